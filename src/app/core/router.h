@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/route.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace orvek {
+
+// Completes when its route leaves the stack, carrying the popped result.
+class RouteHandle : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void finished(const QVariant &result);
+};
+
+// Drives the one StackView of the shell. Every navigation goes through here, so the
+// controllers a route's binding registered are released exactly when it leaves.
+class Router : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString currentPath READ currentPath NOTIFY currentPathChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY currentPathChanged)
+public:
+    enum Operation { Push, Replace, ReplaceAll, Pop };
+    Q_ENUM(Operation)
+
+    static Router &instance();
+    static Router *create(QQmlEngine *, QJSEngine *);
+
+    void setRoutes(QList<RouteEntry> routes);
+    const RouteEntry *findRoute(const QString &path) const;
+
+    // Push; completes with the result the route is popped with.
+    QCoro::Task<QVariant> toNamed(const QString &path, const QVariant &arguments = {});
+    // Replace the top route; completes when the new route is popped.
+    QCoro::Task<QVariant> off(const QString &path, const QVariant &arguments = {});
+    // Replace the whole stack.
+    void offAll(const QString &path, const QVariant &arguments = {});
+    void back(const QVariant &result = {});
+
+    QVariant arguments() const;
+    QString currentPath() const;
+    int depth() const { return static_cast<int>(stack_.size()); }
+    QStringList paths() const;
+
+    // From views: the same operations without awaiting the result.
+    Q_INVOKABLE void push(const QString &path, const QVariant &arguments = {});
+    Q_INVOKABLE void replace(const QString &path, const QVariant &arguments = {});
+    Q_INVOKABLE void replaceAll(const QString &path, const QVariant &arguments = {});
+    Q_INVOKABLE void pop(const QVariant &result = {}) { back(result); }
+    Q_INVOKABLE QVariant routeArguments() const { return arguments(); }
+
+    // Drops every route without telling the shell (end of run, tests).
+    void reset();
+
+signals:
+    // The shell performs the visual side: push, replace, replace-all or pop.
+    void navigate(int operation, const QString &viewUrl, const QVariantMap &properties, bool fade);
+    void unknownRoute(const QString &path);
+    void currentPathChanged();
+
+private:
+    struct StackEntry
+    {
+        int id = 0;
+        QString path;
+        QVariant arguments;
+        QPointer<RouteHandle> handle;
+    };
+
+    RouteHandle *enter(const QString &path, const QVariant &arguments, Operation operation);
+    void leave(StackEntry entry, const QVariant &result);
+    static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
+
+    QList<RouteEntry> routes_;
+    QList<StackEntry> stack_;
+    int nextId_ = 1;
+};
+
+QString moduleFileUrl(const QString &fileInModule);
+
+} // namespace orvek

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvek
+
+// Toasts and snack bars at the bottom, confirmation dialogs and sheets above the page.
+Item {
+    id: host
+
+    ListModel { id: toasts }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 32
+        spacing: 8
+        z: 100
+        Repeater {
+            model: toasts
+            delegate: Rectangle {
+                required property string message
+                required property int kind
+                required property int index
+                width: Math.min(label.implicitWidth + 32, host.width - 32)
+                height: label.implicitHeight + 20
+                radius: 8
+                color: kind === Messenger.Error ? "#B3261E"
+                     : kind === Messenger.Success ? "#1B7F3B"
+                     : kind === Messenger.Warning ? "#8A5A00" : "#323232"
+                Label {
+                    id: label
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, host.width - 64)
+                    text: parent.message
+                    color: "white"
+                    wrapMode: Text.Wrap
+                }
+                Timer {
+                    interval: 3000
+                    running: true
+                    onTriggered: toasts.remove(0)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: confirmDialog
+        property int requestId: 0
+        anchors.centerIn: parent
+        modal: true
+        property alias message: dialogText.text
+        Label { id: dialogText; wrapMode: Text.Wrap; width: Math.min(implicitWidth, host.width * 0.6) }
+        footer: DialogButtonBox {
+            Button { id: cancelButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { id: confirmButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: Messenger.answerDialog(requestId, true)
+        onRejected: Messenger.answerDialog(requestId, false)
+    }
+
+    Component {
+        id: sheetComponent
+        Drawer {
+            id: drawer
+            property int requestId: 0
+            property url viewUrl
+            property var viewProperties: ({})
+            property bool closedWithResult: false
+            edge: Qt.BottomEdge
+            width: host.width
+            height: Math.min(loader.implicitHeight + 24, host.height * 0.9)
+            modal: true
+            Loader {
+                id: loader
+                anchors.fill: parent
+                anchors.margins: 12
+                Component.onCompleted: setSource(drawer.viewUrl, drawer.viewProperties)
+            }
+            Connections {
+                target: loader.item
+                ignoreUnknownSignals: true
+                function onDone(result) {
+                    drawer.closedWithResult = true
+                    Messenger.closeSheet(drawer.requestId, result)
+                    drawer.close()
+                }
+            }
+            onClosed: {
+                if (!closedWithResult)
+                    Messenger.closeSheet(requestId, undefined)
+                destroy()
+            }
+        }
+    }
+
+    Connections {
+        target: Messenger
+        function onToastRequested(message, kind) { toasts.append({ message: message, kind: kind }) }
+        function onSnackbarRequested(title, message, kind) {
+            toasts.append({ message: title.length ? title + "\n" + message : message, kind: kind })
+        }
+        function onDialogRequested(id, title, message, confirmLabel, cancelLabel) {
+            confirmDialog.requestId = id
+            confirmDialog.title = title
+            confirmDialog.message = message
+            confirmButton.text = confirmLabel.length ? confirmLabel : qsTr("OK")
+            cancelButton.text = cancelLabel.length ? cancelLabel : qsTr("Cancel")
+            confirmDialog.open()
+        }
+        function onSheetRequested(id, viewUrl, properties, modal) {
+            const sheet = sheetComponent.createObject(host, { requestId: id, viewUrl: viewUrl, viewProperties: properties })
+            sheet.open()
+        }
+    }
+}

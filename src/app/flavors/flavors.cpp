@@ -1,0 +1,12 @@
+#include "flavors/flavors.h"
+
+#include "helpers/utils/env_config.h"
+
+namespace orvek {
+
+QString F::baseEndpoint()
+{
+    return EnvConfig::value(QStringLiteral("SUPABASE_URL"));
+}
+
+} // namespace orvek

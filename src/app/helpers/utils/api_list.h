@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+namespace orvek {
+
+// Addresses composed from the backend base address.
+struct ApiList
+{
+    static QString baseSupabaseUrl();
+    static QString serverAuthUrl();
+    static QString refreshToken();
+    static QString serverStorageUrl();
+    static QString uploadStoreImage();
+    static QString uploadProductImage();
+    static QString supabaseApiKey();
+};
+
+struct Links
+{
+    static QString privacyPolicy();
+    static QString termsOfService();
+    static QString docs();
+    static QString support();
+};
+
+struct JiraAPIs
+{
+    static QString jiraDomin();
+    static QString jiraEmail();
+    static QString jiraToken();
+    static QString jiraProjectakey();
+};
+
+struct OrvekInvoice
+{
+    static QString orvekInvoiceUrl();
+    static QString orvekInvoiceLogoUrl();
+};
+
+struct Tamzi
+{
+    static QString website();
+    static QString logoUrl();
+};
+
+} // namespace orvek

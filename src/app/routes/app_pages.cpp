@@ -1,0 +1,93 @@
+#include "routes/app_pages.h"
+
+namespace orvek {
+
+namespace {
+
+// A screen whose feature has not been built yet: the route exists and says so.
+RouteEntry notBuiltYet(const QString &path, const QString &viewName,
+                       RouteTransition transition = RouteTransition::Fade)
+{
+    return RouteEntry{path, nullptr, QStringLiteral("widgets/PlaceholderView.qml"),
+                      {{QStringLiteral("screenName"), viewName}}, transition};
+}
+
+} // namespace
+
+const QList<RouteEntry> &AppPages::routes()
+{
+    static const QList<RouteEntry> table = {
+        notBuiltYet("/home", "HomeView"),
+        notBuiltYet("/login", "LoginView"),
+        notBuiltYet("/register", "RegisterView"),
+        notBuiltYet("/products", "ProductsView"),
+        notBuiltYet("/generalsettings", "GeneralsettingsView"),
+        notBuiltYet("/splash", "SplashView"),
+        notBuiltYet("/devices", "DevicesView"),
+        notBuiltYet("/terminal", "TerminalView"),
+        notBuiltYet("/billing", "BillingView"),
+        notBuiltYet("/welcome", "WelcomeView"),
+        notBuiltYet("/accountsetup", "AccountSetupView"),
+        notBuiltYet("/verification", "VerificationView"),
+        notBuiltYet("/storedetails", "StoredetailsView"),
+        notBuiltYet("/setupsuccess", "SetupsuccessView"),
+        notBuiltYet("/storesettings", "StoresettingsView"),
+        notBuiltYet("/taxsettings", "TaxsettingsView"),
+        notBuiltYet("/discountsettings", "DiscountsettingsView"),
+        notBuiltYet("/reports", "ReportsView"),
+        notBuiltYet("/menu", "MenuView"),
+        notBuiltYet("/printer", "PrinterView"),
+        notBuiltYet("/create-product", "CreateProductView"),
+        notBuiltYet("/resetpin", "ResetpinView"),
+        notBuiltYet("/categories", "CategoriesView"),
+        notBuiltYet("/create-cetegory", "CreateCetegoryView"),
+        notBuiltYet("/bills", "BillsView"),
+        notBuiltYet("/create-tax-settings", "CreateTaxSettingsView"),
+        notBuiltYet("/billhistory", "BillhistoryView"),
+        notBuiltYet("/paymentsettings", "StorePaymentSettingsView"),
+        notBuiltYet("/closecash", "ClosecashView"),
+        notBuiltYet("/users", "UsersView"),
+        notBuiltYet("/roles", "RolesView"),
+        notBuiltYet("/create-role", "CreateRoleView"),
+        notBuiltYet("/create-user", "CreateUserView"),
+        notBuiltYet("/cash-drawers", "CashDrawersView"),
+        notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
+        notBuiltYet("/customers", "CustomersView"),
+        notBuiltYet("/delete-account", "DeleteAccountView"),
+        notBuiltYet("/localisation", "LocalisationView"),
+        notBuiltYet("/create-customer", "CreateCustomerView"),
+        notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
+        notBuiltYet("/execute-report", "ExecuteReportView"),
+        notBuiltYet("/notifications", "NotificationsView"),
+        notBuiltYet("/contact-support", "ContactSupportView"),
+        notBuiltYet("/feedback", "FeedbackView"),
+        notBuiltYet("/charts", "ChartsView"),
+        notBuiltYet("/print-templates", "PrintTemplatesView"),
+        notBuiltYet("/create-print-template", "CreatePrintTemplateView"),
+        notBuiltYet("/execute-charts", "ExecuteChartsView"),
+        notBuiltYet("/add-printer", "AddPrinterView"),
+        notBuiltYet("/label-printer", "LabelPrinterView"),
+        notBuiltYet("/bill-preview", "BillPreviewView"),
+        notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
+        notBuiltYet("/floors", "FloorsView"),
+        notBuiltYet("/tables", "TablesView"),
+        notBuiltYet("/create-floor", "CreateFloorView"),
+        notBuiltYet("/create-table", "CreateTableView"),
+        notBuiltYet("/floor-plan", "FloorPlanView"),
+        notBuiltYet("/restaurant", "RestaurantView"),
+        notBuiltYet("/restaurant-settings", "RestaurantSettingsView"),
+        notBuiltYet("/product-portions", "ProductPortionsView"),
+        notBuiltYet("/product-modifiers", "ProductModifiersView"),
+        notBuiltYet("/create-product-portion", "CreateProductPortionView"),
+        notBuiltYet("/create-product-modifier", "CreateProductModifierView"),
+        notBuiltYet("/create-price-list", "CreatePriceListView"),
+        notBuiltYet("/price-list", "PriceListView"),
+        notBuiltYet("/loyalty-memberships", "LoyaltyMembershipsView"),
+        notBuiltYet("/loyalty-history", "LoyaltyHistoryView"),
+        notBuiltYet("/customer-bills-history", "CustomerBillsHistoryView"),
+        notBuiltYet("/screen-printer", "ScreenPrinterView", RouteTransition::Default),
+    };
+    return table;
+}
+
+} // namespace orvek
