@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QTranslator>
+
+namespace orvek {
+
+// Answers qsTr("key") and QCoreApplication::translate from key tables, one per locale
+// name ("en", "hi", "pt_BR"). The key is the source text; the context is ignored.
+// A key is looked up in the table of language_country, then of the language, then of
+// the fallback language, and is finally shown as itself.
+class AppTranslator : public QTranslator
+{
+    Q_OBJECT
+public:
+    using Table = QHash<QString, QString>;
+
+    explicit AppTranslator(QObject *parent = nullptr);
+
+    // Later tables of the same name replace earlier ones.
+    void addTable(const QString &name, Table table);
+    // "" means no locale: every key then shows as itself.
+    void setLocale(const QString &locale);
+    QString locale() const { return locale_; }
+    void setFallbackLanguage(const QString &language) { fallback_ = language; }
+
+    QString lookup(const QString &key) const;
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override;
+    bool isEmpty() const override { return tables_.isEmpty(); }
+
+private:
+    // Null when no table of this locale or its language holds the key.
+    QString find(const QString &locale, const QString &key) const;
+
+    QList<std::pair<QString, Table>> tables_; // in registration order
+    QString locale_;
+    QString fallback_ = QStringLiteral("en");
+};
+
+} // namespace orvek
