@@ -2,8 +2,6 @@
 
 #include "helpers/utils/env_config.h"
 
-#include <QRegularExpression>
-
 namespace orvek {
 
 namespace {
@@ -17,10 +15,11 @@ struct LocaleName
 // Accepts "pt_BR" and "pt-BR" alike.
 LocaleName split(const QString &name)
 {
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[_-]")));
-    if (cut < 0)
-        return {name, {}};
-    return {name.left(cut), name.mid(cut + 1)};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == u'_' || name[i] == u'-')
+            return {name.left(i), name.mid(i + 1)};
+    }
+    return {name, {}};
 }
 
 // The support address in the account-deletion policy differs per deployment, so the
