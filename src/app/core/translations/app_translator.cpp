@@ -49,7 +49,14 @@ void AppTranslator::addTable(const QString &name, Table table)
 
 void AppTranslator::setLocale(const QString &locale)
 {
+    QWriteLocker lock(&localeLock_);
     locale_ = locale;
+}
+
+QString AppTranslator::locale() const
+{
+    QReadLocker lock(&localeLock_);
+    return locale_;
 }
 
 QString AppTranslator::find(const QString &locale, const QString &key) const
@@ -74,11 +81,12 @@ QString AppTranslator::find(const QString &locale, const QString &key) const
 
 QString AppTranslator::lookup(const QString &key) const
 {
-    if (locale_.isEmpty())
+    const QString current = locale();
+    if (current.isEmpty())
         return key;
-    QString text = find(locale_, key);
+    QString text = find(current, key);
     if (text.isNull())
-        text = find(fallback_, key);
+        text = find(QStringLiteral("en"), key);
     return text.isNull() ? key : withDeploymentValues(text);
 }
 
