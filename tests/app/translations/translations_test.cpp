@@ -184,6 +184,9 @@ TEST_F(TranslationsTest, FillsNamedParameters)
     // Parameters apply in the order given.
     EXPECT_EQ(AppTranslations::fill(QStringLiteral("@a"), {{"a", "@b"}, {"b", "x"}}), QStringLiteral("x"));
     EXPECT_EQ(AppTranslations::fill(QStringLiteral("@a"), {{"b", "x"}, {"a", "@b"}}), QStringLiteral("@b"));
+    // QML passes its parameters as an object.
+    EXPECT_EQ(AppTranslations::instance().fillParams(QStringLiteral("Resend in @seconds s"), {{"seconds", 30}}),
+              QStringLiteral("Resend in 30 s"));
     // A nameless parameter must not rewrite every "@" of the text.
     EXPECT_EQ(AppTranslations::fill(QStringLiteral("user@bank"), {{"", "x"}}), QStringLiteral("user@bank"));
 

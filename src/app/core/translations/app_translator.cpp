@@ -2,8 +2,6 @@
 
 #include "helpers/utils/env_config.h"
 
-#include <QRegularExpression>
-
 namespace orvek {
 
 namespace {
@@ -17,10 +15,11 @@ struct LocaleName
 // Accepts "pt_BR" and "pt-BR" alike.
 LocaleName split(const QString &name)
 {
-    const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[_-]")));
-    if (cut < 0)
-        return {name, {}};
-    return {name.left(cut), name.mid(cut + 1)};
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] == u'_' || name[i] == u'-')
+            return {name.left(i), name.mid(i + 1)};
+    }
+    return {name, {}};
 }
 
 // The support address in the account-deletion policy differs per deployment, so the
@@ -50,7 +49,14 @@ void AppTranslator::addTable(const QString &name, Table table)
 
 void AppTranslator::setLocale(const QString &locale)
 {
+    QWriteLocker lock(&localeLock_);
     locale_ = locale;
+}
+
+QString AppTranslator::locale() const
+{
+    QReadLocker lock(&localeLock_);
+    return locale_;
 }
 
 QString AppTranslator::find(const QString &locale, const QString &key) const
@@ -75,11 +81,12 @@ QString AppTranslator::find(const QString &locale, const QString &key) const
 
 QString AppTranslator::lookup(const QString &key) const
 {
-    if (locale_.isEmpty())
+    const QString current = locale();
+    if (current.isEmpty())
         return key;
-    QString text = find(locale_, key);
+    QString text = find(current, key);
     if (text.isNull())
-        text = find(fallback_, key);
+        text = find(QStringLiteral("en"), key);
     return text.isNull() ? key : withDeploymentValues(text);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QReadWriteLock>
 #include <QString>
 #include <QTranslator>
 
@@ -19,12 +20,12 @@ public:
 
     explicit AppTranslator(QObject *parent = nullptr);
 
-    // Later tables of the same name replace earlier ones.
+    // Tables are registered before the translator is installed and stay fixed after;
+    // a later table of the same name replaces an earlier one.
     void addTable(const QString &name, Table table);
     // "" means no locale: every key then shows as itself.
     void setLocale(const QString &locale);
-    QString locale() const { return locale_; }
-    void setFallbackLanguage(const QString &language) { fallback_ = language; }
+    QString locale() const;
 
     QString lookup(const QString &key) const;
 
@@ -37,8 +38,10 @@ private:
     QString find(const QString &locale, const QString &key) const;
 
     QList<std::pair<QString, Table>> tables_; // in registration order
+    // Qt's own classes translate their messages on worker threads too (network errors
+    // of the embedded backend), while the language changes on the UI thread.
+    mutable QReadWriteLock localeLock_;
     QString locale_;
-    QString fallback_ = QStringLiteral("en");
 };
 
 } // namespace orvek
