@@ -1,6 +1,6 @@
 #include "platform/backend_client/backend_client.h"
 
-#include "support/await_task.h"
+#include "support/task_failure.h"
 
 #include <QCoroTask>
 #include <QTcpServer>
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using namespace orvek::test;
+using namespace orvek::testing;
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,55 +1,63 @@
 #pragma once
 
-#include <QCoroTask>
+#include <QEventLoop>
 #include <exception>
-#include <stdexcept>
-#include <type_traits>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
-namespace orvek::test {
+namespace orvek::testing {
 
-// Runs a task to its end in a nested event loop and returns its value, re-raising
-// its failure here. QCoro's own waitFor() never returns when the task raises.
-template <typename T>
+namespace detail {
+
+template<class T>
+QCoro::Task<> settle(QCoro::Task<T> &task, std::optional<T> &result, std::exception_ptr &failure, bool &done,
+                     QEventLoop &loop)
+{
+    try {
+        result.emplace(co_await task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+inline QCoro::Task<> settle(QCoro::Task<> &task, std::exception_ptr &failure, bool &done, QEventLoop &loop)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+} // namespace detail
+
+// Runs the task to its end in a nested event loop and gives its result, or throws
+// what it threw. (QCoro::waitFor never returns when the task throws.)
+template<class T>
 T awaitTask(QCoro::Task<T> task)
 {
+    QEventLoop loop;
     std::exception_ptr failure;
-    auto guarded = [](QCoro::Task<T> inner, std::exception_ptr &error) -> QCoro::Task<T> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await inner;
-                co_return;
-            } else {
-                co_return co_await inner;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        if constexpr (!std::is_void_v<T>)
-            co_return T{};
-    };
+    bool done = false;
     if constexpr (std::is_void_v<T>) {
-        QCoro::waitFor(guarded(std::move(task), failure));
+        auto runner = detail::settle(task, failure, done, loop);
+        if (!done)
+            loop.exec();
         if (failure)
             std::rethrow_exception(failure);
     } else {
-        T value = QCoro::waitFor(guarded(std::move(task), failure));
+        std::optional<T> result;
+        auto runner = detail::settle(task, result, failure, done, loop);
+        if (!done)
+            loop.exec();
         if (failure)
             std::rethrow_exception(failure);
-        return value;
+        return std::move(*result);
     }
 }
 
-// The failure of a task that must fail, as its exception type; fails the test
-// (by raising) when the task succeeds or fails differently.
-template <typename Exception, typename T>
-Exception failureOf(QCoro::Task<T> task)
-{
-    try {
-        awaitTask(std::move(task));
-    } catch (const Exception &e) {
-        return e;
-    }
-    throw std::logic_error("the task did not fail with the expected exception type");
-}
-
-} // namespace orvek::test
+} // namespace orvek::testing
