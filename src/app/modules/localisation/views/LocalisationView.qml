@@ -70,6 +70,7 @@ Page {
 
     header: ToolBar {
         Material.background: page.Material.background
+        Material.foreground: page.Material.foreground
         RowLayout {
             anchors.fill: parent
             ToolButton {
