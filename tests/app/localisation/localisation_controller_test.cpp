@@ -202,3 +202,24 @@ TEST(LocalisationRecords, RowRoundTripsItsTypedFields)
 
 } // namespace
 } // namespace orvek::testing
+
+namespace orvek::testing {
+namespace {
+
+TEST_F(LocalisationSettings, ASignInToAnotherStoreDropsThePreviousStoresSettings)
+{
+    controller->onCountryChanged("DE");
+    controller->setDateFormat("dd.MM.yyyy");
+    controller->setDatetimeFormat("dd.MM.yyyy HH:mm");
+    // The new store has no settings row (no backend answers here): the defaults return
+    // instead of the previous store's values staying until a restart.
+    QCoro::waitFor(controller->reloadSettingsForStore("another-store"));
+    EXPECT_EQ(controller->selectedCountryIso(), "IN");
+    EXPECT_EQ(controller->currencyCode(), "INR");
+    EXPECT_TRUE(controller->dateFormat().isEmpty());
+    EXPECT_TRUE(controller->datetimeFormat().isEmpty());
+    EXPECT_FALSE(controller->isLoading());
+}
+
+} // namespace
+} // namespace orvek::testing
