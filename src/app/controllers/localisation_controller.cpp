@@ -164,7 +164,11 @@ QCoro::Task<> LocalisationController::loadRow(std::optional<QString> storeId)
         self->loadsInFlight_ += on ? 0 : -1;
         self->setLoading(self->loadsInFlight_ > 0);
     });
-    auto row = storeId ? co_await services_->fetchForStore(*storeId) : co_await services_->fetch();
+    std::optional<LocalisationModel> row;
+    if (storeId)
+        row = co_await services_->fetchForStore(*storeId);
+    else
+        row = co_await services_->fetch();
     // A newer load (another store signed in meanwhile) wins over this one.
     if (!self || generation != rowGeneration_ || !row)
         co_return;

@@ -129,7 +129,9 @@ TEST_F(LocalisationSettings, SelectorHelpers)
     EXPECT_EQ(controller->getLocaleDisplayName("sr_Latn_RS"), "sr_Latn_RS");
 }
 
-TEST(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues)
+using LocalisationCountriesAsset = SecureStoreFixture;
+
+TEST_F(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues)
 {
     QTemporaryDir dir;
     const QString broken = dir.filePath("broken.json");
@@ -147,7 +149,7 @@ TEST(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues
     }
 }
 
-TEST(LocalisationCountriesAsset, WithoutAnIndiaRecordUnmatchedSettingsStay)
+TEST_F(LocalisationCountriesAsset, WithoutAnIndiaRecordUnmatchedSettingsStay)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("two.json");

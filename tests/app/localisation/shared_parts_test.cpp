@@ -5,6 +5,7 @@
 #include "widgets/clock_controller.h"
 #include "widgets/qr_scanner_controller.h"
 #include "widgets/shared_parts.h"
+#include "support/secure_store_fixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,14 +37,19 @@ QImage qrImage(const char *text)
     return image;
 }
 
-class SharedPartsTest : public ::testing::Test
+class SharedPartsTest : public testing::SecureStoreFixture
 {
 protected:
-    void SetUp() override { ControllerRegistry::instance().clear(); }
+    void SetUp() override
+    {
+        SecureStoreFixture::SetUp();
+        ControllerRegistry::instance().clear();
+    }
     void TearDown() override
     {
         ControllerRegistry::instance().clear();
         Messenger::instance().setSheetAnswerer({});
+        SecureStoreFixture::TearDown();
     }
 };
 

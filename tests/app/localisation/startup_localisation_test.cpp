@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "helpers/utils/app_fonts.h"
 #include "helpers/utils/date_time_utils.h"
+#include "support/secure_store_fixture.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -11,7 +12,9 @@
 namespace orvek {
 namespace {
 
-TEST(StartupLocalisation, DateDataFollowsTheStoreLocale)
+using StartupLocalisation = testing::SecureStoreFixture;
+
+TEST_F(StartupLocalisation, DateDataFollowsTheStoreLocale)
 {
     ControllerRegistry::instance().clear();
     registerApplicationControllers();

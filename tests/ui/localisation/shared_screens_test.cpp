@@ -1,6 +1,7 @@
 #include "controllers/localisation_controller.h"
 #include "core/registry.h"
 #include "helpers/country_picker_helper/country_picker_helper.h"
+#include "support/secure_store_fixture.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -12,11 +13,12 @@ namespace orvek {
 namespace {
 
 // Loads QML files of the module offscreen and collects every warning the engine gives.
-class ScreenLoad : public ::testing::Test
+class ScreenLoad : public testing::SecureStoreFixture
 {
 protected:
     void SetUp() override
     {
+        SecureStoreFixture::SetUp();
         ControllerRegistry::instance().clear();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
@@ -29,7 +31,11 @@ protected:
             }
         });
     }
-    void TearDown() override { ControllerRegistry::instance().clear(); }
+    void TearDown() override
+    {
+        ControllerRegistry::instance().clear();
+        SecureStoreFixture::TearDown();
+    }
 
     std::unique_ptr<QObject> load(const QString &file, const QVariantMap &properties = {})
     {
