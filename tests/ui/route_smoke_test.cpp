@@ -4,7 +4,6 @@
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "routes/app_pages.h"
-
 #include "support/qt_printers.h"
 
 #include <QQmlApplicationEngine>
@@ -35,8 +34,8 @@ void recordQmlProblems(QtMsgType type, const QMessageLogContext &context, const 
 {
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
-                         || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-                         || message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"));
+        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
+        || message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
         qmlProblems().append(message);
     if (previousHandler)
