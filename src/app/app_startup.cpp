@@ -45,6 +45,11 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
+void prepareQmlEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -62,6 +67,7 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
+    prepareQmlEngine(engine);
     // Texts shown after a language change come from the new language's table.
     QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
                      &AppLanguageController::languageChanged, &engine, &QQmlEngine::retranslate);

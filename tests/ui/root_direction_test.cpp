@@ -1,3 +1,4 @@
+#include "app_startup.h"
 #include "controllers/app_language_controller.h"
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
@@ -50,6 +51,7 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->language() == QLatin1String(language); }, 2000));
 
     QQmlApplicationEngine engine;
+    prepareQmlEngine(engine);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     ASSERT_EQ(engine.rootObjects().size(), 1);
     QQuickItem *shell = nullptr;

@@ -1,3 +1,4 @@
+#include "app_startup.h"
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -55,6 +56,7 @@ protected:
         registerPermanentControllers();
         Router::instance().setRoutes(AppPages::routes());
         engine = new QQmlApplicationEngine;
+        prepareQmlEngine(*engine);
         engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     }
 
@@ -132,9 +134,11 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
 TEST_F(RouteSmokeTest, SharedWidgetsLoadWithoutQmlProblems)
 {
     qmlProblems().clear();
-    for (const char *widget : {"widgets/SunMoonSwitch.qml"}) {
+    // By type name, as views in other folders of the module use them.
+    for (const char *widget : {"SunMoonSwitch"}) {
         SCOPED_TRACE(widget);
-        QQmlComponent component(engine, QUrl(moduleFileUrl(QString::fromLatin1(widget))));
+        QQmlComponent component(engine);
+        component.setData(QByteArray("import QtQuick\nimport Orvek\n") + widget + " {}", QUrl());
         std::unique_ptr<QObject> object(component.create());
         EXPECT_NE(object, nullptr) << qPrintable(component.errorString());
     }
