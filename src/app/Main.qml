@@ -10,7 +10,22 @@ ApplicationWindow {
     visible: true
     title: "Orvek POS"
 
+    // Found once: the language controller is permanent.
+    readonly property var languageController: Registry.find("AppLanguageController")
+
+    color: Theme.screenBackground
+    font.family: Theme.fontFamily
+    // Controls take the brand colour as their accent (buttons, focus, selection);
+    // Material's "primary" colours tool bars, which are flat on the screen background.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.primary
+    Material.primary: Theme.screenBackground
+    Material.background: Theme.screenBackground
+    Material.foreground: Theme.text
+
     AppShell {
         anchors.fill: parent
+        LayoutMirroring.enabled: window.languageController ? window.languageController.rightToLeft : false
+        LayoutMirroring.childrenInherit: true
     }
 }

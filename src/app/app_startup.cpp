@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
-#include "controllers/localisation_controller.h"
+#include "controllers/app_language_controller.h"
+#include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -47,13 +48,9 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
-void registerApplicationControllers()
+void prepareQmlEngine(QQmlEngine &engine)
 {
-    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
-    // Date data for the store's locale, now and whenever that locale changes.
-    QCoro::waitFor(ensureDateFormattingInitialized(localisation->locale()));
-    QObject::connect(localisation, &LocalisationController::localeChanged, localisation,
-                     [localisation] { ensureDateFormattingInitialized(localisation->locale()); });
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 int runApplication(int &argc, char **argv, const StartupOptions &options)
@@ -68,15 +65,20 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     if (!loadConfiguration(options.envFile))
         return 2;
 
-    registerApplicationControllers();
+    registerPermanentControllers();
 
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
-    // Translations: every qsTr binding is evaluated again when the interface language changes.
+    prepareQmlEngine(engine);
+    // A language change swaps the translator first, then every qsTr binding is evaluated again.
+    QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
+                     &AppLanguageController::languageChanged, &AppTranslations::instance(),
+                     &AppTranslations::setLanguage);
     QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
                      &QQmlEngine::retranslate);
+    AppTranslations::instance().setLanguage(ControllerRegistry::instance().find<AppLanguageController>()->language());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));

@@ -1,4 +1,4 @@
-#include "app_startup.h"
+#include "controllers/permanent_controllers.h"
 #include "controllers/localisation_controller.h"
 #include "core/registry.h"
 #include "helpers/utils/app_fonts.h"
@@ -17,7 +17,7 @@ using StartupLocalisation = testing::SecureStoreFixture;
 TEST_F(StartupLocalisation, DateDataFollowsTheStoreLocale)
 {
     ControllerRegistry::instance().clear();
-    registerApplicationControllers();
+    registerPermanentControllers();
     auto *controller = ControllerRegistry::instance().find<LocalisationController>();
     ASSERT_TRUE(controller);
     EXPECT_TRUE(initializedDateLocales().contains("en_IN")); // the India record, applied at once
