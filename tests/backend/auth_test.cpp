@@ -96,6 +96,22 @@ TEST_F(Auth, RefreshRotatesAndASpentTokenIsRefused)
         EXPECT_NE(row["token_hash"], session["refresh_token"]);
 }
 
+TEST_F(Auth, ADeactivatedMemberGetsNoNewTokens)
+{
+    const std::string role = "22222222-2222-4222-8222-222222222222";
+    backend.sql("UPDATE store_members SET role_id = ? WHERE id = ?", {role, shop.memberId});
+    auto r = refresh(shop.refreshToken);
+    ASSERT_EQ(r.status, 200);
+    const auto claims = orvek::backend::auth::verifyJwt(QByteArray::fromStdString(r.json()["access_token"].get<std::string>()),
+                                                        backend.backend().jwtSecret()).claims;
+    EXPECT_EQ(claims["role_id"], role) << "a changed role reaches the next token";
+
+    backend.sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {shop.memberId});
+    r = refresh(r.json()["refresh_token"]);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json()["msg"], "Invalid Refresh Token: Session Expired");
+}
+
 TEST_F(Auth, LogoutEndsTheSessionsRefreshTokens)
 {
     const auto second = backend.issueSession({shop.userId, shop.phone, shop.memberId, shop.storeId, ""});

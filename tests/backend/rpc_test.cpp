@@ -5,6 +5,7 @@
 #include "test_tables.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rest/table_api.h"
 #include "backend/rest/writer.h"
 #include "backend/rpc/test_hooks.h"
 #include "backend/schema/schema.h"
@@ -38,6 +39,20 @@ const bool registered = [] {
         rest::Writer(c.db, c.caller).insert(*schema::findTable("test_items"), {{"name", "counted"}});
         return rpc::CallResult::with(422, {{"message", "refused but counted"}});
     }, false, true);
+    // Goes through the table API the way feature handlers do.
+    rpc::addForTests("test_table_api", [](rpc::CallContext &c) {
+        const std::string name = c.body["name"];
+        json out;
+        out["inserted"] = rest::insertRows(c.db, c.caller, "tax_configurations", {{"name", name}, {"rate", 5}});
+        const std::string id = out["inserted"][0]["id"];
+        out["updated"] = rest::updateRows(c.db, c.caller, "tax_configurations", {{"rate", 7.5}},
+                                          rest::queryOf({{"id", "eq." + id}}));
+        out["selected"] = rest::selectRows(c.db, c.caller, "tax_configurations",
+                                           rest::queryOf({{"select", "name,rate"}, {"name", "eq.\"" + name + "\""}}));
+        out["deleted"] = rest::deleteRows(c.db, c.caller, "tax_configurations", rest::queryOf({{"id", "eq." + id}}));
+        out["left"] = rest::selectRows(c.db, c.caller, "tax_configurations");
+        return rpc::CallResult::ok(out);
+    }, false, false);
     rpc::addForTests("test_raw", [](rpc::CallContext &) {
         rpc::CallResult r;
         r.raw = QByteArray("\x1b\x40hello", 7);
@@ -73,6 +88,21 @@ TEST_F(Rpc, HandlersSeeTheCallersStoreAndTheBody)
     r = http->post("/rest/v1/rpc/test_whoami", json::object());
     EXPECT_EQ(r.json()["body"], json::object());
     EXPECT_EQ(http->request("POST", "/rest/v1/rpc/test_whoami", "{oops").status, 400);
+}
+
+TEST_F(Rpc, TheTableApiAppliesTheRestRules)
+{
+    const auto other = backend.createStoreWithMember("Shop B");
+    backend.sql("INSERT INTO tax_configurations (id, store_id, name, rate) VALUES (?, ?, 'Theirs', 1.0)",
+                {"33333333-3333-4333-8333-333333333333", other.storeId});
+    const auto r = http->post("/rest/v1/rpc/test_table_api", {{"name", "VAT & GST, 5%"}});
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    const json out = r.json();
+    EXPECT_EQ(out["inserted"][0]["store_id"], shop.storeId);
+    EXPECT_EQ(out["updated"][0]["rate"], 7.5);
+    EXPECT_EQ(out["selected"].dump(), R"([{"name":"VAT & GST, 5%","rate":7.5}])");
+    EXPECT_EQ(out["deleted"].size(), 1u);
+    EXPECT_EQ(out["left"], json::array()) << "the other store's tax stays invisible";
 }
 
 TEST_F(Rpc, AnonymousCallersReachOnlyAnonymousHandlers)
