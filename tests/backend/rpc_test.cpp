@@ -175,4 +175,27 @@ TEST_F(Rpc, ResponseDelayHoldsTheAnswerAfterTheWorkIsCommitted)
     backend.setResponseDelay(std::chrono::milliseconds(0));
 }
 
+TEST(RpcShutdown, StoppingWithAHeldBackAnswerIsSafe)
+{
+    auto backend = std::make_unique<TestBackend>();
+    const auto shop = backend->createStoreWithMember("Shop A");
+    backend->setResponseDelay(std::chrono::milliseconds(60000));
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend->url().toString() + "/functions/v1/test_write_and_refuse"));
+    request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(shop.accessToken));
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply *held = network.post(request, QByteArray("{}"));
+    QEventLoop loop;
+    while (backend->sql("SELECT 1 FROM test_items WHERE name = 'counted'").empty()) {
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    backend.reset(); // must return promptly and not crash
+    QObject::connect(held, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!held->isFinished())
+        loop.exec();
+    EXPECT_NE(held->error(), QNetworkReply::NoError);
+    delete held;
+}
+
 } // namespace
