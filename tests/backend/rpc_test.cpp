@@ -115,6 +115,12 @@ TEST_F(Rpc, AnonymousCallersReachOnlyAnonymousHandlers)
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.json(), json({{"mobile_number", "+91"}}));
     EXPECT_EQ(anon.post("/functions/v1/test_raw", json::object()).status, 401);
+
+    // A stale token does not block what anyone may call, and counts for nothing there.
+    TestHttp stale(backend.url(), backend.anonKey());
+    stale.setToken(QString::fromStdString(backend.expiredTokenFor(shop)));
+    EXPECT_EQ(stale.post("/functions/v1/test_public_echo", {{"a", 1}}).status, 200);
+    EXPECT_EQ(stale.post("/rest/v1/rpc/test_whoami", json::object()).status, 401);
 }
 
 TEST_F(Rpc, UnknownNamesAre404)
