@@ -9,10 +9,13 @@
 #include "backend/storage/storage_service.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvek::backend {
 
 using json = nlohmann::ordered_json;
+
+Q_LOGGING_CATEGORY(lcRequests, "orvek.backend.requests", QtWarningMsg)
 
 namespace {
 
@@ -45,6 +48,14 @@ BackendCore::BackendCore(BackendConfig config)
 }
 
 HttpResponse BackendCore::handle(const HttpRequest &request)
+{
+    HttpResponse response = answer(request);
+    // Method, path and status only: queries and bodies may carry personal data.
+    qCDebug(lcRequests, "%s %s -> %d", request.method.constData(), qPrintable(request.path), response.status);
+    return response;
+}
+
+HttpResponse BackendCore::answer(const HttpRequest &request)
 {
     try {
         if (request.body.size() > kMaxBodyBytes) {

@@ -7,8 +7,8 @@ std::vector<Table> coreTables()
 {
     Table stores{.name = "stores",
                  .columns = {uuidKey(), uuid("brand_id"), text("name"), text("location"),
-                             text("signup_source"), createdAt(), jsonb("metadata"), jsonb("legal_name"),
-                             text("tax_id"), text("address"), text("phone"), jsonb("email"),
+                             text("signup_source"), createdAt(), json("metadata"), json("legal_name"),
+                             text("tax_id"), text("address"), text("phone"), json("email"),
                              timestamp("updated_at").defaultNow()},
                  .storeColumn = "id"};
 
@@ -23,7 +23,7 @@ std::vector<Table> coreTables()
         .name = "store_settings",
         .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("tax_id"),
                     text("address"), text("logo_url"), text("receipt_footer"), createdAt(),
-                    timestamp("updated_at").defaultNow(), jsonb("metadata").defaults(nlohmann::ordered_json::object()),
+                    timestamp("updated_at").defaultNow(), json("metadata").defaults(nlohmann::ordered_json::object()),
                     text("time_zone"), text("locale"), text("integer_format"), text("double_format"),
                     text("currency_format"), text("percent_format"), text("date_format"),
                     text("time_format"), text("datetime_format"), text("currency_code"),

@@ -14,7 +14,14 @@
 #include <map>
 
 using namespace orvek::test;
-using namespace orvek::backend::schema;
+using orvek::backend::schema::Access;
+using orvek::backend::schema::Column;
+using orvek::backend::schema::ColumnType;
+using orvek::backend::schema::DefaultKind;
+using orvek::backend::schema::Table;
+using orvek::backend::schema::newUuid;
+using orvek::backend::schema::nowTimestamp;
+using orvek::backend::schema::tables;
 using json = nlohmann::ordered_json;
 
 namespace {

@@ -138,6 +138,13 @@ TEST_F(RestWrite, UpdateAndDeleteFollowTheFilters)
     EXPECT_EQ(r.json().size(), 2u);
     EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM test_items WHERE price = 9.5").front()["n"], 2);
 
+    backend.sql("UPDATE store_settings SET updated_at = '2000-01-01T00:00:00.000+00:00'");
+    http->post("/rest/v1/store_settings", {{"locale", "en_IN"}});
+    backend.sql("UPDATE store_settings SET updated_at = '2000-01-01T00:00:00.000+00:00'");
+    http->patch("/rest/v1/store_settings", {{"locale", "ar_SA"}});
+    EXPECT_GT(backend.sql("SELECT updated_at FROM store_settings").front()["updated_at"].get<std::string>(), "2001")
+        << "a change moves updated_at";
+
     r = http->patch("/rest/v1/test_items?name=eq.a", {{"qty", 10}});
     EXPECT_EQ(r.status, 204);
     EXPECT_EQ(backend.sql("SELECT qty FROM test_items WHERE name = 'a'").front()["qty"], 10);
