@@ -45,10 +45,10 @@ TEST(EveryStoreTable, IsConfinedToTheCallersStore)
     TestBackend backend;
     const auto a = backend.createStoreWithMember("Shop A");
     const auto b = backend.createStoreWithMember("Shop B");
-    TestHttp asA(backend.url(), backend.anonKey());
-    asA.setToken(QString::fromStdString(a.accessToken));
-    TestHttp asB(backend.url(), backend.anonKey());
-    asB.setToken(QString::fromStdString(b.accessToken));
+    auto clientA = backend.clientFor(a);
+    auto clientB = backend.clientFor(b);
+    TestHttp &asA = *clientA;
+    TestHttp &asB = *clientB;
 
     // One row of B's in every store table, its references pointing at B's rows.
     std::map<std::string, std::string> rowOfB = {{"stores", b.storeId}};

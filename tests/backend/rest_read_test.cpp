@@ -53,8 +53,7 @@ protected:
     }
     void SetUp() override
     {
-        http = std::make_unique<TestHttp>(backend->url(), backend->anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
+        http = backend->clientFor(shop);
     }
 
     static TestBackend *backend;

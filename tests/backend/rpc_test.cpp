@@ -1,7 +1,6 @@
 // Procedures and server functions: registration, who may call them, the
 // context they get, and the request's transaction around them.
-#include "support/test_backend.h"
-#include "support/test_http.h"
+#include "member_fixture.h"
 #include "test_tables.h"
 
 #include "backend/http/api_error.h"
@@ -62,19 +61,7 @@ const bool registered = [] {
     return true;
 }();
 
-class Rpc : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        shop = backend.createStoreWithMember("Shop A");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
-    }
-    TestBackend backend;
-    TestBackend::Member shop;
-    std::unique_ptr<TestHttp> http;
-};
+using Rpc = MemberFixture;
 
 TEST_F(Rpc, HandlersSeeTheCallersStoreAndTheBody)
 {
