@@ -1,7 +1,11 @@
 #include "app_startup.h"
 
+#include "controllers/localisation_controller.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "helpers/utils/app_fonts.h"
+#include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/env_config.h"
 #include "routes/app_pages.h"
 
@@ -43,6 +47,15 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
+void registerApplicationControllers()
+{
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    // Date data for the store's locale, now and whenever that locale changes.
+    QCoro::waitFor(ensureDateFormattingInitialized(localisation->locale()));
+    QObject::connect(localisation, &LocalisationController::localeChanged, localisation,
+                     [localisation] { ensureDateFormattingInitialized(localisation->locale()); });
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -50,14 +63,20 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     QCoreApplication::setApplicationName(QStringLiteral("orvek-pos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerAppFonts();
 
     if (!loadConfiguration(options.envFile))
         return 2;
+
+    registerApplicationControllers();
 
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
+    // Translations: every qsTr binding is evaluated again when the interface language changes.
+    QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
+                     &QQmlEngine::retranslate);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));

@@ -1,5 +1,7 @@
 #include "routes/app_pages.h"
 
+#include "modules/localisation/bindings/localisation_binding.h"
+
 namespace orvek {
 
 namespace {
@@ -54,7 +56,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
         notBuiltYet("/customers", "CustomersView"),
         notBuiltYet("/delete-account", "DeleteAccountView"),
-        notBuiltYet("/localisation", "LocalisationView"),
+        RouteEntry{"/localisation", localisationBinding, "modules/localisation/views/LocalisationView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/create-customer", "CreateCustomerView"),
         notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
         notBuiltYet("/execute-report", "ExecuteReportView"),
