@@ -2,7 +2,10 @@
 
 #include "core/registry.h"
 #include "core/router.h"
+#include "helpers/token/refresh_access_token.h"
+#include "helpers/utils/embedded_backend.h"
 #include "helpers/utils/env_config.h"
+#include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
 #include <QFile>
@@ -10,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcStartup, "orvek.startup")
 
@@ -43,6 +47,16 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
+bool connectBackend()
+{
+    if (EmbeddedBackend::startIfConfigured() == EmbeddedBackend::Outcome::Failed)
+        return false;
+    BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
+                              EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
+    keepStoredTokensInStep();
+    return true;
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -53,6 +67,10 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
 
     if (!loadConfiguration(options.envFile))
         return 2;
+    if (!connectBackend())
+        return 4;
+    // The embedded backend's thread must end while the application object still exists.
+    const auto stopBackend = qScopeGuard([] { EmbeddedBackend::stop(); });
 
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
