@@ -1,5 +1,6 @@
 #include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
 #include "helpers/token/refresh_access_token.h"
@@ -259,6 +260,18 @@ TEST_F(ErrorReporting, FailingDeliveryStaysWithTheReporter)
     for (int i = 0; i < 50 && !tried; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(tried);
+}
+
+TEST(ServiceFailure, LogLineFollowsTheConvention)
+{
+    EXPECT_EQ(serviceFailureLogLine("fetchCategories",
+                                    PostgrestException("JWT expired", "PGRST301", nullptr, nullptr, 401), "#0 main"),
+              QStringLiteral("fetchCategories Error: JWT expired\n#0 main"));
+    EXPECT_EQ(serviceFailureLogLine("getStore", FunctionException(500, Json{{"error", "boom"}}, "Internal Server Error")),
+              QStringLiteral("getStore Exception: FunctionException(status: 500, details: {\"error\":\"boom\"}, "
+                             "reasonPhrase: Internal Server Error)"));
+    EXPECT_EQ(serviceFailureLogLine("saveBill", std::runtime_error("disk full")),
+              QStringLiteral("saveBill Exception: disk full"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <memory>
+#include <stdexcept>
 
 namespace orvek {
 
@@ -68,7 +69,9 @@ BackendClient &BackendClient::initialize(const QString &baseUrl, const QString &
 
 BackendClient &BackendClient::instance()
 {
-    Q_ASSERT_X(applicationClient(), "BackendClient::instance", "initialize() has not run");
+    // A failure the calling service reports like any other, not a crash.
+    if (!applicationClient())
+        throw std::logic_error("The backend client is used before BackendClient::initialize().");
     return *applicationClient();
 }
 
