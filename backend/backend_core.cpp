@@ -4,6 +4,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/rest_service.h"
 #include "backend/rest/sql_errors.h"
+#include "backend/rpc/test_hooks.h"
 #include "backend/schema/migrator.h"
 #include "backend/storage/storage_service.h"
 
@@ -40,13 +41,18 @@ BackendCore::BackendCore(BackendConfig config)
     schema::migrate(m_db);
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
+    rpc::registerTestAdditions(m_procedures, m_functions);
 }
 
 HttpResponse BackendCore::handle(const HttpRequest &request)
 {
     try {
-        if (request.body.size() > kMaxBodyBytes)
+        if (request.body.size() > kMaxBodyBytes) {
+            if (request.path.startsWith("/storage/"))
+                return HttpResponse::json(413, {{"statusCode", "413"}, {"error", "Payload too large"},
+                                                {"message", "The object exceeded the maximum allowed size"}});
             throw errors::payloadTooLarge();
+        }
         return route(request);
     } catch (const ApiError &error) {
         HttpResponse response = HttpResponse::json(error.status(), error.body());
@@ -79,7 +85,8 @@ HttpResponse BackendCore::route(const HttpRequest &request)
         return call(m_functions, decodedName(rest), request, true);
     if (startsWith(request.path, "/rest/v1/", rest)) {
         const Caller caller = auth::authenticate(request, m_config, true);
-        db::Transaction tx(m_db);
+        const bool reading = request.method == "GET" || request.method == "HEAD";
+        db::Transaction tx(m_db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
         HttpResponse response = rest::handleTable(m_db, caller, request, decodedName(rest));
         tx.commit();
         return response;
@@ -90,8 +97,16 @@ HttpResponse BackendCore::route(const HttpRequest &request)
 HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
                                bool serverFunction)
 {
-    const Caller caller = auth::authenticate(request, m_config, true);
     const rpc::Procedure *procedure = registry.find(name);
+    Caller caller;
+    try {
+        caller = auth::authenticate(request, m_config, true);
+    } catch (const ApiError &) {
+        // Handlers open to anonymous callers (sign-in, OTP) do not look at
+        // the token, so a stale one left in the client does not lock it out.
+        if (!procedure || !procedure->anonymous)
+            throw;
+    }
     if (!procedure) {
         if (serverFunction)
             return HttpResponse::json(404, {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
