@@ -10,6 +10,7 @@
 #include "support/task_failure.h"
 #include "support/test_backend.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -77,6 +78,23 @@ TEST_F(TokenRefresh, RefusedCallRefreshesOnceAndSucceedsOnRepeat)
     const auto &session = BackendClient::instance().auth().currentSession();
     EXPECT_EQ(awaitTask(SecureStorage::getRefreshToken()), session->refreshToken);
     EXPECT_EQ(awaitTask(SecureStorage::readText(StorageKeys::accessToken)), session->accessToken);
+}
+
+TEST_F(TokenRefresh, StoredTokensFollowTheClientsOwnRenewal)
+{
+    keepStoredTokensInStep();
+    auto &auth = BackendClient::instance().auth();
+    BackendSession expiring = *auth.currentSession();
+    expiring.expiresAt = QDateTime::currentSecsSinceEpoch() - 1;
+    auth.adoptSession(expiring);
+    int runs = 0;
+    EXPECT_TRUE(awaitTask(countedRead(runs)).is_array());
+    EXPECT_EQ(refreshes, 1);
+    // the writes run on after the signal; let them land
+    for (int i = 0; i < 50 && awaitTask(SecureStorage::getRefreshToken()) != auth.currentSession()->refreshToken; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(awaitTask(SecureStorage::getRefreshToken()), auth.currentSession()->refreshToken);
+    EXPECT_NE(auth.currentSession()->refreshToken, expiring.refreshToken);
 }
 
 TEST_F(TokenRefresh, ConcurrentRefusalsShareOneRefresh)
