@@ -5,9 +5,12 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "helpers/token/refresh_access_token.h"
 #include "helpers/utils/app_fonts.h"
 #include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/embedded_backend.h"
 #include "helpers/utils/env_config.h"
+#include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
 #include <QFile>
@@ -15,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcStartup, "orvek.startup")
 
@@ -53,6 +57,16 @@ void prepareQmlEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
+bool connectBackend()
+{
+    if (EmbeddedBackend::startIfConfigured() == EmbeddedBackend::Outcome::Failed)
+        return false;
+    BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
+                              EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
+    keepStoredTokensInStep();
+    return true;
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -64,6 +78,10 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
 
     if (!loadConfiguration(options.envFile))
         return 2;
+    if (!connectBackend())
+        return 4;
+    // The embedded backend's thread must end while the application object still exists.
+    const auto stopBackend = qScopeGuard([] { EmbeddedBackend::stop(); });
 
     registerPermanentControllers();
 

@@ -23,4 +23,9 @@ void prepareQmlEngine(QQmlEngine &engine);
 // backend address or key is missing, since nothing can work without them.
 bool loadConfiguration(const QString &envFile);
 
+// Starts the embedded backend when the configuration asks for it, then creates the
+// backend client every service uses; false (with the reason logged) when the
+// embedded backend cannot start.
+bool connectBackend();
+
 } // namespace orvek

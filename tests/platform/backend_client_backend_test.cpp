@@ -273,6 +273,33 @@ TEST_F(BackendClientAgainstBackend, VerifyOtpOpensASession)
     EXPECT_EQ(fresh.auth().currentSession()->accessToken, answer.session->accessToken);
 }
 
+TEST_F(BackendClientAgainstBackend, KeptTaskOutlivesItsTemporaryArguments)
+{
+    // The texts below are temporaries gone before the answer arrives.
+    auto upload = client->storage().upload(QStringLiteral("store-assets"), QString::fromStdString(member.storeId) + "/kept.png",
+                                           QByteArray("x"), QStringLiteral("image/png"));
+    auto rows = client->from(QStringLiteral("tax_configurations")).select(QStringLiteral("id")).eq("name", "x").execute();
+    EXPECT_EQ(awaitTask(std::move(upload)), QStringLiteral("store-assets/") + QString::fromStdString(member.storeId) + "/kept.png");
+    EXPECT_TRUE(awaitTask(std::move(rows)).empty());
+}
+
+TEST_F(BackendClientAgainstBackend, FailedRefreshReachesEveryWaiter)
+{
+    BackendSession spent = *client->auth().currentSession();
+    spent.refreshToken = QString::fromStdString(member.refreshToken); // already spent by SetUp
+    client->auth().adoptSession(spent);
+    auto both = [](AuthClient &auth) -> QCoro::Task<int> {
+        auto first = auth.refreshSession();
+        auto second = auth.refreshSession();
+        int failures = 0;
+        try { co_await first; } catch (const AuthException &) { ++failures; }
+        try { co_await second; } catch (const AuthException &) { ++failures; }
+        co_return failures;
+    };
+    EXPECT_EQ(awaitTask(both(client->auth())), 2);
+    EXPECT_FALSE(client->auth().isRefreshing());
+}
+
 TEST_F(BackendClientAgainstBackend, StorageUpload)
 {
     const QString key = awaitTask(client->storage().upload("store-assets", QString::fromStdString(member.storeId) + "/logo one.png",

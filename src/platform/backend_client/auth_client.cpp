@@ -52,7 +52,7 @@ AuthResponse AuthClient::currentResponse() const
     return AuthResponse{m_session, m_session ? m_session->user : Json()};
 }
 
-QCoro::Task<AuthResponse> AuthClient::verifyOtp(const QString &phone, const QString &token, OtpType type)
+QCoro::Task<AuthResponse> AuthClient::verifyOtp(QString phone, QString token, OtpType type)
 {
     QPointer<AuthClient> self(this);
     const Json body = {{"phone", phone.toStdString()},
@@ -94,7 +94,7 @@ QCoro::Task<AuthResponse> AuthClient::awaitRefreshInFlight()
     co_return self->currentResponse();
 }
 
-QCoro::Task<AuthResponse> AuthClient::refreshSession(const QString &fallbackRefreshToken, const HeaderList &extraHeaders)
+QCoro::Task<AuthResponse> AuthClient::refreshSession(QString fallbackRefreshToken, HeaderList extraHeaders)
 {
     if (m_refreshing)
         co_return co_await awaitRefreshInFlight();
@@ -126,7 +126,7 @@ QCoro::Task<AuthResponse> AuthClient::refreshSession(const QString &fallbackRefr
     co_return currentResponse();
 }
 
-QCoro::Task<AuthResponse> AuthClient::setSession(const QString &refreshToken)
+QCoro::Task<AuthResponse> AuthClient::setSession(QString refreshToken)
 {
     QPointer<AuthClient> self(this);
     if (m_refreshing)

@@ -22,13 +22,12 @@ class AuthClient : public QObject
 public:
     explicit AuthClient(BackendClient *client);
 
-    QCoro::Task<AuthResponse> verifyOtp(const QString &phone, const QString &token, OtpType type = OtpType::Sms);
+    QCoro::Task<AuthResponse> verifyOtp(QString phone, QString token, OtpType type = OtpType::Sms);
     // Restores a session from a refresh token (it is spent; the new pair is the session's).
-    QCoro::Task<AuthResponse> setSession(const QString &refreshToken);
+    QCoro::Task<AuthResponse> setSession(QString refreshToken);
     // Renews the current session; with none, the fallback refresh token starts one.
     // extraHeaders override the request's defaults (e.g. a different "apikey").
-    QCoro::Task<AuthResponse> refreshSession(const QString &fallbackRefreshToken = {},
-                                             const HeaderList &extraHeaders = {});
+    QCoro::Task<AuthResponse> refreshSession(QString fallbackRefreshToken = {}, HeaderList extraHeaders = {});
     // Ends the session here and at the backend; the local session is gone even
     // when the backend cannot be told.
     QCoro::Task<void> signOut();

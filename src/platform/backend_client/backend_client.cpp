@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <memory>
+#include <stdexcept>
 
 namespace orvek {
 
@@ -68,7 +69,9 @@ BackendClient &BackendClient::initialize(const QString &baseUrl, const QString &
 
 BackendClient &BackendClient::instance()
 {
-    Q_ASSERT_X(applicationClient(), "BackendClient::instance", "initialize() has not run");
+    // A failure the calling service reports like any other, not a crash.
+    if (!applicationClient())
+        throw std::logic_error("The backend client is used before BackendClient::initialize().");
     return *applicationClient();
 }
 
@@ -118,7 +121,7 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
     co_return answer;
 }
 
-QCoro::Task<Json> BackendClient::rpc(const QString &name, const Json &params)
+QCoro::Task<Json> BackendClient::rpc(QString name, Json params)
 {
     HttpRequest request;
     request.method = "POST";
@@ -132,8 +135,8 @@ QCoro::Task<Json> BackendClient::rpc(const QString &name, const Json &params)
     co_return data;
 }
 
-QCoro::Task<FunctionResponse> FunctionsClient::invoke(const QString &name, const Json &body, const QByteArray &method,
-                                                      const HeaderList &headers) const
+QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, Json body, QByteArray method,
+                                                      HeaderList headers) const
 {
     HttpRequest request;
     request.method = method;
@@ -149,8 +152,8 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(const QString &name, const
     co_return FunctionResponse{reply.status, decodedBody(reply.body)};
 }
 
-QCoro::Task<QString> StorageClient::upload(const QString &bucket, const QString &path, const QByteArray &bytes,
-                                           const QString &contentType, bool upsert, const QString &cacheControl) const
+QCoro::Task<QString> StorageClient::upload(QString bucket, QString path, QByteArray bytes, QString contentType,
+                                           bool upsert, QString cacheControl) const
 {
     HttpRequest request;
     request.method = "POST";

@@ -27,8 +27,8 @@ public:
 
     // A status from 200 to 299 gives the data; any other raises FunctionException
     // with the status, the decoded body and the reason phrase.
-    QCoro::Task<FunctionResponse> invoke(const QString &name, const Json &body = nullptr,
-                                         const QByteArray &method = "POST", const HeaderList &headers = {}) const;
+    QCoro::Task<FunctionResponse> invoke(QString name, Json body = nullptr, QByteArray method = "POST",
+                                         HeaderList headers = {}) const;
 
 private:
     BackendClient *m_client;
@@ -41,9 +41,9 @@ public:
     explicit StorageClient(BackendClient *client) : m_client(client) {}
 
     // Stores the bytes at bucket/path; returns the object's key ("bucket/path").
-    QCoro::Task<QString> upload(const QString &bucket, const QString &path, const QByteArray &bytes,
-                                const QString &contentType = QStringLiteral("application/octet-stream"),
-                                bool upsert = false, const QString &cacheControl = QStringLiteral("3600")) const;
+    QCoro::Task<QString> upload(QString bucket, QString path, QByteArray bytes,
+                                QString contentType = QStringLiteral("application/octet-stream"), bool upsert = false,
+                                QString cacheControl = QStringLiteral("3600")) const;
 
 private:
     BackendClient *m_client;
@@ -69,7 +69,7 @@ public:
 
     QueryBuilder from(const QString &table) { return QueryBuilder(this, table); }
     // A stored procedure; its JSON result (rows, an object or a scalar).
-    QCoro::Task<Json> rpc(const QString &name, const Json &params = Json::object());
+    QCoro::Task<Json> rpc(QString name, Json params = Json::object());
     FunctionsClient functions() { return FunctionsClient(this); }
     StorageClient storage() { return StorageClient(this); }
     AuthClient &auth() { return *m_auth; }
@@ -78,6 +78,8 @@ public:
     const QString &anonKey() const { return m_anonKey; }
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
+    // Coroutines here take their arguments by value: a caller may keep the task and
+    // let its temporaries go before the answer comes.
     // Sends one request; raises NetworkException when no answer came, returns any answer.
     QCoro::Task<HttpReply> send(HttpRequest request);
 

@@ -232,9 +232,15 @@ QCoro::Task<QueryResult> QueryBuilder::executeWithCount() const
     return run(m_client, request(), m_maybeSingle);
 }
 
+QCoro::Task<Json> QueryBuilder::runForData(BackendClient *client, HttpRequest request, bool maybeSingle)
+{
+    QueryResult result = co_await run(client, std::move(request), maybeSingle);
+    co_return std::move(result.data);
+}
+
 QCoro::Task<Json> QueryBuilder::execute() const
 {
-    return executeWithCount().then([](QueryResult result) { return std::move(result.data); });
+    return runForData(m_client, request(), m_maybeSingle);
 }
 
 } // namespace orvek

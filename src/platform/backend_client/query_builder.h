@@ -75,7 +75,9 @@ public:
 private:
     enum class Kind { Select, Insert, Upsert, Update, Delete };
 
+    // Static, with everything by value: the request outlives the builder.
     static QCoro::Task<QueryResult> run(BackendClient *client, HttpRequest request, bool maybeSingle);
+    static QCoro::Task<Json> runForData(BackendClient *client, HttpRequest request, bool maybeSingle);
 
     BackendClient *m_client;
     QString m_table;

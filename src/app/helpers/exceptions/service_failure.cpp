@@ -1,0 +1,25 @@
+#include "helpers/exceptions/service_failure.h"
+
+#include "helpers/exceptions/exception_reporter.h"
+#include "platform/backend_client/backend_exceptions.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcServices, "orvek.services")
+
+namespace orvek {
+
+QString serviceFailureLogLine(const QString &operationName, const std::exception &error, const QString &stackTrace)
+{
+    if (const auto *refusal = dynamic_cast<const PostgrestException *>(&error))
+        return operationName + QStringLiteral(" Error: ") + refusal->message() + u'\n' + stackTrace;
+    return operationName + QStringLiteral(" Exception: ") + errorText(error);
+}
+
+void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace)
+{
+    qCWarning(lcServices).noquote() << serviceFailureLogLine(operationName, error, stackTrace);
+    ExceptionReporter::reportError(error, stackTrace, operationName);
+}
+
+} // namespace orvek

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+namespace orvek {
+
+// The log line of a failed service operation: for a table or procedure refusal the
+// operation's name, " Error: ", the message, a line break and the stack trace; for
+// anything else the name, " Exception: " and the error.
+QString serviceFailureLogLine(const QString &operationName, const std::exception &error,
+                              const QString &stackTrace = {});
+
+// What every service does with a failure it swallows: writes that line and hands
+// the error to ExceptionReporter under the operation's name.
+void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace = {});
+
+} // namespace orvek
