@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/utils/env_config.h"
 #include "routes/app_pages.h"
 
@@ -58,6 +59,9 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
+    // Translations: every qsTr binding is evaluated again when the interface language changes.
+    QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
+                     &QQmlEngine::retranslate);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
