@@ -2,8 +2,8 @@
 
 #include "core/messenger.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaProperty>
 
@@ -37,7 +37,7 @@ BillingController::~BillingController() = default;
 
 QString BillingController::translated(const char *key)
 {
-    return QCoreApplication::translate("orvek", key);
+    return trKey(QString::fromLatin1(key));
 }
 
 void BillingController::onInit()
