@@ -155,6 +155,7 @@ QCoro::Task<> BillingController::fetchProducts()
         if (!self)
             co_return;
         products_.clear();
+        productByCode_.clear();
     }
     isLoadingProducts_ = false;
     emit loadingChanged();
@@ -165,9 +166,15 @@ void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
     if (!list)
         return; // a failed read keeps what the screen shows
     products_.clear();
+    productByCode_.clear();
     for (auto &product : *list) {
-        if (product.isActive.value_or(false))
-            products_.append(std::move(product));
+        if (!product.isActive.value_or(false))
+            continue;
+        // The code lookup runs on every scan, so it is indexed once per load.
+        const QString code = product.code.value_or(QString());
+        if (!code.isEmpty() && !productByCode_.contains(code))
+            productByCode_.insert(code, products_.size());
+        products_.append(std::move(product));
     }
     addProducts();
 }

@@ -201,6 +201,9 @@ public:
     QString resolveKotStatus(const ProductModel &line) const;
     ProductModel ensureKotNotSent(const ProductModel &line) const;
 
+    // The first active product carrying exactly this code; an empty code names none.
+    const ProductModel *findProductByCode(const QString &code) const;
+
     // --- adding items ---
     QCoro::Task<> addProductByCodeDirect(QString code);
     // A catalogue tile or row: adds that very product, with or without a code.
@@ -289,7 +292,6 @@ private:
     void refreshAllLineTaxes();
     void triggerAutoSave();
     const TaxsettingsModel *findTax(const QString &taxId) const;
-    const ProductModel *findProductByCode(const QString &code) const;
     int indexOfLine(const QString &lineId) const;
 
     QCoro::Task<> addItemByCode(QString code);
@@ -333,6 +335,7 @@ private:
 
     // Catalogue
     QList<ProductModel> products_, catalogueProducts_, filteredProducts_;
+    QHash<QString, qsizetype> productByCode_; // first product of each code in products_
     QList<CategoriesModel> categories_;
     QString selectedCategoryId_;
     QList<TaxsettingsModel> taxes_;
