@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
+#include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
 #include <QMetaProperty>
@@ -20,7 +21,19 @@ constexpr auto restaurantBillingProperty = "extraRestaurantBillingEnabled";
 
 } // namespace
 
-BillingController::BillingController(QObject *parent) : BillingController(Options{}, parent) {}
+namespace {
+
+BillingController::Options applicationOptions()
+{
+    BillingController::Options options;
+    if (BackendClient::isInitialized())
+        options.reads = catalogueReadsFrom(BackendClient::instance());
+    return options;
+}
+
+} // namespace
+
+BillingController::BillingController(QObject *parent) : BillingController(applicationOptions(), parent) {}
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),

@@ -90,7 +90,7 @@ public:
 
     struct Options
     {
-        CatalogueReads reads;                 // default: none (nothing loads)
+        CatalogueReads reads;                 // default: the services on the application client
         std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
         LiveWeightSource *weight = nullptr;   // default: the application's source
         std::function<QDateTime()> clock;     // default: the current time
