@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
+#include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
@@ -62,11 +63,14 @@ void BillingController::onInit()
 void BillingController::initializeApp()
 {
     // Started in this order; none waits for the one before.
-    terminalName_ = QStringLiteral("Unknown");
+    loadStore();
+    fetchUserAndTerminalInfo();
+    loadGuestBillEnable();
     fetchCategories();
     addProducts();
     fetchPriceList();
     fetchPortions();
+    loadTableTransferEnable();
     watchRestaurantBilling();
 }
 
@@ -98,6 +102,89 @@ void BillingController::onRestaurantBillingChanged()
         emit switchesChanged();
     }
     emit priceListsChanged(); // shouldShowPriceList follows the flag
+}
+
+// --- store, switches and user ---
+
+QCoro::Task<> BillingController::loadStore()
+{
+    QPointer<BillingController> self(this);
+    using Getter = QCoro::Task<std::optional<QString>> (*)();
+    const std::pair<Getter, QString BillingController::*> texts[] = {
+        {&SecureStorage::getBusinessName, &BillingController::businessName_},
+        {&SecureStorage::getMobile, &BillingController::businessMobile_},
+        {&SecureStorage::getBusinessAddress, &BillingController::businessAddress_},
+        {&SecureStorage::getMerchantName, &BillingController::merchantName_},
+        {&SecureStorage::getUpiId, &BillingController::upiId_},
+        {&SecureStorage::getTaxId, &BillingController::storeTaxId_},
+    };
+    try {
+        // In turn: after a failure the fields not yet read keep their values.
+        for (const auto &[read, field] : texts) {
+            auto pending = read();
+            const std::optional<QString> value = co_await pending;
+            if (!self)
+                co_return;
+            this->*field = value.value_or(QString());
+            emit storeChanged();
+        }
+        auto kot = SecureStorage::getIsKOTEnable();
+        const bool on = co_await kot;
+        if (self)
+            setKOTEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading store:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadGuestBillEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsGuestBillEnable();
+        const bool on = co_await read;
+        if (self)
+            setGuestBillEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading guest bill switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadTableTransferEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsTableTransferEnable();
+        const bool on = co_await read;
+        if (self)
+            setTableTransferEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading table transfer switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto user = SecureStorage::getUserId();
+        const std::optional<QString> id = co_await user;
+        if (!self)
+            co_return;
+        userId_ = id.value_or(QString());
+        auto name = SecureStorage::getUserName();
+        const std::optional<QString> userName = co_await name;
+        if (!self)
+            co_return;
+        userName_ = userName.value_or(QString());
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
+        if (!self)
+            co_return;
+    }
+    // No terminal naming exists yet, so every order says "Unknown".
+    if (terminalName_.isEmpty())
+        terminalName_ = QStringLiteral("Unknown");
 }
 
 // --- catalogue loading ---

@@ -81,6 +81,10 @@ class BillingController : public Controller
     Q_PROPERTY(bool isKOTEnable READ isKOTEnable WRITE setKOTEnable NOTIFY switchesChanged)
     Q_PROPERTY(bool isGuestBillEnable READ isGuestBillEnable WRITE setGuestBillEnable NOTIFY switchesChanged)
     Q_PROPERTY(bool isTableTransferEnable READ isTableTransferEnable WRITE setTableTransferEnable NOTIFY switchesChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY storeChanged)
+    Q_PROPERTY(QString businessAddress READ businessAddress NOTIFY storeChanged)
+    Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
+    Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
 
 public:
     enum class BillingMode { standard, restaurant };
@@ -169,6 +173,20 @@ public:
     bool isTableTransferEnable() const { return isTableTransferEnable_; }
     void setTableTransferEnable(bool on);
     QString terminalName() const { return terminalName_; }
+    QString businessName() const { return businessName_; }
+    QString businessAddress() const { return businessAddress_; }
+    QString businessMobile() const { return businessMobile_; }
+    QString storeTaxId() const { return storeTaxId_; }
+    QString merchantName() const { return merchantName_; }
+    QString upiId() const { return upiId_; }
+    QString userId() const { return userId_; }
+    QString userName() const { return userName_; }
+
+    // --- store, switches and user, from the secure store ---
+    QCoro::Task<> loadStore();
+    QCoro::Task<> loadGuestBillEnable();
+    QCoro::Task<> loadTableTransferEnable();
+    QCoro::Task<> fetchUserAndTerminalInfo();
 
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories();
@@ -271,6 +289,7 @@ signals:
     void searchTextChanged();
     void keypadChanged();
     void switchesChanged();
+    void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
@@ -351,6 +370,8 @@ private:
     // Switches, store and user
     bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;
     QString terminalName_;
+    QString businessName_, businessAddress_, businessMobile_, storeTaxId_, merchantName_, upiId_;
+    QString userId_, userName_;
 
     // Guards
     bool isClearingInputs_ = false;
