@@ -20,6 +20,21 @@ namespace {
 constexpr auto billingModeControllerType = "orvek::BillingModeController";
 constexpr auto restaurantBillingProperty = "extraRestaurantBillingEnabled";
 
+// Runs a catalogue read; a failure is logged and reads as no list.
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readOrLog(const std::function<ListRead<T>()> &read, const char *failure)
+{
+    try {
+        if (read) {
+            auto pending = read();
+            co_return co_await pending;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << failure << error.what();
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
 namespace {
@@ -194,14 +209,8 @@ QCoro::Task<> BillingController::fetchCategories()
     QPointer<BillingController> self(this);
     isLoadingCategories_ = true;
     emit loadingChanged();
-    std::optional<QList<CategoriesModel>> list;
-    try {
-        if (reads_.categories)
-            list = co_await reads_.categories();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching categories:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.categories, "Error fetching categories:");
+    auto list = co_await read;
     if (!self)
         co_return;
     applyCategories(std::move(list));
@@ -221,14 +230,8 @@ void BillingController::applyCategories(std::optional<QList<CategoriesModel>> li
 QCoro::Task<> BillingController::fetchTaxes()
 {
     QPointer<BillingController> self(this);
-    std::optional<QList<TaxsettingsModel>> list;
-    try {
-        if (reads_.taxes)
-            list = co_await reads_.taxes();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching taxes:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.taxes, "Error fetching taxes:");
+    auto list = co_await read;
     if (self)
         applyTaxes(std::move(list));
 }
@@ -289,14 +292,8 @@ void BillingController::addProducts()
 QCoro::Task<> BillingController::fetchPriceList()
 {
     QPointer<BillingController> self(this);
-    std::optional<QList<PriceListModel>> list;
-    try {
-        if (reads_.priceLists)
-            list = co_await reads_.priceLists();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching price list:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.priceLists, "Error fetching price list:");
+    auto list = co_await read;
     if (self)
         applyPriceLists(std::move(list));
 }
@@ -313,15 +310,10 @@ void BillingController::applyPriceLists(std::optional<QList<PriceListModel>> lis
 QCoro::Task<> BillingController::fetchPortions()
 {
     QPointer<BillingController> self(this);
-    try {
-        std::optional<QList<ProductPortionModel>> list;
-        if (reads_.portions)
-            list = co_await reads_.portions();
-        if (self)
-            applyPortions(std::move(list));
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching portions:" << error.what();
-    }
+    auto read = readOrLog(reads_.portions, "Error fetching portions:");
+    auto list = co_await read;
+    if (self)
+        applyPortions(std::move(list)); // a failed read keeps the portions
 }
 
 void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> list)
