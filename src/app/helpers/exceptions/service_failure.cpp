@@ -16,6 +16,11 @@ QString serviceFailureLogLine(const QString &operationName, const std::exception
     return operationName + QStringLiteral(" Exception: ") + errorText(error);
 }
 
+void logServiceFailure(const QString &operationName, const std::exception &error)
+{
+    qCWarning(lcServices).noquote() << serviceFailureLogLine(operationName, error);
+}
+
 void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace)
 {
     qCWarning(lcServices).noquote() << serviceFailureLogLine(operationName, error, stackTrace);

@@ -11,6 +11,9 @@ namespace orvek {
 QString serviceFailureLogLine(const QString &operationName, const std::exception &error,
                               const QString &stackTrace = {});
 
+// Writes that line only: the few reads whose failures are not reported.
+void logServiceFailure(const QString &operationName, const std::exception &error);
+
 // What every service does with a failure it swallows: writes that line and hands
 // the error to ExceptionReporter under the operation's name.
 void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace = {});

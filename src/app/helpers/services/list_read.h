@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/service_failure.h"
 #include "helpers/token/auth_retry.h"
 #include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_exceptions.h"
@@ -9,8 +9,6 @@
 #include <QLoggingCategory>
 #include <functional>
 #include <optional>
-
-Q_DECLARE_LOGGING_CATEGORY(lcServices)
 
 namespace orvek {
 
@@ -23,10 +21,6 @@ struct ListReadPolicy
     // Hand the failure to ExceptionReporter (a few reads only log).
     bool report = true;
 };
-
-// Logs a service failure as "<operation> Error: <message>" for a backend refusal and
-// "<operation> Exception: <error>" for anything else.
-void logServiceFailure(const QString &operation, const std::exception &error);
 
 // Runs a table read and turns its rows into records with the list parser. Every
 // failure (a refusal, a dropped connection, a row of the wrong shape) is logged,
@@ -47,9 +41,10 @@ QCoro::Task<std::optional<QList<T>>> readList(QString operation, std::function<Q
         // The rows are read as text by the records' own list parsers.
         co_return parse(rows.dump());
     } catch (const std::exception &error) {
-        logServiceFailure(operation, error);
         if (policy.report)
-            ExceptionReporter::reportError(error, QString(), operation);
+            reportServiceFailure(operation, error);
+        else
+            logServiceFailure(operation, error);
     }
     co_return std::nullopt;
 }

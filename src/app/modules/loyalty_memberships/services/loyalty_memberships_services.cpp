@@ -58,8 +58,7 @@ QCoro::Task<double> LoyaltyMembershipsServices::calculateEarnedPoints(QString st
             throw ModelFormatError("the points answer is not a number: " + answer.dump());
         co_return answer.get<double>();
     } catch (const std::exception &error) {
-        logServiceFailure(operation, error);
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, error);
     }
     co_return 0.0;
 }
