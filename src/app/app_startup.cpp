@@ -1,5 +1,7 @@
 #include "app_startup.h"
 
+#include "controllers/app_language_controller.h"
+#include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "helpers/utils/env_config.h"
@@ -54,10 +56,15 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     if (!loadConfiguration(options.envFile))
         return 2;
 
+    registerPermanentControllers();
+
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
+    // Texts shown after a language change come from the new language's table.
+    QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
+                     &AppLanguageController::languageChanged, &engine, &QQmlEngine::retranslate);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
