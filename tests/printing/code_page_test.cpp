@@ -1,6 +1,7 @@
 #include "printing/code_page.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace orvek::printing;
 
@@ -12,6 +13,8 @@ struct PrintableCase
     QString text;
     CodePage page;
     bool printable;
+
+    friend void PrintTo(const PrintableCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Printability : public ::testing::TestWithParam<PrintableCase>

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace orvek::printing;
 
@@ -21,6 +22,8 @@ struct CommandCase
     const char *name;
     std::function<void(EscPosBuilder &)> build;
     QByteArray expected;
+
+    friend void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class EscPosCommand : public ::testing::TestWithParam<CommandCase>
@@ -107,6 +110,8 @@ struct BarcodeCase
     QByteArray data;
     bool accepted;
     QByteArray payload; // what follows GS k m n
+
+    friend void PrintTo(const BarcodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class EscPosBarcode : public ::testing::TestWithParam<BarcodeCase>

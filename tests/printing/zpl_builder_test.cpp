@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace orvek::printing;
 
@@ -12,6 +13,8 @@ struct ZplCase
     const char *name;
     std::function<void(ZplBuilder &)> build;
     QString expected;
+
+    friend void PrintTo(const ZplCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class ZplCommand : public ::testing::TestWithParam<ZplCase>

@@ -12,7 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace orvek::test {
+namespace orvek::testing {
 
 namespace {
 
@@ -183,4 +183,4 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
     return completed_ >= count;
 }
 
-} // namespace orvek::test
+} // namespace orvek::testing

@@ -42,8 +42,14 @@ bool LowEnergyPrinterLink::isConnected() const
            && characteristic_.isValid();
 }
 
+QString LowEnergyPrinterLink::connectedAddress() const
+{
+    return isConnected() ? address_ : QString();
+}
+
 void LowEnergyPrinterLink::drop()
 {
+    address_.clear();
     characteristic_ = {};
     if (service_)
         service_->deleteLater();
@@ -57,8 +63,12 @@ void LowEnergyPrinterLink::drop()
 QCoro::Task<bool> LowEnergyPrinterLink::connectTo(QString address)
 {
     QPointer<LowEnergyPrinterLink> self(this);
-    const bool ok = co_await establish(std::move(address));
-    if (!ok && self)
+    const bool ok = co_await establish(address);
+    if (!self)
+        co_return false;
+    if (ok)
+        address_ = address;
+    else
         drop(); // a half-made link must not look like a printer
     co_return ok;
 }

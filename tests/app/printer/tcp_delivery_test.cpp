@@ -3,10 +3,11 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <qcoro/qcorotask.h>
 
 using namespace orvek;
-using orvek::test::PrinterSimulator;
+using orvek::testing::PrinterSimulator;
 using namespace std::chrono_literals;
 
 namespace {
@@ -53,6 +54,8 @@ struct FailureCase
     PrinterSimulator::Mode mode;
     qsizetype payloadSize;
     DeliveryError expected;
+
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TcpDeliveryFailure : public ::testing::TestWithParam<FailureCase>
@@ -96,6 +99,7 @@ struct SocketErrorCase
 {
     QAbstractSocket::SocketError socketError;
     const char *message;
+    friend void PrintTo(const SocketErrorCase &c, std::ostream *os) { *os << int(c.socketError); }
 };
 
 class SocketErrorMessage : public ::testing::TestWithParam<SocketErrorCase>

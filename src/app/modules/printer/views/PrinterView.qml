@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The saved printers in priority order; printer 1 prints the bills.
+Page {
+    id: page
+
+    required property PrinterController controller
+
+    header: ToolBar {
+        ToolButton {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2039"
+            font.pixelSize: 24
+            onClicked: Router.pop()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "Printers"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    RoundButton {
+        z: 2
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 56
+        height: 56
+        text: "+"
+        font.pixelSize: 24
+        highlighted: true
+        onClicked: page.controller.openAddPrinter()
+    }
+
+    Column {
+        visible: page.controller.isLoading
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        Repeater {
+            model: 5
+            PrinterShimmerCard { width: parent ? parent.width : 0 }
+        }
+    }
+
+    Label {
+        visible: !page.controller.isLoading && page.controller.printers.length === 0
+        anchors.centerIn: parent
+        text: "No printers added"
+    }
+
+    ColumnLayout {
+        visible: !page.controller.isLoading && page.controller.printers.length > 0
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Pane {
+            Layout.fillWidth: true
+            Material.elevation: 0
+            background: Rectangle { radius: 8; color: Qt.rgba(0.1, 0.4, 0.9, 0.08) }
+            RowLayout {
+                anchors.fill: parent
+                spacing: 12
+                Label { text: "\u2139"; font.pixelSize: 22 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Label { text: "Default Printer"; font.bold: true }
+                    Label {
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
+                        text: "Printer 1 is your default printer for bill printing. To change it, simply drag and reorder the list."
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 8
+            model: page.controller.printers
+            // Pull down past the top to reload.
+            onDragEnded: if (contentY < -80) page.controller.refresh()
+
+            delegate: Item {
+                id: slot
+                required property var modelData
+                required property int index
+                width: ListView.view.width
+                height: card.implicitHeight
+                z: card.dragging ? 10 : 0
+
+                PrinterCard {
+                    id: card
+                    width: slot.width
+                    printer: slot.modelData
+                    number: slot.index + 1
+                    testing: page.controller.isTesting && page.controller.testingAddress === slot.modelData.address
+                    onDropped: offset => {
+                        // The target counted before the card leaves its place.
+                        const moved = Math.round(offset / (slot.height + list.spacing))
+                        const target = Math.max(0, Math.min(list.count, slot.index + moved + (moved > 0 ? 1 : 0)))
+                        if (moved !== 0)
+                            page.controller.reorder(slot.index, target)
+                    }
+                    onTestRequested: page.controller.testAt(slot.index)
+                    onRemoveRequested: {
+                        deleteDialog.row = slot.index
+                        deleteDialog.printerName = slot.modelData.name
+                        deleteDialog.open()
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        property int row: -1
+        property string printerName: ""
+        anchors.centerIn: parent
+        modal: true
+        title: "Delete Printer"
+        Label { text: "Do you really want to delete " + deleteDialog.printerName + "?" }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: "Delete"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+        }
+        onAccepted: page.controller.removeAt(row)
+    }
+}

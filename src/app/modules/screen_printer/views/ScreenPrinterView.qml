@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The last receipt printed on each on-screen printer.
+Page {
+    id: page
+
+    required property ScreenPrinterController controller
+
+    readonly property var selected: {
+        const all = controller.previews
+        for (let i = 0; i < all.length; ++i) {
+            if (all[i].address === controller.selectedPrinterAddress)
+                return all[i]
+        }
+        return all.length > 0 ? all[0] : null
+    }
+
+    header: ToolBar {
+        ToolButton {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2039"
+            font.pixelSize: 24
+            onClicked: Router.pop()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "Screen Printers"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    Column {
+        visible: page.controller.isLoading
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        Repeater {
+            model: 3
+            Rectangle {
+                width: 200
+                height: 200
+                radius: 8
+                color: Material.theme === Material.Dark ? "#424242" : "#e0e0e0"
+            }
+        }
+    }
+
+    Label {
+        visible: !page.controller.isLoading && page.controller.previews.length === 0
+        anchors.centerIn: parent
+        text: "Nothing screen printed yet"
+    }
+
+    Flickable {
+        id: pull
+        visible: !page.controller.isLoading && page.controller.previews.length > 0
+        anchors.fill: parent
+        contentHeight: height
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (contentY < -80) page.controller.refresh()
+
+        ColumnLayout {
+            width: pull.width
+            height: pull.height
+            spacing: 8
+
+            ListView {
+                id: chips
+                Layout.fillWidth: true
+                Layout.preferredHeight: 60
+                orientation: ListView.Horizontal
+                spacing: 8
+                leftMargin: 16
+                rightMargin: 16
+                model: page.controller.previews
+                delegate: Rectangle {
+                    id: chip
+                    required property var modelData
+                    readonly property bool isSelected: modelData.address === page.controller.selectedPrinterAddress
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    width: chipLabel.implicitWidth + 32
+                    height: 36
+                    radius: 18
+                    color: isSelected ? Material.primary : "transparent"
+                    border.color: Material.primary
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Label {
+                        id: chipLabel
+                        anchors.centerIn: parent
+                        text: "Printer " + chip.modelData.number
+                        font.bold: chip.isSelected
+                        color: chip.isSelected ? "white" : Material.foreground
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            page.controller.selectPrinter(chip.modelData.address)
+                            receipt.contentX = 0
+                            receipt.contentY = 0
+                        }
+                    }
+                }
+            }
+
+            Pane {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 16
+                Material.elevation: 2
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 8
+                    RowLayout {
+                        spacing: 12
+                        Label { text: "\u{1F5A8}"; font.pixelSize: 24 }
+                        ColumnLayout {
+                            spacing: 2
+                            Label { text: page.selected ? page.selected.name : ""; font.bold: true }
+                            Label { text: page.selected ? page.selected.displayAddress : ""; opacity: 0.7 }
+                        }
+                    }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        border.color: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                        color: "transparent"
+                        radius: 4
+
+                        Flickable {
+                            id: receipt
+                            anchors.fill: parent
+                            anchors.margins: 8
+                            clip: true
+                            contentWidth: receiptText.implicitWidth
+                            contentHeight: receiptText.implicitHeight
+                            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                            ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+                            Text {
+                                id: receiptText
+                                text: page.selected ? page.selected.previewText : ""
+                                font.family: "RobotoMono"
+                                font.pixelSize: 12
+                                lineHeight: 1.25
+                                wrapMode: Text.NoWrap
+                                color: Material.foreground
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
