@@ -2,6 +2,7 @@
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "printer_test_rig.h"
+#include "support/await_task.h"
 #include "support/printer_simulator.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace orvek;
+using orvek::testing::awaitTask;
 using orvek::testing::PrinterSimulator;
 
 namespace {
@@ -39,7 +41,7 @@ protected:
     bool print(std::optional<SavedPrinter> printer, QByteArray bytes, std::optional<QString> screen = std::nullopt,
                std::optional<QString> zpl = std::nullopt)
     {
-        return QCoro::waitFor(PrinterService::instance().printBytes(std::move(printer), std::move(bytes),
+        return awaitTask(PrinterService::instance().printBytes(std::move(printer), std::move(bytes),
                                                                     std::move(screen), std::move(zpl)));
     }
     PrinterService &service = PrinterService::instance();
@@ -58,7 +60,7 @@ TEST_F(PrinterServiceTest, ScreenPrinterStoresThePreviewAndReplacesTheLastOne)
     const auto screen = screenPrinter(QStringLiteral("till-1 - 1700000000000"));
     EXPECT_TRUE(print(screen, "ignored", QStringLiteral("Bill 1")));
     EXPECT_TRUE(print(screen, "ignored", QStringLiteral("Bill 2")));
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getScreenPreview(*screen.address)), QStringLiteral("Bill 2"));
+    EXPECT_EQ(awaitTask(SecureStorage::getScreenPreview(*screen.address)), QStringLiteral("Bill 2"));
     EXPECT_EQ(toasts(), (QStringList{"Preview printed", "Preview printed"}));
 }
 
@@ -66,7 +68,7 @@ TEST_F(PrinterServiceTest, ScreenPrinterWithoutContentStoresEmptyText)
 {
     const auto screen = screenPrinter(QStringLiteral("till-2"));
     EXPECT_TRUE(print(screen, "x"));
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getScreenPreview(QStringLiteral("till-2"))), QString());
+    EXPECT_EQ(awaitTask(SecureStorage::getScreenPreview(QStringLiteral("till-2"))), QString());
     EXPECT_EQ(toasts(), QStringList{"Preview printed"});
 }
 
@@ -173,7 +175,7 @@ TEST_F(PrinterServiceTest, BluetoothJobGoesToTheRequestedPrinterInMtuPackets)
     const QString bill = QStringLiteral("AA:AA:AA:AA:AA:AA");
     const QString kitchen = QStringLiteral("BB:BB:BB:BB:BB:BB");
     bluetooth->reachable = {bill, kitchen};
-    QCoro::waitFor(bluetooth->connectTo(bill));
+    awaitTask(bluetooth->connectTo(bill));
     const QByteArray ticket(50, 'k');
     EXPECT_TRUE(print(printerOf(PrinterConnectionType::BLE, kitchen), ticket));
     EXPECT_EQ(bluetooth->linkedAddress, kitchen);
@@ -184,31 +186,31 @@ TEST_F(PrinterServiceTest, BluetoothJobGoesToTheRequestedPrinterInMtuPackets)
 TEST_F(PrinterServiceTest, ConnectStoresOnlyWhatItCouldLink)
 {
     // Unreachable Bluetooth printer: not stored, not reported as connected.
-    EXPECT_FALSE(QCoro::waitFor(service.connect(printerOf(PrinterConnectionType::BLE, QStringLiteral("11:22:33:44:55:66")))));
-    EXPECT_FALSE(QCoro::waitFor(SecureStorage::getPrinter()).has_value());
+    EXPECT_FALSE(awaitTask(service.connect(printerOf(PrinterConnectionType::BLE, QStringLiteral("11:22:33:44:55:66")))));
+    EXPECT_FALSE(awaitTask(SecureStorage::getPrinter()).has_value());
     // No type: refused with its reason.
-    EXPECT_FALSE(QCoro::waitFor(service.connect(printerOf(std::nullopt, QStringLiteral("10.0.0.9")))));
-    EXPECT_FALSE(QCoro::waitFor(SecureStorage::getPrinter()).has_value());
+    EXPECT_FALSE(awaitTask(service.connect(printerOf(std::nullopt, QStringLiteral("10.0.0.9")))));
+    EXPECT_FALSE(awaitTask(SecureStorage::getPrinter()).has_value());
     ASSERT_EQ(toasts().size(), 2);
     for (const auto &text : toasts())
         EXPECT_TRUE(text.startsWith(QStringLiteral("Printer connect error: "))) << text.toStdString();
 
     const auto network = printerOf(PrinterConnectionType::NETWORK, QStringLiteral("10.0.0.9"));
-    EXPECT_TRUE(QCoro::waitFor(service.connect(network)));
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getPrinter()), network);
+    EXPECT_TRUE(awaitTask(service.connect(network)));
+    EXPECT_EQ(awaitTask(SecureStorage::getPrinter()), network);
     const auto screen = screenPrinter(QStringLiteral("till"));
-    EXPECT_TRUE(QCoro::waitFor(service.connect(screen, true)));
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getLabelPrinter()), screen);
+    EXPECT_TRUE(awaitTask(service.connect(screen, true)));
+    EXPECT_EQ(awaitTask(SecureStorage::getLabelPrinter()), screen);
 
-    QCoro::waitFor(service.disconnect(network));
-    EXPECT_FALSE(QCoro::waitFor(SecureStorage::getPrinter()).has_value());
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getLabelPrinter()), screen);
+    awaitTask(service.disconnect(network));
+    EXPECT_FALSE(awaitTask(SecureStorage::getPrinter()).has_value());
+    EXPECT_EQ(awaitTask(SecureStorage::getLabelPrinter()), screen);
 }
 
 TEST_F(PrinterServiceTest, InitWithDamagedStoredPrinterShowsOneToast)
 {
-    QCoro::waitFor(SecureStorage::writeText(QStringLiteral("full_printer"), QStringLiteral("{not json")));
-    QCoro::waitFor(service.init());
+    awaitTask(SecureStorage::writeText(QStringLiteral("full_printer"), QStringLiteral("{not json")));
+    awaitTask(service.init());
     EXPECT_EQ(toasts(), QStringList{"Printer init failed"});
 }
 
@@ -216,8 +218,8 @@ TEST_F(PrinterServiceTest, InitRelinksTheStoredBluetoothPrinter)
 {
     const QString address = QStringLiteral("AA:AA:AA:AA:AA:AA");
     bluetooth->reachable = {address};
-    QCoro::waitFor(SecureStorage::savePrinter(printerOf(PrinterConnectionType::BLE, address)));
-    QCoro::waitFor(service.init());
+    awaitTask(SecureStorage::savePrinter(printerOf(PrinterConnectionType::BLE, address)));
+    awaitTask(service.init());
     EXPECT_EQ(bluetooth->linkedAddress, address);
     EXPECT_TRUE(toasts().isEmpty());
 }
@@ -225,23 +227,23 @@ TEST_F(PrinterServiceTest, InitRelinksTheStoredBluetoothPrinter)
 TEST_F(PrinterServiceTest, NetworkEntriesAppendOrReplaceTheFirstMatch)
 {
     using orvek::TextMap;
-    QCoro::waitFor(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar")));
-    QCoro::waitFor(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar 2")));
+    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar")));
+    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar 2")));
     // An old ip that no entry holds: appended.
-    QCoro::waitFor(service.addNetworkPrinter(QStringLiteral("10.0.0.3"), QStringLiteral("Grill"), false,
+    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.3"), QStringLiteral("Grill"), false,
                                              QStringLiteral("10.9.9.9")));
     // Two entries hold the old ip: only the first changes.
-    QCoro::waitFor(service.addNetworkPrinter(QStringLiteral("10.0.0.2"), QStringLiteral("Kitchen"), false,
+    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.2"), QStringLiteral("Kitchen"), false,
                                              QStringLiteral("10.0.0.1")));
-    const auto entries = QCoro::waitFor(SecureStorage::getSavedNetworkPrinters());
+    const auto entries = awaitTask(SecureStorage::getSavedNetworkPrinters());
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0], (TextMap{{"name", "Kitchen"}, {"ip", "10.0.0.2"}}));
     EXPECT_EQ(entries[1], (TextMap{{"name", "Bar 2"}, {"ip", "10.0.0.1"}}));
     EXPECT_EQ(entries[2], (TextMap{{"name", "Grill"}, {"ip", "10.0.0.3"}}));
     // Label entries live apart.
-    QCoro::waitFor(service.addNetworkPrinter(QStringLiteral("10.0.1.1"), QStringLiteral("Labels"), true));
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getSavedLabelNetworkPrinters()).size(), 1);
-    EXPECT_EQ(QCoro::waitFor(SecureStorage::getSavedNetworkPrinters()).size(), 3);
+    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.1.1"), QStringLiteral("Labels"), true));
+    EXPECT_EQ(awaitTask(SecureStorage::getSavedLabelNetworkPrinters()).size(), 1);
+    EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()).size(), 3);
 }
 
 } // namespace

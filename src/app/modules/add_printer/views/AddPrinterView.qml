@@ -10,6 +10,8 @@ Page {
     id: page
 
     required property AddPrinterController controller
+    // The route releases the controller before the page has finished leaving.
+    readonly property bool isScanning: controller ? controller.isScanning : false
 
     header: ToolBar {
         height: 96
@@ -36,16 +38,16 @@ Page {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     visible: tabs.currentIndex === 0
-                    enabled: !page.controller.isScanning
-                    text: page.controller.isScanning ? "" : "\u21BB"
+                    enabled: !page.isScanning
+                    text: page.isScanning ? "" : "\u21BB"
                     font.pixelSize: 20
                     onClicked: page.controller.refresh()
                     BusyIndicator {
                         anchors.centerIn: parent
                         width: 28
                         height: 28
-                        running: page.controller.isScanning
-                        visible: page.controller.isScanning
+                        running: page.isScanning
+                        visible: page.isScanning
                     }
                 }
             }

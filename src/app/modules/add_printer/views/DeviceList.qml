@@ -16,7 +16,7 @@ ColumnLayout {
 
     readonly property var rows: {
         const picked = []
-        const all = controller.devices
+        const all = controller ? controller.devices : []
         for (let i = 0; i < all.length; ++i) {
             if (all[i].connectionType === connectionType && !all[i].isScreen)
                 picked.push({ row: i, printer: all[i] })

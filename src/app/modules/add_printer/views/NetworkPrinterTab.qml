@@ -7,6 +7,7 @@ ScrollView {
     id: tab
 
     required property var controller
+    readonly property bool isEditing: controller ? controller.isEditing : false
     signal removeRequested(string label, string address)
 
     clip: true
@@ -25,7 +26,7 @@ ScrollView {
         target: tab.controller
         function onEditingPrinterChanged() {
             const editing = tab.controller.editingPrinter
-            if (!tab.controller.isEditing) {
+            if (!tab.isEditing) {
                 ipField.text = ""
                 nameField.text = ""
                 return
@@ -60,7 +61,7 @@ ScrollView {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             ToolButton {
-                visible: tab.controller.isEditing
+                visible: tab.isEditing
                 text: "\u2715"
                 opacity: 0.6
                 ToolTip.visible: hovered
@@ -82,10 +83,10 @@ ScrollView {
                 onAccepted: tab.submit()
             }
             ToolButton {
-                text: tab.controller.isEditing ? "\u2714" : "\u2295"
+                text: tab.isEditing ? "\u2714" : "\u2295"
                 font.pixelSize: 20
                 ToolTip.visible: hovered
-                ToolTip.text: tab.controller.isEditing ? "Update Printer" : "Add Printer"
+                ToolTip.text: tab.isEditing ? "Update Printer" : "Add Printer"
                 onClicked: tab.submit()
             }
         }

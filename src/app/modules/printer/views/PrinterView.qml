@@ -9,6 +9,11 @@ Page {
     id: page
 
     required property PrinterController controller
+    // Read through these: the route releases the controller before the page has
+    // finished leaving the screen.
+    readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property var printers: controller ? controller.printers : []
+    readonly property string testingAddress: controller && controller.isTesting ? controller.testingAddress : ""
 
     header: ToolBar {
         ToolButton {
@@ -40,7 +45,7 @@ Page {
     }
 
     Column {
-        visible: page.controller.isLoading
+        visible: page.isLoading
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
@@ -51,13 +56,13 @@ Page {
     }
 
     Label {
-        visible: !page.controller.isLoading && page.controller.printers.length === 0
+        visible: !page.isLoading && page.printers.length === 0
         anchors.centerIn: parent
         text: "No printers added"
     }
 
     ColumnLayout {
-        visible: !page.controller.isLoading && page.controller.printers.length > 0
+        visible: !page.isLoading && page.printers.length > 0
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
@@ -88,7 +93,7 @@ Page {
             Layout.fillHeight: true
             clip: true
             spacing: 8
-            model: page.controller.printers
+            model: page.printers
             // Pull down past the top to reload.
             onDragEnded: if (contentY < -80) page.controller.refresh()
 
@@ -105,7 +110,7 @@ Page {
                     width: slot.width
                     printer: slot.modelData
                     number: slot.index + 1
-                    testing: page.controller.isTesting && page.controller.testingAddress === slot.modelData.address
+                    testing: page.testingAddress !== "" && page.testingAddress === slot.modelData.address
                     onDropped: offset => {
                         // The target counted before the card leaves its place.
                         const moved = Math.round(offset / (slot.height + list.spacing))

@@ -9,11 +9,16 @@ Page {
     id: page
 
     required property ScreenPrinterController controller
+    // Read through these: the route releases the controller before the page has
+    // finished leaving the screen.
+    readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property var previews: controller ? controller.previews : []
+    readonly property string selectedAddress: controller ? controller.selectedPrinterAddress : ""
 
     readonly property var selected: {
-        const all = controller.previews
+        const all = previews
         for (let i = 0; i < all.length; ++i) {
-            if (all[i].address === controller.selectedPrinterAddress)
+            if (all[i].address === selectedAddress)
                 return all[i]
         }
         return all.length > 0 ? all[0] : null
@@ -36,7 +41,7 @@ Page {
     }
 
     Column {
-        visible: page.controller.isLoading
+        visible: page.isLoading
         anchors.fill: parent
         anchors.margins: 16
         spacing: 12
@@ -52,14 +57,14 @@ Page {
     }
 
     Label {
-        visible: !page.controller.isLoading && page.controller.previews.length === 0
+        visible: !page.isLoading && page.previews.length === 0
         anchors.centerIn: parent
         text: "Nothing screen printed yet"
     }
 
     Flickable {
         id: pull
-        visible: !page.controller.isLoading && page.controller.previews.length > 0
+        visible: !page.isLoading && page.previews.length > 0
         anchors.fill: parent
         contentHeight: height
         boundsBehavior: Flickable.DragOverBounds
@@ -78,11 +83,11 @@ Page {
                 spacing: 8
                 leftMargin: 16
                 rightMargin: 16
-                model: page.controller.previews
+                model: page.previews
                 delegate: Rectangle {
                     id: chip
                     required property var modelData
-                    readonly property bool isSelected: modelData.address === page.controller.selectedPrinterAddress
+                    readonly property bool isSelected: modelData.address === page.selectedAddress
                     anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                     width: chipLabel.implicitWidth + 32
                     height: 36
