@@ -5,6 +5,8 @@
 #include "support/scripted_bluetooth_link.h"
 #include "support/secure_store_fixture.h"
 
+#include <functional>
+
 namespace orvek::testing {
 
 // The printer service over stand-ins for the hardware that is not here (spooler,
@@ -18,6 +20,9 @@ protected:
     void TearDown() override;
 
     void useNetworkPrinterPort(quint16 port);
+    // Runs a real event loop until the condition holds. Unlike QTest::qWaitFor this
+    // also resumes coroutines waiting on a route's result.
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
     RecordingSpooler *spooler = nullptr;
     ScriptedBleScanner *scanner = nullptr;

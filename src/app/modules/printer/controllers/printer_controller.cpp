@@ -185,11 +185,15 @@ void PrinterController::refresh()
 
 void PrinterController::openAddPrinter()
 {
-    [](QPointer<PrinterController> self) -> QCoro::Task<> {
-        const QVariant result = co_await Router::instance().toNamed(QStringLiteral("/add-printer"));
-        if (self && result.toBool())
-            co_await self->refreshPrinters();
-    }(this);
+    addPrinterAndReload();
+}
+
+QCoro::Task<> PrinterController::addPrinterAndReload()
+{
+    QPointer<PrinterController> self(this);
+    const QVariant added = co_await Router::instance().toNamed(QStringLiteral("/add-printer"));
+    if (self && added.toBool())
+        co_await refreshPrinters();
 }
 
 void PrinterController::setPrinters(QList<SavedPrinter> printers)

@@ -62,6 +62,7 @@ signals:
     void testingPrinterChanged();
 
 private:
+    QCoro::Task<> addPrinterAndReload();
     QCoro::Task<> loadSavedPrinterSettings();
     QCoro::Task<> saveFirstPrinterAsDefault();
     void setPrinters(QList<SavedPrinter> printers);
