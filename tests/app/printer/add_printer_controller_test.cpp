@@ -11,13 +11,9 @@
 
 using namespace orvek;
 using orvek::testing::awaitTask;
+using orvek::testing::networkPrinter;
 
 namespace {
-
-SavedPrinter networkPrinter(const QString &address, const QString &name)
-{
-    return SavedPrinter{address, name, PrinterConnectionType::NETWORK, std::nullopt, std::nullopt, std::nullopt};
-}
 
 class AddPrinterControllerTest : public orvek::testing::PrinterTestRig
 {

@@ -11,14 +11,10 @@
 
 using namespace orvek;
 using orvek::testing::awaitTask;
+using orvek::testing::networkPrinter;
 using orvek::testing::PrinterSimulator;
 
 namespace {
-
-SavedPrinter networkPrinter(const QString &address, const QString &name)
-{
-    return SavedPrinter{address, name, PrinterConnectionType::NETWORK, std::nullopt, std::nullopt, std::nullopt};
-}
 
 class PrinterControllerTest : public orvek::testing::PrinterTestRig
 {
@@ -114,8 +110,7 @@ TEST_F(PrinterControllerTest, SecondTestWhileOneRunsIsIgnored)
 
 TEST_F(PrinterControllerTest, TestOnScreenPrinterStoresAnEmptyPreview)
 {
-    const SavedPrinter screen{QStringLiteral("till - 1"), QStringLiteral("Screen Printer"),
-                              PrinterConnectionType::NETWORK, std::nullopt, std::nullopt, std::nullopt};
+    const SavedPrinter screen = orvek::testing::screenPrinter(QStringLiteral("till - 1"));
     auto controller = open();
     awaitTask(controller->testPrint(screen));
     EXPECT_EQ(awaitTask(SecureStorage::getScreenPreview(QStringLiteral("till - 1"))), QString());

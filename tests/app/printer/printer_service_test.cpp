@@ -12,6 +12,7 @@
 using namespace orvek;
 using orvek::testing::awaitTask;
 using orvek::testing::PrinterSimulator;
+using orvek::testing::screenPrinter;
 
 namespace {
 
@@ -23,11 +24,6 @@ SavedPrinter printerOf(std::optional<PrinterConnectionType> type, std::optional<
     p.address = std::move(address);
     p.name = std::move(name);
     return p;
-}
-
-SavedPrinter screenPrinter(const QString &address)
-{
-    return printerOf(PrinterConnectionType::NETWORK, address, QStringLiteral("Screen Printer"));
 }
 
 QStringList toasts()

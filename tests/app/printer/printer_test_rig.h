@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/printer/saved_printer.h"
 #include "support/recording_spooler.h"
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
@@ -8,6 +9,17 @@
 #include <functional>
 
 namespace orvek::testing {
+
+inline SavedPrinter networkPrinter(const QString &address, const QString &name)
+{
+    return SavedPrinter{address, name, PrinterConnectionType::NETWORK, std::nullopt, std::nullopt, std::nullopt};
+}
+
+// The on-screen printer as the add-printer screen makes it.
+inline SavedPrinter screenPrinter(const QString &address)
+{
+    return networkPrinter(address, QStringLiteral("Screen Printer"));
+}
 
 // The printer service over stand-ins for the hardware that is not here (spooler,
 // Bluetooth), a real secure store in a temporary folder, and short TCP time-outs.

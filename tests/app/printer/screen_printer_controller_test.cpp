@@ -13,14 +13,12 @@ namespace {
 
 SavedPrinter screen(const QString &address)
 {
-    return SavedPrinter{address, QStringLiteral("Screen Printer"), PrinterConnectionType::NETWORK, std::nullopt,
-                        std::nullopt, std::nullopt};
+    return orvek::testing::screenPrinter(address);
 }
 
 SavedPrinter network(const QString &address)
 {
-    return SavedPrinter{address, QStringLiteral("Bar"), PrinterConnectionType::NETWORK, std::nullopt, std::nullopt,
-                        std::nullopt};
+    return orvek::testing::networkPrinter(address, QStringLiteral("Bar"));
 }
 
 class ScreenPrinterControllerTest : public orvek::testing::PrinterTestRig

@@ -82,4 +82,12 @@ QVariantMap printerToVariant(const SavedPrinter &printer)
     };
 }
 
+QVariantList printersToVariantList(const QList<SavedPrinter> &printers)
+{
+    QVariantList list;
+    for (const auto &printer : printers)
+        list.append(printerToVariant(printer));
+    return list;
+}
+
 } // namespace orvek

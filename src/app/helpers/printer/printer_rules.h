@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 
@@ -39,5 +40,6 @@ QMap<QString, QString> networkEntryFromPrinter(const SavedPrinter &printer);
 
 // What a view reads of a printer.
 QVariantMap printerToVariant(const SavedPrinter &printer);
+QVariantList printersToVariantList(const QList<SavedPrinter> &printers);
 
 } // namespace orvek

@@ -290,10 +290,7 @@ void AddPrinterController::setScanning(bool scanning)
 
 QVariantList AddPrinterController::devicesForView() const
 {
-    QVariantList list;
-    for (const auto &printer : devices_)
-        list.append(printerToVariant(printer));
-    return list;
+    return printersToVariantList(devices_);
 }
 
 QVariantMap AddPrinterController::editingPrinterForView() const

@@ -82,17 +82,22 @@ QCoro::Task<> PrinterController::saveFirstPrinterAsDefault()
     }
 }
 
-QCoro::Task<> PrinterController::reorderPrinters(int oldIndex, int newIndex)
+QCoro::Task<> PrinterController::storeList(QList<SavedPrinter> printers, const char *operation)
 {
     QPointer<PrinterController> self(this);
-    setPrinters(reordered(printers_, oldIndex, newIndex));
+    setPrinters(std::move(printers));
     try {
         co_await SecureStorage::savePrintersList(printers_);
         if (self)
             co_await saveFirstPrinterAsDefault();
     } catch (const std::exception &error) {
-        qCWarning(lcPrinterScreen).noquote() << "Reorder printers error:" << error.what();
+        qCWarning(lcPrinterScreen).noquote() << operation << "error:" << error.what();
     }
+}
+
+QCoro::Task<> PrinterController::reorderPrinters(int oldIndex, int newIndex)
+{
+    co_await storeList(reordered(printers_, oldIndex, newIndex), "Reorder printers");
 }
 
 QCoro::Task<> PrinterController::deletePrinter(SavedPrinter printer)
@@ -103,14 +108,7 @@ QCoro::Task<> PrinterController::deletePrinter(SavedPrinter printer)
         co_return;
     auto remaining = printers_;
     remaining.removeOne(printer);
-    setPrinters(remaining);
-    try {
-        co_await SecureStorage::savePrintersList(printers_);
-        if (self)
-            co_await saveFirstPrinterAsDefault();
-    } catch (const std::exception &error) {
-        qCWarning(lcPrinterScreen).noquote() << "Delete printer error:" << error.what();
-    }
+    co_await storeList(remaining, "Delete printer");
 }
 
 QCoro::Task<> PrinterController::testPrint(SavedPrinter printer)
@@ -224,10 +222,7 @@ void PrinterController::setTestingPrinter(std::optional<SavedPrinter> printer)
 
 QVariantList PrinterController::printersForView() const
 {
-    QVariantList list;
-    for (const auto &printer : printers_)
-        list.append(printerToVariant(printer));
-    return list;
+    return printersToVariantList(printers_);
 }
 
 QVariantMap PrinterController::connectedPrinterForView() const

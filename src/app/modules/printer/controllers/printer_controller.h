@@ -65,6 +65,8 @@ private:
     QCoro::Task<> addPrinterAndReload();
     QCoro::Task<> loadSavedPrinterSettings();
     QCoro::Task<> saveFirstPrinterAsDefault();
+    // Shows and stores the list, then makes its first printer the default.
+    QCoro::Task<> storeList(QList<SavedPrinter> printers, const char *operation);
     void setPrinters(QList<SavedPrinter> printers);
     void setLoading(bool loading);
     void setConnectedPrinter(std::optional<SavedPrinter> printer);
