@@ -15,10 +15,12 @@ ApplicationWindow {
 
     color: Theme.screenBackground
     font.family: Theme.fontFamily
+    // Controls take the brand colour as their accent (buttons, focus, selection);
+    // Material's "primary" colours tool bars, which are flat on the screen background.
     Material.theme: Theme.dark ? Material.Dark : Material.Light
-    Material.primary: Theme.primary
     Material.accent: Theme.primary
-    Material.background: Theme.surface
+    Material.primary: Theme.screenBackground
+    Material.background: Theme.screenBackground
     Material.foreground: Theme.text
 
     AppShell {

@@ -4,6 +4,9 @@
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "helpers/utils/app_fonts.h"
+#include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/env_config.h"
 #include "routes/app_pages.h"
 
@@ -45,6 +48,11 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
+void prepareQmlEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -52,6 +60,7 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     QCoreApplication::setApplicationName(QStringLiteral("orvek-pos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerAppFonts();
 
     if (!loadConfiguration(options.envFile))
         return 2;
@@ -62,9 +71,14 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
-    // Texts shown after a language change come from the new language's table.
+    prepareQmlEngine(engine);
+    // A language change swaps the translator first, then every qsTr binding is evaluated again.
     QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
-                     &AppLanguageController::languageChanged, &engine, &QQmlEngine::retranslate);
+                     &AppLanguageController::languageChanged, &AppTranslations::instance(),
+                     &AppTranslations::setLanguage);
+    QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
+                     &QQmlEngine::retranslate);
+    AppTranslations::instance().setLanguage(ControllerRegistry::instance().find<AppLanguageController>()->language());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));

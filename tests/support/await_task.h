@@ -10,8 +10,8 @@ namespace orvek::testing {
 namespace detail {
 
 template<class T>
-QCoro::Task<> settle(QCoro::Task<T> &task, std::optional<T> &result, std::exception_ptr &failure, bool &done,
-                     QEventLoop &loop)
+QCoro::Task<> settle(
+    QCoro::Task<T> &task, std::optional<T> &result, std::exception_ptr &failure, bool &done, QEventLoop &loop)
 {
     try {
         result.emplace(co_await task);

@@ -1,3 +1,4 @@
+#include "app_startup.h"
 #include "core/router.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
@@ -25,6 +26,28 @@ using orvek::testing::awaitTask;
 
 namespace {
 
+// QML's own warnings that reach the message log (binding loops, layout
+// problems) as well as those the engine reports.
+QStringList &loggedQmlProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlProblem(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
+                         || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
+                         || message.contains(QLatin1String("qrc:"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
+        loggedQmlProblems().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 SavedPrinter printer(const QString &address, const QString &name, PrinterConnectionType type)
 {
     return SavedPrinter{address, name, type, std::nullopt, std::nullopt, std::nullopt};
@@ -49,6 +72,9 @@ protected:
         awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}}));
         awaitTask(SecureStorage::saveScreenPreview(QStringLiteral("till - 1"),
                                                    QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
+        prepareQmlEngine(engine);
+        loggedQmlProblems().clear();
+        previousHandler = qInstallMessageHandler(recordQmlProblem);
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
             for (const auto &w : list)
                 warnings << w.toString();
@@ -60,8 +86,11 @@ protected:
     {
         delete view;
         view = nullptr;
+        qInstallMessageHandler(previousHandler);
         SecureStoreFixture::TearDown();
     }
+
+    QStringList problems() const { return warnings + loggedQmlProblems(); }
 
     // Leaving a route releases its controller while the page is still on screen
     // (the pop transition); the page must take that quietly.
@@ -104,7 +133,7 @@ TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
     awaitTask(controller->deletePrinter(controller->printers().first()));
     QTest::qWait(50);
     releaseControllerThenView(controller);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
 TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
@@ -119,7 +148,7 @@ TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
     QTest::qWait(50);
     controller->onClose();
     releaseControllerThenView(controller);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
 TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
@@ -130,7 +159,7 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }));
     QTest::qWait(50);
     releaseControllerThenView(controller);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
 } // namespace

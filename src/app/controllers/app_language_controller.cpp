@@ -11,8 +11,7 @@ namespace orvek {
 
 AppLanguageController::AppLanguageController(QString language, QObject *parent)
     : Controller(parent), language_(std::move(language))
-{
-}
+{}
 
 void AppLanguageController::onInit()
 {

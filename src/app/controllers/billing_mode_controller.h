@@ -13,7 +13,7 @@ class BillingModeController : public Controller
     Q_OBJECT
     Q_PROPERTY(bool standardBillingEnabled READ standardBillingEnabled NOTIFY standardBillingEnabledChanged)
     Q_PROPERTY(bool extraRestaurantBillingEnabled READ extraRestaurantBillingEnabled NOTIFY
-                   extraRestaurantBillingEnabledChanged)
+            extraRestaurantBillingEnabledChanged)
 public:
     using Controller::Controller;
 

@@ -2,7 +2,11 @@
 
 #include "controllers/app_language_controller.h"
 #include "controllers/billing_mode_controller.h"
+#include "controllers/localisation_controller.h"
 #include "core/registry.h"
+#include "helpers/utils/date_time_utils.h"
+
+#include <qcoro/qcorotask.h>
 
 namespace orvek {
 
@@ -11,7 +15,11 @@ void registerPermanentControllers()
     auto &registry = ControllerRegistry::instance();
     // 1. The interface language.
     registry.put(new AppLanguageController(QStringLiteral("en")), true);
-    // 2. LocalisationController (the store's locale, time zone and formats) goes here.
+    // 2. The store's locale, time zone and formats; date data follows its locale.
+    auto *localisation = registry.put(new LocalisationController, true);
+    QCoro::waitFor(ensureDateFormattingInitialized(localisation->locale()));
+    QObject::connect(localisation, &LocalisationController::localeChanged, localisation,
+                     [localisation] { ensureDateFormattingInitialized(localisation->locale()); });
     // 3. The billing modes.
     registry.put(new BillingModeController, true);
     // 4. RestaurantDataController (floors and tables) goes here.

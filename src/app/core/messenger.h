@@ -60,6 +60,10 @@ signals:
     void sheetClosed(int id, const QVariant &result);
 
 private:
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    Messenger() = default;
+
     QStringList history_;
     DialogAnswerer dialogAnswerer_;
     SheetAnswerer sheetAnswerer_;

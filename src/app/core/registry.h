@@ -94,6 +94,10 @@ private:
     Controller *start(Entry &entry, Controller *controller);
     static void dispose(Controller *controller);
 
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    ControllerRegistry() = default;
+
     QHash<QString, Entry> entries_;
     int activeRoute_ = 0;
 };

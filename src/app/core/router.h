@@ -85,6 +85,10 @@ private:
     void leave(StackEntry entry, const QVariant &result);
     static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
 
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    Router() = default;
+
     QList<RouteEntry> routes_;
     QList<StackEntry> stack_;
     int nextId_ = 1;

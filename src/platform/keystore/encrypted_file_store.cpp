@@ -30,15 +30,14 @@ struct UnreadableContent
 
 QByteArray encrypt(const QByteArray &plain, const QByteArray &key)
 {
-    QByteArray out(magic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(),
-                   Qt::Uninitialized);
+    QByteArray out(
+        magic.size() + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), Qt::Uninitialized);
     auto *nonce = reinterpret_cast<unsigned char *>(out.data() + magic.size());
     std::memcpy(out.data(), magic.constData(), static_cast<size_t>(magic.size()));
     randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
-                          reinterpret_cast<const unsigned char *>(plain.constData()),
-                          static_cast<unsigned long long>(plain.size()), nonce,
-                          reinterpret_cast<const unsigned char *>(key.constData()));
+        reinterpret_cast<const unsigned char *>(plain.constData()), static_cast<unsigned long long>(plain.size()),
+        nonce, reinterpret_cast<const unsigned char *>(key.constData()));
     return out;
 }
 
@@ -50,8 +49,8 @@ QByteArray decrypt(const QByteArray &sealed, const QByteArray &key)
     const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData() + magic.size());
     QByteArray plain(sealed.size() - header - crypto_secretbox_MACBYTES, Qt::Uninitialized);
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(sealed.size() - header), nonce,
-                                   reinterpret_cast<const unsigned char *>(key.constData()))
+            static_cast<unsigned long long>(sealed.size() - header), nonce,
+            reinterpret_cast<const unsigned char *>(key.constData()))
         != 0)
         throw UnreadableContent{QStringLiteral("it does not open with the store's key (damaged, or the key changed)")};
     return plain;
@@ -96,14 +95,14 @@ QString EncryptedFileStore::keychainEntry() const
 void EncryptedFileStore::setAside(const QString &path, const QString &reason)
 {
     const QString aside = path + QStringLiteral(".corrupt-")
-                          + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     if (QFile::rename(path, aside)) {
         qCCritical(lcKeyStore).noquote() << "The secure store" << path << "cannot be read:" << reason
                                          << "- it was kept as" << aside << "and the store starts empty.";
         return;
     }
-    throw KeyStoreError(QStringLiteral("The secure store %1 cannot be read (%2) and could not be moved aside")
-                            .arg(path, reason));
+    throw KeyStoreError(
+        QStringLiteral("The secure store %1 cannot be read (%2) and could not be moved aside").arg(path, reason));
 }
 
 QCoro::Task<QByteArray> EncryptedFileStore::obtainKey()
@@ -218,7 +217,7 @@ QCoro::Task<std::optional<QString>> EncryptedFileStore::read(QString key)
     if (it == values_.cend())
         co_return std::nullopt;
     // An explicit copy: GCC 12 moves from a member named in co_return.
-    const QString value = it.value();
+    const QString value = it.value(); // NOLINT(performance-unnecessary-copy-initialization)
     co_return value;
 }
 

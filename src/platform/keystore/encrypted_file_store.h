@@ -20,7 +20,7 @@ public:
     enum class KeyLocation { KeychainOrFile, FileOnly };
 
     explicit EncryptedFileStore(QString directory, KeyLocation keyLocation = KeyLocation::KeychainOrFile,
-                                QString keychainService = QStringLiteral("orvek-pos"));
+        QString keychainService = QStringLiteral("orvek-pos"));
     ~EncryptedFileStore() override;
 
     QString filePath() const;

@@ -32,8 +32,8 @@ QCoro::Task<KeychainAnswer> readKeychainSecret(QString service, QString key, std
     co_return answer;
 }
 
-QCoro::Task<bool> writeKeychainSecret(QString service, QString key, QByteArray secret,
-                                      std::chrono::milliseconds timeout)
+QCoro::Task<bool> writeKeychainSecret(
+    QString service, QString key, QByteArray secret, std::chrono::milliseconds timeout)
 {
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setAutoDelete(true);

@@ -19,7 +19,7 @@ struct KeychainAnswer
 
 QCoro::Task<KeychainAnswer> readKeychainSecret(QString service, QString key, std::chrono::milliseconds timeout);
 // True when the keychain stored it.
-QCoro::Task<bool> writeKeychainSecret(QString service, QString key, QByteArray secret,
-                                      std::chrono::milliseconds timeout);
+QCoro::Task<bool> writeKeychainSecret(
+    QString service, QString key, QByteArray secret, std::chrono::milliseconds timeout);
 
 } // namespace orvek

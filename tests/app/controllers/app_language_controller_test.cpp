@@ -1,4 +1,5 @@
 #include "controllers/app_language_controller.h"
+
 #include "helpers/storages/secure_storage.h"
 #include "support/await_task.h"
 #include "support/secure_store_fixture.h"
@@ -21,8 +22,8 @@ TEST_F(AppLanguageControllerTest, StoredLanguageOrEnglish)
         bool rightToLeft;
     };
     const QList<Case> cases = {
-        {nullptr, "en", false}, {"", "en", false}, {"ar", "ar", true},
-        {"hi", "hi", false},    {"ml", "ml", false}, {"fr", "fr", false}, // no table: the fallback language applies
+        {nullptr, "en", false}, {"", "en", false}, {"ar", "ar", true}, {"hi", "hi", false}, {"ml", "ml", false},
+        {"fr", "fr", false}, // no table: the fallback language applies
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "<absent>");

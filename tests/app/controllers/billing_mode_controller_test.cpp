@@ -1,4 +1,5 @@
 #include "controllers/billing_mode_controller.h"
+
 #include "helpers/storages/secure_storage.h"
 #include "support/await_task.h"
 #include "support/secure_store_fixture.h"

@@ -1,5 +1,6 @@
-#include "flavors/flavors.h"
 #include "helpers/utils/api_list.h"
+
+#include "flavors/flavors.h"
 #include "helpers/utils/env_config.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@ TEST_F(ApiListTest, AddressesJoinTheBaseWithExactlyOneSlash)
         EXPECT_EQ(ApiList::refreshToken(), QStringLiteral("https://api.example.com/auth/v1/token"));
         EXPECT_EQ(ApiList::serverStorageUrl(), QStringLiteral("https://api.example.com/storage/v1/object"));
         EXPECT_EQ(ApiList::uploadStoreImage() + QStringLiteral("/s1/s1-logo.png"),
-                  QStringLiteral("https://api.example.com/storage/v1/object/store-assets/s1/s1-logo.png"));
-        EXPECT_EQ(ApiList::uploadProductImage(), QStringLiteral("https://api.example.com/storage/v1/object/product-assets"));
+            QStringLiteral("https://api.example.com/storage/v1/object/store-assets/s1/s1-logo.png"));
+        EXPECT_EQ(
+            ApiList::uploadProductImage(), QStringLiteral("https://api.example.com/storage/v1/object/product-assets"));
     }
 }
 
@@ -45,8 +47,8 @@ TEST_F(ApiListTest, AbsentKeysReadAsEmptyText)
     EXPECT_FALSE(F::name().isEmpty());
 
     EnvConfig::install({{QStringLiteral("JIRA_DOMIN"), QStringLiteral("shop.atlassian.net")},
-                        {QStringLiteral("JIRA_PROJECT_KEY"), QStringLiteral("POS")},
-                        {QStringLiteral("SUPABASE_API_KEY"), QStringLiteral("anon")}});
+        {QStringLiteral("JIRA_PROJECT_KEY"), QStringLiteral("POS")},
+        {QStringLiteral("SUPABASE_API_KEY"), QStringLiteral("anon")}});
     EXPECT_EQ(JiraAPIs::jiraDomin(), QStringLiteral("shop.atlassian.net"));
     EXPECT_EQ(JiraAPIs::jiraProjectakey(), QStringLiteral("POS"));
     EXPECT_EQ(ApiList::supabaseApiKey(), QStringLiteral("anon"));

@@ -1,5 +1,6 @@
-#include "controllers/theme_switch_controller.h"
 #include "core/registry.h"
+
+#include "controllers/theme_switch_controller.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -65,8 +66,14 @@ TEST_F(RegistryTest, SecondRegistrationKeepsTheFirstAndNeverStartsTheNewcomer)
     EXPECT_EQ(events, QStringList{"a init"});
 
     int built = 0;
-    registry.lazyPut<SecondController>([&built] { ++built; return new SecondController; });
-    registry.lazyPut<SecondController>([&built] { built += 100; return new SecondController; });
+    registry.lazyPut<SecondController>([&built] {
+        ++built;
+        return new SecondController;
+    });
+    registry.lazyPut<SecondController>([&built] {
+        built += 100;
+        return new SecondController;
+    });
     registry.find<SecondController>();
     EXPECT_EQ(built, 1);
 }
@@ -76,8 +83,18 @@ TEST_F(RegistryTest, LazyControllersAreBuiltOnFirstFindAndRebuiltOnlyWhenAsked)
     int builtFirst = 0;
     int builtSecond = 0;
     registry.setActiveRoute(3);
-    registry.lazyPut<FirstController>([&builtFirst] { ++builtFirst; return new FirstController; }, true);
-    registry.lazyPut<SecondController>([&builtSecond] { ++builtSecond; return new SecondController; }, false);
+    registry.lazyPut<FirstController>(
+        [&builtFirst] {
+            ++builtFirst;
+            return new FirstController;
+        },
+        true);
+    registry.lazyPut<SecondController>(
+        [&builtSecond] {
+            ++builtSecond;
+            return new SecondController;
+        },
+        false);
     EXPECT_EQ(builtFirst, 0);
     auto *first = registry.find<FirstController>();
     EXPECT_EQ(registry.find<FirstController>(), first);

@@ -1,5 +1,6 @@
-#include "core/registry.h"
 #include "core/router.h"
+
+#include "core/registry.h"
 #include "support/await_task.h"
 
 #include <QSignalSpy>
@@ -34,14 +35,14 @@ protected:
         closed.clear();
         router.setRoutes({
             RouteEntry{QStringLiteral("/list"), [] { return ControllerRegistry::instance().put(new ListController); },
-                       QStringLiteral("widgets/PlaceholderView.qml"), {}, RouteTransition::Fade},
+                QStringLiteral("widgets/PlaceholderView.qml"), {}, RouteTransition::Fade},
             RouteEntry{QStringLiteral("/editor"),
-                       [] {
-                           auto &registry = ControllerRegistry::instance();
-                           registry.lazyPut<EditorController>([] { return new EditorController; });
-                           return registry.find<EditorController>();
-                       },
-                       QStringLiteral("widgets/PlaceholderView.qml"), {}, RouteTransition::Default},
+                [] {
+                    auto &registry = ControllerRegistry::instance();
+                    registry.lazyPut<EditorController>([] { return new EditorController; });
+                    return registry.find<EditorController>();
+                },
+                QStringLiteral("widgets/PlaceholderView.qml"), {}, RouteTransition::Default},
         });
         router.offAll(QStringLiteral("/list"));
     }

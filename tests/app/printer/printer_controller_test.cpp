@@ -78,6 +78,27 @@ TEST_F(PrinterControllerTest, DeletingTheOnlyPrinterRemovesTheDefault)
     EXPECT_FALSE(controller->connectedPrinter().has_value());
 }
 
+TEST_F(PrinterControllerTest, RemoveAsksFirstAndDeletesOnlyOnDelete)
+{
+    const QList<SavedPrinter> list{networkPrinter("10.0.0.1", "Counter"), networkPrinter("10.0.0.2", "Kitchen")};
+    awaitTask(SecureStorage::savePrintersList(list));
+    auto controller = open();
+    QStringList asked;
+    bool answer = false;
+    Messenger::instance().setDialogAnswerer([&](const QString &title, const QString &message) {
+        asked << title + ": " + message;
+        return answer;
+    });
+    controller->confirmRemoveAt(1);
+    EXPECT_EQ(asked, QStringList{"Delete Printer: Do you really want to delete Kitchen?"});
+    EXPECT_EQ(controller->printers().size(), 2);
+    answer = true;
+    controller->confirmRemoveAt(1);
+    ASSERT_TRUE(waitUntil([&] { return controller->printers().size() == 1; }));
+    EXPECT_EQ(awaitTask(SecureStorage::getSavedPrintersList()), QList<SavedPrinter>{list[0]});
+    Messenger::instance().setDialogAnswerer({});
+}
+
 TEST_F(PrinterControllerTest, TestPrintSendsExactlyTheTestPage)
 {
     PrinterSimulator printer;

@@ -1,5 +1,6 @@
-#include "support/await_task.h"
 #include "platform/keystore/encrypted_file_store.h"
+
+#include "support/await_task.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +61,8 @@ TEST_F(EncryptedFileStoreTest, ValuesSurviveTheNextRunAndNeverReachTheDiskInTheC
     ASSERT_TRUE(empty.has_value());
     EXPECT_TRUE(empty->isEmpty());
     EXPECT_FALSE(awaitTask(store->read(QStringLiteral("gone"))).has_value());
-    EXPECT_EQ(awaitTask(store->readAll()).keys(), (QStringList{QStringLiteral("empty"), QStringLiteral("refresh_token")}));
+    EXPECT_EQ(
+        awaitTask(store->readAll()).keys(), (QStringList{QStringLiteral("empty"), QStringLiteral("refresh_token")}));
 
     awaitTask(store->removeAll());
     EXPECT_TRUE(awaitTask(open()->readAll()).isEmpty());
@@ -74,8 +76,8 @@ TEST_F(EncryptedFileStoreTest, StoreAndKeyFilesAreOwnerOnly)
     for (const QString &path : {store->filePath(), store->keyFilePath()}) {
         const auto permissions = QFile::permissions(path);
         EXPECT_TRUE((permissions & ownerOnly) == ownerOnly) << qPrintable(path);
-        EXPECT_FALSE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                    | QFileDevice::WriteOther))
+        EXPECT_FALSE(permissions
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
             << qPrintable(path);
     }
 }
@@ -92,7 +94,11 @@ TEST_F(EncryptedFileStoreTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
     const QList<Damage> damages = {
         {"garbage", [](QByteArray) { return QByteArray("this is not a store"); }},
         {"truncated", [](QByteArray bytes) { return bytes.left(bytes.size() / 2); }},
-        {"one bit flipped", [](QByteArray bytes) { bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 1); return bytes; }},
+        {"one bit flipped",
+            [](QByteArray bytes) {
+                bytes[bytes.size() - 3] = char(bytes[bytes.size() - 3] ^ 1);
+                return bytes;
+            }},
         {"empty", [](QByteArray) { return QByteArray(); }},
     };
     for (const auto &damage : damages) {

@@ -4,6 +4,8 @@ import QtQuick.Controls.Material
 import Orvek
 
 // Toasts and snack bars at the bottom, confirmation dialogs and sheets above the page.
+// (The qmllint comments: Qt 6.4's linter cannot see outer ids from a delegate with
+// required properties, the button roles, or the type createObject() made.)
 Item {
     id: host
 
@@ -21,7 +23,7 @@ Item {
                 required property string message
                 required property int kind
                 required property int index
-                width: Math.min(label.implicitWidth + 32, host.width - 32)
+                width: Math.min(label.implicitWidth + 32, host.width - 32) // qmllint disable unqualified
                 height: label.implicitHeight + 20
                 radius: 8
                 color: kind === Messenger.Error ? "#B3261E"
@@ -30,7 +32,7 @@ Item {
                 Label {
                     id: label
                     anchors.centerIn: parent
-                    width: Math.min(implicitWidth, host.width - 64)
+                    width: Math.min(implicitWidth, host.width - 64) // qmllint disable unqualified
                     text: parent.message
                     color: "white"
                     wrapMode: Text.Wrap
@@ -38,7 +40,7 @@ Item {
                 Timer {
                     interval: 3000
                     running: true
-                    onTriggered: toasts.remove(0)
+                    onTriggered: toasts.remove(0) // qmllint disable unqualified
                 }
             }
         }
@@ -52,8 +54,8 @@ Item {
         property alias message: dialogText.text
         Label { id: dialogText; wrapMode: Text.Wrap; width: Math.min(implicitWidth, host.width * 0.6) }
         footer: DialogButtonBox {
-            Button { id: cancelButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { id: confirmButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { id: cancelButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable
+            Button { id: confirmButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } // qmllint disable
         }
         onAccepted: Messenger.answerDialog(requestId, true)
         onRejected: Messenger.answerDialog(requestId, false)
@@ -68,8 +70,8 @@ Item {
             property var viewProperties: ({})
             property bool closedWithResult: false
             edge: Qt.BottomEdge
-            width: host.width
-            height: Math.min(loader.implicitHeight + 24, host.height * 0.9)
+            width: parent ? parent.width : 0
+            height: Math.min(loader.implicitHeight + 24, (parent ? parent.height : 0) * 0.9)
             modal: true
             Loader {
                 id: loader
@@ -110,7 +112,7 @@ Item {
         }
         function onSheetRequested(id, viewUrl, properties, modal) {
             const sheet = sheetComponent.createObject(host, { requestId: id, viewUrl: viewUrl, viewProperties: properties })
-            sheet.open()
+            sheet.open() // qmllint disable
         }
     }
 }

@@ -66,8 +66,9 @@ nlohmann::ordered_json SavedPrinter::toJson() const
     return nlohmann::ordered_json{
         {"address", textOrNull(address)},
         {"name", textOrNull(name)},
-        {"connectionType", connectionType ? nlohmann::ordered_json(printerConnectionTypeName(*connectionType).toStdString())
-                                          : nlohmann::ordered_json(nullptr)},
+        {"connectionType",
+            connectionType ? nlohmann::ordered_json(printerConnectionTypeName(*connectionType).toStdString())
+                           : nlohmann::ordered_json(nullptr)},
         {"isConnected", boolOrNull(isConnected)},
         {"vendorId", textOrNull(vendorId)},
         {"productId", textOrNull(productId)},

@@ -21,8 +21,7 @@ class PrinterFormatError : public std::runtime_error
 public:
     explicit PrinterFormatError(const std::string &failure)
         : std::runtime_error("Invalid Printer JSON format: " + failure)
-    {
-    }
+    {}
 };
 
 // The record of one printer the device knows, as the secure store keeps it.

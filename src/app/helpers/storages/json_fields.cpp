@@ -12,8 +12,8 @@ const nlohmann::ordered_json *field(const nlohmann::ordered_json &object, const 
 
 [[noreturn]] void wrongType(const char *key, const char *expected, const nlohmann::ordered_json &value)
 {
-    throw std::invalid_argument(std::string("\"") + key + "\" must be " + expected + " or null, not "
-                                + value.type_name());
+    throw std::invalid_argument(
+        std::string("\"") + key + "\" must be " + expected + " or null, not " + value.type_name());
 }
 
 } // namespace

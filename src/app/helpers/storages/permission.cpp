@@ -6,16 +6,14 @@ namespace orvek {
 
 Permission Permission::fromJson(const nlohmann::ordered_json &object)
 {
-    return Permission{optionalText(object, "permission_id"), optionalText(object, "code"),
-                      optionalText(object, "name"), optionalBool(object, "allowed")};
+    return Permission{optionalText(object, "permission_id"), optionalText(object, "code"), optionalText(object, "name"),
+        optionalBool(object, "allowed")};
 }
 
 nlohmann::ordered_json Permission::toJson() const
 {
-    return nlohmann::ordered_json{{"permission_id", textOrNull(permissionId)},
-                                  {"code", textOrNull(code)},
-                                  {"name", textOrNull(name)},
-                                  {"allowed", boolOrNull(allowed)}};
+    return nlohmann::ordered_json{{"permission_id", textOrNull(permissionId)}, {"code", textOrNull(code)},
+        {"name", textOrNull(name)}, {"allowed", boolOrNull(allowed)}};
 }
 
 } // namespace orvek

@@ -1,8 +1,8 @@
 #include "helpers/storages/secure_storage.h"
 
-#include "platform/keystore/store_handle.h"
 #include "helpers/storages/storage_retry.h"
 #include "helpers/storages/stored_json.h"
+#include "platform/keystore/store_handle.h"
 
 namespace orvek {
 
@@ -36,7 +36,7 @@ QCoro::Task<> SecureStorage::deleteKey(QString key)
 QCoro::Task<bool> SecureStorage::readBool(QString key)
 {
     const auto value = co_await readText(key);
-    co_return value && *value == QLatin1String("true");
+    co_return value.has_value() && value.value() == QLatin1String("true");
 }
 
 QCoro::Task<> SecureStorage::writeBool(QString key, bool value)
@@ -46,25 +46,82 @@ QCoro::Task<> SecureStorage::writeBool(QString key, bool value)
 
 // Session
 
-QCoro::Task<> SecureStorage::saveStoreId(QString storeId) { return writeText(key(StorageKeys::storeId), storeId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getStoreId() { return readText(key(StorageKeys::storeId)); }
-QCoro::Task<> SecureStorage::clearStoreId() { return deleteKey(key(StorageKeys::storeId)); }
-QCoro::Task<> SecureStorage::saveAccessToken(QString token) { return writeText(key(StorageKeys::accessToken), token); }
-QCoro::Task<> SecureStorage::clearAccessToken() { return deleteKey(key(StorageKeys::accessToken)); }
-QCoro::Task<> SecureStorage::saveRefreshToken(QString token) { return writeText(key(StorageKeys::refreshToken), token); }
-QCoro::Task<std::optional<QString>> SecureStorage::getRefreshToken() { return readText(key(StorageKeys::refreshToken)); }
-QCoro::Task<> SecureStorage::saveUserId(QString userId) { return writeText(key(StorageKeys::userId), userId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getUserId() { return readText(key(StorageKeys::userId)); }
-QCoro::Task<> SecureStorage::saveMemberId(QString memberId) { return writeText(key(StorageKeys::memberId), memberId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getMemberId() { return readText(key(StorageKeys::memberId)); }
-QCoro::Task<> SecureStorage::saveUserName(QString userName) { return writeText(key(StorageKeys::userName), userName); }
-QCoro::Task<std::optional<QString>> SecureStorage::getUserName() { return readText(key(StorageKeys::userName)); }
-QCoro::Task<> SecureStorage::saveRoleId(QString roleId) { return writeText(key(StorageKeys::roleId), roleId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getRoleId() { return readText(key(StorageKeys::roleId)); }
-QCoro::Task<> SecureStorage::setLoginStatus(bool loggedIn) { return writeBool(key(StorageKeys::isLoggedIn), loggedIn); }
-QCoro::Task<bool> SecureStorage::getLoginStatus() { return readBool(key(StorageKeys::isLoggedIn)); }
-QCoro::Task<> SecureStorage::saveMobile(QString mobile) { return writeText(key(StorageKeys::userMobile), mobile); }
-QCoro::Task<std::optional<QString>> SecureStorage::getMobile() { return readText(key(StorageKeys::userMobile)); }
+QCoro::Task<> SecureStorage::saveStoreId(QString storeId)
+{
+    return writeText(key(StorageKeys::storeId), storeId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getStoreId()
+{
+    return readText(key(StorageKeys::storeId));
+}
+QCoro::Task<> SecureStorage::clearStoreId()
+{
+    return deleteKey(key(StorageKeys::storeId));
+}
+QCoro::Task<> SecureStorage::saveAccessToken(QString token)
+{
+    return writeText(key(StorageKeys::accessToken), token);
+}
+QCoro::Task<> SecureStorage::clearAccessToken()
+{
+    return deleteKey(key(StorageKeys::accessToken));
+}
+QCoro::Task<> SecureStorage::saveRefreshToken(QString token)
+{
+    return writeText(key(StorageKeys::refreshToken), token);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getRefreshToken()
+{
+    return readText(key(StorageKeys::refreshToken));
+}
+QCoro::Task<> SecureStorage::saveUserId(QString userId)
+{
+    return writeText(key(StorageKeys::userId), userId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getUserId()
+{
+    return readText(key(StorageKeys::userId));
+}
+QCoro::Task<> SecureStorage::saveMemberId(QString memberId)
+{
+    return writeText(key(StorageKeys::memberId), memberId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getMemberId()
+{
+    return readText(key(StorageKeys::memberId));
+}
+QCoro::Task<> SecureStorage::saveUserName(QString userName)
+{
+    return writeText(key(StorageKeys::userName), userName);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getUserName()
+{
+    return readText(key(StorageKeys::userName));
+}
+QCoro::Task<> SecureStorage::saveRoleId(QString roleId)
+{
+    return writeText(key(StorageKeys::roleId), roleId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getRoleId()
+{
+    return readText(key(StorageKeys::roleId));
+}
+QCoro::Task<> SecureStorage::setLoginStatus(bool loggedIn)
+{
+    return writeBool(key(StorageKeys::isLoggedIn), loggedIn);
+}
+QCoro::Task<bool> SecureStorage::getLoginStatus()
+{
+    return readBool(key(StorageKeys::isLoggedIn));
+}
+QCoro::Task<> SecureStorage::saveMobile(QString mobile)
+{
+    return writeText(key(StorageKeys::userMobile), mobile);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getMobile()
+{
+    return readText(key(StorageKeys::userMobile));
+}
 
 QCoro::Task<> SecureStorage::savePermissions(QList<Permission> permissions)
 {
@@ -92,27 +149,64 @@ QCoro::Task<QList<Permission>> SecureStorage::getPermissions()
         try {
             permissions.append(Permission::fromJson(element));
         } catch (const std::invalid_argument &wrongType) {
-            failStoredShape(permissionsKey, QStringLiteral("a list of permissions (%1)").arg(QString::fromUtf8(wrongType.what())));
+            failStoredShape(
+                permissionsKey, QStringLiteral("a list of permissions (%1)").arg(QString::fromUtf8(wrongType.what())));
         }
     }
     co_return permissions;
 }
 
-QCoro::Task<> SecureStorage::clearPermissions() { return deleteKey(key(StorageKeys::permissions)); }
+QCoro::Task<> SecureStorage::clearPermissions()
+{
+    return deleteKey(key(StorageKeys::permissions));
+}
 
 // Store profile
 
-QCoro::Task<> SecureStorage::saveBusinessName(QString name) { return writeText(key(StorageKeys::businessName), name); }
-QCoro::Task<std::optional<QString>> SecureStorage::getBusinessName() { return readText(key(StorageKeys::businessName)); }
-QCoro::Task<> SecureStorage::clearBusinessName() { return deleteKey(key(StorageKeys::businessName)); }
-QCoro::Task<> SecureStorage::saveBusinessAddress(QString address) { return writeText(key(StorageKeys::businessAddress), address); }
-QCoro::Task<std::optional<QString>> SecureStorage::getBusinessAddress() { return readText(key(StorageKeys::businessAddress)); }
-QCoro::Task<> SecureStorage::saveTaxId(QString taxId) { return writeText(key(StorageKeys::taxId), taxId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getTaxId() { return readText(key(StorageKeys::taxId)); }
-QCoro::Task<> SecureStorage::saveMerchantName(QString name) { return writeText(key(StorageKeys::merchantName), name); }
-QCoro::Task<std::optional<QString>> SecureStorage::getMerchantName() { return readText(key(StorageKeys::merchantName)); }
-QCoro::Task<> SecureStorage::saveUpiId(QString upiId) { return writeText(key(StorageKeys::upiId), upiId); }
-QCoro::Task<std::optional<QString>> SecureStorage::getUpiId() { return readText(key(StorageKeys::upiId)); }
+QCoro::Task<> SecureStorage::saveBusinessName(QString name)
+{
+    return writeText(key(StorageKeys::businessName), name);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getBusinessName()
+{
+    return readText(key(StorageKeys::businessName));
+}
+QCoro::Task<> SecureStorage::clearBusinessName()
+{
+    return deleteKey(key(StorageKeys::businessName));
+}
+QCoro::Task<> SecureStorage::saveBusinessAddress(QString address)
+{
+    return writeText(key(StorageKeys::businessAddress), address);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getBusinessAddress()
+{
+    return readText(key(StorageKeys::businessAddress));
+}
+QCoro::Task<> SecureStorage::saveTaxId(QString taxId)
+{
+    return writeText(key(StorageKeys::taxId), taxId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getTaxId()
+{
+    return readText(key(StorageKeys::taxId));
+}
+QCoro::Task<> SecureStorage::saveMerchantName(QString name)
+{
+    return writeText(key(StorageKeys::merchantName), name);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getMerchantName()
+{
+    return readText(key(StorageKeys::merchantName));
+}
+QCoro::Task<> SecureStorage::saveUpiId(QString upiId)
+{
+    return writeText(key(StorageKeys::upiId), upiId);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getUpiId()
+{
+    return readText(key(StorageKeys::upiId));
+}
 
 // Preferences
 
@@ -145,8 +239,14 @@ QCoro::Task<BillingModes> SecureStorage::getBillingModes()
     co_return BillingModes{isTrue("standard"), isTrue("restaurant")};
 }
 
-QCoro::Task<> SecureStorage::clearBills() { return deleteKey(key(StorageKeys::printedBills)); }
-QCoro::Task<> SecureStorage::clearBillNumber() { return deleteKey(key(StorageKeys::lastBillNumber)); }
+QCoro::Task<> SecureStorage::clearBills()
+{
+    return deleteKey(key(StorageKeys::printedBills));
+}
+QCoro::Task<> SecureStorage::clearBillNumber()
+{
+    return deleteKey(key(StorageKeys::lastBillNumber));
+}
 
 QCoro::Task<> SecureStorage::clearAll()
 {

@@ -149,8 +149,8 @@ public:
     static QCoro::Task<> clearAllScreenPreviews();
 
     // Scale device (instance operations on an instance that holds nothing)
-    QCoro::Task<> saveDevice(QString id, QString name, QString type,
-                             std::optional<nlohmann::ordered_json> params = std::nullopt);
+    QCoro::Task<> saveDevice(
+        QString id, QString name, QString type, std::optional<nlohmann::ordered_json> params = std::nullopt);
     // nullopt when any of id, name and type is missing.
     QCoro::Task<std::optional<ScaleDeviceRecord>> getDevice();
 

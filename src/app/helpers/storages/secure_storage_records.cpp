@@ -1,8 +1,7 @@
 #include "helpers/storages/secure_storage.h"
-
-#include "platform/keystore/store_handle.h"
 #include "helpers/storages/storage_retry.h"
 #include "helpers/storages/stored_json.h"
+#include "platform/keystore/store_handle.h"
 
 namespace orvek {
 
@@ -31,8 +30,8 @@ QString closecashKey(const QString &storeId)
 
 // The multi-key steps below each run as one unit of the retry.
 
-QCoro::Task<> writeDeviceKeys(std::shared_ptr<KeyStore> store, QString id, QString name, QString type,
-                              std::optional<QString> params)
+QCoro::Task<> writeDeviceKeys(
+    std::shared_ptr<KeyStore> store, QString id, QString name, QString type, std::optional<QString> params)
 {
     co_await store->write(key(StorageKeys::scaleDeviceId), id);
     co_await store->write(key(StorageKeys::scaleDeviceName), name);
@@ -44,7 +43,7 @@ QCoro::Task<> writeDeviceKeys(std::shared_ptr<KeyStore> store, QString id, QStri
 QCoro::Task<QList<std::optional<QString>>> readDeviceKeys(std::shared_ptr<KeyStore> store)
 {
     static constexpr const char *deviceKeys[] = {StorageKeys::scaleDeviceId, StorageKeys::scaleDeviceName,
-                                                 StorageKeys::scaleDeviceType, StorageKeys::scaleDeviceParams};
+        StorageKeys::scaleDeviceType, StorageKeys::scaleDeviceParams};
     QList<std::optional<QString>> values;
     for (const char *name : deviceKeys)
         values.append(co_await store->read(key(name)));
@@ -127,19 +126,34 @@ QCoro::Task<> SecureStorage::savePrinter(SavedPrinter printer)
 {
     return writeText(key(StorageKeys::fullPrinter), encodeStoredJson(printer.toJson()));
 }
-QCoro::Task<std::optional<SavedPrinter>> SecureStorage::getPrinter() { return readPrinter(key(StorageKeys::fullPrinter)); }
-QCoro::Task<> SecureStorage::clearPrinter() { return deleteKey(key(StorageKeys::fullPrinter)); }
+QCoro::Task<std::optional<SavedPrinter>> SecureStorage::getPrinter()
+{
+    return readPrinter(key(StorageKeys::fullPrinter));
+}
+QCoro::Task<> SecureStorage::clearPrinter()
+{
+    return deleteKey(key(StorageKeys::fullPrinter));
+}
 QCoro::Task<> SecureStorage::saveLabelPrinter(SavedPrinter printer)
 {
     return writeText(key(StorageKeys::labelPrinter), encodeStoredJson(printer.toJson()));
 }
-QCoro::Task<std::optional<SavedPrinter>> SecureStorage::getLabelPrinter() { return readPrinter(key(StorageKeys::labelPrinter)); }
-QCoro::Task<> SecureStorage::clearLabelPrinter() { return deleteKey(key(StorageKeys::labelPrinter)); }
+QCoro::Task<std::optional<SavedPrinter>> SecureStorage::getLabelPrinter()
+{
+    return readPrinter(key(StorageKeys::labelPrinter));
+}
+QCoro::Task<> SecureStorage::clearLabelPrinter()
+{
+    return deleteKey(key(StorageKeys::labelPrinter));
+}
 QCoro::Task<> SecureStorage::savePrintersList(QList<SavedPrinter> printers)
 {
     return writePrinters(key(StorageKeys::savedPrintersList), std::move(printers));
 }
-QCoro::Task<QList<SavedPrinter>> SecureStorage::getSavedPrintersList() { return readPrinters(key(StorageKeys::savedPrintersList)); }
+QCoro::Task<QList<SavedPrinter>> SecureStorage::getSavedPrintersList()
+{
+    return readPrinters(key(StorageKeys::savedPrintersList));
+}
 QCoro::Task<> SecureStorage::saveLabelPrintersList(QList<SavedPrinter> printers)
 {
     return writePrinters(key(StorageKeys::savedLabelPrintersList), std::move(printers));
@@ -190,7 +204,10 @@ QCoro::Task<> SecureStorage::saveNetworkPrinters(QList<TextMap> printers)
 {
     return writeTextMaps(key(StorageKeys::networkPrinters), std::move(printers));
 }
-QCoro::Task<QList<TextMap>> SecureStorage::getSavedNetworkPrinters() { return readTextMaps(key(StorageKeys::networkPrinters)); }
+QCoro::Task<QList<TextMap>> SecureStorage::getSavedNetworkPrinters()
+{
+    return readTextMaps(key(StorageKeys::networkPrinters));
+}
 QCoro::Task<> SecureStorage::saveLabelNetworkPrinters(QList<TextMap> printers)
 {
     return writeTextMaps(key(StorageKeys::labelNetworkPrinters), std::move(printers));
@@ -228,8 +245,8 @@ QCoro::Task<> SecureStorage::clearAllScreenPreviews()
 
 // Scale device
 
-QCoro::Task<> SecureStorage::saveDevice(QString id, QString name, QString type,
-                                        std::optional<nlohmann::ordered_json> params)
+QCoro::Task<> SecureStorage::saveDevice(
+    QString id, QString name, QString type, std::optional<nlohmann::ordered_json> params)
 {
     auto store = secureStoreHandle();
     const auto paramsText = params ? std::optional<QString>(encodeStoredJson(*params)) : std::nullopt;
@@ -292,8 +309,14 @@ QCoro::Task<> SecureStorage::setLastOrderNumber(QString orderNumber)
 {
     return writeText(key(StorageKeys::lastOrderNumber), orderNumber);
 }
-QCoro::Task<std::optional<QString>> SecureStorage::getLastOrderNumber() { return readText(key(StorageKeys::lastOrderNumber)); }
-QCoro::Task<> SecureStorage::clearOrderNumber() { return deleteKey(key(StorageKeys::lastOrderNumber)); }
+QCoro::Task<std::optional<QString>> SecureStorage::getLastOrderNumber()
+{
+    return readText(key(StorageKeys::lastOrderNumber));
+}
+QCoro::Task<> SecureStorage::clearOrderNumber()
+{
+    return deleteKey(key(StorageKeys::lastOrderNumber));
+}
 
 // Cash-close declaration
 
@@ -316,18 +339,36 @@ QCoro::Task<std::optional<nlohmann::ordered_json>> SecureStorage::getClosecashDe
     co_return json;
 }
 
-QCoro::Task<> SecureStorage::clearClosecashDeclaration(QString storeId) { return deleteKey(closecashKey(storeId)); }
+QCoro::Task<> SecureStorage::clearClosecashDeclaration(QString storeId)
+{
+    return deleteKey(closecashKey(storeId));
+}
 
 // Restaurant switches
 
-QCoro::Task<> SecureStorage::setIsKOTEnable(bool enabled) { return writeBool(key(StorageKeys::isKotEnable), enabled); }
-QCoro::Task<bool> SecureStorage::getIsKOTEnable() { return readBool(key(StorageKeys::isKotEnable)); }
-QCoro::Task<> SecureStorage::setIsGuestBillEnable(bool enabled) { return writeBool(key(StorageKeys::isGuestBillEnable), enabled); }
-QCoro::Task<bool> SecureStorage::getIsGuestBillEnable() { return readBool(key(StorageKeys::isGuestBillEnable)); }
+QCoro::Task<> SecureStorage::setIsKOTEnable(bool enabled)
+{
+    return writeBool(key(StorageKeys::isKotEnable), enabled);
+}
+QCoro::Task<bool> SecureStorage::getIsKOTEnable()
+{
+    return readBool(key(StorageKeys::isKotEnable));
+}
+QCoro::Task<> SecureStorage::setIsGuestBillEnable(bool enabled)
+{
+    return writeBool(key(StorageKeys::isGuestBillEnable), enabled);
+}
+QCoro::Task<bool> SecureStorage::getIsGuestBillEnable()
+{
+    return readBool(key(StorageKeys::isGuestBillEnable));
+}
 QCoro::Task<> SecureStorage::setIsTableTransferEnable(bool enabled)
 {
     return writeBool(key(StorageKeys::isTableTransferEnable), enabled);
 }
-QCoro::Task<bool> SecureStorage::getIsTableTransferEnable() { return readBool(key(StorageKeys::isTableTransferEnable)); }
+QCoro::Task<bool> SecureStorage::getIsTableTransferEnable()
+{
+    return readBool(key(StorageKeys::isTableTransferEnable));
+}
 
 } // namespace orvek

@@ -17,7 +17,8 @@ nlohmann::ordered_json decodeStoredJson(const QString &key, const QString &text)
     auto json = parseStoredJson(text);
     if (json.is_discarded()) {
         logStoredProblem(key, QStringLiteral("valid JSON"));
-        throw StoredRecordError(QStringLiteral("The stored value under \"%1\" is not valid JSON").arg(key).toStdString());
+        throw StoredRecordError(
+            QStringLiteral("The stored value under \"%1\" is not valid JSON").arg(key).toStdString());
     }
     return json;
 }

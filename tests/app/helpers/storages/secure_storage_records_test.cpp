@@ -1,7 +1,7 @@
-#include "support/await_task.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/storages/stored_json.h"
 #include "helpers/storages/table_order_storage.h"
+#include "support/await_task.h"
 #include "support/secure_store_fixture.h"
 
 using namespace orvek;
@@ -22,18 +22,18 @@ protected:
 
 SavedPrinter kitchenPrinter()
 {
-    return SavedPrinter{QStringLiteral("192.168.1.40"), QStringLiteral("Kitchen"), PrinterConnectionType::NETWORK,
-                        true, std::nullopt, std::nullopt};
+    return SavedPrinter{QStringLiteral("192.168.1.40"), QStringLiteral("Kitchen"), PrinterConnectionType::NETWORK, true,
+        std::nullopt, std::nullopt};
 }
 
 TEST_F(SecureStorageRecordsTest, PrinterRecordsRoundTripWithTheirKeysInOrder)
 {
     const SavedPrinter usb{QStringLiteral("usb://1"), QStringLiteral("Counter"), PrinterConnectionType::USB,
-                           std::nullopt, QStringLiteral("1155"), QStringLiteral("22304")};
+        std::nullopt, QStringLiteral("1155"), QStringLiteral("22304")};
     awaitTask(SecureStorage::savePrinter(kitchenPrinter()));
     EXPECT_EQ(raw(StorageKeys::fullPrinter),
-              QStringLiteral(R"({"address":"192.168.1.40","name":"Kitchen","connectionType":"NETWORK",)"
-                             R"("isConnected":true,"vendorId":null,"productId":null})"));
+        QStringLiteral(R"({"address":"192.168.1.40","name":"Kitchen","connectionType":"NETWORK",)"
+                       R"("isConnected":true,"vendorId":null,"productId":null})"));
     EXPECT_EQ(awaitTask(SecureStorage::getPrinter()), kitchenPrinter());
 
     awaitTask(SecureStorage::saveLabelPrinter(usb));
@@ -98,7 +98,8 @@ TEST_F(SecureStorageRecordsTest, BadPrinterContentFailsTheReadAndTouchesNothingE
 
 TEST_F(SecureStorageRecordsTest, NetworkPrinterEntries)
 {
-    const QList<TextMap> entries = {{{QStringLiteral("name"), QStringLiteral("Bar")}, {QStringLiteral("ip"), QStringLiteral("10.0.0.9")}}};
+    const QList<TextMap> entries = {
+        {{QStringLiteral("name"), QStringLiteral("Bar")}, {QStringLiteral("ip"), QStringLiteral("10.0.0.9")}}};
     awaitTask(SecureStorage::saveNetworkPrinters(entries));
     EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()), entries);
     EXPECT_TRUE(awaitTask(SecureStorage::getSavedLabelNetworkPrinters()).isEmpty());
@@ -148,7 +149,8 @@ TEST_F(SecureStorageRecordsTest, ScaleDeviceRecord)
     EXPECT_EQ(awaitTask(storage.getDevice()).has_value(), false);
 
     const json params{{"host", "192.168.1.50"}, {"port", 4001}};
-    awaitTask(storage.saveDevice(QStringLiteral("tcp-1"), QStringLiteral("TCP Device tcp-1"), QStringLiteral("tcp"), params));
+    awaitTask(
+        storage.saveDevice(QStringLiteral("tcp-1"), QStringLiteral("TCP Device tcp-1"), QStringLiteral("tcp"), params));
     auto device = awaitTask(storage.getDevice());
     ASSERT_TRUE(device.has_value());
     EXPECT_EQ(device->type, QStringLiteral("tcp"));
@@ -178,7 +180,8 @@ TEST_F(SecureStorageRecordsTest, HeldOrdersPerModeWithTheOlderStandardKey)
 
     EXPECT_EQ(SecureStorage::heldOrderKeyForMode(QStringLiteral(" Standard ")), QStringLiteral("held_order_standard"));
     EXPECT_EQ(SecureStorage::heldOrderKeyForMode(QString()), QStringLiteral("held_order_standard"));
-    EXPECT_EQ(SecureStorage::heldOrderKeyForMode(QStringLiteral("RESTAURANT")), QStringLiteral("held_order_restaurant"));
+    EXPECT_EQ(
+        SecureStorage::heldOrderKeyForMode(QStringLiteral("RESTAURANT")), QStringLiteral("held_order_restaurant"));
 
     putRaw(StorageKeys::heldOrder, older.dump().c_str());
     EXPECT_EQ(awaitTask(SecureStorage::getHeldOrder(QStringLiteral(" Standard "))), older);

@@ -1,6 +1,6 @@
-#include "support/await_task.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/storages/table_order_storage.h"
+#include "support/await_task.h"
 #include "support/secure_store_fixture.h"
 
 #include <QTimer>
@@ -85,8 +85,8 @@ TEST_F(SecureStorageRetryTest, TheEventLoopKeepsRunningWhileARetryWaits)
 TEST_F(SecureStorageRetryTest, TableOrderNumbersAreNotRetried)
 {
     store->failNext(1);
-    EXPECT_THROW(awaitTask(TableOrderStorage::setOrderNumber(QStringLiteral("t1"), QStringLiteral("7"))),
-                 KeyStoreError);
+    EXPECT_THROW(
+        awaitTask(TableOrderStorage::setOrderNumber(QStringLiteral("t1"), QStringLiteral("7"))), KeyStoreError);
     EXPECT_EQ(store->attempts(), 1);
 }
 

@@ -1,6 +1,6 @@
-#include "support/await_task.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/storages/stored_json.h"
+#include "support/await_task.h"
 #include "support/secure_store_fixture.h"
 
 using namespace orvek;
@@ -12,10 +12,7 @@ namespace {
 class SecureStorageValuesTest : public orvek::testing::SecureStoreFixture
 {
 protected:
-    void putRaw(const char *key, const QString &value)
-    {
-        awaitTask(fileStore->write(QString::fromLatin1(key), value));
-    }
+    void putRaw(const char *key, const QString &value) { awaitTask(fileStore->write(QString::fromLatin1(key), value)); }
     std::optional<QString> raw(const char *key) { return awaitTask(fileStore->read(QString::fromLatin1(key))); }
 };
 
@@ -31,8 +28,12 @@ TEST_F(SecureStorageValuesTest, EmptyTextDiffersFromAbsentKey)
 TEST_F(SecureStorageValuesTest, OnlyTheExactTextTrueReadsAsTrue)
 {
     const QList<std::pair<std::optional<QString>, bool>> cases = {
-        {std::nullopt, false},           {QStringLiteral("false"), false}, {QStringLiteral("TRUE"), false},
-        {QStringLiteral("1"), false},    {QStringLiteral(" true"), false}, {QStringLiteral("true"), true},
+        {std::nullopt, false},
+        {QStringLiteral("false"), false},
+        {QStringLiteral("TRUE"), false},
+        {QStringLiteral("1"), false},
+        {QStringLiteral(" true"), false},
+        {QStringLiteral("true"), true},
     };
     for (const auto &[stored, expected] : cases) {
         SCOPED_TRACE(stored.value_or(QStringLiteral("<absent>")).toStdString());
@@ -84,8 +85,8 @@ TEST_F(SecureStorageValuesTest, PermissionsRoundTripInOrderWithNulls)
     };
     awaitTask(SecureStorage::savePermissions(permissions));
     EXPECT_EQ(raw(StorageKeys::permissions),
-              QStringLiteral(R"([{"permission_id":"p1","code":"pos.sale","name":"Sell","allowed":true},)"
-                             R"({"permission_id":"p2","code":"cash.close.perform","name":null,"allowed":null}])"));
+        QStringLiteral(R"([{"permission_id":"p1","code":"pos.sale","name":"Sell","allowed":true},)"
+                       R"({"permission_id":"p2","code":"cash.close.perform","name":null,"allowed":null}])"));
     EXPECT_EQ(awaitTask(SecureStorage::getPermissions()), permissions);
 }
 
@@ -133,9 +134,11 @@ TEST_F(SecureStorageValuesTest, SignOutKeepsTheDeviceRecordsAndDropsTheSession)
     awaitTask(SecureStorage::clearPermissions());
     awaitTask(SecureStorage::clearAllScreenPreviews());
 
-    for (const char *kept : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::userMobile, StorageKeys::upiId})
+    for (const char *kept :
+        {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::userMobile, StorageKeys::upiId})
         EXPECT_TRUE(raw(kept).has_value()) << kept;
-    for (const char *gone : {StorageKeys::storeId, StorageKeys::accessToken, StorageKeys::businessName, StorageKeys::permissions})
+    for (const char *gone :
+        {StorageKeys::storeId, StorageKeys::accessToken, StorageKeys::businessName, StorageKeys::permissions})
         EXPECT_FALSE(raw(gone).has_value()) << gone;
     EXPECT_FALSE(awaitTask(SecureStorage::getLoginStatus()));
 }

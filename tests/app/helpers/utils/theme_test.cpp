@@ -1,6 +1,7 @@
+#include "helpers/utils/themes/theme.h"
+
 #include "controllers/theme_switch_controller.h"
 #include "core/registry.h"
-#include "helpers/utils/themes/theme.h"
 
 #include <gtest/gtest.h>
 

@@ -19,9 +19,9 @@ struct ThemeData
     QColor background;
     QColor screenBackground; // also the app bar
     QColor text;
-    QColor secondaryText;    // labels and secondary texts
-    QColor hint;             // the secondary text at 60 %
-    QColor border;           // dividers, card and field borders
+    QColor secondaryText; // labels and secondary texts
+    QColor hint;          // the secondary text at 60 %
+    QColor border;        // dividers, card and field borders
     QColor bottomNavigation;
     QColor listIcon;
     QString fontFamily;

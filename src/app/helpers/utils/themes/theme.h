@@ -1,10 +1,9 @@
 #pragma once
 
 #include "helpers/utils/themes/app_themes.h"
-
-#include <QObject>
 #include "helpers/utils/themes/platform_appearance.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +11,6 @@ class QQmlEngine;
 class QJSEngine;
 
 namespace orvek {
-
 
 // The theme in use, for every view: `Theme.primary`, `Theme.text`,
 // `Theme.textStyles.titleLarge` … It starts by following the platform's light or

@@ -260,9 +260,19 @@ void AddPrinterController::editDeviceAt(int row)
         startEditing(devices_.at(row));
 }
 
-void AddPrinterController::removeNetworkAddress(const QString &ip)
+void AddPrinterController::confirmRemoveNetworkPrinter(const QString &label, const QString &ip)
 {
-    removeNetworkPrinter(ip);
+    askAndRemove(label, ip);
+}
+
+QCoro::Task<> AddPrinterController::askAndRemove(QString label, QString ip)
+{
+    QPointer<AddPrinterController> self(this);
+    const bool confirmed = co_await Messenger::instance().confirm(
+        QStringLiteral("Remove printer"), QStringLiteral("Remove network printer ") + label + u'?',
+        QStringLiteral("Remove"), QStringLiteral("Cancel"));
+    if (self && confirmed)
+        co_await removeNetworkPrinter(ip);
 }
 
 bool AddPrinterController::submitNetworkPrinter(const QString &ip, const QString &name)

@@ -52,7 +52,8 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void addDeviceAt(int row);
     Q_INVOKABLE void editDeviceAt(int row);
-    Q_INVOKABLE void removeNetworkAddress(const QString &ip);
+    // Asks "Remove printer" first; removes the entries of that address on "Remove".
+    Q_INVOKABLE void confirmRemoveNetworkPrinter(const QString &label, const QString &ip);
     // The network form: trims both texts; an empty IP adds nothing. Returns whether
     // the entry was taken, so the view clears its fields only then.
     Q_INVOKABLE bool submitNetworkPrinter(const QString &ip, const QString &name);
@@ -69,6 +70,7 @@ private:
     QCoro::Task<> loadSavedNetworkPrinters();
     QCoro::Task<> loadUnifiedPrinters();
     QCoro::Task<> appendToSavedPrinters(SavedPrinter printer);
+    QCoro::Task<> askAndRemove(QString label, QString ip);
     void rebuildAndAssignDevices();
     void setScanning(bool scanning);
     void cancelSubscription();

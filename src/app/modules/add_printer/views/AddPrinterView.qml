@@ -76,30 +76,11 @@ Page {
 
         NetworkPrinterTab {
             controller: page.controller
-            onRemoveRequested: (label, address) => {
-                removeDialog.label = label
-                removeDialog.address = address
-                removeDialog.open()
-            }
+            onRemoveRequested: (label, address) => page.controller.confirmRemoveNetworkPrinter(label, address)
         }
 
         ScreenPrinterTab {
             controller: page.controller
         }
-    }
-
-    Dialog {
-        id: removeDialog
-        property string label: ""
-        property string address: ""
-        anchors.centerIn: parent
-        modal: true
-        title: "Remove printer"
-        Label { text: "Remove network printer " + removeDialog.label + "?" }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Remove"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: page.controller.removeNetworkAddress(address)
     }
 }

@@ -1,5 +1,6 @@
 #include "modules/printer/controllers/printer_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "helpers/printer/printer_rules.h"
 #include "helpers/printer/printer_service.h"
@@ -168,6 +169,23 @@ void PrinterController::removeAt(int row)
 {
     if (row >= 0 && row < printers_.size())
         deletePrinter(printers_.at(row));
+}
+
+void PrinterController::confirmRemoveAt(int row)
+{
+    if (row >= 0 && row < printers_.size())
+        askAndDelete(printers_.at(row));
+}
+
+QCoro::Task<> PrinterController::askAndDelete(SavedPrinter printer)
+{
+    QPointer<PrinterController> self(this);
+    const bool confirmed = co_await Messenger::instance().confirm(
+        QStringLiteral("Delete Printer"),
+        QStringLiteral("Do you really want to delete ") + printer.name.value_or(QString()) + u'?',
+        QStringLiteral("Delete"), QStringLiteral("Cancel"));
+    if (self && confirmed)
+        deletePrinter(printer);
 }
 
 void PrinterController::testAt(int row)

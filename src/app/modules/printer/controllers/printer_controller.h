@@ -51,6 +51,8 @@ public:
     // From the view; rows are positions in `printers`.
     Q_INVOKABLE void reorder(int oldIndex, int newIndex);
     Q_INVOKABLE void removeAt(int row);
+    // Asks "Delete Printer" first; deletes on "Delete".
+    Q_INVOKABLE void confirmRemoveAt(int row);
     Q_INVOKABLE void testAt(int row);
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openAddPrinter();
@@ -63,6 +65,7 @@ signals:
 
 private:
     QCoro::Task<> addPrinterAndReload();
+    QCoro::Task<> askAndDelete(SavedPrinter printer);
     QCoro::Task<> loadSavedPrinterSettings();
     QCoro::Task<> saveFirstPrinterAsDefault();
     // Shows and stores the list, then makes its first printer the default.

@@ -119,28 +119,9 @@ Page {
                             page.controller.reorder(slot.index, target)
                     }
                     onTestRequested: page.controller.testAt(slot.index)
-                    onRemoveRequested: {
-                        deleteDialog.row = slot.index
-                        deleteDialog.printerName = slot.modelData.name
-                        deleteDialog.open()
-                    }
+                    onRemoveRequested: page.controller.confirmRemoveAt(slot.index)
                 }
             }
         }
-    }
-
-    Dialog {
-        id: deleteDialog
-        property int row: -1
-        property string printerName: ""
-        anchors.centerIn: parent
-        modal: true
-        title: "Delete Printer"
-        Label { text: "Do you really want to delete " + deleteDialog.printerName + "?" }
-        footer: DialogButtonBox {
-            Button { text: "Cancel"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
-            Button { text: "Delete"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
-        }
-        onAccepted: page.controller.removeAt(row)
     }
 }
