@@ -35,11 +35,10 @@ TEST_P(BleChunks, FitOneAttPacketAndKeepEveryByteInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mtus, BleChunks,
-                         ::testing::Values(ChunkCase{0, 23, {}},                 // nothing to send
-                                           ChunkCase{20, 23, {20}},              // default MTU: 20 per packet
-                                           ChunkCase{45, 23, {20, 20, 5}},
-                                           ChunkCase{300, 185, {182, 118}},      // negotiated MTU less ATT header
-                                           ChunkCase{30, 0, {20, 10}},           // unknown MTU: the 20-byte floor
-                                           ChunkCase{517, 517, {514, 3}}));
+    ::testing::Values(ChunkCase{0, 23, {}},                              // nothing to send
+        ChunkCase{20, 23, {20}},                                         // default MTU: 20 per packet
+        ChunkCase{45, 23, {20, 20, 5}}, ChunkCase{300, 185, {182, 118}}, // negotiated MTU less ATT header
+        ChunkCase{30, 0, {20, 10}},                                      // unknown MTU: the 20-byte floor
+        ChunkCase{517, 517, {514, 3}}));
 
 } // namespace

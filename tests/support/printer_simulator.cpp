@@ -6,7 +6,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -176,8 +175,8 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
     while (completed_ < count && !deadline.hasExpired()) {
         QEventLoop loop;
         connect(this, &PrinterSimulator::jobCompleted, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 50)), &loop,
-                           &QEventLoop::quit);
+        QTimer::singleShot(
+            std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 50)), &loop, &QEventLoop::quit);
         loop.exec();
     }
     return completed_ >= count;

@@ -65,8 +65,8 @@ private:
     QList<QByteArray> jobs_;
     QList<bool> finished_;
     int completed_ = 0;
-    int listenFd_ = -1;   // Unresponsive: a raw listening socket with a full queue
-    int fillerFd_ = -1;   // ... and the connection that fills it
+    int listenFd_ = -1; // Unresponsive: a raw listening socket with a full queue
+    int fillerFd_ = -1; // ... and the connection that fills it
 };
 
 } // namespace orvek::testing

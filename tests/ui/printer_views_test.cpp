@@ -40,8 +40,8 @@ void recordQmlProblem(QtMsgType type, const QMessageLogContext &context, const Q
 {
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
-                         || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-                         || message.contains(QLatin1String("qrc:"));
+        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
+        || message.contains(QLatin1String("qrc:"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
         loggedQmlProblems().append(message);
     if (previousHandler)
@@ -67,11 +67,11 @@ protected:
             std::move(spooler), std::make_unique<orvek::testing::ScriptedBleScanner>()));
         PrinterService::instance().setBluetoothLink(std::make_unique<orvek::testing::ScriptedBluetoothLink>());
         awaitTask(SecureStorage::savePrintersList({printer("10.0.0.1", "Counter", PrinterConnectionType::NETWORK),
-                                                   printer("till - 1", "Screen Printer", PrinterConnectionType::NETWORK),
-                                                   printer("EPSON", "EPSON", PrinterConnectionType::USB)}));
+            printer("till - 1", "Screen Printer", PrinterConnectionType::NETWORK),
+            printer("EPSON", "EPSON", PrinterConnectionType::USB)}));
         awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}}));
-        awaitTask(SecureStorage::saveScreenPreview(QStringLiteral("till - 1"),
-                                                   QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
+        awaitTask(SecureStorage::saveScreenPreview(
+            QStringLiteral("till - 1"), QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
         prepareQmlEngine(engine);
         loggedQmlProblems().clear();
         previousHandler = qInstallMessageHandler(recordQmlProblem);
@@ -107,8 +107,8 @@ protected:
     {
         QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
         ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
-        QObject *object = component.createWithInitialProperties({{QStringLiteral("controller"),
-                                                                  QVariant::fromValue(controller)}});
+        QObject *object =
+            component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
         ASSERT_NE(object, nullptr) << component.errorString().toStdString();
         view = qobject_cast<QQuickItem *>(object);
         ASSERT_NE(view, nullptr);

@@ -39,7 +39,7 @@ LowEnergyPrinterLink::~LowEnergyPrinterLink()
 bool LowEnergyPrinterLink::isConnected() const
 {
     return controller_ && controller_->state() == QLowEnergyController::DiscoveredState && service_
-           && characteristic_.isValid();
+        && characteristic_.isValid();
 }
 
 QString LowEnergyPrinterLink::connectedAddress() const
@@ -117,7 +117,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::findWritableCharacteristic()
             continue;
         service->discoverDetails();
         while (service && service->state() != QLowEnergyService::RemoteServiceDiscovered
-               && service->error() == QLowEnergyService::NoError) {
+            && service->error() == QLowEnergyService::NoError) {
             const auto state = co_await qCoro(service.get(), &QLowEnergyService::stateChanged, kDiscoveryTimeout);
             if (!state)
                 break;

@@ -17,10 +17,7 @@ public:
 
     BlockingSpooler(ListPrinters list, PrintRaw print) : list_(list), print_(print) {}
 
-    QCoro::Task<QStringList> printerNames() override
-    {
-        co_return co_await QtConcurrent::run(list_);
-    }
+    QCoro::Task<QStringList> printerNames() override { co_return co_await QtConcurrent::run(list_); }
 
     QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
     {

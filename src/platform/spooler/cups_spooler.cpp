@@ -37,8 +37,8 @@ bool printCupsRaw(const QString &printerName, const QByteArray &bytes, const QSt
         cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.constData(), job, 0);
         return false;
     }
-    const bool written = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size()))
-                         == HTTP_STATUS_CONTINUE;
+    const bool written =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.constData(), size_t(bytes.size())) == HTTP_STATUS_CONTINUE;
     const bool finished = cupsFinishDocument(CUPS_HTTP_DEFAULT, printer.constData()) == IPP_STATUS_OK;
     return written && finished;
 }

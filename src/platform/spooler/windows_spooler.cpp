@@ -45,7 +45,7 @@ bool printSpoolerRaw(const QString &printer, const QByteArray &bytes, const QStr
         ok = StartPagePrinter(handle) != 0;
         DWORD written = 0;
         ok = ok && WritePrinter(handle, const_cast<char *>(bytes.constData()), DWORD(bytes.size()), &written)
-             && written == DWORD(bytes.size());
+            && written == DWORD(bytes.size());
         EndPagePrinter(handle);
         EndDocPrinter(handle);
     }

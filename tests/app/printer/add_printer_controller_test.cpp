@@ -1,7 +1,8 @@
+#include "modules/add_printer/controllers/add_printer_controller.h"
+
 #include "core/messenger.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
-#include "modules/add_printer/controllers/add_printer_controller.h"
 #include "printer_test_rig.h"
 #include "support/await_task.h"
 
@@ -43,8 +44,8 @@ TEST_F(AddPrinterControllerTest, DiscoveryFailureStillListsSpoolerPrinters)
     auto controller = open();
     EXPECT_EQ(Messenger::instance().history(), QStringList{"Device discovery failed"});
     ASSERT_EQ(controller->devices().size(), 1);
-    const SavedPrinter expected{QStringLiteral("EPSON TM-T20"), QStringLiteral("EPSON TM-T20"), PrinterConnectionType::USB,
-                                true, QStringLiteral("EPSON TM-T20"), QStringLiteral("N/A")};
+    const SavedPrinter expected{QStringLiteral("EPSON TM-T20"), QStringLiteral("EPSON TM-T20"),
+        PrinterConnectionType::USB, true, QStringLiteral("EPSON TM-T20"), QStringLiteral("N/A")};
     EXPECT_EQ(controller->devices().first(), expected);
     controller->onClose();
     EXPECT_FALSE(scanner->running);
@@ -54,7 +55,8 @@ TEST_F(AddPrinterControllerTest, DevicesMergeDiscoveredDefaultEntriesAndSavedWit
 {
     const auto fallback = networkPrinter("10.0.0.9", "Old default");
     awaitTask(SecureStorage::savePrinter(fallback));
-    awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}, {{"name", "Bar again"}, {"ip", "10.0.0.5"}}}));
+    awaitTask(SecureStorage::saveNetworkPrinters(
+        {{{"name", "Bar"}, {"ip", "10.0.0.5"}}, {{"name", "Bar again"}, {"ip", "10.0.0.5"}}}));
     awaitTask(SecureStorage::savePrintersList({networkPrinter("10.0.0.5", "Saved bar"), fallback}));
     spooler->names = {QStringLiteral("USB1")};
     auto controller = open();
@@ -78,14 +80,14 @@ TEST_F(AddPrinterControllerTest, NetworkFormAddsEditsAndRemovesEntries)
     EXPECT_TRUE(controller->submitNetworkPrinter(QStringLiteral(" 10.0.0.7 "), QStringLiteral("  ")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->networkPrinters().size() == 1; }));
     EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()),
-              (QList<TextMap>{{{"name", "Network Printer"}, {"ip", "10.0.0.7"}}}));
+        (QList<TextMap>{{{"name", "Network Printer"}, {"ip", "10.0.0.7"}}}));
 
     controller->startEditing(controller->networkPrinters().first());
     EXPECT_TRUE(controller->submitNetworkPrinter(QStringLiteral("10.0.0.8"), QStringLiteral("Kitchen")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->editingPrinter().has_value(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return addresses(controller->networkPrinters()) == QStringList{"10.0.0.8"}; }));
     EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()),
-              (QList<TextMap>{{{"name", "Kitchen"}, {"ip", "10.0.0.8"}}}));
+        (QList<TextMap>{{{"name", "Kitchen"}, {"ip", "10.0.0.8"}}}));
 
     // Saved as a printer too: removing the entry leaves it listed from the saved list.
     awaitTask(controller->addDiscoveredPrinter(controller->networkPrinters().first()));

@@ -1,7 +1,8 @@
+#include "modules/printer/controllers/printer_controller.h"
+
 #include "core/messenger.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
-#include "modules/printer/controllers/printer_controller.h"
 #include "printer_test_rig.h"
 #include "support/await_task.h"
 #include "support/printer_simulator.h"
@@ -34,7 +35,7 @@ TEST(TestPage, IsTheSeventyFiveBytesStaffKnow)
 {
     const QByteArray page = PrinterController::testPageBytes();
     const QByteArray expected = QByteArray(12, ' ') + "Thank you for shopping!\n" + QByteArray(18, ' ')
-                                + "Visit Again!\n" + QByteArray("\x1B\x42\x03\x02\x1D\x56\x41\x00", 8);
+        + "Visit Again!\n" + QByteArray("\x1B\x42\x03\x02\x1D\x56\x41\x00", 8);
     EXPECT_EQ(page.size(), 75);
     EXPECT_EQ(page.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(PrinterController::centerText(QString(50, u'x')), QString(50, u'x'));
@@ -54,8 +55,8 @@ TEST_F(PrinterControllerTest, OpeningStoresTheFirstSavedPrinterAsDefault)
 
 TEST_F(PrinterControllerTest, DraggingTheThirdToTheTopMakesItTheDefault)
 {
-    const QList<SavedPrinter> list{networkPrinter("10.0.0.1", "A"), networkPrinter("10.0.0.2", "B"),
-                                   networkPrinter("10.0.0.3", "C")};
+    const QList<SavedPrinter> list{
+        networkPrinter("10.0.0.1", "A"), networkPrinter("10.0.0.2", "B"), networkPrinter("10.0.0.3", "C")};
     awaitTask(SecureStorage::savePrintersList(list));
     auto controller = open();
     awaitTask(controller->reorderPrinters(2, 0));
@@ -141,7 +142,7 @@ TEST_F(PrinterControllerTest, TestOnScreenPrinterStoresAnEmptyPreview)
 TEST_F(PrinterControllerTest, UnreachableBluetoothPrinterGetsNoPage)
 {
     const SavedPrinter ble{QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Mobile"), PrinterConnectionType::BLE,
-                           false, std::nullopt, std::nullopt};
+        false, std::nullopt, std::nullopt};
     auto controller = open();
     awaitTask(controller->testPrint(ble));
     EXPECT_TRUE(bluetooth->packets.isEmpty());

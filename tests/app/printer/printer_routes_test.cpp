@@ -51,7 +51,7 @@ TEST_F(PrinterRoutesTest, AddingAScreenPrinterComesBackToAReloadedList)
 
     EXPECT_EQ(router.currentPath(), QStringLiteral("/printer"));
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<AddPrinterController>()
-                 && ControllerRegistry::instance().find<AddPrinterController>() == adder);
+        && ControllerRegistry::instance().find<AddPrinterController>() == adder);
     ASSERT_TRUE(waitUntil([&] { return printers->printers().size() == 1; }));
     EXPECT_EQ(printers->printers().first().name, QStringLiteral("Screen Printer"));
     ASSERT_TRUE(waitUntil([&] { return awaitTask(SecureStorage::getPrinter()).has_value(); }));

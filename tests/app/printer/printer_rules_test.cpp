@@ -1,4 +1,5 @@
 #include "helpers/printer/printer_rules.h"
+
 #include "helpers/printer/printer_service.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ using namespace orvek;
 namespace {
 
 SavedPrinter make(std::optional<QString> address, std::optional<PrinterConnectionType> type,
-                  std::optional<QString> name = std::nullopt)
+    std::optional<QString> name = std::nullopt)
 {
     SavedPrinter p;
     p.address = std::move(address);
@@ -39,14 +40,13 @@ TEST_P(Identity, AddressAndTypeMakeThePrinter)
     EXPECT_EQ(isSamePrinter(GetParam().placed, GetParam().other), GetParam().same);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Identity,
+INSTANTIATE_TEST_SUITE_P(Rules, Identity,
     ::testing::Values(IdentityCase{"sameAddressAndType", make("10.0.0.5", NET, "A"), make("10.0.0.5", NET, "B"), true},
-                      IdentityCase{"otherType", make("10.0.0.5", NET), make("10.0.0.5", USB), false},
-                      IdentityCase{"otherAddress", make("10.0.0.5", NET), make("10.0.0.6", NET), false},
-                      IdentityCase{"bothTypesAbsent", make("x", std::nullopt), make("x", std::nullopt), true},
-                      IdentityCase{"emptyAddressNeverDouble", make("", NET), make("", NET), false},
-                      IdentityCase{"absentAddressNeverDouble", make(std::nullopt, NET), make(std::nullopt, NET), false}),
+        IdentityCase{"otherType", make("10.0.0.5", NET), make("10.0.0.5", USB), false},
+        IdentityCase{"otherAddress", make("10.0.0.5", NET), make("10.0.0.6", NET), false},
+        IdentityCase{"bothTypesAbsent", make("x", std::nullopt), make("x", std::nullopt), true},
+        IdentityCase{"emptyAddressNeverDouble", make("", NET), make("", NET), false},
+        IdentityCase{"absentAddressNeverDouble", make(std::nullopt, NET), make(std::nullopt, NET), false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrinterNumbers, CountFromOneAndFollowReordering)
@@ -86,10 +86,8 @@ TEST_P(Display, ShowsAddressAndConnectionName)
     EXPECT_EQ(PrinterService::getConnectionDisplayName(GetParam().printer).toStdString(), GetParam().connection);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printers, Display,
-    ::testing::Values(
-        DisplayCase{"screenWhole", make("till - 170", NET, "Screen Printer"), "till - 170", "SCREEN"},
+INSTANTIATE_TEST_SUITE_P(Printers, Display,
+    ::testing::Values(DisplayCase{"screenWhole", make("till - 170", NET, "Screen Printer"), "till - 170", "SCREEN"},
         DisplayCase{"screenCutAtUnderscore", make("shop_till - 170", NET, "Screen Printer"), "shop", "SCREEN"},
         DisplayCase{"usbNamedScreenPrinter", make("a_b", USB, "Screen Printer"), "a_b", "USB"},
         DisplayCase{"networkKeepsUnderscore", make("host_1", NET, "Bar"), "host_1", "NETWORK"},

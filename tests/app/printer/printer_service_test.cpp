@@ -1,5 +1,6 @@
-#include "core/messenger.h"
 #include "helpers/printer/printer_service.h"
+
+#include "core/messenger.h"
 #include "helpers/storages/secure_storage.h"
 #include "printer_test_rig.h"
 #include "support/await_task.h"
@@ -17,7 +18,7 @@ using orvek::testing::screenPrinter;
 namespace {
 
 SavedPrinter printerOf(std::optional<PrinterConnectionType> type, std::optional<QString> address,
-                       std::optional<QString> name = QStringLiteral("Counter"))
+    std::optional<QString> name = QStringLiteral("Counter"))
 {
     SavedPrinter p;
     p.connectionType = type;
@@ -35,10 +36,10 @@ class PrinterServiceTest : public orvek::testing::PrinterTestRig
 {
 protected:
     bool print(std::optional<SavedPrinter> printer, QByteArray bytes, std::optional<QString> screen = std::nullopt,
-               std::optional<QString> zpl = std::nullopt)
+        std::optional<QString> zpl = std::nullopt)
     {
-        return awaitTask(PrinterService::instance().printBytes(std::move(printer), std::move(bytes),
-                                                                    std::move(screen), std::move(zpl)));
+        return awaitTask(PrinterService::instance().printBytes(
+            std::move(printer), std::move(bytes), std::move(screen), std::move(zpl)));
     }
     PrinterService &service = PrinterService::instance();
 };
@@ -71,7 +72,8 @@ TEST_F(PrinterServiceTest, ScreenPrinterWithoutContentStoresEmptyText)
 TEST_F(PrinterServiceTest, PrinterNamedScreenPrinterButUsbIsAnOrdinaryUsbPrinter)
 {
     spooler->names = {QStringLiteral("Screen Printer")};
-    const auto usb = printerOf(PrinterConnectionType::USB, QStringLiteral("Screen Printer"), QStringLiteral("Screen Printer"));
+    const auto usb =
+        printerOf(PrinterConnectionType::USB, QStringLiteral("Screen Printer"), QStringLiteral("Screen Printer"));
     EXPECT_TRUE(print(usb, "\x1B@hello"));
     ASSERT_EQ(spooler->documents.size(), 1);
     EXPECT_EQ(spooler->documents[0].bytes, QByteArray("\x1B@hello"));
@@ -85,19 +87,19 @@ TEST_F(PrinterServiceTest, ZplGoesToNetworkPrintersOnlyAsUtf8Text)
     ASSERT_TRUE(label.start());
     useNetworkPrinterPort(label.port());
     EXPECT_TRUE(print(printerOf(PrinterConnectionType::NETWORK, label.host()), "bytes", std::nullopt,
-                      QStringLiteral("^XA^FDCafé^FS^XZ")));
+        QStringLiteral("^XA^FDCafé^FS^XZ")));
     ASSERT_TRUE(label.waitForCompletedJobs(1));
     EXPECT_EQ(label.lastJob(), QByteArray("^XA^FDCaf\xC3\xA9^FS^XZ"));
 
     spooler->names = {QStringLiteral("Zebra")};
     EXPECT_TRUE(print(printerOf(PrinterConnectionType::USB, QStringLiteral("Zebra"), QStringLiteral("Zebra")), "bytes",
-                      std::nullopt, QStringLiteral("^XA^XZ")));
+        std::nullopt, QStringLiteral("^XA^XZ")));
     ASSERT_EQ(spooler->documents.size(), 1);
     EXPECT_EQ(spooler->documents[0].bytes, QByteArray("bytes"));
 
     bluetooth->reachable = {QStringLiteral("AA:BB:CC:DD:EE:FF")};
     EXPECT_TRUE(print(printerOf(PrinterConnectionType::BLE, QStringLiteral("AA:BB:CC:DD:EE:FF")), "bytes", std::nullopt,
-                      QStringLiteral("^XA^XZ")));
+        QStringLiteral("^XA^XZ")));
     EXPECT_EQ(bluetooth->received(), QByteArray("bytes"));
 }
 
@@ -124,14 +126,12 @@ TEST_P(NetworkPrintFailure, ShowsItsToastAndAnswersFalse)
     EXPECT_EQ(toasts(), QStringList{GetParam().toast});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printers, NetworkPrintFailure,
-    ::testing::Values(
-        NetworkFailure{"switchedOff", PrinterSimulator::Mode::Refuse, 10, "Printer connection refused."},
+INSTANTIATE_TEST_SUITE_P(Printers, NetworkPrintFailure,
+    ::testing::Values(NetworkFailure{"switchedOff", PrinterSimulator::Mode::Refuse, 10, "Printer connection refused."},
         NetworkFailure{"neverAnswers", PrinterSimulator::Mode::Unresponsive, 10, "Printer connection timed out."},
         NetworkFailure{"stopsReading", PrinterSimulator::Mode::Hang, 64 * 1024 * 1024, "Printer connection timed out."},
-        NetworkFailure{"hangsUpMidJob", PrinterSimulator::Mode::CloseEarly, 16 * 1024 * 1024,
-                       "Unable to connect to printer."}),
+        NetworkFailure{
+            "hangsUpMidJob", PrinterSimulator::Mode::CloseEarly, 16 * 1024 * 1024, "Unable to connect to printer."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PrinterServiceTest, MissingAddressOrNameCannotConnect)
@@ -182,7 +182,8 @@ TEST_F(PrinterServiceTest, BluetoothJobGoesToTheRequestedPrinterInMtuPackets)
 TEST_F(PrinterServiceTest, ConnectStoresOnlyWhatItCouldLink)
 {
     // Unreachable Bluetooth printer: not stored, not reported as connected.
-    EXPECT_FALSE(awaitTask(service.connect(printerOf(PrinterConnectionType::BLE, QStringLiteral("11:22:33:44:55:66")))));
+    EXPECT_FALSE(
+        awaitTask(service.connect(printerOf(PrinterConnectionType::BLE, QStringLiteral("11:22:33:44:55:66")))));
     EXPECT_FALSE(awaitTask(SecureStorage::getPrinter()).has_value());
     // No type: refused with its reason.
     EXPECT_FALSE(awaitTask(service.connect(printerOf(std::nullopt, QStringLiteral("10.0.0.9")))));
@@ -226,11 +227,11 @@ TEST_F(PrinterServiceTest, NetworkEntriesAppendOrReplaceTheFirstMatch)
     awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar")));
     awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.1"), QStringLiteral("Bar 2")));
     // An old ip that no entry holds: appended.
-    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.3"), QStringLiteral("Grill"), false,
-                                             QStringLiteral("10.9.9.9")));
+    awaitTask(service.addNetworkPrinter(
+        QStringLiteral("10.0.0.3"), QStringLiteral("Grill"), false, QStringLiteral("10.9.9.9")));
     // Two entries hold the old ip: only the first changes.
-    awaitTask(service.addNetworkPrinter(QStringLiteral("10.0.0.2"), QStringLiteral("Kitchen"), false,
-                                             QStringLiteral("10.0.0.1")));
+    awaitTask(service.addNetworkPrinter(
+        QStringLiteral("10.0.0.2"), QStringLiteral("Kitchen"), false, QStringLiteral("10.0.0.1")));
     const auto entries = awaitTask(SecureStorage::getSavedNetworkPrinters());
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0], (TextMap{{"name", "Kitchen"}, {"ip", "10.0.0.2"}}));

@@ -1,6 +1,7 @@
+#include "modules/screen_printer/controllers/screen_printer_controller.h"
+
 #include "core/messenger.h"
 #include "helpers/storages/secure_storage.h"
-#include "modules/screen_printer/controllers/screen_printer_controller.h"
 #include "printer_test_rig.h"
 #include "support/await_task.h"
 

@@ -72,16 +72,14 @@ TEST_P(TcpDeliveryFailure, EndsInItsError)
     EXPECT_EQ(deliver(printer, randomBytes(c.payloadSize), shortTimeouts), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printers, TcpDeliveryFailure,
-    ::testing::Values(
-        FailureCase{"closedPortRefuses", PrinterSimulator::Mode::Refuse, 100, DeliveryError::Refused},
+INSTANTIATE_TEST_SUITE_P(Printers, TcpDeliveryFailure,
+    ::testing::Values(FailureCase{"closedPortRefuses", PrinterSimulator::Mode::Refuse, 100, DeliveryError::Refused},
         FailureCase{"fullListenQueueTimesOut", PrinterSimulator::Mode::Unresponsive, 100, DeliveryError::TimedOut},
         // Bigger than any loopback socket buffer pair, so the writer really stalls.
-        FailureCase{"printerThatNeverReadsTimesOut", PrinterSimulator::Mode::Hang, 64 * 1024 * 1024,
-                    DeliveryError::TimedOut},
+        FailureCase{
+            "printerThatNeverReadsTimesOut", PrinterSimulator::Mode::Hang, 64 * 1024 * 1024, DeliveryError::TimedOut},
         FailureCase{"printerThatHangsUpMidJob", PrinterSimulator::Mode::CloseEarly, 16 * 1024 * 1024,
-                    DeliveryError::CannotConnect}),
+            DeliveryError::CannotConnect}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TcpDelivery, MissingAddressCannotConnect)
@@ -107,17 +105,15 @@ class SocketErrorMessage : public ::testing::TestWithParam<SocketErrorCase>
 
 TEST_P(SocketErrorMessage, MapsCodeToFixedText)
 {
-    EXPECT_EQ(deliveryErrorMessage(deliveryErrorFromSocket(GetParam().socketError)).toStdString(),
-              GetParam().message);
+    EXPECT_EQ(deliveryErrorMessage(deliveryErrorFromSocket(GetParam().socketError)).toStdString(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SocketErrorMessage,
+INSTANTIATE_TEST_SUITE_P(Codes, SocketErrorMessage,
     ::testing::Values(SocketErrorCase{QAbstractSocket::ConnectionRefusedError, "Printer connection refused."},
-                      SocketErrorCase{QAbstractSocket::SocketTimeoutError, "Printer connection timed out."},
-                      SocketErrorCase{QAbstractSocket::NetworkError, "Printer not reachable."},
-                      SocketErrorCase{QAbstractSocket::HostNotFoundError, "Unable to connect to printer."},
-                      SocketErrorCase{QAbstractSocket::RemoteHostClosedError, "Unable to connect to printer."},
-                      SocketErrorCase{QAbstractSocket::UnknownSocketError, "Unable to connect to printer."}));
+        SocketErrorCase{QAbstractSocket::SocketTimeoutError, "Printer connection timed out."},
+        SocketErrorCase{QAbstractSocket::NetworkError, "Printer not reachable."},
+        SocketErrorCase{QAbstractSocket::HostNotFoundError, "Unable to connect to printer."},
+        SocketErrorCase{QAbstractSocket::RemoteHostClosedError, "Unable to connect to printer."},
+        SocketErrorCase{QAbstractSocket::UnknownSocketError, "Unable to connect to printer."}));
 
 } // namespace

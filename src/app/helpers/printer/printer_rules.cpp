@@ -4,14 +4,13 @@ namespace orvek {
 
 bool isScreenPrinter(const SavedPrinter &printer)
 {
-    return printer.name == QStringLiteral("Screen Printer")
-           && printer.connectionType == PrinterConnectionType::NETWORK;
+    return printer.name == QStringLiteral("Screen Printer") && printer.connectionType == PrinterConnectionType::NETWORK;
 }
 
 bool isSamePrinter(const SavedPrinter &placed, const SavedPrinter &other)
 {
     return placed.address && !placed.address->isEmpty() && placed.address == other.address
-           && placed.connectionType == other.connectionType;
+        && placed.connectionType == other.connectionType;
 }
 
 void appendUnlessPresent(QList<SavedPrinter> &list, const SavedPrinter &printer)
@@ -66,7 +65,7 @@ SavedPrinter printerFromNetworkEntry(const QMap<QString, QString> &entry)
 QMap<QString, QString> networkEntryFromPrinter(const SavedPrinter &printer)
 {
     return {{QStringLiteral("name"), printer.name.value_or(QStringLiteral("Unnamed Printer"))},
-            {QStringLiteral("ip"), printer.address.value_or(QStringLiteral("0.0.0.0"))}};
+        {QStringLiteral("ip"), printer.address.value_or(QStringLiteral("0.0.0.0"))}};
 }
 
 QVariantMap printerToVariant(const SavedPrinter &printer)
@@ -75,7 +74,7 @@ QVariantMap printerToVariant(const SavedPrinter &printer)
         {QStringLiteral("address"), printer.address.value_or(QString())},
         {QStringLiteral("name"), printer.name.value_or(QString())},
         {QStringLiteral("connectionType"),
-         printer.connectionType ? printerConnectionTypeName(*printer.connectionType) : QString()},
+            printer.connectionType ? printerConnectionTypeName(*printer.connectionType) : QString()},
         {QStringLiteral("isScreen"), isScreenPrinter(printer)},
         {QStringLiteral("connectionName"), connectionDisplayName(printer)},
         {QStringLiteral("displayAddress"), displayAddress(printer)},

@@ -166,8 +166,8 @@ void PrinterService::stopScan()
     transport().stopScan();
 }
 
-QCoro::Task<> PrinterService::addNetworkPrinter(QString ip, QString name, bool isLabelPrinter,
-                                                std::optional<QString> oldIp)
+QCoro::Task<> PrinterService::addNetworkPrinter(
+    QString ip, QString name, bool isLabelPrinter, std::optional<QString> oldIp)
 {
     try {
         // Kept out of a conditional expression: g++ 12 miscompiles co_await inside ?:.
@@ -180,7 +180,7 @@ QCoro::Task<> PrinterService::addNetworkPrinter(QString ip, QString name, bool i
         auto replaced = entries.end();
         if (oldIp) {
             replaced = std::find_if(entries.begin(), entries.end(),
-                                    [&](const TextMap &e) { return e.value(QStringLiteral("ip")) == *oldIp; });
+                [&](const TextMap &e) { return e.value(QStringLiteral("ip")) == *oldIp; });
         }
         if (replaced != entries.end())
             *replaced = entry;
@@ -196,7 +196,7 @@ QCoro::Task<> PrinterService::addNetworkPrinter(QString ip, QString name, bool i
 }
 
 QCoro::Task<bool> PrinterService::printBytes(std::optional<SavedPrinter> printer, QByteArray bytes,
-                                             std::optional<QString> screenContent, std::optional<QString> zpl)
+    std::optional<QString> screenContent, std::optional<QString> zpl)
 {
     if (!printer) {
         toast(deliveryErrorMessage(DeliveryError::NoPrinter));

@@ -46,16 +46,15 @@ public:
     QCoro::Task<> disconnect(SavedPrinter printer, bool isLabelPrinter = false);
     void stopScan();
     ReceiptPrinterTransport *devicesStream() { return &transport(); }
-    QCoro::Task<> addNetworkPrinter(QString ip, QString name, bool isLabelPrinter = false,
-                                    std::optional<QString> oldIp = std::nullopt);
+    QCoro::Task<> addNetworkPrinter(
+        QString ip, QString name, bool isLabelPrinter = false, std::optional<QString> oldIp = std::nullopt);
 
     // Delivers the bytes (for a network printer given a ZPL text: that text in
     // UTF-8 instead). Answers whether the printer took them, so a caller never
     // marks as printed what did not come out; the toasts are shown either way.
     // Only a failing secure store, while a screen preview is stored, is raised.
     QCoro::Task<bool> printBytes(std::optional<SavedPrinter> printer, QByteArray bytes,
-                                 std::optional<QString> screenContent = std::nullopt,
-                                 std::optional<QString> zpl = std::nullopt);
+        std::optional<QString> screenContent = std::nullopt, std::optional<QString> zpl = std::nullopt);
 
     static bool isScreenPrinter(const SavedPrinter &printer);
     static QString getDisplayAddress(const SavedPrinter &printer);

@@ -10,8 +10,7 @@ namespace orvek {
 using namespace std::chrono_literals;
 
 ReceiptPrinterTransport::ReceiptPrinterTransport(std::unique_ptr<platform::ReceiptSpooler> spooler,
-                                                 std::unique_ptr<platform::BlePrinterScanner> scanner,
-                                                 QObject *parent)
+    std::unique_ptr<platform::BlePrinterScanner> scanner, QObject *parent)
     : QObject(parent), spooler_(std::move(spooler)), scanner_(std::move(scanner))
 {
     poll_.setInterval(3s);
@@ -24,8 +23,8 @@ ReceiptPrinterTransport::~ReceiptPrinterTransport() = default;
 
 std::unique_ptr<ReceiptPrinterTransport> ReceiptPrinterTransport::createSystem()
 {
-    return std::make_unique<ReceiptPrinterTransport>(platform::createSystemSpooler(),
-                                                     std::make_unique<platform::SystemBlePrinterScanner>());
+    return std::make_unique<ReceiptPrinterTransport>(
+        platform::createSystemSpooler(), std::make_unique<platform::SystemBlePrinterScanner>());
 }
 
 QCoro::Task<bool> ReceiptPrinterTransport::discover(QList<PrinterConnectionType> types)
@@ -104,9 +103,8 @@ void ReceiptPrinterTransport::publish()
     for (const auto &printer : usb_ + ble_) {
         if (!printer.name || printer.name->isEmpty())
             continue;
-        const bool twin = std::any_of(merged.begin(), merged.end(), [&](const SavedPrinter &p) {
-            return p.vendorId == printer.vendorId && p.address == printer.address;
-        });
+        const bool twin = std::any_of(merged.begin(), merged.end(),
+            [&](const SavedPrinter &p) { return p.vendorId == printer.vendorId && p.address == printer.address; });
         if (!twin)
             merged.append(printer);
     }

@@ -26,7 +26,7 @@ public:
     static inline const QString kDocumentName = QStringLiteral("ESC/POS Print Job");
 
     ReceiptPrinterTransport(std::unique_ptr<platform::ReceiptSpooler> spooler,
-                            std::unique_ptr<platform::BlePrinterScanner> scanner, QObject *parent = nullptr);
+        std::unique_ptr<platform::BlePrinterScanner> scanner, QObject *parent = nullptr);
     ~ReceiptPrinterTransport() override;
 
     // The system's spooler and Bluetooth scanner.

@@ -64,13 +64,13 @@ QCoro::Task<> AddPrinterController::discoverDevices()
         co_return;
     cancelSubscription();
     auto &transport = PrinterService::instance().transport();
-    subscription_ = connect(&transport, &ReceiptPrinterTransport::devicesChanged, this,
-                            [this](const QList<SavedPrinter> &devices) {
-                                discoveredPrinters_ = devices;
-                                rebuildAndAssignDevices();
-                            });
-    const QList<PrinterConnectionType> kinds{PrinterConnectionType::BLE, PrinterConnectionType::USB,
-                                             PrinterConnectionType::NETWORK};
+    subscription_ =
+        connect(&transport, &ReceiptPrinterTransport::devicesChanged, this, [this](const QList<SavedPrinter> &devices) {
+            discoveredPrinters_ = devices;
+            rebuildAndAssignDevices();
+        });
+    const QList<PrinterConnectionType> kinds{
+        PrinterConnectionType::BLE, PrinterConnectionType::USB, PrinterConnectionType::NETWORK};
     const bool started = co_await transport.discover(kinds);
     if (!self)
         co_return;
@@ -138,10 +138,8 @@ void AddPrinterController::rebuildAndAssignDevices()
         appendUnlessPresent(merged, printer);
 
     const bool unchanged = merged.size() == devices_.size()
-                           && std::equal(merged.begin(), merged.end(), devices_.begin(),
-                                         [](const SavedPrinter &a, const SavedPrinter &b) {
-                                             return a.address == b.address && a.name == b.name;
-                                         });
+        && std::equal(merged.begin(), merged.end(), devices_.begin(),
+            [](const SavedPrinter &a, const SavedPrinter &b) { return a.address == b.address && a.name == b.name; });
     if (unchanged)
         return;
     devices_ = merged;
@@ -219,8 +217,7 @@ QCoro::Task<> AddPrinterController::removeNetworkPrinter(QString ip)
 
 QString AddPrinterController::newScreenPrinterAddress()
 {
-    return QHostInfo::localHostName() + QStringLiteral(" - ")
-           + QString::number(QDateTime::currentMSecsSinceEpoch());
+    return QHostInfo::localHostName() + QStringLiteral(" - ") + QString::number(QDateTime::currentMSecsSinceEpoch());
 }
 
 QCoro::Task<> AddPrinterController::addScreenPrinter()
@@ -268,9 +265,8 @@ void AddPrinterController::confirmRemoveNetworkPrinter(const QString &label, con
 QCoro::Task<> AddPrinterController::askAndRemove(QString label, QString ip)
 {
     QPointer<AddPrinterController> self(this);
-    const bool confirmed = co_await Messenger::instance().confirm(
-        QStringLiteral("Remove printer"), QStringLiteral("Remove network printer ") + label + u'?',
-        QStringLiteral("Remove"), QStringLiteral("Cancel"));
+    const bool confirmed = co_await Messenger::instance().confirm(QStringLiteral("Remove printer"),
+        QStringLiteral("Remove network printer ") + label + u'?', QStringLiteral("Remove"), QStringLiteral("Cancel"));
     if (self && confirmed)
         co_await removeNetworkPrinter(ip);
 }

@@ -58,9 +58,9 @@ ColumnLayout {
             required property var modelData
             Layout.fillWidth: true
             printer: modelData.printer
-            onClicked: list.controller.addDeviceAt(modelData.row)
-            onEditRequested: list.controller.editDeviceAt(modelData.row)
-            onRemoveRequested: list.removeRequested(modelData.row,
+            onClicked: list.controller.addDeviceAt(modelData.row) // qmllint disable unqualified
+            onEditRequested: list.controller.editDeviceAt(modelData.row) // qmllint disable unqualified
+            onRemoveRequested: list.removeRequested(modelData.row, // qmllint disable unqualified
                                                     modelData.printer.name !== "" ? modelData.printer.name : modelData.printer.address,
                                                     modelData.printer.address)
         }

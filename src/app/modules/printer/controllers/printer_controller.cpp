@@ -147,7 +147,7 @@ QString PrinterController::centerText(const QString &text)
 QString PrinterController::generateGroceryReceipt()
 {
     return centerText(QStringLiteral("Thank you for shopping!")) + u'\n' + centerText(QStringLiteral("Visit Again!"))
-           + u'\n';
+        + u'\n';
 }
 
 QByteArray PrinterController::testPageBytes()
@@ -180,8 +180,7 @@ void PrinterController::confirmRemoveAt(int row)
 QCoro::Task<> PrinterController::askAndDelete(SavedPrinter printer)
 {
     QPointer<PrinterController> self(this);
-    const bool confirmed = co_await Messenger::instance().confirm(
-        QStringLiteral("Delete Printer"),
+    const bool confirmed = co_await Messenger::instance().confirm(QStringLiteral("Delete Printer"),
         QStringLiteral("Do you really want to delete ") + printer.name.value_or(QString()) + u'?',
         QStringLiteral("Delete"), QStringLiteral("Cancel"));
     if (self && confirmed)

@@ -97,6 +97,7 @@ Page {
             // Pull down past the top to reload.
             onDragEnded: if (contentY < -80) page.controller.refresh()
 
+            // (The qmllint comments: Qt 6.4's linter cannot see outer ids from a delegate.)
             delegate: Item {
                 id: slot
                 required property var modelData
@@ -110,7 +111,7 @@ Page {
                     width: slot.width
                     printer: slot.modelData
                     number: slot.index + 1
-                    testing: page.testingAddress !== "" && page.testingAddress === slot.modelData.address
+                    testing: page.testingAddress !== "" && page.testingAddress === slot.modelData.address // qmllint disable unqualified
                     onDropped: offset => {
                         // The target counted before the card leaves its place.
                         const moved = Math.round(offset / (slot.height + list.spacing))
@@ -118,8 +119,8 @@ Page {
                         if (moved !== 0)
                             page.controller.reorder(slot.index, target)
                     }
-                    onTestRequested: page.controller.testAt(slot.index)
-                    onRemoveRequested: page.controller.confirmRemoveAt(slot.index)
+                    onTestRequested: page.controller.testAt(slot.index) // qmllint disable unqualified
+                    onRemoveRequested: page.controller.confirmRemoveAt(slot.index) // qmllint disable unqualified
                 }
             }
         }

@@ -46,8 +46,7 @@ QCoro::Task<> ScreenPrinterController::loadPreviews()
     } catch (const std::exception &error) {
         if (self)
             Messenger::instance().snackbar(QStringLiteral("Error"),
-                                           QStringLiteral("Failed to load previews: ") + QString::fromUtf8(error.what()),
-                                           Messenger::Error);
+                QStringLiteral("Failed to load previews: ") + QString::fromUtf8(error.what()), Messenger::Error);
     }
     if (self)
         setLoading(false);

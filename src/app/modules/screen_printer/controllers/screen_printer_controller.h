@@ -27,7 +27,7 @@ class ScreenPrinterController : public Controller
     Q_PROPERTY(QVariantList previews READ previewsForView NOTIFY previewsChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString selectedPrinterAddress READ selectedPrinterAddress WRITE selectPrinter NOTIFY
-                   selectedPrinterAddressChanged)
+            selectedPrinterAddressChanged)
 public:
     explicit ScreenPrinterController(QObject *parent = nullptr);
 

@@ -105,7 +105,7 @@ Page {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: {
-                            page.controller.selectPrinter(chip.modelData.address)
+                            page.controller.selectPrinter(chip.modelData.address) // qmllint disable unqualified
                             receipt.contentX = 0
                             receipt.contentY = 0
                         }
