@@ -47,11 +47,9 @@ Page {
         spacing: 12
         Repeater {
             model: 3
-            Rectangle {
-                width: 200
-                height: 200
-                radius: 8
-                color: Material.theme === Material.Dark ? "#424242" : "#e0e0e0"
+            ShimmerCard {
+                boxHeight: 200
+                boxWidth: 200
             }
         }
     }
@@ -150,7 +148,7 @@ Page {
                             Text {
                                 id: receiptText
                                 text: page.selected ? page.selected.previewText : ""
-                                font.family: "RobotoMono"
+                                font.family: "Noto Sans Mono" // the monospaced font the app bundles
                                 font.pixelSize: 12
                                 lineHeight: 1.25
                                 wrapMode: Text.NoWrap
