@@ -17,16 +17,26 @@ struct TableInfo
 TableInfo tableInfo(CodePage page)
 {
     switch (page) {
-    case CodePage::PC437: return {0, "ibm-437"};
-    case CodePage::PC850: return {2, "ibm-850"};
-    case CodePage::PC860: return {3, "ibm-860"};
-    case CodePage::PC863: return {4, "ibm-863"};
-    case CodePage::PC865: return {5, "ibm-865"};
-    case CodePage::WPC1252: return {16, "windows-1252"};
-    case CodePage::PC866: return {17, "ibm-866"};
-    case CodePage::PC852: return {18, "ibm-852"};
-    case CodePage::PC858: return {19, "ibm-858"};
-    case CodePage::WPC1251: return {46, "windows-1251"};
+    case CodePage::PC437:
+        return {0, "ibm-437"};
+    case CodePage::PC850:
+        return {2, "ibm-850"};
+    case CodePage::PC860:
+        return {3, "ibm-860"};
+    case CodePage::PC863:
+        return {4, "ibm-863"};
+    case CodePage::PC865:
+        return {5, "ibm-865"};
+    case CodePage::WPC1252:
+        return {16, "windows-1252"};
+    case CodePage::PC866:
+        return {17, "ibm-866"};
+    case CodePage::PC852:
+        return {18, "ibm-852"};
+    case CodePage::PC858:
+        return {19, "ibm-858"};
+    case CodePage::WPC1251:
+        return {46, "windows-1251"};
     }
     return {0, "ibm-437"};
 }
@@ -46,8 +56,7 @@ Converter strictConverter(CodePage page)
     if (U_FAILURE(status))
         return {};
     ucnv_setFallback(converter.get(), false);
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     return U_SUCCESS(status) ? std::move(converter) : Converter{};
 }
 
@@ -67,8 +76,8 @@ QByteArray convertOne(UConverter *converter, const char16_t *units, int length)
     char out[8];
     UErrorCode status = U_ZERO_ERROR;
     ucnv_resetFromUnicode(converter);
-    const int32_t written = ucnv_fromUChars(converter, out, sizeof out,
-                                            reinterpret_cast<const UChar *>(units), length, &status);
+    const int32_t written =
+        ucnv_fromUChars(converter, out, sizeof out, reinterpret_cast<const UChar *>(units), length, &status);
     if (U_FAILURE(status) || written <= 0)
         return {};
     return QByteArray(out, written);
@@ -83,8 +92,7 @@ bool forEachChar(const QString &text, CodePage page, OnChar onChar)
     const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size;) {
-        const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < size
-                          && QChar::isLowSurrogate(units[i + 1]);
+        const bool pair = QChar::isHighSurrogate(units[i]) && i + 1 < size && QChar::isLowSurrogate(units[i + 1]);
         const int length = pair ? 2 : 1;
         const char32_t code = pair ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
         QByteArray bytes;

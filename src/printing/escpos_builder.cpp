@@ -148,8 +148,7 @@ bool EscPosBuilder::isValidBarcode(BarcodeType type, const QByteArray &data)
     return type == BarcodeType::Ean13 ? isEan13(data) : isCode128B(data);
 }
 
-bool EscPosBuilder::barcode(BarcodeType type, const QByteArray &data, int height, int moduleWidth,
-                            BarcodeText hri)
+bool EscPosBuilder::barcode(BarcodeType type, const QByteArray &data, int height, int moduleWidth, BarcodeText hri)
 {
     if (!isValidBarcode(type, data))
         return false;
@@ -171,8 +170,8 @@ bool EscPosBuilder::image(const QImage &source, int threshold)
         return false;
     for (int top = 0; top < bitmap.height; top += kMaxRasterRows) {
         const int rows = std::min(kMaxRasterRows, bitmap.height - top);
-        command({GS, 'v', '0', 0, quint8(bitmap.widthBytes & 0xFF), quint8(bitmap.widthBytes >> 8),
-                 quint8(rows & 0xFF), quint8(rows >> 8)});
+        command({GS, 'v', '0', 0, quint8(bitmap.widthBytes & 0xFF), quint8(bitmap.widthBytes >> 8), quint8(rows & 0xFF),
+            quint8(rows >> 8)});
         bytes_ += bitmap.bits.mid(qsizetype(top) * bitmap.widthBytes, qsizetype(rows) * bitmap.widthBytes);
     }
     return true;

@@ -86,8 +86,7 @@ ZplBuilder &ZplBuilder::text(const QString &text)
     return field(text);
 }
 
-bool ZplBuilder::barcode(ZplBarcode type, const QString &data, int height, bool printText,
-                         ZplOrientation orientation)
+bool ZplBuilder::barcode(ZplBarcode type, const QString &data, int height, bool printText, ZplOrientation orientation)
 {
     const QString line = printText ? QStringLiteral("Y") : QStringLiteral("N");
     const QChar o = QChar::fromLatin1(static_cast<char>(orientation));

@@ -14,20 +14,19 @@ enum class ZplQrErrorCorrection : char { Low = 'L', Medium = 'M', Quartile = 'Q'
 class ZplBuilder
 {
 public:
-    ZplBuilder &start();                                   // ^XA
-    ZplBuilder &end();                                     // ^XZ
-    ZplBuilder &utf8();                                    // ^CI28
-    ZplBuilder &fieldOrigin(int x, int y);                 // ^FOx,y
+    ZplBuilder &start();                   // ^XA
+    ZplBuilder &end();                     // ^XZ
+    ZplBuilder &utf8();                    // ^CI28
+    ZplBuilder &fieldOrigin(int x, int y); // ^FOx,y
     ZplBuilder &font(char name, int height, int width = 0,
-                     ZplOrientation orientation = ZplOrientation::Normal); // ^Afo,h,w
-    ZplBuilder &text(const QString &text);                 // ^FD...^FS
+        ZplOrientation orientation = ZplOrientation::Normal); // ^Afo,h,w
+    ZplBuilder &text(const QString &text);                    // ^FD...^FS
     // ^BC (code 128) or ^BE (EAN-13) and the field; false and nothing added when the
     // data does not fit the symbology.
-    bool barcode(ZplBarcode type, const QString &data, int height = 80,
-                 bool printText = true, ZplOrientation orientation = ZplOrientation::Normal);
+    bool barcode(ZplBarcode type, const QString &data, int height = 80, bool printText = true,
+        ZplOrientation orientation = ZplOrientation::Normal);
     // ^BQN,2,magnification and the field "<level>A,<data>".
-    bool qrCode(const QString &data, int magnification = 5,
-                ZplQrErrorCorrection level = ZplQrErrorCorrection::Medium);
+    bool qrCode(const QString &data, int magnification = 5, ZplQrErrorCorrection level = ZplQrErrorCorrection::Medium);
 
     const QString &zpl() const { return zpl_; }
     QByteArray bytes() const { return zpl_.toUtf8(); }

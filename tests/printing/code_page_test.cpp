@@ -1,6 +1,7 @@
 #include "printing/code_page.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace orvek::printing;
 
@@ -12,6 +13,8 @@ struct PrintableCase
     QString text;
     CodePage page;
     bool printable;
+
+    friend void PrintTo(const PrintableCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class Printability : public ::testing::TestWithParam<PrintableCase>
@@ -22,10 +25,8 @@ TEST_P(Printability, SaysWhetherTheTableHasEveryGlyph)
     EXPECT_EQ(isPrintable(GetParam().text, GetParam().page), GetParam().printable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tables, Printability,
-    ::testing::Values(
-        PrintableCase{"asciiWithLayout", QStringLiteral("Total\t12.00\r\n"), CodePage::PC437, true},
+INSTANTIATE_TEST_SUITE_P(Tables, Printability,
+    ::testing::Values(PrintableCase{"asciiWithLayout", QStringLiteral("Total\t12.00\r\n"), CodePage::PC437, true},
         PrintableCase{"emptyText", QString(), CodePage::PC437, true},
         PrintableCase{"accentsIn437", QStringLiteral("Crème brûlée"), CodePage::PC437, true},
         PrintableCase{"euroNotIn437", QStringLiteral("€"), CodePage::PC437, false},
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrintableCase{"devanagari", QStringLiteral("चाय"), CodePage::PC858, false},
         PrintableCase{"malayalam", QStringLiteral("ചായ"), CodePage::WPC1252, false},
         PrintableCase{"rupeeSign", QStringLiteral("₹10"), CodePage::WPC1252, false},
-        PrintableCase{"escapeIsNotText", QStringLiteral("a\x1B" "b"), CodePage::PC437, false},
+        PrintableCase{"escapeIsNotText",
+            QStringLiteral("a\x1B"
+                           "b"),
+            CodePage::PC437, false},
         PrintableCase{"emoji", QStringLiteral("😀"), CodePage::PC437, false}),
     [](const auto &info) { return std::string(info.param.name); });
 

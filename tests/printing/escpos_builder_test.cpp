@@ -3,6 +3,7 @@
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace orvek::printing;
 
@@ -21,6 +22,8 @@ struct CommandCase
     const char *name;
     std::function<void(EscPosBuilder &)> build;
     QByteArray expected;
+
+    friend void PrintTo(const CommandCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class EscPosCommand : public ::testing::TestWithParam<CommandCase>
@@ -33,16 +36,13 @@ TEST_P(EscPosCommand, AppendsExactBytes)
     EXPECT_EQ(builder.bytes().toHex(' '), GetParam().expected.toHex(' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, EscPosCommand,
-    ::testing::Values(
-        CommandCase{"init", [](auto &b) { b.initialize(); }, bytesOf({0x1B, 0x40})},
+INSTANTIATE_TEST_SUITE_P(Commands, EscPosCommand,
+    ::testing::Values(CommandCase{"init", [](auto &b) { b.initialize(); }, bytesOf({0x1B, 0x40})},
         CommandCase{"codePage858", [](auto &b) { b.codePage(CodePage::PC858); }, bytesOf({0x1B, 0x74, 19})},
         CommandCase{"codePage1252", [](auto &b) { b.codePage(CodePage::WPC1252); }, bytesOf({0x1B, 0x74, 16})},
         CommandCase{"alignCenter", [](auto &b) { b.align(Alignment::Center); }, bytesOf({0x1B, 0x61, 1})},
         CommandCase{"alignRight", [](auto &b) { b.align(Alignment::Right); }, bytesOf({0x1B, 0x61, 2})},
-        CommandCase{"boldOnOff", [](auto &b) { b.bold(true).bold(false); },
-                    bytesOf({0x1B, 0x45, 1, 0x1B, 0x45, 0})},
+        CommandCase{"boldOnOff", [](auto &b) { b.bold(true).bold(false); }, bytesOf({0x1B, 0x45, 1, 0x1B, 0x45, 0})},
         CommandCase{"underlineThick", [](auto &b) { b.underline(Underline::Thick); }, bytesOf({0x1B, 0x2D, 2})},
         CommandCase{"doubleWidthHeight", [](auto &b) { b.size(2, 2); }, bytesOf({0x1D, 0x21, 0x11})},
         CommandCase{"doubleHeightOnly", [](auto &b) { b.size(1, 2); }, bytesOf({0x1D, 0x21, 0x01})},
@@ -51,39 +51,34 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"feed3", [](auto &b) { b.feed(3); }, bytesOf({0x1B, 0x64, 3})},
         CommandCase{"cutFull", [](auto &b) { b.cut(CutMode::Full); }, bytesOf({0x1D, 0x56, 0})},
         CommandCase{"cutPartial", [](auto &b) { b.cut(CutMode::Partial); }, bytesOf({0x1D, 0x56, 1})},
-        CommandCase{"feedAndFullCut", [](auto &b) { b.feedAndCut(CutMode::Full); },
-                    bytesOf({0x1D, 0x56, 65, 0})},
-        CommandCase{"feedAndPartialCut", [](auto &b) { b.feedAndCut(CutMode::Partial, 10); },
-                    bytesOf({0x1D, 0x56, 66, 10})},
+        CommandCase{"feedAndFullCut", [](auto &b) { b.feedAndCut(CutMode::Full); }, bytesOf({0x1D, 0x56, 65, 0})},
+        CommandCase{
+            "feedAndPartialCut", [](auto &b) { b.feedAndCut(CutMode::Partial, 10); }, bytesOf({0x1D, 0x56, 66, 10})},
         CommandCase{"drawerPin2", [](auto &b) { b.pulseDrawer(); }, bytesOf({0x1B, 0x70, 0, 25, 250})},
-        CommandCase{"drawerPin5", [](auto &b) { b.pulseDrawer(DrawerPin::Pin5, 100, 200); },
-                    bytesOf({0x1B, 0x70, 1, 50, 100})},
+        CommandCase{
+            "drawerPin5", [](auto &b) { b.pulseDrawer(DrawerPin::Pin5, 100, 200); }, bytesOf({0x1B, 0x70, 1, 50, 100})},
         CommandCase{"beep", [](auto &b) { b.beep(3, 2); }, bytesOf({0x1B, 0x42, 3, 2})},
         CommandCase{"asciiLine", [](auto &b) { b.line("Tea 2"); }, QByteArray("Tea 2\n")},
         CommandCase{"accentsIn437", [](auto &b) { b.text(QStringLiteral("café")); }, QByteArray("caf\x82")},
         CommandCase{"euroIn858", [](auto &b) { b.codePage(CodePage::PC858).text(QStringLiteral("5€")); },
-                    bytesOf({0x1B, 0x74, 19, '5', 0xD5})},
+            bytesOf({0x1B, 0x74, 19, '5', 0xD5})},
         CommandCase{"euroIn1252", [](auto &b) { b.codePage(CodePage::WPC1252).text(QStringLiteral("€")); },
-                    bytesOf({0x1B, 0x74, 16, 0x80})},
-        CommandCase{"unmappableBecomesQuestionMark", [](auto &b) { b.text(QStringLiteral("A₹B")); },
-                    QByteArray("A?B")},
-        CommandCase{"astralCharIsOneReplacement", [](auto &b) { b.text(QStringLiteral("x😀y")); },
-                    QByteArray("x?y")},
+            bytesOf({0x1B, 0x74, 16, 0x80})},
+        CommandCase{"unmappableBecomesQuestionMark", [](auto &b) { b.text(QStringLiteral("A₹B")); }, QByteArray("A?B")},
+        CommandCase{"astralCharIsOneReplacement", [](auto &b) { b.text(QStringLiteral("x😀y")); }, QByteArray("x?y")},
         CommandCase{"controlCharsDropped",
-                    [](auto &b) { b.text(QStringLiteral("Tea\x1Bp\x00\x19\x7F!").append(QChar(0x1D))); },
-                    QByteArray("Teap!")}),
+            [](auto &b) { b.text(QStringLiteral("Tea\x1Bp\x00\x19\x7F!").append(QChar(0x1D))); }, QByteArray("Teap!")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EscPosQr, StoresDataBetweenModelSizeLevelAndPrint)
 {
     EscPosBuilder builder;
     ASSERT_TRUE(builder.qrCode("upi://pay", 4, QrErrorCorrection::Low));
-    const QByteArray expected = bytesOf({0x1D, 0x28, 0x6B, 4, 0, 0x31, 0x41, 0x32, 0,   // model 2
-                                         0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x43, 4,         // module size
-                                         0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x45, 48,        // level L
-                                         0x1D, 0x28, 0x6B, 12, 0, 0x31, 0x50, 0x30})    // store 9+3
-                                + QByteArray("upi://pay")
-                                + bytesOf({0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x51, 0x30}); // print
+    const QByteArray expected = bytesOf({0x1D, 0x28, 0x6B, 4, 0, 0x31, 0x41, 0x32, 0,    // model 2
+                                    0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x43, 4,               // module size
+                                    0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x45, 48,              // level L
+                                    0x1D, 0x28, 0x6B, 12, 0, 0x31, 0x50, 0x30})          // store 9+3
+        + QByteArray("upi://pay") + bytesOf({0x1D, 0x28, 0x6B, 3, 0, 0x31, 0x51, 0x30}); // print
     EXPECT_EQ(builder.bytes().toHex(' '), expected.toHex(' '));
 }
 
@@ -107,6 +102,8 @@ struct BarcodeCase
     QByteArray data;
     bool accepted;
     QByteArray payload; // what follows GS k m n
+
+    friend void PrintTo(const BarcodeCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class EscPosBarcode : public ::testing::TestWithParam<BarcodeCase>
@@ -122,23 +119,22 @@ TEST_P(EscPosBarcode, ValidatesAndEncodes)
         return;
     }
     const QByteArray expected = bytesOf({0x1D, 0x68, 100, 0x1D, 0x77, 3, 0x1D, 0x48, 2, 0x1D, 0x6B,
-                                         static_cast<int>(c.type), static_cast<int>(c.payload.size())})
-                                + c.payload;
+                                    static_cast<int>(c.type), static_cast<int>(c.payload.size())})
+        + c.payload;
     EXPECT_EQ(builder.bytes().toHex(' '), expected.toHex(' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Barcodes, EscPosBarcode,
+INSTANTIATE_TEST_SUITE_P(Barcodes, EscPosBarcode,
     ::testing::Values(BarcodeCase{"code128", BarcodeType::Code128, "AB-12", true, "{BAB-12"},
-                      BarcodeCase{"code128Brace", BarcodeType::Code128, "a{b", true, "{Ba{{b"},
-                      BarcodeCase{"code128Empty", BarcodeType::Code128, "", false, {}},
-                      BarcodeCase{"code128Control", BarcodeType::Code128, "A\x1B", false, {}},
-                      BarcodeCase{"code128TooLong", BarcodeType::Code128, QByteArray(254, 'A'), false, {}},
-                      BarcodeCase{"ean13Twelve", BarcodeType::Ean13, "400638133393", true, "400638133393"},
-                      BarcodeCase{"ean13WithCheck", BarcodeType::Ean13, "4006381333931", true, "4006381333931"},
-                      BarcodeCase{"ean13BadCheck", BarcodeType::Ean13, "4006381333932", false, {}},
-                      BarcodeCase{"ean13Letters", BarcodeType::Ean13, "40063813339A", false, {}},
-                      BarcodeCase{"ean13Short", BarcodeType::Ean13, "12345", false, {}}),
+        BarcodeCase{"code128Brace", BarcodeType::Code128, "a{b", true, "{Ba{{b"},
+        BarcodeCase{"code128Empty", BarcodeType::Code128, "", false, {}},
+        BarcodeCase{"code128Control", BarcodeType::Code128, "A\x1B", false, {}},
+        BarcodeCase{"code128TooLong", BarcodeType::Code128, QByteArray(254, 'A'), false, {}},
+        BarcodeCase{"ean13Twelve", BarcodeType::Ean13, "400638133393", true, "400638133393"},
+        BarcodeCase{"ean13WithCheck", BarcodeType::Ean13, "4006381333931", true, "4006381333931"},
+        BarcodeCase{"ean13BadCheck", BarcodeType::Ean13, "4006381333932", false, {}},
+        BarcodeCase{"ean13Letters", BarcodeType::Ean13, "40063813339A", false, {}},
+        BarcodeCase{"ean13Short", BarcodeType::Ean13, "12345", false, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EscPosImage, ThresholdsPixelsIntoRasterRows)
@@ -156,8 +152,8 @@ TEST(EscPosImage, ThresholdsPixelsIntoRasterRows)
     EscPosBuilder builder;
     ASSERT_TRUE(builder.image(img, 128));
     const QByteArray expected = bytesOf({0x1D, 0x76, 0x30, 0, 2, 0, 2, 0, //
-                                         0x80, 0x40,                      // row 0
-                                         0x40, 0x00});                    // row 1
+        0x80, 0x40,                                                       // row 0
+        0x40, 0x00});                                                     // row 1
     EXPECT_EQ(builder.bytes().toHex(' '), expected.toHex(' '));
 }
 

@@ -6,13 +6,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace orvek::test {
+namespace orvek::testing {
 
 namespace {
 
@@ -176,11 +175,11 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
     while (completed_ < count && !deadline.hasExpired()) {
         QEventLoop loop;
         connect(this, &PrinterSimulator::jobCompleted, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 50)), &loop,
-                           &QEventLoop::quit);
+        QTimer::singleShot(
+            std::max<qint64>(1, std::min<qint64>(deadline.remainingTime(), 50)), &loop, &QEventLoop::quit);
         loop.exec();
     }
     return completed_ >= count;
 }
 
-} // namespace orvek::test
+} // namespace orvek::testing

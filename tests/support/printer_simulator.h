@@ -9,7 +9,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-namespace orvek::test {
+namespace orvek::testing {
 
 // A raw TCP receipt printer on 127.0.0.1, the way a network printer listens on
 // port 9100. It records every byte of every connection, in the order the
@@ -65,8 +65,8 @@ private:
     QList<QByteArray> jobs_;
     QList<bool> finished_;
     int completed_ = 0;
-    int listenFd_ = -1;   // Unresponsive: a raw listening socket with a full queue
-    int fillerFd_ = -1;   // ... and the connection that fills it
+    int listenFd_ = -1; // Unresponsive: a raw listening socket with a full queue
+    int fillerFd_ = -1; // ... and the connection that fills it
 };
 
-} // namespace orvek::test
+} // namespace orvek::testing

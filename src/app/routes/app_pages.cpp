@@ -1,6 +1,9 @@
 #include "routes/app_pages.h"
 
+#include "modules/add_printer/bindings/add_printer_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
+#include "modules/printer/bindings/printer_binding.h"
+#include "modules/screen_printer/bindings/screen_printer_binding.h"
 
 namespace orvek {
 
@@ -38,7 +41,7 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/discountsettings", "DiscountsettingsView"),
         notBuiltYet("/reports", "ReportsView"),
         notBuiltYet("/menu", "MenuView"),
-        notBuiltYet("/printer", "PrinterView"),
+        RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/create-product", "CreateProductView"),
         notBuiltYet("/resetpin", "ResetpinView"),
         notBuiltYet("/categories", "CategoriesView"),
@@ -68,7 +71,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/print-templates", "PrintTemplatesView"),
         notBuiltYet("/create-print-template", "CreatePrintTemplateView"),
         notBuiltYet("/execute-charts", "ExecuteChartsView"),
-        notBuiltYet("/add-printer", "AddPrinterView"),
+        RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/label-printer", "LabelPrinterView"),
         notBuiltYet("/bill-preview", "BillPreviewView"),
         notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
@@ -88,7 +92,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/loyalty-memberships", "LoyaltyMembershipsView"),
         notBuiltYet("/loyalty-history", "LoyaltyHistoryView"),
         notBuiltYet("/customer-bills-history", "CustomerBillsHistoryView"),
-        notBuiltYet("/screen-printer", "ScreenPrinterView", RouteTransition::Default),
+        RouteEntry{"/screen-printer", screenPrinterBinding, "modules/screen_printer/views/ScreenPrinterView.qml", {},
+                   RouteTransition::Default},
     };
     return table;
 }

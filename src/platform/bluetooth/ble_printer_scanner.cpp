@@ -16,9 +16,9 @@ bool SystemBlePrinterScanner::start()
         agent_ = new QBluetoothDeviceDiscoveryAgent(this);
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &SystemBlePrinterScanner::onDevice);
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
-                [this](const QBluetoothDeviceInfo &info) { onDevice(info); });
+            [this](const QBluetoothDeviceInfo &info) { onDevice(info); });
         connect(agent_, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
-                [this] { emit failed(agent_->errorString()); });
+            [this] { emit failed(agent_->errorString()); });
     }
     agent_->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
     return agent_->error() == QBluetoothDeviceDiscoveryAgent::NoError;

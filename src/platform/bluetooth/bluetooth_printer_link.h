@@ -17,6 +17,8 @@ public:
     using QObject::QObject;
 
     virtual bool isConnected() const = 0;
+    // The printer the link holds; empty when it holds none.
+    virtual QString connectedAddress() const = 0;
     // True once the link is up and a characteristic the printer takes data on was found.
     virtual QCoro::Task<bool> connectTo(QString address) = 0;
     // True when every byte was handed to the printer.

@@ -39,11 +39,17 @@ LowEnergyPrinterLink::~LowEnergyPrinterLink()
 bool LowEnergyPrinterLink::isConnected() const
 {
     return controller_ && controller_->state() == QLowEnergyController::DiscoveredState && service_
-           && characteristic_.isValid();
+        && characteristic_.isValid();
+}
+
+QString LowEnergyPrinterLink::connectedAddress() const
+{
+    return isConnected() ? address_ : QString();
 }
 
 void LowEnergyPrinterLink::drop()
 {
+    address_.clear();
     characteristic_ = {};
     if (service_)
         service_->deleteLater();
@@ -57,8 +63,12 @@ void LowEnergyPrinterLink::drop()
 QCoro::Task<bool> LowEnergyPrinterLink::connectTo(QString address)
 {
     QPointer<LowEnergyPrinterLink> self(this);
-    const bool ok = co_await establish(std::move(address));
-    if (!ok && self)
+    const bool ok = co_await establish(address);
+    if (!self)
+        co_return false;
+    if (ok)
+        address_ = address;
+    else
         drop(); // a half-made link must not look like a printer
     co_return ok;
 }
@@ -107,7 +117,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::findWritableCharacteristic()
             continue;
         service->discoverDetails();
         while (service && service->state() != QLowEnergyService::RemoteServiceDiscovered
-               && service->error() == QLowEnergyService::NoError) {
+            && service->error() == QLowEnergyService::NoError) {
             const auto state = co_await qCoro(service.get(), &QLowEnergyService::stateChanged, kDiscoveryTimeout);
             if (!state)
                 break;

@@ -21,6 +21,7 @@ public:
     ~LowEnergyPrinterLink() override;
 
     bool isConnected() const override;
+    QString connectedAddress() const override;
     QCoro::Task<bool> connectTo(QString address) override;
     QCoro::Task<bool> write(QByteArray bytes) override;
     QCoro::Task<> disconnectLink() override;
@@ -37,6 +38,7 @@ private:
     QPointer<QLowEnergyController> controller_;
     QPointer<QLowEnergyService> service_;
     QLowEnergyCharacteristic characteristic_;
+    QString address_;
     bool writing_ = false;
 };
 

@@ -1,11 +1,9 @@
-#include "platform/spooler/receipt_spooler.h"
+#include "platform/spooler/blocking_spooler.h"
 
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
 
-#include <QtConcurrent/QtConcurrentRun>
-#include <qcoro/qcorofuture.h>
 #include <vector>
 #include <windows.h>
 #include <winspool.h>
@@ -47,7 +45,7 @@ bool printSpoolerRaw(const QString &printer, const QByteArray &bytes, const QStr
         ok = StartPagePrinter(handle) != 0;
         DWORD written = 0;
         ok = ok && WritePrinter(handle, const_cast<char *>(bytes.constData()), DWORD(bytes.size()), &written)
-             && written == DWORD(bytes.size());
+            && written == DWORD(bytes.size());
         EndPagePrinter(handle);
         EndDocPrinter(handle);
     }
@@ -55,27 +53,11 @@ bool printSpoolerRaw(const QString &printer, const QByteArray &bytes, const QStr
     return ok;
 }
 
-class WindowsSpooler final : public ReceiptSpooler
-{
-public:
-    QCoro::Task<QStringList> printerNames() override
-    {
-        co_return co_await QtConcurrent::run(listSpoolerPrinters);
-    }
-
-    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
-    {
-        if (printerName.isEmpty())
-            co_return false;
-        co_return co_await QtConcurrent::run(printSpoolerRaw, printerName, bytes, documentName);
-    }
-};
-
 } // namespace
 
 std::unique_ptr<ReceiptSpooler> createSystemSpooler()
 {
-    return std::make_unique<WindowsSpooler>();
+    return std::make_unique<BlockingSpooler>(listSpoolerPrinters, printSpoolerRaw);
 }
 
 } // namespace orvek::platform

@@ -3,10 +3,11 @@
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <qcoro/qcorotask.h>
 
 using namespace orvek;
-using orvek::test::PrinterSimulator;
+using orvek::testing::PrinterSimulator;
 using namespace std::chrono_literals;
 
 namespace {
@@ -53,6 +54,8 @@ struct FailureCase
     PrinterSimulator::Mode mode;
     qsizetype payloadSize;
     DeliveryError expected;
+
+    friend void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 };
 
 class TcpDeliveryFailure : public ::testing::TestWithParam<FailureCase>
@@ -69,16 +72,14 @@ TEST_P(TcpDeliveryFailure, EndsInItsError)
     EXPECT_EQ(deliver(printer, randomBytes(c.payloadSize), shortTimeouts), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Printers, TcpDeliveryFailure,
-    ::testing::Values(
-        FailureCase{"closedPortRefuses", PrinterSimulator::Mode::Refuse, 100, DeliveryError::Refused},
+INSTANTIATE_TEST_SUITE_P(Printers, TcpDeliveryFailure,
+    ::testing::Values(FailureCase{"closedPortRefuses", PrinterSimulator::Mode::Refuse, 100, DeliveryError::Refused},
         FailureCase{"fullListenQueueTimesOut", PrinterSimulator::Mode::Unresponsive, 100, DeliveryError::TimedOut},
         // Bigger than any loopback socket buffer pair, so the writer really stalls.
-        FailureCase{"printerThatNeverReadsTimesOut", PrinterSimulator::Mode::Hang, 64 * 1024 * 1024,
-                    DeliveryError::TimedOut},
+        FailureCase{
+            "printerThatNeverReadsTimesOut", PrinterSimulator::Mode::Hang, 64 * 1024 * 1024, DeliveryError::TimedOut},
         FailureCase{"printerThatHangsUpMidJob", PrinterSimulator::Mode::CloseEarly, 16 * 1024 * 1024,
-                    DeliveryError::CannotConnect}),
+            DeliveryError::CannotConnect}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TcpDelivery, MissingAddressCannotConnect)
@@ -96,6 +97,7 @@ struct SocketErrorCase
 {
     QAbstractSocket::SocketError socketError;
     const char *message;
+    friend void PrintTo(const SocketErrorCase &c, std::ostream *os) { *os << int(c.socketError); }
 };
 
 class SocketErrorMessage : public ::testing::TestWithParam<SocketErrorCase>
@@ -103,17 +105,15 @@ class SocketErrorMessage : public ::testing::TestWithParam<SocketErrorCase>
 
 TEST_P(SocketErrorMessage, MapsCodeToFixedText)
 {
-    EXPECT_EQ(deliveryErrorMessage(deliveryErrorFromSocket(GetParam().socketError)).toStdString(),
-              GetParam().message);
+    EXPECT_EQ(deliveryErrorMessage(deliveryErrorFromSocket(GetParam().socketError)).toStdString(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, SocketErrorMessage,
+INSTANTIATE_TEST_SUITE_P(Codes, SocketErrorMessage,
     ::testing::Values(SocketErrorCase{QAbstractSocket::ConnectionRefusedError, "Printer connection refused."},
-                      SocketErrorCase{QAbstractSocket::SocketTimeoutError, "Printer connection timed out."},
-                      SocketErrorCase{QAbstractSocket::NetworkError, "Printer not reachable."},
-                      SocketErrorCase{QAbstractSocket::HostNotFoundError, "Unable to connect to printer."},
-                      SocketErrorCase{QAbstractSocket::RemoteHostClosedError, "Unable to connect to printer."},
-                      SocketErrorCase{QAbstractSocket::UnknownSocketError, "Unable to connect to printer."}));
+        SocketErrorCase{QAbstractSocket::SocketTimeoutError, "Printer connection timed out."},
+        SocketErrorCase{QAbstractSocket::NetworkError, "Printer not reachable."},
+        SocketErrorCase{QAbstractSocket::HostNotFoundError, "Unable to connect to printer."},
+        SocketErrorCase{QAbstractSocket::RemoteHostClosedError, "Unable to connect to printer."},
+        SocketErrorCase{QAbstractSocket::UnknownSocketError, "Unable to connect to printer."}));
 
 } // namespace

@@ -58,8 +58,7 @@ void TcpPrintJob::onError()
 {
     // The peer closing its side after we handed over every byte is how a printer
     // says goodbye, not a failure.
-    if (closing_ && socket_->bytesToWrite() == 0
-        && socket_->error() == QAbstractSocket::RemoteHostClosedError) {
+    if (closing_ && socket_->bytesToWrite() == 0 && socket_->error() == QAbstractSocket::RemoteHostClosedError) {
         finish(DeliveryError::None);
         return;
     }

@@ -24,8 +24,7 @@ struct TcpPrintTimeouts
 // Sends one job over raw TCP (port 9100 on receipt printers): connect, write every
 // byte, wait until the kernel took them all, close. Nothing is read back. One
 // connection per job.
-QCoro::Task<DeliveryError> sendOverTcp(QString host, quint16 port, QByteArray bytes,
-                                       TcpPrintTimeouts timeouts = {});
+QCoro::Task<DeliveryError> sendOverTcp(QString host, quint16 port, QByteArray bytes, TcpPrintTimeouts timeouts = {});
 
 namespace detail {
 

@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// Finds printers and adds the chosen one: USB (spooler), network by IP, or the
+// on-screen printer.
+Page {
+    id: page
+
+    required property AddPrinterController controller
+    // The route releases the controller before the page has finished leaving.
+    readonly property bool isScanning: controller ? controller.isScanning : false
+
+    header: ToolBar {
+        height: 96
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                ToolButton {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2039"
+                    font.pixelSize: 24
+                    onClicked: Router.pop()
+                }
+                Label {
+                    anchors.centerIn: parent
+                    text: "Printer Devices"
+                    font.bold: true
+                    font.pixelSize: 18
+                }
+                ToolButton {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: tabs.currentIndex === 0
+                    enabled: !page.isScanning
+                    text: page.isScanning ? "" : "\u21BB"
+                    font.pixelSize: 20
+                    onClicked: page.controller.refresh()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 28
+                        height: 28
+                        running: page.isScanning
+                        visible: page.isScanning
+                    }
+                }
+            }
+            TabBar {
+                id: tabs
+                Layout.fillWidth: true
+                TabButton { text: "USB" }
+                TabButton { text: "Network" }
+                TabButton { text: "Screen" }
+            }
+        }
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        currentIndex: tabs.currentIndex
+
+        ScrollView {
+            clip: true
+            DeviceList {
+                width: page.width
+                controller: page.controller
+                connectionType: "USB"
+            }
+        }
+
+        NetworkPrinterTab {
+            controller: page.controller
+            onRemoveRequested: (label, address) => page.controller.confirmRemoveNetworkPrinter(label, address)
+        }
+
+        ScreenPrinterTab {
+            controller: page.controller
+        }
+    }
+}

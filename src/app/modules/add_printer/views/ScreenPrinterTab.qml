@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// The on-screen printer: receipts shown on this device instead of paper.
+ScrollView {
+    id: tab
+
+    required property var controller
+
+    clip: true
+
+    ColumnLayout {
+        width: tab.availableWidth
+        spacing: 12
+
+        Pane {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Material.elevation: 2
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 12
+                Label { text: "\u{1F5B5}"; font.pixelSize: 36; Layout.alignment: Qt.AlignHCenter }
+                Label {
+                    text: "Screen Printer"
+                    font.bold: true
+                    font.pixelSize: 18
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "Displays a digital receipt directly on the screen instead of printing physically. Perfect for paperless operations."
+                }
+                Button {
+                    Layout.fillWidth: true
+                    text: "+ Add Screen Printer"
+                    highlighted: true
+                    onClicked: tab.controller.addScreenPrinterFromView()
+                }
+            }
+        }
+    }
+}

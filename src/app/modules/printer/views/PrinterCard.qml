@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// One saved printer: number, name, link kind and address, test and remove.
+Pane {
+    id: card
+
+    required property var printer
+    required property int number
+    property bool testing: false
+    readonly property bool dragging: grip.drag.active
+
+    signal testRequested()
+    signal removeRequested()
+    // The grip was let go after dragging the card by this many pixels.
+    signal dropped(real offset)
+
+    padding: 12
+    Material.elevation: dragging ? 6 : 0
+    Behavior on Material.elevation { NumberAnimation { duration: 150; easing.type: Easing.InOutQuad } }
+
+    readonly property color kindColor: printer.isScreen ? "teal"
+                                       : printer.connectionType === "NETWORK" ? "orange"
+                                       : printer.connectionType === "USB" ? "purple" : "steelblue"
+    readonly property string kindGlyph: printer.isScreen ? "\u{1F5B5}"
+                                        : printer.connectionType === "NETWORK" ? "\u{1F4F6}"
+                                        : printer.connectionType === "USB" ? "\u{1F50C}" : "\u{1F4E1}"
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 12
+
+        MouseArea {
+            id: grip
+            Layout.preferredWidth: 16
+            Layout.fillHeight: true
+            cursorShape: Qt.OpenHandCursor
+            drag.target: card
+            drag.axis: Drag.YAxis
+            onReleased: {
+                const offset = card.y
+                card.y = 0
+                if (offset !== 0)
+                    card.dropped(offset)
+            }
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Repeater {
+                    model: 2
+                    Rectangle { width: 4; height: 4; radius: 2; color: "grey" }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.preferredWidth: 48
+            Layout.preferredHeight: 48
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.06)
+            border.color: card.kindColor
+            Label {
+                anchors.centerIn: parent
+                text: card.kindGlyph
+                color: card.kindColor
+                font.pixelSize: 22
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: "Printer " + card.number + " \u2022 " + card.printer.name
+                    font.bold: true
+                    elide: Text.ElideRight
+                }
+                Label {
+                    visible: card.number === 1
+                    text: "\u2713 Default"
+                    color: Material.accent
+                    font.bold: true
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.printer.connectionName + " \u2022 " + card.printer.displayAddress
+                opacity: 0.7
+                elide: Text.ElideRight
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Button {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: card.testing ? "" : "Test"
+                    enabled: !card.testing
+                    onClicked: card.testRequested()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        height: parent.height * 0.6
+                        width: height
+                        running: card.testing
+                        visible: card.testing
+                    }
+                }
+                Button {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Remove"
+                    flat: true
+                    onClicked: card.removeRequested()
+                }
+            }
+        }
+    }
+}

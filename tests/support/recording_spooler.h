@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/spooler/receipt_spooler.h"
+
+#include <QList>
+
+namespace orvek::testing {
+
+// Stands in for the system's print spooler: offers the scripted printer names and
+// records every raw document it is given.
+class RecordingSpooler final : public platform::ReceiptSpooler
+{
+public:
+    struct Document
+    {
+        QString printer;
+        QString name;
+        QByteArray bytes;
+    };
+
+    QStringList names;
+    QList<Document> documents;
+
+    QCoro::Task<QStringList> printerNames() override { co_return names; }
+
+    QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
+    {
+        if (!names.contains(printerName))
+            co_return false;
+        documents.append({printerName, documentName, bytes});
+        co_return true;
+    }
+};
+
+} // namespace orvek::testing

@@ -1,0 +1,165 @@
+#include "app_startup.h"
+#include "core/router.h"
+#include "helpers/printer/printer_service.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/add_printer/controllers/add_printer_controller.h"
+#include "modules/printer/controllers/printer_controller.h"
+#include "modules/screen_printer/controllers/screen_printer_controller.h"
+#include "support/await_task.h"
+#include "support/recording_spooler.h"
+#include "support/scripted_ble_scanner.h"
+#include "support/scripted_bluetooth_link.h"
+#include "support/secure_store_fixture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+using namespace orvek;
+using orvek::testing::awaitTask;
+
+namespace {
+
+// QML's own warnings that reach the message log (binding loops, layout
+// problems) as well as those the engine reports.
+QStringList &loggedQmlProblems()
+{
+    static QStringList problems;
+    return problems;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlProblem(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
+        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
+        || message.contains(QLatin1String("qrc:"));
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
+        loggedQmlProblems().append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+SavedPrinter printer(const QString &address, const QString &name, PrinterConnectionType type)
+{
+    return SavedPrinter{address, name, type, std::nullopt, std::nullopt, std::nullopt};
+}
+
+// Every printer screen loads offscreen, with data in its lists, without a single
+// QML warning.
+class PrinterViewsTest : public orvek::testing::SecureStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SecureStoreFixture::SetUp();
+        auto spooler = std::make_unique<orvek::testing::RecordingSpooler>();
+        spooler->names = {QStringLiteral("EPSON TM-T20")};
+        PrinterService::instance().setTransport(std::make_unique<ReceiptPrinterTransport>(
+            std::move(spooler), std::make_unique<orvek::testing::ScriptedBleScanner>()));
+        PrinterService::instance().setBluetoothLink(std::make_unique<orvek::testing::ScriptedBluetoothLink>());
+        awaitTask(SecureStorage::savePrintersList({printer("10.0.0.1", "Counter", PrinterConnectionType::NETWORK),
+            printer("till - 1", "Screen Printer", PrinterConnectionType::NETWORK),
+            printer("EPSON", "EPSON", PrinterConnectionType::USB)}));
+        awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}}));
+        awaitTask(SecureStorage::saveScreenPreview(
+            QStringLiteral("till - 1"), QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
+        prepareQmlEngine(engine);
+        loggedQmlProblems().clear();
+        previousHandler = qInstallMessageHandler(recordQmlProblem);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
+            for (const auto &w : list)
+                warnings << w.toString();
+        });
+        window.resize(480, 800);
+    }
+
+    void TearDown() override
+    {
+        delete view;
+        view = nullptr;
+        qInstallMessageHandler(previousHandler);
+        SecureStoreFixture::TearDown();
+    }
+
+    QStringList problems() const { return warnings + loggedQmlProblems(); }
+
+    // Leaving a route releases its controller while the page is still on screen
+    // (the pop transition); the page must take that quietly.
+    void releaseControllerThenView(QObject *controller)
+    {
+        delete controller;
+        QTest::qWait(50);
+        delete view;
+        view = nullptr;
+        QCoreApplication::processEvents();
+    }
+
+    void load(const QString &file, QObject *controller)
+    {
+        QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
+        ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
+        QObject *object =
+            component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
+        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+        view = qobject_cast<QQuickItem *>(object);
+        ASSERT_NE(view, nullptr);
+        view->setParentItem(window.contentItem());
+        view->setSize(window.size());
+        window.show();
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem *view = nullptr;
+    QStringList warnings;
+};
+
+TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
+{
+    auto *controller = new PrinterController;
+    load(QStringLiteral("modules/printer/views/PrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }));
+    QTest::qWait(50);
+    awaitTask(controller->deletePrinter(controller->printers().first()));
+    QTest::qWait(50);
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
+{
+    auto *controller = new AddPrinterController;
+    load(QStringLiteral("modules/add_printer/views/AddPrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() >= 4; }));
+    controller->startEditing(controller->networkPrinters().first());
+    QTest::qWait(50);
+    controller->stopEditing();
+    QTest::qWait(50);
+    controller->onClose();
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
+{
+    auto *controller = new ScreenPrinterController;
+    load(QStringLiteral("modules/screen_printer/views/ScreenPrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }));
+    QTest::qWait(50);
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+} // namespace
