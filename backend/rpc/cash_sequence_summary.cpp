@@ -23,27 +23,6 @@ Json requireCaller(const CallContext &context)
     return Json(context.caller.storeId);
 }
 
-// The store's latest sequence without a close, opening the next one when there is none.
-Json latestOpenSequence(CallContext &context)
-{
-    const Json storeId = requireCaller(context);
-    auto open = context.db.query(
-        "SELECT * FROM cash_sequences WHERE store_id = ? AND closed_at IS NULL ORDER BY sequence_no DESC LIMIT 1",
-        {storeId});
-    if (!open.empty())
-        return open.front();
-
-    const auto last = context.db.query(
-        "SELECT COALESCE(MAX(sequence_no), 0) AS last_no FROM cash_sequences WHERE store_id = ?", {storeId});
-    const std::int64_t next = last.front().value("last_no", Json(0)).get<std::int64_t>() + 1;
-    const std::string id = schema::newUuid();
-    const std::string now = schema::nowTimestamp();
-    context.db.query("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_by, opened_at, start_amount_cash, "
-                     "is_blind_close, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 0.0, 0, ?, ?)",
-                     {id, storeId, next, context.caller.memberId, now, now, now});
-    return context.db.query("SELECT * FROM cash_sequences WHERE id = ?", {id}).front();
-}
-
 Json namedSequence(CallContext &context, const std::string &sequenceId)
 {
     const Json storeId = requireCaller(context);
@@ -91,6 +70,27 @@ Json totalsOf(CallContext &context, const Json &sequence)
 }
 
 } // namespace
+
+// The store's latest sequence without a close, opening the next one when there is none.
+nlohmann::ordered_json latestOpenSequence(CallContext &context)
+{
+    const Json storeId = requireCaller(context);
+    auto open = context.db.query(
+        "SELECT * FROM cash_sequences WHERE store_id = ? AND closed_at IS NULL ORDER BY sequence_no DESC LIMIT 1",
+        {storeId});
+    if (!open.empty())
+        return open.front();
+
+    const auto last = context.db.query(
+        "SELECT COALESCE(MAX(sequence_no), 0) AS last_no FROM cash_sequences WHERE store_id = ?", {storeId});
+    const std::int64_t next = last.front().value("last_no", Json(0)).get<std::int64_t>() + 1;
+    const std::string id = schema::newUuid();
+    const std::string now = schema::nowTimestamp();
+    context.db.query("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_by, opened_at, start_amount_cash, "
+                     "is_blind_close, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 0.0, 0, ?, ?)",
+                     {id, storeId, next, context.caller.memberId, now, now, now});
+    return context.db.query("SELECT * FROM cash_sequences WHERE id = ?", {id}).front();
+}
 
 CallResult cashSequenceSummary(CallContext &context)
 {

@@ -9,4 +9,7 @@ namespace orvek::backend::rpc {
 // when the store has none open).
 CallResult cashSequenceSummary(CallContext &context);
 
+// The store's latest open sequence (a raw row), opening the next one when none is open.
+nlohmann::ordered_json latestOpenSequence(CallContext &context);
+
 } // namespace orvek::backend::rpc

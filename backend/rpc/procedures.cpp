@@ -1,5 +1,6 @@
 #include "backend/rpc/registry.h"
 
+#include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
 
 namespace orvek::backend::rpc {
@@ -9,6 +10,7 @@ namespace orvek::backend::rpc {
 void registerProcedures(Registry &registry)
 {
     registry.add("rpc_cash_sequence_summary", cashSequenceSummary);
+    registry.add("api_get_print_payload", apiGetPrintPayload);
 }
 
 } // namespace orvek::backend::rpc

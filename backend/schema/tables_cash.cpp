@@ -29,6 +29,7 @@ std::vector<Table> cashTables()
                             timestamp("updated_at").defaultNow(), boolean("is_deleted").defaults(false),
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
+                .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
                 .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}}};
 
     return {sequences, bills};
