@@ -4,6 +4,7 @@
 #include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/models/bill_payload.h"
+#include "modules/bills/models/bills_model.h"
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
@@ -91,9 +92,26 @@ TEST_F(BillsServicesAgainstBackend, ASaleIsStoredAndItsReceiptComesBack)
     EXPECT_EQ(answer->printMode, QStringList{"print"});
     EXPECT_TRUE(QByteArray::fromBase64(answer->printEscposB64->toLatin1()).contains("Masala Tea"));
     EXPECT_TRUE(answer->preview->contains("Change"));
-    const auto payment = backend.sql("SELECT amount, json_extract(metadata, '$.tendered') AS tendered FROM payments");
-    EXPECT_EQ(payment.front()["amount"], 20.0);
-    EXPECT_EQ(payment.front()["tendered"], 50.0);
+
+    // The stored rows read as the bill screens read them.
+    const auto rows = [&](const char *table) {
+        return awaitTask(client->from(table).select().eq("bill_id", *answer->result->billId).execute()).dump();
+    };
+    const auto bill = billsModelFromJson(
+        awaitTask(client->from("bills").select().eq("id", *answer->result->billId).execute()).dump());
+    ASSERT_EQ(bill.size(), 1);
+    EXPECT_EQ(bill[0].grandTotal, 20.0);
+    EXPECT_EQ(bill[0].invoiceNumber, "INV-000001");
+    EXPECT_FALSE(bill[0].isRefund());
+    const auto lines = billListModelFromJson(rows("bill_line_items"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].quantity, Json(2));
+    EXPECT_EQ(lines[0].metadata->unit, "qty");
+    const auto payments = paymentModelFromJson(rows("payments"));
+    ASSERT_EQ(payments.size(), 1);
+    EXPECT_EQ(payments[0].amount, 20.0);
+    EXPECT_EQ(payments[0].metadata->tendered, 50.0);
+    EXPECT_EQ(payments[0].metadata->balance, 30.0);
 }
 
 TEST_F(BillsServicesAgainstBackend, TheSameOrderKeyTwiceMakesOneBill)
