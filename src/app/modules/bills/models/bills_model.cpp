@@ -1,5 +1,7 @@
 #include "modules/bills/models/bills_model.h"
 
+#include "modules/bills/models/nested_record.h"
+
 namespace orvek {
 
 namespace {
@@ -34,21 +36,6 @@ std::optional<QDateTime> instant(const Json &object, const char *key)
     return value;
 }
 
-template<class T>
-std::optional<T> nested(const Json &object, const char *key)
-{
-    const auto value = any(object, key);
-    if (!value)
-        return std::nullopt;
-    return T::fromJson(requireObject(*value, key));
-}
-
-template<class T>
-Json nestedJson(const std::optional<T> &value)
-{
-    return value ? value->toJson() : Json();
-}
-
 } // namespace
 
 MetadataBill MetadataBill::fromJson(const Json &json)
@@ -72,7 +59,7 @@ BillsModel BillsModel::fromJson(const Json &json)
     m.invoiceNumber = text(json, "invoice_number");
     m.grandTotal = strictReal(json, "grand_total");
     m.createdAt = instant(json, "created_at");
-    m.metadata = nested<MetadataBill>(json, "metadata");
+    m.metadata = jsonrecord::read<MetadataBill>(json, "metadata");
     m.terminalName = any(json, "terminal_name");
     m.drawerId = text(json, "drawer_id");
     m.sequenceId = text(json, "sequence_id");
@@ -96,7 +83,7 @@ BillsModel BillsModel::fromJson(const Json &json)
 Json BillsModel::toJson() const
 {
     return {{"id", value(id)}, {"store_id", value(storeId)}, {"invoice_number", value(invoiceNumber)},
-            {"grand_total", value(grandTotal)}, {"created_at", value(createdAt)}, {"metadata", nestedJson(metadata)},
+            {"grand_total", value(grandTotal)}, {"created_at", value(createdAt)}, {"metadata", jsonrecord::write(metadata)},
             {"terminal_name", value(terminalName)}, {"drawer_id", value(drawerId)},
             {"sequence_id", value(sequenceId)}, {"notes", value(notes)}, {"user_id", value(userId)},
             {"customer_id", value(customerId)}, {"transaction_type", value(transactionType)},
@@ -133,7 +120,7 @@ BillListModel BillListModel::fromJson(const Json &json)
     m.tax = strictReal(json, "tax");
     m.total = strictReal(json, "total");
     m.storeId = text(json, "store_id");
-    m.metadata = nested<Metadata2>(json, "metadata");
+    m.metadata = jsonrecord::read<Metadata2>(json, "metadata");
     m.createdAt = instant(json, "created_at");
     m.productName = text(json, "product_name");
     m.costAtSale = real(json, "cost_at_sale");
@@ -145,7 +132,7 @@ Json BillListModel::toJson() const
     return {{"id", value(id)}, {"bill_id", value(billId)}, {"product_id", value(productId)},
             {"quantity", value(quantity)}, {"unit_price", value(unitPrice)}, {"discount", value(discount)},
             {"tax", value(tax)}, {"total", value(total)}, {"store_id", value(storeId)},
-            {"metadata", nestedJson(metadata)}, {"created_at", value(createdAt)},
+            {"metadata", jsonrecord::write(metadata)}, {"created_at", value(createdAt)},
             {"product_name", value(productName)}, {"cost_at_sale", value(costAtSale)}};
 }
 
@@ -157,14 +144,14 @@ PaymentModel PaymentModel::fromJson(const Json &json)
 {
     return {text(json, "id"),     text(json, "bill_id"), text(json, "method"), real(json, "amount"),
             any(json, "transaction_reference"), instant(json, "created_at"), text(json, "store_id"),
-            nested<PayMetadata>(json, "metadata")};
+            jsonrecord::read<PayMetadata>(json, "metadata")};
 }
 
 Json PaymentModel::toJson() const
 {
     return {{"id", value(id)}, {"bill_id", value(billId)}, {"method", value(method)}, {"amount", value(amount)},
             {"transaction_reference", value(transactionReference)}, {"created_at", value(createdAt)},
-            {"store_id", value(storeId)}, {"metadata", nestedJson(metadata)}};
+            {"store_id", value(storeId)}, {"metadata", jsonrecord::write(metadata)}};
 }
 
 RenderBillByIdModel RenderBillByIdModel::fromJson(const Json &json)
