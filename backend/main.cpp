@@ -1,7 +1,7 @@
 #include "backend/local_backend.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -12,7 +12,12 @@ void quitOnSignal(int) { QCoreApplication::quit(); }
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Receipts shape scripts the printers' code pages lack with Qt's text engine,
+    // which needs a GUI application; the server shows no window, so it runs on the
+    // offscreen platform unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName("orvek-backend");
 
     QCommandLineParser parser;

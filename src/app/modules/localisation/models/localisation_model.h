@@ -7,17 +7,17 @@
 
 namespace orvek {
 
-// The free-form "metadata" object of a settings row: nothing of it is read, and it
-// is written back as an empty object.
-struct SettingsMetadata
-{
-    static SettingsMetadata fromJson(const nlohmann::ordered_json &) { return {}; }
-    nlohmann::ordered_json toJson() const { return nlohmann::ordered_json::object(); }
-};
-
 // One row of "store_settings": the store's regional settings and a few neighbours.
 struct LocalisationModel
 {
+    // The free-form "metadata" object of a settings row: nothing of it is read, and
+    // it is written back as an empty object. Nested: the product record has its own.
+    struct Metadata
+    {
+        static Metadata fromJson(const nlohmann::ordered_json &) { return {}; }
+        nlohmann::ordered_json toJson() const { return nlohmann::ordered_json::object(); }
+    };
+
     QString id;
     QString storeId;
     QString taxId;
@@ -26,7 +26,7 @@ struct LocalisationModel
     QString receiptFooter;
     QDateTime createdAt;
     QDateTime updatedAt;
-    std::optional<SettingsMetadata> metadata;
+    std::optional<Metadata> metadata;
     QString timeZone;
     QString locale;
     QString integerFormat;

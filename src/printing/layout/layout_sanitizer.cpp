@@ -1,0 +1,190 @@
+#include "printing/layout/layout_sanitizer.h"
+
+namespace orvek::printing::layout {
+
+namespace {
+
+// a ?? b ?? ...: the first key present and not null.
+Json either(const Json &object, std::initializer_list<const char *> keys, Json fallback = Json())
+{
+    for (const char *key : keys) {
+        const auto it = object.find(key);
+        if (it != object.end() && !it->is_null())
+            return *it;
+    }
+    return fallback;
+}
+
+std::string textOf(const Json &value)
+{
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+Json textEither(const Json &object, std::initializer_list<const char *> keys, const char *fallback)
+{
+    const Json value = either(object, keys);
+    return value.is_null() ? Json(fallback) : Json(textOf(value));
+}
+
+std::string kindOf(const Json &schema)
+{
+    Json kind;
+    const Json properties = schema.value("properties", Json());
+    if (properties.is_object() && properties.value("type", Json()).is_object())
+        kind = properties["type"].value("const", Json());
+    else
+        kind = schema.value("type", Json());
+    return kind.is_null() ? std::string("text") : textOf(kind);
+}
+
+bool isTrue(const Json &value) { return value == Json(true); }
+
+QString alignIn(const Json &style, const Json &fallback)
+{
+    return sanitizeAlign(style.is_object() ? style.value("align", Json()) : fallback);
+}
+
+std::string barcodeFormat(const Json &schema)
+{
+    std::string format;
+    if (schema.value("format", Json()).is_string()) {
+        format = schema["format"].get<std::string>();
+    } else {
+        const Json properties = schema.value("properties", Json());
+        const Json formatSchema = properties.is_object() ? properties.value("format", Json()) : Json();
+        const Json choices = formatSchema.is_object() ? formatSchema.value("enum", Json()) : Json();
+        if (choices.is_array() && !choices.empty() && choices[0].is_string())
+            format = choices[0].get<std::string>();
+    }
+    format = QString::fromStdString(format).toUpper().toStdString();
+    return format.empty() ? "CODE128" : format;
+}
+
+Json childBlocks(const Json &value)
+{
+    Json blocks = Json::array();
+    for (const auto &element : coerceList(value))
+        if (element.is_object())
+            if (auto block = sanitizeBlockSchema(element))
+                blocks.push_back(*block);
+    return blocks;
+}
+
+} // namespace
+
+Json coerceList(const Json &value)
+{
+    if (value.is_array())
+        return value;
+    if (value.is_null())
+        return Json::array();
+    return Json::array({value});
+}
+
+Json sanitizeRowCols(const Json &list)
+{
+    Json cells = Json::array();
+    for (const auto &cell : list) {
+        if (!cell.is_object())
+            continue;
+        const int w = toInt(either(cell, {"w", "width"}), 1);
+        const Json block = cell.value("block", Json());
+        if (!block.is_object()) {
+            cells.push_back({{"w", w}, {"text", textEither(cell, {"text"}, "")},
+                             {"align", sanitizeAlign(cell.value("align", Json())).toStdString()}});
+            continue;
+        }
+        const Json style = block.value("style", Json());
+        const Json text = either(block, {"text"}, either(cell, {"text"}, Json("")));
+        cells.push_back({{"w", w},
+                         {"block",
+                          {{"type", "text"},
+                           {"text", textOf(text)},
+                           {"style",
+                            {{"align", alignIn(style, cell.value("align", Json())).toStdString()},
+                             {"bold", style.is_object() && isTrue(style.value("bold", Json()))}}}}}});
+    }
+    return cells;
+}
+
+Json sanitizeHeaderOrRow(const Json &list)
+{
+    Json cells = Json::array();
+    for (const auto &cell : list)
+        if (cell.is_object())
+            cells.push_back({{"w", toInt(either(cell, {"w", "width"}), 1)},
+                             {"text", textEither(cell, {"text"}, "")},
+                             {"align", sanitizeAlign(cell.value("align", Json())).toStdString()}});
+    return cells;
+}
+
+std::optional<Json> sanitizeBlockSchema(const Json &schema)
+{
+    const std::string kind = kindOf(schema);
+    Json block{{"type", kind}};
+    if (kind == "text") {
+        const Json style = schema.value("style", Json());
+        block["text"] = textEither(schema, {"text"}, "Sample");
+        block["style"] = {{"align", alignIn(style, schema.value("align", Json())).toStdString()},
+                          {"bold", isTrue(style.is_object() ? style.value("bold", Json()) : schema.value("bold", Json()))}};
+    } else if (kind == "hr") {
+        if (schema.contains("weight"))
+            block["weight"] = textEither(schema, {"weight"}, "normal");
+        else
+            block["char"] = textEither(schema, {"char", "ch"}, "-");
+    } else if (kind == "spacer") {
+        block["lines"] = toInt(either(schema, {"lines", "count"}), 1);
+    } else if (kind == "cut") {
+        block["mode"] = textEither(schema, {"mode"}, "full");
+    } else if (kind == "row") {
+        const Json cols = either(schema, {"cols", "columns"}, Json::array());
+        if (!cols.is_array())
+            return std::nullopt;
+        block["cols"] = sanitizeRowCols(cols);
+    } else if (kind == "table") {
+        const Json header = either(schema, {"header"}, Json::array());
+        const Json row = either(schema, {"row", "columns"}, Json::array());
+        if (!header.is_array() || !row.is_array())
+            return std::nullopt;
+        block["rowsFrom"] = textEither(schema, {"rowsFrom", "from"}, "");
+        if (const Json cells = sanitizeHeaderOrRow(header); !cells.empty())
+            block["header"] = cells;
+        if (const Json cells = sanitizeHeaderOrRow(row); !cells.empty())
+            block["row"] = cells;
+    } else if (kind == "if") {
+        block["when"] = textEither(schema, {"when"}, "");
+        block["then"] = childBlocks(schema.value("then", Json()));
+        block["else"] = childBlocks(schema.value("else", Json()));
+    } else if (kind == "qrcode") {
+        block["data"] = textEither(schema, {"data", "text"}, "");
+        block["size"] = toInt(either(schema, {"size", "scale"}), 6);
+    } else if (kind == "barcode") {
+        block["data"] = textEither(schema, {"data", "text"}, "");
+        block["format"] = barcodeFormat(schema);
+        block["width"] = toInt(schema.value("width", Json()), 0);
+        block["height"] = toInt(schema.value("height", Json()), 6);
+        if (!schema.value("hri", Json()).is_null())
+            block["hri"] = isTrue(schema["hri"]);
+    } else if (kind == "raw") {
+        block["hex"] = QString::fromStdString(textEither(schema, {"hex", "bytes", "data"}, "").get<std::string>())
+                           .toUpper().toStdString();
+    } else if (kind == "image") {
+        block["data"] = textEither(schema, {"data", "src"}, "");
+        block["width"] = toInt(schema.value("width", Json()), 0);
+        block["height"] = toInt(schema.value("height", Json()), 0);
+    } else if (kind == "beep") {
+        block["times"] = toInt(schema.value("times", Json()), 1);
+    } else if (kind == "cashdrawer") {
+        // a drawer kick carries nothing more
+    } else if (kind == "repeat") {
+        block["from"] = textEither(schema, {"from", "rowsFrom"}, "");
+        block["each"] = childBlocks(schema.value("each", Json()));
+    } else {
+        block = {{"type", "text"},
+                 {"text", textEither(schema, {"text", "label"}, "Sample")},
+                 {"style", {{"align", "left"}, {"bold", false}}}};
+    }
+    return block;
+}
+
+} // namespace orvek::printing::layout

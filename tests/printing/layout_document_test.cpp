@@ -1,0 +1,122 @@
+// The text rules and the block sanitiser of layout documents, and how the
+// printer renderer applies them.
+#include "printing/layout/escpos_layout_renderer.h"
+#include "printing/layout/layout_sanitizer.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvek::printing::layout;
+
+namespace {
+
+Json parse(const char *text) { return Json::parse(text); }
+
+TEST(LayoutText, WrapsAndAlignsByCodePoints)
+{
+    EXPECT_EQ(wrapToWidth("Hello World", 10), (QStringList{"Hello Worl", "d"}));
+    EXPECT_EQ(alignOne("d", 10, "left"), "d         ");
+    EXPECT_EQ(alignOne("abc", 7, "center"), "  abc  ");
+    EXPECT_EQ(alignOne("abc", 8, "center"), "  abc   ");
+    EXPECT_EQ(alignOne("abc", 5, "Center"), "abc  ") << "alignment is compared exactly";
+    EXPECT_EQ(alignOne("abc", 5, "right"), "  abc");
+    EXPECT_EQ(wrapToWidth(QString::fromUtf8("😀😀😀"), 2).first(), QString::fromUtf8("😀😀"));
+    EXPECT_TRUE(wrapToWidth("abc", 0).isEmpty());
+    EXPECT_EQ(wrapToWidth("a\r\nb\rc", 5), (QStringList{"a", "b", "c"}));
+}
+
+TEST(LayoutText, PlaceholdersResolveThroughObjectsOnly)
+{
+    const Json data = parse(R"({"customer": {"name": "Ann", "age": null}, "items": [1], "n": 12.5, "k": 3})");
+    EXPECT_EQ(interpolate("{{ customer.name }}", Json(), data), "Ann");
+    EXPECT_EQ(interpolate("{{customer.age}}", Json(), data), "{{customer.age}}");
+    EXPECT_EQ(interpolate("{{customer.phone}}", Json(), data), "{{customer.phone}}");
+    EXPECT_EQ(interpolate("{items.0}", Json(), data), "{items.0}");
+    EXPECT_EQ(interpolate("{n} x {k}", Json(), data), "12.5 x 3");
+    EXPECT_EQ(interpolate("{{name}}", parse(R"({"name": "row"})"), data), "row") << "the scope comes first";
+    EXPECT_EQ(interpolate("{{a-b}}", Json(), parse(R"({"a-b": 1})")), "{{a-b}}");
+}
+
+TEST(LayoutText, TruthinessWidthsAndDocumentSettings)
+{
+    for (const char *falsy : {"", " 0 ", "false", "NULL", "[]", "{}"})
+        EXPECT_FALSE(isTruthy(falsy)) << falsy;
+    for (const char *truthy : {"0.0", "{{flag}}", "no"})
+        EXPECT_TRUE(isTruthy(truthy)) << truthy;
+
+    EXPECT_EQ(cellWidths(parse(R"([{"w": 1}, {"w": 2}])"), 10), (std::vector<int>{3, 7}));
+    EXPECT_EQ(cellWidths(parse(R"([{}, {}, {}])"), 10), (std::vector<int>{3, 3, 4}));
+    EXPECT_EQ(cellWidths(parse(R"([{"w": "2"}, {"w": 1.9}])"), 9), (std::vector<int>{6, 3}));
+
+    EXPECT_EQ(charsPerLine(parse(R"({"settings": {"cpl": "abc"}, "printer": {"width_chars": 32}})")), 32);
+    EXPECT_EQ(charsPerLine(parse(R"({"printer": {"width": "40", "width_chars": null}})")), 40);
+    EXPECT_EQ(charsPerLine(parse(R"({"printer": {"width_chars": 48.0}})")), std::nullopt);
+    EXPECT_EQ(charsPerLine(parse(R"({"charsPerLine": "32"})")), 32);
+    EXPECT_EQ(defaultAlign(parse(R"({"defaultStyle": {"align": "RIGHT"}})")), "right");
+    EXPECT_EQ(defaultAlign(parse(R"({"defaultStyle": {"align": "middle"}})")), "left");
+}
+
+TEST(LayoutSanitizer, CatalogueSchemasBecomeBlocks)
+{
+    struct Case
+    {
+        const char *schema;
+        const char *block;
+    };
+    const Case cases[] = {
+        {R"({"properties": {"type": {"const": "spacer"}}, "count": "3"})", R"({"type":"spacer","lines":3})"},
+        {R"({})", R"({"type":"text","text":"Sample","style":{"align":"left","bold":false}})"},
+        {R"({"type": "hr", "weight": null})", R"({"type":"hr","weight":"normal"})"},
+        {R"({"type": "hr", "ch": "="})", R"({"type":"hr","char":"="})"},
+        {R"({"type": "barcode", "properties": {"format": {"enum": ["ean13"]}}})",
+         R"({"type":"barcode","data":"","format":"EAN13","width":0,"height":6})"},
+        {R"({"type": "barcode", "format": 7, "hri": true})",
+         R"({"type":"barcode","data":"","format":"CODE128","width":0,"height":6,"hri":true})"},
+        {R"({"type": "table", "columns": [{"width": 2.9, "text": "Qty", "align": "RIGHT"}]})",
+         R"({"type":"table","rowsFrom":"","row":[{"w":2,"text":"Qty","align":"right"}]})"},
+        {R"({"type": "if", "then": {"type": "cut"}})",
+         R"({"type":"if","when":"","then":[{"type":"cut","mode":"full"}],"else":[]})"},
+        {R"({"type": "raw", "bytes": "1b 40"})", R"({"type":"raw","hex":"1B 40"})"},
+        {R"({"type": "row", "cols": [{"text": "A", "align": "middle"}, 5]})",
+         R"({"type":"row","cols":[{"w":1,"text":"A","align":"left"}]})"},
+        {R"({"type": "row", "cols": [{"w": 2, "text": "T", "align": "right", "block": {"style": {"bold": true}}}]})",
+         R"({"type":"row","cols":[{"w":2,"block":{"type":"text","text":"T","style":{"align":"left","bold":true}}}]})"},
+        {R"({"type": "gauge", "label": "L"})", R"({"type":"text","text":"L","style":{"align":"left","bold":false}})"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.schema);
+        const auto block = sanitizeBlockSchema(parse(c.schema));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->dump(), c.block);
+    }
+    EXPECT_FALSE(sanitizeBlockSchema(parse(R"({"type": "row", "cols": "A"})")));
+    EXPECT_FALSE(sanitizeBlockSchema(parse(R"({"type": "table", "header": {}})")));
+}
+
+TEST(EscPosRenderer, PrintsEveryTableRowAndSkipsHiddenBlocks)
+{
+    const Json layout = parse(R"({"printer": {"width_chars": 20}, "blocks": [
+        {"type": "text", "text": "Head", "style": {"align": "center", "bold": true}},
+        {"type": "text", "text": "secret", "hidden": true},
+        {"type": "table", "rowsFrom": "items", "header": [{"w": 3, "text": "Item"}, {"w": 1, "text": "Q", "align": "right"}],
+         "row": [{"w": 3, "text": "{{name}}"}, {"w": 1, "text": "{{qty}}", "align": "right"}]},
+        {"type": "repeat", "from": "nums", "each": [{"type": "text", "text": "n={{value}}"}]},
+        {"type": "if", "when": "{{flag}}", "then": [{"type": "text", "text": "yes"}], "else": [{"type": "text", "text": "no"}]}
+    ]})");
+    Json items = Json::array();
+    for (int i = 1; i <= 7; ++i)
+        items.push_back({{"name", "item" + std::to_string(i)}, {"qty", i}});
+    const auto printed = renderEscPos(layout, Json{{"items", items}, {"nums", {1, 2}}, {"flag", false}});
+
+    const QStringList lines = printed.preview.split(u'\n');
+    ASSERT_EQ(lines.size(), 1 + 2 + 7 + 2 + 1);
+    EXPECT_EQ(lines[0], "        Head        ");
+    EXPECT_EQ(lines[1], "Item" + QString(11, u' ') + "    Q") << "weights 3 and 1 of 20 columns";
+    EXPECT_EQ(lines[9], "item7" + QString(10, u' ') + "    7");
+    EXPECT_EQ(lines[10], "n=1                 ");
+    EXPECT_EQ(lines[12], "no                  ");
+    EXPECT_FALSE(printed.escpos.contains("secret"));
+    EXPECT_TRUE(printed.escpos.contains(QByteArray("\x1b" "E\x01", 3) + "        Head")) << "bold on for the heading";
+    EXPECT_EQ(printed.widthChars, 20);
+}
+
+} // namespace
