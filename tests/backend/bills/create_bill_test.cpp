@@ -7,6 +7,7 @@
 #include <QTcpSocket>
 
 using namespace orvek::test;
+using orvek::testing::PrinterSimulator;
 
 namespace {
 

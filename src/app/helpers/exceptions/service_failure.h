@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <exception>
+
+// The category of every service's failure lines.
+Q_DECLARE_LOGGING_CATEGORY(lcServices)
 
 namespace orvek {
 
