@@ -2,11 +2,13 @@
 
 namespace orvek::backend::rpc {
 
+CallResult nextDocNumber(CallContext &ctx);
+
 // Each procedure lives in its own file and is listed here, e.g.
 //   registry.add("next_order_number", nextOrderNumber);
 void registerProcedures(Registry &registry)
 {
-    (void)registry;
+    registry.add("rpc_next_doc_number", nextDocNumber);
 }
 
 } // namespace orvek::backend::rpc

@@ -12,5 +12,6 @@ std::vector<Table> authTables();
 std::vector<Table> taxTables();
 std::vector<Table> catalogueTables();
 std::vector<Table> customerTables();
+std::vector<Table> orderTables();
 
 } // namespace orvek::backend::schema
