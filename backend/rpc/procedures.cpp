@@ -5,12 +5,15 @@
 
 namespace orvek::backend::rpc {
 
+CallResult nextDocNumber(CallContext &ctx);
+
 // Each procedure lives in its own file and is listed here, e.g.
 //   registry.add("next_order_number", nextOrderNumber);
 void registerProcedures(Registry &registry)
 {
     registry.add("rpc_cash_sequence_summary", cashSequenceSummary);
     registry.add("api_get_print_payload", apiGetPrintPayload);
+    registry.add("rpc_next_doc_number", nextDocNumber);
 }
 
 } // namespace orvek::backend::rpc

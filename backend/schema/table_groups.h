@@ -15,5 +15,6 @@ std::vector<Table> customerTables();
 std::vector<Table> billTables();
 std::vector<Table> printTemplateTables();
 std::vector<Table> cashTables();
+std::vector<Table> orderTables();
 
 } // namespace orvek::backend::schema

@@ -327,6 +327,7 @@ void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> 
 void BillingController::resetOrderLines()
 {
     currentHeldOrderId_.clear();
+    heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     selectedIndex_ = -1;
     orderItems_.clear();
     refundItems_.clear();

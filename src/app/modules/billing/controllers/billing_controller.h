@@ -5,6 +5,10 @@
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/billing/controllers/sound_queue.h"
 #include "modules/customers/models/customer_model.h"
+#include "modules/held_orders/controllers/held_order_context.h"
+#include "modules/held_orders/controllers/held_order_saver.h"
+#include "modules/held_orders/controllers/order_numbers.h"
+#include "modules/held_orders/models/held_order_payload.h"
 #include "modules/loyalty_memberships/models/loyalty_memberships_model.h"
 
 #include <QDateTime>
@@ -219,6 +223,25 @@ public:
     QString resolveKotStatus(const ProductModel &line) const;
     ProductModel ensureKotNotSent(const ProductModel &line) const;
 
+    // --- held orders and order numbers (billing_held_orders.cpp) ---
+    HeldPayloadSource heldPayloadSource() const;
+    Json buildHeldOrderPayload() const;
+    HeldOrderContext heldOrderContext() const;
+    HeldOrderSaver &heldOrderSaver() { return *heldSaver_; }
+    OrderNumbers &orderNumbers() { return *orderNumbers_; }
+    QCoro::Task<> holdOrder();
+    QCoro::Task<bool> autoHold();
+    QCoro::Task<bool> restoreHeldOrder(QString id);
+    // A held order picked from the list: kept as the device copy, restored, and
+    // its row released only when the restore succeeded.
+    QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
+    QCoro::Task<std::optional<bool>> listHeldOrders();
+    QCoro::Task<bool> releaseHeldOrder(QString id);
+    // The order was paid or thrown away: no row, no device copy, a new generation.
+    QCoro::Task<> forgetHeldOrder();
+    const QList<HeldOrdersModel> &heldOrders() const { return heldOrders_; }
+    bool isLoadingHeldOrders() const { return isLoadingHeldOrders_; }
+
     // The first active product carrying exactly this code; an empty code names none.
     const ProductModel *findProductByCode(const QString &code) const;
 
@@ -387,6 +410,19 @@ private:
     LineEditor lineEditor_;
     PortionChooser portionChooser_;
     QPointer<QObject> billingModeController_;
+
+    // Held orders (billing_held_orders.cpp)
+    bool editModesOn() const { return isEdit_ || isRefund_ || isRefundEdit_; }
+    QString billingModeName() const;
+    QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
+                                       bool showSuccessToast);
+    std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> makeOrderNumbers();
+    HeldOrdersServices heldServices_;
+    std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
+    QList<HeldOrdersModel> heldOrders_;
+    bool isLoadingHeldOrders_ = false;
     QMetaObject::Connection restaurantBillingWatch_;
 };
 

@@ -1,0 +1,28 @@
+#include "backend/schema/table_groups.h"
+
+namespace orvek::backend::schema {
+
+// Open orders kept outside the sales screen, and the per-store document counters.
+std::vector<Table> orderTables()
+{
+    // The whole open order lies in "data"; the client filters on its keys
+    // ("data->>table_id", "data->>order_number").
+    Table heldBills{.name = "held_bills",
+                    .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                                uuid("user_id"), json("data"), text("status").defaults("active"),
+                                createdAt(), text("mode")},
+                    .indexes = {{"store_id", "user_id"}}};
+
+    // One row per store and kind of document: the last number issued. Handlers
+    // only; a number is taken by bumping the row inside the request's transaction.
+    Table counters{.name = "doc_number_counters",
+                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                               text("kind").required(), integer("last_number").required().defaults(0),
+                               timestamp("updated_at").defaultNow()},
+                   .uniques = {{"doc_number_counters_store_kind_key", {"store_id", "kind"}}},
+                   .access = Access::Private};
+
+    return {heldBills, counters};
+}
+
+} // namespace orvek::backend::schema

@@ -1,0 +1,287 @@
+// Held orders and order numbers of the sales screen: the payload of the open
+// order, its auto-save, holding, restoring, listing and releasing.
+#include "modules/billing/controllers/billing_controller.h"
+
+#include "helpers/storages/secure_storage.h"
+
+#include <QDebug>
+
+namespace orvek {
+
+namespace {
+
+QString tableField(const QVariant &table, const char *key)
+{
+    return table.toMap().value(QString::fromLatin1(key)).toString();
+}
+
+} // namespace
+
+QString BillingController::billingModeName() const
+{
+    return isRestaurantMode() ? QStringLiteral("restaurant") : QStringLiteral("standard");
+}
+
+HeldOrderContext BillingController::heldOrderContext() const
+{
+    return {billingModeName(), isRestaurantMode(), tableField(selectedTable_, "id")};
+}
+
+HeldPayloadSource BillingController::heldPayloadSource() const
+{
+    HeldPayloadSource source;
+    source.lines = orderItems_;
+    source.orderNumber = orderNumber_;
+    source.grandTotal = grandTotal_;
+    source.totalTax = totalTax_;
+    source.subtotal = subtotal_;
+    source.customerId = customerId_;
+    source.restaurant = isRestaurantMode();
+    source.tableId = tableField(selectedTable_, "id");
+    source.tableName = tableField(selectedTable_, "label");
+    source.floorName = floorName();
+    source.kotNote = kotNote_;
+    if (!userId_.isEmpty())
+        source.userId = userId_;
+    source.userName = userName_;
+    source.terminalName = terminalName_;
+    source.catalogue = catalogueProducts_;
+    if (isKOTEnable_)
+        source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
+    source.now = clock_();
+    return source;
+}
+
+Json BillingController::buildHeldOrderPayload() const
+{
+    return orvek::buildHeldOrderPayload(heldPayloadSource());
+}
+
+std::unique_ptr<HeldOrderSaver> BillingController::makeHeldOrderSaver()
+{
+    auto saver = std::make_unique<HeldOrderSaver>(
+        &heldServices_, HeldOrderSaver::Hooks{
+                            .savesAllowed = [this] { return !editModesOn() && !isClearingInputs_; },
+                            .payload = [this] { return buildHeldOrderPayload(); },
+                            .modeName = [this] { return billingModeName(); },
+                            .keepsDeviceCopy = [this] { return !isRestaurantMode(); }});
+    connect(this, &BillingController::autoSaveRequested, saver.get(), &HeldOrderSaver::triggerAutoSave);
+    connect(saver.get(), &HeldOrderSaver::currentHeldOrderIdChanged, this, [this] {
+        currentHeldOrderId_ = heldSaver_->currentHeldOrderId();
+        emit contextChanged();
+    });
+    return saver;
+}
+
+std::unique_ptr<OrderNumbers> BillingController::makeOrderNumbers()
+{
+    auto numbers = std::make_unique<OrderNumbers>(
+        &heldServices_, OrderNumbers::Context{.isRestaurant = [this] { return isRestaurantMode(); },
+                                              .modeName = [this] { return billingModeName(); },
+                                              .tableId = [this] { return tableField(selectedTable_, "id"); }});
+    connect(numbers.get(), &OrderNumbers::orderNumberChanged, this, [this] {
+        orderNumber_ = orderNumbers_->orderNumber();
+        emit contextChanged();
+    });
+    return numbers;
+}
+
+QCoro::Task<> BillingController::holdOrder()
+{
+    if (editModesOn() || isClearingInputs_) {
+        showToast(translated("cannot_hold_in_mode"));
+        co_return;
+    }
+    if (orderItems_.isEmpty()) {
+        showToast(translated("please_add_item"));
+        co_return;
+    }
+    co_await persistHeldOrder(true, QStringLiteral("failed_to_hold_order"), true, true);
+}
+
+QCoro::Task<bool> BillingController::autoHold()
+{
+    if (editModesOn() || orderItems_.isEmpty())
+        co_return true;
+    co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
+}
+
+QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
+                                                      bool showSuccessToast)
+{
+    if (editModesOn() || isClearingInputs_)
+        co_return false;
+    QPointer<BillingController> self(this);
+    HeldOrderSaver *saver = heldSaver_.get();
+    // Holding writes the row itself; no auto-save may create a second one meanwhile.
+    co_await saver->acquire();
+    if (!self)
+        co_return false;
+    std::optional<QString> heldId;
+    try {
+        const Json payload = buildHeldOrderPayload();
+        const QString mode = billingModeName();
+        const QString id = saver->currentHeldOrderId();
+        bool updated = false;
+        if (!id.isEmpty()) {
+            const auto answer = co_await heldServices_.updateHeldOrder(payload, id, mode);
+            updated = answer == std::optional<bool>(true);
+        }
+        if (updated) {
+            heldId = id;
+        } else {
+            heldId = co_await heldServices_.createHeldOrder(payload, mode);
+            if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !isRestaurantMode())
+                co_await SecureStorage::clearHeldOrder(mode);
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "holdBill Exception: " << error.what();
+        heldId.reset();
+    }
+    if (!self)
+        co_return false;
+    saver->release();
+    if (!heldId || heldId->isEmpty()) {
+        showToast(translated(failureMessage.toUtf8().constData()));
+        co_return false;
+    }
+    try {
+        if (isNewOrder) {
+            co_await orderNumbers_->clearOrderNumberForContext();
+            if (self)
+                co_await orderNumbers_->getOrderNumber();
+        }
+        if (!self)
+            co_return false;
+        if (showSuccessToast)
+            showToast(translated("order_held"));
+        if (clearInputsAfter) {
+            // The held order keeps its row; the screen starts an empty order.
+            isClearingInputs_ = true;
+            const QString keepNumber = orderNumber_;
+            resetOrderLines();
+            kotNote_.clear();
+            isClearingInputs_ = false;
+            orderNumber_ = keepNumber;
+            emit orderItemsChanged();
+        } else {
+            saver->adoptHeldOrder(*heldId);
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "holdBill Exception: " << error.what();
+        showToast(translated(failureMessage.toUtf8().constData()));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
+{
+    QPointer<BillingController> self(this);
+    try {
+        if (heldSaver_->currentHeldOrderId() != id) {
+            const bool parked = co_await autoHold();
+            if (!parked)
+                co_return false; // the current order was not parked: nothing is replaced
+        }
+        if (!self)
+            co_return false;
+        const HeldOrderContext context = heldOrderContext();
+        auto order = co_await findRestorableHeldOrder(heldServices_, id, context);
+        if (!self || !order)
+            co_return false;
+
+        QList<ProductModel> lines;
+        for (const auto &item : order->data->items) {
+            try {
+                lines.append(lineFromHeldItem(item, catalogueProducts_));
+            } catch (const std::exception &error) {
+                qWarning().noquote() << "restoreHeldOrder: skipped a line: " << error.what();
+            }
+        }
+        // A new generation before anything changes: late saves of the order
+        // that was on the screen no longer attach to this one.
+        heldSaver_->adoptHeldOrder(order->id.value_or(QString()));
+        orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
+        orderNumber_ = orderNumbers_->orderNumber();
+        kotNote_ = order->data->note.value_or(QString());
+        customerId_ = order->data->customerId.value_or(QString());
+        selectedCustomer_.reset();
+        emit customerChanged();
+        auto persistNumber = orderNumbers_->persistOrderNumberForContext(orderNumber_);
+        co_await persistNumber;
+        if (!self)
+            co_return false;
+        loadOrderItems(std::move(lines)); // totals, and with them the save
+
+        const QString heldId = heldSaver_->currentHeldOrderId();
+        if (!context.restaurant && !heldId.isEmpty()) {
+            // Standard orders move to the device until their next save makes a row.
+            co_await keepRestoredOrderOnDevice(heldServices_, heldId, buildHeldOrderPayload(), context);
+            if (!self)
+                co_return false;
+            if (heldSaver_->currentHeldOrderId() == heldId)
+                heldSaver_->adoptHeldOrder({});
+        }
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "restoreHeldOrder Exception: " << error.what();
+        if (self)
+            showToast(translated("failed_to_restore_order"));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> BillingController::pickHeldOrder(HeldOrdersModel order)
+{
+    QPointer<BillingController> self(this);
+    const QString id = order.id.value_or(QString());
+    if (!isRestaurantMode())
+        co_await SecureStorage::saveHeldOrder(order.toJson(), billingModeName());
+    if (!self)
+        co_return false;
+    const bool restored = co_await restoreHeldOrder(id);
+    if (!self || !restored)
+        co_return false; // the row stays: a failed restore must not lose the order
+    co_return co_await releaseHeldOrder(id);
+}
+
+QCoro::Task<std::optional<bool>> BillingController::listHeldOrders()
+{
+    QPointer<BillingController> self(this);
+    isLoadingHeldOrders_ = true;
+    try {
+        auto page = co_await listHeldOrdersForContext(heldServices_, heldOrderContext());
+        if (!self)
+            co_return std::nullopt;
+        heldOrders_ = page.value_or(QList<HeldOrdersModel>{});
+        isLoadingHeldOrders_ = false;
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "listHeldOrders Exception: " << error.what();
+        if (self)
+            isLoadingHeldOrders_ = false;
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> BillingController::releaseHeldOrder(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return false;
+    QPointer<BillingController> self(this);
+    const bool released = co_await heldServices_.releaseHeldOrder(id);
+    if (!released || !self)
+        co_return false;
+    if (heldSaver_->currentHeldOrderId() == id)
+        heldSaver_->adoptHeldOrder({}); // the order on the screen has no row now; its next save makes one
+    co_await listHeldOrders();
+    co_return true;
+}
+
+QCoro::Task<> BillingController::forgetHeldOrder()
+{
+    co_await heldSaver_->forgetCurrentOrder();
+}
+
+} // namespace orvek

@@ -1,0 +1,133 @@
+#include "modules/held_orders/controllers/held_order_saver.h"
+
+#include "helpers/storages/secure_storage.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <qcorosignal.h>
+
+namespace orvek {
+
+HeldOrderSaver::HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObject *parent)
+    : QObject(parent), services_(services), hooks_(std::move(hooks))
+{
+}
+
+void HeldOrderSaver::setCurrentHeldOrderId(QString id)
+{
+    if (id == currentHeldOrderId_)
+        return;
+    currentHeldOrderId_ = std::move(id);
+    emit currentHeldOrderIdChanged();
+}
+
+void HeldOrderSaver::triggerAutoSave()
+{
+    if (!hooks_.savesAllowed())
+        return;
+    if (isAutoSaving_) {
+        autoSavePending_ = true;
+        return;
+    }
+    processAutoSave(); // runs on; the loop owns the flags
+}
+
+QCoro::Task<> HeldOrderSaver::processAutoSave()
+{
+    QPointer<HeldOrderSaver> self(this);
+    isAutoSaving_ = true;
+    try {
+        do {
+            autoSavePending_ = false;
+            co_await saveCurrentOrderToHeld();
+            if (!self)
+                co_return;
+        } while (autoSavePending_);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Auto-Save Queue Error: " << error.what();
+        if (!self)
+            co_return;
+    }
+    isAutoSaving_ = false;
+}
+
+QCoro::Task<> HeldOrderSaver::waitForIdle()
+{
+    QPointer<HeldOrderSaver> self(this);
+    while (self && saveInFlight_)
+        co_await qCoro(this, &HeldOrderSaver::saveFinished);
+}
+
+QCoro::Task<> HeldOrderSaver::acquire()
+{
+    QPointer<HeldOrderSaver> self(this);
+    co_await waitForIdle();
+    if (self)
+        saveInFlight_ = true; // no wait between the check and this: the UI thread runs one step at a time
+}
+
+void HeldOrderSaver::release()
+{
+    saveInFlight_ = false;
+    emit saveFinished();
+}
+
+QCoro::Task<> HeldOrderSaver::saveCurrentOrderToHeld()
+{
+    QPointer<HeldOrderSaver> self(this);
+    co_await acquire();
+    if (!self)
+        co_return;
+    try {
+        co_await saveOnce();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Auto-Save Error: " << error.what();
+    }
+    if (self)
+        release();
+}
+
+QCoro::Task<> HeldOrderSaver::saveOnce()
+{
+    if (!hooks_.savesAllowed())
+        co_return;
+    QPointer<HeldOrderSaver> self(this);
+    const quint64 generation = generation_;
+    const Json payload = hooks_.payload();
+    const QString mode = hooks_.modeName();
+    const QString id = currentHeldOrderId_;
+    HeldOrdersServices services = *services_; // stateless: a copy outlives this object
+
+    if (!id.isEmpty()) {
+        co_await services.updateHeldOrder(payload, id, mode);
+        co_return;
+    }
+    const auto created = co_await services.createHeldOrder(payload, mode);
+    if (!created || created->isEmpty())
+        co_return;
+    if (!self || generation != generation_) {
+        // The order this row was made for was paid, cleared or replaced while the
+        // row was being written: the row must not outlive it.
+        co_await services.releaseHeldOrder(*created);
+        co_return;
+    }
+    setCurrentHeldOrderId(*created);
+    if (hooks_.keepsDeviceCopy())
+        co_await SecureStorage::clearHeldOrder(mode);
+}
+
+void HeldOrderSaver::adoptHeldOrder(QString id)
+{
+    ++generation_;
+    autoSavePending_ = false;
+    setCurrentHeldOrderId(std::move(id));
+}
+
+QCoro::Task<> HeldOrderSaver::forgetCurrentOrder()
+{
+    const QString mode = hooks_.modeName();
+    adoptHeldOrder({});
+    co_await SecureStorage::clearHeldOrder(mode);
+}
+
+} // namespace orvek

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "modules/held_orders/models/held_orders_model.h"
+#include "modules/products/models/product_model.h"
+
+#include <QDateTime>
+#include <QList>
+#include <functional>
+
+namespace orvek {
+
+// What the held-order payload is built from: the open order as the sales
+// screen holds it at the moment of the save.
+struct HeldPayloadSource
+{
+    QList<ProductModel> lines; // cart order, cancelled kitchen lines included
+    QString orderNumber;
+    double grandTotal = 0, totalTax = 0, subtotal = 0;
+    QString customerId;
+    bool restaurant = false;
+    QString tableId, tableName, floorName;
+    QString kotNote;
+    std::optional<QString> userId;
+    QString userName, terminalName;
+    QList<ProductModel> catalogue;                               // for printer numbers
+    std::function<QString(const ProductModel &)> kotStatus;      // set only while kitchen tickets are on
+    QDateTime now = QDateTime::currentDateTime();
+};
+
+// The JSON object stored in a held order's "data".
+Json buildHeldOrderPayload(const HeldPayloadSource &source);
+Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source);
+
+// A cart line rebuilt from a held line. A "send_to_kitchen" that was never set
+// stays unset. Throws ModelFormatError for a line that cannot be a cart line.
+ProductModel lineFromHeldItem(const Item &item, const QList<ProductModel> &catalogue);
+
+// Local time without a zone designator, as the payload writes times.
+QString localTimeText(const QDateTime &time);
+
+} // namespace orvek

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "modules/held_orders/models/held_orders_model.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+namespace orvek {
+
+// The application's only access to "held_bills", and the order numbers of the
+// backend's document numbering. Holds no state: every call goes through the
+// application's backend client and reads the store and user from the secure store.
+//
+// These are the held-order operations of the bills service, kept in their own
+// class so the bill-creation side can change independently.
+class HeldOrdersServices
+{
+public:
+    static constexpr int pageSize = 20;
+
+    // The new row's id, or nothing. A network failure (no answer) reaches the caller.
+    QCoro::Task<std::optional<QString>> createHeldOrder(Json payload, QString mode);
+    // true: the row changed; false: no row has that id; nothing: the call failed.
+    QCoro::Task<std::optional<bool>> updateHeldOrder(Json payload, QString id, QString mode);
+    // true once the row is gone (also when it was gone before).
+    QCoro::Task<bool> releaseHeldOrder(QString id);
+    QCoro::Task<std::optional<HeldOrdersModel>> fetchHeldOrderById(QString id);
+    // One page (20 rows, newest first) of the user's active held orders of a mode
+    // (and table); nothing when the read failed.
+    QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrders(QString mode, QString tableId, int start = 0,
+                                                                       std::optional<QString> queryStr = std::nullopt);
+    QCoro::Task<bool> reassignTableHeldOrders(QString tableId, QString userId);
+
+    // The next order number of the store, or nothing.
+    QCoro::Task<std::optional<QString>> getOrderNumber();
+    // The number out of the procedure's answer: a list's first row or an object.
+    static std::optional<QString> orderNumberFromAnswer(const Json &answer);
+
+    // Now, in the device's local time, without a zone designator.
+    static QString localNowText();
+};
+
+} // namespace orvek
