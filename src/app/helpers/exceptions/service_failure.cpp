@@ -1,10 +1,11 @@
 #include "helpers/exceptions/service_failure.h"
 
 #include "helpers/exceptions/exception_reporter.h"
-#include "helpers/services/list_read.h" // lcServices, defined once there
 #include "platform/backend_client/backend_exceptions.h"
 
 #include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcServices, "orvek.services")
 
 namespace orvek {
 
