@@ -2,7 +2,7 @@
 
 namespace orvek {
 
-using namespace jsonfields;
+using namespace recordjson;
 
 Permission Permission::fromJson(const Json &json)
 {
@@ -14,10 +14,10 @@ Permission Permission::fromJson(const Json &json)
 Json Permission::toJson() const
 {
     Json json = Json::object();
-    json["permission_id"] = jsonfields::toJson(permissionId);
-    json["code"] = jsonfields::toJson(code);
-    json["name"] = jsonfields::toJson(name);
-    json["allowed"] = jsonfields::toJson(allowed);
+    json["permission_id"] = recordjson::toJson(permissionId);
+    json["code"] = recordjson::toJson(code);
+    json["name"] = recordjson::toJson(name);
+    json["allowed"] = recordjson::toJson(allowed);
     return json;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/json_fields.h"
+#include "helpers/utils/record_json.h"
 
 #include <QList>
 #include <QString>
@@ -17,8 +17,8 @@ struct Permission
     std::optional<QString> name;
     std::optional<bool> allowed;
 
-    static Permission fromJson(const jsonfields::Json &json);
-    jsonfields::Json toJson() const;
+    static Permission fromJson(const recordjson::Json &json);
+    recordjson::Json toJson() const;
     bool operator==(const Permission &) const = default;
 };
 

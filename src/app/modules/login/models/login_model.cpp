@@ -2,7 +2,7 @@
 
 namespace orvek {
 
-using namespace jsonfields;
+using namespace recordjson;
 
 namespace login {
 
@@ -15,8 +15,8 @@ AppMetadata AppMetadata::fromJson(const Json &json)
 Json AppMetadata::toJson() const
 {
     Json json = Json::object();
-    json["provider"] = jsonfields::toJson(provider);
-    json["providers"] = jsonfields::toJson(providers);
+    json["provider"] = recordjson::toJson(provider);
+    json["providers"] = recordjson::toJson(providers);
     return json;
 }
 
@@ -30,10 +30,10 @@ Data Data::fromJson(const Json &json)
 Json Data::toJson() const
 {
     Json json = Json::object();
-    json["email_verified"] = jsonfields::toJson(emailVerified);
-    json["phone"] = jsonfields::toJson(phone);
-    json["phone_verified"] = jsonfields::toJson(phoneVerified);
-    json["sub"] = jsonfields::toJson(sub);
+    json["email_verified"] = recordjson::toJson(emailVerified);
+    json["phone"] = recordjson::toJson(phone);
+    json["phone_verified"] = recordjson::toJson(phoneVerified);
+    json["sub"] = recordjson::toJson(sub);
     return json;
 }
 
@@ -49,14 +49,14 @@ Identity Identity::fromJson(const Json &json)
 Json Identity::toJson() const
 {
     Json json = Json::object();
-    json["identity_id"] = jsonfields::toJson(identityId);
-    json["id"] = jsonfields::toJson(id);
-    json["user_id"] = jsonfields::toJson(userId);
-    json["identity_data"] = jsonfields::toJson(identityData);
-    json["provider"] = jsonfields::toJson(provider);
-    json["last_sign_in_at"] = jsonfields::toJson(lastSignInAt);
-    json["created_at"] = jsonfields::toJson(createdAt);
-    json["updated_at"] = jsonfields::toJson(updatedAt);
+    json["identity_id"] = recordjson::toJson(identityId);
+    json["id"] = recordjson::toJson(id);
+    json["user_id"] = recordjson::toJson(userId);
+    json["identity_data"] = recordjson::toJson(identityData);
+    json["provider"] = recordjson::toJson(provider);
+    json["last_sign_in_at"] = recordjson::toJson(lastSignInAt);
+    json["created_at"] = recordjson::toJson(createdAt);
+    json["updated_at"] = recordjson::toJson(updatedAt);
     return json;
 }
 
@@ -84,20 +84,20 @@ User User::fromJson(const Json &json)
 Json User::toJson() const
 {
     Json json = Json::object();
-    json["id"] = jsonfields::toJson(id);
-    json["aud"] = jsonfields::toJson(aud);
-    json["role"] = jsonfields::toJson(role);
-    json["email"] = jsonfields::toJson(email);
-    json["phone"] = jsonfields::toJson(phone);
-    json["phone_confirmed_at"] = jsonfields::toJson(phoneConfirmedAt);
-    json["confirmed_at"] = jsonfields::toJson(confirmedAt);
-    json["last_sign_in_at"] = jsonfields::toJson(lastSignInAt);
-    json["app_metadata"] = jsonfields::toJson(appMetadata);
-    json["user_metadata"] = jsonfields::toJson(userMetadata);
-    json["identities"] = jsonfields::toJson(identities);
-    json["created_at"] = jsonfields::toJson(createdAt);
-    json["updated_at"] = jsonfields::toJson(updatedAt);
-    json["is_anonymous"] = jsonfields::toJson(isAnonymous);
+    json["id"] = recordjson::toJson(id);
+    json["aud"] = recordjson::toJson(aud);
+    json["role"] = recordjson::toJson(role);
+    json["email"] = recordjson::toJson(email);
+    json["phone"] = recordjson::toJson(phone);
+    json["phone_confirmed_at"] = recordjson::toJson(phoneConfirmedAt);
+    json["confirmed_at"] = recordjson::toJson(confirmedAt);
+    json["last_sign_in_at"] = recordjson::toJson(lastSignInAt);
+    json["app_metadata"] = recordjson::toJson(appMetadata);
+    json["user_metadata"] = recordjson::toJson(userMetadata);
+    json["identities"] = recordjson::toJson(identities);
+    json["created_at"] = recordjson::toJson(createdAt);
+    json["updated_at"] = recordjson::toJson(updatedAt);
+    json["is_anonymous"] = recordjson::toJson(isAnonymous);
     return json;
 }
 
@@ -111,12 +111,12 @@ Member Member::fromJson(const Json &json)
 Json Member::toJson() const
 {
     Json json = Json::object();
-    json["id"] = jsonfields::toJson(id);
-    json["store_id"] = jsonfields::toJson(storeId);
-    json["role_id"] = jsonfields::toJson(roleId);
-    json["display_name"] = jsonfields::toJson(displayName);
-    json["is_owner"] = jsonfields::toJson(isOwner);
-    json["is_active"] = jsonfields::toJson(isActive);
+    json["id"] = recordjson::toJson(id);
+    json["store_id"] = recordjson::toJson(storeId);
+    json["role_id"] = recordjson::toJson(roleId);
+    json["display_name"] = recordjson::toJson(displayName);
+    json["is_owner"] = recordjson::toJson(isOwner);
+    json["is_active"] = recordjson::toJson(isActive);
     return json;
 }
 
@@ -131,12 +131,12 @@ Store Store::fromJson(const Json &json)
 Json Store::toJson() const
 {
     Json json = Json::object();
-    json["id"] = jsonfields::toJson(id);
-    json["name"] = jsonfields::toJson(name);
-    json["phone"] = jsonfields::toJson(phone);
-    json["address"] = jsonfields::toJson(address);
-    json["member"] = jsonfields::toJson(member);
-    json["permissions"] = jsonfields::toJson(permissions);
+    json["id"] = recordjson::toJson(id);
+    json["name"] = recordjson::toJson(name);
+    json["phone"] = recordjson::toJson(phone);
+    json["address"] = recordjson::toJson(address);
+    json["member"] = recordjson::toJson(member);
+    json["permissions"] = recordjson::toJson(permissions);
     return json;
 }
 
@@ -154,13 +154,13 @@ LoginModel LoginModel::fromJson(const Json &json)
 Json LoginModel::toJson() const
 {
     Json json = Json::object();
-    json["message"] = jsonfields::toJson(message);
-    json["mode"] = jsonfields::toJson(mode);
-    json["kind"] = jsonfields::toJson(kind);
-    json["access_token"] = jsonfields::toJson(accessToken);
-    json["refresh_token"] = jsonfields::toJson(refreshToken);
-    json["user"] = jsonfields::toJson(user);
-    json["stores"] = jsonfields::toJson(stores);
+    json["message"] = recordjson::toJson(message);
+    json["mode"] = recordjson::toJson(mode);
+    json["kind"] = recordjson::toJson(kind);
+    json["access_token"] = recordjson::toJson(accessToken);
+    json["refresh_token"] = recordjson::toJson(refreshToken);
+    json["user"] = recordjson::toJson(user);
+    json["stores"] = recordjson::toJson(stores);
     return json;
 }
 

@@ -2,7 +2,7 @@
 
 namespace orvek {
 
-using namespace jsonfields;
+using namespace recordjson;
 
 AuthPermissionModel AuthPermissionModel::fromJson(const Json &json)
 {
@@ -14,11 +14,11 @@ AuthPermissionModel AuthPermissionModel::fromJson(const Json &json)
 Json AuthPermissionModel::toJson() const
 {
     Json json = Json::object();
-    json["id"] = jsonfields::toJson(id);
-    json["code"] = jsonfields::toJson(code);
-    json["name"] = jsonfields::toJson(name);
-    json["description"] = jsonfields::toJson(description);
-    json["created_at"] = jsonfields::toJson(createdAt);
+    json["id"] = recordjson::toJson(id);
+    json["code"] = recordjson::toJson(code);
+    json["name"] = recordjson::toJson(name);
+    json["description"] = recordjson::toJson(description);
+    json["created_at"] = recordjson::toJson(createdAt);
     return json;
 }
 

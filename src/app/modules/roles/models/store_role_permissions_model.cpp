@@ -2,7 +2,7 @@
 
 namespace orvek {
 
-using namespace jsonfields;
+using namespace recordjson;
 
 StoreRolePermissionsModel StoreRolePermissionsModel::fromJson(const Json &json)
 {
@@ -14,10 +14,10 @@ StoreRolePermissionsModel StoreRolePermissionsModel::fromJson(const Json &json)
 Json StoreRolePermissionsModel::toJson() const
 {
     Json json = Json::object();
-    json["store_role_id"] = jsonfields::toJson(storeRoleId);
-    json["permission_id"] = jsonfields::toJson(permissionId);
-    json["allowed"] = jsonfields::toJson(allowed);
-    json["created_at"] = jsonfields::toJson(createdAt);
+    json["store_role_id"] = recordjson::toJson(storeRoleId);
+    json["permission_id"] = recordjson::toJson(permissionId);
+    json["allowed"] = recordjson::toJson(allowed);
+    json["created_at"] = recordjson::toJson(createdAt);
     return json;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/json_fields.h"
+#include "helpers/utils/record_json.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,8 +17,8 @@ struct StoreRolePermissionsModel
     std::optional<bool> allowed;
     std::optional<QDateTime> createdAt;
 
-    static StoreRolePermissionsModel fromJson(const jsonfields::Json &json);
-    jsonfields::Json toJson() const;
+    static StoreRolePermissionsModel fromJson(const recordjson::Json &json);
+    recordjson::Json toJson() const;
 };
 
 QList<StoreRolePermissionsModel> storeRolePermissionsModelFromJson(const QString &text);

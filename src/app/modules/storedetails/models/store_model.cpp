@@ -2,7 +2,7 @@
 
 namespace orvek {
 
-using namespace jsonfields;
+using namespace recordjson;
 
 namespace storeprofile {
 
@@ -17,13 +17,13 @@ Metadata Metadata::fromJson(const Json &json)
 Json Metadata::toJson() const
 {
     Json json = Json::object();
-    json["logo"] = jsonfields::toJson(logo);
-    json["email"] = jsonfields::toJson(email);
-    json["tax_id"] = jsonfields::toJson(taxId);
-    json["upi_id"] = jsonfields::toJson(upiId);
-    json["website"] = jsonfields::toJson(website);
-    json["merchant_name"] = jsonfields::toJson(merchantName);
-    json["mobile_number"] = jsonfields::toJson(mobileNumber);
+    json["logo"] = recordjson::toJson(logo);
+    json["email"] = recordjson::toJson(email);
+    json["tax_id"] = recordjson::toJson(taxId);
+    json["upi_id"] = recordjson::toJson(upiId);
+    json["website"] = recordjson::toJson(website);
+    json["merchant_name"] = recordjson::toJson(merchantName);
+    json["mobile_number"] = recordjson::toJson(mobileNumber);
     return json;
 }
 
@@ -49,17 +49,17 @@ Store Store::fromJson(const Json &json)
 Json Store::toJson() const
 {
     Json json = Json::object();
-    json["id"] = jsonfields::toJson(id);
+    json["id"] = recordjson::toJson(id);
     json["brand_id"] = brandId;
-    json["name"] = jsonfields::toJson(name);
-    json["location"] = jsonfields::toJson(location);
-    json["signup_source"] = jsonfields::toJson(signupSource);
+    json["name"] = recordjson::toJson(name);
+    json["location"] = recordjson::toJson(location);
+    json["signup_source"] = recordjson::toJson(signupSource);
     json["created_at"] = createdAt;
-    json["metadata"] = jsonfields::toJson(metadata);
+    json["metadata"] = recordjson::toJson(metadata);
     json["legal_name"] = legalName;
-    json["tax_id"] = jsonfields::toJson(taxId);
-    json["address"] = jsonfields::toJson(address);
-    json["phone"] = jsonfields::toJson(phone);
+    json["tax_id"] = recordjson::toJson(taxId);
+    json["address"] = recordjson::toJson(address);
+    json["phone"] = recordjson::toJson(phone);
     json["email"] = email;
     return json;
 }
@@ -76,10 +76,10 @@ StoreModel StoreModel::fromJson(const Json &json)
 Json StoreModel::toJson() const
 {
     Json json = Json::object();
-    json["success"] = jsonfields::toJson(success);
-    json["message"] = jsonfields::toJson(message);
-    json["store"] = jsonfields::toJson(store);
-    json["mobile_number"] = jsonfields::toJson(mobileNumber);
+    json["success"] = recordjson::toJson(success);
+    json["message"] = recordjson::toJson(message);
+    json["store"] = recordjson::toJson(store);
+    json["mobile_number"] = recordjson::toJson(mobileNumber);
     return json;
 }
 

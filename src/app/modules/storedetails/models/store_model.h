@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/json_fields.h"
+#include "helpers/utils/record_json.h"
 
 #include <QString>
 #include <optional>
@@ -11,7 +11,7 @@ namespace orvek {
 // are the profile's own records, not the sign-in answer's or the catalogue's.
 namespace storeprofile {
 
-using jsonfields::Json;
+using recordjson::Json;
 
 struct Metadata
 {
@@ -55,8 +55,8 @@ struct StoreModel
     std::optional<storeprofile::Store> store;
     std::optional<QString> mobileNumber;
 
-    static StoreModel fromJson(const jsonfields::Json &json);
-    jsonfields::Json toJson() const;
+    static StoreModel fromJson(const recordjson::Json &json);
+    recordjson::Json toJson() const;
 };
 
 } // namespace orvek

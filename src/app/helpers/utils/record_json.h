@@ -7,7 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace orvek::jsonfields {
+namespace orvek::recordjson {
 
 using Json = nlohmann::ordered_json;
 
@@ -105,4 +105,4 @@ QList<Record> recordListFromText(const QString &text)
 
 QString toQString(const Json &value); // a JSON text value as QString ("" for others)
 
-} // namespace orvek::jsonfields
+} // namespace orvek::recordjson

@@ -1,8 +1,8 @@
-#include "helpers/utils/json_fields.h"
+#include "helpers/utils/record_json.h"
 
 #include <QRegularExpression>
 
-namespace orvek::jsonfields {
+namespace orvek::recordjson {
 
 namespace {
 
@@ -140,4 +140,4 @@ Json parseText(const QString &text)
     return Json::parse(text.toStdString());
 }
 
-} // namespace orvek::jsonfields
+} // namespace orvek::recordjson
