@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/utils/env_config.h"
 #include "routes/app_pages.h"
 
@@ -61,6 +62,9 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     // Qt 6.4 does not search the resource root of static QML modules by itself, and
     // without it "import Orvek" finds the C++ types but none of the QML files.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Translations: every qsTr binding is evaluated again when the interface language changes.
+    QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
+                     &QQmlEngine::retranslate);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
