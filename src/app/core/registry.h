@@ -58,8 +58,8 @@ public:
         return removeController(key<T>());
     }
 
-    // Lookup by class name, for views.
-    Q_INVOKABLE QObject *find(const QString &typeName) { return findController(typeName); }
+    // Lookup by class name, for views: "BillingModeController" finds orvek::BillingModeController.
+    Q_INVOKABLE QObject *find(const QString &typeName);
 
     // Routes: the router says which route's binding is running (new registrations
     // belong to it) and which route is on top (rebuilt controllers belong to it).
@@ -71,16 +71,13 @@ public:
     void clear();
 
 private:
-    // Qt 6.4 builds a QML singleton with a public default constructor in preference
-    // to create(), which would give QML a second instance: only instance() constructs.
-    ControllerRegistry() = default;
-
     struct Entry
     {
         QPointer<Controller> instance;
         std::function<Controller *()> factory;
         bool permanent = false;
         bool rebuildAfterRelease = false;
+        bool released = false; // its route left; the next build belongs to the route on top
         int routeId = 0;
     };
 
@@ -96,6 +93,10 @@ private:
     bool removeController(const QString &key);
     Controller *start(Entry &entry, Controller *controller);
     static void dispose(Controller *controller);
+
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    ControllerRegistry() = default;
 
     QHash<QString, Entry> entries_;
     int activeRoute_ = 0;
