@@ -56,6 +56,7 @@ protected:
         registerPermanentControllers();
         Router::instance().setRoutes(AppPages::routes());
         engine = new QQmlApplicationEngine;
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml")); // as start-up does
         engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     }
 
