@@ -1,3 +1,4 @@
+#include "backend/functions/signin_functions.h"
 #include "backend/rpc/registry.h"
 
 #include "backend/functions/create_bill_and_render.h"
@@ -5,12 +6,14 @@
 
 namespace orvek::backend::functions {
 
-// Each server function lives in its own file and is listed here, e.g.
-//   registry.add("login_with_pin", loginWithPin, /*anonymous=*/true);
+// Each server function lives in its own file and is listed here.
 void registerFunctions(rpc::Registry &registry)
 {
     registry.add("create_bill_and_render", createBillAndRender);
     registry.add("render_print_v2", renderPrintV2);
+    registry.add("login_with_pin", loginWithPin, /*anonymous=*/true);
+    registry.add("send_otp", sendOtp, /*anonymous=*/true);
+    registry.add("get_store", getStore);
 }
 
 } // namespace orvek::backend::functions

@@ -1,4 +1,5 @@
 #include "backend/seed/seeds.h"
+#include "backend/seed/seed_permissions.h"
 #include "backend/db/database.h"
 
 namespace orvek::backend::seed {
@@ -8,6 +9,7 @@ int version() { return 2; }
 void apply(db::Database &db)
 {
     seedPrintTemplates(db);
+    seedPermissions(db);
 }
 
 } // namespace orvek::backend::seed

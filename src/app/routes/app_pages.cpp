@@ -4,6 +4,10 @@
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
+#include "modules/login/bindings/login_binding.h"
+#include "modules/setupsuccess/bindings/setupsuccess_binding.h"
+#include "modules/splash/bindings/splash_binding.h"
+#include "modules/welcome/bindings/welcome_binding.h"
 
 namespace orvek {
 
@@ -23,19 +27,20 @@ const QList<RouteEntry> &AppPages::routes()
 {
     static const QList<RouteEntry> table = {
         notBuiltYet("/home", "HomeView"),
-        notBuiltYet("/login", "LoginView"),
+        RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/register", "RegisterView"),
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
-        notBuiltYet("/splash", "SplashView"),
+        RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/devices", "DevicesView"),
         notBuiltYet("/terminal", "TerminalView"),
         notBuiltYet("/billing", "BillingView"),
-        notBuiltYet("/welcome", "WelcomeView"),
+        RouteEntry{"/welcome", welcomeBinding, "modules/welcome/views/WelcomeView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/accountsetup", "AccountSetupView"),
         notBuiltYet("/verification", "VerificationView"),
         notBuiltYet("/storedetails", "StoredetailsView"),
-        notBuiltYet("/setupsuccess", "SetupsuccessView"),
+        RouteEntry{"/setupsuccess", setupsuccessBinding, "modules/setupsuccess/views/SetupsuccessView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/storesettings", "StoresettingsView"),
         notBuiltYet("/taxsettings", "TaxsettingsView"),
         notBuiltYet("/discountsettings", "DiscountsettingsView"),

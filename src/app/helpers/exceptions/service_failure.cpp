@@ -27,4 +27,25 @@ void reportServiceFailure(const QString &operationName, const std::exception &er
     ExceptionReporter::reportError(error, stackTrace, operationName);
 }
 
+QString failureText(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const BackendException &backendError) {
+        return backendError.toString();
+    } catch (const std::exception &other) {
+        return QString::fromUtf8(other.what());
+    } catch (...) {
+        return QStringLiteral("unknown failure");
+    }
+    return QString();
+}
+
+void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception_ptr &error)
+{
+    qCWarning(lcServices).noquote() << logLine;
+    ExceptionReporter::reportError(failureText(error), QString(), operation);
+}
+
 } // namespace orvek

@@ -22,4 +22,11 @@ void logServiceFailure(const QString &operationName, const std::exception &error
 // the error to ExceptionReporter under the operation's name.
 void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace = {});
 
+// The same for a failure caught as an exception pointer, with its log line already
+// written out by the operation.
+void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception_ptr &error);
+
+// The text form of a caught failure, whatever its type.
+QString failureText(const std::exception_ptr &error);
+
 } // namespace orvek
