@@ -59,6 +59,9 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     router.setRoutes(AppPages::routes());
 
     QQmlApplicationEngine engine;
+    // Qt 6.4 does not search the resource root of static QML modules by itself, and
+    // without it "import Orvek" finds the C++ types but none of the QML files.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Translations: every qsTr binding is evaluated again when the interface language changes.
     QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
                      &QQmlEngine::retranslate);

@@ -60,6 +60,10 @@ signals:
     void sheetClosed(int id, const QVariant &result);
 
 private:
+    // Qt 6.4 builds a QML singleton with a public default constructor in preference
+    // to create(), which would give QML a second instance: only instance() constructs.
+    Messenger() = default;
+
     QStringList history_;
     DialogAnswerer dialogAnswerer_;
     SheetAnswerer sheetAnswerer_;

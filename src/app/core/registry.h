@@ -71,6 +71,10 @@ public:
     void clear();
 
 private:
+    // Qt 6.4 builds a QML singleton with a public default constructor in preference
+    // to create(), which would give QML a second instance: only instance() constructs.
+    ControllerRegistry() = default;
+
     struct Entry
     {
         QPointer<Controller> instance;

@@ -73,6 +73,10 @@ signals:
     void currentPathChanged();
 
 private:
+    // Qt 6.4 builds a QML singleton with a public default constructor in preference
+    // to create(), which would give QML a second instance: only instance() constructs.
+    Router() = default;
+
     struct StackEntry
     {
         int id = 0;
