@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+// Dates, times and money in the store's regional settings. Every call reads the
+// registered LocalisationController, so a settings change applies to the next text.
+namespace orvek {
+
+inline constexpr auto defaultStoreLocale = "en_US";
+inline constexpr auto defaultDateTimePattern = "d MMM yyyy, hh:mm a";
+inline constexpr auto defaultDatePattern = "d MMM yyyy";
+inline constexpr auto defaultMoneyPattern = "##,##0.00";
+inline constexpr auto moneyFallbackLocale = "en_IN";
+
+QString formatStoreDateTime(const QDateTime &time);
+QString formatStoreDate(const QDateTime &time);
+
+// The current instant in the store's time zone, ISO 8601 with the zone offset
+// ("Z" in UTC, else "+0530"-style).
+QString storeNowIso();
+// The same for a given instant (microseconds since the epoch).
+QString storeIsoAt(qint64 microsecondsSinceEpoch);
+
+QString getCurrencySymbol();
+QString formatCurrency(double amount);
+
+// Makes the date data of a locale ready; never reports an error.
+QCoro::Task<> ensureDateFormattingInitialized(QString locale = {});
+const QSet<QString> &initializedDateLocales();
+
+} // namespace orvek

@@ -1,0 +1,157 @@
+#include "helpers/utils/icu_formatting.h"
+
+#include <unicode/decimfmt.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/fpositer.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/ucurr.h>
+#include <unicode/ures.h>
+#include <unicode/unistr.h>
+
+namespace orvek::icu_formatting {
+
+namespace {
+
+icu::UnicodeString toIcu(const QString &text)
+{
+    return icu::UnicodeString(reinterpret_cast<const UChar *>(text.utf16()),
+                              static_cast<int32_t>(text.size()));
+}
+
+QString fromIcu(const icu::UnicodeString &text)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer()), text.length());
+}
+
+icu::Locale toLocale(const QString &locale)
+{
+    return icu::Locale(locale.toStdString().c_str());
+}
+
+void setError(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+}
+
+} // namespace
+
+bool isKnownLocale(const QString &locale)
+{
+    if (locale.trimmed().isEmpty())
+        return false;
+    const icu::Locale icuLocale = toLocale(locale);
+    if (icuLocale.isBogus() || QLatin1String(icuLocale.getLanguage()).isEmpty())
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UResourceBundle *bundle = ures_open(nullptr, icuLocale.getName(), &status);
+    ures_close(bundle);
+    // ICU answers an unknown language with its root data and this warning.
+    return U_SUCCESS(status) && status != U_USING_DEFAULT_WARNING;
+}
+
+std::unique_ptr<icu::TimeZone> timeZoneNamed(const QString &id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(id)));
+    if (!zone || *zone == icu::TimeZone::getUnknown())
+        return nullptr;
+    return zone;
+}
+
+std::unique_ptr<icu::TimeZone> utcZone()
+{
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::getGMT()->clone());
+}
+
+bool isUtc(const icu::TimeZone &zone)
+{
+    icu::UnicodeString id;
+    zone.getID(id);
+    const QString name = fromIcu(id);
+    return name == QLatin1String("UTC") || name == QLatin1String("Etc/UTC")
+           || name == QLatin1String("GMT") || name == QLatin1String("Etc/GMT");
+}
+
+std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
+                                     const QString &locale, const icu::TimeZone &zone, QString *error)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    // Stored patterns ("dd/MM/yyyy") mean Gregorian dates, also where ICU's default
+    // calendar for the locale is another one (ar_SA: Islamic).
+    icu::Locale gregorian = toLocale(locale);
+    gregorian.setKeywordValue("calendar", "gregorian", status);
+    icu::SimpleDateFormat format(toIcu(pattern), gregorian, status);
+    if (U_FAILURE(status)) {
+        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
+        return std::nullopt;
+    }
+    format.setTimeZone(zone);
+    icu::UnicodeString out;
+    icu::FieldPositionIterator positions;
+    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out, &positions, status);
+    if (U_FAILURE(status)) {
+        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
+        return std::nullopt;
+    }
+    return fromIcu(out);
+}
+
+std::optional<QString> formatDecimal(double amount, const QString &pattern, const QString &locale,
+                                     QString *error)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    auto *symbols = new icu::DecimalFormatSymbols(toLocale(locale), status);
+    if (U_FAILURE(status)) {
+        delete symbols;
+        setError(error, QStringLiteral("locale \"%1\" refused: %2").arg(locale, u_errorName(status)));
+        return std::nullopt;
+    }
+    UParseError parseError{};
+    icu::DecimalFormat format(toIcu(pattern), symbols, parseError, status); // adopts symbols
+    if (U_FAILURE(status)) {
+        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
+        return std::nullopt;
+    }
+    icu::UnicodeString out;
+    format.format(amount, out);
+    return fromIcu(out);
+}
+
+std::optional<QString> localCurrencySymbol(const QString &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UChar code[4] = {};
+    const std::string name = toLocale(locale).getName();
+    const int32_t length = ucurr_forLocale(name.c_str(), code, 4, &status);
+    if (U_FAILURE(status) || length != 3)
+        return std::nullopt;
+    UBool isChoiceFormat = false;
+    int32_t symbolLength = 0;
+    const UChar *symbol =
+        ucurr_getName(code, name.c_str(), UCURR_NARROW_SYMBOL_NAME, &isChoiceFormat, &symbolLength, &status);
+    if (U_FAILURE(status) || !symbol || symbolLength == 0)
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(symbol), symbolLength);
+}
+
+std::optional<qint64> offsetAt(const icu::TimeZone &zone, qint64 msecsSinceEpoch)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t raw = 0;
+    int32_t dst = 0;
+    zone.getOffset(static_cast<UDate>(msecsSinceEpoch), false, raw, dst, status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return static_cast<qint64>(raw) + dst;
+}
+
+bool loadDateSymbols(const QString &locale)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::DateFormatSymbols symbols(toLocale(locale), status);
+    return U_SUCCESS(status);
+}
+
+} // namespace orvek::icu_formatting

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvek {
+
+// The store formatting helpers for views.
+class StoreFormat : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE QString dateTime(const QDateTime &time) const;
+    Q_INVOKABLE QString date(const QDateTime &time) const;
+    Q_INVOKABLE QString currencySymbol() const;
+    Q_INVOKABLE QString currency(double amount) const;
+    // Symbol directly followed by the amount, as every money text is shown.
+    Q_INVOKABLE QString money(double amount) const;
+};
+
+} // namespace orvek

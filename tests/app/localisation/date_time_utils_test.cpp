@@ -1,0 +1,154 @@
+#include "helpers/utils/date_time_utils.h"
+#include "localisation_fixture.h"
+
+#include <QRegularExpression>
+#include <qcoro/qcorotask.h>
+
+namespace orvek::testing {
+namespace {
+
+QDateTime utc(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+}
+
+// Sunday 8 March 2026: New York moves from EST (-05:00) to EDT (-04:00) at 07:00 UTC.
+constexpr auto beforeDst = "2026-03-08T06:30:00Z";
+constexpr auto afterDst = "2026-03-08T07:30:00Z";
+
+TEST(StoreFormattingWithoutSettings, UsesUtcEnglishAndDefaultPatterns)
+{
+    ControllerRegistry::instance().clear();
+    EXPECT_EQ(formatStoreDateTime(utc(beforeDst)), "8 Mar 2026, 06:30 AM");
+    EXPECT_EQ(formatStoreDate(utc(beforeDst)), "8 Mar 2026");
+    EXPECT_EQ(formatCurrency(1234567.5), "1,234,567.50");
+    EXPECT_EQ(formatCurrency(-5), "-5.00");
+    EXPECT_EQ(getCurrencySymbol(), "$");
+    EXPECT_TRUE(storeNowIso().endsWith('Z'));
+}
+
+using StoreDates = RegisteredLocalisation;
+
+TEST_F(StoreDates, FollowTheStoreZoneAcrossADaylightSavingChange)
+{
+    useSettings("en_US", "America/New_York");
+    controller->setDatetimeFormat("yyyy-MM-dd HH:mm");
+    EXPECT_EQ(formatStoreDateTime(utc(beforeDst)), "2026-03-08 01:30");
+    EXPECT_EQ(formatStoreDateTime(utc(afterDst)), "2026-03-08 03:30");
+    // A local time is converted to the store's zone, whatever zone it was made in.
+    EXPECT_EQ(formatStoreDateTime(utc(afterDst).toOffsetFromUtc(19800)), "2026-03-08 03:30");
+
+    const qint64 before = utc(beforeDst).toMSecsSinceEpoch() * 1000;
+    const qint64 after = utc(afterDst).toMSecsSinceEpoch() * 1000;
+    EXPECT_EQ(storeIsoAt(before), "2026-03-08T01:30:00.000-0500");
+    EXPECT_EQ(storeIsoAt(after + 250), "2026-03-08T03:30:00.000250-0400");
+}
+
+TEST_F(StoreDates, IsoTextCarriesHalfHourOffsetsAndUtc)
+{
+    const qint64 instant = utc(beforeDst).toMSecsSinceEpoch() * 1000 + 123000;
+    useSettings("en_IN", "Asia/Kolkata");
+    EXPECT_EQ(storeIsoAt(instant), "2026-03-08T12:00:00.123+0530");
+    useSettings("en_IN", "Mars/Olympus_Mons"); // unknown: UTC
+    EXPECT_EQ(storeIsoAt(instant), "2026-03-08T06:30:00.123Z");
+    useSettings("en_US", "America/Los_Angeles");
+    EXPECT_TRUE(storeNowIso().contains(QRegularExpression("-0[78]00$")));
+}
+
+TEST_F(StoreDates, PatternsAndFallbacks)
+{
+    struct Case
+    {
+        const char *locale, *zone, *datetimePattern, *datePattern, *expectedDateTime, *expectedDate;
+    };
+    const Case cases[] = {
+        {"en_IN", "Asia/Kolkata", "", "", "8 Mar 2026, 12:00 pm", "8 Mar 2026"},
+        {"en_GB", "Europe/London", "dd/MM/yyyy HH:mm", " dd-MM-yyyy ", "08/03/2026 06:30", " 08-03-2026 "},
+        // ICU has no data for the locale: the default locale's names.
+        {"xx_YY", "UTC", "MMM d, yyyy hh:mm a", "MMM d, yyyy", "Mar 8, 2026 06:30 AM", "Mar 8, 2026"},
+        // Patterns ICU refuses: the default patterns instead of no text.
+        {"en_US", "UTC", "yyyy-MM-dd J", "jjjj", "8 Mar 2026, 06:30 AM", "8 Mar 2026"},
+        // An unknown zone: UTC.
+        {"en_US", "Nowhere/Special", "HH:mm", "d MMM", "06:30", "8 Mar"},
+        // Gregorian, though ICU's own default calendar for ar_SA is the Islamic one.
+        {"ar_SA", "Asia/Riyadh", "HH:mm", "yyyy", "٠٩:٣٠", "٢٠٢٦"},
+        {"hi_IN", "Asia/Kolkata", "d MMMM", "yyyy", "8 मार्च", "2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale + std::string(" ") + c.zone);
+        useSettings(c.locale, c.zone);
+        controller->setDatetimeFormat(c.datetimePattern);
+        controller->setDateFormat(c.datePattern);
+        EXPECT_EQ(formatStoreDateTime(utc(beforeDst)), c.expectedDateTime);
+        EXPECT_EQ(formatStoreDate(utc(beforeDst)), c.expectedDate);
+    }
+}
+
+using StoreMoney = RegisteredLocalisation;
+
+TEST_F(StoreMoney, FormatsInTheStoreLocaleAndPattern)
+{
+    struct Case
+    {
+        const char *locale, *pattern;
+        double amount;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"en_US", "#,##0.00", 1234567.5, "1,234,567.50"},
+        {"en_US", "#,##0.00", -42.125, "-42.12"},
+        {"en_IN", "#,##,##0.00", 1234567.5, "12,34,567.50"},
+        {"en_IN", "#,##,##0.00", -100000, "-1,00,000.00"},
+        {"hi_IN", "#,##,##0.00", 98765.4, "98,765.40"},
+        {"ar_SA", "#,##0.00", 1234.5, "١٬٢٣٤٫٥٠"},
+        {"de_DE", "#,##0.00", 1234.5, "1.234,50"},
+        {"en_US", "#,##0.00;(#,##0.00)", -7, "(7.00)"},
+        {"en_US", "", 1234.5, "1,234.50"},                // no stored pattern: the default
+        {"xx_YY", "#,##0.000", 1234567.5, "1,234,567.50"}, // unknown locale: default in en_IN
+        {"en_US", "#,##0.00.00", 1234567.5, "1,234,567.50"}, // refused pattern: default in en_IN
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.pattern);
+        useSettings(c.locale, "");
+        controller->setCurrencyFormat(c.pattern);
+        EXPECT_EQ(formatCurrency(c.amount), c.expected);
+    }
+}
+
+TEST_F(StoreMoney, SymbolComesFromTheFirstSourceThatHasOne)
+{
+    struct Case
+    {
+        const char *why, *locale, *zone, *code, *symbol, *expected;
+    };
+    const Case cases[] = {
+        {"stored symbol", "en_US", "", "USD", "Rs", "Rs"},
+        {"country of the code", "en_US", "", "EUR", "", "€"},
+        {"country of the locale's language", "ja_XX", "", "ZZZ", "", "￥"},
+        {"hyphen and case do not matter", "JA-jp", "", "ZZZ", "", "￥"},
+        {"country of the time zone", "xx_YY", "Asia/Kolkata", "ZZZ", "", "₹"},
+        {"the code itself", "xx_YY", "", "ZZZ", "", "ZZZ"},
+        {"the locale's own currency", "cy_GB", "", "", "", "£"},
+        {"last resort", "xx", "", "", "", "₹"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        useSettings(c.locale, c.zone, c.code, c.symbol);
+        EXPECT_EQ(getCurrencySymbol(), c.expected);
+    }
+}
+
+TEST(DateFormattingInitialisation, RecordsEachLocaleOnceAndNeverFails)
+{
+    ControllerRegistry::instance().clear();
+    QCoro::waitFor(ensureDateFormattingInitialized("ar_SA"));
+    QCoro::waitFor(ensureDateFormattingInitialized("ar_SA"));
+    EXPECT_TRUE(initializedDateLocales().contains("ar_SA"));
+    QCoro::waitFor(ensureDateFormattingInitialized(QString())); // the current locale
+    EXPECT_TRUE(initializedDateLocales().contains("en_US"));
+    QCoro::waitFor(ensureDateFormattingInitialized("qq_ZZ"));
+    EXPECT_FALSE(initializedDateLocales().contains("qq_ZZ"));
+}
+
+} // namespace
+} // namespace orvek::testing
