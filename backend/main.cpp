@@ -1,9 +1,56 @@
+#include "backend/local_backend.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+
+#include <csignal>
 #include <cstdio>
+
+namespace {
+void quitOnSignal(int) { QCoreApplication::quit(); }
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "orvek-backend: not built yet\n");
-    return 1;
+    QCoreApplication::setApplicationName("orvek-backend");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Orvek POS local backend");
+    parser.addHelpOption();
+    parser.addOption({"data", "Data directory (database, secrets, uploaded files).", "dir"});
+    parser.addOption({"listen", "Address and port to listen on.", "address:port", "127.0.0.1:54321"});
+    parser.addOption({"anon-key", "Anonymous key clients send (stored in the data directory).", "key"});
+    parser.process(app);
+
+    if (!parser.isSet("data")) {
+        std::fprintf(stderr, "orvek-backend: --data DIR is required\n");
+        return 2;
+    }
+    const QString listen = parser.value("listen");
+    const qsizetype colon = listen.lastIndexOf(':');
+    bool portOk = false;
+    const uint port = listen.mid(colon + 1).toUInt(&portOk);
+    if (colon <= 0 || !portOk || port > 65535) {
+        std::fprintf(stderr, "orvek-backend: --listen wants ADDRESS:PORT\n");
+        return 2;
+    }
+    QString address = listen.left(colon);
+    if (address.startsWith('[') && address.endsWith(']'))
+        address = address.mid(1, address.size() - 2);
+
+    orvek::backend::LocalBackend backend;
+    try {
+        const QUrl url = backend.start({parser.value("data"), address, quint16(port), parser.value("anon-key")});
+        std::printf("orvek-backend listening on %s\n", qPrintable(url.toString()));
+        std::fflush(stdout);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "orvek-backend: %s\n", e.what());
+        return 1;
+    }
+    std::signal(SIGINT, quitOnSignal);
+    std::signal(SIGTERM, quitOnSignal);
+    const int code = app.exec();
+    backend.stop();
+    return code;
 }

@@ -1,0 +1,64 @@
+#include "backend/backend_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+namespace orvek::backend {
+
+namespace {
+
+QByteArray randomHex(size_t bytes)
+{
+    QByteArray raw(qsizetype(bytes), '\0');
+    randombytes_buf(raw.data(), bytes);
+    return raw.toHex();
+}
+
+QByteArray readOrCreateSecret(const QString &path)
+{
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the token secret");
+        const QByteArray secret = file.readAll().trimmed();
+        if (secret.size() >= 32)
+            return secret;
+        file.close();
+    }
+    const QByteArray secret = randomHex(32);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write the token secret");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(secret);
+    return secret;
+}
+
+} // namespace
+
+BackendConfig BackendConfig::load(const QString &dataDir, const QString &anonKeyOverride)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium failed to initialise");
+    if (!QDir().mkpath(dataDir))
+        throw std::runtime_error("cannot create the data directory");
+    BackendConfig config;
+    config.dataDir = QDir(dataDir).absolutePath();
+    config.jwtSecret = readOrCreateSecret(config.dataDir + "/jwt-secret");
+
+    QSettings settings(config.dataDir + "/backend.ini", QSettings::IniFormat);
+    if (!anonKeyOverride.isEmpty())
+        settings.setValue("anon_key", anonKeyOverride);
+    else if (settings.value("anon_key").toString().isEmpty())
+        settings.setValue("anon_key", QString::fromLatin1(randomHex(24)));
+    settings.sync();
+    config.anonKey = settings.value("anon_key").toString();
+    QDir().mkpath(config.storageDir());
+    return config;
+}
+
+} // namespace orvek::backend

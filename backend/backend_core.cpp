@@ -1,0 +1,129 @@
+#include "backend/backend_core.h"
+#include "backend/auth/auth_service.h"
+#include "backend/auth/authenticator.h"
+#include "backend/http/api_error.h"
+#include "backend/rest/rest_service.h"
+#include "backend/rest/sql_errors.h"
+#include "backend/schema/migrator.h"
+#include "backend/storage/storage_service.h"
+
+#include <QDebug>
+
+namespace orvek::backend {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+bool startsWith(const QString &path, const char *prefix, QString &rest)
+{
+    if (!path.startsWith(QLatin1String(prefix)))
+        return false;
+    rest = path.mid(qsizetype(qstrlen(prefix)));
+    return true;
+}
+
+std::string decodedName(const QString &segment)
+{
+    const QString name = QUrl::fromPercentEncoding(segment.toUtf8());
+    if (name.isEmpty() || name.contains('/'))
+        throw ApiError(404, "PGRST125", "Invalid path specified in request URL");
+    return name.toStdString();
+}
+
+} // namespace
+
+BackendCore::BackendCore(BackendConfig config)
+    : m_config(std::move(config)), m_db(m_config.databasePath().toStdString()),
+      m_otp(m_config.outboxPath(), m_config.jwtSecret)
+{
+    schema::migrate(m_db);
+    rpc::registerProcedures(m_procedures);
+    functions::registerFunctions(m_functions);
+}
+
+HttpResponse BackendCore::handle(const HttpRequest &request)
+{
+    try {
+        if (request.body.size() > kMaxBodyBytes)
+            throw errors::payloadTooLarge();
+        return route(request);
+    } catch (const ApiError &error) {
+        HttpResponse response = HttpResponse::json(error.status(), error.body());
+        if (error.status() == 401)
+            response.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
+        return response;
+    } catch (const db::SqlError &error) {
+        const ApiError translated = rest::translateSqlError(error);
+        return HttpResponse::json(translated.status(), translated.body());
+    } catch (const std::exception &error) {
+        qWarning("backend: request failed: %s", error.what());
+        return HttpResponse::json(500, ApiError(500, "XX000", "Internal server error").body());
+    }
+}
+
+HttpResponse BackendCore::route(const HttpRequest &request)
+{
+    QString rest;
+    if (startsWith(request.path, "/auth/v1/", rest)) {
+        db::Transaction tx(m_db);
+        HttpResponse response = auth::handleAuth(m_db, m_config, m_otp, request, rest);
+        tx.commit();
+        return response;
+    }
+    if (startsWith(request.path, "/storage/v1/object/", rest))
+        return storage::handleStorage(m_db, m_config, request, rest);
+    if (startsWith(request.path, "/rest/v1/rpc/", rest))
+        return call(m_procedures, decodedName(rest), request, false);
+    if (startsWith(request.path, "/functions/v1/", rest))
+        return call(m_functions, decodedName(rest), request, true);
+    if (startsWith(request.path, "/rest/v1/", rest)) {
+        const Caller caller = auth::authenticate(request, m_config, true);
+        db::Transaction tx(m_db);
+        HttpResponse response = rest::handleTable(m_db, caller, request, decodedName(rest));
+        tx.commit();
+        return response;
+    }
+    return HttpResponse::json(404, {{"message", "no Route matched with those values"}});
+}
+
+HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
+                               bool serverFunction)
+{
+    const Caller caller = auth::authenticate(request, m_config, true);
+    const rpc::Procedure *procedure = registry.find(name);
+    if (!procedure) {
+        if (serverFunction)
+            return HttpResponse::json(404, {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
+        throw ApiError(404, "PGRST202", "Could not find the function public." + name + " in the schema cache");
+    }
+    if (!procedure->anonymous && caller.anonymous()) {
+        if (serverFunction)
+            return HttpResponse::json(401, {{"code", 401}, {"message", "Unauthorized: sign-in required"}});
+        throw ApiError(401, "42501", "permission denied for function " + name);
+    }
+    json body = json::object();
+    if (!request.body.trimmed().isEmpty()) {
+        body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
+        if (body.is_discarded()) {
+            if (!serverFunction)
+                throw errors::invalidBody("Empty or invalid json");
+            body = json::object(); // a function may take a raw body; it reads request.body
+        }
+    } else if (request.method == "GET") {
+        for (const auto &[key, value] : request.queryItems())
+            body[key.toStdString()] = value.toStdString();
+    }
+    db::Transaction tx(m_db);
+    rpc::CallContext context{m_db, caller, request, body, m_config, m_otp};
+    rpc::CallResult result = procedure->handler(context);
+    tx.commit();
+    HttpResponse response;
+    response.status = result.status;
+    response.setHeader("Content-Type", result.contentType);
+    response.body = result.raw ? *result.raw
+                               : QByteArray::fromStdString(result.json.dump(-1, ' ', false, json::error_handler_t::replace));
+    return response;
+}
+
+} // namespace orvek::backend

@@ -1,0 +1,99 @@
+#include "backend/db/database.h"
+#include "backend/db/sql_error.h"
+
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace orvek::backend::db {
+
+namespace {
+// lower() that knows more than ASCII, for case-insensitive matching of names
+// in any script.
+void unicodeLower(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray lowered = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
+    sqlite3_result_text(context, lowered.constData(), int(lowered.size()), SQLITE_TRANSIENT);
+}
+} // namespace
+
+Database::Database(const std::string &path)
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot open database";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw SqlError(SQLITE_CANTOPEN, message);
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 5000);
+    exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;"
+         "PRAGMA case_sensitive_like=ON;");
+    sqlite3_create_function_v2(m_db, "orvek_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               unicodeLower, nullptr, nullptr, nullptr);
+}
+
+Database::~Database()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql); }
+
+void Database::exec(std::string_view sql)
+{
+    char *error = nullptr;
+    const std::string text(sql);
+    if (sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : "SQL error";
+        sqlite3_free(error);
+        throw SqlError(sqlite3_extended_errcode(m_db), message);
+    }
+}
+
+std::vector<nlohmann::ordered_json> Database::query(std::string_view sql,
+                                                    const std::vector<nlohmann::ordered_json> &params)
+{
+    Statement statement = prepare(sql);
+    for (size_t i = 0; i < params.size(); ++i)
+        statement.bind(int(i + 1), params[i]);
+    std::vector<nlohmann::ordered_json> rows;
+    while (statement.step()) {
+        nlohmann::ordered_json row = nlohmann::ordered_json::object();
+        for (int c = 0; c < statement.columnCount(); ++c)
+            row[statement.columnName(c)] = statement.raw(c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int Database::changes() const { return sqlite3_changes(m_db); }
+bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+Transaction::Transaction(Database &db) : m_db(db) { m_db.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.exec("ROLLBACK");
+        } catch (...) {
+            // The connection already rolled back (for example after SQLITE_FULL).
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec("COMMIT");
+    m_done = true;
+}
+
+} // namespace orvek::backend::db

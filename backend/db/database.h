@@ -1,0 +1,55 @@
+#pragma once
+
+#include "backend/db/statement.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+namespace orvek::backend::db {
+
+// One SQLite connection: WAL journal, foreign keys on, a busy timeout so a
+// second connection (the standalone tools, the tests) waits instead of failing.
+class Database
+{
+public:
+    explicit Database(const std::string &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Statement prepare(std::string_view sql);
+    // Runs SQL without parameters (DDL, pragmas); several statements allowed.
+    void exec(std::string_view sql);
+    // Runs one statement with positional parameters, returning every row as
+    // an object of raw SQLite values keyed by column name.
+    std::vector<nlohmann::ordered_json> query(std::string_view sql,
+                                              const std::vector<nlohmann::ordered_json> &params = {});
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int changes() const;
+    bool inTransaction() const;
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// BEGIN IMMEDIATE on construction; rolls back unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace orvek::backend::db

@@ -1,0 +1,80 @@
+#include "backend/http/http_server.h"
+
+#include <QEventLoop>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace orvek::backend {
+
+namespace {
+
+QByteArray methodName(QHttpServerRequest::Method method)
+{
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    case QHttpServerRequest::Method::Options: return "OPTIONS";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    default: return "UNKNOWN";
+    }
+}
+
+} // namespace
+
+HttpServer::HttpServer(Handler handler, QObject *parent) : QAbstractHttpServer(parent), m_handler(std::move(handler)) {}
+
+void HttpServer::setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix)
+{
+    std::lock_guard lock(m_delayMutex);
+    m_delay = delay;
+    m_delayPrefix = pathPrefix;
+}
+
+std::chrono::milliseconds HttpServer::delayFor(const QString &path) const
+{
+    std::lock_guard lock(m_delayMutex);
+    if (m_delay.count() <= 0 || !path.startsWith(m_delayPrefix))
+        return std::chrono::milliseconds(0);
+    return m_delay;
+}
+
+bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    HttpRequest r;
+    r.method = methodName(request.method());
+    r.path = request.url().path(QUrl::FullyEncoded);
+    r.query = request.query();
+    r.headers = request.headers();
+    r.body = request.body();
+    const HttpResponse response = m_handler(r);
+
+    if (const auto delay = delayFor(r.path); delay.count() > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QEventLoop wait;
+        QTimer::singleShot(delay, &wait, &QEventLoop::quit);
+        wait.exec();
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return true; // the client went away meanwhile
+    }
+
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    for (const auto &[name, value] : response.headers)
+        responder.writeHeader(name, value);
+    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
+    responder.writeBody(response.body);
+    return true;
+}
+
+void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+}
+
+} // namespace orvek::backend

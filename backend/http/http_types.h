@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <nlohmann/json.hpp>
+
+namespace orvek::backend {
+
+// A request as the backend's services see it: decoded path, query and body.
+struct HttpRequest
+{
+    QByteArray method; // "GET", "POST", ...
+    QString path;      // encoded path, e.g. "/rest/v1/stores"
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const
+    {
+        for (const auto &h : headers)
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                return h.second;
+        return {};
+    }
+    // Query values in order, fully decoded.
+    QList<QPair<QString, QString>> queryItems() const { return query.queryItems(QUrl::FullyDecoded); }
+};
+
+struct HttpResponse
+{
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    static HttpResponse json(int status, const nlohmann::ordered_json &value,
+                             QByteArray contentType = "application/json; charset=utf-8")
+    {
+        HttpResponse r;
+        r.status = status;
+        r.setHeader("Content-Type", contentType);
+        r.body = QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        return r;
+    }
+    static HttpResponse empty(int status)
+    {
+        HttpResponse r;
+        r.status = status;
+        return r;
+    }
+    void setHeader(const QByteArray &name, const QByteArray &value)
+    {
+        for (auto &h : headers)
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0) {
+                h.second = value;
+                return;
+            }
+        headers.append({name, value});
+    }
+};
+
+} // namespace orvek::backend

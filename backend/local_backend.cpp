@@ -1,0 +1,94 @@
+#include "backend/local_backend.h"
+#include "backend/backend_core.h"
+#include "backend/http/http_server.h"
+
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace orvek::backend {
+
+LocalBackend::LocalBackend() = default;
+
+LocalBackend::~LocalBackend() { stop(); }
+
+QUrl LocalBackend::start(const Options &options)
+{
+    if (isRunning())
+        throw std::runtime_error("the backend is already running");
+    const QHostAddress address(options.listenAddress);
+    if (address.isNull())
+        throw std::runtime_error("invalid listen address");
+    BackendConfig config = BackendConfig::load(options.dataDir, options.anonKey);
+
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName("orvek-backend");
+    m_thread->start();
+    quint16 port = 0;
+    std::string failure;
+    auto *context = new QObject;
+    context->moveToThread(m_thread.get());
+    QMetaObject::invokeMethod(
+        context,
+        [&] {
+            try {
+                m_core = new BackendCore(std::move(config));
+                m_server = new HttpServer([core = m_core](const HttpRequest &r) { return core->handle(r); });
+                port = m_server->listen(address, options.port);
+                if (port == 0)
+                    failure = "cannot listen on " + options.listenAddress.toStdString() + ":"
+                              + std::to_string(options.port);
+            } catch (const std::exception &e) {
+                failure = e.what();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    context->deleteLater();
+    if (!failure.empty()) {
+        stop();
+        throw std::runtime_error(failure);
+    }
+    m_url = QUrl(QStringLiteral("http://%1:%2").arg(address.protocol() == QAbstractSocket::IPv6Protocol
+                                                         ? "[" + address.toString() + "]"
+                                                         : address.toString())
+                     .arg(port));
+    return m_url;
+}
+
+void LocalBackend::stop()
+{
+    if (!m_thread)
+        return;
+    auto *context = new QObject;
+    context->moveToThread(m_thread.get());
+    QMetaObject::invokeMethod(
+        context,
+        [this] {
+            delete m_server;
+            m_server = nullptr;
+            delete m_core;
+            m_core = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
+    context->deleteLater();
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+    m_url.clear();
+}
+
+bool LocalBackend::isRunning() const { return m_thread && m_server; }
+
+QString LocalBackend::anonKey() const { return m_core ? m_core->config().anonKey : QString(); }
+QString LocalBackend::dataDir() const { return m_core ? m_core->config().dataDir : QString(); }
+QByteArray LocalBackend::jwtSecret() const { return m_core ? m_core->config().jwtSecret : QByteArray(); }
+
+void LocalBackend::setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix)
+{
+    if (m_server)
+        m_server->setResponseDelay(delay, pathPrefix);
+}
+
+} // namespace orvek::backend

@@ -1,0 +1,389 @@
+#include "backend/rest/query_parser.h"
+#include "backend/http/api_error.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace orvek::backend::rest {
+
+namespace {
+
+[[noreturn]] void fail(const std::string &message, const std::string &details = {})
+{
+    throw errors::badRequest(message, details.empty() ? nlohmann::ordered_json(nullptr)
+                                                      : nlohmann::ordered_json(details));
+}
+
+std::string trim(const std::string &s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool isIdentifier(const std::string &s)
+{
+    if (s.empty() || s.size() > 63)
+        return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// Splits on commas outside parentheses and double quotes.
+std::vector<std::string> splitTopLevel(const std::string &text)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    int depth = 0;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            current += c;
+            if (c == '\\' && i + 1 < text.size())
+                current += text[++i];
+            else if (c == '"')
+                quoted = false;
+            continue;
+        }
+        if (c == '"')
+            quoted = true;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')' && --depth < 0)
+            fail("Unbalanced parentheses", text);
+        if (c == ',' && depth == 0) {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (quoted || depth != 0)
+        fail("Unbalanced parentheses or quotes", text);
+    parts.push_back(current);
+    return parts;
+}
+
+// "a\"b" → a"b; unquoted text stays as it is.
+std::string unquote(const std::string &text)
+{
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return text;
+    std::string out;
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == '\\' && i + 2 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "is", "in"};
+
+std::string stripCast(const std::string &text)
+{
+    const auto pos = text.find("::");
+    if (pos == std::string::npos)
+        return text;
+    const std::string cast = text.substr(pos + 2);
+    static const std::vector<std::string> allowed = {"text", "int", "integer", "numeric", "float", "boolean", "json", "jsonb"};
+    if (std::find(allowed.begin(), allowed.end(), cast) == allowed.end())
+        fail("Unsupported cast", cast);
+    return text.substr(0, pos);
+}
+
+} // namespace
+
+Level *ReadQuery::levelFor(const std::string &path)
+{
+    if (path.empty())
+        return &top;
+    for (auto &[p, level] : embedded)
+        if (p == path)
+            return &level;
+    embedded.push_back({path, Level{}});
+    return &embedded.back().second;
+}
+
+const Level *ReadQuery::findLevel(const std::string &path) const
+{
+    if (path.empty())
+        return &top;
+    for (const auto &[p, level] : embedded)
+        if (p == path)
+            return &level;
+    return nullptr;
+}
+
+FieldPath parseField(const std::string &raw)
+{
+    const std::string text = stripCast(trim(raw));
+    FieldPath field;
+    size_t pos = text.find("->");
+    field.column = text.substr(0, pos);
+    if (!isIdentifier(field.column))
+        fail("Invalid column name", field.column);
+    while (pos != std::string::npos) {
+        const bool asText = text.compare(pos, 3, "->>") == 0;
+        const size_t start = pos + (asText ? 3 : 2);
+        pos = text.find("->", start);
+        std::string key = unquote(text.substr(start, pos == std::string::npos ? std::string::npos : pos - start));
+        if (key.size() >= 2 && key.front() == '\'' && key.back() == '\'')
+            key = key.substr(1, key.size() - 2);
+        if (key.empty() || key.find_first_of("\"\\") != std::string::npos
+            || std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            fail("Invalid JSON path", text);
+        if (field.asText)
+            fail("Invalid JSON path: ->> must come last", text);
+        field.jsonPath.push_back(key);
+        field.asText = asText;
+    }
+    return field;
+}
+
+std::vector<SelectItem> parseSelect(const std::string &text)
+{
+    std::vector<SelectItem> items;
+    if (trim(text).empty())
+        return items;
+    for (const std::string &rawItem : splitTopLevel(text)) {
+        std::string item = trim(rawItem);
+        if (item.empty())
+            fail("Empty item in select", text);
+        SelectItem out;
+        if (item == "*") {
+            out.kind = SelectItem::Kind::Star;
+            items.push_back(out);
+            continue;
+        }
+        // alias:rest — a single colon, not the "::" of a cast.
+        for (size_t i = 0; i < item.size(); ++i) {
+            if (item[i] == '(' || item[i] == '-')
+                break;
+            if (item[i] == ':' && (i + 1 >= item.size() || item[i + 1] != ':')) {
+                out.alias = trim(item.substr(0, i));
+                item = trim(item.substr(i + 1));
+                if (!isIdentifier(out.alias))
+                    fail("Invalid alias", out.alias);
+                break;
+            }
+            if (item[i] == ':')
+                break;
+        }
+        const auto open = item.find('(');
+        if (open == std::string::npos) {
+            out.kind = SelectItem::Kind::Field;
+            out.field = parseField(item);
+            if (out.alias.empty())
+                out.alias = out.field.defaultAlias();
+            items.push_back(out);
+            continue;
+        }
+        if (item.back() != ')')
+            fail("Invalid embed", item);
+        std::string head = trim(item.substr(0, open));
+        const std::string inside = item.substr(open + 1, item.size() - open - 2);
+        out.kind = SelectItem::Kind::Embed;
+        std::vector<std::string> bangs;
+        size_t bang;
+        while ((bang = head.rfind('!')) != std::string::npos) {
+            bangs.push_back(trim(head.substr(bang + 1)));
+            head = trim(head.substr(0, bang));
+        }
+        for (const auto &b : bangs) {
+            if (b == "inner")
+                out.inner = true;
+            else if (b == "left")
+                continue;
+            else if (isIdentifier(b))
+                out.hint = b;
+            else
+                fail("Invalid embed hint", b);
+        }
+        if (!isIdentifier(head))
+            fail("Invalid relation name", head);
+        out.relation = head;
+        if (out.alias.empty())
+            out.alias = head;
+        if (trim(inside) == "count") {
+            SelectItem count;
+            count.kind = SelectItem::Kind::Count;
+            count.alias = "count";
+            out.children.push_back(count);
+        } else {
+            out.children = parseSelect(inside);
+        }
+        items.push_back(out);
+    }
+    return items;
+}
+
+FilterNode parseFilter(const FieldPath &field, const std::string &expression)
+{
+    FilterNode node;
+    node.kind = FilterNode::Kind::Condition;
+    node.condition.field = field;
+    std::string rest = expression;
+    if (rest.rfind("not.", 0) == 0) {
+        node.negate = true;
+        rest = rest.substr(4);
+    }
+    const auto dot = rest.find('.');
+    const std::string op = rest.substr(0, dot);
+    if (dot == std::string::npos || std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end())
+        fail("Unknown or malformed filter operator", expression);
+    node.condition.op = op;
+    const std::string value = rest.substr(dot + 1);
+    if (op == "in") {
+        if (value.size() < 2 || value.front() != '(' || value.back() != ')')
+            fail("The in operator needs a parenthesised list", expression);
+        const std::string inner = value.substr(1, value.size() - 2);
+        if (!trim(inner).empty())
+            for (const auto &item : splitTopLevel(inner))
+                node.condition.list.push_back(unquote(trim(item)));
+    } else if (op == "is") {
+        std::string lower = value;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        if (lower != "null" && lower != "true" && lower != "false" && lower != "unknown")
+            fail("The is operator takes null, true, false or unknown", expression);
+        node.condition.value = lower;
+    } else {
+        node.condition.value = unquote(value);
+    }
+    return node;
+}
+
+FilterNode parseLogic(FilterNode::Kind kind, bool negate, const std::string &expression)
+{
+    const std::string text = trim(expression);
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')')
+        fail("Logic filters need a parenthesised list", text);
+    FilterNode node;
+    node.kind = kind;
+    node.negate = negate;
+    for (const std::string &rawPart : splitTopLevel(text.substr(1, text.size() - 2))) {
+        std::string part = trim(rawPart);
+        bool partNegate = false;
+        if (part.rfind("not.", 0) == 0 && (part.rfind("not.and(", 0) == 0 || part.rfind("not.or(", 0) == 0)) {
+            partNegate = true;
+            part = part.substr(4);
+        }
+        if (part.rfind("and(", 0) == 0)
+            node.children.push_back(parseLogic(FilterNode::Kind::And, partNegate, part.substr(3)));
+        else if (part.rfind("or(", 0) == 0)
+            node.children.push_back(parseLogic(FilterNode::Kind::Or, partNegate, part.substr(2)));
+        else {
+            // field.op.value, where the field may hold JSON arrows but no dots.
+            const size_t dot = part.find('.');
+            if (dot == std::string::npos)
+                fail("Malformed logic filter", part);
+            node.children.push_back(parseFilter(parseField(part.substr(0, dot)), part.substr(dot + 1)));
+        }
+    }
+    if (node.children.empty())
+        fail("Empty logic filter", text);
+    return node;
+}
+
+std::vector<OrderTerm> parseOrder(const std::string &text)
+{
+    std::vector<OrderTerm> terms;
+    for (const std::string &rawTerm : splitTopLevel(text)) {
+        std::string term = trim(rawTerm);
+        OrderTerm out;
+        for (;;) {
+            const auto dot = term.rfind('.');
+            if (dot == std::string::npos)
+                break;
+            const std::string modifier = term.substr(dot + 1);
+            if (modifier == "asc")
+                out.descending = false;
+            else if (modifier == "desc")
+                out.descending = true;
+            else if (modifier == "nullsfirst")
+                out.nullsFirst = true;
+            else if (modifier == "nullslast")
+                out.nullsFirst = false;
+            else
+                fail("Unknown order modifier", modifier);
+            term = term.substr(0, dot);
+        }
+        out.field = parseField(term);
+        terms.push_back(out);
+    }
+    return terms;
+}
+
+namespace {
+
+std::int64_t parseCount(const std::string &key, const std::string &value)
+{
+    if (value.empty() || value.size() > 15 || !std::all_of(value.begin(), value.end(), ::isdigit))
+        fail("Invalid " + key, value);
+    return std::stoll(value);
+}
+
+// "a.b.col" → ("a.b", "col"); the JSON arrows of the field are left alone.
+std::pair<std::string, std::string> splitEmbedPath(const std::string &key)
+{
+    const auto arrow = key.find("->");
+    const std::string head = key.substr(0, arrow);
+    const auto dot = head.rfind('.');
+    if (dot == std::string::npos)
+        return {"", key};
+    return {key.substr(0, dot), key.substr(dot + 1)};
+}
+
+} // namespace
+
+ReadQuery parseReadQuery(const QList<QPair<QString, QString>> &items)
+{
+    ReadQuery query;
+    bool selectSeen = false;
+    for (const auto &[qkey, qvalue] : items) {
+        const std::string key = qkey.toStdString();
+        const std::string value = qvalue.toStdString();
+        if (key == "select") {
+            query.select = parseSelect(value);
+            selectSeen = true;
+            continue;
+        }
+        if (key == "on_conflict" || key == "columns")
+            continue;
+        auto [path, name] = splitEmbedPath(key);
+        if (key == "apikey")
+            continue;
+        // "not.or" arrives as path "…not" and name "or".
+        bool negate = false;
+        if ((name == "or" || name == "and") && (path == "not" || (path.size() > 4 && path.compare(path.size() - 4, 4, ".not") == 0))) {
+            negate = true;
+            path = path == "not" ? "" : path.substr(0, path.size() - 4);
+        }
+        Level *level = query.levelFor(path);
+        if (name == "order")
+            level->order = parseOrder(value);
+        else if (name == "limit")
+            level->limit = parseCount(key, value);
+        else if (name == "offset")
+            level->offset = parseCount(key, value);
+        else if (name == "or")
+            level->where.children.push_back(parseLogic(FilterNode::Kind::Or, negate, value));
+        else if (name == "and")
+            level->where.children.push_back(parseLogic(FilterNode::Kind::And, negate, value));
+        else
+            level->where.children.push_back(parseFilter(parseField(name), value));
+    }
+    if (!selectSeen) {
+        SelectItem star;
+        star.kind = SelectItem::Kind::Star;
+        query.select.push_back(star);
+    }
+    return query;
+}
+
+} // namespace orvek::backend::rest

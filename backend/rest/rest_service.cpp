@@ -1,0 +1,140 @@
+#include "backend/rest/rest_service.h"
+#include "backend/http/api_error.h"
+#include "backend/rest/access.h"
+#include "backend/rest/prefer.h"
+#include "backend/rest/query_parser.h"
+#include "backend/rest/reader.h"
+#include "backend/rest/writer.h"
+
+#include <QString>
+
+namespace orvek::backend::rest {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char *kObjectType = "application/vnd.pgrst.object+json; charset=utf-8";
+
+json parseBody(const HttpRequest &request)
+{
+    json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
+    if (body.is_discarded() || !(body.is_object() || body.is_array()))
+        throw errors::invalidBody("Empty or invalid json");
+    return body;
+}
+
+std::string contentRange(std::int64_t offset, size_t count, std::optional<std::int64_t> total)
+{
+    const std::string totalText = total ? std::to_string(*total) : "*";
+    if (count == 0)
+        return "*/" + totalText;
+    return std::to_string(offset) + "-" + std::to_string(offset + std::int64_t(count) - 1) + "/" + totalText;
+}
+
+// The answer with rows: an array, or the single object the Accept header asked for.
+HttpResponse rowsResponse(int status, json rows, const RequestOptions &options)
+{
+    if (options.singular) {
+        if (rows.size() != 1)
+            throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                           "The result contains " + std::to_string(rows.size()) + " rows");
+        return HttpResponse::json(status, rows[0], kObjectType);
+    }
+    return HttpResponse::json(status, rows);
+}
+
+std::vector<std::string> onConflictColumns(const HttpRequest &request)
+{
+    std::vector<std::string> columns;
+    const QString value = request.query.queryItemValue("on_conflict", QUrl::FullyDecoded);
+    for (const QString &c : value.split(',', Qt::SkipEmptyParts))
+        columns.push_back(c.trimmed().toStdString());
+    return columns;
+}
+
+HttpResponse read(db::Database &db, const Caller &caller, const HttpRequest &request, const schema::Table &table,
+                  const RequestOptions &options)
+{
+    ReadQuery query = parseReadQuery(request.queryItems());
+    if (options.rangeStart && !query.top.limit && !query.top.offset) {
+        query.top.offset = *options.rangeStart;
+        if (options.rangeEnd)
+            query.top.limit = *options.rangeEnd - *options.rangeStart + 1;
+    }
+    Reader reader(db, caller, query);
+    ReadResult result = reader.read(table, options.countExact);
+    const std::int64_t offset = query.top.offset.value_or(0);
+    const size_t count = result.rows.size();
+    const bool partial = result.total && (offset > 0 || std::int64_t(count) < *result.total);
+    HttpResponse response = rowsResponse(partial ? 206 : 200, std::move(result.rows), options);
+    response.setHeader("Content-Range", QByteArray::fromStdString(contentRange(offset, count, result.total)));
+    if (request.method == "HEAD")
+        response.body.clear();
+    return response;
+}
+
+HttpResponse written(db::Database &db, const Caller &caller, const HttpRequest &request, const schema::Table &table,
+                     const RequestOptions &options, const std::vector<std::int64_t> &rowids, int status,
+                     json preRead = nullptr)
+{
+    if (!options.representation && !options.singular) {
+        HttpResponse response = HttpResponse::empty(status == 201 ? 201 : 204);
+        response.setHeader("Content-Range", QByteArray::fromStdString("*/" + std::to_string(rowids.size())));
+        return response;
+    }
+    json rows = preRead;
+    if (rows.is_null()) {
+        const ReadQuery query = parseReadQuery(request.queryItems());
+        rows = Reader(db, caller, query).readRowids(table, rowids);
+    }
+    if (!options.representation) {
+        if (rows.size() != 1)
+            throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                           "The result contains " + std::to_string(rows.size()) + " rows");
+        return HttpResponse::empty(status == 201 ? 201 : 204);
+    }
+    return rowsResponse(status, std::move(rows), options);
+}
+
+} // namespace
+
+HttpResponse handleTable(db::Database &db, const Caller &caller, const HttpRequest &request,
+                         const std::string &tableName)
+{
+    const schema::Table &table = exposedTable(tableName);
+    const RequestOptions options = RequestOptions::from(request);
+    if (request.method == "GET" || request.method == "HEAD")
+        return read(db, caller, request, table, options);
+
+    if (request.method == "POST") {
+        const json body = parseBody(request);
+        if (body.is_array() && body.empty())
+            return written(db, caller, request, table, options, {}, 201);
+        InsertOptions insert;
+        insert.upsert = options.mergeDuplicates;
+        insert.ignoreDuplicates = options.ignoreDuplicates;
+        insert.onConflict = onConflictColumns(request);
+        const auto rowids = Writer(db, caller).insert(table, body, insert);
+        return written(db, caller, request, table, options, rowids, 201);
+    }
+    if (request.method == "PATCH") {
+        const json body = parseBody(request);
+        const ReadQuery query = parseReadQuery(request.queryItems());
+        const auto rowids = Writer(db, caller).update(table, body, query.top.where);
+        return written(db, caller, request, table, options, rowids, 200);
+    }
+    if (request.method == "DELETE") {
+        const ReadQuery query = parseReadQuery(request.queryItems());
+        Reader reader(db, caller, query);
+        const auto rowids = reader.matchingRowids(table);
+        json before = nullptr;
+        if (options.representation || options.singular)
+            before = reader.readRowids(table, rowids);
+        Writer(db, caller).removeRowids(table, rowids);
+        return written(db, caller, request, table, options, rowids, 200, before);
+    }
+    throw ApiError(405, "PGRST117", "Unsupported HTTP method: " + request.method.toStdString());
+}
+
+} // namespace orvek::backend::rest

@@ -1,0 +1,154 @@
+#include "backend/rest/writer.h"
+#include "backend/http/api_error.h"
+#include "backend/rest/access.h"
+#include "backend/rest/filter_sql.h"
+#include "backend/schema/value_codec.h"
+
+namespace orvek::backend::rest {
+
+using json = nlohmann::ordered_json;
+
+Writer::Values Writer::prepare(const schema::Table &table, const json &object, bool inserting) const
+{
+    if (!object.is_object())
+        throw errors::invalidBody("Each row must be a JSON object");
+    Values values;
+    for (const auto &[key, value] : object.items()) {
+        const schema::Column *column = table.column(key);
+        if (!column || column->hidden)
+            throw errors::unknownColumn(table.name, key);
+        json stored = schema::toStorage(*column, value);
+        if (table.access == schema::Access::Store && column->name == table.storeColumn) {
+            if (stored != json(m_caller.storeId))
+                throw errors::rowLevelSecurity(table.name);
+            if (!inserting)
+                continue; // the row stays where it is
+        }
+        values.emplace_back(column, std::move(stored));
+    }
+    if (inserting) {
+        for (const auto &column : table.columns) {
+            if (object.contains(column.name))
+                continue;
+            if (table.access == schema::Access::Store && column.name == table.storeColumn)
+                values.emplace_back(&column, m_caller.storeId);
+            else if (column.defaultKind != schema::DefaultKind::None)
+                values.emplace_back(&column, schema::defaultValue(column));
+        }
+    }
+    return values;
+}
+
+void Writer::checkReferences(const schema::Table &table, const Values &values) const
+{
+    for (const auto &[column, value] : values) {
+        if (!column->references || value.is_null())
+            continue;
+        const schema::Table *target = schema::findTable(column->references->table);
+        if (!target || target->access != schema::Access::Store)
+            continue;
+        SqlFragment sql;
+        sql.add("SELECT 1 FROM " + quoteIdent(target->name) + " WHERE " + quoteIdent(column->references->column) + " = ")
+            .bind(value)
+            .add(" AND ");
+        sql.add(visibleRows(*target, m_caller, target->name));
+        if (m_db.query(sql.sql, sql.params).empty())
+            throw ApiError(409, "23503",
+                           "insert or update on table \"" + table.name + "\" violates foreign key constraint \""
+                               + table.name + "_" + column->name + "_fkey\"",
+                           "Key (" + column->name + ")=(" + (value.is_string() ? value.get<std::string>() : value.dump())
+                               + ") is not present in table \"" + target->name + "\".");
+    }
+}
+
+std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json &rows, const InsertOptions &options)
+{
+    checkWritable(table, m_caller);
+    const json list = rows.is_array() ? rows : json::array({rows});
+    const std::vector<std::string> conflict = options.onConflict.empty() ? table.primaryKey : options.onConflict;
+    for (const auto &c : conflict)
+        if (!table.hasColumn(c))
+            throw errors::undefinedColumn(table.name, c);
+    std::vector<std::int64_t> rowids;
+    for (const auto &row : list) {
+        const Values values = prepare(table, row, true);
+        checkReferences(table, values);
+        SqlFragment sql;
+        sql.add("INSERT INTO " + quoteIdent(table.name) + " (");
+        for (size_t i = 0; i < values.size(); ++i)
+            sql.add((i ? ", " : "") + quoteIdent(values[i].first->name));
+        sql.add(") VALUES (");
+        for (size_t i = 0; i < values.size(); ++i)
+            sql.add(i ? ", " : "").bind(values[i].second);
+        sql.add(")");
+        if (options.upsert || options.ignoreDuplicates) {
+            sql.add(" ON CONFLICT (");
+            for (size_t i = 0; i < conflict.size(); ++i)
+                sql.add((i ? ", " : "") + quoteIdent(conflict[i]));
+            sql.add(")");
+            if (options.ignoreDuplicates) {
+                sql.add(" DO NOTHING");
+            } else {
+                // Only what the client sent changes; filled-in defaults (a new
+                // id, created_at) must not overwrite the existing row's.
+                sql.add(" DO UPDATE SET ");
+                bool first = true;
+                for (const auto &[column, value] : values) {
+                    if (!row.contains(column->name) && column->name != table.storeColumn)
+                        continue;
+                    sql.add((first ? "" : ", ") + quoteIdent(column->name) + " = excluded." + quoteIdent(column->name));
+                    first = false;
+                }
+                // The existing row must be the caller's own.
+                sql.add(" WHERE ").add(visibleRows(table, m_caller, table.name));
+            }
+        }
+        sql.add(" RETURNING rowid");
+        const auto written = m_db.query(sql.sql, sql.params);
+        if (written.empty() && options.upsert && !options.ignoreDuplicates)
+            throw errors::rowLevelSecurity(table.name);
+        for (const auto &w : written)
+            rowids.push_back(w.begin().value().get<std::int64_t>());
+    }
+    return rowids;
+}
+
+std::vector<std::int64_t> Writer::update(const schema::Table &table, const json &patch, const FilterNode &where)
+{
+    checkWritable(table, m_caller);
+    if (!patch.is_object())
+        throw errors::invalidBody("The update body must be a JSON object");
+    const Values values = prepare(table, patch, false);
+    checkReferences(table, values);
+    SqlFragment sql;
+    if (values.empty()) {
+        // Nothing to change: answer with the rows the filters match.
+        sql.add("SELECT rowid FROM " + quoteIdent(table.name) + " WHERE ");
+    } else {
+        sql.add("UPDATE " + quoteIdent(table.name) + " SET ");
+        for (size_t i = 0; i < values.size(); ++i)
+            sql.add((i ? ", " : "") + quoteIdent(values[i].first->name) + " = ").bind(values[i].second);
+        sql.add(" WHERE ");
+    }
+    sql.add(visibleRows(table, m_caller, table.name)).add(" AND ");
+    FilterSql(table, table.name).where(where, sql);
+    if (!values.empty())
+        sql.add(" RETURNING rowid");
+    std::vector<std::int64_t> rowids;
+    for (const auto &row : m_db.query(sql.sql, sql.params))
+        rowids.push_back(row.begin().value().get<std::int64_t>());
+    return rowids;
+}
+
+void Writer::removeRowids(const schema::Table &table, const std::vector<std::int64_t> &rowids)
+{
+    checkWritable(table, m_caller);
+    db::Statement statement = m_db.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid = ?");
+    for (auto id : rowids) {
+        statement.reset();
+        statement.bind(1, id);
+        statement.step();
+    }
+}
+
+} // namespace orvek::backend::rest

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "backend/auth/caller.h"
+#include "backend/db/database.h"
+#include "backend/rest/query.h"
+#include "backend/schema/schema.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace orvek::backend::rest {
+
+struct InsertOptions
+{
+    bool upsert = false;           // resolution=merge-duplicates
+    bool ignoreDuplicates = false; // resolution=ignore-duplicates
+    std::vector<std::string> onConflict; // empty: the primary key
+};
+
+// Writes rows on behalf of a caller, confined to the caller's store: the
+// store column is filled in, another store's id is refused, foreign keys
+// must point at the caller's own rows. Also the path for C++ handlers that
+// write table rows, so defaults and checks are the same as over REST.
+class Writer
+{
+public:
+    Writer(db::Database &db, const Caller &caller) : m_db(db), m_caller(caller) {}
+
+    // rows: one object or an array of objects. Returns the rowids written.
+    std::vector<std::int64_t> insert(const schema::Table &table, const nlohmann::ordered_json &rows,
+                                     const InsertOptions &options = {});
+    std::vector<std::int64_t> update(const schema::Table &table, const nlohmann::ordered_json &patch,
+                                     const FilterNode &where);
+    void removeRowids(const schema::Table &table, const std::vector<std::int64_t> &rowids);
+
+private:
+    using Values = std::vector<std::pair<const schema::Column *, nlohmann::ordered_json>>;
+    Values prepare(const schema::Table &table, const nlohmann::ordered_json &object, bool inserting) const;
+    void checkReferences(const schema::Table &table, const Values &values) const;
+
+    db::Database &m_db;
+    const Caller &m_caller;
+};
+
+} // namespace orvek::backend::rest

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "backend/auth/caller.h"
+#include "backend/backend_config.h"
+#include "backend/db/database.h"
+#include "backend/http/http_types.h"
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace orvek::backend {
+namespace auth { class OtpStore; }
+
+namespace rpc {
+
+// What a procedure or server function gets: the database inside the
+// request's transaction, the caller (its store confines what it may touch),
+// the decoded JSON body (an empty object when none) and the raw request.
+struct CallContext
+{
+    db::Database &db;
+    const Caller &caller;
+    const HttpRequest &request;
+    const nlohmann::ordered_json &body;
+    const BackendConfig &config;
+    auth::OtpStore &otp;
+};
+
+// A handler's answer. Returning (any status) commits the request's
+// transaction; throwing ApiError rolls it back and answers the error.
+struct CallResult
+{
+    int status = 200;
+    nlohmann::ordered_json json;
+    std::optional<QByteArray> raw; // sent as is, with contentType, instead of json
+    QByteArray contentType = "application/json; charset=utf-8";
+
+    static CallResult ok(nlohmann::ordered_json value) { return {200, std::move(value), std::nullopt}; }
+    static CallResult with(int status, nlohmann::ordered_json value) { return {status, std::move(value), std::nullopt}; }
+};
+
+using Handler = std::function<CallResult(CallContext &)>;
+
+struct Procedure
+{
+    Handler handler;
+    bool anonymous = false; // callable with only the anon key (sign-in, OTP, sign-up)
+};
+
+class Registry
+{
+public:
+    void add(const std::string &name, Handler handler, bool anonymous = false)
+    {
+        m_procedures[name] = Procedure{std::move(handler), anonymous};
+    }
+    const Procedure *find(const std::string &name) const
+    {
+        const auto it = m_procedures.find(name);
+        return it == m_procedures.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, Procedure> m_procedures;
+};
+
+// The stored procedures (/rest/v1/rpc/<name>): one line per handler in procedures.cpp.
+void registerProcedures(Registry &registry);
+
+} // namespace rpc
+
+namespace functions {
+// The server functions (/functions/v1/<name>): one line per handler in functions.cpp.
+void registerFunctions(rpc::Registry &registry);
+} // namespace functions
+
+} // namespace orvek::backend

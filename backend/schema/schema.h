@@ -1,0 +1,94 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvek::backend::schema {
+
+enum class ColumnType { Text, Integer, Numeric, Boolean, Json, Timestamp, Uuid };
+
+enum class DefaultKind { None, Value, GeneratedUuid, Now };
+
+struct ForeignKey
+{
+    std::string table;
+    std::string column = "id";
+    std::string onDelete; // "", "CASCADE", "SET NULL"
+};
+
+struct Column
+{
+    std::string name;
+    ColumnType type = ColumnType::Text;
+    bool notNull = false;
+    DefaultKind defaultKind = DefaultKind::None;
+    nlohmann::ordered_json defaultValue;
+    std::optional<ForeignKey> references;
+    bool hidden = false; // secrets (PIN hashes): never read or written over REST
+
+    // Chainable refinements, so table files read as one line per column.
+    Column required() const { Column c = *this; c.notNull = true; return c; }
+    Column defaults(nlohmann::ordered_json value) const
+    {
+        Column c = *this; c.defaultKind = DefaultKind::Value; c.defaultValue = std::move(value); return c;
+    }
+    Column generated() const { Column c = *this; c.defaultKind = DefaultKind::GeneratedUuid; return c; }
+    Column secret() const { Column c = *this; c.hidden = true; return c; }
+    Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
+    Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
+    {
+        Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};
+        return c;
+    }
+};
+
+inline Column text(std::string name) { return {std::move(name), ColumnType::Text}; }
+inline Column integer(std::string name) { return {std::move(name), ColumnType::Integer}; }
+inline Column numeric(std::string name) { return {std::move(name), ColumnType::Numeric}; }
+inline Column boolean(std::string name) { return {std::move(name), ColumnType::Boolean}; }
+inline Column json(std::string name) { return {std::move(name), ColumnType::Json}; }
+inline Column timestamp(std::string name) { return {std::move(name), ColumnType::Timestamp}; }
+inline Column uuid(std::string name) { return {std::move(name), ColumnType::Uuid}; }
+// The usual primary key: a uuid generated on insert.
+inline Column uuidKey(std::string name = "id") { return uuid(std::move(name)).required().generated(); }
+inline Column createdAt(std::string name = "created_at") { return timestamp(std::move(name)).defaultNow(); }
+
+struct UniqueConstraint
+{
+    std::string name; // the name reported in "duplicate key value violates unique constraint"
+    std::vector<std::string> columns;
+};
+
+enum class Access {
+    Store,     // rows belong to one store (storeColumn); members see only their store's rows
+    Catalogue, // shared read-only list: any signed-in member may read, nobody writes over REST
+    Private,   // never reachable over REST (auth sessions, OTPs); C++ handlers only
+};
+
+struct Table
+{
+    std::string name;
+    std::vector<Column> columns;
+    std::vector<std::string> primaryKey = {"id"};
+    std::vector<UniqueConstraint> uniques;
+    Access access = Access::Store;
+    std::string storeColumn = "store_id"; // for Access::Store
+    std::vector<std::vector<std::string>> indexes;
+
+    const Column *column(const std::string &name) const;
+    bool hasColumn(const std::string &name) const { return column(name) != nullptr; }
+    std::string primaryKeyName() const { return name + "_pkey"; }
+};
+
+// Every table of the backend, in creation order (referenced tables first).
+const std::vector<Table> &tables();
+const Table *findTable(const std::string &name);
+
+// Test suites only: tables that exist just for exercising the generic REST
+// layer. Must be called before the schema is first used (static init).
+void addTablesForTests(std::vector<Table> extra);
+
+} // namespace orvek::backend::schema

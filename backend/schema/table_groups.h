@@ -1,0 +1,14 @@
+#pragma once
+
+#include "backend/schema/schema.h"
+
+// One function per feature group, each in its own tables_<group>.cpp, listed
+// once in schema_registry.cpp. Add a group by declaring it here and adding its
+// line there.
+namespace orvek::backend::schema {
+
+std::vector<Table> coreTables();
+std::vector<Table> authTables();
+std::vector<Table> taxTables();
+
+} // namespace orvek::backend::schema

@@ -1,0 +1,37 @@
+#include "backend/schema/table_groups.h"
+
+namespace orvek::backend::schema {
+
+// Stores, their members and their regional settings.
+std::vector<Table> coreTables()
+{
+    Table stores{.name = "stores",
+                 .columns = {uuidKey(), uuid("brand_id"), text("name"), text("location"),
+                             text("signup_source"), createdAt(), json("metadata"), json("legal_name"),
+                             text("tax_id"), text("address"), text("phone"), json("email"),
+                             timestamp("updated_at").defaultNow()},
+                 .storeColumn = "id"};
+
+    Table members{.name = "store_members",
+                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                              uuid("user_id"), text("phone"), text("code"), text("display_name"),
+                              text("role"), uuid("role_id"), boolean("is_active").defaults(true),
+                              createdAt(), timestamp("updated_at").defaultNow()},
+                  .indexes = {{"store_id"}, {"user_id"}}};
+
+    Table settings{
+        .name = "store_settings",
+        .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("tax_id"),
+                    text("address"), text("logo_url"), text("receipt_footer"), createdAt(),
+                    timestamp("updated_at").defaultNow(), json("metadata").defaults(nlohmann::ordered_json::object()),
+                    text("time_zone"), text("locale"), text("integer_format"), text("double_format"),
+                    text("currency_format"), text("percent_format"), text("date_format"),
+                    text("time_format"), text("datetime_format"), text("currency_code"),
+                    boolean("use_financial_year_counters").defaults(false), integer("fy_start_month"),
+                    integer("default_codepage")},
+        .uniques = {{"store_settings_store_id_key", {"store_id"}}}};
+
+    return {stores, members, settings};
+}
+
+} // namespace orvek::backend::schema

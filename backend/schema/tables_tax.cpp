@@ -1,0 +1,16 @@
+#include "backend/schema/table_groups.h"
+
+namespace orvek::backend::schema {
+
+// Tax rates of a store; read by the sales order engine and the catalogue too.
+std::vector<Table> taxTables()
+{
+    Table taxes{.name = "tax_configurations",
+                .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
+                            numeric("rate").defaults(0), boolean("is_default").defaults(false), createdAt()},
+                .uniques = {{"tax_configurations_store_id_name_key", {"store_id", "name"}}},
+                .indexes = {{"store_id"}}};
+    return {taxes};
+}
+
+} // namespace orvek::backend::schema

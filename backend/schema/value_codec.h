@@ -1,0 +1,29 @@
+#pragma once
+
+#include "backend/schema/schema.h"
+
+#include <string>
+
+namespace orvek::backend::schema {
+
+// JSON from a client → the value SQLite stores for that column. Refuses
+// values of the wrong kind with Postgres' "invalid input syntax" errors.
+nlohmann::ordered_json toStorage(const Column &column, const nlohmann::ordered_json &value);
+
+// A filter operand from the URL (always text) → the stored form.
+nlohmann::ordered_json filterOperand(const Column &column, const std::string &text);
+
+// A stored value → JSON as the hosted backend sends it: numeric columns as
+// reals, integers as integers, booleans as booleans, json columns as JSON.
+nlohmann::ordered_json fromStorage(const Column &column, const nlohmann::ordered_json &raw);
+
+// The default a column takes when an insert leaves it out (null when none).
+nlohmann::ordered_json defaultValue(const Column &column);
+
+std::string newUuid();
+// Current UTC time as stored: "2024-05-01T10:00:00.123+00:00".
+std::string nowTimestamp();
+bool isUuid(const std::string &text);
+const char *typeName(ColumnType type);
+
+} // namespace orvek::backend::schema

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace orvek::backend::db { class Database; }
+
+// Catalogues every store shares (permissions, payment methods, templates).
+// Each catalogue is one seed_<name>.cpp adding its rows with INSERT OR IGNORE
+// (so re-running is harmless) and one line in seeds.cpp; raise version() when
+// a catalogue changes so existing data directories pick it up.
+namespace orvek::backend::seed {
+
+int version();
+void apply(db::Database &db);
+
+} // namespace orvek::backend::seed

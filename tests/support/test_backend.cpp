@@ -1,0 +1,101 @@
+#include "support/test_backend.h"
+
+#include "backend/auth/jwt.h"
+#include "backend/auth/otp_store.h"
+#include "backend/db/database.h"
+#include "backend/schema/value_codec.h"
+
+#include <QDateTime>
+
+#include <stdexcept>
+
+namespace orvek::test {
+
+using json = nlohmann::ordered_json;
+
+TestBackend::TestBackend()
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("no temporary directory");
+    m_url = m_backend.start({m_dir.path(), "127.0.0.1", 0, "test-anon-key"});
+}
+
+TestBackend::~TestBackend()
+{
+    m_db.reset();
+    m_backend.stop();
+}
+
+backend::db::Database &TestBackend::database()
+{
+    if (!m_db)
+        m_db = std::make_unique<backend::db::Database>((m_dir.path() + "/orvek.sqlite").toStdString());
+    return *m_db;
+}
+
+backend::BackendConfig TestBackend::config() const
+{
+    backend::BackendConfig c;
+    c.dataDir = m_backend.dataDir();
+    c.jwtSecret = m_backend.jwtSecret();
+    c.anonKey = m_backend.anonKey();
+    return c;
+}
+
+std::vector<json> TestBackend::sql(const std::string &statement, const std::vector<json> &params)
+{
+    return database().query(statement, params);
+}
+
+TestBackend::Member TestBackend::createStoreWithMember(const std::string &storeName, std::string phone)
+{
+    if (phone.empty())
+        phone = "+9190000" + std::to_string(10000 + ++m_phoneCounter);
+    Member m;
+    m.storeId = backend::schema::newUuid();
+    m.memberId = backend::schema::newUuid();
+    m.phone = phone;
+    auto &db = database();
+    backend::db::Transaction tx(db);
+    db.query("INSERT INTO stores (id, name, phone, created_at, updated_at) VALUES (?, ?, ?, ?, ?)",
+             {m.storeId, storeName, phone, backend::schema::nowTimestamp(), backend::schema::nowTimestamp()});
+    m.userId = backend::auth::ensureUser(db, phone);
+    db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, is_active, created_at) "
+             "VALUES (?, ?, ?, ?, ?, 1, ?)",
+             {m.memberId, m.storeId, m.userId, phone, storeName + " owner", backend::schema::nowTimestamp()});
+    const auto session = backend::auth::issueSession(db, config(), {m.userId, phone, m.memberId, m.storeId, ""});
+    tx.commit();
+    m.accessToken = session.accessToken;
+    m.refreshToken = session.refreshToken;
+    return m;
+}
+
+backend::auth::IssuedSession TestBackend::issueSession(const backend::auth::SessionSubject &subject)
+{
+    auto &db = database();
+    backend::db::Transaction tx(db);
+    auto session = backend::auth::issueSession(db, config(), subject);
+    tx.commit();
+    return session;
+}
+
+std::string TestBackend::expiredTokenFor(const Member &member)
+{
+    const auto now = QDateTime::currentSecsSinceEpoch();
+    const json claims = {{"aud", "authenticated"}, {"exp", now - 60},           {"iat", now - 3660},
+                         {"sub", member.userId},   {"role", "authenticated"},   {"store_id", member.storeId},
+                         {"member_id", member.memberId}, {"session_id", ""}};
+    return backend::auth::signJwt(claims, m_backend.jwtSecret()).toStdString();
+}
+
+std::string TestBackend::issueOtp(const std::string &phone, const std::string &purpose)
+{
+    backend::auth::OtpStore otp(config().outboxPath(), config().jwtSecret);
+    auto &db = database();
+    backend::db::Transaction tx(db);
+    const std::string code = otp.issue(db, phone, purpose);
+    tx.commit();
+    return code;
+}
+
+} // namespace orvek::test

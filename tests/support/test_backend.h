@@ -1,0 +1,81 @@
+#pragma once
+
+#include "backend/auth/sessions.h"
+#include "backend/local_backend.h"
+
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvek::backend::db { class Database; }
+
+namespace orvek::test {
+
+// A real local backend for a test: started in-process on 127.0.0.1, a free
+// port, a fresh temporary data directory, the anon key "test-anon-key".
+//
+//   TestBackend backend;
+//   auto shop = backend.createStoreWithMember("Corner Shop");
+//   TestHttp http(backend.url(), backend.anonKey());
+//   http.setToken(shop.accessToken);            // act as that member
+//   backend.sql("INSERT INTO ... VALUES (?, ?)", {a, b});  // seed directly
+//
+// sql() uses its own SQLite connection on the test's thread (the server has
+// its own on its thread); both see committed data at once.
+class TestBackend
+{
+public:
+    struct Member
+    {
+        std::string storeId;
+        std::string memberId;
+        std::string userId;
+        std::string phone;
+        std::string roleId;
+        std::string accessToken;
+        std::string refreshToken;
+    };
+
+    TestBackend();
+    ~TestBackend();
+
+    QUrl url() const { return m_url; }
+    QString anonKey() const { return m_backend.anonKey(); }
+    QString dataDir() const { return m_dir.path(); }
+    backend::LocalBackend &backend() { return m_backend; }
+
+    // A new "stores" row with one active "store_members" row, and a session
+    // for that member (access token scoped to the store). The phone is made
+    // unique when empty.
+    Member createStoreWithMember(const std::string &storeName = "Test Store", std::string phone = {});
+    // Another session (fresh tokens) for an existing member.
+    backend::auth::IssuedSession issueSession(const backend::auth::SessionSubject &subject);
+    // An access token signed with the backend's secret but already expired.
+    std::string expiredTokenFor(const Member &member);
+    // Issues an OTP through the backend's OTP store; returns the code.
+    std::string issueOtp(const std::string &phone, const std::string &purpose = "sms");
+
+    std::vector<nlohmann::ordered_json> sql(const std::string &statement,
+                                            const std::vector<nlohmann::ordered_json> &params = {});
+
+    void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {})
+    {
+        m_backend.setResponseDelay(delay, pathPrefix);
+    }
+
+private:
+    backend::db::Database &database();
+    backend::BackendConfig config() const;
+
+    QTemporaryDir m_dir;
+    backend::LocalBackend m_backend;
+    QUrl m_url;
+    std::unique_ptr<backend::db::Database> m_db;
+    int m_phoneCounter = 0;
+};
+
+} // namespace orvek::test
