@@ -1,24 +1,21 @@
 #include "helpers/storages/permission.h"
 
+#include "helpers/storages/json_fields.h"
+
 namespace orvek {
 
-using namespace recordjson;
-
-Permission Permission::fromJson(const Json &json)
+Permission Permission::fromJson(const nlohmann::ordered_json &object)
 {
-    const Json &object = requireObject(json, "Permission");
-    return Permission{optText(object, "permission_id"), optText(object, "code"),
-                      optText(object, "name"), optBool(object, "allowed")};
+    return Permission{optionalText(object, "permission_id"), optionalText(object, "code"),
+                      optionalText(object, "name"), optionalBool(object, "allowed")};
 }
 
-Json Permission::toJson() const
+nlohmann::ordered_json Permission::toJson() const
 {
-    Json json = Json::object();
-    json["permission_id"] = recordjson::toJson(permissionId);
-    json["code"] = recordjson::toJson(code);
-    json["name"] = recordjson::toJson(name);
-    json["allowed"] = recordjson::toJson(allowed);
-    return json;
+    return nlohmann::ordered_json{{"permission_id", textOrNull(permissionId)},
+                                  {"code", textOrNull(code)},
+                                  {"name", textOrNull(name)},
+                                  {"allowed", boolOrNull(allowed)}};
 }
 
 } // namespace orvek

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "helpers/utils/record_json.h"
-
-#include <QList>
 #include <QString>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace orvek {
 
-// One entry of the device's permission cache and of a store's permission list in
+// One entry of the member's permission cache and of a store's permission list in
 // the sign-in answer.
 struct Permission
 {
@@ -17,8 +15,10 @@ struct Permission
     std::optional<QString> name;
     std::optional<bool> allowed;
 
-    static Permission fromJson(const recordjson::Json &json);
-    recordjson::Json toJson() const;
+    // Throws std::invalid_argument when a key holds a value of another type.
+    static Permission fromJson(const nlohmann::ordered_json &object);
+    nlohmann::ordered_json toJson() const;
+
     bool operator==(const Permission &) const = default;
 };
 
