@@ -10,5 +10,6 @@ namespace orvek::backend::schema {
 std::vector<Table> coreTables();
 std::vector<Table> authTables();
 std::vector<Table> taxTables();
+std::vector<Table> cashTables();
 
 } // namespace orvek::backend::schema
