@@ -1,0 +1,171 @@
+#include "platform/backend_client/backend_client.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <memory>
+
+namespace orvek {
+
+namespace {
+
+std::unique_ptr<BackendClient> &applicationClient()
+{
+    static std::unique_ptr<BackendClient> client;
+    return client;
+}
+
+NetworkException::Kind kindOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return NetworkException::Kind::ConnectionRefused;
+    case QNetworkReply::HostNotFoundError: return NetworkException::Kind::HostNotFound;
+    // Only the transfer timeout cancels our requests.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return NetworkException::Kind::Timeout;
+    default: return NetworkException::Kind::Other;
+    }
+}
+
+Json decodedBody(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return nullptr;
+    Json parsed = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    if (parsed.is_discarded())
+        return body.toStdString();
+    return parsed;
+}
+
+QString encodedPath(const QString &path)
+{
+    QStringList segments;
+    for (const QString &segment : path.split(u'/', Qt::SkipEmptyParts))
+        segments.append(QueryParams::encode(segment));
+    return segments.join(u'/');
+}
+
+} // namespace
+
+BackendClient::BackendClient(QString baseUrl, QString anonKey, QObject *parent)
+    : QObject(parent), m_baseUrl(std::move(baseUrl)), m_anonKey(std::move(anonKey)),
+      m_network(new QNetworkAccessManager(this)), m_auth(new AuthClient(this))
+{
+    while (m_baseUrl.endsWith(u'/'))
+        m_baseUrl.chop(1);
+}
+
+BackendClient::~BackendClient() = default;
+
+BackendClient &BackendClient::initialize(const QString &baseUrl, const QString &anonKey)
+{
+    applicationClient() = std::make_unique<BackendClient>(baseUrl, anonKey);
+    return *applicationClient();
+}
+
+BackendClient &BackendClient::instance()
+{
+    Q_ASSERT_X(applicationClient(), "BackendClient::instance", "initialize() has not run");
+    return *applicationClient();
+}
+
+bool BackendClient::isInitialized()
+{
+    return applicationClient() != nullptr;
+}
+
+QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
+{
+    QPointer<BackendClient> self(this);
+    if (request.withSession && !request.path.startsWith(QStringLiteral("/auth/")))
+        co_await m_auth->refreshIfExpiring();
+    if (!self)
+        throw NetworkException(NetworkException::Kind::Other, QStringLiteral("The backend client was closed."));
+
+    QUrl url(m_baseUrl + request.path);
+    if (!request.query.isEmpty())
+        url.setQuery(request.query, QUrl::StrictMode);
+    QNetworkRequest networkRequest(url);
+    networkRequest.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    networkRequest.setRawHeader("apikey", m_anonKey.toUtf8());
+    const auto &session = m_auth->currentSession();
+    const QString bearer = request.withSession && session ? session->accessToken : m_anonKey;
+    networkRequest.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
+    networkRequest.setRawHeader("Accept", "application/json");
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+        m_network->sendCustomRequest(networkRequest, request.method, request.body),
+        [](QNetworkReply *r) { r->deleteLater(); });
+    co_await qCoro(reply.get()).waitForFinished();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw NetworkException(kindOf(reply->error()),
+                               QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method),
+                                                               url.toString(QUrl::RemoveQuery), reply->errorString()));
+    }
+    HttpReply answer;
+    answer.status = status.toInt();
+    answer.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+    answer.body = reply->readAll();
+    for (const auto &pair : reply->rawHeaderPairs())
+        answer.headers.append(pair);
+    co_return answer;
+}
+
+QCoro::Task<Json> BackendClient::rpc(const QString &name, const Json &params)
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/rest/v1/rpc/") + QueryParams::encode(name);
+    request.headers.emplaceBack("Content-Type", "application/json");
+    request.body = QByteArray::fromStdString(params.dump());
+    const HttpReply reply = co_await send(std::move(request));
+    if (!reply.isSuccess())
+        throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
+    const Json data = decodedBody(reply.body);
+    co_return data;
+}
+
+QCoro::Task<FunctionResponse> FunctionsClient::invoke(const QString &name, const Json &body, const QByteArray &method,
+                                                      const HeaderList &headers) const
+{
+    HttpRequest request;
+    request.method = method;
+    request.path = QStringLiteral("/functions/v1/") + encodedPath(name);
+    if (!body.is_null()) {
+        request.headers.emplaceBack("Content-Type", "application/json");
+        request.body = QByteArray::fromStdString(body.dump());
+    }
+    request.headers += headers;
+    const HttpReply reply = co_await m_client->send(std::move(request));
+    if (!reply.isSuccess())
+        throw FunctionException(reply.status, decodedBody(reply.body), QString::fromUtf8(reply.reasonPhrase));
+    co_return FunctionResponse{reply.status, decodedBody(reply.body)};
+}
+
+QCoro::Task<QString> StorageClient::upload(const QString &bucket, const QString &path, const QByteArray &bytes,
+                                           const QString &contentType, bool upsert, const QString &cacheControl) const
+{
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/storage/v1/object/") + encodedPath(bucket) + u'/' + encodedPath(path);
+    request.headers.emplaceBack("Content-Type", contentType.toUtf8());
+    request.headers.emplaceBack("Cache-Control", "max-age=" + cacheControl.toUtf8());
+    request.headers.emplaceBack("x-upsert", upsert ? "true" : "false");
+    request.body = bytes;
+    const HttpReply reply = co_await m_client->send(std::move(request));
+    if (!reply.isSuccess())
+        throw StorageException::fromReply(reply.status, reply.reasonPhrase, reply.body);
+    const Json answer = decodedBody(reply.body);
+    if (answer.is_object() && answer.contains("Key") && answer["Key"].is_string())
+        co_return QString::fromStdString(answer["Key"].get<std::string>());
+    co_return bucket + u'/' + path;
+}
+
+} // namespace orvek

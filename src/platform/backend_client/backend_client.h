@@ -1,0 +1,92 @@
+#pragma once
+
+#include "platform/backend_client/auth_client.h"
+#include "platform/backend_client/backend_exceptions.h"
+#include "platform/backend_client/http_exchange.h"
+#include "platform/backend_client/query_builder.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <chrono>
+
+class QNetworkAccessManager;
+
+namespace orvek {
+
+struct FunctionResponse
+{
+    int status = 0;
+    Json data; // the decoded body: JSON, else the body as a text, null when empty
+};
+
+// Server functions under /functions/v1.
+class FunctionsClient
+{
+public:
+    explicit FunctionsClient(BackendClient *client) : m_client(client) {}
+
+    // A status from 200 to 299 gives the data; any other raises FunctionException
+    // with the status, the decoded body and the reason phrase.
+    QCoro::Task<FunctionResponse> invoke(const QString &name, const Json &body = nullptr,
+                                         const QByteArray &method = "POST", const HeaderList &headers = {}) const;
+
+private:
+    BackendClient *m_client;
+};
+
+// File storage under /storage/v1/object.
+class StorageClient
+{
+public:
+    explicit StorageClient(BackendClient *client) : m_client(client) {}
+
+    // Stores the bytes at bucket/path; returns the object's key ("bucket/path").
+    QCoro::Task<QString> upload(const QString &bucket, const QString &path, const QByteArray &bytes,
+                                const QString &contentType = QStringLiteral("application/octet-stream"),
+                                bool upsert = false, const QString &cacheControl = QStringLiteral("3600")) const;
+
+private:
+    BackendClient *m_client;
+};
+
+// The one client of the backend that every service uses. All calls run on the
+// thread that owns it (the UI thread), asynchronously; every request carries the
+// public key as "apikey" and the session's access token (the public key when
+// signed out) as "Authorization: Bearer".
+class BackendClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{30000};
+
+    BackendClient(QString baseUrl, QString anonKey, QObject *parent = nullptr);
+    ~BackendClient() override;
+
+    // The application's client; initialize() replaces an earlier one.
+    static BackendClient &initialize(const QString &baseUrl, const QString &anonKey);
+    static BackendClient &instance();
+    static bool isInitialized();
+
+    QueryBuilder from(const QString &table) { return QueryBuilder(this, table); }
+    // A stored procedure; its JSON result (rows, an object or a scalar).
+    QCoro::Task<Json> rpc(const QString &name, const Json &params = Json::object());
+    FunctionsClient functions() { return FunctionsClient(this); }
+    StorageClient storage() { return StorageClient(this); }
+    AuthClient &auth() { return *m_auth; }
+
+    const QString &baseUrl() const { return m_baseUrl; }
+    const QString &anonKey() const { return m_anonKey; }
+    void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // Sends one request; raises NetworkException when no answer came, returns any answer.
+    QCoro::Task<HttpReply> send(HttpRequest request);
+
+private:
+    QString m_baseUrl;
+    QString m_anonKey;
+    std::chrono::milliseconds m_timeout = defaultTimeout;
+    QNetworkAccessManager *m_network;
+    AuthClient *m_auth;
+};
+
+} // namespace orvek
