@@ -1,5 +1,7 @@
 #include "app_startup.h"
 
+#include "controllers/app_language_controller.h"
+#include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -55,6 +57,8 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     if (!loadConfiguration(options.envFile))
         return 2;
 
+    registerPermanentControllers();
+
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
 
@@ -65,6 +69,9 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     // Translations: every qsTr binding is evaluated again when the interface language changes.
     QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
                      &QQmlEngine::retranslate);
+    // Texts shown after a language change come from the new language's table.
+    QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
+                     &AppLanguageController::languageChanged, &engine, &QQmlEngine::retranslate);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));

@@ -48,14 +48,23 @@ void ControllerRegistry::lazyPutController(const QString &key, std::function<Con
 {
     auto it = entries_.find(key);
     if (it != entries_.end() && (it->instance || it->factory)) {
-        if (!it->instance)
+        if (!it->instance) {
             it->routeId = activeRoute_; // a kept factory now belongs to the route that asked again
+            it->released = false;
+        }
         return;
     }
     Entry &entry = entries_[key];
     entry.factory = std::move(factory);
     entry.rebuildAfterRelease = rebuild;
     entry.routeId = activeRoute_;
+}
+
+QObject *ControllerRegistry::find(const QString &typeName)
+{
+    if (entries_.contains(typeName))
+        return findController(typeName);
+    return findController(QStringLiteral("orvek::") + typeName);
 }
 
 Controller *ControllerRegistry::findController(const QString &key)
@@ -67,6 +76,8 @@ Controller *ControllerRegistry::findController(const QString &key)
         return it->instance;
     if (!it->factory)
         return nullptr;
+    if (std::exchange(it->released, false))
+        it->routeId = activeRoute_;
     return start(*it, it->factory());
 }
 
@@ -100,6 +111,7 @@ void ControllerRegistry::releaseRoute(int routeId)
         released.append(it->instance);
         if (it->rebuildAfterRelease) {
             it->instance = nullptr;
+            it->released = true;
             ++it;
         } else {
             it = entries_.erase(it);

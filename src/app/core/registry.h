@@ -58,8 +58,8 @@ public:
         return removeController(key<T>());
     }
 
-    // Lookup by class name, for views.
-    Q_INVOKABLE QObject *find(const QString &typeName) { return findController(typeName); }
+    // Lookup by class name, for views: "BillingModeController" finds orvek::BillingModeController.
+    Q_INVOKABLE QObject *find(const QString &typeName);
 
     // Routes: the router says which route's binding is running (new registrations
     // belong to it) and which route is on top (rebuilt controllers belong to it).
@@ -81,6 +81,7 @@ private:
         std::function<Controller *()> factory;
         bool permanent = false;
         bool rebuildAfterRelease = false;
+        bool released = false; // its route left; the next build belongs to the route on top
         int routeId = 0;
     };
 
