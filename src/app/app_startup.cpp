@@ -1,10 +1,13 @@
 #include "app_startup.h"
 
 #include "controllers/app_language_controller.h"
+#include "controllers/localisation_controller.h"
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "helpers/utils/app_fonts.h"
+#include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/env_config.h"
 #include "routes/app_pages.h"
 
@@ -46,6 +49,15 @@ bool loadConfiguration(const QString &envFile)
     return true;
 }
 
+void registerApplicationControllers()
+{
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    // Date data for the store's locale, now and whenever that locale changes.
+    QCoro::waitFor(ensureDateFormattingInitialized(localisation->locale()));
+    QObject::connect(localisation, &LocalisationController::localeChanged, localisation,
+                     [localisation] { ensureDateFormattingInitialized(localisation->locale()); });
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     QGuiApplication app(argc, argv);
@@ -53,11 +65,13 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     QCoreApplication::setApplicationName(QStringLiteral("orvek-pos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerAppFonts();
 
     if (!loadConfiguration(options.envFile))
         return 2;
 
     registerPermanentControllers();
+    registerApplicationControllers();
 
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());

@@ -16,4 +16,7 @@ int runApplication(int &argc, char **argv, const StartupOptions &options);
 // backend address or key is missing, since nothing can work without them.
 bool loadConfiguration(const QString &envFile);
 
+// The application-wide controllers, registered as permanent.
+void registerApplicationControllers();
+
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "controllers/localisation_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "modules/localisation/services/localisation_services.h"
 
@@ -163,7 +164,11 @@ QCoro::Task<> LocalisationController::loadRow(std::optional<QString> storeId)
         self->loadsInFlight_ += on ? 0 : -1;
         self->setLoading(self->loadsInFlight_ > 0);
     });
-    auto row = storeId ? co_await services_->fetchForStore(*storeId) : co_await services_->fetch();
+    std::optional<LocalisationModel> row;
+    if (storeId)
+        row = co_await services_->fetchForStore(*storeId);
+    else
+        row = co_await services_->fetch();
     // A newer load (another store signed in meanwhile) wins over this one.
     if (!self || generation != rowGeneration_ || !row)
         co_return;
@@ -304,6 +309,91 @@ QString LocalisationController::getLocaleDisplayName(const QString &locale) cons
     if (parts.size() == 2)
         return parts.at(0).toUpper() + QStringLiteral(" - ") + parts.at(1);
     return locale;
+}
+
+QStringList LocalisationController::countryOptions() const
+{
+    QStringList options;
+    for (const auto &country : countries_) {
+        if (!country.isoCode.isEmpty() && !country.name.isEmpty())
+            options.append(country.isoCode + QLatin1Char('|') + country.name);
+    }
+    return options;
+}
+
+QString LocalisationController::optionLabel(const QString &option) const
+{
+    const qsizetype bar = option.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return option;
+    const QString iso = option.left(bar);
+    for (const auto &country : countries_) {
+        if (country.isoCode == iso)
+            return country.name;
+    }
+    return option.mid(bar + 1);
+}
+
+QString LocalisationController::optionFlagUrl(const QString &option) const
+{
+    const qsizetype bar = option.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return {};
+    return countryByIso(option.left(bar)).value(QStringLiteral("flag_url")).toString();
+}
+
+void LocalisationController::openSelector(const QString &kind)
+{
+    showSelector(kind);
+}
+
+QCoro::Task<> LocalisationController::showSelector(QString kind)
+{
+    QPointer<LocalisationController> self(this);
+    QString title;
+    QStringList options;
+    QString current;
+    const bool country = kind == QLatin1String("country");
+    if (country) {
+        title = QStringLiteral("Select Country");
+        options = countryOptions();
+        if (!selectedCountryIso_.isEmpty() && !selectedCountryName_.isEmpty())
+            current = selectedCountryIso_ + QLatin1Char('|') + selectedCountryName_;
+    } else if (kind == QLatin1String("date")) {
+        title = QStringLiteral("Date Format");
+        options = dateFormatOptions();
+        current = dateFormat_;
+    } else if (kind == QLatin1String("time")) {
+        title = QStringLiteral("Time Format");
+        options = timeFormatOptions();
+        current = timeFormat_;
+    } else if (kind == QLatin1String("datetime")) {
+        title = QStringLiteral("DateTime Format");
+        options = dateTimeFormats();
+        current = datetimeFormat_;
+    } else {
+        co_return;
+    }
+    resetFilter(options);
+    QVariantMap properties;
+    properties.insert(QStringLiteral("controller"), QVariant::fromValue<QObject *>(this));
+    properties.insert(QStringLiteral("title"), title);
+    properties.insert(QStringLiteral("options"), options);
+    properties.insert(QStringLiteral("current"), current);
+    properties.insert(QStringLiteral("countryOptions"), country);
+    const QVariant chosen = co_await Messenger::instance().openSheet(
+        QStringLiteral("modules/localisation/views/LocalisationSelectorSheet.qml"), properties, true);
+    if (!self || !chosen.isValid() || chosen.isNull())
+        co_return;
+    const QString option = chosen.toString();
+    if (country)
+        onCountryChanged(option.section(QLatin1Char('|'), 0, 0));
+    else if (kind == QLatin1String("date"))
+        setDateFormat(option);
+    else if (kind == QLatin1String("time"))
+        setTimeFormat(option);
+    else
+        setDatetimeFormat(option);
 }
 
 QCoro::Task<bool> LocalisationController::save()

@@ -111,6 +111,15 @@ public:
     Q_INVOKABLE QString getLocaleDisplayName(const QString &locale) const;
     Q_INVOKABLE QVariantMap countryByIso(const QString &iso) const;
 
+    // The selector sheet of the localisation screen. `kind` is "country", "date",
+    // "time" or "datetime"; the choice is applied when the sheet closes with one.
+    Q_INVOKABLE void openSelector(const QString &kind);
+    QCoro::Task<> showSelector(QString kind);
+    // Country options are written "IN|India"; the sheet shows the country's name.
+    QStringList countryOptions() const;
+    Q_INVOKABLE QString optionLabel(const QString &option) const;
+    Q_INVOKABLE QString optionFlagUrl(const QString &option) const;
+
     // What the start-up read does with the store's row once it has arrived.
     void applyRow(const LocalisationModel &row);
 

@@ -60,8 +60,8 @@ signals:
     void sheetClosed(int id, const QVariant &result);
 
 private:
-    // Qt 6.4 builds a QML singleton with a public default constructor in preference
-    // to create(), which would give QML a second instance: only instance() constructs.
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
     Messenger() = default;
 
     QStringList history_;

@@ -71,10 +71,6 @@ public:
     void clear();
 
 private:
-    // Qt 6.4 builds a QML singleton with a public default constructor in preference
-    // to create(), which would give QML a second instance: only instance() constructs.
-    ControllerRegistry() = default;
-
     struct Entry
     {
         QPointer<Controller> instance;
@@ -97,6 +93,10 @@ private:
     bool removeController(const QString &key);
     Controller *start(Entry &entry, Controller *controller);
     static void dispose(Controller *controller);
+
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    ControllerRegistry() = default;
 
     QHash<QString, Entry> entries_;
     int activeRoute_ = 0;

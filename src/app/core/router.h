@@ -73,10 +73,6 @@ signals:
     void currentPathChanged();
 
 private:
-    // Qt 6.4 builds a QML singleton with a public default constructor in preference
-    // to create(), which would give QML a second instance: only instance() constructs.
-    Router() = default;
-
     struct StackEntry
     {
         int id = 0;
@@ -88,6 +84,10 @@ private:
     RouteHandle *enter(const QString &path, const QVariant &arguments, Operation operation);
     void leave(StackEntry entry, const QVariant &result);
     static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
+
+    // Private, so that QML uses create() and shares this one instance instead of
+    // building its own (Qt 6.4 prefers a public default constructor to create()).
+    Router() = default;
 
     QList<RouteEntry> routes_;
     QList<StackEntry> stack_;

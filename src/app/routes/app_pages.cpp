@@ -1,5 +1,6 @@
 #include "routes/app_pages.h"
 
+#include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
 
@@ -58,7 +59,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
         notBuiltYet("/customers", "CustomersView"),
         notBuiltYet("/delete-account", "DeleteAccountView"),
-        notBuiltYet("/localisation", "LocalisationView"),
+        RouteEntry{"/localisation", localisationBinding, "modules/localisation/views/LocalisationView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/create-customer", "CreateCustomerView"),
         notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
         notBuiltYet("/execute-report", "ExecuteReportView"),

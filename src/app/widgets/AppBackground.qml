@@ -1,44 +1,71 @@
 import QtQuick
 import Orvek
+import QtQuick.Shapes
 import QtQuick.Controls.Material
 
 // The common background of the sign-in and onboarding screens: a diagonal brand
-// gradient with two translucent circles; the content goes in front.
+// gradient with two soft circles behind the content.
 Item {
     id: background
-    default property alias content: front.data
-    readonly property color brand: "#00B799"
-    function brandAt(opacity) { return Qt.rgba(brand.r, brand.g, brand.b, opacity) }
-    readonly property bool dark: Material.theme === Material.Dark
-    readonly property color pageColor: dark ? "#121212" : "#1E1E1E"
 
-    Rectangle {
+    default property alias content: safeArea.data
+    readonly property bool dark: Material.theme === Material.Dark
+    readonly property color brand: AppColors.brand
+
+    function withAlpha(opacity) {
+        return Qt.rgba(brand.r, brand.g, brand.b, opacity)
+    }
+
+    clip: true
+
+    Shape {
         anchors.fill: parent
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0.0; color: background.dark ? background.brandAt(0.9) : background.brand }
-            GradientStop { position: 0.4; color: background.brandAt(background.dark ? 0.6 : 0.92) }
-            GradientStop { position: 1.0; color: background.pageColor }
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: LinearGradient {
+                x1: 0; y1: 0
+                x2: background.width; y2: background.height
+                GradientStop {
+                    position: 0.0
+                    color: background.dark ? background.withAlpha(0.9) : background.brand
+                }
+                GradientStop {
+                    position: 0.4
+                    color: background.withAlpha(background.dark ? 0.6 : 0.92)
+                }
+                GradientStop {
+                    position: 1.0
+                    color: background.dark ? background.Material.background : AppColors.darkPageBackground
+                }
+            }
+            startX: 0; startY: 0
+            PathLine { x: background.width; y: 0 }
+            PathLine { x: background.width; y: background.height }
+            PathLine { x: 0; y: background.height }
+            PathLine { x: 0; y: 0 }
         }
     }
+
     Rectangle {
-        width: background.width * 0.6
+        x: -0.2 * background.width
+        y: -0.2 * background.width
+        width: 0.6 * background.width
         height: width
         radius: width / 2
-        x: -background.width * 0.2
-        y: -background.width * 0.2
-        color: background.brandAt(background.dark ? 0.3 : 1.0)
+        color: background.withAlpha(background.dark ? 0.3 : 1.0)
     }
+
     Rectangle {
-        width: background.width * 0.8
+        width: 0.8 * background.width
         height: width
+        x: background.width + 0.3 * background.width - width
+        y: background.height + 0.3 * background.width - width
         radius: width / 2
-        x: background.width - width + background.width * 0.3
-        y: background.height - height + background.width * 0.3
-        color: background.brandAt(background.dark ? 0.08 : 0.1)
+        color: background.withAlpha(background.dark ? 0.08 : 0.1)
     }
+
     Item {
-        id: front
+        id: safeArea
         anchors.fill: parent
     }
 }

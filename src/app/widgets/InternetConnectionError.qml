@@ -1,45 +1,70 @@
 import QtQuick
-import Orvek
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
-// The no-connection screen. "Retry" closes it with true; there is no other way back.
-AppBackground {
-    id: screen
+// The no-connection screen, shown by showInternetConnectionError(). "Retry" closes it
+// with true; any other way out leaves the application.
+Page {
+    id: page
+
     signal done(var result)
-    implicitHeight: 360
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 420)
-        spacing: 12
-        Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: "\u{1F4F6}"
-            font.pixelSize: 65
-            color: "white"
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: "No Internet Connection"
-            font.bold: true
-            font.pixelSize: 20
-            color: "white"
-            wrapMode: Text.Wrap
-        }
-        Label {
-            Layout.fillWidth: true
-            horizontalAlignment: Text.AlignHCenter
-            text: "Connect to the internet and try again"
-            color: "white"
-            wrapMode: Text.Wrap
-        }
-        Button {
-            Layout.alignment: Qt.AlignHCenter
-            text: "Retry"
-            flat: true
-            onClicked: screen.done(true)
+    implicitWidth: 480
+    implicitHeight: 420
+
+    AppBackground {
+        anchors.fill: parent
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 420)
+            spacing: 16
+
+            AppIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "wifi_off"
+                color: "white"
+                size: 65
+                lineWidth: 1.5
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "No Internet Connection"
+                font.bold: true
+                font.pixelSize: 20
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Connect to the internet and try again"
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Button {
+                id: retry
+                Layout.alignment: Qt.AlignHCenter
+                text: "Retry"
+                flat: true
+                contentItem: Label {
+                    text: retry.text
+                    color: "white"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitWidth: 120
+                    implicitHeight: 40
+                    radius: 14
+                    color: "transparent"
+                    border.color: "white"
+                    border.width: 1
+                }
+                onClicked: page.done(true)
+            }
         }
     }
 }

@@ -1,18 +1,33 @@
 import QtQuick
-import Orvek
+import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
-// "Powered by Orvek POS" with the product mark, and a space of 20 below.
+// "Powered by Orvek POS" with the product logo.
 ColumnLayout {
     spacing: 0
+
     RowLayout {
         Layout.alignment: Qt.AlignHCenter
         spacing: 4
-        OrvekLogo { size: 15 }
-        Text {
-            textFormat: Text.StyledText
+        Image {
+            source: "qrc:/assets/images/orvek_logo.svg"
+            sourceSize: Qt.size(30, 30)
+            Layout.preferredWidth: 15
+            Layout.preferredHeight: 15
+            fillMode: Image.PreserveAspectFit
+        }
+        Label {
+            text: "Powered by "
             font.pixelSize: 12
-            text: "<font color='#9E9E9E'>Powered by </font><b><font color='#00B799'>Orvek POS</font></b>"
+            color: AppColors.grey500
+        }
+        Label {
+            Layout.leftMargin: -4
+            text: "Orvek POS"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: AppColors.brand
         }
     }
     Item { Layout.preferredHeight: 20 }

@@ -33,6 +33,10 @@ public:
     // when the backend cannot be told.
     QCoro::Task<void> signOut();
 
+    // Takes a session handed out elsewhere (a sign-in function's answer) as it is,
+    // without spending its refresh token.
+    void adoptSession(BackendSession session) { adopt(std::move(session)); }
+
     const std::optional<BackendSession> &currentSession() const { return m_session; }
     // Changes with every new, renewed or ended session: a caller that saw a refusal
     // under generation N and now sees N+1 knows the session was renewed meanwhile.

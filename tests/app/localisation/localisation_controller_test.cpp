@@ -129,7 +129,9 @@ TEST_F(LocalisationSettings, SelectorHelpers)
     EXPECT_EQ(controller->getLocaleDisplayName("sr_Latn_RS"), "sr_Latn_RS");
 }
 
-TEST(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues)
+using LocalisationCountriesAsset = SecureStoreFixture;
+
+TEST_F(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues)
 {
     QTemporaryDir dir;
     const QString broken = dir.filePath("broken.json");
@@ -147,7 +149,7 @@ TEST(LocalisationCountriesAsset, AnUnreadableOrMalformedAssetLeavesTheRowsValues
     }
 }
 
-TEST(LocalisationCountriesAsset, WithoutAnIndiaRecordUnmatchedSettingsStay)
+TEST_F(LocalisationCountriesAsset, WithoutAnIndiaRecordUnmatchedSettingsStay)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("two.json");
@@ -198,6 +200,27 @@ TEST(LocalisationRecords, RowRoundTripsItsTypedFields)
     EXPECT_EQ(json.at("fy_start_month"), 4);
     EXPECT_EQ(json.at("default_codepage"), 17);
     EXPECT_TRUE(json.at("updated_at").is_null());
+}
+
+} // namespace
+} // namespace orvek::testing
+
+namespace orvek::testing {
+namespace {
+
+TEST_F(LocalisationSettings, ASignInToAnotherStoreDropsThePreviousStoresSettings)
+{
+    controller->onCountryChanged("DE");
+    controller->setDateFormat("dd.MM.yyyy");
+    controller->setDatetimeFormat("dd.MM.yyyy HH:mm");
+    // The new store has no settings row (no backend answers here): the defaults return
+    // instead of the previous store's values staying until a restart.
+    QCoro::waitFor(controller->reloadSettingsForStore("another-store"));
+    EXPECT_EQ(controller->selectedCountryIso(), "IN");
+    EXPECT_EQ(controller->currencyCode(), "INR");
+    EXPECT_TRUE(controller->dateFormat().isEmpty());
+    EXPECT_TRUE(controller->datetimeFormat().isEmpty());
+    EXPECT_FALSE(controller->isLoading());
 }
 
 } // namespace

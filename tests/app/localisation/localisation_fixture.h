@@ -2,22 +2,29 @@
 
 #include "controllers/localisation_controller.h"
 #include "core/registry.h"
+#include "support/secure_store_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace orvek::testing {
 
 // A registered LocalisationController with the shipped countries loaded and no
-// store signed in, as the app has it right after start-up.
-class RegisteredLocalisation : public ::testing::Test
+// store signed in (an empty secure store of the test's own), as the app has it right
+// after its first start.
+class RegisteredLocalisation : public SecureStoreFixture
 {
 protected:
     void SetUp() override
     {
+        SecureStoreFixture::SetUp();
         ControllerRegistry::instance().clear();
         controller = ControllerRegistry::instance().put(new LocalisationController, true);
     }
-    void TearDown() override { ControllerRegistry::instance().clear(); }
+    void TearDown() override
+    {
+        ControllerRegistry::instance().clear();
+        SecureStoreFixture::TearDown();
+    }
 
     // Store settings as a row would bring them, without the country overriding them.
     void useSettings(const QString &locale, const QString &timeZone, const QString &currencyCode = {},

@@ -1,18 +1,18 @@
 import QtQuick
-import Orvek
 
-// The content frame of the sign-in and onboarding screens: the full width below 700,
-// otherwise at most 700 wide and centred at the top.
+// The content frame of a screen: the full width below 700, else at most 700 wide,
+// centred at the top.
 Item {
-    id: frame
-    default property alias content: column.data
-    readonly property real contentWidth: Math.min(width, 700)
+    id: layout
+
+    default property alias content: frame.data
+    readonly property real maxContentWidth: 700
 
     Item {
-        id: column
-        width: frame.contentWidth
-        height: frame.height
+        id: frame
         anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(layout.width, layout.maxContentWidth)
     }
 }

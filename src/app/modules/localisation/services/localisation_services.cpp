@@ -1,7 +1,11 @@
 #include "modules/localisation/services/localisation_services.h"
 
+#include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
 #include <QFile>
 #include <QLoggingCategory>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcLocalisation, "orvek.localisation")
 
@@ -9,27 +13,48 @@ namespace orvek {
 
 namespace {
 
+// The failure convention of services: one log line; the operation's name goes to the
+// application's error reporter.
 void reportFailure(const char *operation, const QString &logLine)
 {
     qCWarning(lcLocalisation).noquote() << logLine;
     Q_UNUSED(operation);
 }
 
-QCoro::Task<QString> noStoreId()
+QCoro::Task<QString> storedStoreId()
 {
-    co_return QString();
+    const auto storeId = co_await SecureStorage::getStoreId();
+    co_return storeId.value_or(QString());
 }
+
+constexpr auto settingsTable = "store_settings";
 
 } // namespace
 
 LocalisationServices::LocalisationServices()
-    : storeIdSource_(noStoreId), countriesAsset_(QString::fromLatin1(countriesAssetPath))
+    : storeIdSource_(storedStoreId), countriesAsset_(QString::fromLatin1(countriesAssetPath))
 {
+}
+
+BackendClient *LocalisationServices::client() const
+{
+    if (client_)
+        return client_;
+    if (BackendClient::isInitialized())
+        return &BackendClient::instance();
+    throw std::runtime_error("the backend client is not initialised");
 }
 
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
 {
-    const QString storeId = co_await storeIdSource_();
+    QString storeId;
+    try {
+        storeId = co_await storeIdSource_();
+    } catch (const std::exception &error) {
+        reportFailure("localisation_fetch",
+                      QStringLiteral("Localisation.fetch unexpected: %1").arg(QString::fromUtf8(error.what())));
+        co_return std::nullopt;
+    }
     co_return co_await fetchForStore(storeId);
 }
 
@@ -37,12 +62,35 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStor
 {
     if (storeId.isEmpty())
         co_return std::nullopt;
+    try {
+        const Json row = co_await client()
+                             ->from(QString::fromLatin1(settingsTable))
+                             .select()
+                             .eq(QStringLiteral("store_id"), storeId)
+                             .maybeSingle()
+                             .execute();
+        if (row.is_null())
+            co_return std::nullopt;
+        co_return LocalisationModel::fromJson(row);
+    } catch (const PostgrestException &error) {
+        reportFailure("localisation_fetch", QStringLiteral("Localisation.fetch error: %1").arg(error.message()));
+    } catch (const std::exception &error) {
+        reportFailure("localisation_fetch",
+                      QStringLiteral("Localisation.fetch unexpected: %1").arg(QString::fromUtf8(error.what())));
+    }
     co_return std::nullopt;
 }
 
 QCoro::Task<bool> LocalisationServices::update(const LocalisationModel &model)
 {
-    const QString storeId = co_await storeIdSource_();
+    QString storeId;
+    try {
+        storeId = co_await storeIdSource_();
+    } catch (const std::exception &error) {
+        reportFailure("localisation_update",
+                      QStringLiteral("Localisation.update unexpected: %1").arg(QString::fromUtf8(error.what())));
+        co_return false;
+    }
     co_return co_await updateForStore(storeId, model);
 }
 
@@ -50,7 +98,19 @@ QCoro::Task<bool> LocalisationServices::updateForStore(const QString &storeId, c
 {
     if (storeId.isEmpty())
         co_return false;
-    Q_UNUSED(model);
+    try {
+        co_await client()
+            ->from(QString::fromLatin1(settingsTable))
+            .update(updateBody(storeId, model))
+            .eq(QStringLiteral("store_id"), storeId)
+            .execute();
+        co_return true;
+    } catch (const PostgrestException &error) {
+        reportFailure("localisation_update", QStringLiteral("Localisation.update error: %1").arg(error.message()));
+    } catch (const std::exception &error) {
+        reportFailure("localisation_update",
+                      QStringLiteral("Localisation.update unexpected: %1").arg(QString::fromUtf8(error.what())));
+    }
     co_return false;
 }
 

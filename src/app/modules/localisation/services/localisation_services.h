@@ -11,6 +11,8 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // Reads and writes the store's "store_settings" row and reads the countries asset.
 // Failures are logged and reported, and come back as the empty value.
 class LocalisationServices
@@ -31,12 +33,17 @@ public:
     QCoro::Task<QList<CountyModel>> fetchCountries();
 
     void setStoreIdSource(StoreIdSource source) { storeIdSource_ = std::move(source); }
+    // The client to use instead of the application's one.
+    void setClient(BackendClient *client) { client_ = client; }
     void setCountriesAsset(const QString &path) { countriesAsset_ = path; }
 
     // The body of an update: the model's keys without nulls, scoped to the store.
     static nlohmann::ordered_json updateBody(const QString &storeId, const LocalisationModel &model);
 
 private:
+    BackendClient *client() const;
+
+    BackendClient *client_ = nullptr;
     StoreIdSource storeIdSource_;
     QString countriesAsset_;
 };

@@ -1,0 +1,57 @@
+#include "helpers/utils/app_fonts.h"
+
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFonts, "orvek.fonts")
+
+namespace orvek {
+
+namespace {
+
+constexpr auto bundledFonts = ":/fonts";
+
+// Latin first; the others only supply the glyphs Latin lacks.
+const QStringList textFamilies = {
+    QStringLiteral("Noto Sans"),           QStringLiteral("Noto Sans Arabic"),
+    QStringLiteral("Noto Sans Devanagari"), QStringLiteral("Noto Sans Kannada"),
+    QStringLiteral("Noto Sans Malayalam"),  QStringLiteral("Noto Sans Tamil"),
+};
+
+} // namespace
+
+QStringList registerAppFonts()
+{
+    QStringList registered;
+    QDirIterator it(QString::fromLatin1(bundledFonts), {QStringLiteral("*.ttf")}, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0) {
+            qCWarning(lcFonts).noquote() << "Cannot load the bundled font" << path;
+            continue;
+        }
+        for (const auto &family : QFontDatabase::applicationFontFamilies(id)) {
+            if (!registered.contains(family))
+                registered.append(family);
+        }
+    }
+    QStringList families;
+    for (const auto &family : textFamilies) {
+        if (registered.contains(family))
+            families.append(family);
+    }
+    if (families.isEmpty()) {
+        qCWarning(lcFonts) << "No bundled text font could be loaded; the system fonts are used.";
+        return registered;
+    }
+    QFont font = QGuiApplication::font();
+    font.setFamilies(families);
+    QGuiApplication::setFont(font);
+    return registered;
+}
+
+} // namespace orvek

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace orvek {
+
+// Registers the bundled fonts and makes them the application's font, with the
+// script fonts as fallbacks; returns the families that were registered.
+QStringList registerAppFonts();
+
+inline constexpr auto monospaceFontFamily = "Noto Sans Mono";
+
+} // namespace orvek

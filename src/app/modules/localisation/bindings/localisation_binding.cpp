@@ -1,0 +1,15 @@
+#include "modules/localisation/bindings/localisation_binding.h"
+
+#include "controllers/localisation_controller.h"
+#include "core/registry.h"
+
+namespace orvek {
+
+QObject *localisationBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<LocalisationController>([] { return new LocalisationController; });
+    return registry.find<LocalisationController>();
+}
+
+} // namespace orvek

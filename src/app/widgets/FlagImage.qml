@@ -1,0 +1,38 @@
+import QtQuick
+import Orvek
+
+// A country's small flag (24 by 16, rounded 3) from its address: a placeholder while
+// it loads and an outlined flag when it cannot be shown.
+Item {
+    id: flag
+
+    property string url: ""
+    property color fallbackColor: "grey"
+
+    implicitWidth: 24
+    implicitHeight: 16
+
+    Image {
+        id: image
+        anchors.fill: parent
+        source: flag.url
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        visible: status === Image.Ready
+        layer.enabled: visible
+    }
+    ShimmerCard {
+        anchors.verticalCenter: parent.verticalCenter
+        y: -8
+        boxWidth: 24
+        boxHeight: 16
+        visible: image.status === Image.Loading
+    }
+    AppIcon {
+        anchors.centerIn: parent
+        name: "flag"
+        size: 18
+        color: flag.fallbackColor
+        visible: flag.url === "" || image.status === Image.Error || image.status === Image.Null
+    }
+}

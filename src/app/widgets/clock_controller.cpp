@@ -1,0 +1,29 @@
+#include "widgets/clock_controller.h"
+
+#include "helpers/utils/date_time_utils.h"
+
+namespace orvek {
+
+void ClockController::onInit()
+{
+    refresh();
+    timer_.setInterval(1000);
+    connect(&timer_, &QTimer::timeout, this, &ClockController::refresh);
+    timer_.start();
+}
+
+void ClockController::onClose()
+{
+    timer_.stop();
+}
+
+void ClockController::refresh()
+{
+    const QString now = formatStoreDateTime(QDateTime::currentDateTimeUtc());
+    if (now == text_)
+        return;
+    text_ = now;
+    emit textChanged();
+}
+
+} // namespace orvek

@@ -1,0 +1,48 @@
+#include "widgets/shared_parts.h"
+
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "widgets/clock_controller.h"
+#include "widgets/qr_scanner_controller.h"
+
+#include <QCoreApplication>
+
+namespace orvek {
+
+ClockController *SharedParts::clock() const
+{
+    return ControllerRegistry::instance().put(new ClockController);
+}
+
+QRScannerController *SharedParts::qrScanner() const
+{
+    return ControllerRegistry::instance().put(new QRScannerController);
+}
+
+void SharedParts::releaseQrScanner() const
+{
+    ControllerRegistry::instance().remove<QRScannerController>();
+}
+
+QCoro::Task<QString> scanCode()
+{
+    const QVariant result =
+        co_await Messenger::instance().openSheet(QStringLiteral("widgets/QRScannerView.qml"), {}, true);
+    co_return result.toString();
+}
+
+} // namespace orvek
+
+namespace orvek {
+
+QCoro::Task<bool> showInternetConnectionError()
+{
+    const QVariant result =
+        co_await Messenger::instance().openSheet(QStringLiteral("widgets/InternetConnectionError.qml"), {}, true);
+    if (result.toBool())
+        co_return true;
+    QCoreApplication::quit();
+    co_return false;
+}
+
+} // namespace orvek

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+class ClockController;
+class QRScannerController;
+
+// Finds (registering on first use) the controllers of the shared screen parts.
+class SharedParts : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    Q_INVOKABLE orvek::ClockController *clock() const;
+    Q_INVOKABLE orvek::QRScannerController *qrScanner() const;
+    Q_INVOKABLE void releaseQrScanner() const;
+};
+
+// Opens the camera scanner; completes with the scanned text, or nothing when the
+// person goes back.
+QCoro::Task<QString> scanCode();
+
+// Shows the no-connection screen; completes with true when the person taps "Retry".
+// Leaving it any other way (the back action) closes the application.
+QCoro::Task<bool> showInternetConnectionError();
+
+} // namespace orvek

@@ -1,0 +1,162 @@
+#include "controllers/localisation_controller.h"
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "helpers/country_picker_helper/country_picker_helper.h"
+#include "widgets/clock_controller.h"
+#include "widgets/qr_scanner_controller.h"
+#include "widgets/shared_parts.h"
+#include "support/secure_store_fixture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+#include <qrencode.h>
+
+namespace orvek {
+namespace {
+
+QImage qrImage(const char *text)
+{
+    QRcode *code = QRcode_encodeString(text, 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    const int scale = 8;
+    const int margin = 4;
+    const int side = (code->width + 2 * margin) * scale;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            if (!(code->data[y * code->width + x] & 1))
+                continue;
+            for (int dy = 0; dy < scale; ++dy)
+                for (int dx = 0; dx < scale; ++dx)
+                    image.setPixel((x + margin) * scale + dx, (y + margin) * scale + dy, qRgb(0, 0, 0));
+        }
+    }
+    QRcode_free(code);
+    return image;
+}
+
+class SharedPartsTest : public testing::SecureStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SecureStoreFixture::SetUp();
+        ControllerRegistry::instance().clear();
+    }
+    void TearDown() override
+    {
+        ControllerRegistry::instance().clear();
+        Messenger::instance().setSheetAnswerer({});
+        SecureStoreFixture::TearDown();
+    }
+};
+
+TEST_F(SharedPartsTest, ScannerDecodesCameraPicturesAndReportsOnlyTheFirstText)
+{
+    EXPECT_EQ(QRScannerController::decodeImage(qrImage("upi://pay?pa=shop@bank&am=10")),
+              QStringList{"upi://pay?pa=shop@bank&am=10"});
+    QImage blank(200, 200, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_TRUE(QRScannerController::decodeImage(blank).isEmpty());
+
+    QRScannerController scanner;
+    QSignalSpy scanned(&scanner, &QRScannerController::scanned);
+    scanner.handleDetection({});
+    scanner.handleDetection({QString(), QString()});
+    EXPECT_EQ(scanned.count(), 0);
+    scanner.handleDetection({QString(), "8901234567890", "second"});
+    scanner.handleDetection({"later"});
+    ASSERT_EQ(scanned.count(), 1);
+    EXPECT_EQ(scanned.at(0).at(0).toString(), "8901234567890");
+}
+
+TEST_F(SharedPartsTest, ClocksShareOneControllerShowingStoreTime)
+{
+    SharedParts parts;
+    auto *first = parts.clock();
+    auto *second = parts.clock();
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(first->isTicking());
+    EXPECT_FALSE(first->text().isEmpty());
+    ControllerRegistry::instance().remove<ClockController>();
+}
+
+TEST_F(SharedPartsTest, CountryPickerSearchesNamesAndPrefixes)
+{
+    CountryPickerController picker;
+    picker.onInit();
+    ASSERT_GT(picker.allCountries().size(), 200);
+    EXPECT_EQ(picker.filteredCountries().size(), picker.allCountries().size());
+
+    picker.search("GERM");
+    ASSERT_EQ(picker.filteredCountries().size(), 1);
+    EXPECT_EQ(picker.filteredCountries().first().isoCode, "DE");
+
+    picker.search("+91");
+    ASSERT_FALSE(picker.filteredCountries().isEmpty());
+    for (const auto &country : picker.filteredCountries())
+        EXPECT_TRUE(country.phonePrefix.contains("+91") || country.name.contains("+91"));
+
+    picker.search(" Kingdom");
+    ASSERT_EQ(picker.filteredCountries().size(), 1);
+    picker.search(" kingdomx");
+    EXPECT_TRUE(picker.filteredCountries().isEmpty());
+    picker.clearSearch();
+    EXPECT_EQ(picker.filteredCountries().size(), picker.allCountries().size());
+
+    QTemporaryDir dir;
+    CountryPickerController broken(dir.filePath("missing.json"));
+    broken.onInit();
+    EXPECT_TRUE(broken.filteredCountries().isEmpty());
+    EXPECT_FALSE(broken.isLoading());
+}
+
+TEST_F(SharedPartsTest, CountryPickerReturnsTheChosenCountryOrNothing)
+{
+    Messenger::instance().setSheetAnswerer([](const QString &, const QVariantMap &properties) {
+        auto *picker = qobject_cast<CountryPickerController *>(properties.value("controller").value<QObject *>());
+        picker->search("saudi");
+        return QVariant(picker->filteredForView().value(0));
+    });
+    const auto chosen = QCoro::waitFor(showCountryPickerBottomSheet());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->phonePrefix, "+966");
+    EXPECT_FALSE(ControllerRegistry::instance().isRegistered<CountryPickerController>());
+
+    Messenger::instance().setSheetAnswerer([](const QString &, const QVariantMap &) { return QVariant(); });
+    EXPECT_FALSE(QCoro::waitFor(showCountryPickerBottomSheet()).has_value());
+    EXPECT_FALSE(ControllerRegistry::instance().isRegistered<CountryPickerController>());
+}
+
+TEST_F(SharedPartsTest, LocalisationSelectorAppliesTheChosenOption)
+{
+    auto *controller = ControllerRegistry::instance().put(new LocalisationController, true);
+    QVariantMap shown;
+    QString answer;
+    Messenger::instance().setSheetAnswerer([&](const QString &, const QVariantMap &properties) {
+        shown = properties;
+        return answer.isNull() ? QVariant() : QVariant(answer);
+    });
+
+    answer = "DE|Germany";
+    QCoro::waitFor(controller->showSelector("country"));
+    EXPECT_EQ(shown.value("title").toString(), "Select Country");
+    EXPECT_EQ(shown.value("current").toString(), "IN|India");
+    EXPECT_EQ(controller->locale(), "de_DE");
+    EXPECT_EQ(controller->optionLabel("DE|Anything"), "Germany");
+    EXPECT_EQ(controller->optionLabel("QQ|Elsewhere"), "Elsewhere");
+
+    answer = "MMM d, yyyy hh:mm a";
+    QCoro::waitFor(controller->showSelector("datetime"));
+    EXPECT_EQ(shown.value("options").toStringList().size(), 20);
+    EXPECT_EQ(controller->datetimeFormat(), "MMM d, yyyy hh:mm a");
+
+    answer = QString(); // dismissed: nothing changes
+    QCoro::waitFor(controller->showSelector("date"));
+    EXPECT_TRUE(controller->dateFormat().isEmpty());
+}
+
+} // namespace
+} // namespace orvek
