@@ -1,5 +1,7 @@
 #include "routes/app_pages.h"
 
+#include "modules/home/bindings/home_binding.h"
+#include "modules/menu/bindings/menu_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
@@ -21,7 +23,7 @@ RouteEntry notBuiltYet(const QString &path, const QString &viewName,
 const QList<RouteEntry> &AppPages::routes()
 {
     static const QList<RouteEntry> table = {
-        notBuiltYet("/home", "HomeView"),
+        RouteEntry{"/home", homeBinding, "modules/home/views/HomeView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/login", "LoginView"),
         notBuiltYet("/register", "RegisterView"),
         notBuiltYet("/products", "ProductsView"),
@@ -40,7 +42,7 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/taxsettings", "TaxsettingsView"),
         notBuiltYet("/discountsettings", "DiscountsettingsView"),
         notBuiltYet("/reports", "ReportsView"),
-        notBuiltYet("/menu", "MenuView"),
+        RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/printer", "PrinterView"),
         notBuiltYet("/create-product", "CreateProductView"),
         notBuiltYet("/resetpin", "ResetpinView"),

@@ -7,6 +7,7 @@
 
 namespace orvek {
 
+namespace localisation {
 // The free-form "metadata" object of a settings row: nothing of it is read, and it
 // is written back as an empty object.
 struct Metadata
@@ -14,6 +15,7 @@ struct Metadata
     static Metadata fromJson(const nlohmann::ordered_json &) { return {}; }
     nlohmann::ordered_json toJson() const { return nlohmann::ordered_json::object(); }
 };
+} // namespace localisation
 
 // One row of "store_settings": the store's regional settings and a few neighbours.
 struct LocalisationModel
@@ -26,7 +28,7 @@ struct LocalisationModel
     QString receiptFooter;
     QDateTime createdAt;
     QDateTime updatedAt;
-    std::optional<Metadata> metadata;
+    std::optional<localisation::Metadata> metadata;
     QString timeZone;
     QString locale;
     QString integerFormat;
