@@ -9,10 +9,13 @@
 #include "backend/storage/storage_service.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvek::backend {
 
 using json = nlohmann::ordered_json;
+
+Q_LOGGING_CATEGORY(lcRequests, "orvek.backend.requests", QtWarningMsg)
 
 namespace {
 
@@ -45,6 +48,14 @@ BackendCore::BackendCore(BackendConfig config)
 }
 
 HttpResponse BackendCore::handle(const HttpRequest &request)
+{
+    HttpResponse response = answer(request);
+    // Method, path and status only: queries and bodies may carry personal data.
+    qCDebug(lcRequests, "%s %s -> %d", request.method.constData(), qPrintable(request.path), response.status);
+    return response;
+}
+
+HttpResponse BackendCore::answer(const HttpRequest &request)
 {
     try {
         if (request.body.size() > kMaxBodyBytes) {
@@ -85,7 +96,8 @@ HttpResponse BackendCore::route(const HttpRequest &request)
         return call(m_functions, decodedName(rest), request, true);
     if (startsWith(request.path, "/rest/v1/", rest)) {
         const Caller caller = auth::authenticate(request, m_config, true);
-        db::Transaction tx(m_db);
+        const bool reading = request.method == "GET" || request.method == "HEAD";
+        db::Transaction tx(m_db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
         HttpResponse response = rest::handleTable(m_db, caller, request, decodedName(rest));
         tx.commit();
         return response;
@@ -96,8 +108,16 @@ HttpResponse BackendCore::route(const HttpRequest &request)
 HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
                                bool serverFunction)
 {
-    const Caller caller = auth::authenticate(request, m_config, true);
     const rpc::Procedure *procedure = registry.find(name);
+    Caller caller;
+    try {
+        caller = auth::authenticate(request, m_config, true);
+    } catch (const ApiError &) {
+        // Handlers open to anonymous callers (sign-in, OTP) do not look at
+        // the token, so a stale one left in the client does not lock it out.
+        if (!procedure || !procedure->anonymous)
+            throw;
+    }
     if (!procedure) {
         if (serverFunction)
             return HttpResponse::json(404, {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});

@@ -27,6 +27,7 @@ public:
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
 private:
+    HttpResponse answer(const HttpRequest &request);
     HttpResponse route(const HttpRequest &request);
     HttpResponse call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
                       bool serverFunction);

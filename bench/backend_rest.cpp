@@ -25,8 +25,7 @@ struct Fixture
     Fixture()
     {
         shop = backend.createStoreWithMember("Bench Shop");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
+        http = backend.clientFor(shop);
         json rows = json::array();
         for (int i = 0; i < 2000; ++i)
             rows.push_back({{"name", "Tax " + std::to_string(i)}, {"rate", i % 40}, {"is_default", i == 0}});

@@ -37,11 +37,13 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
-// BEGIN IMMEDIATE on construction; rolls back unless commit() was called.
+// BEGIN on construction (IMMEDIATE unless asked for a read-only DEFERRED
+// one); rolls back unless commit() was called.
 class Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    enum class Mode { Immediate, Deferred };
+    explicit Transaction(Database &db, Mode mode = Mode::Immediate);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

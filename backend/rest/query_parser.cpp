@@ -83,6 +83,21 @@ std::string unquote(const std::string &text)
     return out;
 }
 
+// Nesting deeper than any real query is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 16;
+thread_local int t_depth = 0;
+struct DepthGuard
+{
+    DepthGuard(const std::string &text)
+    {
+        if (++t_depth > kMaxDepth) {
+            --t_depth;
+            fail("Nesting too deep", text.substr(0, 80));
+        }
+    }
+    ~DepthGuard() { --t_depth; }
+};
+
 const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "is", "in"};
 
 std::string stripCast(const std::string &text)
@@ -150,6 +165,7 @@ FieldPath parseField(const std::string &raw)
 
 std::vector<SelectItem> parseSelect(const std::string &text)
 {
+    const DepthGuard depth(text);
     std::vector<SelectItem> items;
     if (trim(text).empty())
         return items;
@@ -262,6 +278,7 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
 
 FilterNode parseLogic(FilterNode::Kind kind, bool negate, const std::string &expression)
 {
+    const DepthGuard depth(expression);
     const std::string text = trim(expression);
     if (text.size() < 2 || text.front() != '(' || text.back() != ')')
         fail("Logic filters need a parenthesised list", text);

@@ -83,6 +83,9 @@ ApiError translateSqlError(const db::SqlError &error)
     }
     if (message.find("ON CONFLICT clause does not match") != std::string::npos)
         return ApiError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+    if (message.find("too many SQL variables") != std::string::npos || message.find("too many terms") != std::string::npos
+        || message.find("Expression tree is too large") != std::string::npos)
+        return ApiError(400, "PGRST100", "Too many filter values in one request");
     if (error.primaryCode() == SQLITE_BUSY || error.primaryCode() == SQLITE_LOCKED)
         return ApiError(503, "PGRST003", "The database is busy, try again");
     qWarning("backend: SQL error %d: %s", error.code(), message.c_str());

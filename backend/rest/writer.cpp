@@ -118,8 +118,12 @@ std::vector<std::int64_t> Writer::update(const schema::Table &table, const json 
     checkWritable(table, m_caller);
     if (!patch.is_object())
         throw errors::invalidBody("The update body must be a JSON object");
-    const Values values = prepare(table, patch, false);
+    Values values = prepare(table, patch, false);
     checkReferences(table, values);
+    // Rows keep their own change time, as the hosted tables' triggers do.
+    const schema::Column *updatedAt = table.column("updated_at");
+    if (!values.empty() && updatedAt && updatedAt->type == schema::ColumnType::Timestamp && !patch.contains("updated_at"))
+        values.emplace_back(updatedAt, schema::nowTimestamp());
     SqlFragment sql;
     if (values.empty()) {
         // Nothing to change: answer with the rows the filters match.

@@ -50,6 +50,8 @@ inline Column integer(std::string name) { return {std::move(name), ColumnType::I
 inline Column numeric(std::string name) { return {std::move(name), ColumnType::Numeric}; }
 inline Column boolean(std::string name) { return {std::move(name), ColumnType::Boolean}; }
 inline Column json(std::string name) { return {std::move(name), ColumnType::Json}; }
+// The same; handy where a `json` type alias is in scope too.
+inline Column jsonb(std::string name) { return json(std::move(name)); }
 inline Column timestamp(std::string name) { return {std::move(name), ColumnType::Timestamp}; }
 inline Column uuid(std::string name) { return {std::move(name), ColumnType::Uuid}; }
 // The usual primary key: a uuid generated on insert.

@@ -1,6 +1,5 @@
 // Access tokens, refresh rotation, sign-out and phone OTP verification.
-#include "support/test_backend.h"
-#include "support/test_http.h"
+#include "member_fixture.h"
 
 #include "backend/auth/jwt.h"
 
@@ -13,22 +12,18 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class Auth : public ::testing::Test
+class Auth : public MemberFixture
 {
 protected:
     void SetUp() override
     {
-        shop = backend.createStoreWithMember("Shop A");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
+        MemberFixture::SetUp();
+        http->clearToken();
     }
     HttpResult refresh(const std::string &token)
     {
         return http->post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", token}});
     }
-
-    TestBackend backend;
-    TestBackend::Member shop;
-    std::unique_ptr<TestHttp> http;
 };
 
 TEST_F(Auth, ExpiredAndForgedTokensAreRefusedWith401)

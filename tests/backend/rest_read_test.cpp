@@ -53,8 +53,7 @@ protected:
     }
     void SetUp() override
     {
-        http = std::make_unique<TestHttp>(backend->url(), backend->anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
+        http = backend->clientFor(shop);
     }
 
     static TestBackend *backend;
@@ -155,6 +154,18 @@ TEST_F(RestRead, MalformedOrUnknownFiltersAreRefusedWithPostgrestErrors)
         EXPECT_EQ(body.value("code", ""), code) << query << " " << r.body.toStdString();
         EXPECT_TRUE(body.contains("message") && body.contains("details") && body.contains("hint")) << query;
     }
+    // Absurd nesting and absurdly many values are bad requests, not crashes.
+    std::string deep = "name.eq.x";
+    for (int i = 0; i < 5000; ++i)
+        deep = "and(" + deep + ")";
+    auto r = http->get(QString::fromStdString("/rest/v1/test_items?or=(" + deep + ")"));
+    EXPECT_EQ(r.status, 400);
+    std::string many = "in.(";
+    for (int i = 0; i < 40000; ++i)
+        many += (i ? ",x" : "x") + std::to_string(i);
+    r = http->get(QString::fromStdString("/rest/v1/test_items?code=" + many + ")"));
+    EXPECT_TRUE(r.status == 200 || r.status == 400) << r.body.left(200).toStdString();
+
     EXPECT_EQ(http->get("/rest/v1/no_such_table").json().value("code", ""), "PGRST205");
     EXPECT_EQ(http->get("/rest/v1/no_such_table").status, 404);
     // Private tables are not reachable at all.

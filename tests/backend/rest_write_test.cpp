@@ -1,8 +1,7 @@
 // Writes over REST: inserts with defaults and typing, upserts, updates,
 // deletes, the representation preferences, constraint errors, and bad input
 // that must leave the database untouched.
-#include "support/test_backend.h"
-#include "support/test_http.h"
+#include "member_fixture.h"
 #include "test_tables.h"
 
 #include <gtest/gtest.h>
@@ -14,23 +13,13 @@ namespace {
 
 const QList<QPair<QByteArray, QByteArray>> kReturn = {{"Prefer", "return=representation"}};
 
-class RestWrite : public ::testing::Test
+class RestWrite : public MemberFixture
 {
 protected:
-    void SetUp() override
-    {
-        shop = backend.createStoreWithMember("Shop A");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
-    }
     std::int64_t count(const std::string &table)
     {
         return backend.sql("SELECT count(*) AS n FROM " + table).front()["n"].get<std::int64_t>();
     }
-
-    TestBackend backend;
-    TestBackend::Member shop;
-    std::unique_ptr<TestHttp> http;
 };
 
 TEST_F(RestWrite, InsertFillsDefaultsStoreAndKeepsNumericTypes)
@@ -90,9 +79,7 @@ TEST_F(RestWrite, UniqueViolationNamesTheConstraint)
 
     // The same name in another store is no conflict.
     const auto other = backend.createStoreWithMember("Shop B");
-    TestHttp otherHttp(backend.url(), backend.anonKey());
-    otherHttp.setToken(QString::fromStdString(other.accessToken));
-    EXPECT_EQ(otherHttp.post("/rest/v1/test_items", {{"name", "Tea"}}).status, 201);
+    EXPECT_EQ(backend.clientFor(other)->post("/rest/v1/test_items", {{"name", "Tea"}}).status, 201);
 
     // Taxes: the name conflict message mentions "name", which the client maps to its field.
     EXPECT_EQ(http->post("/rest/v1/tax_configurations", {{"name", "GST"}, {"rate", 5}}).status, 201);
@@ -137,6 +124,13 @@ TEST_F(RestWrite, UpdateAndDeleteFollowTheFilters)
     ASSERT_EQ(r.status, 200);
     EXPECT_EQ(r.json().size(), 2u);
     EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM test_items WHERE price = 9.5").front()["n"], 2);
+
+    backend.sql("UPDATE store_settings SET updated_at = '2000-01-01T00:00:00.000+00:00'");
+    http->post("/rest/v1/store_settings", {{"locale", "en_IN"}});
+    backend.sql("UPDATE store_settings SET updated_at = '2000-01-01T00:00:00.000+00:00'");
+    http->patch("/rest/v1/store_settings", {{"locale", "ar_SA"}});
+    EXPECT_GT(backend.sql("SELECT updated_at FROM store_settings").front()["updated_at"].get<std::string>(), "2001")
+        << "a change moves updated_at";
 
     r = http->patch("/rest/v1/test_items?name=eq.a", {{"qty", 10}});
     EXPECT_EQ(r.status, 204);

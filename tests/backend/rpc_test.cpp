@@ -1,7 +1,6 @@
 // Procedures and server functions: registration, who may call them, the
 // context they get, and the request's transaction around them.
-#include "support/test_backend.h"
-#include "support/test_http.h"
+#include "member_fixture.h"
 #include "test_tables.h"
 
 #include "backend/http/api_error.h"
@@ -62,19 +61,7 @@ const bool registered = [] {
     return true;
 }();
 
-class Rpc : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        shop = backend.createStoreWithMember("Shop A");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
-    }
-    TestBackend backend;
-    TestBackend::Member shop;
-    std::unique_ptr<TestHttp> http;
-};
+using Rpc = MemberFixture;
 
 TEST_F(Rpc, HandlersSeeTheCallersStoreAndTheBody)
 {
@@ -115,6 +102,12 @@ TEST_F(Rpc, AnonymousCallersReachOnlyAnonymousHandlers)
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.json(), json({{"mobile_number", "+91"}}));
     EXPECT_EQ(anon.post("/functions/v1/test_raw", json::object()).status, 401);
+
+    // A stale token does not block what anyone may call, and counts for nothing there.
+    TestHttp stale(backend.url(), backend.anonKey());
+    stale.setToken(QString::fromStdString(backend.expiredTokenFor(shop)));
+    EXPECT_EQ(stale.post("/functions/v1/test_public_echo", {{"a", 1}}).status, 200);
+    EXPECT_EQ(stale.post("/rest/v1/rpc/test_whoami", json::object()).status, 401);
 }
 
 TEST_F(Rpc, UnknownNamesAre404)

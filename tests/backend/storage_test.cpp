@@ -1,7 +1,6 @@
 // Storage buckets: upload and read back, overwrite rules, and object paths
 // that try to leave the bucket or the member's store.
-#include "support/test_backend.h"
-#include "support/test_http.h"
+#include "member_fixture.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,14 +14,12 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-class Storage : public ::testing::Test
+class Storage : public MemberFixture
 {
 protected:
     void SetUp() override
     {
-        shop = backend.createStoreWithMember("Shop A");
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(shop.accessToken));
+        MemberFixture::SetUp();
         store = QString::fromStdString(shop.storeId);
     }
     HttpResult upload(const QString &path, const QByteArray &bytes, bool upsert = false)
@@ -57,10 +54,7 @@ protected:
         return files;
     }
 
-    TestBackend backend;
-    TestBackend::Member shop;
     QString store;
-    std::unique_ptr<TestHttp> http;
 };
 
 TEST_F(Storage, UploadThenReadBackByAddress)

@@ -24,8 +24,7 @@ protected:
         partB = seedPart(backend, b.storeId, itemB, "their part", 1.0);
         backend.sql("INSERT INTO store_settings (id, store_id, locale) VALUES (?, ?, 'en_IN')",
                     {"11111111-1111-4111-8111-111111111111", b.storeId});
-        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
-        http->setToken(QString::fromStdString(a.accessToken));
+        http = backend.clientFor(a);
     }
     std::string snapshot()
     {

@@ -12,7 +12,7 @@ const bool registered = [] {
     Table items{.name = "test_items",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
                             text("code"), integer("qty"), numeric("price"), boolean("active").defaults(true),
-                            json("data"), timestamp("happened_at"), createdAt()},
+                            jsonb("data"), timestamp("happened_at"), createdAt()},
                 .uniques = {{"test_items_store_id_name_key", {"store_id", "name"}},
                             {"test_items_store_id_code_key", {"store_id", "code"}}}};
     Table parts{.name = "test_parts",

@@ -42,6 +42,18 @@ backend::BackendConfig TestBackend::config() const
     return c;
 }
 
+std::unique_ptr<TestHttp> TestBackend::clientFor(const Member &member) const
+{
+    auto client = anonymousClient();
+    client->setToken(QString::fromStdString(member.accessToken));
+    return client;
+}
+
+std::unique_ptr<TestHttp> TestBackend::anonymousClient() const
+{
+    return std::make_unique<TestHttp>(m_url, anonKey());
+}
+
 std::vector<json> TestBackend::sql(const std::string &statement, const std::vector<json> &params)
 {
     return database().query(statement, params);

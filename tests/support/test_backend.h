@@ -2,6 +2,7 @@
 
 #include "backend/auth/sessions.h"
 #include "backend/local_backend.h"
+#include "support/test_http.h"
 
 #include <QTemporaryDir>
 
@@ -52,6 +53,9 @@ public:
     // for that member (access token scoped to the store). The phone is made
     // unique when empty.
     Member createStoreWithMember(const std::string &storeName = "Test Store", std::string phone = {});
+    // A client speaking as the member (its access token), or as nobody (the anon key).
+    std::unique_ptr<TestHttp> clientFor(const Member &member) const;
+    std::unique_ptr<TestHttp> anonymousClient() const;
     // Another session (fresh tokens) for an existing member.
     backend::auth::IssuedSession issueSession(const backend::auth::SessionSubject &subject);
     // An access token signed with the backend's secret but already expired.

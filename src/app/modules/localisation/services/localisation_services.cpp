@@ -1,5 +1,6 @@
 #include "modules/localisation/services/localisation_services.h"
 
+#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -13,12 +14,24 @@ namespace orvek {
 
 namespace {
 
-// The failure convention of services: one log line; the operation's name goes to the
-// application's error reporter.
+// The failure convention of services: one log line, and the error to the reporter
+// under the operation's name.
 void reportFailure(const char *operation, const QString &logLine)
 {
     qCWarning(lcLocalisation).noquote() << logLine;
-    Q_UNUSED(operation);
+    ExceptionReporter::reportError(logLine, QString(), QString::fromLatin1(operation));
+}
+
+// The signed-in store; "" when none is stored or the store cannot be read.
+QCoro::Task<QString> storeIdFrom(const LocalisationServices::StoreIdSource &source, const char *logPrefix,
+                                 const char *operation)
+{
+    try {
+        co_return co_await source();
+    } catch (const std::exception &error) {
+        reportFailure(operation, QString::fromLatin1(logPrefix) + QString::fromUtf8(error.what()));
+    }
+    co_return QString();
 }
 
 QCoro::Task<QString> storedStoreId()
@@ -47,14 +60,7 @@ BackendClient *LocalisationServices::client() const
 
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
 {
-    QString storeId;
-    try {
-        storeId = co_await storeIdSource_();
-    } catch (const std::exception &error) {
-        reportFailure("localisation_fetch",
-                      QStringLiteral("Localisation.fetch unexpected: %1").arg(QString::fromUtf8(error.what())));
-        co_return std::nullopt;
-    }
+    const QString storeId = co_await storeIdFrom(storeIdSource_, "Localisation.fetch unexpected: ", "localisation_fetch");
     co_return co_await fetchForStore(storeId);
 }
 
@@ -83,14 +89,8 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStor
 
 QCoro::Task<bool> LocalisationServices::update(const LocalisationModel &model)
 {
-    QString storeId;
-    try {
-        storeId = co_await storeIdSource_();
-    } catch (const std::exception &error) {
-        reportFailure("localisation_update",
-                      QStringLiteral("Localisation.update unexpected: %1").arg(QString::fromUtf8(error.what())));
-        co_return false;
-    }
+    const QString storeId =
+        co_await storeIdFrom(storeIdSource_, "Localisation.update unexpected: ", "localisation_update");
     co_return co_await updateForStore(storeId, model);
 }
 

@@ -11,8 +11,8 @@ Page {
 
     property QtObject controller: null
     readonly property QtObject permissions: Registry.find("PermissionController")
-    property bool canEdit: permissions !== null && typeof permissions.hasPermission === "function"
-                           && permissions.hasPermission("localisation.edit") === true
+    property bool canEdit: permissions !== null && permissions.flags !== undefined && permissions.flags !== null
+                           && permissions.flags["localisation.edit"] === true
     readonly property string notSelected: "Not selected"
 
     function valueOr(text) { return text && text.length > 0 ? text : notSelected }
