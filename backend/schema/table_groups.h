@@ -10,6 +10,8 @@ namespace orvek::backend::schema {
 std::vector<Table> coreTables();
 std::vector<Table> authTables();
 std::vector<Table> taxTables();
+std::vector<Table> catalogueTables();
+std::vector<Table> customerTables();
 std::vector<Table> cashTables();
 
 } // namespace orvek::backend::schema

@@ -1,5 +1,7 @@
 #include "billing_fixture.h"
 
+#include "core/translations/app_translations.h"
+
 using namespace orvek;
 using namespace orvek::testing;
 
@@ -52,7 +54,7 @@ TEST_F(AddingItems, UnknownOrInactiveCodeLeavesTheOrderUnchanged)
         EXPECT_EQ(line(0).toJson(), before) << code;
         EXPECT_TRUE(billing->inputValue().isEmpty());
     }
-    EXPECT_TRUE(toasts().contains("product_not_found"));
+    EXPECT_TRUE(toasts().contains(trKey("product_not_found")));
     sound->end();
     EXPECT_EQ(sound->played.value(1), "sounds/notfound.mp3");
 }
@@ -122,7 +124,7 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
         addByCode("200");
         ASSERT_EQ(billing->orderItems().size(), 1);
         EXPECT_EQ(line(0).weight, 0.0) << c.toast;
-        EXPECT_EQ(toasts(), QStringList{c.toast});
+        EXPECT_EQ(toasts(), QStringList{trKey(c.toast)});
 
         addByCode("300"); // a preset weight stands in for the missing reading
         EXPECT_EQ(billing->orderItems().last().weight, 0.5);
@@ -178,7 +180,7 @@ TEST_F(AddingItems, ATileWithoutACodeAddsThatVeryProduct)
 
     billing->tapProduct("no-such-product");
     EXPECT_EQ(billing->orderItems().size(), 2);
-    EXPECT_TRUE(toasts().contains("product_not_found"));
+    EXPECT_TRUE(toasts().contains(trKey("product_not_found")));
 }
 
 TEST_F(AddingItems, AddProductAtAPriceAndPortion)

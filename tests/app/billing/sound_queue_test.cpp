@@ -55,3 +55,22 @@ TEST_F(SoundQueueTest, IsBounded)
 }
 
 } // namespace
+
+namespace {
+
+// The real player with the bundled assets: each sound either plays to its end or
+// reports a failure (no audio device here), so the queue behind it always moves on.
+TEST(MediaSoundPlayerTest, EverySoundEndsOrFails)
+{
+    auto player = makeMediaSoundPlayer();
+    for (const char *asset : {"sounds/click.mp3", "sounds/no-such-sound.mp3"}) {
+        bool over = false;
+        QObject context;
+        QObject::connect(player.get(), &SoundPlayer::finished, &context, [&] { over = true; });
+        QObject::connect(player.get(), &SoundPlayer::failed, &context, [&](const QString &) { over = true; });
+        player->play(QString::fromLatin1(asset));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return over; }, 10000)) << asset;
+    }
+}
+
+} // namespace

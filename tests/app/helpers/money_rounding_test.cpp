@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{-2.675, -2.67, "negative below the tie"},
         Case{1e-20, 0.0, "tiny amounts vanish"},
         Case{0.0, 0.0, "zero"},
-        Case{1e17, 1e17, "whole numbers stay"}));
+        Case{1e17, 1e17, "whole numbers stay"}),
+    [](const ::testing::TestParamInfo<Case> &info) { return "case" + std::to_string(info.index); });
 
 TEST(MoneyRoundingSpecial, NonFiniteValuesPassThrough)
 {

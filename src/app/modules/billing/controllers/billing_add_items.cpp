@@ -41,11 +41,8 @@ const ProductModel *BillingController::findProductByCode(const QString &code) co
     // An empty code names no product: it would pick whichever product lacks a code.
     if (code.isEmpty())
         return nullptr;
-    for (const auto &product : products_) {
-        if (product.code.value_or(QString()) == code)
-            return &product;
-    }
-    return nullptr;
+    const auto it = productByCode_.constFind(code);
+    return it == productByCode_.cend() ? nullptr : &products_[*it];
 }
 
 int BillingController::indexOfLine(const QString &lineId) const

@@ -2,8 +2,10 @@
 
 #include "core/messenger.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
+#include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QMetaProperty>
 
@@ -18,9 +20,36 @@ namespace {
 constexpr auto billingModeControllerType = "orvek::BillingModeController";
 constexpr auto restaurantBillingProperty = "extraRestaurantBillingEnabled";
 
+// Runs a catalogue read; a failure is logged and reads as no list.
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readOrLog(const std::function<ListRead<T>()> &read, const char *failure)
+{
+    try {
+        if (read) {
+            auto pending = read();
+            co_return co_await pending;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << failure << error.what();
+    }
+    co_return std::nullopt;
+}
+
 } // namespace
 
-BillingController::BillingController(QObject *parent) : BillingController(Options{}, parent) {}
+namespace {
+
+BillingController::Options applicationOptions()
+{
+    BillingController::Options options;
+    if (BackendClient::isInitialized())
+        options.reads = catalogueReadsFrom(BackendClient::instance());
+    return options;
+}
+
+} // namespace
+
+BillingController::BillingController(QObject *parent) : BillingController(applicationOptions(), parent) {}
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
@@ -37,7 +66,7 @@ BillingController::~BillingController() = default;
 
 QString BillingController::translated(const char *key)
 {
-    return QCoreApplication::translate("orvek", key);
+    return trKey(QString::fromLatin1(key));
 }
 
 void BillingController::onInit()
@@ -49,11 +78,14 @@ void BillingController::onInit()
 void BillingController::initializeApp()
 {
     // Started in this order; none waits for the one before.
-    terminalName_ = QStringLiteral("Unknown");
+    loadStore();
+    fetchUserAndTerminalInfo();
+    loadGuestBillEnable();
     fetchCategories();
     addProducts();
     fetchPriceList();
     fetchPortions();
+    loadTableTransferEnable();
     watchRestaurantBilling();
 }
 
@@ -87,6 +119,89 @@ void BillingController::onRestaurantBillingChanged()
     emit priceListsChanged(); // shouldShowPriceList follows the flag
 }
 
+// --- store, switches and user ---
+
+QCoro::Task<> BillingController::loadStore()
+{
+    QPointer<BillingController> self(this);
+    using Getter = QCoro::Task<std::optional<QString>> (*)();
+    const std::pair<Getter, QString BillingController::*> texts[] = {
+        {&SecureStorage::getBusinessName, &BillingController::businessName_},
+        {&SecureStorage::getMobile, &BillingController::businessMobile_},
+        {&SecureStorage::getBusinessAddress, &BillingController::businessAddress_},
+        {&SecureStorage::getMerchantName, &BillingController::merchantName_},
+        {&SecureStorage::getUpiId, &BillingController::upiId_},
+        {&SecureStorage::getTaxId, &BillingController::storeTaxId_},
+    };
+    try {
+        // In turn: after a failure the fields not yet read keep their values.
+        for (const auto &[read, field] : texts) {
+            auto pending = read();
+            const std::optional<QString> value = co_await pending;
+            if (!self)
+                co_return;
+            this->*field = value.value_or(QString());
+            emit storeChanged();
+        }
+        auto kot = SecureStorage::getIsKOTEnable();
+        const bool on = co_await kot;
+        if (self)
+            setKOTEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading store:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadGuestBillEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsGuestBillEnable();
+        const bool on = co_await read;
+        if (self)
+            setGuestBillEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading guest bill switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadTableTransferEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsTableTransferEnable();
+        const bool on = co_await read;
+        if (self)
+            setTableTransferEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading table transfer switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto user = SecureStorage::getUserId();
+        const std::optional<QString> id = co_await user;
+        if (!self)
+            co_return;
+        userId_ = id.value_or(QString());
+        auto name = SecureStorage::getUserName();
+        const std::optional<QString> userName = co_await name;
+        if (!self)
+            co_return;
+        userName_ = userName.value_or(QString());
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
+        if (!self)
+            co_return;
+    }
+    // No terminal naming exists yet, so every order says "Unknown".
+    if (terminalName_.isEmpty())
+        terminalName_ = QStringLiteral("Unknown");
+}
+
 // --- catalogue loading ---
 
 QCoro::Task<> BillingController::fetchCategories()
@@ -94,14 +209,8 @@ QCoro::Task<> BillingController::fetchCategories()
     QPointer<BillingController> self(this);
     isLoadingCategories_ = true;
     emit loadingChanged();
-    std::optional<QList<CategoriesModel>> list;
-    try {
-        if (reads_.categories)
-            list = co_await reads_.categories();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching categories:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.categories, "Error fetching categories:");
+    auto list = co_await read;
     if (!self)
         co_return;
     applyCategories(std::move(list));
@@ -121,14 +230,8 @@ void BillingController::applyCategories(std::optional<QList<CategoriesModel>> li
 QCoro::Task<> BillingController::fetchTaxes()
 {
     QPointer<BillingController> self(this);
-    std::optional<QList<TaxsettingsModel>> list;
-    try {
-        if (reads_.taxes)
-            list = co_await reads_.taxes();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching taxes:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.taxes, "Error fetching taxes:");
+    auto list = co_await read;
     if (self)
         applyTaxes(std::move(list));
 }
@@ -155,6 +258,7 @@ QCoro::Task<> BillingController::fetchProducts()
         if (!self)
             co_return;
         products_.clear();
+        productByCode_.clear();
     }
     isLoadingProducts_ = false;
     emit loadingChanged();
@@ -165,9 +269,15 @@ void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
     if (!list)
         return; // a failed read keeps what the screen shows
     products_.clear();
+    productByCode_.clear();
     for (auto &product : *list) {
-        if (product.isActive.value_or(false))
-            products_.append(std::move(product));
+        if (!product.isActive.value_or(false))
+            continue;
+        // The code lookup runs on every scan, so it is indexed once per load.
+        const QString code = product.code.value_or(QString());
+        if (!code.isEmpty() && !productByCode_.contains(code))
+            productByCode_.insert(code, products_.size());
+        products_.append(std::move(product));
     }
     addProducts();
 }
@@ -182,14 +292,8 @@ void BillingController::addProducts()
 QCoro::Task<> BillingController::fetchPriceList()
 {
     QPointer<BillingController> self(this);
-    std::optional<QList<PriceListModel>> list;
-    try {
-        if (reads_.priceLists)
-            list = co_await reads_.priceLists();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching price list:" << error.what();
-        list.reset();
-    }
+    auto read = readOrLog(reads_.priceLists, "Error fetching price list:");
+    auto list = co_await read;
     if (self)
         applyPriceLists(std::move(list));
 }
@@ -206,15 +310,10 @@ void BillingController::applyPriceLists(std::optional<QList<PriceListModel>> lis
 QCoro::Task<> BillingController::fetchPortions()
 {
     QPointer<BillingController> self(this);
-    try {
-        std::optional<QList<ProductPortionModel>> list;
-        if (reads_.portions)
-            list = co_await reads_.portions();
-        if (self)
-            applyPortions(std::move(list));
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching portions:" << error.what();
-    }
+    auto read = readOrLog(reads_.portions, "Error fetching portions:");
+    auto list = co_await read;
+    if (self)
+        applyPortions(std::move(list)); // a failed read keeps the portions
 }
 
 void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> list)

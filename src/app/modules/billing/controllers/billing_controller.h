@@ -81,6 +81,10 @@ class BillingController : public Controller
     Q_PROPERTY(bool isKOTEnable READ isKOTEnable WRITE setKOTEnable NOTIFY switchesChanged)
     Q_PROPERTY(bool isGuestBillEnable READ isGuestBillEnable WRITE setGuestBillEnable NOTIFY switchesChanged)
     Q_PROPERTY(bool isTableTransferEnable READ isTableTransferEnable WRITE setTableTransferEnable NOTIFY switchesChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY storeChanged)
+    Q_PROPERTY(QString businessAddress READ businessAddress NOTIFY storeChanged)
+    Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
+    Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
 
 public:
     enum class BillingMode { standard, restaurant };
@@ -90,7 +94,7 @@ public:
 
     struct Options
     {
-        CatalogueReads reads;                 // default: none (nothing loads)
+        CatalogueReads reads;                 // default: the services on the application client
         std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
         LiveWeightSource *weight = nullptr;   // default: the application's source
         std::function<QDateTime()> clock;     // default: the current time
@@ -169,6 +173,20 @@ public:
     bool isTableTransferEnable() const { return isTableTransferEnable_; }
     void setTableTransferEnable(bool on);
     QString terminalName() const { return terminalName_; }
+    QString businessName() const { return businessName_; }
+    QString businessAddress() const { return businessAddress_; }
+    QString businessMobile() const { return businessMobile_; }
+    QString storeTaxId() const { return storeTaxId_; }
+    QString merchantName() const { return merchantName_; }
+    QString upiId() const { return upiId_; }
+    QString userId() const { return userId_; }
+    QString userName() const { return userName_; }
+
+    // --- store, switches and user, from the secure store ---
+    QCoro::Task<> loadStore();
+    QCoro::Task<> loadGuestBillEnable();
+    QCoro::Task<> loadTableTransferEnable();
+    QCoro::Task<> fetchUserAndTerminalInfo();
 
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories();
@@ -200,6 +218,9 @@ public:
     double ultaTax(const ProductModel &line) const;
     QString resolveKotStatus(const ProductModel &line) const;
     ProductModel ensureKotNotSent(const ProductModel &line) const;
+
+    // The first active product carrying exactly this code; an empty code names none.
+    const ProductModel *findProductByCode(const QString &code) const;
 
     // --- adding items ---
     QCoro::Task<> addProductByCodeDirect(QString code);
@@ -268,6 +289,7 @@ signals:
     void searchTextChanged();
     void keypadChanged();
     void switchesChanged();
+    void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
@@ -289,7 +311,6 @@ private:
     void refreshAllLineTaxes();
     void triggerAutoSave();
     const TaxsettingsModel *findTax(const QString &taxId) const;
-    const ProductModel *findProductByCode(const QString &code) const;
     int indexOfLine(const QString &lineId) const;
 
     QCoro::Task<> addItemByCode(QString code);
@@ -333,6 +354,7 @@ private:
 
     // Catalogue
     QList<ProductModel> products_, catalogueProducts_, filteredProducts_;
+    QHash<QString, qsizetype> productByCode_; // first product of each code in products_
     QList<CategoriesModel> categories_;
     QString selectedCategoryId_;
     QList<TaxsettingsModel> taxes_;
@@ -348,6 +370,8 @@ private:
     // Switches, store and user
     bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;
     QString terminalName_;
+    QString businessName_, businessAddress_, businessMobile_, storeTaxId_, merchantName_, upiId_;
+    QString userId_, userName_;
 
     // Guards
     bool isClearingInputs_ = false;

@@ -33,3 +33,12 @@ struct CatalogueReads
 };
 
 } // namespace orvek
+
+namespace orvek {
+
+class BackendClient;
+
+// The reads through the catalogue and tax services on this client.
+CatalogueReads catalogueReadsFrom(BackendClient &client);
+
+} // namespace orvek
