@@ -4,6 +4,7 @@
 #include "core/router.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
+#include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 #include "support/qt_printers.h"
 
@@ -55,6 +56,9 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlProblems);
         registerPermanentControllers();
         Router::instance().setRoutes(AppPages::routes());
+        // Screens build their services over the application's client, as at start-up;
+        // nothing listens there, so every call fails quietly.
+        BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("smoke-anon-key"));
         engine = new QQmlApplicationEngine;
         prepareQmlEngine(*engine);
         engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));

@@ -1,6 +1,8 @@
 #include "routes/app_pages.h"
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
+#include "modules/home/bindings/home_binding.h"
+#include "modules/menu/bindings/menu_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
@@ -28,6 +30,8 @@ const QList<RouteEntry> &AppPages::routes()
     static const QList<RouteEntry> table = {
         notBuiltYet("/home", "HomeView"),
         RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/home", homeBinding, "modules/home/views/HomeView.qml", {}, RouteTransition::Fade},
+        notBuiltYet("/login", "LoginView"),
         notBuiltYet("/register", "RegisterView"),
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
@@ -47,6 +51,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/reports", "ReportsView"),
         notBuiltYet("/menu", "MenuView"),
         RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
+        notBuiltYet("/printer", "PrinterView"),
         notBuiltYet("/create-product", "CreateProductView"),
         notBuiltYet("/resetpin", "ResetpinView"),
         notBuiltYet("/categories", "CategoriesView"),

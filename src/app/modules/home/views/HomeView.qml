@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import Orvek
+
+// The home page view: the menu, the sales screen and the table board side by side,
+// as the billing modes allow. Arrow keys and swipes move one page at a time; the back
+// action asks whether to leave the application.
+Page {
+    id: page
+    required property HomeController controller
+    focus: true
+
+    Component.onCompleted: forceActiveFocus()
+
+    Keys.onPressed: (event) => {
+        if (event.isAutoRepeat) {
+            event.accepted = false
+            return
+        }
+        if (!controller)
+            return
+        if (event.key === Qt.Key_Right)
+            event.accepted = controller.stepPage(1)
+        else if (event.key === Qt.Key_Left)
+            event.accepted = controller.stepPage(-1)
+        else if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) {
+            event.accepted = true
+            controller.confirmExit()
+        }
+    }
+
+    SwipeView {
+        id: pages
+        objectName: "homePages"
+        anchors.fill: parent
+        clip: true
+
+        // True while the pages are being (re)built: the index the view passes through
+        // then is not a page change of the member's.
+        property bool rebuilding: true
+
+        function jumpTo(index) {
+            contentItem.highlightMoveDuration = 0
+            setCurrentIndex(index)
+        }
+        function animateTo(index, duration) {
+            contentItem.highlightMoveDuration = duration
+            setCurrentIndex(index)
+        }
+
+        // Once the pages stand, show the controller's page and follow changes again.
+        function settle() {
+            if (!page.controller)
+                return
+            jumpTo(page.controller.currentPageIndex)
+            rebuilding = false
+        }
+
+        Component.onCompleted: Qt.callLater(settle)
+        onCurrentIndexChanged: if (!rebuilding) page.controller?.pageShown(currentIndex)
+
+        Repeater {
+            model: page.controller?.pageOrder ?? []
+            delegate: Loader {
+                required property int modelData
+                active: true
+                sourceComponent: modelData === HomePageType.Menu ? menuPage
+                               : modelData === HomePageType.Billing ? billingPage
+                               : restaurantPage
+            }
+        }
+    }
+
+    Connections {
+        target: page.controller
+        function onPagesRebuilding() { pages.rebuilding = true }
+        function onPageOrderChanged() { Qt.callLater(pages.settle) }
+        function onPageMoveRequested(index, durationMs) {
+            if (durationMs <= 0)
+                pages.jumpTo(index)
+            else
+                pages.animateTo(index, durationMs)
+        }
+    }
+
+    Component {
+        id: menuPage
+        MenuView {
+            controller: Registry.find("orvek::Menucontroller")
+        }
+    }
+    Component {
+        id: billingPage
+        HomeSalesPage {}
+    }
+    Component {
+        id: restaurantPage
+        HomeTableBoardPage {}
+    }
+}

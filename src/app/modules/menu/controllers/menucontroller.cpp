@@ -1,0 +1,301 @@
+#include "modules/menu/controllers/menucontroller.h"
+
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "helpers/storages/secure_storage.h"
+#include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/env_config.h"
+#include "modules/billing/controllers/billing_controller.h"
+#include "modules/closecash/services/closecash_services.h"
+#include "modules/home/controllers/home_controller.h"
+#include "modules/menu/controllers/permission_flags.h"
+#include "modules/storesettings/services/storesettings_service.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+
+namespace orvek {
+
+Menucontroller::Menucontroller(QObject *parent)
+    : Controller(parent),
+      closecashServices_(std::make_unique<ClosecashServices>(BackendClient::instance())),
+      permissions_(std::make_unique<PermissionFlags>([this] { emit permissionsChanged(); }))
+{
+}
+
+Menucontroller::~Menucontroller() = default;
+
+void Menucontroller::onInit()
+{
+    fetchBillDatas();
+    loadAppVersion();
+    loadStoreSettingsRow();
+}
+
+// ---- permissions ----
+
+void Menucontroller::setPermissionCheck(PermissionCheck check)
+{
+    permissionOverride_ = std::move(check);
+    emit permissionsChanged();
+}
+
+bool Menucontroller::allowed(const QString &code) const
+{
+    return permissionOverride_ ? permissionOverride_(code) : permissions_->allowed(code);
+}
+
+QVariantList Menucontroller::categories() const
+{
+    QVariantList list;
+    for (const auto &category : filteredMenuCategories([this](const QString &code) { return allowed(code); }))
+        list.append(category.toVariant());
+    return list;
+}
+
+QVariantList Menucontroller::quickActions() const
+{
+    QVariantList list;
+    for (const auto &action : filteredQuickActions([this](const QString &code) { return allowed(code); }))
+        list.append(action.toVariant());
+    return list;
+}
+
+bool Menucontroller::showQuickFigures() const
+{
+    return allowed(QString::fromLatin1(quickFiguresPermission));
+}
+
+// ---- greeting ----
+
+QString Menucontroller::greetingKey(int hour)
+{
+    if (hour < 12)
+        return QStringLiteral("good_morning");
+    if (hour < 17)
+        return QStringLiteral("good_afternoon");
+    return QStringLiteral("good_evening");
+}
+
+QString Menucontroller::greeting() const
+{
+    return trKey(greetingKey(QTime::currentTime().hour()));
+}
+
+// ---- figures and names ----
+
+void Menucontroller::fetchBillDatas()
+{
+    loadBills();
+    loadAppVersion();
+}
+
+QCoro::Task<> Menucontroller::loadBills()
+{
+    QPointer<Menucontroller> self(this);
+    try {
+        const auto summary = co_await closecashServices_->rpcLatestOpenSheet();
+        if (!self || !summary)
+            co_return;
+        const auto &sales = summary->totals ? summary->totals->sales : std::nullopt;
+        billCount_ = QString::number(sales && sales->count ? *sales->count : 0);
+        salesAmount_ = sales && sales->amount ? *sales->amount : 0.0;
+        sequenceNo_ = static_cast<int>(summary->sequenceNo.value_or(1));
+        if (summary->openedAt)
+            openedAt_ = summary->openedAt;
+        emit figuresChanged();
+    } catch (const std::exception &) {
+        // The figures stay as they were.
+    }
+}
+
+QString Menucontroller::formattedOpenedDate() const
+{
+    return openedAt_ ? formatStoreDateTime(*openedAt_) : QStringLiteral("-");
+}
+
+QCoro::Task<> Menucontroller::loadAppVersion()
+{
+    QPointer<Menucontroller> self(this);
+    try {
+        const QString version = QCoreApplication::applicationVersion();
+        const auto business = co_await SecureStorage::getBusinessName();
+        if (!self)
+            co_return;
+        setBusinessName(business.value_or(QString()));
+        const auto user = co_await SecureStorage::getUserName();
+        if (!self)
+            co_return;
+        if (user.value_or(QString()) != userName_) {
+            userName_ = user.value_or(QString());
+            emit userNameChanged();
+        }
+        appVersion_ = QStringLiteral("V") + version;
+        emit appVersionChanged();
+    } catch (const std::exception &) {
+        // The names stay as they were.
+    }
+}
+
+QCoro::Task<> Menucontroller::loadStoreSettings()
+{
+    co_await loadStoreSettingsRow();
+}
+
+QCoro::Task<> Menucontroller::loadStoreSettingsRow()
+{
+    QPointer<Menucontroller> self(this);
+    try {
+        StoresettingsService service(BackendClient::instance());
+        const auto row = co_await service.fetchStoreSettings();
+        if (!self || !row)
+            co_return;
+        const QString logo = row->metadataText(&storesettings::Metadata::logo);
+        if (!logo.isEmpty() && logo != storeLogoUrl_) {
+            storeLogoUrl_ = logo;
+            emit storeLogoUrlChanged();
+        }
+        if (businessName_.isEmpty() && !row->name.value_or(QString()).isEmpty())
+            setBusinessName(*row->name);
+    } catch (const std::exception &) {
+        // The logo and the name stay as they were.
+    }
+}
+
+void Menucontroller::setBusinessName(const QString &name)
+{
+    if (name == businessName_)
+        return;
+    businessName_ = name;
+    emit businessNameChanged();
+}
+
+// ---- taps ----
+
+void Menucontroller::openMenuItem(const QString &title)
+{
+    const MenuItem *item = findMenuItem(title);
+    if (!item)
+        return;
+    if (item->target == MenuTarget::ExternalLink) {
+        openLink(EnvConfig::value(item->route));
+        return;
+    }
+    if (item->awaitsResult())
+        openAndReload(*item);
+    else
+        Router::instance().push(item->route);
+}
+
+void Menucontroller::openLink(const QString &link)
+{
+    const QUrl url(link.trimmed(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return;
+    QDesktopServices::openUrl(url);
+}
+
+QCoro::Task<> Menucontroller::openAndReload(MenuItem item)
+{
+    QPointer<Menucontroller> self(this);
+    const QVariant result = co_await Router::instance().toNamed(item.route);
+    if (self && result.typeId() == QMetaType::Bool && result.toBool())
+        reload(item.reload);
+}
+
+void Menucontroller::reload(MenuReload what)
+{
+    auto &registry = ControllerRegistry::instance();
+    switch (what) {
+    case MenuReload::None:
+        return;
+    case MenuReload::Figures:
+        fetchBillDatas();
+        return;
+    case MenuReload::Catalogue:
+        if (auto *billing = registry.find<BillingController>()) {
+            billing->fetchCategories();
+            billing->fetchProducts();
+        }
+        return;
+    case MenuReload::StoreDetails:
+        fetchBillDatas();
+        loadAppVersion();
+        if (auto *home = registry.find<HomeController>())
+            home->getStoreDetails();
+        loadStoreSettings();
+        return;
+    case MenuReload::Floors:
+        if (QObject *restaurant = registry.find(QStringLiteral("orvek::RestaurantController")))
+            QMetaObject::invokeMethod(restaurant, "fetchFloors");
+        return;
+    }
+}
+
+void Menucontroller::runQuickAction(int kind)
+{
+    switch (static_cast<QuickActionKind>(kind)) {
+    case QuickActionKind::NewSale:
+        if (auto *home = ControllerRegistry::instance().find<HomeController>())
+            home->moveToPage(1);
+        return;
+    case QuickActionKind::AddProduct:
+        addProduct();
+        return;
+    case QuickActionKind::CloseCash:
+        closeCash();
+        return;
+    }
+}
+
+QCoro::Task<> Menucontroller::addProduct()
+{
+    QPointer<Menucontroller> self(this);
+    const QVariant result = co_await Router::instance().toNamed(QStringLiteral("/products"), true);
+    if (self && result.typeId() == QMetaType::Bool && result.toBool())
+        reload(MenuReload::Catalogue);
+}
+
+QCoro::Task<> Menucontroller::closeCash()
+{
+    QPointer<Menucontroller> self(this);
+    const QVariant result = co_await Router::instance().toNamed(QStringLiteral("/closecash"));
+    if (self && result.typeId() == QMetaType::Bool && result.toBool())
+        fetchBillDatas();
+}
+
+// ---- sign-out ----
+
+void Menucontroller::signOut()
+{
+    confirmSignOut();
+}
+
+QCoro::Task<> Menucontroller::confirmSignOut()
+{
+    const bool confirmed = co_await Messenger::instance().confirm(trKey("sign_out"), trKey("sign_out_confirmation"),
+                                                                  trKey("sign_out"), trKey("cancel"));
+    if (!confirmed)
+        co_return;
+    try {
+        co_await SecureStorage::setLoginStatus(false);
+        co_await SecureStorage::clearAccessToken();
+        co_await SecureStorage::clearBusinessName();
+        co_await SecureStorage::clearBills();
+        co_await SecureStorage::clearBillNumber();
+        co_await SecureStorage::clearStoreId();
+        co_await SecureStorage::clearPermissions();
+        co_await SecureStorage::clearAllScreenPreviews();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Sign-out could not clear the session: " + QString::fromUtf8(error.what());
+    }
+    // Ends on the sign-in screen; the home routes and their controllers go with the stack.
+    Router::instance().offAll(QStringLiteral("/login"));
+}
+
+} // namespace orvek

@@ -1,0 +1,194 @@
+#include "modules/storesettings/controllers/storesettings_controller.h"
+
+#include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
+
+Q_LOGGING_CATEGORY(lcStoreSettingsController, "orvek.storesettings.controller")
+
+namespace orvek {
+
+StoresettingsController::StoresettingsController(QObject *parent)
+    : Controller(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance()))
+{
+}
+
+StoresettingsController::~StoresettingsController() = default;
+
+void StoresettingsController::onInit()
+{
+    fetchStore();
+    fetchStoreSettings();
+}
+
+bool StoresettingsController::isNetworkAddress(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+void StoresettingsController::setLogo(const QString &logo)
+{
+    logo_ = logo;
+    emit logoChanged();
+}
+
+void StoresettingsController::attachForm(const QJSValue &validate)
+{
+    validator_ = [validate]() mutable { return validate.isCallable() && validate.call().toBool(); };
+}
+
+QCoro::Task<> StoresettingsController::fetchStore()
+{
+    QPointer<StoresettingsController> self(this);
+    setLoading(true);
+    try {
+        auto details = co_await service_->fetchStoreDetails();
+        if (!self || !details)
+            co_return;
+        storeDetails_ = std::move(details);
+        emit storeDetailsChanged();
+        const auto &store = storeDetails_->store;
+        auto text = [&store](std::optional<QString> storeprofile::Store::*member) {
+            return store ? ((*store).*member).value_or(QString()) : QString();
+        };
+        name_ = text(&storeprofile::Store::name);
+        address_ = text(&storeprofile::Store::address);
+        phone_ = text(&storeprofile::Store::phone);
+        email_ = store && store->email.is_string() ? QString::fromStdString(store->email.get<std::string>()) : QString();
+        taxId_ = text(&storeprofile::Store::taxId);
+        emit fieldsChanged();
+        co_await SecureStorage::saveBusinessName(name_);
+        co_await SecureStorage::saveBusinessAddress(text(&storeprofile::Store::address));
+        co_await SecureStorage::saveTaxId(text(&storeprofile::Store::taxId));
+    } catch (const std::exception &error) {
+        qCWarning(lcStoreSettingsController).noquote() << "Error fetching store: " + QString::fromUtf8(error.what());
+        qCWarning(lcStoreSettingsController).noquote() << "Stacktrace: ";
+    }
+}
+
+QCoro::Task<> StoresettingsController::fetchStoreSettings()
+{
+    QPointer<StoresettingsController> self(this);
+    try {
+        auto row = co_await service_->fetchStoreSettings();
+        if (!self)
+            co_return;
+        if (row) {
+            storeSettings_ = std::move(row);
+            emit storeSettingsChanged();
+            const auto &settings = *storeSettings_;
+            using storesettings::Metadata;
+            website_ = settings.metadataText(&Metadata::website);
+            merchantName_ = settings.metadataText(&Metadata::merchantName);
+            upiId_ = settings.metadataText(&Metadata::upiId);
+            logo_ = settings.metadata ? settings.metadata->logo : std::nullopt;
+            emit logoChanged();
+            address_ = settings.address.value_or(QString());
+            phone_ = settings.phone.value_or(QString());
+            email_ = settings.emailText();
+            taxId_ = settings.taxId.value_or(QString());
+            emit fieldsChanged();
+            co_await SecureStorage::saveMerchantName(settings.metadataText(&Metadata::merchantName));
+            co_await SecureStorage::saveUpiId(settings.metadataText(&Metadata::upiId));
+            co_await SecureStorage::saveBusinessAddress(settings.address.value_or(QString()));
+            co_await SecureStorage::saveTaxId(settings.taxId.value_or(QString()));
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcStoreSettingsController).noquote()
+            << "Error fetching store settings: " + QString::fromUtf8(error.what());
+        qCWarning(lcStoreSettingsController).noquote() << "Stacktrace: ";
+    }
+    if (self)
+        setLoading(false);
+}
+
+QCoro::Task<> StoresettingsController::saveStore()
+{
+    QPointer<StoresettingsController> self(this);
+    if (!validator_ || !validator_())
+        co_return;
+    try {
+        if (logo_ && !logo_->isEmpty() && !isNetworkAddress(*logo_))
+            co_await uploadStoreImage(*logo_);
+        if (!self)
+            co_return;
+        if (co_await updateStoreSettings() && self)
+            emit saved();
+    } catch (const std::exception &error) {
+        qCWarning(lcStoreSettingsController).noquote() << "Error in saveStore: " + QString::fromUtf8(error.what());
+    }
+}
+
+QCoro::Task<bool> StoresettingsController::updateStoreSettings()
+{
+    QPointer<StoresettingsController> self(this);
+    setSaving(true);
+    bool updated = false;
+    try {
+        updated = co_await service_->updateStoreSettings(StoresettingsService::StoreFields{
+            name_, address_, phone_, email_, taxId_, merchantName_, upiId_, logo_, website_});
+    } catch (const std::exception &error) {
+        qCWarning(lcStoreSettingsController).noquote() << "Error updating store: " + QString::fromUtf8(error.what());
+        qCWarning(lcStoreSettingsController).noquote() << "Stacktrace: ";
+    }
+    if (!self)
+        co_return updated;
+    if (updated) {
+        fetchStore();
+        fetchStoreSettings();
+    }
+    setSaving(false);
+    co_return updated;
+}
+
+QCoro::Task<> StoresettingsController::uploadStoreImage(QString filePath)
+{
+    QPointer<StoresettingsController> self(this);
+    setSaving(true);
+    std::optional<QString> address;
+    std::exception_ptr failure;
+    try {
+        address = co_await service_->uploadStoreImage(filePath);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (!failure) {
+        if (address)
+            logo_ = address;
+        else
+            logo_ = storeSettings_ && storeSettings_->metadata ? storeSettings_->metadata->logo : std::nullopt;
+        emit logoChanged();
+    }
+    setSaving(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void StoresettingsController::setSaving(bool saving)
+{
+    if (saving == isSaving_)
+        return;
+    isSaving_ = saving;
+    emit isSavingChanged();
+}
+
+void StoresettingsController::setLoading(bool loading)
+{
+    if (loading == isLoading_)
+        return;
+    isLoading_ = loading;
+    emit isLoadingChanged();
+}
+
+} // namespace orvek

@@ -1,0 +1,185 @@
+#include "modules/storesettings/services/storesettings_service.h"
+
+#include "core/messenger.h"
+#include "helpers/exceptions/exception_reporter.h"
+#include "helpers/storages/secure_storage.h"
+#include "helpers/token/auth_retry.h"
+#include "helpers/token/refresh_access_token.h"
+#include "helpers/utils/api_list.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMimeDatabase>
+
+Q_LOGGING_CATEGORY(lcStoreSettings, "orvek.storesettings")
+
+namespace orvek {
+
+namespace {
+
+void logAndReport(const QString &line, const std::exception &error, const char *context)
+{
+    qCWarning(lcStoreSettings).noquote() << line;
+    ExceptionReporter::reportError(error, QString(), QString::fromLatin1(context));
+}
+
+QCoro::Task<QString> requireStoreId()
+{
+    const auto storeId = co_await SecureStorage::getStoreId();
+    if (!storeId || storeId->isEmpty())
+        throw std::runtime_error("Store ID not found");
+    co_return *storeId;
+}
+
+Json textOrNull(const std::optional<QString> &value)
+{
+    return value ? Json(value->toStdString()) : Json();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<StoreSettingsModel>> StoresettingsService::fetchStoreSettings()
+{
+    const auto storeId = co_await SecureStorage::getStoreId();
+    if (!storeId || storeId->isEmpty())
+        co_return std::nullopt;
+    try {
+        const Json row = co_await client_.from(QStringLiteral("stores")).select().eq(QStringLiteral("id"), *storeId).single().execute();
+        co_return StoreSettingsModel::fromJson(row);
+    } catch (const PostgrestException &error) {
+        logAndReport("FetchStoreSettings Error: " + error.message() + '\n', error, "fetchStoreSettings");
+        Messenger::instance().toast(error.message(), Messenger::Error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<StoreModel>> StoresettingsService::fetchStoreDetails()
+{
+    try {
+        const QByteArray method("GET");
+        const auto answer = co_await client_.functions().invoke(QStringLiteral("get_store"), Json(), method);
+        co_return StoreModel::fromJson(answer.data);
+    } catch (const FunctionException &error) {
+        logAndReport("FetchStoreDetails Error: " + error.reasonPhrase() + '\n', error, "fetchStoreDetails");
+        Messenger::instance().toast(error.reasonPhrase(), Messenger::Error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
+{
+    const QString storeId = co_await requireStoreId();
+    try {
+        // The form edits four metadata values; the others the row holds (who created
+        // the store, the owner's mobile number, …) are carried over unchanged.
+        const Json current = co_await client_.from(QStringLiteral("stores"))
+                                 .select(QStringLiteral("metadata"))
+                                 .eq(QStringLiteral("id"), storeId)
+                                 .maybeSingle()
+                                 .execute();
+        Json metadata = current.is_object() && current.value("metadata", Json()).is_object()
+                            ? current["metadata"]
+                            : Json::object();
+        metadata["merchant_name"] = fields.merchantName.toStdString();
+        metadata["upi_id"] = fields.upiId.toStdString();
+        metadata["logo"] = textOrNull(fields.logo);
+        metadata["website"] = fields.website.toStdString();
+
+        const Json values{{"id", storeId.toStdString()},
+                          {"name", fields.name.toStdString()},
+                          {"location", fields.address.toStdString()},
+                          {"address", fields.address.toStdString()},
+                          {"phone", fields.phone.toStdString()},
+                          {"email", fields.email.toStdString()},
+                          {"tax_id", fields.taxId.toStdString()},
+                          {"metadata", metadata}};
+        co_await client_.from(QStringLiteral("stores")).update(values).eq(QStringLiteral("id"), storeId).execute();
+        co_return true;
+    } catch (const PostgrestException &error) {
+        logAndReport("UpdateStoreSettings Error: " + error.message() + '\n', error, "updateStoreSettings");
+        Messenger::instance().toast(error.message(), Messenger::Error);
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<QString>> StoresettingsService::uploadStoreImage(QString filePath)
+{
+    return uploadStoreImageAttempt(std::move(filePath), false);
+}
+
+QCoro::Task<std::optional<QString>> StoresettingsService::uploadStoreImageAttempt(QString filePath, bool repeated)
+{
+    try {
+        const auto storeId = co_await SecureStorage::getStoreId();
+        if (!storeId || storeId->isEmpty())
+            throw std::runtime_error("Store ID not found");
+        const QString fileName = QFileInfo(filePath).fileName();
+        const QString objectPath = *storeId + '/' + *storeId + '-' + fileName;
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(objectPath, QMimeDatabase::MatchExtension);
+        const QString contentType = type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("Cannot read " + filePath + ": " + file.errorString()).toStdString());
+        const QByteArray bytes = file.readAll();
+
+        std::exception_ptr failure;
+        QString failureText;
+        bool authorisationFailure = false;
+        int storageStatus = 0;
+        try {
+            co_await client_.storage().upload(QString::fromLatin1(logoBucket), objectPath, bytes, contentType,
+                                              /*upsert=*/true, QStringLiteral("3600"));
+            co_return ApiList::uploadStoreImage() + '/' + objectPath;
+        } catch (const BackendException &error) {
+            failure = std::current_exception();
+            failureText = error.toString();
+            authorisationFailure = isAuthorisationFailure(error);
+            if (const auto *storageError = dynamic_cast<const StorageException *>(&error))
+                storageStatus = storageError->status();
+        }
+        if (!repeated && authorisationFailure && co_await refreshAccessToken())
+            co_return co_await uploadStoreImageAttempt(filePath, true);
+        if (storageStatus == 413)
+            Messenger::instance().toast(QStringLiteral("Image too large. Upload a smaller image."), Messenger::Error);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            logAndReport("Supabase SDK upload error: " + failureText, error, "uploadStoreImage");
+        }
+        co_return std::nullopt;
+    } catch (const std::exception &error) {
+        logAndReport("Image upload exception: " + QString::fromUtf8(error.what()), error, "uploadStoreImage");
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
+{
+    const auto failed = [](const QString &text) {
+        Messenger::instance().toast("Failed to delete store: " + text, Messenger::Error);
+    };
+    try {
+        const Json body{{"phone", phone.toStdString()}, {"dryRun", false}};
+        const auto answer = co_await client_.functions().invoke(QStringLiteral("delete_account"), body);
+        qCInfo(lcStoreSettings) << "Delete Store Status: " << answer.status;
+        if (answer.status == 200) {
+            Messenger::instance().toast(QStringLiteral("Store deleted successfully"), Messenger::Success);
+            co_return true;
+        }
+        co_return false;
+    } catch (const FunctionException &error) {
+        logAndReport("DeleteStore Error: " + error.toString(), error, "deleteStore");
+        failed(error.toString());
+    } catch (const PostgrestException &error) {
+        logAndReport("DeleteStore Postgrest Error: " + error.message(), error, "deleteStore");
+        failed(error.message());
+    } catch (const std::exception &error) {
+        logAndReport("DeleteStore General Error: " + QString::fromUtf8(error.what()), error, "deleteStore");
+        failed(QString::fromUtf8(error.what()));
+    }
+    co_return false;
+}
+
+} // namespace orvek

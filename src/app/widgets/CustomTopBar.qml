@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The strip above the order: the product logo (back to the menu page), the store
+// name, the live weight, the scale button with its device sheet and, with restaurant
+// billing on, the way to the table board. It reads and drives the home controller.
+ToolBar {
+    id: bar
+    property bool closeRouteFirst: false
+    readonly property HomeController home: Registry.find("orvek::HomeController")
+    readonly property bool compact: width <= 480
+
+    // Once per bar, not per repaint: a live scale repaints the bar many times a second.
+    Component.onCompleted: home?.refreshStoreDetails()
+
+    Material.background: Material.theme === Material.Dark ? "#1E1E1E" : "white"
+    implicitHeight: 56
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 8
+
+        RoundButton {
+            objectName: "topBarLogo"
+            radius: 8
+            implicitWidth: 44
+            implicitHeight: 44
+            Material.elevation: 2
+            contentItem: Item {
+                Image {
+                    anchors.centerIn: parent
+                    source: "qrc:/assets/images/orvek_logo.svg"
+                    sourceSize.width: 30
+                    width: 30
+                    fillMode: Image.PreserveAspectFit
+                }
+            }
+            onClicked: bar.home.goToMenuPage(bar.closeRouteFirst)
+        }
+        Label {
+            objectName: "topBarStoreName"
+            text: bar.home?.storeName ?? ""
+            font.bold: true
+            elide: Text.ElideRight
+            visible: !(bar.compact && (bar.home?.isScaleConnected ?? false))
+            Layout.fillWidth: true
+        }
+        Item {
+            Layout.fillWidth: true
+            visible: bar.compact && (bar.home?.isScaleConnected ?? false)
+        }
+
+        Rectangle {
+            objectName: "weightChip"
+            visible: bar.home?.isScaleConnected ?? false
+            color: "#2E7D32"
+            radius: height / 2
+            implicitHeight: 32
+            implicitWidth: chipRow.implicitWidth + 20
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 6
+                Rectangle { width: 8; height: 8; color: "white"; anchors.verticalCenter: parent.verticalCenter }
+                Label {
+                    text: bar.home?.weightText ?? ""
+                    color: "white"
+                    font.bold: true
+                }
+            }
+        }
+
+        ToolButton {
+            id: scaleButton
+            objectName: "scaleButton"
+            implicitWidth: 44
+            onClicked: sheet.open()
+            contentItem: Item {
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    running: bar.home?.isConnecting ?? false
+                    visible: running
+                }
+                ScaleStateIcon {
+                    anchors.centerIn: parent
+                    visible: !(bar.home?.isConnecting ?? false)
+                    connected: bar.home?.isScaleConnected ?? false
+                }
+            }
+        }
+
+        RoundButton {
+            objectName: "restaurantButton"
+            visible: bar.home?.restaurantBillingEnabled ?? false
+            radius: 6
+            implicitWidth: 40
+            implicitHeight: 40
+            Material.background: Material.primary
+            Material.elevation: 2
+            contentItem: Item {
+                AppIcon { anchors.centerIn: parent; name: "table"; color: "white"; size: 20 }
+            }
+            onClicked: bar.home.goToRestaurantPage()
+        }
+    }
+
+    DeviceSheet {
+        id: sheet
+        home: bar.home
+    }
+}

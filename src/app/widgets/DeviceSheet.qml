@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The "Devices" sheet: the weighing scale (connect, disconnect) and the default
+// receipt printer (manage or test print), as they are when the sheet opens.
+Drawer {
+    id: sheet
+    property HomeController home: null
+    property DeviceSheetController sheetState: null
+
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: content.implicitHeight + 32
+    modal: true
+    parent: Overlay.overlay
+
+    onAboutToShow: {
+        sheetState = stateComponent.createObject(sheet)
+        sheetState.load()
+    }
+    onClosed: {
+        if (sheetState)
+            sheetState.destroy()
+        sheetState = null
+    }
+
+    Component {
+        id: stateComponent
+        DeviceSheetController {
+            onCloseRequested: sheet.close()
+        }
+    }
+    Connections {
+        target: sheet.home
+        function onOverlayCloseRequested() { sheet.close() }
+    }
+
+    background: Rectangle {
+        color: sheet.Material.dialogColor
+        radius: 16
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Label { text: "Devices"; font.pixelSize: 20; font.bold: true }
+
+        RowLayout {
+            spacing: 12
+            AppIcon { name: "scale"; size: 26; color: sheet.Material.foreground }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    Label { text: "Scale"; font.bold: true }
+                    DeviceMark { mark: "BLE" }
+                }
+                Label {
+                    objectName: "scaleState"
+                    text: (sheet.home?.deviceName ?? "") || "Not connected"
+                    opacity: 0.7
+                }
+            }
+            Button {
+                objectName: "scaleConnectButton"
+                Layout.preferredWidth: 130
+                text: (sheet.home?.isScaleConnected ?? false) ? "Disconnect" : "Connect"
+                enabled: !(sheet.home?.isConnecting ?? true)
+                onClicked: sheet.home.isScaleConnected ? sheet.home.pressDisconnect() : sheet.home.pressConnect()
+            }
+        }
+
+        MenuSeparator { Layout.fillWidth: true }
+
+        RowLayout {
+            spacing: 12
+            AppIcon { name: "printer"; size: 26; color: sheet.Material.foreground }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    Label { text: "Printer"; font.bold: true }
+                    DeviceMark { mark: sheet.sheetState ? sheet.sheetState.printerMark : "" }
+                }
+                Label {
+                    objectName: "printerState"
+                    text: sheet.sheetState && sheet.sheetState.hasPrinter ? sheet.sheetState.printerName : "No printer saved"
+                    opacity: 0.7
+                }
+            }
+            BusyButton {
+                objectName: "printerButton"
+                Layout.preferredWidth: 130
+                implicitHeight: 40
+                busy: sheet.sheetState ? sheet.sheetState.printerBusy : false
+                label: sheet.sheetState && sheet.sheetState.hasPrinter ? "Test Print" : "Manage"
+                onClicked: sheet.sheetState.hasPrinter ? sheet.sheetState.testPrint() : sheet.sheetState.manage()
+            }
+        }
+    }
+}

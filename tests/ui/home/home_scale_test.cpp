@@ -1,0 +1,153 @@
+// The home page's scale link: connecting the stored device, readings as text and as
+// kilograms for the order, and the link closed before it is released with the route.
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/billing/controllers/live_weight_source.h"
+#include "modules/home/controllers/home_controller.h"
+#include "support/await_task.h"
+#include "ui/home/home_backend_fixture.h"
+
+namespace orvek::testing {
+namespace {
+
+// A link that connects at once and records what the home page asks of it.
+class RecordingScaleLink : public HomeScaleLink
+{
+public:
+    explicit RecordingScaleLink(QStringList &events) : events_(events) {}
+    ~RecordingScaleLink() override { events_ << "released"; }
+
+    QCoro::Task<bool> connectToDevice(QString id, QString kind, QVariantMap params) override
+    {
+        events_ << "connect " + id + " " + kind + " " + params.value("host").toString();
+        co_return connects;
+    }
+    QCoro::Task<> disconnect() override
+    {
+        events_ << "disconnect";
+        co_return;
+    }
+    void stop() override { events_ << "stop"; }
+
+    bool connects = true;
+
+private:
+    QStringList &events_;
+};
+
+class HomeScaleTest : public HomeBackendFixture
+{
+protected:
+    HomeController *openHome(bool linkConnects = true)
+    {
+        auto &registry = ControllerRegistry::instance();
+        registry.lazyPut<HomeController>(
+            [this, linkConnects] {
+                auto *home = new HomeController([this, linkConnects] {
+                    auto link = std::make_unique<RecordingScaleLink>(events);
+                    link->connects = linkConnects;
+                    this->link = link.get();
+                    return std::unique_ptr<HomeScaleLink>(std::move(link));
+                });
+                home->setBluetoothAccess([this] { return adapter; }, [this] { ++switchOnRequests; });
+                return home;
+            },
+            true);
+        Router::instance().offAll("/home");
+        settle(100);
+        return registry.find<HomeController>();
+    }
+
+    void storeDevice(const QString &type)
+    {
+        awaitTask(SecureStorage().saveDevice("AA:BB", "Shop Scale", type,
+                                             nlohmann::ordered_json{{"host", "10.0.0.9"}, {"port", 4001}}));
+    }
+
+    QStringList events;
+    RecordingScaleLink *link = nullptr;
+    HomeController::BluetoothState adapter = HomeController::BluetoothState::On;
+    int switchOnRequests = 0;
+};
+
+TEST_F(HomeScaleTest, ReadingsShowAsTextAndReachTheOrderInKilograms)
+{
+    storeDevice("classic");
+    HomeController *home = openHome();
+    EXPECT_EQ(home->deviceName(), "Shop Scale"); // known from the store, not connected
+    EXPECT_FALSE(home->isScaleConnected());
+
+    awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_TRUE(home->isScaleConnected());
+    EXPECT_FALSE(home->isConnecting());
+    EXPECT_EQ(events, QStringList{"connect AA:BB classic 10.0.0.9"});
+
+    emit link->reading(WeightReading{1.25, true, "  1.250", QDateTime::currentDateTime(), "KG"});
+    EXPECT_EQ(home->weightText(), "  1.250 kg");
+    ASSERT_TRUE(LiveWeightSource::instance().latest().has_value());
+    EXPECT_DOUBLE_EQ(LiveWeightSource::instance().latest()->kg, 1.25);
+
+    awaitTask(home->checkAndEnableBluetooth()); // connected: the button disconnects
+    EXPECT_FALSE(home->isScaleConnected());
+    EXPECT_EQ(home->weightText(), HomeController::disconnectedWeightText);
+    EXPECT_EQ(home->deviceName(), "Shop Scale");
+    EXPECT_FALSE(LiveWeightSource::instance().latest().has_value());
+}
+
+TEST_F(HomeScaleTest, LeavingHomeStopsTheLinkBeforeReleasingIt)
+{
+    storeDevice("ble");
+    HomeController *home = openHome();
+    awaitTask(home->checkAndEnableBluetooth());
+    ASSERT_TRUE(home->isScaleConnected());
+
+    Router::instance().offAll("/welcome");
+    settle(100);
+    EXPECT_FALSE(ControllerRegistry::instance().find<HomeController>() == home);
+    ASSERT_GE(events.size(), 3);
+    EXPECT_EQ(events.mid(events.size() - 2), (QStringList{"stop", "released"}));
+    EXPECT_FALSE(events.contains("disconnect")); // nothing left running on a released link
+}
+
+TEST_F(HomeScaleTest, AdapterStateDecidesForBluetoothScalesOnly)
+{
+    storeDevice("ble");
+    adapter = HomeController::BluetoothState::Off;
+    HomeController *home = openHome();
+    awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_EQ(switchOnRequests, 1);
+    EXPECT_TRUE(events.isEmpty());
+
+    adapter = HomeController::BluetoothState::Unsupported;
+    awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_TRUE(events.isEmpty());
+
+    // A TCP scale needs no Bluetooth adapter.
+    storeDevice("tcp");
+    awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_EQ(events, QStringList{"connect AA:BB tcp 10.0.0.9"});
+}
+
+TEST_F(HomeScaleTest, FailedOrImpossibleConnectionsEndDisconnected)
+{
+    storeDevice("no-such-kind");
+    HomeController *home = openHome(/*linkConnects=*/false);
+    awaitTask(home->connectScale());
+    EXPECT_EQ(events, QStringList{"connect AA:BB ble 10.0.0.9"}); // unknown kinds fall back to ble
+    EXPECT_FALSE(home->isScaleConnected());
+    EXPECT_FALSE(home->isConnecting());
+    EXPECT_EQ(home->weightText(), HomeController::disconnectedWeightText);
+    EXPECT_TRUE(Messenger::instance().history().join('\n').contains("Scale not available"));
+
+    // No stored device: the pairing screen opens instead.
+    awaitTask(SecureStorage().saveDevice("", "", "", std::nullopt));
+    awaitTask(home->connectScale());
+    settle(50);
+    EXPECT_EQ(Router::instance().currentPath(), "/devices");
+    EXPECT_FALSE(home->isConnecting());
+}
+
+} // namespace
+} // namespace orvek::testing

@@ -1,0 +1,200 @@
+// The main menu's quick figures from the store's bills, the menu as the member's
+// permissions allow, and the store profile update that keeps what it does not edit.
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/menu/controllers/menucontroller.h"
+#include "modules/storesettings/controllers/storesettings_controller.h"
+#include "modules/storesettings/services/storesettings_service.h"
+#include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
+#include "ui/home/home_backend_fixture.h"
+
+#include <QQuickItem>
+#include <QTimeZone>
+
+namespace orvek::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr auto sequenceId = "00000000-0000-4000-8000-000000000007";
+
+class MenuAndStoreTest : public HomeBackendFixture
+{
+protected:
+    Menucontroller *openMenu()
+    {
+        Router::instance().offAll("/menu");
+        settle(100);
+        return ControllerRegistry::instance().find<Menucontroller>();
+    }
+
+    void seedOpenSequence()
+    {
+        backend->sql("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_at) VALUES (?, ?, 7, ?)",
+                     {sequenceId, shop.storeId, "2024-05-01T09:30:00.000+00:00"});
+    }
+
+    Json storeRow()
+    {
+        auto row = backend->sql("SELECT * FROM stores WHERE id = ?", {shop.storeId}).front();
+        row["metadata"] = Json::parse(row["metadata"].get<std::string>());
+        return row;
+    }
+};
+
+TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
+{
+    seedOpenSequence();
+    seedBill(sequenceId, "sale", 100.0);
+    seedBill(sequenceId, "sale", 25.5);
+    seedBill(sequenceId, "refund", -5.0);
+
+    Menucontroller *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->setPermissionCheck([](const QString &) { return true; });
+    ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "2"; }));
+    EXPECT_DOUBLE_EQ(menu->salesAmount(), 125.5);
+    EXPECT_EQ(menu->sequenceNo(), 7);
+    ASSERT_TRUE(menu->openedAt().has_value());
+    EXPECT_EQ(menu->openedAt()->toUTC(), QDateTime(QDate(2024, 5, 1), QTime(9, 30), QTimeZone::utc()));
+    EXPECT_NE(menu->formattedOpenedDate(), "-");
+
+    // A sale after the screen was built shows after an explicit refresh only.
+    seedBill(sequenceId, "sale", 4.5);
+    settle(200);
+    EXPECT_EQ(menu->billCount(), "2");
+    menu->fetchBillDatas();
+    ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "3"; }));
+    EXPECT_DOUBLE_EQ(menu->salesAmount(), 130.0);
+
+    settle(100);
+    QObject *figures = findInView("quickFigures");
+    ASSERT_NE(figures, nullptr);
+    EXPECT_TRUE(figures->property("visible").toBool());
+    EXPECT_EQ(findInView("billsCardValue")->property("text").toString(), "3");
+    EXPECT_EQ(findInView("sequenceNo")->property("text").toString(), "7");
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
+{
+    backend->setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/rpc");
+    Menucontroller *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    // Before any answer: nothing opened yet.
+    EXPECT_EQ(menu->formattedOpenedDate(), "-");
+    EXPECT_EQ(menu->sequenceNo(), 0);
+    EXPECT_FALSE(menu->showQuickFigures()); // no permission loaded
+    EXPECT_EQ(menu->categories().size(), 2);
+    EXPECT_EQ(menu->quickActions().size(), 1);
+
+    // The first call opens the store's first sequence, with zero figures.
+    ASSERT_TRUE(waitUntil([menu] { return menu->sequenceNo() == 1; }));
+    EXPECT_EQ(menu->billCount(), "0");
+    EXPECT_DOUBLE_EQ(menu->salesAmount(), 0.0);
+
+    menu->setPermissionCheck([](const QString &code) { return code == "cash.close.perform"; });
+    settle(50);
+    EXPECT_TRUE(findInView("quickFigures")->property("visible").toBool());
+    EXPECT_EQ(menu->categories().size(), 3);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+TEST_F(MenuAndStoreTest, SignOutAsksFirstThenClearsTheSessionKeys)
+{
+    awaitTask(SecureStorage::setLoginStatus(true));
+    awaitTask(SecureStorage::saveRefreshToken("refresh-1"));
+    awaitTask(SecureStorage::saveUserName("Asha"));
+    awaitTask(SecureStorage::saveBusinessName("Corner Shop"));
+    Menucontroller *menu = openMenu();
+
+    QStringList asked;
+    bool answer = false;
+    Messenger::instance().setDialogAnswerer([&](const QString &title, const QString &message) {
+        asked << title << message;
+        return answer;
+    });
+    menu->signOut();
+    settle(100);
+    EXPECT_EQ(asked, (QStringList{"Sign Out", "Are you sure you want to sign out?"}));
+    EXPECT_EQ(Router::instance().currentPath(), "/menu");
+    EXPECT_TRUE(awaitTask(SecureStorage::getLoginStatus()));
+
+    answer = true;
+    menu->signOut();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == "/login"; }));
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+    EXPECT_FALSE(awaitTask(SecureStorage::getLoginStatus()));
+    EXPECT_FALSE(awaitTask(SecureStorage::getStoreId()).has_value());
+    EXPECT_FALSE(awaitTask(SecureStorage::getBusinessName()).has_value());
+    EXPECT_EQ(awaitTask(SecureStorage::getRefreshToken()).value_or(""), "refresh-1");
+    EXPECT_EQ(awaitTask(SecureStorage::getUserName()).value_or(""), "Asha");
+}
+
+TEST_F(MenuAndStoreTest, StoreUpdateKeepsTheMetadataItDoesNotEdit)
+{
+    const Json metadata{{"created_by", "owner-1"}, {"mobile_number", "+911234567890"},
+                        {"merchant_name", "Old Merchant"}, {"upi_id", "old@upi"}, {"email", "meta@shop.in"},
+                        {"tax_id", "META-TAX"}, {"logo", "https://cdn.example/old.png"}, {"website", "old.example"}};
+    backend->sql("UPDATE stores SET metadata = ? WHERE id = ?", {metadata.dump(), shop.storeId});
+
+    StoresettingsService service(BackendClient::instance());
+    const bool updated = awaitTask(service.updateStoreSettings(StoresettingsService::StoreFields{
+        "New Name", "12 Market Road", "+919876543210", "hello@shop.in", "GST-42", "New Merchant", "new@upi",
+        std::nullopt, "shop.example"}));
+    ASSERT_TRUE(updated);
+
+    const Json row = storeRow();
+    EXPECT_EQ(row["name"], "New Name");
+    EXPECT_EQ(row["location"], "12 Market Road");
+    EXPECT_EQ(row["address"], "12 Market Road");
+    EXPECT_EQ(row["tax_id"], "GST-42");
+    EXPECT_EQ(row["metadata"],
+              (Json{{"created_by", "owner-1"}, {"mobile_number", "+911234567890"}, {"merchant_name", "New Merchant"},
+                    {"upi_id", "new@upi"}, {"email", "meta@shop.in"}, {"tax_id", "META-TAX"}, {"logo", nullptr},
+                    {"website", "shop.example"}}));
+
+    // The settings controller reads it back and keeps the row's values on the device.
+    auto *settings = ControllerRegistry::instance().put(new StoresettingsController);
+    ASSERT_TRUE(waitUntil([settings] { return settings->storeSettings().has_value() && !settings->isLoading(); }));
+    EXPECT_EQ(settings->property("merchantName").toString(), "New Merchant");
+    EXPECT_EQ(settings->property("taxId").toString(), "GST-42");
+    EXPECT_EQ(awaitTask(SecureStorage::getUpiId()).value_or(""), "new@upi");
+    EXPECT_EQ(awaitTask(SecureStorage::getTaxId()).value_or(""), "GST-42");
+}
+
+TEST_F(MenuAndStoreTest, NoStoreIdMeansNoRequestAndNoUpdate)
+{
+    awaitTask(SecureStorage::clearStoreId());
+    StoresettingsService service(BackendClient::instance());
+    EXPECT_FALSE(awaitTask(service.fetchStoreSettings()).has_value());
+    EXPECT_THROW(awaitTask(service.updateStoreSettings({})), std::runtime_error);
+    EXPECT_FALSE(awaitTask(service.uploadStoreImage("/nonexistent/logo.png")).has_value());
+
+    auto *settings = ControllerRegistry::instance().put(new StoresettingsController);
+    Messenger::instance().clearHistory();
+    EXPECT_FALSE(awaitTask(settings->updateStoreSettings()));
+    EXPECT_TRUE(Messenger::instance().history().isEmpty());
+}
+
+TEST_F(MenuAndStoreTest, LogoUploadsIntoTheStoresFolder)
+{
+    QTemporaryDir pick;
+    const QString path = pick.filePath("logo.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x89PNG\r\n\x1a\n-not-really-an-image", 27));
+    file.close();
+
+    StoresettingsService service(BackendClient::instance());
+    const auto address = awaitTask(service.uploadStoreImage(path));
+    ASSERT_TRUE(address.has_value());
+    const QString id = QString::fromStdString(shop.storeId);
+    EXPECT_TRUE(address->endsWith("/store-assets/" + id + "/" + id + "-logo.png")) << address->toStdString();
+}
+
+} // namespace
+} // namespace orvek::testing
