@@ -28,10 +28,8 @@ RouteEntry notBuiltYet(const QString &path, const QString &viewName,
 const QList<RouteEntry> &AppPages::routes()
 {
     static const QList<RouteEntry> table = {
-        notBuiltYet("/home", "HomeView"),
-        RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/home", homeBinding, "modules/home/views/HomeView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/login", "LoginView"),
+        RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/register", "RegisterView"),
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
@@ -49,10 +47,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/taxsettings", "TaxsettingsView"),
         notBuiltYet("/discountsettings", "DiscountsettingsView"),
         notBuiltYet("/reports", "ReportsView"),
-        notBuiltYet("/menu", "MenuView"),
-        RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/printer", "PrinterView"),
+        RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/create-product", "CreateProductView"),
         notBuiltYet("/resetpin", "ResetpinView"),
         notBuiltYet("/categories", "CategoriesView"),
