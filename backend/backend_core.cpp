@@ -4,6 +4,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/rest_service.h"
 #include "backend/rest/sql_errors.h"
+#include "backend/rpc/test_hooks.h"
 #include "backend/schema/migrator.h"
 #include "backend/storage/storage_service.h"
 
@@ -40,13 +41,18 @@ BackendCore::BackendCore(BackendConfig config)
     schema::migrate(m_db);
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
+    rpc::registerTestAdditions(m_procedures, m_functions);
 }
 
 HttpResponse BackendCore::handle(const HttpRequest &request)
 {
     try {
-        if (request.body.size() > kMaxBodyBytes)
+        if (request.body.size() > kMaxBodyBytes) {
+            if (request.path.startsWith("/storage/"))
+                return HttpResponse::json(413, {{"statusCode", "413"}, {"error", "Payload too large"},
+                                                {"message", "The object exceeded the maximum allowed size"}});
             throw errors::payloadTooLarge();
+        }
         return route(request);
     } catch (const ApiError &error) {
         HttpResponse response = HttpResponse::json(error.status(), error.body());

@@ -5,6 +5,10 @@
 #include <QHostAddress>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
+#include <future>
 
 #include <stdexcept>
 
@@ -61,17 +65,31 @@ void LocalBackend::stop()
 {
     if (!m_thread)
         return;
+    // Pending delayed answers are dropped first; the server is deleted only
+    // once no request handler is left on the thread's stack.
     auto *context = new QObject;
     context->moveToThread(m_thread.get());
+    std::promise<void> done;
+    std::function<void()> attempt = [&] {
+        if (m_server && !m_server->idle()) {
+            QTimer::singleShot(1, context, attempt);
+            return;
+        }
+        delete m_server;
+        m_server = nullptr;
+        delete m_core;
+        m_core = nullptr;
+        done.set_value();
+    };
     QMetaObject::invokeMethod(
         context,
-        [this] {
-            delete m_server;
-            m_server = nullptr;
-            delete m_core;
-            m_core = nullptr;
+        [&] {
+            if (m_server)
+                m_server->beginShutdown();
+            attempt();
         },
-        Qt::BlockingQueuedConnection);
+        Qt::QueuedConnection);
+    done.get_future().wait();
     context->deleteLater();
     m_thread->quit();
     m_thread->wait();

@@ -138,10 +138,24 @@ RefreshResult refreshSession(db::Database &db, const BackendConfig &config, cons
         result.outcome = RefreshOutcome::AlreadyUsed;
         return result;
     }
-    db.query("UPDATE auth_refresh_tokens SET revoked = 1 WHERE id = ?", {row["token_id"]});
     const std::string sessionId = row["id"].get<std::string>();
+    json session = row;
+    if (row["member_id"].is_string()) {
+        // A member removed or deactivated since sign-in gets no new tokens;
+        // a changed role is picked up.
+        const auto member = db.query("SELECT role_id, is_active FROM store_members WHERE id = ? AND store_id = ?",
+                                     {row["member_id"], row["store_id"]});
+        if (member.empty() || member.front()["is_active"] == 0) {
+            revokeSession(db, sessionId, false);
+            result.outcome = RefreshOutcome::Revoked;
+            return result;
+        }
+        session["role_id"] = member.front()["role_id"];
+        db.query("UPDATE auth_sessions SET role_id = ? WHERE id = ?", {session["role_id"], sessionId});
+    }
+    db.query("UPDATE auth_refresh_tokens SET revoked = 1 WHERE id = ?", {row["token_id"]});
     result.outcome = RefreshOutcome::Ok;
-    result.session = sessionAnswer(db, config, row, storeRefreshToken(db, config, sessionId));
+    result.session = sessionAnswer(db, config, session, storeRefreshToken(db, config, sessionId));
     return result;
 }
 

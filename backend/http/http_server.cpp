@@ -54,13 +54,15 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     r.body = request.body();
     const HttpResponse response = m_handler(r);
 
-    if (const auto delay = delayFor(r.path); delay.count() > 0) {
+    if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
         QPointer<QTcpSocket> guard(socket);
         QEventLoop wait;
         QTimer::singleShot(delay, &wait, &QEventLoop::quit);
+        m_waits.append(&wait);
         wait.exec();
-        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
-            return true; // the client went away meanwhile
+        m_waits.removeOne(&wait);
+        if (m_shuttingDown || !guard || guard->state() != QAbstractSocket::ConnectedState)
+            return true; // stopping, or the client went away meanwhile
     }
 
     QHttpServerResponder responder = makeResponder(request, socket);
@@ -70,6 +72,13 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
     responder.writeBody(response.body);
     return true;
+}
+
+void HttpServer::beginShutdown()
+{
+    m_shuttingDown = true;
+    for (QEventLoop *wait : m_waits)
+        wait->quit();
 }
 
 void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -3,6 +3,9 @@
 #include "backend/http/http_types.h"
 
 #include <QAbstractHttpServer>
+#include <QList>
+
+class QEventLoop;
 
 #include <atomic>
 #include <chrono>
@@ -25,6 +28,12 @@ public:
     // already done (and committed) when the wait starts.
     void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {});
 
+    // On the server's thread: ends every pending delay (those answers are
+    // dropped) and refuses new ones; idle() tells when no request is left
+    // waiting, so the server can be deleted safely.
+    void beginShutdown();
+    bool idle() const { return m_waits.isEmpty(); }
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -33,6 +42,8 @@ private:
     std::chrono::milliseconds delayFor(const QString &path) const;
 
     Handler m_handler;
+    QList<QEventLoop *> m_waits;
+    bool m_shuttingDown = false;
     mutable std::mutex m_delayMutex;
     std::chrono::milliseconds m_delay{0};
     QString m_delayPrefix;

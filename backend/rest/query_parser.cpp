@@ -140,6 +140,8 @@ FieldPath parseField(const std::string &raw)
             fail("Invalid JSON path", text);
         if (field.asText)
             fail("Invalid JSON path: ->> must come last", text);
+        if (key.size() > 9 && std::all_of(key.begin(), key.end(), ::isdigit))
+            fail("Invalid JSON path: array index too large", text);
         field.jsonPath.push_back(key);
         field.asText = asText;
     }

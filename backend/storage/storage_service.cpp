@@ -56,6 +56,8 @@ HttpResponse read(const BackendConfig &config, const ObjectPath &path)
 HttpResponse upload(const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
 {
     const Caller caller = auth::authenticate(request, config, true);
+    if (caller.anonymous())
+        return storageError(401, "Unauthorized", "Unauthorized: sign-in required to upload");
     if (!caller.hasStore())
         return storageError(403, "Unauthorized", "new row violates row-level security policy");
     if (path.segments.size() < 2 || path.segments.front().toStdString() != caller.storeId)

@@ -1,6 +1,8 @@
 #include "routes/app_pages.h"
 
 #include "modules/localisation/bindings/localisation_binding.h"
+#include "modules/setupsuccess/bindings/setupsuccess_binding.h"
+#include "modules/welcome/bindings/welcome_binding.h"
 
 namespace orvek {
 
@@ -28,11 +30,12 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/devices", "DevicesView"),
         notBuiltYet("/terminal", "TerminalView"),
         notBuiltYet("/billing", "BillingView"),
-        notBuiltYet("/welcome", "WelcomeView"),
+        RouteEntry{"/welcome", welcomeBinding, "modules/welcome/views/WelcomeView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/accountsetup", "AccountSetupView"),
         notBuiltYet("/verification", "VerificationView"),
         notBuiltYet("/storedetails", "StoredetailsView"),
-        notBuiltYet("/setupsuccess", "SetupsuccessView"),
+        RouteEntry{"/setupsuccess", setupsuccessBinding, "modules/setupsuccess/views/SetupsuccessView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/storesettings", "StoresettingsView"),
         notBuiltYet("/taxsettings", "TaxsettingsView"),
         notBuiltYet("/discountsettings", "DiscountsettingsView"),

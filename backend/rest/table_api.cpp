@@ -1,0 +1,61 @@
+#include "backend/rest/table_api.h"
+#include "backend/rest/access.h"
+#include "backend/rest/query_parser.h"
+#include "backend/rest/reader.h"
+#include "backend/rest/writer.h"
+
+namespace orvek::backend::rest {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+ReadQuery parsed(const QUrlQuery &query) { return parseReadQuery(query.queryItems(QUrl::FullyDecoded)); }
+const ReadQuery &allColumns()
+{
+    static const ReadQuery query = parseReadQuery({});
+    return query;
+}
+} // namespace
+
+QUrlQuery queryOf(std::initializer_list<std::pair<std::string, std::string>> items)
+{
+    QUrlQuery query;
+    for (const auto &[key, value] : items)
+        query.addQueryItem(QString::fromStdString(key),
+                           QString::fromStdString(value).replace('%', "%25").replace('&', "%26").replace('+', "%2B").replace('#', "%23"));
+    return query;
+}
+
+json selectRows(db::Database &db, const Caller &caller, const std::string &table, const QUrlQuery &query)
+{
+    const ReadQuery q = parsed(query);
+    return Reader(db, caller, q).read(exposedTable(table), false).rows;
+}
+
+json insertRows(db::Database &db, const Caller &caller, const std::string &table, const json &rows)
+{
+    const auto &t = exposedTable(table);
+    const auto rowids = Writer(db, caller).insert(t, rows);
+    return Reader(db, caller, allColumns()).readRowids(t, rowids);
+}
+
+json updateRows(db::Database &db, const Caller &caller, const std::string &table, const json &patch,
+                const QUrlQuery &filters)
+{
+    const auto &t = exposedTable(table);
+    const auto rowids = Writer(db, caller).update(t, patch, parsed(filters).top.where);
+    return Reader(db, caller, allColumns()).readRowids(t, rowids);
+}
+
+json deleteRows(db::Database &db, const Caller &caller, const std::string &table, const QUrlQuery &filters)
+{
+    const auto &t = exposedTable(table);
+    const ReadQuery q = parsed(filters);
+    Reader reader(db, caller, q);
+    const auto rowids = reader.matchingRowids(t);
+    json before = Reader(db, caller, allColumns()).readRowids(t, rowids);
+    Writer(db, caller).removeRowids(t, rowids);
+    return before;
+}
+
+} // namespace orvek::backend::rest

@@ -1,0 +1,85 @@
+// End-to-end REST costs over loopback: a select of 50 rows by an indexed
+// filter and the insert of one row, each a full HTTP round trip through a
+// plain QNetworkAccessManager client. Repetitions report the median.
+#include "support/test_backend.h"
+#include "support/test_http.h"
+
+#include "backend/schema/value_codec.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace orvek::test;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+struct Fixture
+{
+    TestBackend backend;
+    TestBackend::Member shop;
+    std::unique_ptr<TestHttp> http;
+    QString fiftyIds; // "in.(…)" operand of 50 primary keys
+
+    Fixture()
+    {
+        shop = backend.createStoreWithMember("Bench Shop");
+        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
+        http->setToken(QString::fromStdString(shop.accessToken));
+        json rows = json::array();
+        for (int i = 0; i < 2000; ++i)
+            rows.push_back({{"name", "Tax " + std::to_string(i)}, {"rate", i % 40}, {"is_default", i == 0}});
+        http->post("/rest/v1/tax_configurations", rows);
+        QStringList ids;
+        for (const auto &row : backend.sql("SELECT id FROM tax_configurations ORDER BY random() LIMIT 50"))
+            ids << QString::fromStdString(row["id"].get<std::string>());
+        fiftyIds = "in.(" + ids.join(',') + ")";
+        // A second store's rows share the index but never reach the answer.
+        const auto other = backend.createStoreWithMember("Other Shop");
+        for (int i = 0; i < 500; ++i)
+            backend.sql("INSERT INTO tax_configurations (id, store_id, name, rate) VALUES (?, ?, ?, 1.0)",
+                        {orvek::backend::schema::newUuid(), other.storeId, "Other " + std::to_string(i)});
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void selectFiftyRows(benchmark::State &state)
+{
+    auto &f = fixture();
+    for (auto _ : state) {
+        const auto r = f.http->get("/rest/v1/tax_configurations?select=*&order=name&id=" + f.fiftyIds);
+        if (r.status != 200 || r.json().size() != 50)
+            state.SkipWithError("unexpected answer");
+    }
+}
+BENCHMARK(selectFiftyRows)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+void insertOneRow(benchmark::State &state)
+{
+    auto &f = fixture();
+    static int n = 0;
+    for (auto _ : state) {
+        const auto r = f.http->post("/rest/v1/tax_configurations", {{"name", "Bench " + std::to_string(n++)}, {"rate", 5}},
+                                    {{"Prefer", "return=representation"}});
+        if (r.status != 201)
+            state.SkipWithError("insert failed");
+    }
+}
+BENCHMARK(insertOneRow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "helpers/utils/record_json.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace orvek {
+
+// A grant: one row of "store_role_permissions". Only `allowed` true counts as granted.
+struct StoreRolePermissionsModel
+{
+    std::optional<QString> storeRoleId;
+    std::optional<QString> permissionId;
+    std::optional<bool> allowed;
+    std::optional<QDateTime> createdAt;
+
+    static StoreRolePermissionsModel fromJson(const recordjson::Json &json);
+    recordjson::Json toJson() const;
+};
+
+QList<StoreRolePermissionsModel> storeRolePermissionsModelFromJson(const QString &text);
+
+} // namespace orvek

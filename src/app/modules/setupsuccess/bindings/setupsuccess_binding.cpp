@@ -1,0 +1,15 @@
+#include "modules/setupsuccess/bindings/setupsuccess_binding.h"
+
+#include "core/registry.h"
+#include "modules/setupsuccess/controllers/setupsuccess_controller.h"
+
+namespace orvek {
+
+QObject *setupsuccessBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<SetupsuccessController>([] { return new SetupsuccessController; });
+    return registry.find<SetupsuccessController>();
+}
+
+} // namespace orvek

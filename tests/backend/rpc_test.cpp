@@ -1,0 +1,201 @@
+// Procedures and server functions: registration, who may call them, the
+// context they get, and the request's transaction around them.
+#include "support/test_backend.h"
+#include "support/test_http.h"
+#include "test_tables.h"
+
+#include "backend/http/api_error.h"
+#include "backend/rest/table_api.h"
+#include "backend/rest/writer.h"
+#include "backend/rpc/test_hooks.h"
+#include "backend/schema/schema.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace orvek::test;
+using namespace orvek::backend;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+const bool registered = [] {
+    // Echoes who called and what was sent.
+    rpc::addForTests("test_whoami", [](rpc::CallContext &c) {
+        return rpc::CallResult::ok({{"store_id", c.caller.storeId}, {"member_id", c.caller.memberId}, {"body", c.body}});
+    }, false, false);
+    rpc::addForTests("test_public_echo", [](rpc::CallContext &c) { return rpc::CallResult::ok(c.body); }, true, true);
+    // Writes a row, then fails: the write must not survive.
+    rpc::addForTests("test_write_then_fail", [](rpc::CallContext &c) -> rpc::CallResult {
+        rest::Writer(c.db, c.caller).insert(*schema::findTable("test_items"), {{"name", "half-done"}});
+        throw ApiError(400, "P0001", "refused after writing");
+    }, false, true);
+    // Writes a row and answers an error status: the write is kept.
+    rpc::addForTests("test_write_and_refuse", [](rpc::CallContext &c) {
+        rest::Writer(c.db, c.caller).insert(*schema::findTable("test_items"), {{"name", "counted"}});
+        return rpc::CallResult::with(422, {{"message", "refused but counted"}});
+    }, false, true);
+    // Goes through the table API the way feature handlers do.
+    rpc::addForTests("test_table_api", [](rpc::CallContext &c) {
+        const std::string name = c.body["name"];
+        json out;
+        out["inserted"] = rest::insertRows(c.db, c.caller, "tax_configurations", {{"name", name}, {"rate", 5}});
+        const std::string id = out["inserted"][0]["id"];
+        out["updated"] = rest::updateRows(c.db, c.caller, "tax_configurations", {{"rate", 7.5}},
+                                          rest::queryOf({{"id", "eq." + id}}));
+        out["selected"] = rest::selectRows(c.db, c.caller, "tax_configurations",
+                                           rest::queryOf({{"select", "name,rate"}, {"name", "eq.\"" + name + "\""}}));
+        out["deleted"] = rest::deleteRows(c.db, c.caller, "tax_configurations", rest::queryOf({{"id", "eq." + id}}));
+        out["left"] = rest::selectRows(c.db, c.caller, "tax_configurations");
+        return rpc::CallResult::ok(out);
+    }, false, false);
+    rpc::addForTests("test_raw", [](rpc::CallContext &) {
+        rpc::CallResult r;
+        r.raw = QByteArray("\x1b\x40hello", 7);
+        r.contentType = "application/octet-stream";
+        return r;
+    }, false, true);
+    return true;
+}();
+
+class Rpc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shop = backend.createStoreWithMember("Shop A");
+        http = std::make_unique<TestHttp>(backend.url(), backend.anonKey());
+        http->setToken(QString::fromStdString(shop.accessToken));
+    }
+    TestBackend backend;
+    TestBackend::Member shop;
+    std::unique_ptr<TestHttp> http;
+};
+
+TEST_F(Rpc, HandlersSeeTheCallersStoreAndTheBody)
+{
+    auto r = http->post("/rest/v1/rpc/test_whoami", {{"p_x", 1.5}});
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    EXPECT_EQ(r.json().dump(), json({{"store_id", shop.storeId}, {"member_id", shop.memberId}, {"body", {{"p_x", 1.5}}}}).dump());
+
+    r = http->get("/rest/v1/rpc/test_whoami?p_id=7");
+    EXPECT_EQ(r.json()["body"], json({{"p_id", "7"}}));
+
+    r = http->post("/rest/v1/rpc/test_whoami", json::object());
+    EXPECT_EQ(r.json()["body"], json::object());
+    EXPECT_EQ(http->request("POST", "/rest/v1/rpc/test_whoami", "{oops").status, 400);
+}
+
+TEST_F(Rpc, TheTableApiAppliesTheRestRules)
+{
+    const auto other = backend.createStoreWithMember("Shop B");
+    backend.sql("INSERT INTO tax_configurations (id, store_id, name, rate) VALUES (?, ?, 'Theirs', 1.0)",
+                {"33333333-3333-4333-8333-333333333333", other.storeId});
+    const auto r = http->post("/rest/v1/rpc/test_table_api", {{"name", "VAT & GST, 5%"}});
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    const json out = r.json();
+    EXPECT_EQ(out["inserted"][0]["store_id"], shop.storeId);
+    EXPECT_EQ(out["updated"][0]["rate"], 7.5);
+    EXPECT_EQ(out["selected"].dump(), R"([{"name":"VAT & GST, 5%","rate":7.5}])");
+    EXPECT_EQ(out["deleted"].size(), 1u);
+    EXPECT_EQ(out["left"], json::array()) << "the other store's tax stays invisible";
+}
+
+TEST_F(Rpc, AnonymousCallersReachOnlyAnonymousHandlers)
+{
+    TestHttp anon(backend.url(), backend.anonKey());
+    auto r = anon.post("/rest/v1/rpc/test_whoami", json::object());
+    EXPECT_EQ(r.status, 401);
+    EXPECT_EQ(r.json()["code"], "42501");
+    r = anon.post("/functions/v1/test_public_echo", {{"mobile_number", "+91"}});
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.json(), json({{"mobile_number", "+91"}}));
+    EXPECT_EQ(anon.post("/functions/v1/test_raw", json::object()).status, 401);
+}
+
+TEST_F(Rpc, UnknownNamesAre404)
+{
+    auto r = http->post("/rest/v1/rpc/no_such_procedure", json::object());
+    EXPECT_EQ(r.status, 404);
+    EXPECT_EQ(r.json()["code"], "PGRST202");
+    EXPECT_EQ(http->post("/functions/v1/no_such_function", json::object()).status, 404);
+    EXPECT_EQ(http->get("/nowhere").status, 404);
+}
+
+TEST_F(Rpc, AThrownRefusalRollsBackAndAnAnsweredOneCommits)
+{
+    auto r = http->post("/functions/v1/test_write_then_fail", json::object());
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json()["message"], "refused after writing");
+    EXPECT_TRUE(backend.sql("SELECT 1 FROM test_items WHERE name = 'half-done'").empty());
+
+    r = http->post("/functions/v1/test_write_and_refuse", json::object());
+    EXPECT_EQ(r.status, 422);
+    EXPECT_EQ(backend.sql("SELECT store_id FROM test_items WHERE name = 'counted'").front()["store_id"], shop.storeId);
+}
+
+TEST_F(Rpc, RawAnswersKeepTheirBytes)
+{
+    const auto r = http->post("/functions/v1/test_raw", json::object());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, QByteArray("\x1b\x40hello", 7));
+    EXPECT_EQ(r.header("Content-Type"), "application/octet-stream");
+}
+
+TEST_F(Rpc, ResponseDelayHoldsTheAnswerAfterTheWorkIsCommitted)
+{
+    backend.setResponseDelay(std::chrono::milliseconds(400), "/functions/v1/test_write_and_refuse");
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend.url().toString() + "/functions/v1/test_write_and_refuse"));
+    request.setRawHeader("apikey", backend.anonKey().toUtf8());
+    request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(shop.accessToken));
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply *slow = network.post(request, QByteArray("{}"));
+
+    // Wait until the delayed call's row is committed, while its answer is still held back.
+    QEventLoop loop;
+    while (backend.sql("SELECT 1 FROM test_items WHERE name = 'counted'").empty()) {
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_FALSE(slow->isFinished());
+    // Other routes answer meanwhile.
+    EXPECT_EQ(http->get("/rest/v1/stores?select=id").status, 200);
+    EXPECT_FALSE(slow->isFinished());
+
+    QObject::connect(slow, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!slow->isFinished())
+        loop.exec();
+    EXPECT_EQ(slow->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 422);
+    delete slow;
+    backend.setResponseDelay(std::chrono::milliseconds(0));
+}
+
+TEST(RpcShutdown, StoppingWithAHeldBackAnswerIsSafe)
+{
+    auto backend = std::make_unique<TestBackend>();
+    const auto shop = backend->createStoreWithMember("Shop A");
+    backend->setResponseDelay(std::chrono::milliseconds(60000));
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(backend->url().toString() + "/functions/v1/test_write_and_refuse"));
+    request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(shop.accessToken));
+    request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply *held = network.post(request, QByteArray("{}"));
+    QEventLoop loop;
+    while (backend->sql("SELECT 1 FROM test_items WHERE name = 'counted'").empty()) {
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    backend.reset(); // must return promptly and not crash
+    QObject::connect(held, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!held->isFinished())
+        loop.exec();
+    EXPECT_NE(held->error(), QNetworkReply::NoError);
+    delete held;
+}
+
+} // namespace
