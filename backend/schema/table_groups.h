@@ -9,6 +9,7 @@ namespace orvek::backend::schema {
 
 std::vector<Table> coreTables();
 std::vector<Table> authTables();
+std::vector<Table> signinTables();
 std::vector<Table> taxTables();
 
 } // namespace orvek::backend::schema

@@ -16,6 +16,7 @@ std::vector<Table> coreTables()
                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
                               uuid("user_id"), text("phone"), text("code"), text("display_name"),
                               text("role"), uuid("role_id"), boolean("is_active").defaults(true),
+                              boolean("is_owner").defaults(false), text("pin_hash").secret(),
                               createdAt(), timestamp("updated_at").defaultNow()},
                   .indexes = {{"store_id"}, {"user_id"}}};
 

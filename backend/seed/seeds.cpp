@@ -1,13 +1,14 @@
 #include "backend/seed/seeds.h"
+#include "backend/seed/seed_permissions.h"
 #include "backend/db/database.h"
 
 namespace orvek::backend::seed {
 
-int version() { return 1; }
+int version() { return 2; }
 
 void apply(db::Database &db)
 {
-    (void)db; // no catalogue yet
+    seedPermissions(db);
 }
 
 } // namespace orvek::backend::seed

@@ -1,7 +1,9 @@
 #include "routes/app_pages.h"
 
 #include "modules/localisation/bindings/localisation_binding.h"
+#include "modules/login/bindings/login_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
+#include "modules/splash/bindings/splash_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
 
 namespace orvek {
@@ -22,11 +24,11 @@ const QList<RouteEntry> &AppPages::routes()
 {
     static const QList<RouteEntry> table = {
         notBuiltYet("/home", "HomeView"),
-        notBuiltYet("/login", "LoginView"),
+        RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/register", "RegisterView"),
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
-        notBuiltYet("/splash", "SplashView"),
+        RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/devices", "DevicesView"),
         notBuiltYet("/terminal", "TerminalView"),
         notBuiltYet("/billing", "BillingView"),

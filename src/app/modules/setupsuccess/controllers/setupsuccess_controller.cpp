@@ -33,7 +33,7 @@ QCoro::Task<> SetupsuccessController::pauseThenSignIn()
     if (!self)
         co_return;
     // Replacing the stack releases this controller; the flag is cleared only if it lives.
-    Router::instance().offAll(QStringLiteral("/login"));
+    Router::instance().offAll(QString::fromLatin1("/login"));
     if (self)
         setLoading(false);
 }

@@ -13,13 +13,13 @@ using namespace std::chrono_literals;
 void WelcomeController::createStore()
 {
     pauseThenReplace(&WelcomeController::isCreatingStore_, &WelcomeController::isCreatingStoreChanged,
-                            QStringLiteral("/accountsetup"));
+                            QString::fromLatin1("/accountsetup"));
 }
 
 void WelcomeController::signIn()
 {
     pauseThenReplace(&WelcomeController::isSigningIn_, &WelcomeController::isSigningInChanged,
-                            QStringLiteral("/login"));
+                            QString::fromLatin1("/login"));
 }
 
 QCoro::Task<> WelcomeController::pauseThenReplace(bool WelcomeController::*flag,

@@ -1,0 +1,63 @@
+#include "backend/functions/signin_functions.h"
+
+namespace orvek::backend::functions {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// JSON columns come back from SQLite as their text.
+json decoded(const json &raw)
+{
+    if (!raw.is_string())
+        return raw;
+    const json parsed = json::parse(raw.get<std::string>(), nullptr, false);
+    return parsed.is_discarded() ? raw : parsed;
+}
+
+json textOrNull(const json &value)
+{
+    return value.is_string() ? value : json();
+}
+
+} // namespace
+
+// Always the store the caller's token names: the client sends nothing to choose it.
+rpc::CallResult getStore(rpc::CallContext &context)
+{
+    const std::string &storeId = context.caller.storeId;
+    if (!context.caller.hasStore())
+        return rpc::CallResult::with(401, {{"success", false}, {"message", "Not signed in to a store"}});
+
+    const auto rows = context.db.query("SELECT id, brand_id, name, location, signup_source, created_at, metadata, "
+                                       "legal_name, tax_id, address, phone, email FROM stores WHERE id = ?",
+                                       {storeId});
+    if (rows.empty())
+        return rpc::CallResult::with(404, {{"success", false}, {"message", "Store not found"}});
+    const json &row = rows.front();
+
+    json metadata = decoded(row["metadata"]);
+    if (!metadata.is_object())
+        metadata = nullptr;
+    const json store = {{"id", row["id"]},
+                        {"brand_id", row["brand_id"]},
+                        {"name", textOrNull(row["name"])},
+                        {"location", textOrNull(row["location"])},
+                        {"signup_source", textOrNull(row["signup_source"])},
+                        {"created_at", row["created_at"]},
+                        {"metadata", metadata},
+                        {"legal_name", decoded(row["legal_name"])},
+                        {"tax_id", textOrNull(row["tax_id"])},
+                        {"address", textOrNull(row["address"])},
+                        {"phone", textOrNull(row["phone"])},
+                        {"email", decoded(row["email"])}};
+
+    const auto owners = context.db.query("SELECT phone FROM store_members WHERE store_id = ? AND is_owner = 1 "
+                                         "ORDER BY created_at, rowid LIMIT 1",
+                                         {storeId});
+    json mobile = owners.empty() ? textOrNull(row["phone"]) : textOrNull(owners.front()["phone"]);
+    return rpc::CallResult::ok(
+        {{"success", true}, {"message", "Store fetched"}, {"store", store}, {"mobile_number", mobile}});
+}
+
+} // namespace orvek::backend::functions

@@ -1,0 +1,154 @@
+#include "backend/auth/pin_attempts.h"
+#include "backend/auth/pin_hash.h"
+#include "backend/auth/sessions.h"
+#include "backend/functions/signin_functions.h"
+
+#include <algorithm>
+
+namespace orvek::backend::functions {
+
+using json = nlohmann::ordered_json;
+
+namespace {
+
+// One answer for an unknown phone and a wrong PIN alike.
+rpc::CallResult refused()
+{
+    return rpc::CallResult::with(401, {{"success", false}, {"message", "Invalid mobile number or PIN"}});
+}
+
+std::string textOf(const json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool truthy(const json &value)
+{
+    return value.is_boolean() ? value.get<bool>() : value.is_number_integer() && value.get<int>() != 0;
+}
+
+// The members whose phone is this phone (digits compared) and whose PIN matches.
+std::vector<json> membersWithPin(db::Database &db, const std::string &phone, const std::string &pin)
+{
+    std::vector<json> matches;
+    bool anyHash = false;
+    for (auto &member : db.query("SELECT m.id, m.store_id, m.role_id, m.display_name, m.is_owner, m.is_active, "
+                                 "m.phone, m.user_id, m.pin_hash, m.created_at FROM store_members m "
+                                 "WHERE m.phone IS NOT NULL AND m.pin_hash IS NOT NULL ORDER BY m.created_at, m.rowid")) {
+        if (auth::normalizePhone(textOf(member, "phone")) != phone)
+            continue;
+        anyHash = true;
+        if (auth::verifyPin(pin, textOf(member, "pin_hash")))
+            matches.push_back(std::move(member));
+    }
+    if (!anyHash)
+        auth::spendPinVerification(pin);
+    // Active memberships first: the first store is the one the session opens.
+    std::stable_sort(matches.begin(), matches.end(), [](const json &a, const json &b) {
+        return truthy(a["is_active"]) && !truthy(b["is_active"]);
+    });
+    return matches;
+}
+
+json nullableText(const json &value)
+{
+    return value.is_string() ? value : json();
+}
+
+// Every catalogue entry with whether the member's role grants it.
+json storePermissions(db::Database &db, const std::string &storeId, const std::string &roleId)
+{
+    json list = json::array();
+    for (const auto &row : db.query("SELECT p.id, p.code, p.name, "
+                                    "COALESCE((SELECT g.allowed FROM store_role_permissions g "
+                                    "  WHERE g.permission_id = p.id AND g.store_role_id = ? AND g.store_id = ?), 0) "
+                                    "  AS allowed FROM auth_permissions p ORDER BY p.created_at, p.code",
+                                    {roleId, storeId})) {
+        list.push_back({{"permission_id", row["id"]}, {"code", row["code"]}, {"name", nullableText(row["name"])},
+                        {"allowed", truthy(row["allowed"])}});
+    }
+    return list;
+}
+
+json storeEntry(db::Database &db, const json &member)
+{
+    const std::string storeId = textOf(member, "store_id");
+    const auto stores = db.query("SELECT id, name, phone, address FROM stores WHERE id = ?", {storeId});
+    const json store = stores.empty() ? json::object() : stores.front();
+    return {{"id", storeId},
+            {"name", nullableText(store.value("name", json()))},
+            {"phone", nullableText(store.value("phone", json()))},
+            {"address", nullableText(store.value("address", json()))},
+            {"member",
+             {{"id", member["id"]},
+              {"store_id", storeId},
+              {"role_id", nullableText(member["role_id"])},
+              {"display_name", nullableText(member["display_name"])},
+              {"is_owner", truthy(member["is_owner"])},
+              {"is_active", truthy(member["is_active"])}}},
+            {"permissions", storePermissions(db, storeId, textOf(member, "role_id"))}};
+}
+
+} // namespace
+
+rpc::CallResult loginWithPin(rpc::CallContext &context)
+{
+    const std::string phone = auth::normalizePhone(textOf(context.body, "mobile_number"));
+    const std::string pin = textOf(context.body, "pin");
+    if (phone.size() < 6 || phone.size() > 15 || !auth::isWellFormedPin(pin))
+        return rpc::CallResult::with(400, {{"success", false}, {"message", "A mobile number and a 6-digit PIN are required"}});
+
+    // Wrong PINs are counted per phone; while the phone must wait, no PIN is even checked.
+    if (const std::int64_t wait = auth::pinRetryAfter(context.db, phone); wait > 0)
+        return rpc::CallResult::with(429, {{"success", false},
+                                           {"message", "Too many attempts. Try again later."},
+                                           {"retry_after", wait}});
+
+    const std::vector<json> members = membersWithPin(context.db, phone, pin);
+    if (members.empty()) {
+        auth::recordPinFailure(context.db, phone);
+        return refused();
+    }
+    auth::clearPinFailures(context.db, phone);
+
+    json stores = json::array();
+    for (const auto &member : members)
+        stores.push_back(storeEntry(context.db, member));
+
+    const json &first = members.front();
+    if (!truthy(first["is_active"])) {
+        // The PIN was right but no membership is active: no session is opened.
+        return rpc::CallResult::ok({{"success", false},
+                                    {"message", "Account inactive"},
+                                    {"mode", "pin"},
+                                    {"kind", "member"},
+                                    {"access_token", nullptr},
+                                    {"refresh_token", nullptr},
+                                    {"user", nullptr},
+                                    {"stores", stores}});
+    }
+
+    std::string userId = textOf(first, "user_id");
+    if (userId.empty()) {
+        userId = auth::ensureUser(context.db, phone);
+        context.db.query("UPDATE store_members SET user_id = ? WHERE id = ?", {userId, first["id"]});
+    }
+    const auth::IssuedSession session =
+        auth::issueSession(context.db, context.config,
+                           auth::SessionSubject{.userId = userId,
+                                                .phone = phone,
+                                                .memberId = textOf(first, "id"),
+                                                .storeId = textOf(first, "store_id"),
+                                                .roleId = textOf(first, "role_id")});
+    return rpc::CallResult::ok({{"success", true},
+                                {"message", "Login successful"},
+                                {"mode", "pin"},
+                                {"kind", "member"},
+                                {"access_token", session.accessToken},
+                                {"refresh_token", session.refreshToken},
+                                {"user", session.user},
+                                {"stores", stores}});
+}
+
+} // namespace orvek::backend::functions

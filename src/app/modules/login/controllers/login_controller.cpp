@@ -1,0 +1,409 @@
+#include "modules/login/controllers/login_controller.h"
+
+#include "core/messenger.h"
+#include "core/router.h"
+#include "helpers/country_picker_helper/country_picker_helper.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/login/controllers/phone_mask.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QRegularExpression>
+
+Q_LOGGING_CATEGORY(lcLogin, "orvek.login")
+
+namespace orvek {
+
+namespace {
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits.append(c);
+    }
+    return digits;
+}
+
+bool isSixDigits(const QString &text)
+{
+    static const QRegularExpression pattern(QString::fromLatin1("^\\d{6}$"));
+    return pattern.match(text).hasMatch() && digitsOf(text).size() == 6;
+}
+
+QString exceptionText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QString::fromLatin1("unknown failure");
+    }
+}
+
+} // namespace
+
+LoginController::LoginController(LoginService service, QObject *parent)
+    : Controller(parent), service_(std::move(service))
+{
+}
+
+void LoginController::onInit()
+{
+    getMobNumber();
+}
+
+void LoginController::onClose()
+{
+    // The dialog's text fields live with the controller and go with it.
+    phoneText_.clear();
+    otpText_.clear();
+}
+
+void LoginController::setPin(const QString &pin)
+{
+    if (pin_ == pin)
+        return;
+    pin_ = pin;
+    emit pinChanged();
+}
+
+void LoginController::setLoading(bool loading)
+{
+    if (isLoading_ == loading)
+        return;
+    isLoading_ = loading;
+    emit isLoadingChanged();
+}
+
+void LoginController::setMobile(const QString &mobile)
+{
+    if (mobile_ == mobile)
+        return;
+    mobile_ = mobile;
+    emit mobileChanged();
+}
+
+void LoginController::setBusinessName(const QString &name)
+{
+    if (businessName_ == name)
+        return;
+    businessName_ = name;
+    emit businessNameChanged();
+}
+
+void LoginController::setPhoneError(const QString &error)
+{
+    if (phoneError_ == error)
+        return;
+    phoneError_ = error;
+    emit phoneErrorChanged();
+}
+
+void LoginController::setPhoneText(const QString &text)
+{
+    if (phoneText_ == text)
+        return;
+    phoneText_ = text;
+    emit phoneTextChanged();
+}
+
+void LoginController::setOtpText(const QString &text)
+{
+    if (otpText_ == text)
+        return;
+    otpText_ = text;
+    emit otpTextChanged();
+}
+
+void LoginController::setOtp(const QString &otp)
+{
+    if (otp_ == otp)
+        return;
+    otp_ = otp;
+    emit otpChanged();
+}
+
+void LoginController::setSendingOtp(bool sending)
+{
+    if (isSendingOtp_ == sending)
+        return;
+    isSendingOtp_ = sending;
+    emit isSendingOtpChanged();
+}
+
+void LoginController::setVerifyingOtp(bool verifying)
+{
+    if (isVerifyingOtp_ == verifying)
+        return;
+    isVerifyingOtp_ = verifying;
+    emit isVerifyingOtpChanged();
+}
+
+void LoginController::getMobNumber()
+{
+    readRememberedPhone();
+}
+
+QCoro::Task<> LoginController::readRememberedPhone()
+{
+    QPointer<LoginController> self(this);
+    std::exception_ptr failure;
+    try {
+        const std::optional<QString> name = co_await SecureStorage::getBusinessName();
+        const std::optional<QString> phone = co_await SecureStorage::getMobile();
+        if (!self)
+            co_return;
+        setBusinessName(name.value_or(QString()));
+        setMobile(phone.value_or(QString()));
+        prefillPhoneDialog(mobile_);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    qCWarning(lcLogin).noquote() << "getMobNumber error:" << exceptionText(failure);
+    if (self)
+        setMobile(QString());
+}
+
+void LoginController::prefillPhoneDialog(const QString &phone)
+{
+    if (!phone.startsWith(u'+')) {
+        setPhoneText(phone);
+        return;
+    }
+    const QString digits = digitsOf(phone);
+    if (digits.size() < 5)
+        return;
+    if (digits.size() > 10) {
+        countryCode_ = QString::fromLatin1("+") + digits.left(digits.size() - 10);
+        emit countryChanged();
+        setPhoneText(digits.right(10));
+    } else {
+        setPhoneText(digits);
+    }
+}
+
+void LoginController::addPinDigit(const QString &digit)
+{
+    if (isLoading_ || pin_.size() >= 6)
+        return;
+    if (digit.size() != 1 || digit.at(0) < u'0' || digit.at(0) > u'9')
+        return;
+    setPin(pin_ + digit);
+    if (pin_.size() == 6)
+        login();
+}
+
+void LoginController::deletePinDigit()
+{
+    if (isLoading_ || pin_.isEmpty())
+        return;
+    setPin(pin_.chopped(1));
+}
+
+QCoro::Task<> LoginController::login()
+{
+    const QString pin = pin_.trimmed();
+    if (!isSixDigits(pin))
+        co_return;
+    QPointer<LoginController> self(this);
+    std::exception_ptr failure;
+    try {
+        if (mobile_.isEmpty()) {
+            const std::optional<QString> stored = co_await SecureStorage::getMobile();
+            if (!self)
+                co_return;
+            setMobile(stored.value_or(QString()));
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        qCWarning(lcLogin).noquote() << "login error:" << exceptionText(failure);
+        setPin(QString());
+        co_return;
+    }
+    const QString mobile = mobile_.trimmed();
+    if (mobile.isEmpty() || isLoading_)
+        co_return;
+    setLoading(true);
+
+    try {
+        const std::optional<LoginModel> model = co_await service_.loginWithPin(mobile, pin);
+        if (!self)
+            co_return;
+        if (!model) {
+            setPin(QString());
+            Messenger::instance().toast(tr("invalid_pin_or_phone"), Messenger::Error);
+        } else if (model->stores.isEmpty()
+                   || (model->stores.first().member && model->stores.first().member->isActive == false)) {
+            setPin(QString());
+            Messenger::instance().toast(tr("account_inactive_no_stores"), Messenger::Error);
+        } else {
+            co_await storeSession(*model);
+            if (!self)
+                co_return;
+            // Replacing the stack releases this controller.
+            Router::instance().offAll(QString::fromLatin1("/home"));
+            if (self)
+                setLoading(false);
+            co_return;
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        qCWarning(lcLogin).noquote() << "login error:" << exceptionText(failure);
+        setPin(QString());
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> LoginController::storeSession(const LoginModel &model)
+{
+    const login::Store &store = model.stores.first();
+    const std::optional<login::Member> &member = store.member;
+    const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+    const QString memberId = member ? text(member->id) : QString();
+    const QString userId = model.user && model.user->id ? *model.user->id : memberId;
+    const QString userName = member && member->displayName ? *member->displayName : text(store.name);
+
+    co_await SecureStorage::saveStoreId(text(store.id));
+    co_await SecureStorage::saveAccessToken(text(model.accessToken));
+    co_await SecureStorage::saveRefreshToken(text(model.refreshToken));
+    co_await SecureStorage::saveUserId(userId);
+    co_await SecureStorage::saveMemberId(memberId);
+    co_await SecureStorage::saveUserName(userName);
+    co_await SecureStorage::saveRoleId(member ? text(member->roleId) : QString());
+    co_await SecureStorage::savePermissions(store.permissions);
+    co_await SecureStorage::clearAllScreenPreviews();
+    co_await SecureStorage::setLoginStatus(true);
+}
+
+QString LoginController::buildE164(const QString &national) const
+{
+    const QString code = digitsOf(countryCode_);
+    const QString number = digitsOf(national);
+    if (code.isEmpty() || number.isEmpty())
+        return QString();
+    return QString::fromLatin1("+") + code + number;
+}
+
+QCoro::Task<bool> LoginController::sendOtp(QString e164)
+{
+    if (isSendingOtp_)
+        co_return false;
+    setSendingOtp(true);
+    setPhoneError(QString());
+    QPointer<LoginController> self(this);
+    bool sent = false;
+    QString error;
+    try {
+        const std::optional<QString> message = co_await service_.sendOTP(e164);
+        if (message)
+            error = *message;
+        else
+            sent = true;
+    } catch (...) {
+        qCWarning(lcLogin).noquote() << "sendOtp error:" << exceptionText(std::current_exception());
+        error = tr("failed_to_send_otp");
+    }
+    if (!self)
+        co_return false;
+    if (!sent)
+        setPhoneError(error);
+    setSendingOtp(false);
+    co_return sent;
+}
+
+QCoro::Task<bool> LoginController::verifyOtp(QString otp, QString e164)
+{
+    if (isVerifyingOtp_)
+        co_return false;
+    setVerifyingOtp(true);
+    QPointer<LoginController> self(this);
+    bool accepted = false;
+    try {
+        const std::optional<AuthResponse> answer = co_await service_.verifyOTP(otp, e164);
+        if (answer && answer->session) {
+            co_await SecureStorage::saveAccessToken(answer->session->accessToken);
+            co_await SecureStorage::saveRefreshToken(answer->session->refreshToken);
+            co_await SecureStorage::setLoginStatus(true);
+            accepted = true;
+        }
+    } catch (...) {
+        qCWarning(lcLogin).noquote() << "verifyOtp error:" << exceptionText(std::current_exception());
+    }
+    if (self)
+        setVerifyingOtp(false);
+    co_return accepted;
+}
+
+QCoro::Task<> LoginController::updatePhone(QString phone, bool cutE164)
+{
+    if (!cutE164) {
+        phone = buildE164(phone);
+        if (phone.isEmpty()) {
+            Messenger::instance().toast(tr("invalid_phone_number"), Messenger::Error);
+            co_return;
+        }
+    }
+    QPointer<LoginController> self(this);
+    setMobile(phone);
+    std::exception_ptr failure;
+    try {
+        co_await SecureStorage::saveMobile(phone);
+        co_await SecureStorage::clearOrderNumber();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        qCWarning(lcLogin).noquote() << "updatePhone error:" << exceptionText(failure);
+    if (!self)
+        co_return;
+    setPin(QString());
+    setBusinessName(QString());
+}
+
+void LoginController::pickCountry()
+{
+    pickCountryFromSheet();
+}
+
+QCoro::Task<> LoginController::pickCountryFromSheet()
+{
+    QPointer<LoginController> self(this);
+    const std::optional<CountyModel> country = co_await showCountryPickerBottomSheet();
+    if (self && country)
+        chooseCountry(country->phonePrefix, country->flagUrl);
+}
+
+void LoginController::chooseCountry(const QString &phonePrefix, const QString &flagUrl)
+{
+    QString code = phonePrefix.trimmed();
+    if (code.isEmpty())
+        code = QString::fromLatin1("91");
+    if (!code.startsWith(u'+'))
+        code.prepend(u'+');
+    countryCode_ = code;
+    flagUrl_ = flagUrl;
+    emit countryChanged();
+    setPhoneError(QString());
+}
+
+QString LoginController::maskedPhone(const QString &phone) const
+{
+    return maskPhone(phone);
+}
+
+void LoginController::resetPin()
+{
+    Router::instance().push(QString::fromLatin1("/resetpin"));
+}
+
+} // namespace orvek

@@ -1,0 +1,127 @@
+#include "modules/login/services/login_service.h"
+
+#include "helpers/exceptions/service_failure.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+namespace {
+
+// The log prefix that names the kind of a sign-in failure.
+QString loginFailurePrefix(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PostgrestException &) {
+        return QString::fromLatin1("PostgrestException: ");
+    } catch (const AuthException &) {
+        return QString::fromLatin1("AuthApiException: ");
+    } catch (...) {
+        return QString::fromLatin1("Unexpected error: ");
+    }
+}
+
+} // namespace
+
+LoginService::LoginService(BackendClient *client) : client_(client) {}
+
+BackendClient &LoginService::client() const
+{
+    return client_ ? *client_ : BackendClient::instance();
+}
+
+QCoro::Task<std::optional<LoginModel>> LoginService::loginWithPin(QString mobile, QString pin)
+{
+    std::exception_ptr failure;
+    try {
+        const Json body = {{"mobile_number", mobile.toStdString()}, {"pin", pin.toStdString()}};
+        const FunctionsClient functions = client().functions();
+        const QString name = QString::fromLatin1("login_with_pin");
+        const QByteArray method = "POST";
+        const HeaderList headers;
+        const FunctionResponse response = co_await functions.invoke(name, body, method, headers);
+        if (response.status != 200)
+            co_return std::nullopt;
+        LoginModel model = LoginModel::fromJson(response.data);
+        if (model.refreshToken && !model.refreshToken->isEmpty()) {
+            // Restoring spends the answer's single-use refresh token; the session now
+            // holds the pair that stays valid, and that is the pair to keep.
+            const AuthResponse restored = co_await client().auth().setSession(*model.refreshToken);
+            if (restored.session) {
+                model.accessToken = restored.session->accessToken;
+                model.refreshToken = restored.session->refreshToken;
+            }
+        }
+        co_return model;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("loginWithPin"), loginFailurePrefix(failure) + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
+{
+    std::exception_ptr failure;
+    std::optional<QString> message;
+    try {
+        const Json body = {{"mobile_number", mobile.toStdString()}};
+        const FunctionsClient functions = client().functions();
+        const QString name = QString::fromLatin1("send_otp");
+        const QByteArray method = "POST";
+        const HeaderList headers;
+        co_await functions.invoke(name, body, method, headers);
+        co_return std::nullopt;
+    } catch (const FunctionException &error) {
+        const Json &details = error.details();
+        if (details.is_object()) {
+            const auto it = details.find("message");
+            message = it != details.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                             : QString::fromLatin1("Mobile number is not registered");
+        } else if (details.is_null()) {
+            message = QString::fromLatin1("Mobile number is not registered");
+        } else {
+            reportServiceFailure(QString::fromLatin1("sendOTP"), QString::fromLatin1("FunctionException: ") + error.toString(),
+                                 std::current_exception());
+            throw;
+        }
+        failure = std::current_exception();
+        reportServiceFailure(QString::fromLatin1("sendOTP"), QString::fromLatin1("FunctionException: ") + error.toString(), failure);
+        co_return message;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("sendOTP"), QString::fromLatin1("Unexpected Error: ") + failureText(failure), failure);
+    co_return QString::fromLatin1("Unexpected error occurred");
+}
+
+QCoro::Task<std::optional<AuthResponse>> LoginService::verifyOTP(QString otp, QString phone)
+{
+    std::exception_ptr failure;
+    QString logLine;
+    try {
+        co_return co_await client().auth().verifyOtp(phone, otp, OtpType::Sms);
+    } catch (const AuthException &error) {
+        failure = std::current_exception();
+        logLine = QString::fromLatin1("verifyOTP AuthApiException: ") + error.toString();
+    } catch (...) {
+        failure = std::current_exception();
+        logLine = QString::fromLatin1("Error verifying OTP: ") + failureText(failure);
+    }
+    reportServiceFailure(QString::fromLatin1("verifyOTP"), logLine, failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<> LoginService::signOut()
+{
+    std::exception_ptr failure;
+    try {
+        co_await client().auth().signOut();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("signOut"), QString::fromLatin1("Error signing out: ") + failureText(failure), failure);
+}
+
+} // namespace orvek

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "modules/login/models/login_model.h"
+#include "platform/backend_client/backend_session.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+class BackendClient;
+
+// Sign-in with phone and PIN, the phone OTP for a phone change, and sign-out, over
+// the application's backend client. Each operation handles its own failures.
+class LoginService
+{
+public:
+    explicit LoginService(BackendClient *client = nullptr);
+
+    // The sign-in answer, or nothing on any failure (wrong PIN, unknown phone, a
+    // backend that does not answer, an unreadable answer).
+    QCoro::Task<std::optional<LoginModel>> loginWithPin(QString mobile, QString pin);
+    // Nothing when the code was sent, else the reason to show. Raises only when the
+    // backend refuses with a body that is neither a JSON object nor null.
+    QCoro::Task<std::optional<QString>> sendOTP(QString mobile);
+    // The new session when the code is accepted; the client is then signed in with it.
+    QCoro::Task<std::optional<AuthResponse>> verifyOTP(QString otp, QString phone);
+    // Ends the session at the backend; the client's own session is gone either way.
+    QCoro::Task<> signOut();
+
+private:
+    BackendClient &client() const;
+
+    BackendClient *client_;
+};
+
+} // namespace orvek

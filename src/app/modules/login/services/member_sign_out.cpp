@@ -1,0 +1,35 @@
+#include "modules/login/services/member_sign_out.h"
+
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSignOut, "orvek.signout")
+
+namespace orvek {
+
+QCoro::Task<> signOutMember(LoginService service)
+{
+    co_await service.signOut();
+    try {
+        co_await SecureStorage::setLoginStatus(false);
+        co_await SecureStorage::clearAccessToken();
+        co_await SecureStorage::clearBusinessName();
+        co_await SecureStorage::clearBills();
+        co_await SecureStorage::clearBillNumber();
+        co_await SecureStorage::clearStoreId();
+        co_await SecureStorage::clearPermissions();
+        co_await SecureStorage::clearAllScreenPreviews();
+        // A session ended at the backend leaves nothing behind that could start
+        // another one or name the member.
+        for (const char *key : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::memberId,
+                                StorageKeys::userName, StorageKeys::roleId})
+            co_await SecureStorage::deleteKey(QString::fromLatin1(key));
+    } catch (const std::exception &error) {
+        qCWarning(lcSignOut).noquote() << "Sign-out could not clear the device store:" << error.what();
+    }
+    Router::instance().offAll(QString::fromLatin1("/login"));
+}
+
+} // namespace orvek

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "modules/login/services/login_service.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// Signs the member out: the session ends at the backend (its refresh token stops
+// working), the session and the member's identity leave this device, and the stack
+// is replaced with the sign-in. The device's sign-in phone, the store profile copy,
+// preferences and device records stay.
+QCoro::Task<> signOutMember(LoginService service = LoginService());
+
+} // namespace orvek

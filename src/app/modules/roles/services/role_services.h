@@ -1,0 +1,31 @@
+#pragma once
+
+#include "modules/roles/models/auth_permission_model.h"
+#include "modules/roles/models/store_role_permissions_model.h"
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+class BackendClient;
+
+// Reads of the permission catalogue and of a role's grants. The role list and its
+// saving and deleting join this class with the roles screens.
+class RoleServices
+{
+public:
+    explicit RoleServices(BackendClient *client = nullptr);
+
+    // The whole catalogue, newest first, undated entries last; nothing on failure.
+    QCoro::Task<std::optional<QList<AuthPermissionModel>>> fetchPermissions();
+    // Every grant row of the role, allowed or not; nothing on failure.
+    QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> fetchStoreRolePermissions(QString roleId);
+
+private:
+    BackendClient &client() const;
+
+    BackendClient *client_;
+};
+
+} // namespace orvek

@@ -1,0 +1,15 @@
+#include "modules/splash/bindings/splash_binding.h"
+
+#include "core/registry.h"
+#include "modules/splash/controllers/splash_controller.h"
+
+namespace orvek {
+
+QObject *splashBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<SplashController>([] { return new SplashController; });
+    return registry.find<SplashController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,38 @@
+#include "modules/storedetails/services/storedetails_service.h"
+
+#include "helpers/exceptions/service_failure.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+StoredetailsService::StoredetailsService(BackendClient *client) : client_(client) {}
+
+QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
+{
+    BackendClient &client = client_ ? *client_ : BackendClient::instance();
+    std::exception_ptr failure;
+    QString logLine;
+    try {
+        // Every argument named: GCC 12 destroys temporaries bound to reference
+        // parameters inside a co_await expression twice.
+        const FunctionsClient functions = client.functions();
+        const QString name = QString::fromLatin1("get_store");
+        const Json noBody = nullptr;
+        const QByteArray method = "GET";
+        const HeaderList headers;
+        const FunctionResponse response = co_await functions.invoke(name, noBody, method, headers);
+        if (!response.data.is_object())
+            throw recordjson::FieldTypeError("the store profile is not a JSON object");
+        co_return StoreModel::fromJson(response.data);
+    } catch (const FunctionException &error) {
+        failure = std::current_exception();
+        logLine = QString::fromLatin1("FetchStoreDetails Error: ") + error.reasonPhrase();
+    } catch (...) {
+        failure = std::current_exception();
+        logLine = QString::fromLatin1("fetchStoreDetails: ") + failureText(failure);
+    }
+    reportServiceFailure(QString::fromLatin1("fetchStoreDetails"), logLine, failure);
+    co_return std::nullopt;
+}
+
+} // namespace orvek

@@ -1,0 +1,121 @@
+#include "e2e/signin/signin_e2e_fixture.h"
+
+#include "controllers/permission_codes.h"
+#include "controllers/permission_controller.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/login/services/member_sign_out.h"
+#include "modules/roles/services/role_services.h"
+#include "modules/storedetails/services/storedetails_service.h"
+#include "support/test_http.h"
+
+#include <QSet>
+
+namespace orvek::testing {
+namespace {
+
+class SignedInTest : public SigninE2ETest
+{
+protected:
+    void signIn()
+    {
+        QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+        Router::instance().offAll("/login");
+        typePin(kPin);
+        ASSERT_EQ(Router::instance().currentPath(), "/home");
+    }
+
+
+    QSet<QString> allowedCodes(PermissionController *controller)
+    {
+        QSet<QString> codes;
+        for (const QString &code : permissionCodes()) {
+            if (controller->isAllowed(code)) {
+                codes.insert(code);
+                EXPECT_TRUE(controller->flags().value(code).toBool()) << code.toStdString();
+            }
+        }
+        return codes;
+    }
+};
+
+TEST_F(SignedInTest, FlagsFollowTheRolesGrantsOnly)
+{
+    grantRole(member, {"pos.sale", "reports.view", "stock.adjust"}, {"users.manage"});
+    signIn();
+    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("pos.sale"); }));
+    EXPECT_EQ(allowedCodes(controller), (QSet<QString>{"pos.sale", "reports.view", "stock.adjust"}));
+}
+
+TEST_F(SignedInTest, AnEmptyCacheIsFilledFromTheCatalogueWithoutAllowed)
+{
+    grantRole(member, {"customer.view"});
+    signIn();
+    QCoro::waitFor(SecureStorage::savePermissions({}));
+    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("customer.view"); }));
+    ASSERT_TRUE(waitUntil([] { return QCoro::waitFor(SecureStorage::getPermissions()).size() >= 112; }));
+    for (const Permission &entry : QCoro::waitFor(SecureStorage::getPermissions()))
+        EXPECT_FALSE(entry.allowed.has_value());
+}
+
+TEST_F(SignedInTest, WithoutARoleEveryFlagStaysOff)
+{
+    grantRole(member, {"pos.sale"});
+    signIn();
+    QCoro::waitFor(SecureStorage::deleteKey("role_id"));
+    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    QCoro::waitFor(controller->fetchUserAndRole()); // a second, awaited load: the flags are final after it
+    EXPECT_TRUE(allowedCodes(controller).isEmpty());
+    EXPECT_EQ(controller->flags().size(), 112);
+}
+
+TEST_F(SignedInTest, AMemberNeverSeesAnotherStoresData)
+{
+    const test::TestBackend::Member other = backend->createStoreWithMember("Other Shop", "+919999999999");
+    const std::string otherRole = grantRole(other, {"users.manage"});
+    grantRole(member, {"pos.sale"});
+    signIn();
+
+    const auto profile = QCoro::waitFor(StoredetailsService().fetchStoreDetails());
+    ASSERT_TRUE(profile && profile->store);
+    EXPECT_EQ(profile->store->id->toStdString(), member.storeId);
+
+    const auto theirGrants = QCoro::waitFor(RoleServices().fetchStoreRolePermissions(QString::fromStdString(otherRole)));
+    ASSERT_TRUE(theirGrants.has_value());
+    EXPECT_TRUE(theirGrants->isEmpty());
+
+    // Loaded with the other store's role id, the flags stay off all the same.
+    QCoro::waitFor(SecureStorage::saveRoleId(QString::fromStdString(otherRole)));
+    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    QCoro::waitFor(controller->fetchUserAndRole());
+    EXPECT_FALSE(controller->isAllowed("users.manage"));
+}
+
+TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
+{
+    signIn();
+    QCoro::waitFor(SecureStorage::saveUpiId("corner@upi"));
+    const QString refreshToken = storedValues()["refresh_token"];
+    ASSERT_FALSE(refreshToken.isEmpty());
+
+    QCoro::waitFor(signOutMember());
+
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+    const QMap<QString, QString> stored = storedValues();
+    for (const char *gone : {"storeId", "access_token", "refresh_token", "user_id", "member_id", "user_name",
+                             "role_id", "permissions", "business_name"})
+        EXPECT_FALSE(stored.contains(gone)) << gone;
+    EXPECT_EQ(stored["is_logged_in"], "false");
+    EXPECT_EQ(stored["user_mobile"], kPhone);
+    EXPECT_EQ(stored["upi_id"], "corner@upi");
+
+    test::TestHttp http(backend->url(), backend->anonKey());
+    const auto renewed = http.post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", refreshToken.toStdString()}});
+    EXPECT_NE(renewed.status, 200) << "the refresh token must be dead at the backend";
+}
+
+} // namespace
+} // namespace orvek::testing

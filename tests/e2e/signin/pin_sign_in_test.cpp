@@ -1,0 +1,137 @@
+#include "e2e/signin/signin_e2e_fixture.h"
+
+#include "backend/auth/pin_attempts.h"
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/login/controllers/login_controller.h"
+#include "platform/backend_client/backend_client.h"
+#include "support/test_http.h"
+
+#include <QTcpServer>
+
+namespace orvek::testing {
+namespace {
+
+using PinSignInTest = SigninE2ETest;
+
+QString invalidPinToast()
+{
+    return QCoreApplication::translate("orvek::LoginController", "invalid_pin_or_phone");
+}
+
+TEST_F(PinSignInTest, ARightPinStoresExactlyTheSessionKeysAndLandsHome)
+{
+    const std::string roleId = grantRole(member, {"pos.sale"});
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    QCoro::waitFor(SecureStorage::saveScreenPreview("192.168.1.9", "old preview"));
+    Router::instance().offAll("/login");
+    typePin(kPin);
+
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+    const QMap<QString, QString> stored = storedValues();
+    EXPECT_EQ(stored.keys(), (QStringList{"access_token", "is_logged_in", "member_id", "permissions", "refresh_token",
+                                          "role_id", "storeId", "user_id", "user_mobile", "user_name"}));
+    EXPECT_EQ(stored["storeId"].toStdString(), member.storeId);
+    EXPECT_EQ(stored["member_id"].toStdString(), member.memberId);
+    EXPECT_EQ(stored["role_id"].toStdString(), roleId);
+    EXPECT_EQ(stored["user_name"], "Asha");
+    EXPECT_EQ(stored["is_logged_in"], "true");
+    EXPECT_FALSE(stored["user_id"].isEmpty());
+    EXPECT_TRUE(stored["permissions"].contains("\"pos.sale\""));
+
+    // The stored refresh token is the live one: it renews the session.
+    test::TestHttp http(backend->url(), backend->anonKey());
+    const auto renewed = http.post("/auth/v1/token?grant_type=refresh_token",
+                                   {{"refresh_token", stored["refresh_token"].toStdString()}});
+    EXPECT_EQ(renewed.status, 200) << renewed.body.toStdString();
+}
+
+struct FailedSignInCase
+{
+    const char *name;
+    std::function<void(SigninE2ETest &)> arrange;
+    const char *pin;
+};
+
+class FailedSignInTest : public SigninE2ETest, public ::testing::WithParamInterface<FailedSignInCase>
+{
+};
+
+TEST_P(FailedSignInTest, ShowsOneMessageClearsThePinAndLeavesTheDeviceStoreAlone)
+{
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    GetParam().arrange(*this);
+    const QMap<QString, QString> before = storedValues();
+    Router::instance().offAll("/login");
+    typePin(QString::fromLatin1(GetParam().pin));
+
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+    auto *controller = ControllerRegistry::instance().find<LoginController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->pin(), "");
+    EXPECT_FALSE(controller->isLoading());
+    ASSERT_FALSE(Messenger::instance().history().isEmpty());
+    EXPECT_EQ(Messenger::instance().history().last(), invalidPinToast());
+    EXPECT_EQ(storedValues(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailedSignInTest,
+    ::testing::Values(
+        FailedSignInCase{"WrongPin", [](SigninE2ETest &) {}, "111111"},
+        FailedSignInCase{"UnknownPhone",
+                         [](SigninE2ETest &) { QCoro::waitFor(SecureStorage::saveMobile("+911111111111")); },
+                         SigninE2ETest::kPin},
+        FailedSignInCase{"LockedAfterRepeatedFailures",
+                         [](SigninE2ETest &test) {
+                             backend::auth::setPinThrottlePolicy({.slowdown = std::chrono::seconds(0)});
+                             test::TestHttp http(test.backend->url(), test.backend->anonKey());
+                             for (int i = 0; i < 5; ++i)
+                                 http.post("/functions/v1/login_with_pin",
+                                           {{"mobile_number", SigninE2ETest::kPhone}, {"pin", "111111"}});
+                         },
+                         SigninE2ETest::kPin},
+        FailedSignInCase{"BackendDoesNotAnswer",
+                         [](SigninE2ETest &) {
+                             QTcpServer closed;
+                             closed.listen(QHostAddress::LocalHost);
+                             const quint16 port = closed.serverPort();
+                             closed.close();
+                             BackendClient::initialize(QStringLiteral("http://127.0.0.1:%1").arg(port), "anon");
+                         },
+                         SigninE2ETest::kPin}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PinSignInTest, PinEntryTakesSixDigitsAndNothingElse)
+{
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    Router::instance().offAll("/login");
+    auto *controller = ControllerRegistry::instance().find<LoginController>();
+    ASSERT_TRUE(waitUntil([&] { return !controller->mobile().isEmpty(); }));
+    for (const char *key : {"a", "12", "", "٣", " "})
+        controller->addPinDigit(QString::fromUtf8(key));
+    EXPECT_EQ(controller->pin(), "");
+    controller->addPinDigit("4");
+    controller->addPinDigit("8");
+    controller->deletePinDigit();
+    EXPECT_EQ(controller->pin(), "4");
+    QCoro::waitFor(controller->login()); // fewer than six digits never reach the backend
+    EXPECT_TRUE(Messenger::instance().history().isEmpty());
+}
+
+TEST_F(PinSignInTest, AnInactiveMemberIsToldSoAndStaysSignedOut)
+{
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    backend->sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {member.memberId});
+    Router::instance().offAll("/login");
+    typePin(kPin);
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+    EXPECT_EQ(Messenger::instance().history().last(),
+              QCoreApplication::translate("orvek::LoginController", "account_inactive_no_stores"));
+    EXPECT_FALSE(storedValues().contains("access_token"));
+}
+
+} // namespace
+} // namespace orvek::testing

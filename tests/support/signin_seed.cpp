@@ -1,0 +1,49 @@
+#include "support/signin_seed.h"
+
+#include "backend/auth/pin_hash.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace orvek::test {
+
+void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin)
+{
+    backend.sql("UPDATE store_members SET pin_hash = ? WHERE id = ?", {backend::auth::hashPin(pin), member.memberId});
+}
+
+std::string grantRole(TestBackend &backend, const TestBackend::Member &member, const std::vector<std::string> &granted,
+                      const std::vector<std::string> &refused)
+{
+    const std::string roleId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    backend.sql("INSERT INTO store_roles (id, store_id, code, name, created_at) "
+                "VALUES (?, ?, 'cashier', 'Cashier', '2024-01-01T00:00:00.000+00:00')",
+                {roleId, member.storeId});
+    const auto grant = [&](const std::string &code, bool allowed) {
+        backend.sql("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed, store_id, created_at) "
+                    "SELECT ?, id, ?, ?, '2024-01-01T00:00:00.000+00:00' FROM auth_permissions WHERE code = ?",
+                    {roleId, allowed, member.storeId, code});
+    };
+    for (const auto &code : granted)
+        grant(code, true);
+    for (const auto &code : refused)
+        grant(code, false);
+    backend.sql("UPDATE store_members SET role_id = ? WHERE id = ?", {roleId, member.memberId});
+    return roleId;
+}
+
+std::string codeFromOutbox(const TestBackend &backend, const std::string &phone)
+{
+    QFile outbox(backend.dataDir() + "/outbox.log");
+    if (!outbox.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString digits = QString::fromStdString(phone).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const QRegularExpression line(QStringLiteral("OTP for \\+%1 \\(sms\\): (\\d{6})").arg(digits));
+    std::string code;
+    for (auto it = line.globalMatch(QString::fromUtf8(outbox.readAll())); it.hasNext();)
+        code = it.next().captured(1).toStdString();
+    return code;
+}
+
+} // namespace orvek::test

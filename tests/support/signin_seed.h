@@ -1,0 +1,20 @@
+#pragma once
+
+#include "support/test_backend.h"
+
+#include <string>
+#include <vector>
+
+namespace orvek::test {
+
+// Seeding for sign-in tests, straight into the backend's database.
+
+// Sets the member's PIN as the backend keeps it: a salted slow hash.
+void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin);
+// A new role of the member's store granting `granted` and refusing `refused`, given to the member.
+std::string grantRole(TestBackend &backend, const TestBackend::Member &member, const std::vector<std::string> &granted,
+                      const std::vector<std::string> &refused = {});
+// The newest code the backend's outbox holds for the phone ("" when none).
+std::string codeFromOutbox(const TestBackend &backend, const std::string &phone);
+
+} // namespace orvek::test
