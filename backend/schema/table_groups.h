@@ -11,5 +11,7 @@ std::vector<Table> coreTables();
 std::vector<Table> authTables();
 std::vector<Table> signinTables();
 std::vector<Table> taxTables();
+std::vector<Table> paymentMethodTables();
+std::vector<Table> signupTables();
 
 } // namespace orvek::backend::schema
