@@ -14,11 +14,16 @@ QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList he
 {
     FunctionOutcome outcome;
     try {
-        std::function<QCoro::Task<FunctionResponse>()> call = [name, body, headers] {
-            return BackendClient::instance().functions().invoke(name, body, "POST", headers);
+        // The functions client must outlive the request: a named one in the call's own
+        // frame (the std::function, and so the captures, outlive every call of it).
+        std::function<QCoro::Task<FunctionResponse>()> call = [name, body, headers]() -> QCoro::Task<FunctionResponse> {
+            const FunctionsClient functions = BackendClient::instance().functions();
+            const QByteArray method("POST");
+            co_return co_await functions.invoke(name, body, method, headers);
         };
         if (retry == AuthRetry::RenewAndRepeat) {
-            auto repeated = withAuthRetry<FunctionResponse>(name, call);
+            const QString operation = name;
+            auto repeated = withAuthRetry<FunctionResponse>(operation, call);
             outcome.answer = co_await repeated;
         } else {
             auto once = call();

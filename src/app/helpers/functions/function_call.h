@@ -27,7 +27,9 @@ enum class AuthRetry { RenewAndRepeat, Never };
 
 // Calls the server function with the JSON body. With RenewAndRepeat, a refusal that
 // names "401" or "unauthorized" renews the session and repeats the call once.
-QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers = {},
+// Callers pass named values, never temporaries (GCC 12 destroys temporaries inside
+// a co_await expression twice).
+QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers,
                                           AuthRetry retry = AuthRetry::RenewAndRepeat);
 
 // The "message" text of an answer body that is an object holding one, else `fallback`.

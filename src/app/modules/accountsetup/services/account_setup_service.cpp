@@ -11,16 +11,18 @@ namespace {
 // Outside the coroutine: GCC 12 cannot take the function name inside one.
 void logSending(const QString &phone)
 {
-    logSending(phone);
+    qInfo().noquote() << "Sending OTP to" << phone;
 }
 
 } // namespace
 
 QCoro::Task<std::optional<QVariantMap>> AccountSetupService::sendOTP(QString phone)
 {
-    qInfo().noquote() << "Sending OTP to" << phone;
+    logSending(phone);
+    const QString function = QString::fromUtf8("send_signup_otp");
+    const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(QString::fromUtf8("send_signup_otp"), body);
+    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
     if (outcome.isOk())
         co_return std::nullopt;
     if (outcome.answer) {

@@ -179,8 +179,10 @@ QCoro::Task<> StoredetailsController::submit()
         co_return;
     QPointer<StoredetailsController> self(this);
     setLoading(true);
-    const auto created = co_await service_.registerNewStore(
-        {accessToken_, address_, storeName_, selectedCountryCode_, mobileNumber_, pin_, selectedState_});
+    // A named value, not a temporary inside co_await (GCC 12 destroys those twice).
+    StoreOnboardingService::NewStore store{accessToken_,  address_, storeName_,     selectedCountryCode_,
+                                           mobileNumber_, pin_,     selectedState_};
+    const auto created = co_await service_.registerNewStore(std::move(store));
     if (!self)
         co_return;
     if (created) {
@@ -188,7 +190,8 @@ QCoro::Task<> StoredetailsController::submit()
         const QString userId = userId_;
         co_await SecureStorage::clearBusinessName();
         co_await SecureStorage::saveMobile(mobile);
-        co_await SecureStorage::saveStoreId(created->storeId.value_or(QString()));
+        const QString storeId = created->storeId.value_or(QString());
+        co_await SecureStorage::saveStoreId(storeId);
         co_await SecureStorage::saveUserId(userId);
         if (!self)
             co_return;

@@ -27,7 +27,8 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
 {
     // The verified number's session opens the store, not whatever session was left.
     try {
-        co_await BackendClient::instance().auth().signOut();
+        AuthClient &auth = BackendClient::instance().auth();
+        co_await auth.signOut();
     } catch (...) {
         co_return std::nullopt;
     }
@@ -40,8 +41,8 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
                        {"state", store.state.toStdString()}};
     const HeaderList headers = {{"Content-Type", "application/json"},
                                 {"Authorization", "Bearer " + store.accessToken.toUtf8()}};
-    const FunctionOutcome outcome =
-        co_await callFunction(QString::fromUtf8("onboard_new_store"), body, headers, AuthRetry::Never);
+    const QString function = QString::fromUtf8("onboard_new_store");
+    const FunctionOutcome outcome = co_await callFunction(function, body, headers, AuthRetry::Never);
     if (outcome.answer) {
         // Any 2xx means the store exists; only the body's shape can still fail. An
         // answer without a body (204) carries no fields.

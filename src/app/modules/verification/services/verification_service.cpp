@@ -7,8 +7,10 @@ namespace orvek {
 
 QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QString code, QString phone)
 {
+    const QString function = QString::fromUtf8("verify_otp");
+    const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}, {"otp", code.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(QString::fromUtf8("verify_otp"), body);
+    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
     if (outcome.isOk()) {
         try {
             co_return VerificationModel::fromJson(outcome.answer->data);
@@ -35,8 +37,10 @@ QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QSt
 // numbers that already have a store.
 QCoro::Task<bool> VerificationService::reSendOTP(QString phone)
 {
+    const QString function = QString::fromUtf8("send_signup_otp");
+    const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(QString::fromUtf8("send_signup_otp"), body);
+    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
     if (outcome.isOk())
         co_return true;
     if (outcome.answer) {
