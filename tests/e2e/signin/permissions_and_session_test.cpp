@@ -119,3 +119,19 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
 
 } // namespace
 } // namespace orvek::testing
+
+namespace orvek::testing {
+namespace {
+
+TEST_F(SigninE2ETest, TheBackendCatalogueNamesEveryCodeTheScreensAskAbout)
+{
+    QSet<QString> seeded;
+    for (const auto &row : backend->sql("SELECT code FROM auth_permissions"))
+        seeded.insert(QString::fromStdString(row["code"].get<std::string>()));
+    const QStringList &codes = permissionCodes();
+    EXPECT_EQ(codes.size(), 112);
+    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()), seeded);
+}
+
+} // namespace
+} // namespace orvek::testing

@@ -266,21 +266,28 @@ QCoro::Task<> LoginController::login()
 
 QCoro::Task<> LoginController::storeSession(const LoginModel &model)
 {
+    // Every value is a named local before it is awaited on: GCC 12 mishandles
+    // temporaries (a conditional's result above all) inside a co_await expression.
     const login::Store &store = model.stores.first();
     const std::optional<login::Member> &member = store.member;
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
+    const QString storeId = text(store.id);
+    const QString accessToken = text(model.accessToken);
+    const QString refreshToken = text(model.refreshToken);
     const QString memberId = member ? text(member->id) : QString();
     const QString userId = model.user && model.user->id ? *model.user->id : memberId;
     const QString userName = member && member->displayName ? *member->displayName : text(store.name);
+    const QString roleId = member ? text(member->roleId) : QString();
+    const QList<Permission> permissions = store.permissions;
 
-    co_await SecureStorage::saveStoreId(text(store.id));
-    co_await SecureStorage::saveAccessToken(text(model.accessToken));
-    co_await SecureStorage::saveRefreshToken(text(model.refreshToken));
+    co_await SecureStorage::saveStoreId(storeId);
+    co_await SecureStorage::saveAccessToken(accessToken);
+    co_await SecureStorage::saveRefreshToken(refreshToken);
     co_await SecureStorage::saveUserId(userId);
     co_await SecureStorage::saveMemberId(memberId);
     co_await SecureStorage::saveUserName(userName);
-    co_await SecureStorage::saveRoleId(member ? text(member->roleId) : QString());
-    co_await SecureStorage::savePermissions(store.permissions);
+    co_await SecureStorage::saveRoleId(roleId);
+    co_await SecureStorage::savePermissions(permissions);
     co_await SecureStorage::clearAllScreenPreviews();
     co_await SecureStorage::setLoginStatus(true);
 }
