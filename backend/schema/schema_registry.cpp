@@ -22,8 +22,8 @@ bool &built()
 std::vector<Table> collect()
 {
     std::vector<Table> all;
-    for (auto group : {coreTables, authTables, signinTables, taxTables, catalogueTables, customerTables, cashTables,
-                       billTables, printTemplateTables, orderTables}) {
+    for (auto group : {coreTables, authTables, signinTables, taxTables, paymentMethodTables, signupTables,
+                       catalogueTables, customerTables, cashTables, billTables, printTemplateTables, orderTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),
                    std::make_move_iterator(tables.end()));

@@ -17,5 +17,7 @@ std::vector<Table> billTables();
 std::vector<Table> printTemplateTables();
 std::vector<Table> cashTables();
 std::vector<Table> orderTables();
+std::vector<Table> paymentMethodTables();
+std::vector<Table> signupTables();
 
 } // namespace orvek::backend::schema

@@ -1,15 +1,17 @@
 #include "backend/seed/seeds.h"
+#include "backend/seed/seed_payment_methods.h"
 #include "backend/seed/seed_permissions.h"
 #include "backend/db/database.h"
 
 namespace orvek::backend::seed {
 
-int version() { return 2; }
+int version() { return 3; }
 
 void apply(db::Database &db)
 {
     seedPrintTemplates(db);
     seedPermissions(db);
+    seedPaymentMethods(db);
 }
 
 } // namespace orvek::backend::seed

@@ -1,7 +1,6 @@
 #include "app_startup.h"
 
 #include "controllers/app_language_controller.h"
-#include "controllers/localisation_controller.h"
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"

@@ -3,12 +3,15 @@
 #include "modules/add_printer/bindings/add_printer_binding.h"
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
+#include "modules/accountsetup/bindings/accountsetup_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
 #include "modules/login/bindings/login_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
 #include "modules/splash/bindings/splash_binding.h"
+#include "modules/storedetails/bindings/storedetails_binding.h"
+#include "modules/verification/bindings/verification_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
 
 namespace orvek {
@@ -38,9 +41,12 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/terminal", "TerminalView"),
         notBuiltYet("/billing", "BillingView"),
         RouteEntry{"/welcome", welcomeBinding, "modules/welcome/views/WelcomeView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/accountsetup", "AccountSetupView"),
-        notBuiltYet("/verification", "VerificationView"),
-        notBuiltYet("/storedetails", "StoredetailsView"),
+        RouteEntry{"/accountsetup", accountsetupBinding, "modules/accountsetup/views/AccountSetupView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/verification", verificationBinding, "modules/verification/views/VerificationView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/storedetails", storedetailsBinding, "modules/storedetails/views/StoredetailsView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/setupsuccess", setupsuccessBinding, "modules/setupsuccess/views/SetupsuccessView.qml", {},
                    RouteTransition::Fade},
         notBuiltYet("/storesettings", "StoresettingsView"),

@@ -1,0 +1,96 @@
+#include "helpers/functions/function_call.h"
+
+#include "core/messenger.h"
+#include "helpers/exceptions/exception_reporter.h"
+#include "helpers/token/auth_retry.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFunctions, "orvek.functions")
+
+namespace orvek {
+
+QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers, AuthRetry retry)
+{
+    FunctionOutcome outcome;
+    try {
+        // The functions client must outlive the request: a named one in the call's own
+        // frame (the std::function, and so the captures, outlive every call of it).
+        std::function<QCoro::Task<FunctionResponse>()> call = [name, body, headers]() -> QCoro::Task<FunctionResponse> {
+            const FunctionsClient functions = BackendClient::instance().functions();
+            const QByteArray method("POST");
+            co_return co_await functions.invoke(name, body, method, headers);
+        };
+        if (retry == AuthRetry::RenewAndRepeat) {
+            const QString operation = name;
+            auto repeated = withAuthRetry<FunctionResponse>(operation, call);
+            outcome.answer = co_await repeated;
+        } else {
+            auto once = call();
+            outcome.answer = co_await once;
+        }
+    } catch (const FunctionException &refusal) {
+        outcome.refusal = refusal;
+        outcome.failure = std::current_exception();
+    } catch (...) {
+        outcome.failure = std::current_exception();
+    }
+    co_return outcome;
+}
+
+QString FunctionOutcome::errorText() const
+{
+    if (!failure)
+        return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    return QString::fromUtf8("unknown error");
+}
+
+bool hasTextMessage(const Json &body)
+{
+    return body.is_object() && body.contains("message") && body["message"].is_string();
+}
+
+QString answerMessage(const Json &body, const QString &fallback)
+{
+    if (body.is_object() && body.contains("message") && !body["message"].is_null()) {
+        const Json &message = body["message"];
+        return QString::fromStdString(message.is_string() ? message.get<std::string>() : message.dump());
+    }
+    return fallback;
+}
+
+void toastAnswerMessage(const Json &body, const QString &fallback)
+{
+    if (!body.is_object() || !body.contains("message"))
+        Messenger::instance().toast(fallback);
+    else if (body["message"].is_string())
+        Messenger::instance().toast(QString::fromStdString(body["message"].get<std::string>()));
+}
+
+void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure)
+{
+    qCWarning(lcFunctions).noquote() << logLine;
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        ExceptionReporter::reportError(error, QString(), operation);
+        return;
+    } catch (...) {
+    }
+    ExceptionReporter::reportError(logLine, QString(), operation);
+}
+
+void reportFunctionFailure(const QString &operation, const QString &message)
+{
+    qCWarning(lcFunctions).noquote() << operation << message;
+    ExceptionReporter::reportError(message, QString(), operation);
+}
+
+} // namespace orvek

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/backend_client/backend_client.h"
+#include "platform/backend_client/backend_exceptions.h"
+
+#include <QString>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// How one server function call ended: an answer (any 2xx), a refusal (the backend's
+// error answer), or another failure (no connection, …). Never raises.
+struct FunctionOutcome
+{
+    std::optional<FunctionResponse> answer;
+    std::optional<FunctionException> refusal;
+    std::exception_ptr failure; // set for a refusal too
+
+    bool isOk() const { return answer && answer->status == 200; }
+    // The failure's text ("" when the call succeeded).
+    QString errorText() const;
+};
+
+enum class AuthRetry { RenewAndRepeat, Never };
+
+// Calls the server function with the JSON body. With RenewAndRepeat, a refusal that
+// names "401" or "unauthorized" renews the session and repeats the call once.
+// Callers pass named values, never temporaries (GCC 12 destroys temporaries inside
+// a co_await expression twice).
+QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers,
+                                          AuthRetry retry = AuthRetry::RenewAndRepeat);
+
+// The "message" text of an answer body that is an object holding one, else `fallback`.
+QString answerMessage(const Json &body, const QString &fallback);
+// Whether the body is an object whose "message" is a text.
+bool hasTextMessage(const Json &body);
+
+// Toasts the body's "message" when it is a text, `fallback` when the body is no
+// object or has none, and nothing when the message is of another kind.
+void toastAnswerMessage(const Json &body, const QString &fallback);
+
+// Logs the line and records the failure under the operation's name.
+void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure);
+void reportFunctionFailure(const QString &operation, const QString &message);
+
+} // namespace orvek

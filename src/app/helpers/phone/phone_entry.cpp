@@ -1,0 +1,93 @@
+#include "helpers/phone/phone_entry.h"
+
+#include "core/translations/app_translations.h"
+#include "helpers/country_picker_helper/country_picker_helper.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace orvek {
+
+PhoneEntry::PhoneEntry(QObject *parent) : QObject(parent) {}
+
+void PhoneEntry::setText(const QString &text)
+{
+    if (text_ != text) {
+        text_ = text;
+        emit textChanged();
+    }
+    setError(QString());
+}
+
+void PhoneEntry::setError(const QString &error)
+{
+    if (error_ != error) {
+        error_ = error;
+        emit errorChanged();
+    }
+}
+
+void PhoneEntry::setCountry(const QString &dialCode, const QString &flagUrl)
+{
+    if (dialCode_ != dialCode) {
+        dialCode_ = dialCode;
+        emit dialCodeChanged();
+    }
+    if (flagUrl_ != flagUrl) {
+        flagUrl_ = flagUrl;
+        emit flagUrlChanged();
+    }
+    setError(QString());
+}
+
+void PhoneEntry::pickCountry()
+{
+    pickCountryFromSheet();
+}
+
+QCoro::Task<> PhoneEntry::pickCountryFromSheet()
+{
+    QPointer<PhoneEntry> self(this);
+    const std::optional<CountyModel> country = co_await showCountryPickerBottomSheet();
+    if (!self || !country)
+        co_return;
+    self->setCountry(country->phonePrefix, country->flagUrl);
+}
+
+bool PhoneEntry::validate()
+{
+    const QString key = checkMessageKey(dialCode_, text_);
+    setError(key.isEmpty() ? QString() : trKey(key));
+    return key.isEmpty();
+}
+
+QString PhoneEntry::international() const
+{
+    return QLatin1Char('+') + digitsOnly(dialCode_ + text_.trimmed());
+}
+
+bool PhoneEntry::isValidPhone(const QString &dialCodeAndNumber)
+{
+    static const QRegularExpression pattern(QString::fromUtf8("^[+]*[(]{0,1}[0-9]{1,4}[)]{0,1}[-\\s\\./0-9]*$"));
+    return dialCodeAndNumber.size() >= 9 && dialCodeAndNumber.size() <= 16 && pattern.match(dialCodeAndNumber).hasMatch();
+}
+
+QString PhoneEntry::checkMessageKey(const QString &dialCode, const QString &number)
+{
+    if (number.trimmed().isEmpty())
+        return QString::fromUtf8("please_enter_phone_number");
+    if (!isValidPhone(dialCode + number))
+        return QString::fromUtf8("enter_valid_phone");
+    return {};
+}
+
+QString PhoneEntry::digitsOnly(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+} // namespace orvek

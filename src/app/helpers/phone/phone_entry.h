@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// A phone number typed after a dial code chosen in the country picker: the row the
+// sign-up, PIN reset and account deletion screens share. The error line holds either
+// the local check's message or the server's complaint; typing clears it.
+class PhoneEntry : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by a screen's controller")
+    Q_PROPERTY(QString dialCode READ dialCode NOTIFY dialCodeChanged)
+    Q_PROPERTY(QString flagUrl READ flagUrl NOTIFY flagUrlChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+public:
+    explicit PhoneEntry(QObject *parent = nullptr);
+
+    QString dialCode() const { return dialCode_; }
+    QString flagUrl() const { return flagUrl_; }
+    QString text() const { return text_; }
+    QString error() const { return error_; }
+
+    void setText(const QString &text);
+    void setError(const QString &error);
+    void setCountry(const QString &dialCode, const QString &flagUrl);
+
+    // Opens the country picker; a chosen country sets the dial code and flag.
+    Q_INVOKABLE void pickCountry();
+    // Runs the local check and shows its message; true when the number passes.
+    bool validate();
+    // The number as the backend and the session store keep it: a plus sign and
+    // digits only, so later exact comparisons hold whatever blanks were typed.
+    QString international() const;
+
+    // 9 to 16 characters of an optional "+", an optional "(", 1 to 4 digits, an
+    // optional ")", then digits, blanks, hyphens, dots or slashes.
+    static bool isValidPhone(const QString &dialCodeAndNumber);
+    // The translation key of the check's message, or empty when the number passes.
+    static QString checkMessageKey(const QString &dialCode, const QString &number);
+    static QString digitsOnly(const QString &text);
+
+signals:
+    void dialCodeChanged();
+    void flagUrlChanged();
+    void textChanged();
+    void errorChanged();
+
+private:
+    QCoro::Task<> pickCountryFromSheet();
+
+    QString dialCode_ = QStringLiteral("+91");
+    QString flagUrl_;
+    QString text_;
+    QString error_;
+};
+
+} // namespace orvek

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// A labelled field of the store form with its check's message under it. A read-only
+// field opens its sheet on a tap.
+ColumnLayout {
+    id: field
+    property string label: ""
+    property alias placeholder: input.placeholderText
+    property alias text: input.text
+    property alias input: input
+    property string error: ""
+    property bool picker: false
+    property Component leading: null
+    signal edited(string text)
+    signal picked()
+
+    spacing: 4
+    Label { text: field.label; color: "white" }
+    TextField {
+        id: input
+        Layout.fillWidth: true
+        readOnly: field.picker
+        onTextEdited: field.edited(text)
+        leftPadding: leadingLoader.item ? leadingLoader.width + 16 : padding
+        Loader {
+            id: leadingLoader
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: field.leading
+        }
+        AppIcon {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            visible: field.picker
+            name: "dropdown"
+            size: 18
+        }
+        TapHandler {
+            enabled: field.picker
+            onTapped: field.picked()
+        }
+    }
+    Label {
+        text: field.error
+        visible: field.error !== ""
+        color: "#ff6b6b"
+    }
+}

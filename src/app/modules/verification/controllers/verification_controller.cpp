@@ -1,0 +1,91 @@
+#include "modules/verification/controllers/verification_controller.h"
+
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+
+#include <QPointer>
+
+namespace orvek {
+
+void VerificationController::onInit()
+{
+    phone_ = Router::instance().arguments().toString();
+    emit phoneChanged();
+    startTimer();
+}
+
+void VerificationController::onClose()
+{
+    countdown_.cancel();
+}
+
+void VerificationController::setCode(const QString &code)
+{
+    if (code_ != code) {
+        code_ = code;
+        emit codeChanged();
+    }
+}
+
+void VerificationController::setLoading(bool loading)
+{
+    if (isLoading_ != loading) {
+        isLoading_ = loading;
+        emit isLoadingChanged();
+    }
+}
+
+void VerificationController::startTimer()
+{
+    countdown_.start(30);
+}
+
+void VerificationController::verifyOTP()
+{
+    verifyCode();
+}
+
+QCoro::Task<> VerificationController::verifyCode()
+{
+    const QString code = code_.trimmed();
+    if (code.size() != 6 || isLoading_)
+        co_return;
+    QPointer<VerificationController> self(this);
+    setLoading(true);
+    const std::optional<VerificationModel> verified = co_await service_.verifyOTP(code, phone_);
+    if (!self)
+        co_return;
+    if (verified) {
+        co_await SecureStorage::clearOrderNumber();
+        co_await SecureStorage::saveMobile(phone_);
+        if (!self)
+            co_return;
+        const QString userId = verified->user ? verified->user->id.value_or(QString()) : QString();
+        Router::instance().toNamed(QString::fromUtf8("/storedetails"),
+                                   QStringList{phone_, verified->accessToken.value_or(QString()), userId});
+    }
+    setLoading(false);
+}
+
+void VerificationController::resendOTP()
+{
+    resendCode();
+}
+
+QCoro::Task<> VerificationController::resendCode()
+{
+    if (countdown_.seconds() > 0)
+        co_return;
+    setCode(QString());
+    QPointer<VerificationController> self(this);
+    const bool sent = co_await service_.reSendOTP(phone_);
+    if (self && sent)
+        startTimer();
+}
+
+void VerificationController::editNumber()
+{
+    Router::instance().back();
+}
+
+} // namespace orvek

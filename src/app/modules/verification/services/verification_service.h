@@ -1,0 +1,20 @@
+#pragma once
+
+#include "modules/verification/models/verification_model.h"
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// Checks the sign-up code and sends a new one.
+class VerificationService
+{
+public:
+    // The session of the verified number, or nothing (the toast says why).
+    QCoro::Task<std::optional<VerificationModel>> verifyOTP(QString code, QString phone);
+    // True when a new sign-up code was sent.
+    QCoro::Task<bool> reSendOTP(QString phone);
+};
+
+} // namespace orvek

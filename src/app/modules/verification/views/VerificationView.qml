@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The 6-digit sign-up code sent to the owner's number.
+Page {
+    id: page
+    required property VerificationController controller
+    background: null
+
+    AppBackground {
+        anchors.fill: parent
+        ScreenLayout {
+            anchors.fill: parent
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 24
+                spacing: 12
+
+                ToolButton {
+                    objectName: "backButton"
+                    contentItem: AppIcon { name: "back"; color: "white" }
+                    onClicked: page.controller?.editNumber()
+                }
+                Label {
+                    text: qsTr("verify_your_number")
+                    color: "white"
+                    font.pixelSize: 26
+                    font.bold: true
+                }
+                Label {
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    color: "white"
+                    textFormat: Text.StyledText
+                    text: (qsTr("sent_6_digit_code") + "<b>" + page.controller?.phone + " " + qsTr("via_whatsapp") + "</b>") ?? ""
+                }
+                Label {
+                    objectName: "editNumber"
+                    text: "<u>" + qsTr("edit_number") + "</u>"
+                    color: "white"
+                    TapHandler { onTapped: page.controller?.editNumber() }
+                }
+                OtpBoxes {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 16
+                    code: (page.controller?.code) ?? ""
+                    onEdited: code => page.controller.code = code
+                    onCompleted: page.controller?.verifyOTP()
+                }
+                ResendRow {
+                    Layout.alignment: Qt.AlignHCenter
+                    countdown: page.controller?.countdown ?? null
+                    onResend: page.controller?.resendOTP()
+                }
+                Item { Layout.fillHeight: true }
+                BusyButton {
+                    objectName: "verifyButton"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    label: qsTr("verify_continue")
+                    busy: (page.controller?.isLoading) ?? false
+                    onClicked: page.controller?.verifyOTP()
+                }
+                PoweredByFooter { Layout.alignment: Qt.AlignHCenter }
+            }
+        }
+    }
+}

@@ -1,0 +1,128 @@
+// A newcomer on the embedded backend: sign up, verify the code from the outbox,
+// enter the store details, then sign in with the new PIN and reach home.
+#include "e2e/signin/signin_e2e_fixture.h"
+
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/accountsetup/controllers/accountsetup_controller.h"
+#include "modules/storedetails/controllers/storedetails_controller.h"
+#include "modules/verification/controllers/verification_controller.h"
+#include "support/outbox.h"
+
+namespace orvek::testing {
+namespace {
+
+constexpr auto kNewPhone = "+919000012345";
+constexpr auto kNewPin = "135790";
+
+class SignupFlowTest : public SigninE2ETest
+{
+protected:
+    template <typename T>
+    T *current()
+    {
+        return ControllerRegistry::instance().find<T>();
+    }
+
+    std::string code(const std::string &purpose) const
+    {
+        return test::lastOutboxCode(backend->dataDir(), kNewPhone, purpose);
+    }
+
+    // Account setup and code verification, up to the store details screen.
+    void reachStoreDetails()
+    {
+        Router::instance().offAll("/accountsetup");
+        auto *setup = current<AccountsetupController>();
+        ASSERT_NE(setup, nullptr);
+        setup->phone()->setText("90000 12345"); // blanks as people type them
+        setup->setTermsAccepted(true);
+        QCoro::waitFor(setup->continueSignup());
+        ASSERT_EQ(Router::instance().paths().last(), "/verification");
+
+        auto *verification = current<VerificationController>();
+        ASSERT_NE(verification, nullptr);
+        EXPECT_EQ(verification->phone(), kNewPhone);
+        verification->setCode(QString::fromStdString(code("signup")));
+        QCoro::waitFor(verification->verifyCode());
+        ASSERT_EQ(Router::instance().paths().last(), "/storedetails");
+    }
+
+    void fillStoreDetails(StoredetailsController *details, const QString &pin)
+    {
+        details->setProperty("storeName", "Fresh Mart");
+        details->setProperty("address", "12 Market Road");
+        details->setProperty("pin", pin);
+        details->setProperty("confirmPin", pin);
+        details->setCountry("India", "IN");
+        details->selectState("Kerala");
+        details->selectStoreType("Bakery");
+    }
+};
+
+TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
+{
+    reachStoreDetails();
+    auto *details = current<StoredetailsController>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->mobileNumber(), kNewPhone);
+    EXPECT_FALSE(details->accessToken().isEmpty());
+    EXPECT_FALSE(details->userId().isEmpty());
+    fillStoreDetails(details, kNewPin);
+    EXPECT_TRUE(details->states().contains("Kerala"));
+    QCoro::waitFor(details->submit());
+    ASSERT_EQ(Router::instance().paths().last(), "/setupsuccess");
+
+    const QMap<QString, QString> stored = storedValues();
+    EXPECT_EQ(stored["user_mobile"], kNewPhone);
+    EXPECT_FALSE(stored["storeId"].isEmpty());
+    const auto store = backend->sql("SELECT name FROM stores WHERE id = ?", {stored["storeId"].toStdString()});
+    ASSERT_EQ(store.size(), 1u);
+    EXPECT_EQ(store[0]["name"], "Fresh Mart");
+
+    Router::instance().offAll("/login");
+    typePin(kNewPin);
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+}
+
+TEST_F(SignupFlowTest, StoreFormRefusesWhatSignInCouldNeverAccept)
+{
+    reachStoreDetails();
+    auto *details = current<StoredetailsController>();
+    ASSERT_NE(details, nullptr);
+    fillStoreDetails(details, "12345a");
+    EXPECT_FALSE(details->validate());
+    EXPECT_TRUE(details->errors().contains("pin"));
+
+    fillStoreDetails(details, kNewPin);
+    details->setProperty("confirmPin", "135791");
+    EXPECT_FALSE(details->validate());
+    EXPECT_TRUE(details->errors().contains("confirmPin"));
+
+    // Choosing a country again empties the state.
+    fillStoreDetails(details, kNewPin);
+    details->setCountry("India", "IN");
+    EXPECT_TRUE(details->selectedState().isEmpty());
+    QCoro::waitFor(details->submit());
+    EXPECT_EQ(Router::instance().paths().last(), "/storedetails");
+    EXPECT_TRUE(backend->sql("SELECT id FROM stores WHERE name = 'Fresh Mart'").empty());
+}
+
+TEST_F(SignupFlowTest, ARegisteredNumberIsTurnedAwayWithTheServersReason)
+{
+    Router::instance().offAll("/accountsetup");
+    auto *setup = current<AccountsetupController>();
+    ASSERT_NE(setup, nullptr);
+    setup->phone()->setText(QString(kPhone).mid(3)); // the seeded member's number
+    setup->setTermsAccepted(true);
+    QCoro::waitFor(setup->continueSignup());
+    EXPECT_EQ(Router::instance().paths().last(), "/accountsetup");
+    EXPECT_TRUE(setup->phone()->error().contains("already registered"));
+    // Typing clears the server's complaint at once.
+    setup->phone()->setText("98765 4321");
+    EXPECT_TRUE(setup->phone()->error().isEmpty());
+}
+
+} // namespace
+} // namespace orvek::testing
