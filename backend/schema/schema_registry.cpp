@@ -22,7 +22,7 @@ bool &built()
 std::vector<Table> collect()
 {
     std::vector<Table> all;
-    for (auto group : {coreTables, authTables, taxTables}) {
+    for (auto group : {coreTables, authTables, taxTables, catalogueTables, customerTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),
                    std::make_move_iterator(tables.end()));

@@ -10,5 +10,7 @@ namespace orvek::backend::schema {
 std::vector<Table> coreTables();
 std::vector<Table> authTables();
 std::vector<Table> taxTables();
+std::vector<Table> catalogueTables();
+std::vector<Table> customerTables();
 
 } // namespace orvek::backend::schema

@@ -1,0 +1,101 @@
+#include "backend/schema/table_groups.h"
+
+namespace orvek::backend::schema {
+
+// The catalogue the sales order draws on: products with their categories, price
+// lists, portion types, prices per list and portion, offered portions and kitchen
+// printer mappings.
+std::vector<Table> catalogueTables()
+{
+    const Column storeId = uuid("store_id").required().ref("stores", "CASCADE");
+    // Rows that hang off a product go with it.
+    const Column productId = uuid("product_id").required().ref("products", "CASCADE");
+
+    Table categories{.name = "product_categories",
+                     .columns = {uuidKey(), text("name").required(), text("brand_id"), storeId,
+                                 uuid("parent_id").ref("product_categories", "SET NULL"), createdAt(),
+                                 boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix")},
+                     .uniques = {{"product_categories_store_id_name_key", {"store_id", "name"}}},
+                     .indexes = {{"store_id"}}};
+
+    Table priceLists{.name = "price_lists",
+                     .columns = {uuidKey(), storeId, text("code").required(), text("name").required(),
+                                 boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
+                     .uniques = {{"price_lists_store_id_code_key", {"store_id", "code"}},
+                                 {"price_lists_store_id_name_key", {"store_id", "name"}}},
+                     .indexes = {{"store_id"}}};
+
+    Table portionTypes{.name = "portion_types",
+                       .columns = {uuidKey(), storeId, text("code").required(), text("label").required(),
+                                   text("print_label"), integer("sort_order").defaults(0),
+                                   boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
+                       .uniques = {{"portion_types_store_id_code_key", {"store_id", "code"}},
+                                   {"portion_types_store_id_label_key", {"store_id", "label"}}},
+                       .indexes = {{"store_id"}}};
+
+    Table products{.name = "products",
+                   .columns = {uuidKey(), storeId, text("brand_product_id"),
+                               uuid("category_id").ref("product_categories", "SET NULL"),
+                               uuid("tax_id").ref("tax_configurations", "SET NULL"), text("name").required(),
+                               numeric("price").defaults(0), text("sku"), text("barcode"), text("image_url"),
+                               json("metadata"), createdAt(), timestamp("updated_at").defaultNow(),
+                               boolean("active").defaults(true), boolean("send_to_kitchen").defaults(true)},
+                   .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}},
+                               {"products_store_id_name_key", {"store_id", "name"}}},
+                   .indexes = {{"store_id"}, {"store_id", "category_id"}}};
+
+    Table prices{.name = "product_prices",
+                 .columns = {uuidKey(), storeId, productId,
+                             uuid("price_list_id").required().ref("price_lists", "CASCADE"),
+                             uuid("portion_type_id").required().ref("portion_types", "CASCADE"),
+                             numeric("price").required(), boolean("active").defaults(true), createdAt(),
+                             timestamp("updated_at").defaultNow()},
+                 .uniques = {{"product_prices_product_id_price_list_id_portion_type_id_key",
+                              {"product_id", "price_list_id", "portion_type_id"}}},
+                 .indexes = {{"product_id"}}};
+
+    Table offeredPortions{
+        .name = "product_portion_types",
+        .columns = {uuidKey(), storeId, productId,
+                    uuid("portion_type_id").required().ref("portion_types", "CASCADE"),
+                    boolean("is_default").defaults(false), integer("sort_order").defaults(0),
+                    boolean("active").defaults(true), createdAt()},
+        .uniques = {{"product_portion_types_product_id_portion_type_id_key", {"product_id", "portion_type_id"}}},
+        .indexes = {{"product_id"}}};
+
+    Table printerNumbers{.name = "product_printer_numbers",
+                         .columns = {uuidKey(), storeId, productId, integer("printer_no").required(),
+                                     text("purpose"), integer("copies").defaults(1), boolean("active").defaults(true),
+                                     integer("sort_order").defaults(0), createdAt(),
+                                     timestamp("updated_at").defaultNow()},
+                         .uniques = {{"product_printer_numbers_product_id_printer_no_key", {"product_id", "printer_no"}}},
+                         .indexes = {{"product_id"}}};
+
+    return {categories, priceLists, portionTypes, products, prices, offeredPortions, printerNumbers};
+}
+
+// A store's customers and their loyalty memberships.
+std::vector<Table> customerTables()
+{
+    const Column storeId = uuid("store_id").required().ref("stores", "CASCADE");
+
+    Table customers{.name = "customers",
+                    .columns = {uuidKey(), storeId, text("name"), text("phone"), text("email"), text("gstin"),
+                                json("address"), json("tags").defaults(nlohmann::ordered_json::array()),
+                                text("notes"), json("metadata"), createdAt(), timestamp("updated_at").defaultNow()},
+                    .uniques = {{"customers_store_phone_uniq", {"store_id", "phone"}}},
+                    .indexes = {{"store_id"}}};
+
+    Table memberships{.name = "loyalty_memberships",
+                      .columns = {uuidKey(), storeId, uuid("customer_id").required().ref("customers", "CASCADE"),
+                                  text("member_code").required(), text("status").defaults("active"),
+                                  integer("points_balance").defaults(0), integer("lifetime_points").defaults(0),
+                                  timestamp("joined_at").defaultNow(), timestamp("last_activity_at"), createdAt(),
+                                  timestamp("updated_at").defaultNow()},
+                      .uniques = {{"loyalty_memberships_store_id_member_code_key", {"store_id", "member_code"}}},
+                      .indexes = {{"store_id"}, {"customer_id"}}};
+
+    return {customers, memberships};
+}
+
+} // namespace orvek::backend::schema

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "helpers/services/list_read.h"
+#include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+// A store's own list: rows of the stored store id, optionally narrowed to those whose
+// search column contains a text, ordered by one column with empty values last.
+struct StoreListQuery
+{
+    QString operation;
+    QString table;
+    QString searchColumn;
+    QString orderColumn;
+};
+
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreListQuery spec,
+                                                   std::optional<QString> search, QList<T> (*parse)(const std::string &))
+{
+    // Read before the guarded part: a failing secure store reaches the caller.
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> stored = co_await storedId;
+    const QString storeId = stored.value_or(QString());
+    if (storeId.isEmpty())
+        co_return QList<T>{}; // no store: no rows (an empty id is not even a valid key)
+    BackendClient *backend = &client;
+    auto query = [backend, spec, storeId, search]() {
+        auto builder = backend->from(spec.table).select();
+        builder.eq(QStringLiteral("store_id"), storeId);
+        if (search && !search->isEmpty())
+            builder.ilike(spec.searchColumn, QStringLiteral("%") + *search + QStringLiteral("%"));
+        builder.order(spec.orderColumn, true, false);
+        return builder.execute();
+    };
+    auto read = readList<T>(spec.operation, query, parse);
+    co_return co_await read;
+}
+
+} // namespace orvek

@@ -1,0 +1,140 @@
+#include "helpers/utils/json_fields.h"
+
+namespace orvek::jsonfield {
+
+namespace {
+
+const Json *present(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+[[noreturn]] void wrongKind(const char *key, const char *expected, const Json &value)
+{
+    throw ModelFormatError(std::string("\"") + key + "\" must be " + expected + ", not " + value.type_name());
+}
+
+} // namespace
+
+std::optional<QString> text(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        wrongKind(key, "text", *v);
+    return QString::fromStdString(v->get_ref<const std::string &>());
+}
+
+std::optional<bool> boolean(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        wrongKind(key, "true or false", *v);
+    return v->get<bool>();
+}
+
+std::optional<qint64> integer(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        wrongKind(key, "a whole number", *v);
+    if (v->is_number_unsigned() && v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        throw ModelFormatError(std::string("\"") + key + "\" is too large");
+    return v->get<qint64>();
+}
+
+std::optional<double> real(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        wrongKind(key, "a number", *v);
+    return v->get<double>();
+}
+
+QDateTime parseDateTime(const std::string &text, const char *key)
+{
+    const QString s = QString::fromStdString(text);
+    QDateTime parsed = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!parsed.isValid()) {
+        // Postgres writes a blank between date and time and may carry microseconds.
+        QString normalised = s;
+        if (normalised.size() > 10 && normalised.at(10) == u' ')
+            normalised[10] = u'T';
+        parsed = QDateTime::fromString(normalised, Qt::ISODateWithMs);
+    }
+    if (!parsed.isValid())
+        throw ModelFormatError(std::string("\"") + key + "\" is not an ISO 8601 date-time: " + text);
+    return parsed;
+}
+
+std::optional<QDateTime> dateTime(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        wrongKind(key, "date-time text", *v);
+    return parseDateTime(v->get_ref<const std::string &>(), key);
+}
+
+std::optional<Json> any(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    return *v;
+}
+
+const Json &requireObject(const Json &value, const char *what)
+{
+    if (!value.is_object())
+        throw ModelFormatError(std::string(what) + " must be a JSON object, not " + value.type_name());
+    return value;
+}
+
+QString isoText(const QDateTime &dateTime)
+{
+    return dateTime.toString(Qt::ISODateWithMs);
+}
+
+Json value(const std::optional<QString> &v)
+{
+    return v ? Json(v->toStdString()) : Json(nullptr);
+}
+
+Json value(const std::optional<bool> &v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
+
+Json value(const std::optional<qint64> &v)
+{
+    return v ? Json(static_cast<std::int64_t>(*v)) : Json(nullptr);
+}
+
+Json value(const std::optional<double> &v)
+{
+    return v ? Json(*v) : Json(nullptr);
+}
+
+Json value(const std::optional<QDateTime> &v)
+{
+    return v ? Json(isoText(*v).toStdString()) : Json(nullptr);
+}
+
+Json value(const std::optional<Json> &v)
+{
+    return v ? *v : Json(nullptr);
+}
+
+} // namespace orvek::jsonfield

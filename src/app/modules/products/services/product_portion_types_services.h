@@ -1,0 +1,23 @@
+#pragma once
+
+#include "modules/products/models/product_portion_types_model.h"
+
+#include <QCoroTask>
+#include <optional>
+
+namespace orvek {
+
+class BackendClient;
+
+// Reads of "product_portion_types": the portion types a product offers.
+class ProductPortionTypesServices
+{
+public:
+    explicit ProductPortionTypesServices(BackendClient &client);
+    QCoro::Task<std::optional<QList<ProductPortionTypesModel>>> fetchProductPortionTypes(QString productId) const;
+
+private:
+    BackendClient *client_;
+};
+
+} // namespace orvek

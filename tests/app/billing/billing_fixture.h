@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/messenger.h"
+#include "modules/billing/controllers/billing_controller.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek::testing {
+
+// A speaker that is not there: it records what it was asked to play and ends or
+// fails a sound when the test says so.
+class ScriptedSoundPlayer : public SoundPlayer
+{
+public:
+    void play(const QString &assetPath) override { played.append(assetPath); }
+    void stop() override { ++stops; }
+    void end() { emit finished(); }
+    void fail() { emit failed(QStringLiteral("no audio device")); }
+    QStringList played;
+    int stops = 0;
+};
+
+inline ProductModel product(const char *json)
+{
+    return ProductModel::fromJson(Json::parse(json));
+}
+
+inline TaxsettingsModel tax(const char *id, std::optional<double> rate)
+{
+    TaxsettingsModel t;
+    t.id = QString::fromLatin1(id);
+    t.rate = rate;
+    return t;
+}
+
+inline WeightReading reading(double kg, bool stable, const char *unit = "kg", const char *raw = "")
+{
+    return WeightReading{kg, stable, QString::fromLatin1(raw), QDateTime::currentDateTime(), QString::fromLatin1(unit)};
+}
+
+class BillingFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Messenger::instance().clearHistory();
+        Messenger::instance().setSheetAnswerer({});
+        auto speaker = std::make_unique<ScriptedSoundPlayer>();
+        sound = speaker.get();
+        BillingController::Options options;
+        options.player = std::move(speaker);
+        options.weight = &scale;
+        options.clock = [this] { return now; };
+        options.reads = reads();
+        billing = std::make_unique<BillingController>(std::move(options));
+    }
+
+    void TearDown() override { billing.reset(); }
+
+    // Reads the test gives the controller; none by default.
+    virtual CatalogueReads reads() { return {}; }
+
+    void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
+    void addByCode(const QString &code) { run(billing->addProductByCodeDirect(code)); }
+    QStringList toasts() const { return Messenger::instance().history(); }
+
+    QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-01T10:00:00Z"), Qt::ISODate);
+    LiveWeightSource scale;
+    ScriptedSoundPlayer *sound = nullptr;
+    std::unique_ptr<BillingController> billing;
+};
+
+} // namespace orvek::testing

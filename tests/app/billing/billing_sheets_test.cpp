@@ -1,0 +1,94 @@
+// The order's two sheets load without QML errors and close with what was chosen.
+#include "core/router.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orvek;
+
+namespace {
+
+struct Sheet
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> item;
+    QStringList warnings;
+
+    Sheet(const char *file, const QVariantMap &properties)
+    {
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
+            for (const auto &w : list)
+                warnings << w.toString();
+        });
+        QQmlComponent component(&engine, QUrl(moduleFileUrl(QString::fromLatin1(file))));
+        item.reset(component.createWithInitialProperties(properties));
+        for (const auto &e : component.errors())
+            warnings << e.toString();
+    }
+
+    // Every visual item below the sheet, Repeater-made ones included.
+    static void collect(QQuickItem *at, QList<QQuickItem *> &out)
+    {
+        for (QQuickItem *child : at->childItems()) {
+            out << child;
+            collect(child, out);
+        }
+    }
+    QList<QQuickItem *> items() const
+    {
+        QList<QQuickItem *> all;
+        collect(qobject_cast<QQuickItem *>(item.get()), all);
+        return all;
+    }
+
+    // The first button whose text starts with the given text.
+    QObject *button(const QString &text) const
+    {
+        for (QQuickItem *child : items())
+            if (child->inherits("QQuickAbstractButton") && child->property("text").toString().startsWith(text))
+                return child;
+        return nullptr;
+    }
+};
+
+TEST(BillingSheets, PortionPickerAnswersTheChosenIndex)
+{
+    const QVariantList choices{QVariantMap{{"label", "Small"}, {"price", 40.0}},
+                               QVariantMap{{"label", "Large"}, {"price", QVariant()}}};
+    Sheet sheet("modules/billing/views/PortionPickerSheet.qml",
+                {{"title", "Select Portion"}, {"productName", "Tea"}, {"choices", choices}});
+    ASSERT_TRUE(sheet.item) << sheet.warnings.join("\n").toStdString();
+    QSignalSpy done(sheet.item.get(), SIGNAL(done(QVariant)));
+    ASSERT_TRUE(sheet.button("Small\n40.00"));
+    ASSERT_TRUE(sheet.button("Large"));
+    QMetaObject::invokeMethod(sheet.button("Large"), "clicked");
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_EQ(done[0][0].value<QVariant>().toInt(), 1);
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warnings.join("\n").toStdString();
+}
+
+TEST(BillingSheets, LineEditorAnswersPriceAndQuantity)
+{
+    Sheet sheet("modules/billing/views/LineEditorSheet.qml", {{"title", "Add Product"}, {"confirmLabel", "Add"}});
+    ASSERT_TRUE(sheet.item) << sheet.warnings.join("\n").toStdString();
+    QSignalSpy done(sheet.item.get(), SIGNAL(done(QVariant)));
+    QObject *add = sheet.button("Add");
+    ASSERT_TRUE(add);
+    EXPECT_FALSE(add->property("enabled").toBool()); // no price yet
+    for (QQuickItem *field : sheet.items())
+        if (field->inherits("QQuickTextField") && field->property("text").toString().isEmpty())
+            field->setProperty("text", "12.5");
+    ASSERT_TRUE(add->property("enabled").toBool());
+    QMetaObject::invokeMethod(add, "clicked");
+    ASSERT_EQ(done.size(), 1);
+    const QVariantMap result = done[0][0].value<QVariant>().toMap();
+    EXPECT_EQ(result.value("price").toDouble(), 12.5);
+    EXPECT_EQ(result.value("quantity").toDouble(), 1.0);
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warnings.join("\n").toStdString();
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+#include "billing_fixture.h"
+
+using namespace orvek;
+using namespace orvek::testing;
+
+namespace {
+
+class Totals : public BillingFixture
+{
+protected:
+    void SetUp() override
+    {
+        BillingFixture::SetUp();
+        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5), tax("t12", 12), tax("t0", 0), tax("tnone", {})});
+        billing->applyProducts(QList<ProductModel>{
+            product(R"({"id": "p1", "name": "Tea", "price": 10, "barcode": "100", "tax_id": "t5"})"),
+            product(R"({"id": "p2", "name": "Rice", "price": 12.5, "barcode": "200", "tax_id": "t12",
+                        "metadata": {"unit": "kg"}})")});
+    }
+};
+
+TEST_F(Totals, WorkedExample)
+{
+    for (int i = 0; i < 3; ++i)
+        addByCode("100");
+    scale.publish(reading(0.333, true));
+    addByCode("200");
+    billing->setDiscount(1);
+
+    ASSERT_EQ(billing->orderItems().size(), 2);
+    EXPECT_EQ(billing->orderItems()[0].tax, 1.5);
+    EXPECT_EQ(billing->orderItems()[1].tax, 0.5); // 0.4995 rounded
+    EXPECT_EQ(billing->subtotal(), 34.16);     // 30 + 4.1625, rounded once
+    EXPECT_EQ(billing->totalTax(), 2.0);
+    EXPECT_EQ(billing->grandTotal(), 35.16);
+}
+
+TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
+{
+    addByCode("100");
+    billing->setDiscount(2);
+    ASSERT_EQ(billing->discount(), 2);
+    auto line = billing->orderItems()[0];
+    line.kotSendStatus = QStringLiteral("cancelled");
+    billing->loadOrderItems({line});
+    EXPECT_EQ(billing->subtotal(), 0);
+    EXPECT_EQ(billing->totalTax(), 0);
+    EXPECT_EQ(billing->grandTotal(), 0);
+    EXPECT_EQ(billing->discount(), 0);
+    ASSERT_EQ(billing->orderItems().size(), 1); // the cancelled line stays on the order
+
+    billing->setDiscount(5);
+    billing->loadOrderItems({});
+    EXPECT_EQ(billing->discount(), 0);
+}
+
+TEST_F(Totals, DiscountNeverMakesTheTotalNegativeNorLowersTax)
+{
+    addByCode("100"); // 10 + 0.5 tax
+    billing->setDiscount(50);
+    EXPECT_EQ(billing->grandTotal(), 0);
+    EXPECT_EQ(billing->totalTax(), 0.5);
+}
+
+TEST_F(Totals, LineTaxRules)
+{
+    struct Case
+    {
+        const char *line;
+        double expectedTax;
+        const char *why;
+    };
+    const Case cases[] = {
+        {R"({"price": 10, "quantity": 1, "tax": 0.7})", 0.7, "no tax id: the tax it has"},
+        {R"({"price": 10, "quantity": 1, "tax_id": "gone", "tax": 0.9})", 0.9, "a tax that no longer exists"},
+        {R"({"price": 10, "quantity": 3, "tax_id": "t12", "tax": 99})", 3.6, "a matching rate: base times rate"},
+        {R"({"price": 10, "quantity": 2, "weight": 0, "tax_id": "t12", "metadata": {"unit": "kg"}})", 0,
+         "a weighed line with weight 0"},
+        {R"({"price": 10, "quantity": 2, "unit": "kg", "tax_id": "t5", "metadata": {"unit": "qty"}})", 1.0,
+         "metadata says counted: priced by quantity"},
+        {R"({"price": 10, "quantity": 1, "tax_id": "t0", "tax": 4})", 0, "rate 0"},
+        {R"({"price": 10, "quantity": 1, "tax_id": "tnone", "tax": 4})", 0, "a tax without a rate"},
+        {R"({"price": 0.5, "quantity": 0.25, "tax_id": "t5"})", 0.01, "0.00625 rounds to 0.01"},
+    };
+    for (const Case &c : cases) {
+        billing->loadOrderItems({product(c.line)});
+        EXPECT_EQ(billing->orderItems()[0].tax, c.expectedTax) << c.why;
+        EXPECT_EQ(billing->totalTax(), c.expectedTax) << c.why;
+    }
+}
+
+TEST_F(Totals, SubtotalRoundsTheSumOfUnroundedBases)
+{
+    // Three lines of 0.333 each: rounding each would give 0.99, the sum 1.00 (0.999).
+    billing->loadOrderItems({product(R"({"price": 0.333, "quantity": 1})"), product(R"({"price": 0.333, "quantity": 1})"),
+                             product(R"({"price": 0.333, "quantity": 1})")});
+    EXPECT_EQ(billing->subtotal(), 1.0);
+}
+
+TEST_F(Totals, TaxPerUnitAndRate)
+{
+    const auto counted = product(R"({"price": 200, "tax_id": "t12", "quantity": 4})");
+    const auto weighed = product(R"({"price": 200, "tax_id": "t12", "weight": 0.5, "metadata": {"unit": "kg"}})");
+    billing->applyTaxes(QList<TaxsettingsModel>{tax("t12", 18)});
+    EXPECT_EQ(billing->getTaxRate(counted), 36);
+    EXPECT_EQ(billing->getTaxRate(weighed), 36);
+    EXPECT_EQ(billing->ultaTax(counted), 18);
+    EXPECT_EQ(billing->ultaTax(product(R"({"price": 1})")), 0);
+}
+
+TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)
+{
+    billing->applyTaxes({});
+    addByCode("100");
+    EXPECT_EQ(billing->orderItems()[0].tax, 0);
+    billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+    billing->recalculateTotals();
+    EXPECT_EQ(billing->orderItems()[0].tax, 0.5);
+    EXPECT_EQ(billing->grandTotal(), 10.5);
+}
+
+TEST_F(Totals, EveryRecalculationAsksForAnAutoSave)
+{
+    int saves = 0;
+    QObject::connect(billing.get(), &BillingController::autoSaveRequested, [&] { ++saves; });
+    addByCode("100");
+    billing->loadOrderItems({});
+    EXPECT_EQ(saves, 2);
+}
+
+} // namespace
