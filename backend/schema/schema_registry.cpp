@@ -22,7 +22,8 @@ bool &built()
 std::vector<Table> collect()
 {
     std::vector<Table> all;
-    for (auto group : {coreTables, authTables, taxTables, catalogueTables, customerTables}) {
+    for (auto group : {coreTables, authTables, taxTables, catalogueTables, customerTables, cashTables, billTables,
+                       printTemplateTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),
                    std::make_move_iterator(tables.end()));

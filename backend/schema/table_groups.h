@@ -12,5 +12,8 @@ std::vector<Table> authTables();
 std::vector<Table> taxTables();
 std::vector<Table> catalogueTables();
 std::vector<Table> customerTables();
+std::vector<Table> billTables();
+std::vector<Table> printTemplateTables();
+std::vector<Table> cashTables();
 
 } // namespace orvek::backend::schema

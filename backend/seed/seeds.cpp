@@ -3,11 +3,11 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 1; }
+int version() { return 2; }
 
 void apply(db::Database &db)
 {
-    (void)db; // no catalogue yet
+    seedPrintTemplates(db);
 }
 
 } // namespace orvek::backend::seed

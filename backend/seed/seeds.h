@@ -11,4 +11,7 @@ namespace orvek::backend::seed {
 int version();
 void apply(db::Database &db);
 
+// Default layouts of bills, refunds, guest bills and kitchen tickets.
+void seedPrintTemplates(db::Database &db);
+
 } // namespace orvek::backend::seed

@@ -1,0 +1,82 @@
+#include "backend/functions/bill_receipt.h"
+
+#include <QDateTime>
+
+namespace orvek::backend::functions {
+
+std::string quantityText(const Json &quantity)
+{
+    if (quantity.is_number_integer())
+        return std::to_string(quantity.get<std::int64_t>());
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", quantity.is_number() ? quantity.get<double>() : 0.0);
+    std::string text = buffer;
+    while (!text.empty() && text.back() == '0')
+        text.pop_back();
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+std::string receiptDate(const std::string &iso)
+{
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODateWithMs);
+    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString() : iso;
+}
+
+Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
+{
+    const auto header = [&](const char *key) { return roundMoney(amountOf(request.bill.value(key, Json()), key)); };
+    const auto text = [&](const char *key) {
+        const Json value = request.bill.value(key, Json());
+        return value.is_string() ? value.get<std::string>() : std::string();
+    };
+    Json items = Json::array();
+    std::string table;
+    for (size_t i = 0; i < request.items.size(); ++i) {
+        const BillItem &item = request.items[i];
+        items.push_back({{"sno", i + 1},
+                         {"name", item.name},
+                         {"qty", quantityText(item.quantity)},
+                         {"rate", moneyText(item.unitPrice)},
+                         {"tax", moneyText(item.tax)},
+                         {"amount", moneyText(roundMoney(item.quantityValue() * item.unitPrice))}});
+        const Json name = item.metadata.value("table_name", Json());
+        if (table.empty() && name.is_string() && name.get<std::string>() != "-")
+            table = name.get<std::string>();
+    }
+    Json payments = Json::array();
+    double change = 0;
+    for (const auto &line : request.payments) {
+        payments.push_back({{"method", line.methodName}, {"amount", moneyText(line.paid)}});
+        change += amountOf(line.details.value("change_amount", Json()), "change_amount");
+    }
+    const double discount = header("total_discount");
+    return Json{{"bill",
+                 {{"number", identity.invoiceNumber},
+                  {"date", receiptDate(identity.billDate)},
+                  {"notes", text("notes")},
+                  {"table_name", table},
+                  {"refund_of_number", identity.refundOfInvoice}}},
+                {"customer", {{"name", text("customer_name")}}},
+                {"items", items},
+                {"totals",
+                 {{"items_count", request.items.size()},
+                  {"subtotal", moneyText(header("subtotal"))},
+                  {"discount", moneyText(discount)},
+                  {"tax", moneyText(header("total_tax"))},
+                  {"grand_total", moneyText(header("grand_total"))},
+                  {"paid", moneyText(request.paidTotal())},
+                  {"change", moneyText(roundMoney(change))},
+                  {"has_discount", discount > 0.0049},
+                  {"has_change", change > 0.0049}}},
+                {"payments", payments}};
+}
+
+PrintedDocument printReceipt(db::Database &db, const std::string &storeId, const BillRequest &request,
+                             const ReceiptIdentity &identity)
+{
+    return printDocument(db, storeId, request.printerKind, receiptData(request, identity));
+}
+
+} // namespace orvek::backend::functions

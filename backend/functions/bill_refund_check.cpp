@@ -1,0 +1,68 @@
+#include "backend/functions/bill_refund_check.h"
+
+#include <map>
+
+namespace orvek::backend::functions {
+
+namespace {
+
+// Lines are matched by product; open items (no product) by their name.
+std::string lineKey(const Json &productId, const Json &name)
+{
+    if (productId.is_string() && !productId.get<std::string>().empty())
+        return "id:" + productId.get<std::string>();
+    return "name:" + (name.is_string() ? name.get<std::string>() : std::string());
+}
+
+double storedQuantity(const Json &raw)
+{
+    if (raw.is_number())
+        return raw.get<double>();
+    if (raw.is_string()) {
+        const Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
+        if (parsed.is_number())
+            return parsed.get<double>();
+    }
+    return 0;
+}
+
+std::map<std::string, double> quantities(const std::vector<Json> &rows)
+{
+    std::map<std::string, double> sums;
+    for (const auto &row : rows)
+        sums[lineKey(row.value("product_id", Json()), row.value("product_name", Json()))]
+            += storedQuantity(row.value("quantity", Json()));
+    return sums;
+}
+
+} // namespace
+
+void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
+                                const std::vector<BillItem> &items, const std::string &excludeBillId)
+{
+    const auto sold = quantities(db.query(
+        "SELECT product_id, product_name, quantity FROM bill_line_items WHERE bill_id = ? AND store_id = ?",
+        {originalBillId, storeId}));
+    const auto refunded = quantities(db.query(
+        "SELECT l.product_id, l.product_name, l.quantity FROM bill_line_items l JOIN bills b ON b.id = l.bill_id "
+        "WHERE b.store_id = ? AND lower(b.transaction_type) = 'refund' AND COALESCE(b.is_deleted, 0) = 0 "
+        "AND json_extract(b.metadata, '$.refund_of_bill_id') = ? AND b.id <> ?",
+        {storeId, originalBillId, excludeBillId}));
+
+    std::map<std::string, double> asked;
+    for (const auto &item : items) {
+        const std::string key = lineKey(item.productId, Json(item.name));
+        if (!sold.count(key))
+            throw billRefusal(400, "refund_item_not_in_original");
+        asked[key] += item.quantityValue();
+    }
+    constexpr double tolerance = 1e-6;
+    for (const auto &[key, quantity] : asked) {
+        const auto before = refunded.find(key);
+        const double already = before == refunded.end() ? 0.0 : before->second;
+        if (already + quantity > sold.at(key) + tolerance)
+            throw billRefusal(400, "refund_qty_exceeds_original");
+    }
+}
+
+} // namespace orvek::backend::functions

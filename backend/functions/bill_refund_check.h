@@ -1,0 +1,15 @@
+#pragma once
+
+#include "backend/db/database.h"
+#include "backend/functions/bill_request.h"
+
+namespace orvek::backend::functions {
+
+// Refuses a refund whose lines are not in the original bill
+// ("refund_item_not_in_original") or that, with the refunds already made of
+// that bill, would give back more than was sold ("refund_qty_exceeds_original").
+// excludeBillId: the refund being edited, whose own lines do not count.
+void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
+                                const std::vector<BillItem> &items, const std::string &excludeBillId = {});
+
+} // namespace orvek::backend::functions

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "backend/http/api_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvek::backend::functions {
+
+using Json = nlohmann::ordered_json;
+
+// The refusals of the bill functions: the code travels as the message and, for
+// clients that read the function's error details, as a JSON text {"message": code}.
+ApiError billRefusal(int status, const std::string &code);
+
+enum class BillAction { Create, Update, Refund };
+
+struct BillItem
+{
+    Json productId;      // text, or null for an open item
+    Json quantity;       // integer for counted lines, real for weighed ones
+    double unitPrice = 0;
+    double tax = 0;
+    double discount = 0;
+    double cost = 0;
+    std::string name;
+    Json metadata;       // object
+
+    double quantityValue() const { return quantity.get<double>(); }
+    double total() const;
+};
+
+struct PaymentLine
+{
+    int lineNo = 0;
+    std::string methodId;
+    std::string methodCode;
+    std::string methodName;
+    double paid = 0;
+    Json details; // object
+};
+
+// A create_bill_and_render body, read and checked before anything is written.
+struct BillRequest
+{
+    BillAction action = BillAction::Create;
+    std::string idempotencyKey; // empty: the client sent none
+    std::string printerKind;    // "bill" or "refund"
+    bool print = false;
+    std::string existingBillId;
+    std::string refundOfBillId;
+    bool isRefund = false; // the stored bill is a refund (a new refund or the edit of one)
+    Json bill;             // the header as sent
+    std::vector<BillItem> items;
+    std::vector<PaymentLine> payments;
+
+    double grandTotal() const;
+    double paidTotal() const;
+};
+
+// Reads the body for the caller's store; refuses malformed bodies (400) and a
+// store other than the caller's (403).
+BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
+
+// A money amount from a number or a numeric text ("1.50"); absent or null gives 0.
+double amountOf(const Json &value, const char *field);
+double roundMoney(double amount);
+
+} // namespace orvek::backend::functions

@@ -1,0 +1,30 @@
+#include "backend/functions/render_print_v2.h"
+
+#include "backend/functions/print_documents.h"
+#include "backend/http/api_error.h"
+
+namespace orvek::backend::functions {
+
+using Json = nlohmann::ordered_json;
+
+rpc::CallResult renderPrintV2(rpc::CallContext &context)
+{
+    if (!context.caller.hasStore())
+        throw ApiError(401, "42501", "permission denied for function render_print_v2");
+    const Json &body = context.body;
+    const Json kind = body.value("kind", Json());
+    if (!kind.is_string() || kind.get<std::string>().empty())
+        throw errors::badRequest("kind must be a text");
+    const Json store = body.value("store_id", Json());
+    if (!store.is_null() && store != Json(context.caller.storeId))
+        throw ApiError(403, "42501", "permission denied for store");
+
+    const PrintedDocument printed =
+        printDocument(context.db, context.caller.storeId, kind.get<std::string>(), body.value("data", Json::object()));
+    return rpc::CallResult::ok(Json{{"output", "escpos"},
+                                    {"payload_base64", printed.escpos.toBase64().toStdString()},
+                                    {"preview", printed.preview},
+                                    {"meta", {{"bytes", printed.escpos.size()}, {"width_chars", printed.widthChars}}}});
+}
+
+} // namespace orvek::backend::functions

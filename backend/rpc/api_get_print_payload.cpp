@@ -1,0 +1,44 @@
+#include "backend/rpc/api_get_print_payload.h"
+
+#include "backend/http/api_error.h"
+
+namespace orvek::backend::rpc {
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json identifiersOf(const Json &body)
+{
+    const Json raw = body.value("p_identifiers", Json());
+    const Json parsed = raw.is_string() ? Json::parse(raw.get<std::string>(), nullptr, false) : raw;
+    if (!parsed.is_object())
+        throw errors::badRequest("p_identifiers must be a JSON object text");
+    return parsed;
+}
+
+} // namespace
+
+CallResult apiGetPrintPayload(CallContext &context)
+{
+    if (!context.caller.hasStore())
+        throw ApiError(401, "42501", "permission denied for function api_get_print_payload");
+    const Json &body = context.body;
+    const Json store = body.value("p_store_id", Json());
+    if (!store.is_null() && store != Json(context.caller.storeId))
+        throw ApiError(403, "42501", "permission denied for store");
+    const Json kind = body.value("p_kind", Json());
+    if (kind != Json("guest_bill"))
+        throw ApiError(400, "P0001", "unsupported print kind");
+
+    const Json identifiers = identifiersOf(body);
+    Json data = Json::object();
+    for (const char *key : {"request", "bill", "customer", "items", "totals"})
+        data[key] = identifiers.value(key, Json());
+    // The guest bill prints with the bill layout's keys: "number" and "date".
+    if (!data["bill"].is_object())
+        data["bill"] = Json::object();
+    return CallResult::ok(Json{{"kind", "guest_bill"}, {"store_id", context.caller.storeId}, {"data", data}});
+}
+
+} // namespace orvek::backend::rpc

@@ -1,0 +1,38 @@
+#include "backend/schema/table_groups.h"
+
+namespace orvek::backend::schema {
+
+// Shifts of a cash drawer and the bill headers they count.
+std::vector<Table> cashTables()
+{
+    Table sequences{
+        .name = "cash_sequences",
+        .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), uuid("drawer_id"),
+                    integer("sequence_no").required(), text("opened_by"), timestamp("opened_at").defaultNow(),
+                    text("opening_terminal"), numeric("start_amount_cash").defaults(0), text("closed_by"),
+                    timestamp("closed_at"), text("closing_terminal"), boolean("is_blind_close").defaults(false),
+                    numeric("expected_cash"), numeric("expected_card"), numeric("expected_other"),
+                    numeric("declared_cash"), numeric("declared_card"), numeric("declared_other"),
+                    numeric("over_short"), text("notes"), timestamp("start_range_from"), timestamp("end_range_to"),
+                    json("metadata"), createdAt(), timestamp("updated_at").defaultNow(), integer("last_order"),
+                    integer("order_no")},
+        .uniques = {{"cash_sequences_store_id_sequence_no_key", {"store_id", "sequence_no"}}},
+        .indexes = {{"store_id"}, {"store_id", "closed_at"}}};
+
+    Table bills{.name = "bills",
+                .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("invoice_number"),
+                            numeric("grand_total").defaults(0), createdAt(), json("metadata"), json("terminal_name"),
+                            uuid("drawer_id"), uuid("sequence_id").ref("cash_sequences", "SET NULL"), text("notes"),
+                            text("user_id"), text("customer_id"), text("transaction_type").defaults("sale"),
+                            numeric("total_tax").defaults(0), numeric("bill_discount").defaults(0),
+                            numeric("total_discount").defaults(0), numeric("subtotal").defaults(0),
+                            timestamp("updated_at").defaultNow(), boolean("is_deleted").defaults(false),
+                            timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
+                            text("customer_name")},
+                .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
+                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}}};
+
+    return {sequences, bills};
+}
+
+} // namespace orvek::backend::schema

@@ -1,0 +1,126 @@
+#include "backend/seed/seeds.h"
+
+#include "backend/db/database.h"
+#include "backend/schema/value_codec.h"
+
+#include <nlohmann/json.hpp>
+
+namespace orvek::backend::seed {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json text(const std::string &value, const std::string &align = "left", bool bold = false)
+{
+    return {{"type", "text"}, {"text", value}, {"style", {{"align", align}, {"bold", bold}}}};
+}
+Json cell(int weight, const std::string &value, const std::string &align = "left")
+{
+    return {{"w", weight}, {"text", value}, {"align", align}};
+}
+Json row(Json cols, bool bold = false)
+{
+    return {{"type", "row"}, {"cols", std::move(cols)}, {"bold", bold}};
+}
+Json when(const std::string &condition, Json then)
+{
+    return {{"type", "if"}, {"when", condition}, {"then", std::move(then)}, {"else", Json::array()}};
+}
+Json rule() { return {{"type", "hr"}, {"weight", "normal"}}; }
+Json amountRow(const std::string &label, const std::string &value, bool bold = false)
+{
+    return row(Json::array({cell(1, label), cell(1, value, "right")}), bold);
+}
+
+Json header(const std::string &title)
+{
+    return Json::array({text("{{store.name}}", "center", true),
+                        when("{{store.address}}", Json::array({text("{{store.address}}", "center")})),
+                        when("{{store.phone}}", Json::array({text("Tel: {{store.phone}}", "center")})),
+                        when("{{store.tax_id}}", Json::array({text("Tax ID: {{store.tax_id}}", "center")})),
+                        text(title, "center", true), rule()});
+}
+
+void append(Json &blocks, const Json &more)
+{
+    for (const auto &block : more)
+        blocks.push_back(block);
+}
+
+// Bills, refunds and guest bills share one body: the same data keys, their own heading.
+Json receipt(const std::string &title, bool withPayments)
+{
+    Json blocks = header(title);
+    append(blocks, Json::array({
+        row(Json::array({cell(1, "No: {{bill.number}}"), cell(1, "{{bill.date}}", "right")})),
+        when("{{bill.refund_of_number}}", Json::array({text("Refund of: {{bill.refund_of_number}}")})),
+        when("{{bill.table_name}}", Json::array({text("Table: {{bill.table_name}}")})),
+        when("{{customer.name}}", Json::array({text("Customer: {{customer.name}}")})),
+        rule(),
+        {{"type", "table"},
+         {"rowsFrom", "items"},
+         {"header", Json::array({cell(5, "Item"), cell(2, "Qty", "right"), cell(3, "Rate", "right"),
+                                 cell(3, "Amount", "right")})},
+         {"row", Json::array({cell(5, "{{name}}"), cell(2, "{{qty}}", "right"), cell(3, "{{rate}}", "right"),
+                              cell(3, "{{amount}}", "right")})}},
+        rule(),
+        amountRow("Subtotal", "{{totals.subtotal}}"),
+        when("{{totals.has_discount}}", Json::array({amountRow("Discount", "-{{totals.discount}}")})),
+        amountRow("Tax", "{{totals.tax}}"),
+        amountRow("TOTAL", "{{totals.grand_total}}", true),
+    }));
+    if (withPayments) {
+        append(blocks, Json::array({rule(),
+                                    {{"type", "repeat"}, {"from", "payments"},
+                                     {"each", Json::array({amountRow("{{method}}", "{{amount}}")})}},
+                                    when("{{totals.has_change}}", Json::array({amountRow("Change", "{{totals.change}}")}))}));
+    }
+    append(blocks, Json::array({when("{{bill.notes}}", Json::array({text("Note: {{bill.notes}}")})),
+                                {{"type", "spacer"}, {"lines", 1}},
+                                {{"type", "if"}, {"when", "{{store.footer}}"},
+                                 {"then", Json::array({text("{{store.footer}}", "center")})},
+                                 {"else", Json::array({text("Thank you!", "center")})}},
+                                {{"type", "cut"}, {"mode", "partial"}}}));
+    return blocks;
+}
+
+Json kitchenTicket()
+{
+    return Json::array({text("KOT", "center", true),
+                        row(Json::array({cell(1, "Order: {{bill.order_ref}}"), cell(1, "{{bill.date}}", "right")})),
+                        when("{{bill.table_name}}", Json::array({text("Table: {{bill.table_name}}", "left", true)})),
+                        rule(),
+                        {{"type", "table"},
+                         {"rowsFrom", "items"},
+                         {"header", Json::array({cell(4, "Item"), cell(1, "Qty", "right")})},
+                         {"row", Json::array({cell(4, "{{name}}"), cell(1, "{{qty}}", "right")})}},
+                        rule(),
+                        when("{{bill.notes}}", Json::array({text("Note: {{bill.notes}}")})),
+                        {{"type", "cut"}, {"mode", "partial"}}});
+}
+
+Json document(Json blocks)
+{
+    return {{"printer", {{"codepage", 0}}}, {"defaultStyle", {{"align", "left"}}}, {"blocks", std::move(blocks)},
+            {"data", Json::object()}};
+}
+
+} // namespace
+
+void seedPrintTemplates(db::Database &db)
+{
+    struct Default { const char *key; const char *name; const char *kind; Json layout; };
+    const Default defaults[] = {
+        {"bill_default", "Bill", "bill", document(receipt("TAX INVOICE", true))},
+        {"refund_default", "Refund", "refund", document(receipt("REFUND", true))},
+        {"guest_bill_default", "Guest bill", "guest_bill", document(receipt("GUEST BILL", false))},
+        {"kot_default", "Kitchen order ticket", "kot", document(kitchenTicket())},
+    };
+    for (const auto &entry : defaults)
+        db.query("INSERT OR IGNORE INTO printer_templates (id, key, name, kind, paper_width_mm, default_layout, "
+                 "created_at, is_active) VALUES (?, ?, ?, ?, 80, ?, ?, 1)",
+                 {schema::newUuid(), entry.key, entry.name, entry.kind, entry.layout.dump(), schema::nowTimestamp()});
+}
+
+} // namespace orvek::backend::seed

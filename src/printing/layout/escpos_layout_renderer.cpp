@@ -1,0 +1,340 @@
+#include "printing/layout/escpos_layout_renderer.h"
+
+#include "printing/escpos_builder.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace orvek::printing::layout {
+
+namespace {
+
+struct Segment
+{
+    QString text;
+    int column = 0;
+    int width = 0;
+    QString align;
+};
+
+struct Line
+{
+    std::vector<Segment> segments;
+    bool bold = false;
+};
+
+std::optional<CodePage> codePageForTable(const Json &layout)
+{
+    if (!layout.is_object() || !layout.contains("printer") || !layout["printer"].is_object())
+        return std::nullopt;
+    const auto number = tryParseInt(layout["printer"].value("codepage", Json()));
+    if (!number)
+        return std::nullopt;
+    for (CodePage page : {CodePage::PC437, CodePage::PC850, CodePage::PC860, CodePage::PC863, CodePage::PC865,
+                          CodePage::WPC1252, CodePage::PC866, CodePage::PC852, CodePage::PC858, CodePage::WPC1251})
+        if (escPosTableNumber(page) == *number)
+            return page;
+    return std::nullopt;
+}
+
+Json asList(const Json &value)
+{
+    if (value.is_array())
+        return value;
+    if (value.is_null())
+        return Json::array();
+    return Json::array({value});
+}
+
+Json asScope(const Json &element)
+{
+    return element.is_object() ? element : Json{{"value", element}};
+}
+
+bool boldMarked(const Json &cell)
+{
+    if (!cell.is_object())
+        return false;
+    const auto isTrue = [](const Json &object, const char *key) {
+        return object.is_object() && object.value(key, Json()) == Json(true);
+    };
+    const Json block = cell.value("block", Json());
+    return (block.is_object() && isTrue(block.value("style", Json()), "bold")) || isTrue(block, "bold")
+           || isTrue(cell.value("style", Json()), "bold") || isTrue(cell, "bold");
+}
+
+class Renderer
+{
+public:
+    Renderer(const Json &layout, const Json &data, const RenderOptions &options)
+        : m_root(data), m_options(options), m_align(defaultAlign(layout))
+    {
+        m_width = std::max(charsPerLine(layout).value_or(options.widthChars), 1);
+        m_codePage = codePageForTable(layout).value_or(options.codePage);
+        m_out.initialize().codePage(m_codePage);
+    }
+
+    RenderedDocument run(const Json &blocks)
+    {
+        renderBlocks(blocks, Json());
+        if (m_bold)
+            m_out.bold(false);
+        return {m_out.bytes(), m_preview.join(u'\n'), m_width};
+    }
+
+private:
+    QString text(const Json &block, const char *key, const Json &scope) const
+    {
+        const Json value = block.value(key, Json());
+        const QString raw = value.is_string() ? QString::fromStdString(value.get<std::string>())
+                            : value.is_null() ? QString()
+                                              : valueText(value);
+        return interpolate(raw, scope, m_root);
+    }
+
+    void renderBlocks(const Json &blocks, const Json &scope)
+    {
+        if (!blocks.is_array())
+            return;
+        for (const auto &block : blocks) {
+            if (!block.is_object() || block.value("hidden", Json()) == Json(true))
+                continue;
+            renderBlock(block, scope);
+        }
+    }
+
+    void renderBlock(const Json &block, const Json &scope)
+    {
+        const std::string type = block.value("type", Json("text")).is_string()
+                                     ? block.value("type", std::string("text"))
+                                     : std::string("text");
+        if (type == "hr") {
+            const std::string weight = block.value("weight", Json()).is_string() ? block["weight"].get<std::string>() : "";
+            QString ch = QStringLiteral("-");
+            if (weight == "thick")
+                ch = QStringLiteral("=");
+            else if (weight != "thin" && weight != "normal") {
+                const QString given = text(block, "char", Json());
+                if (!given.isEmpty())
+                    ch = given.left(given.at(0).isHighSurrogate() ? 2 : 1);
+            }
+            emitText(ch.repeated(m_width), false);
+        } else if (type == "spacer") {
+            for (int i = 0; i < std::min(toInt(block.value("lines", Json()), 1), 50); ++i)
+                emitText(QString(), false);
+        } else if (type == "cut") {
+            m_out.feed(3);
+            m_out.cut(block.value("mode", Json()) == Json("partial") ? CutMode::Partial : CutMode::Full);
+        } else if (type == "row") {
+            renderRow(block.value("cols", Json()), scope,
+                      block.value("bold", Json()) == Json(true) || boldMarked(Json{{"style", block.value("style", Json())}}));
+        } else if (type == "table") {
+            renderTable(block, scope);
+        } else if (type == "if") {
+            const bool taken = isTruthy(text(block, "when", scope).trimmed());
+            renderBlocks(asList(block.value(taken ? "then" : "else", Json())), scope);
+        } else if (type == "repeat") {
+            const auto list = lookupPath(m_root, QString::fromStdString(block.value("from", Json("")).is_string()
+                                                                            ? block["from"].get<std::string>() : ""));
+            if (list && list->is_array())
+                for (const auto &element : *list)
+                    renderBlocks(block.value("each", Json()), asScope(element));
+        } else if (type == "qrcode") {
+            const QString data = text(block, "data", scope);
+            m_out.align(Alignment::Center);
+            if (m_out.qrCode(data.toUtf8(), std::clamp(toInt(block.value("size", Json()), 6), 1, 16)))
+                m_preview << alignOne(QStringLiteral("[QR] ") + data, m_width, QStringLiteral("center"));
+            m_out.align(Alignment::Left);
+        } else if (type == "barcode") {
+            renderBarcode(block, scope);
+        } else if (type == "image") {
+            renderImage(block, scope);
+        } else if (type == "raw") {
+            m_out.raw(QByteArray::fromHex(text(block, "hex", Json()).toLatin1()));
+        } else if (type == "beep") {
+            m_out.beep(std::clamp(toInt(block.value("times", Json()), 1), 1, 9), 2);
+        } else if (type == "cashdrawer") {
+            m_out.pulseDrawer();
+        } else if (type == "text") {
+            const Json style = block.value("style", Json());
+            QString align = m_align;
+            bool bold = false;
+            if (style.is_object()) {
+                if (style.contains("align") && style["align"].is_string())
+                    align = QString::fromStdString(style["align"].get<std::string>());
+                bold = style.value("bold", Json()) == Json(true);
+            }
+            emitWrapped(text(block, "text", scope), align, bold);
+        } else {
+            emitWrapped(text(block, "text", scope), m_align, false);
+        }
+    }
+
+    void emitWrapped(const QString &value, const QString &align, bool bold)
+    {
+        for (const QString &piece : wrapToWidth(value, m_width))
+            emitLine(Line{{Segment{piece, 0, m_width, align}}, bold});
+    }
+
+    void emitText(const QString &value, bool bold) { emitLine(Line{{Segment{value, 0, m_width, QStringLiteral("left")}}, bold}); }
+
+    std::vector<Segment> rowSegments(const Json &cells, const Json &first)
+    {
+        std::vector<Segment> segments;
+        if (!cells.is_array())
+            return segments;
+        const std::vector<int> widths = cellWidths(cells, m_width);
+        int column = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            const Json &cell = cells[i];
+            Segment segment{QString(), column, widths[i], QStringLiteral("left")};
+            if (cell.is_object()) {
+                const Json block = cell.value("block", Json());
+                if (block.is_object()) {
+                    segment.text = text(block, "text", first);
+                    const Json style = block.value("style", Json());
+                    segment.align = style.is_object() && style.contains("align") && style["align"].is_string()
+                                        ? QString::fromStdString(style["align"].get<std::string>())
+                                        : m_align;
+                } else {
+                    segment.text = text(cell, "text", first);
+                    segment.align = cell.contains("align") && cell["align"].is_string()
+                                        ? QString::fromStdString(cell["align"].get<std::string>())
+                                        : m_align;
+                }
+            }
+            column += widths[i];
+            segments.push_back(segment);
+        }
+        return segments;
+    }
+
+    void renderRow(const Json &cells, const Json &scope, bool bold)
+    {
+        if (cells.is_array())
+            for (const auto &cell : cells)
+                bold = bold || boldMarked(cell);
+        emitLine(Line{rowSegments(cells, scope), bold});
+    }
+
+    void renderTable(const Json &block, const Json &scope)
+    {
+        const Json header = block.value("header", Json()).is_array() ? block["header"] : Json::array();
+        const Json row = block.value("row", Json()).is_array() ? block["row"] : Json::array();
+        const Json &shownHeader = header.empty() ? row : header;
+        if (!shownHeader.empty()) {
+            renderRow(shownHeader, scope, false);
+            emitText(QString(m_width, u'-'), false);
+        }
+        const QString from = block.value("rowsFrom", Json()).is_string()
+                                 ? QString::fromStdString(block["rowsFrom"].get<std::string>()) : QString();
+        const auto list = lookupPath(m_root, from);
+        if (!list || !list->is_array() || row.empty())
+            return;
+        for (const auto &element : *list)
+            renderRow(row, asScope(element), false);
+    }
+
+    void renderBarcode(const Json &block, const Json &scope)
+    {
+        const QByteArray data = text(block, "data", scope).toUtf8();
+        const QString format = block.value("format", Json()).is_string()
+                                   ? QString::fromStdString(block["format"].get<std::string>()).toUpper() : QString();
+        const BarcodeType kind = format == u"EAN13" ? BarcodeType::Ean13 : BarcodeType::Code128;
+        const int lines = toInt(block.value("height", Json()), 6);
+        const int height = std::clamp(lines <= 12 ? lines * 10 : lines, 10, 255);
+        const int module = std::clamp(toInt(block.value("width", Json()), 0) > 0 ? toInt(block["width"], 2) : 2, 1, 6);
+        const BarcodeText hri = block.value("hri", Json()) == Json(true) ? BarcodeText::Below : BarcodeText::None;
+        m_out.align(Alignment::Center);
+        if (m_out.barcode(kind, data, height, module, hri))
+            m_preview << alignOne(QString::fromUtf8(data), m_width, QStringLiteral("center"));
+        m_out.align(Alignment::Left);
+    }
+
+    // Only inline (base64) pictures print: a path in a template never makes the
+    // backend read a file.
+    void renderImage(const Json &block, const Json &scope)
+    {
+        QString data = text(block, "data", scope);
+        if (const qsizetype comma = data.indexOf(u','); data.startsWith(u"data:") && comma > 0)
+            data = data.mid(comma + 1);
+        const auto decoded = QByteArray::fromBase64Encoding(data.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        QImage image;
+        if (!decoded || !image.loadFromData(*decoded))
+            return;
+        const int width = toInt(block.value("width", Json()), 0);
+        const int height = toInt(block.value("height", Json()), 0);
+        const int maxWidth = m_width * m_options.dotsPerChar;
+        if (width > 0 && height > 0)
+            image = image.scaled(std::min(width, maxWidth), height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        else if (image.width() > maxWidth)
+            image = image.scaledToWidth(maxWidth, Qt::SmoothTransformation);
+        m_out.align(Alignment::Center);
+        m_out.image(image);
+        m_out.align(Alignment::Left);
+    }
+
+    void emitLine(const Line &line)
+    {
+        QString composed;
+        for (const auto &segment : line.segments)
+            composed += alignOne(segment.text, segment.width, segment.align);
+        m_preview << composed;
+        if (isPrintable(composed, m_codePage)) {
+            if (line.bold != m_bold)
+                m_out.bold(m_bold = line.bold);
+            m_out.line(composed);
+        } else {
+            m_out.image(rasterLine(line));
+        }
+    }
+
+    QImage rasterLine(const Line &line) const
+    {
+        const int dots = m_options.dotsPerChar;
+        QImage image(m_width * dots, m_options.rasterLineHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(m_options.fontFamily);
+        font.setPixelSize(m_options.rasterLineHeight * 3 / 4);
+        font.setBold(line.bold);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (const auto &segment : line.segments) {
+            const Qt::Alignment horizontal = segment.align == u"center" ? Qt::AlignHCenter
+                                             : segment.align == u"right" ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+            painter.drawText(QRect(segment.column * dots, 0, segment.width * dots, image.height()),
+                             int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), segment.text);
+        }
+        return image;
+    }
+
+    const Json &m_root;
+    const RenderOptions &m_options;
+    QString m_align;
+    int m_width = 48;
+    CodePage m_codePage = CodePage::PC437;
+    EscPosBuilder m_out;
+    QStringList m_preview;
+    bool m_bold = false;
+};
+
+} // namespace
+
+int widthCharsForPaper(int paperWidthMm)
+{
+    return paperWidthMm > 0 && paperWidthMm <= 60 ? 32 : 48;
+}
+
+RenderedDocument renderEscPos(const Json &layout, const Json &data, const RenderOptions &options)
+{
+    const Json document = layout.is_object() ? layout : Json::object();
+    Renderer renderer(document, data, options);
+    return renderer.run(document.value("blocks", Json::array()));
+}
+
+} // namespace orvek::printing::layout

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <vector>
+
+// The text rules of layout documents, shared by the template editor's preview and
+// the printer renderer so both lay a document out the same way. Widths count
+// Unicode code points (a surrogate pair is one character).
+namespace orvek::printing::layout {
+
+using Json = nlohmann::ordered_json;
+
+// A whole number from a whole number, a fractional number (cut towards zero) or
+// a text holding a whole number; anything else gives the fallback.
+int toInt(const Json &value, int fallback);
+// The same, but a fractional number or anything unreadable gives nothing.
+std::optional<int> tryParseInt(const Json &value);
+
+// "left", "center" or "right"; anything else (compared lower-cased) is "left".
+QString sanitizeAlign(const Json &value);
+
+// A dotted path into objects; arrays are not indexed; null counts as nothing.
+std::optional<Json> lookupPath(const Json &data, const QString &path);
+// How a resolved value reads inside text: texts as they are, numbers as written.
+QString valueText(const Json &value);
+// Replaces {{path}} and then {path} placeholders, looking in first, then second.
+// Unresolved placeholders stay as written.
+QString interpolate(const QString &text, const Json &first, const Json &second);
+// False for "", "0", "false", "null", "[]" and "{}" (trimmed, lower-cased).
+bool isTruthy(const QString &text);
+
+int codePointCount(const QString &text);
+// Hard wrap at exactly width characters, paragraph by paragraph; no word breaks.
+QStringList wrapToWidth(const QString &text, int width);
+// The first wrapped piece padded to width: centre puts the smaller half left.
+QString alignOne(const QString &text, int width, const QString &align);
+
+// Widths of cells weighted by "w" over a line of n characters; the last cell
+// takes the remainder; each is held within 0 and n.
+std::vector<int> cellWidths(const Json &cells, int n);
+
+// The document's characters per line as the template editor reads them
+// ("printer", then "settings", then the top-level "charsPerLine").
+std::optional<int> charsPerLine(const Json &layout);
+// "defaultStyle"."align", sanitised; "left" without one.
+QString defaultAlign(const Json &layout);
+
+} // namespace orvek::printing::layout
