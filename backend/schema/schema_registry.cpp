@@ -23,7 +23,7 @@ std::vector<Table> collect()
 {
     std::vector<Table> all;
     for (auto group : {coreTables, authTables, taxTables, catalogueTables, customerTables, cashTables, billTables,
-                       printTemplateTables}) {
+                       printTemplateTables, paymentTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),
                    std::make_move_iterator(tables.end()));

@@ -12,6 +12,7 @@ std::vector<Table> authTables();
 std::vector<Table> taxTables();
 std::vector<Table> catalogueTables();
 std::vector<Table> customerTables();
+std::vector<Table> paymentTables();
 std::vector<Table> billTables();
 std::vector<Table> printTemplateTables();
 std::vector<Table> cashTables();

@@ -3,11 +3,12 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 2; }
+int version() { return 3; }
 
 void apply(db::Database &db)
 {
     seedPrintTemplates(db);
+    seedPaymentMethods(db);
 }
 
 } // namespace orvek::backend::seed
