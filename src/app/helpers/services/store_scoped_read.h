@@ -17,7 +17,7 @@ struct StoreListQuery
 };
 
 template<class T>
-QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreListQuery spec,
+QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreListQuery list,
                                                    std::optional<QString> search, QList<T> (*parse)(const std::string &))
 {
     // Read before the guarded part: a failing secure store reaches the caller.
@@ -27,15 +27,15 @@ QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreL
     if (storeId.isEmpty())
         co_return QList<T>{}; // no store: no rows (an empty id is not even a valid key)
     BackendClient *backend = &client;
-    auto query = [backend, spec, storeId, search]() {
-        auto builder = backend->from(spec.table).select();
+    auto query = [backend, list, storeId, search]() {
+        auto builder = backend->from(list.table).select();
         builder.eq(QStringLiteral("store_id"), storeId);
         if (search && !search->isEmpty())
-            builder.ilike(spec.searchColumn, QStringLiteral("%") + *search + QStringLiteral("%"));
-        builder.order(spec.orderColumn, true, false);
+            builder.ilike(list.searchColumn, QStringLiteral("%") + *search + QStringLiteral("%"));
+        builder.order(list.orderColumn, true, false);
         return builder.execute();
     };
-    auto read = readList<T>(spec.operation, query, parse);
+    auto read = readList<T>(list.operation, query, parse);
     co_return co_await read;
 }
 
