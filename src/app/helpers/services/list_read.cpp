@@ -1,6 +1,6 @@
 #include "helpers/services/list_read.h"
 
-Q_LOGGING_CATEGORY(lcServices, "orvek.services")
+// lcServices is defined with the service failure helpers.
 
 namespace orvek {
 

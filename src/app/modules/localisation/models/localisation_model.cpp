@@ -19,7 +19,7 @@ LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
     row.createdAt = dateTime(json, "created_at");
     row.updatedAt = dateTime(json, "updated_at");
     if (json.contains("metadata") && !json.at("metadata").is_null())
-        row.metadata = Metadata::fromJson(json.at("metadata"));
+        row.metadata = SettingsMetadata::fromJson(json.at("metadata"));
     row.timeZone = text(json, "time_zone");
     row.locale = text(json, "locale");
     row.integerFormat = text(json, "integer_format");

@@ -9,9 +9,9 @@ namespace orvek {
 
 // The free-form "metadata" object of a settings row: nothing of it is read, and it
 // is written back as an empty object.
-struct Metadata
+struct SettingsMetadata
 {
-    static Metadata fromJson(const nlohmann::ordered_json &) { return {}; }
+    static SettingsMetadata fromJson(const nlohmann::ordered_json &) { return {}; }
     nlohmann::ordered_json toJson() const { return nlohmann::ordered_json::object(); }
 };
 
@@ -26,7 +26,7 @@ struct LocalisationModel
     QString receiptFooter;
     QDateTime createdAt;
     QDateTime updatedAt;
-    std::optional<Metadata> metadata;
+    std::optional<SettingsMetadata> metadata;
     QString timeZone;
     QString locale;
     QString integerFormat;
