@@ -2,6 +2,8 @@
 
 #include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
+#include "backend/rpc/loyalty_calc_points.h"
+#include "backend/rpc/store_payment_methods.h"
 
 namespace orvek::backend::rpc {
 
@@ -14,6 +16,9 @@ void registerProcedures(Registry &registry)
     registry.add("rpc_cash_sequence_summary", cashSequenceSummary);
     registry.add("api_get_print_payload", apiGetPrintPayload);
     registry.add("rpc_next_doc_number", nextDocNumber);
+    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods);
+    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods);
+    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints);
 }
 
 } // namespace orvek::backend::rpc

@@ -22,7 +22,7 @@ bool &built()
 std::vector<Table> collect()
 {
     std::vector<Table> all;
-    for (auto group : {coreTables, authTables, signinTables, taxTables, paymentMethodTables, signupTables,
+    for (auto group : {coreTables, authTables, signinTables, taxTables, paymentTables, signupTables,
                        catalogueTables, customerTables, cashTables, billTables, printTemplateTables, orderTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),

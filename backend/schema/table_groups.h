@@ -13,11 +13,11 @@ std::vector<Table> signinTables();
 std::vector<Table> taxTables();
 std::vector<Table> catalogueTables();
 std::vector<Table> customerTables();
+std::vector<Table> paymentTables();
 std::vector<Table> billTables();
 std::vector<Table> printTemplateTables();
 std::vector<Table> cashTables();
 std::vector<Table> orderTables();
-std::vector<Table> paymentMethodTables();
 std::vector<Table> signupTables();
 
 } // namespace orvek::backend::schema

@@ -1,5 +1,4 @@
 #include "backend/seed/seeds.h"
-#include "backend/seed/seed_payment_methods.h"
 #include "backend/seed/seed_permissions.h"
 #include "backend/db/database.h"
 

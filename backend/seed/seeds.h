@@ -13,5 +13,7 @@ void apply(db::Database &db);
 
 // Default layouts of bills, refunds, guest bills and kitchen tickets.
 void seedPrintTemplates(db::Database &db);
+// The payment methods stores choose from (cash, card, UPI, loyalty points, ...).
+void seedPaymentMethods(db::Database &db);
 
 } // namespace orvek::backend::seed
