@@ -130,8 +130,9 @@ TEST_F(MenuAndStoreTest, SignOutAsksFirstThenClearsTheSessionKeys)
     EXPECT_FALSE(awaitTask(SecureStorage::getLoginStatus()));
     EXPECT_FALSE(awaitTask(SecureStorage::getStoreId()).has_value());
     EXPECT_FALSE(awaitTask(SecureStorage::getBusinessName()).has_value());
-    EXPECT_EQ(awaitTask(SecureStorage::getRefreshToken()).value_or(""), "refresh-1");
-    EXPECT_EQ(awaitTask(SecureStorage::getUserName()).value_or(""), "Asha");
+    // The session and the member's identity leave the device with the sign-out.
+    EXPECT_FALSE(awaitTask(SecureStorage::getRefreshToken()).has_value());
+    EXPECT_FALSE(awaitTask(SecureStorage::getUserName()).has_value());
 }
 
 TEST_F(MenuAndStoreTest, StoreUpdateKeepsTheMetadataItDoesNotEdit)

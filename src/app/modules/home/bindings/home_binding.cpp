@@ -1,5 +1,6 @@
 #include "modules/home/bindings/home_binding.h"
 
+#include "controllers/permission_controller.h"
 #include "core/registry.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/home/controllers/home_controller.h"
@@ -10,6 +11,9 @@ namespace orvek {
 QObject *homeBinding()
 {
     auto &registry = ControllerRegistry::instance();
+    // One permission controller serves every screen shown over home; a second
+    // registration keeps the first.
+    registry.lazyPut<PermissionController>([] { return new PermissionController; });
     registry.lazyPut<HomeController>([] { return new HomeController; }, true);
     registry.lazyPut<BillingController>([] { return new BillingController; }, true);
     registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);

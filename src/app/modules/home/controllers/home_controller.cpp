@@ -6,7 +6,7 @@
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/home/controllers/billing_mode_flags.h"
-#include "modules/home/controllers/store_profile_fetch.h"
+#include "modules/storedetails/services/storedetails_service.h"
 #include "modules/storesettings/services/storesettings_service.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -234,7 +234,9 @@ QCoro::Task<> HomeController::getStoreDetails()
 {
     QPointer<HomeController> self(this);
     try {
-        const auto details = co_await fetchStoreProfile();
+        StoredetailsService service;
+        auto fetch = service.fetchStoreDetails();
+        const auto details = co_await fetch;
         if (!self || !details)
             co_return;
         const auto &store = details->store;

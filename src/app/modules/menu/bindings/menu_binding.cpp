@@ -1,5 +1,6 @@
 #include "modules/menu/bindings/menu_binding.h"
 
+#include "controllers/permission_controller.h"
 #include "core/registry.h"
 #include "modules/menu/controllers/menucontroller.h"
 
@@ -8,6 +9,9 @@ namespace orvek {
 QObject *menuBinding()
 {
     auto &registry = ControllerRegistry::instance();
+    // One permission controller serves every screen shown over home; a second
+    // registration keeps the first.
+    registry.lazyPut<PermissionController>([] { return new PermissionController; });
     registry.lazyPut<Menucontroller>([] { return new Menucontroller; });
     return registry.find<Menucontroller>();
 }

@@ -1,6 +1,7 @@
 #include "modules/menu/controllers/menucontroller.h"
 
 #include "core/messenger.h"
+#include "modules/login/services/member_sign_out.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -282,20 +283,9 @@ QCoro::Task<> Menucontroller::confirmSignOut()
                                                                   trKey("sign_out"), trKey("cancel"));
     if (!confirmed)
         co_return;
-    try {
-        co_await SecureStorage::setLoginStatus(false);
-        co_await SecureStorage::clearAccessToken();
-        co_await SecureStorage::clearBusinessName();
-        co_await SecureStorage::clearBills();
-        co_await SecureStorage::clearBillNumber();
-        co_await SecureStorage::clearStoreId();
-        co_await SecureStorage::clearPermissions();
-        co_await SecureStorage::clearAllScreenPreviews();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Sign-out could not clear the session: " + QString::fromUtf8(error.what());
-    }
-    // Ends on the sign-in screen; the home routes and their controllers go with the stack.
-    Router::instance().offAll(QStringLiteral("/login"));
+    // Ends the session at the backend too and leaves on the sign-in screen; the home
+    // routes and their controllers go with the stack.
+    co_await signOutMember();
 }
 
 } // namespace orvek
