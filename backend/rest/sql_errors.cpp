@@ -82,7 +82,7 @@ ApiError translateSqlError(const db::SqlError &error)
         break;
     }
     if (message.find("ON CONFLICT clause does not match") != std::string::npos)
-        return ApiError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+        return ApiError(400, "42P10", "there is no unique or exclusion constraint matching the ON CONFLICT columns");
     if (message.find("too many SQL variables") != std::string::npos || message.find("too many terms") != std::string::npos
         || message.find("Expression tree is too large") != std::string::npos)
         return ApiError(400, "PGRST100", "Too many filter values in one request");
