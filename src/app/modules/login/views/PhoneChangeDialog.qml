@@ -41,9 +41,8 @@ Dialog {
                 contentItem: RowLayout {
                     spacing: 6
                     FlagImage {
-                        // India's flag until another country is picked.
-                        url: (dialog.controller?.flagUrl ?? "") !== "" ? dialog.controller.flagUrl
-                                                                      : "https://flagcdn.com/w40/in.png"
+                        // Drawn offline: country records carry no remote flag images.
+                        url: dialog.controller?.flagUrl ?? ""
                     }
                     Label { text: (dialog.controller?.countryCode ?? "") + " ▾" }
                 }
