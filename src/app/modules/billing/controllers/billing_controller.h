@@ -272,6 +272,19 @@ public:
     // The one toast path of the order: the same text is not repeated within 1000 ms.
     void showToast(const QString &text);
 
+    // --- checkout: payment lines, loyalty, UPI, saving the bill (billing_checkout.cpp) ---
+    // Runs the checks of the order and opens the payment screen.
+    QCoro::Task<> checkout();
+    // Drops the payment lines of a method code (any case) and recomputes the balance.
+    void removePaymentLinesOfCode(const QString &code);
+
+    // --- discounts and customers (billing_customers.cpp) ---
+    // The discount dialog; the keypad's "%" key opens it.
+    void showDiscountOptions();
+    // Attaches the customer of a loyalty member code typed or scanned at the till.
+    QCoro::Task<> handleCustomerCode(QString code);
+    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id);
+
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
 
