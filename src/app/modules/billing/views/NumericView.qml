@@ -1,0 +1,7 @@
+import QtQuick
+import Orvek
+
+// Placeholder until the panel is built: keeps the sales screen's frame loadable.
+Item {
+    required property BillingController controller
+}
