@@ -10,6 +10,7 @@
 #include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/embedded_backend.h"
 #include "helpers/utils/env_config.h"
+#include "modules/billing/models/upi_qr_image.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
@@ -55,6 +56,8 @@ bool loadConfiguration(const QString &envFile)
 void prepareQmlEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The engine owns the provider.
+    engine.addImageProvider(QString::fromLatin1(UpiQrImageProvider::providerId), new UpiQrImageProvider);
 }
 
 bool connectBackend()

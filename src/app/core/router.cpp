@@ -86,7 +86,17 @@ RouteHandle *Router::enter(const QString &path, const QVariant &arguments, Opera
         emit unknownRoute(path);
         return nullptr;
     }
+    return enterRoute(*route, arguments, operation);
+}
 
+void Router::pushPage(const QString &view, const QVariantMap &properties)
+{
+    enterRoute(RouteEntry{view, nullptr, view, properties, RouteTransition::Default}, QVariant(), Push);
+}
+
+RouteHandle *Router::enterRoute(const RouteEntry &route, const QVariant &arguments, Operation operation)
+{
+    const QString &path = route.path;
     QList<StackEntry> leaving;
     if (operation == Replace && !stack_.isEmpty())
         leaving.append(stack_.takeLast());
@@ -98,13 +108,12 @@ RouteHandle *Router::enter(const QString &path, const QVariant &arguments, Opera
 
     auto &registry = ControllerRegistry::instance();
     registry.setActiveRoute(entry.id);
-    QObject *controller = route->binding ? route->binding() : nullptr;
+    QObject *controller = route.binding ? route.binding() : nullptr;
 
-    QVariantMap properties = route->viewProperties;
+    QVariantMap properties = route.viewProperties;
     if (controller)
         properties.insert(QStringLiteral("controller"), QVariant::fromValue(controller));
-    emit navigate(operation, moduleFileUrl(route->view), properties,
-                  route->transition == RouteTransition::Fade);
+    emit navigate(operation, moduleFileUrl(route.view), properties, route.transition == RouteTransition::Fade);
 
     // Outgoing routes go after the new view exists, so nothing it shares with them
     // is released while it is being built.

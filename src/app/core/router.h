@@ -62,6 +62,10 @@ public:
     Q_INVOKABLE void replaceAll(const QString &path, const QVariant &arguments = {});
     Q_INVOKABLE void pop(const QVariant &result = {}) { back(result); }
     Q_INVOKABLE QVariant routeArguments() const { return arguments(); }
+    // A page that is no named route (a screen opened over another, given its view
+    // properties, such as its controller). Its path is its view file; back()
+    // closes it like any route.
+    void pushPage(const QString &view, const QVariantMap &properties);
 
     // Drops every route without telling the shell (end of run, tests).
     void reset();
@@ -82,6 +86,7 @@ private:
     };
 
     RouteHandle *enter(const QString &path, const QVariant &arguments, Operation operation);
+    RouteHandle *enterRoute(const RouteEntry &route, const QVariant &arguments, Operation operation);
     void leave(StackEntry entry, const QVariant &result);
     static QCoro::Task<QVariant> awaitHandle(QPointer<RouteHandle> handle);
 

@@ -4,6 +4,9 @@
 #include "modules/billing/controllers/catalogue_reads.h"
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/billing/controllers/sound_queue.h"
+#include "modules/billing/models/payment_ledger.h"
+#include "modules/bills/models/render_print2_model.h"
+#include "modules/bills/services/bill_request_body.h"
 #include "modules/customers/models/customer_model.h"
 #include "modules/held_orders/controllers/held_order_context.h"
 #include "modules/held_orders/controllers/held_order_saver.h"
@@ -65,6 +68,30 @@ class BillingController : public Controller
     Q_PROPERTY(double refundTax READ refundTax NOTIFY refundChanged)
     Q_PROPERTY(QString selectedPaymentMethod READ selectedPaymentMethod NOTIFY paymentChanged)
     Q_PROPERTY(double paidAmount READ paidAmount NOTIFY paymentChanged)
+
+    // Checkout: payment lines, loyalty, UPI and saving the bill
+    Q_PROPERTY(double amountDue READ amountDue NOTIFY paymentChanged)
+    Q_PROPERTY(double totalGiven READ totalGiven NOTIFY paymentChanged)
+    Q_PROPERTY(double balance READ balance NOTIFY paymentChanged)
+    Q_PROPERTY(QVariantList paymentLines READ paymentLinesVariant NOTIFY paymentChanged)
+    Q_PROPERTY(int paymentLineCount READ paymentLineCount NOTIFY paymentChanged)
+    Q_PROPERTY(QVariantList paymentMethods READ paymentMethodTiles NOTIFY paymentChanged)
+    Q_PROPERTY(bool isPaymentMethodsLoading READ isPaymentMethodsLoading NOTIFY paymentChanged)
+    Q_PROPERTY(bool hasUpiLine READ hasUpiLine NOTIFY paymentChanged)
+    Q_PROPERTY(QString pointsText READ pointsText NOTIFY paymentChanged)
+    Q_PROPERTY(QString paymentProblem READ paymentProblem NOTIFY paymentChanged)
+    Q_PROPERTY(QVariantList fieldProblems READ fieldProblemsVariant NOTIFY paymentChanged)
+    Q_PROPERTY(bool isPrintEnabled READ isPrintEnabled NOTIFY paymentChanged)
+    Q_PROPERTY(QString refundReason READ refundReason WRITE setRefundReason NOTIFY paymentChanged)
+    Q_PROPERTY(QStringList refundReasons READ refundReasons CONSTANT)
+    Q_PROPERTY(QVariant loyaltyMembership READ loyaltyMembershipVariant NOTIFY customerChanged)
+    Q_PROPERTY(bool printReceipt READ printReceipt WRITE setPrintReceipt NOTIFY savingChanged)
+    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY savingChanged)
+    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY savingChanged)
+    Q_PROPERTY(QString upiPayeeName READ upiPayeeName NOTIFY upiChanged)
+    Q_PROPERTY(QString upiPayeeAddress READ upiPayeeAddress NOTIFY upiChanged)
+    Q_PROPERTY(double upiAmount READ upiAmount NOTIFY upiChanged)
+    Q_PROPERTY(QString upiQrUrl READ upiQrUrl NOTIFY upiChanged)
 
     // Catalogue
     Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
@@ -275,8 +302,114 @@ public:
     // --- checkout: payment lines, loyalty, UPI, saving the bill (billing_checkout.cpp) ---
     // Runs the checks of the order and opens the payment screen.
     QCoro::Task<> checkout();
+    Q_INVOKABLE void startCheckout();
+    // Resets the payment state, loads the customer's loyalty, opens the payment
+    // screen and loads the methods.
+    QCoro::Task<> showPaymentOptions(bool refund);
+    QCoro::Task<> fetchPaymentMethods();
+    void reset();
+    void checkBalance();
+    // What the payment screen collects: the refund total on a refund, else the grand total.
+    double amountDue() const { return isRefund_ ? refundTotal_ : grandTotal_; }
+    double totalGiven() const { return ledger_.totalGiven(); }
+    double balance() const { return balanceAmount_; }
+    const QList<PaymentMethodModel> &paymentMethods() const { return paymentMethods_; }
+    bool isPaymentMethodsLoading() const { return isPaymentMethodsLoading_; }
+    QVariantList paymentMethodTiles() const;
+    Q_INVOKABLE void setSelectedPaymentMethod(const QString &code);
+
+    // Payment lines (billing_payment_lines.cpp)
+    const QList<PaymentLineModel> &paymentLines() const { return ledger_.lines(); }
+    QVariantList paymentLinesVariant() const;
+    int paymentLineCount() const { return static_cast<int>(ledger_.lines().size()); }
+    bool hasUpiLine() const;
+    // A method tile: selects the method and adds its line, or takes it off.
+    Q_INVOKABLE void tapPaymentMethod(int methodIndex);
+    void addPaymentLine(const PaymentMethodModel &method);
+    void updatePaymentAmount(int index, double amount);
+    // Typed text: a number, or 0 when it is none.
+    Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
+    Q_INVOKABLE void updatePaymentLineMetadata(int index, const QString &key, const QVariant &value);
+    Q_INVOKABLE void removePaymentLine(int index);
     // Drops the payment lines of a method code (any case) and recomputes the balance.
     void removePaymentLinesOfCode(const QString &code);
+    // True when every line has an amount and every required value is filled in;
+    // otherwise fieldProblems names them.
+    bool validatePayments();
+    QVariantList fieldProblemsVariant() const;
+    // Why the bill cannot be saved as paid (more given than due and no cash line
+    // to hand it back); empty when it can.
+    QString paymentProblem() const;
+    QString refundReason() const { return refundReason_; }
+    void setRefundReason(const QString &reason);
+    QStringList refundReasons() const { return refundReasons_; }
+
+    // Loyalty (billing_loyalty.cpp)
+    const std::optional<LoyaltyMembershipsModel> &loyaltyMembership() const { return loyaltyMembership_; }
+    QVariant loyaltyMembershipVariant() const;
+    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId);
+    // Follows the attached customer: their membership and the points the sale earns.
+    QCoro::Task<> updateCustomerLoyalty();
+    QCoro::Task<> calculateEarnedPoints();
+    double earnedPointsEligibleAmount() const;
+    void updatePointsToUse(qint64 points);
+    // Resets the points line to as many points as fit what is still due.
+    void updatePointsLineAmount();
+    QString pointsText() const { return pointsText_; }
+
+    // UPI (billing_loyalty.cpp)
+    QCoro::Task<> initUpiDetails();
+    // The QR sheet opens: payee details reloaded, the amount of the first UPI line.
+    QCoro::Task<> prepareUpiSheet();
+    Q_INVOKABLE void openUpiSheet();
+    QString upiPayeeName() const { return upiPayeeName_; }
+    QString upiPayeeAddress() const { return upiPayeeAddress_; }
+    double upiAmount() const { return upiAmount_; }
+    QString upiQrUrl() const;
+
+    // Saving and printing the bill (billing_save_bill.cpp)
+    bool isPrintEnabled() const;
+    bool printReceipt() const { return printReceipt_; }
+    void setPrintReceipt(bool on);
+    bool isSavingBill() const { return isSavingBill_; }
+    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
+    QCoro::Task<> printBill();
+    QCoro::Task<> saveBillWithoutPrinting();
+    QCoro::Task<> printGuestBill();
+    // The bill button: saves and prints, or only saves, as the receipt switch says.
+    Q_INVOKABLE void pressBillButton();
+    Q_INVOKABLE void pressGuestBill();
+    // Cancel or back on the payment screen: the payment lines stay for now.
+    Q_INVOKABLE void leavePaymentScreen();
+    QCoro::Task<> clearInputs(bool clearHeldOrder);
+    // The request of the bill as it stands. printPath: each line's tax as text.
+    CreateBillArgs billArgs(bool printPath);
+    Json guestBillRequest() const;
+    // One key per order, sent with every save of it, so that a repeated save
+    // (a lost answer, a retry) gets the first bill back; a new order gets a new key.
+    QString billRequestKey();
+    static QString paymentViewFile() { return QStringLiteral("modules/billing/views/PaymentView.qml"); }
+    // How an order ends once its bill is stored, by the kind of order and
+    // whether the receipt path (print) or the save-only path ran.
+    enum class OrderKind { counterSale, restaurantTable, edit, refund };
+    struct SaleEnd
+    {
+        bool refreshMenu = false;     // the menu's figures of the cash sequence
+        bool freeTable = false;       // the table "free" and unlocked
+        bool dropOrderNumber = false; // the context's stored order number goes
+        bool fetchNextNumber = false;
+        bool leaveEditModes = false;
+        int screensToClose = 1;       // the payment screen first, then the ones below it
+        QVariant result = true;       // what each closed screen returns
+    };
+    static SaleEnd saleEnd(OrderKind kind, bool printPath);
+    OrderKind orderKind() const;
+    // Clears the order as `end` says and closes the screens.
+    QCoro::Task<> finishSale(SaleEnd end);
+    // Frees a restaurant table once its bill is saved (status "free", no lock
+    // owner). The table services plug in here; without them nothing is written.
+    using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
+    void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
     // --- discounts and customers (billing_customers.cpp) ---
     // The discount dialog; the keypad's "%" key opens it.
@@ -319,6 +452,8 @@ signals:
     void customerChanged();
     void refundChanged();
     void paymentChanged();
+    void savingChanged();
+    void upiChanged();
     void catalogueChanged();
     void priceListsChanged();
     void loadingChanged();
@@ -387,6 +522,39 @@ private:
     QString selectedPaymentMethod_;
     QVariantList paymentLines_;
     double paidAmount_ = 0, balanceAmount_ = 0;
+
+    // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
+    PaymentLedger &syncedLedger();
+    void paymentLinesChanged();
+    void showPaymentToast(const QString &text);
+    void closePaymentScreen(const QVariant &result);
+    void refreshMenuFigures();
+    void fail(const QString &message);
+    void setSavingBill(bool on);
+    void setGuestBillPrinting(bool on);
+    QString tableLabel() const;
+    QCoro::Task<> freeTable();
+    QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
+    QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
+    bool refuseOverpayment();
+    QMetaObject::Connection watchTotalsForPoints();
+    bool isMethodSelected(const PaymentMethodModel &method) const;
+    bool isMethodEnabled(const PaymentMethodModel &method) const;
+    PaymentLedger ledger_;
+    QList<PaymentMethodModel> paymentMethods_;
+    bool isPaymentMethodsLoading_ = false;
+    QList<PaymentLedger::Problem> fieldProblems_;
+    QString refundReason_;
+    static QStringList refundReasonTexts();
+    QStringList refundReasons_ = refundReasonTexts(); // in the language current when the order is made
+    QString pointsText_;
+    QString upiPayeeName_, upiPayeeAddress_;
+    double upiAmount_ = 0;
+    bool printReceipt_ = true, isSavingBill_ = false, isGuestBillPrinting_ = false;
+    quint64 billKeyGeneration_ = 0;
+    QString billKey_;
+    TableRelease tableRelease_;
+    QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
     // Catalogue
     QList<ProductModel> products_, catalogueProducts_, filteredProducts_;

@@ -1,0 +1,146 @@
+// Loyalty at checkout (the attached customer's membership and the points the
+// sale earns) and the UPI payee of the payment screen's QR sheet.
+#include "modules/billing/controllers/billing_controller.h"
+
+#include "helpers/storages/secure_storage.h"
+#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QDebug>
+#include <cmath>
+
+namespace orvek {
+
+QVariant BillingController::loyaltyMembershipVariant() const
+{
+    return loyaltyMembership_ ? QVariant::fromValue(*loyaltyMembership_) : QVariant();
+}
+
+QCoro::Task<std::optional<LoyaltyMembershipsModel>> BillingController::getLoyaltyForCustomer(QString customerId)
+{
+    if (customerId.isEmpty() || !BackendClient::isInitialized())
+        co_return std::nullopt;
+    try {
+        const LoyaltyMembershipsServices services(BackendClient::instance());
+        auto read = services.getLoyaltyMembershipDetailsByCustomerId(customerId);
+        const auto memberships = co_await read;
+        if (memberships && !memberships->isEmpty())
+            co_return memberships->first(); // whatever its status
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching loyalty for customer: " << error.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> BillingController::updateCustomerLoyalty()
+{
+    QPointer<BillingController> self(this);
+    try {
+        const QString customerId = customerId_;
+        if (customerId.isEmpty()) {
+            loyaltyMembership_.reset();
+            earnedPoints_ = 0;
+            emit customerChanged();
+            co_return;
+        }
+        auto read = getLoyaltyForCustomer(customerId);
+        auto membership = co_await read;
+        if (!self)
+            co_return;
+        loyaltyMembership_ = std::move(membership);
+        if (!loyaltyMembership_) {
+            earnedPoints_ = 0;
+        } else {
+            auto earned = calculateEarnedPoints();
+            co_await earned;
+        }
+        if (self)
+            emit customerChanged();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error updating customer loyalty: " << error.what();
+    }
+}
+
+double BillingController::earnedPointsEligibleAmount() const
+{
+    if (isRefund_ || customerId_.isEmpty())
+        return 0;
+    const int pointsLine = ledger_.pointsLineIndex();
+    const double redeemed = pointsLine < 0 ? 0.0 : ledger_.lines()[pointsLine].amount;
+    const qint64 cents = PaymentLedger::toCents(grandTotal_) - PaymentLedger::toCents(totalTax_)
+                         - PaymentLedger::toCents(redeemed);
+    return cents > 0 ? PaymentLedger::fromCents(cents) : 0.0;
+}
+
+QCoro::Task<> BillingController::calculateEarnedPoints()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto storeRead = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storeRead;
+        if (!self)
+            co_return;
+        int earned = 0;
+        if (storeId && !storeId->isEmpty() && !isRefund_ && !customerId_.isEmpty() && BackendClient::isInitialized()) {
+            const LoyaltyMembershipsServices services(BackendClient::instance());
+            auto calculate = services.calculateEarnedPoints(*storeId, earnedPointsEligibleAmount());
+            const double points = co_await calculate;
+            if (!self)
+                co_return;
+            earned = static_cast<int>(std::trunc(points));
+        }
+        earnedPoints_ = earned;
+        emit customerChanged();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error calculating earned points: " << error.what();
+        if (self) {
+            earnedPoints_ = 0;
+            emit customerChanged();
+        }
+    }
+}
+
+QCoro::Task<> BillingController::initUpiDetails()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto nameRead = SecureStorage::getMerchantName();
+        const std::optional<QString> name = co_await nameRead;
+        auto idRead = SecureStorage::getUpiId();
+        const std::optional<QString> upiId = co_await idRead;
+        if (!self)
+            co_return;
+        upiPayeeName_ = name.value_or(QString());
+        upiPayeeAddress_ = upiId.value_or(QString());
+        emit upiChanged();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error loading UPI details: " << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::prepareUpiSheet()
+{
+    QPointer<BillingController> self(this);
+    auto load = initUpiDetails();
+    co_await load;
+    if (!self)
+        co_return;
+    const auto upi = std::find_if(ledger_.lines().begin(), ledger_.lines().end(),
+                                  [](const PaymentLineModel &line) { return line.isUpi(); });
+    if (upi != ledger_.lines().end()) {
+        upiAmount_ = upi->amount;
+        emit upiChanged();
+    }
+}
+
+void BillingController::openUpiSheet()
+{
+    prepareUpiSheet();
+}
+
+QString BillingController::upiQrUrl() const
+{
+    return upiPaymentUrl(upiPayeeName_, upiPayeeAddress_, upiAmount_);
+}
+
+} // namespace orvek

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// One payment method: its picture (or a generic card icon) and its label.
+// Selected while the order has a line of the method.
+Rectangle {
+    id: tile
+
+    property string label
+    property string picture
+    property bool selected: false
+    signal tapped()
+
+    width: 100
+    height: column.implicitHeight + 16
+    radius: 12
+    opacity: enabled ? 1 : 0.4
+    color: Qt.rgba(Material.primary.r, Material.primary.g, Material.primary.b, selected ? 0.22 : 0.06)
+    border.color: selected ? Material.primary : "transparent"
+    border.width: selected ? 2 : 0
+
+    ColumnLayout {
+        id: column
+        anchors.centerIn: parent
+        width: parent.width - 12
+        spacing: 4
+        Item {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 64
+            implicitHeight: 64
+            Image {
+                anchors.fill: parent
+                visible: tile.picture !== ""
+                source: tile.picture
+                fillMode: Image.PreserveAspectFit
+            }
+            AppIcon {
+                anchors.centerIn: parent
+                visible: tile.picture === ""
+                name: "card"
+                size: 32
+                color: tile.Material.foreground
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.label
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.bold: tile.selected
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        enabled: tile.enabled
+        onClicked: tile.tapped()
+    }
+}

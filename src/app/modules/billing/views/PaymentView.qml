@@ -1,0 +1,204 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The payment screen of the open order (or of a refund): the amount due, the
+// payment lines, the customer's points, and the buttons that save the bill.
+// Everything shown is the order controller's; the screen keeps only the refund flag.
+Page {
+    id: page
+
+    property QtObject controller: null
+    property bool isRefund: false
+
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property QtObject billingModes: Registry.find("BillingModeController")
+    readonly property bool restaurantBilling: billingModes !== null && billingModes.extraRestaurantBillingEnabled === true
+    function allowed(code) {
+        return permissions !== null && permissions.flags !== undefined && permissions.flags !== null
+               && permissions.flags[code] === true
+    }
+    readonly property bool finalBillingAllowed: !restaurantBilling || allowed("pos.final_bill")
+    readonly property bool hasCustomer: controller !== null && controller.customerId !== ""
+
+    function money(amount) { return StoreFormat.money(amount) }
+    function leave() { if (controller) controller.leavePaymentScreen() }
+
+    // The screen never pops by itself: back goes through the controller.
+    Keys.onBackPressed: (event) => { event.accepted = true; page.leave() }
+
+    header: ToolBar {
+        Material.background: page.Material.background
+        Material.foreground: page.Material.foreground
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+                onClicked: page.leave()
+            }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("payment")
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+            }
+            Item { implicitWidth: 48 }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        PaymentTotalsHeader {
+            Layout.fillWidth: true
+            amountDue: page.controller ? page.controller.amountDue : 0
+            totalGiven: page.controller ? page.controller.totalGiven : 0
+            balance: page.controller ? page.controller.balance : 0
+        }
+
+        Label {
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: page.controller ? page.controller.paymentProblem : ""
+            color: Material.color(Material.Red)
+            wrapMode: Text.WordWrap
+        }
+
+        Pane {
+            Layout.fillWidth: true
+            visible: page.restaurantBilling && page.controller !== null && page.controller.isGuestBillEnable
+                     && page.allowed("pos.guest_bill")
+            RowLayout {
+                anchors.fill: parent
+                Label { Layout.fillWidth: true; text: qsTr("do_you_want_to_print_guest_bill"); wrapMode: Text.WordWrap }
+                BusyButton {
+                    flat: true
+                    label: qsTr("guest_bill")
+                    busy: page.controller !== null && page.controller.isGuestBillPrinting
+                    onClicked: page.controller.pressGuestBill()
+                }
+            }
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: form.implicitHeight
+            ScrollBar.vertical: ScrollBar {}
+
+            ColumnLayout {
+                id: form
+                width: parent.width
+                spacing: 10
+
+                PaymentCustomerBox {
+                    Layout.fillWidth: true
+                    controller: page.controller
+                    readOnly: page.isRefund
+                }
+
+                Flow {
+                    Layout.fillWidth: true
+                    visible: page.finalBillingAllowed
+                    spacing: 10
+                    Repeater {
+                        model: page.controller && page.controller.isPaymentMethodsLoading ? 4 : 0
+                        delegate: Rectangle { width: 100; height: 96; radius: 12; color: Qt.rgba(0.5, 0.5, 0.5, 0.15) }
+                    }
+                    Repeater {
+                        model: page.controller && !page.controller.isPaymentMethodsLoading
+                               ? page.controller.paymentMethods : []
+                        delegate: PaymentMethodTile {
+                            required property var modelData
+                            required property int index
+                            label: modelData.label
+                            picture: modelData.picture
+                            selected: modelData.selected
+                            enabled: modelData.enabled
+                            onTapped: page.controller.tapPaymentMethod(index)
+                        }
+                    }
+                }
+
+                MenuSeparator { Layout.fillWidth: true; visible: page.finalBillingAllowed }
+
+                Repeater {
+                    // By count, so typing into a line does not rebuild the cards.
+                    model: page.finalBillingAllowed && page.controller ? page.controller.paymentLineCount : 0
+                    delegate: PaymentLineCard {
+                        required property int index
+                        Layout.fillWidth: true
+                        controller: page.controller
+                        lineIndex: index
+                    }
+                }
+
+                PaymentRefundReason {
+                    Layout.fillWidth: true
+                    visible: page.isRefund && page.finalBillingAllowed
+                    controller: page.controller
+                }
+
+                PaymentLoyaltySection {
+                    Layout.fillWidth: true
+                    visible: !page.isRefund && page.hasCustomer && page.controller.pointsText !== ""
+                    controller: page.controller
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: page.restaurantBilling && page.allowed("pos.final_bill")
+            Switch {
+                text: qsTr("print_receipt")
+                checked: page.controller !== null && page.controller.printReceipt
+                onToggled: page.controller.printReceipt = checked
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                visible: page.controller !== null && page.controller.hasUpiLine
+                contentItem: AppIcon { name: "scan"; color: page.Material.foreground }
+                onClicked: {
+                    page.controller.openUpiSheet()
+                    upiSheet.open()
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Button {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 2
+                implicitHeight: 56
+                text: qsTr("cancel")
+                enabled: page.controller !== null && !page.controller.isSavingBill
+                onClicked: page.leave()
+            }
+            BusyButton {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 3
+                highlighted: true
+                label: page.isRefund ? qsTr("refund_now") : qsTr("bill_now")
+                busy: page.controller !== null && page.controller.isSavingBill
+                enabled: page.controller !== null && !busy && page.controller.isPrintEnabled
+                         && page.finalBillingAllowed && !(page.isRefund && page.controller.refundReason === "")
+                onClicked: page.controller.pressBillButton()
+            }
+        }
+    }
+
+    PaymentUpiSheet {
+        id: upiSheet
+        objectName: "upiSheet"
+        controller: page.controller
+    }
+}
