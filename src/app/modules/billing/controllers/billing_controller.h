@@ -61,6 +61,8 @@ class BillingController : public Controller
     Q_PROPERTY(QVariant selectedCustomer READ selectedCustomerVariant NOTIFY customerChanged)
     Q_PROPERTY(int earnedPoints READ earnedPoints NOTIFY customerChanged)
     Q_PROPERTY(int pointsToUse READ pointsToUse NOTIFY customerChanged)
+    // Customer names of held orders, by customer id (billing_customers.cpp)
+    Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
 
     // Refund selection and payment
     Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
@@ -413,10 +415,25 @@ public:
 
     // --- discounts and customers (billing_customers.cpp) ---
     // The discount dialog; the keypad's "%" key opens it.
-    void showDiscountOptions();
+    Q_INVOKABLE void showDiscountOptions();
+    // The dialog's "Apply": a percentage of the subtotal or an amount, as typed.
+    // False, with a toast, for a value not above 0 or a discount above the subtotal.
+    Q_INVOKABLE bool applyDiscountEntry(bool percentage, const QString &value);
+    Q_INVOKABLE void removeDiscount();
     // Attaches the customer of a loyalty member code typed or scanned at the till.
     QCoro::Task<> handleCustomerCode(QString code);
     QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id);
+    // Sets the id, then the record, and saves the order.
+    void attachCustomer(const CustomerModel &customer);
+    // Drops the customer, its membership and points, and the points payment line.
+    Q_INVOKABLE void detachCustomer();
+    // Resolves a held order's customer id into customerNames (once per id).
+    QCoro::Task<> fetchCustomerName(QString id);
+    Q_INVOKABLE void requestCustomerName(const QString &id) { fetchCustomerName(id); }
+    QVariantMap customerNames() const { return customerNames_; }
+    // The customer picker, and the attached customer's details (the picker when none).
+    Q_INVOKABLE void showCustomerSheet();
+    Q_INVOKABLE void showSelectedCustomerDialog();
 
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
@@ -450,6 +467,7 @@ signals:
     void orderItemsChanged();
     void totalsChanged();
     void customerChanged();
+    void customerNamesChanged();
     void refundChanged();
     void paymentChanged();
     void savingChanged();
@@ -515,6 +533,12 @@ private:
     QString customerId_;
     std::optional<LoyaltyMembershipsModel> loyaltyMembership_;
     int earnedPoints_ = 0, pointsToUse_ = 0;
+    // Discounts and customers (billing_customers.cpp)
+    QCoro::Task<> openDiscountDialog();
+    // Sets the id, then the record, and remembers the name; saves nothing.
+    void setAttachedCustomer(const QString &id, std::optional<CustomerModel> customer);
+    QVariantMap customerNames_;
+    QSet<QString> customerNameLookups_; // ids whose name is being read
 
     // Refund selection and payment
     QList<ProductModel> refundItems_;

@@ -1,19 +1,195 @@
+// The order's bill discount and its customer: the discount dialog, attaching a
+// customer by member code or from the picker, detaching, and customer names.
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/money_rounding.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/controllers/customer_selection_controller.h"
+#include "modules/customers/services/customer_service.h"
+#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QDebug>
+#include <QRegularExpression>
 
 namespace orvek {
 
-void BillingController::showDiscountOptions() {}
+namespace {
+
+const QString discountDialog = QStringLiteral("modules/billing/views/DiscountDialog.qml");
+
+// What the discount field keeps of a typed value: digits, a point, two decimals.
+double discountFieldValue(const QString &text)
+{
+    static const QRegularExpression kept(QStringLiteral(R"(^\d+\.?\d{0,2})"));
+    const QRegularExpressionMatch match = kept.match(text.trimmed());
+    return match.hasMatch() ? match.captured().toDouble() : 0.0;
+}
+
+} // namespace
+
+// --- discount ---
+
+void BillingController::showDiscountOptions()
+{
+    openDiscountDialog();
+}
+
+QCoro::Task<> BillingController::openDiscountDialog()
+{
+    if (orderItems_.isEmpty()) {
+        showToast(QStringLiteral("Please add an item"));
+        co_return;
+    }
+    if (grandTotal_ <= 0) {
+        showToast(translated("cannot_apply_discount_zero_total"));
+        co_return;
+    }
+    QVariantMap properties;
+    properties.insert(QStringLiteral("billing"), QVariant::fromValue<QObject *>(this));
+    properties.insert(QStringLiteral("hasDiscount"), discount_ > 0);
+    // The dialog applies or removes the discount itself through this controller.
+    auto dialog = Messenger::instance().openSheet(discountDialog, properties, true);
+    co_await dialog;
+}
+
+bool BillingController::applyDiscountEntry(bool percentage, const QString &value)
+{
+    const double entered = discountFieldValue(value);
+    if (!(entered > 0)) {
+        showToast(translated("valid_amount_msg"));
+        return false;
+    }
+    // A percentage becomes an amount once, from the subtotal of this moment.
+    const double amount = percentage ? subtotal_ * entered / 100.0 : entered;
+    // More than the goods are worth would leave a bill whose figures do not add up.
+    if (roundMoney(amount) > subtotal_) {
+        showToast(trParams(QStringLiteral("discount_above_subtotal"), {{QStringLiteral("amount"), formatCurrency(subtotal_)}}));
+        return false;
+    }
+    setDiscount(amount);
+    return true;
+}
+
+void BillingController::removeDiscount()
+{
+    setDiscount(0);
+}
+
+// --- customer ---
+
+void BillingController::setAttachedCustomer(const QString &id, std::optional<CustomerModel> customer)
+{
+    customerId_ = id;
+    selectedCustomer_ = std::move(customer);
+    if (selectedCustomer_ && !id.isEmpty() && !selectedCustomer_->nameText().isEmpty()) {
+        customerNames_.insert(id, selectedCustomer_->nameText());
+        emit customerNamesChanged();
+    }
+    emit customerChanged();
+}
+
+void BillingController::attachCustomer(const CustomerModel &customer)
+{
+    setAttachedCustomer(customer.idText(), customer);
+    triggerAutoSave();
+}
+
+void BillingController::detachCustomer()
+{
+    loyaltyMembership_.reset();
+    earnedPoints_ = 0;
+    pointsToUse_ = 0;
+    setAttachedCustomer(QString(), std::nullopt);
+    triggerAutoSave();
+    // Points belong to the customer: without one they cannot pay.
+    removePaymentLinesOfCode(QStringLiteral("points"));
+}
 
 QCoro::Task<> BillingController::handleCustomerCode(QString code)
 {
-    Q_UNUSED(code);
-    co_return;
+    QPointer<BillingController> self(this);
+    try {
+        LoyaltyMembershipsServices memberships(BackendClient::instance());
+        auto read = memberships.getLoyaltyMembershipDetailsById(code);
+        const auto found = co_await read;
+        if (!self)
+            co_return;
+        if (!found || found->isEmpty()) {
+            playNotFoundSound();
+            showToast(translated("membership_not_found"));
+            co_return;
+        }
+        const QString customerId = found->first().customerId.value_or(QString());
+        if (customerId.isEmpty()) {
+            qWarning().noquote() << "Invalid customer ID";
+            co_return;
+        }
+        auto lookup = getCustomerById(customerId);
+        const std::optional<CustomerModel> customer = co_await lookup;
+        if (!self)
+            co_return;
+        if (!customer) {
+            playNotFoundSound();
+            showToast(translated("customer_not_found"));
+            co_return;
+        }
+        attachCustomer(*customer);
+        playAddSound();
+        showToast(trParams(QStringLiteral("customer_selected"), {{QStringLiteral("name"), customer->nameText()}}));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error handling customer code: " << error.what();
+    }
 }
 
 QCoro::Task<std::optional<CustomerModel>> BillingController::getCustomerById(QString id)
 {
-    Q_UNUSED(id);
+    if (id.isEmpty())
+        co_return std::nullopt;
+    try {
+        CustomerService customers(BackendClient::instance());
+        auto read = customers.getCustomerDetailsById(id);
+        const auto found = co_await read;
+        if (found && !found->isEmpty())
+            co_return found->first();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error in _getCustomerById: " << error.what();
+    }
     co_return std::nullopt;
+}
+
+QCoro::Task<> BillingController::fetchCustomerName(QString id)
+{
+    if (id.isEmpty() || customerNames_.contains(id) || customerNameLookups_.contains(id))
+        co_return;
+    QPointer<BillingController> self(this);
+    customerNameLookups_.insert(id);
+    // An id whose customer cannot be found shows as itself, and is not read again.
+    QString name = id;
+    try {
+        auto lookup = getCustomerById(id);
+        const std::optional<CustomerModel> customer = co_await lookup;
+        if (customer && !customer->nameText().isEmpty())
+            name = customer->nameText();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching customer name: " << error.what();
+    }
+    if (!self)
+        co_return;
+    customerNameLookups_.remove(id);
+    customerNames_.insert(id, name);
+    emit customerNamesChanged();
+}
+
+void BillingController::showCustomerSheet()
+{
+    orvek::showCustomerSheet(this);
+}
+
+void BillingController::showSelectedCustomerDialog()
+{
+    orvek::showSelectedCustomerDialog(this);
 }
 
 } // namespace orvek

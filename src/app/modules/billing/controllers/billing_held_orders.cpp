@@ -190,6 +190,12 @@ QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
         auto order = co_await findRestorableHeldOrder(heldServices_, id, context);
         if (!self || !order)
             co_return false;
+        // Looked up before anything changes: no wait falls inside the replacement.
+        const QString heldCustomerId = order->data->customerId.value_or(QString());
+        auto customerLookup = getCustomerById(heldCustomerId);
+        std::optional<CustomerModel> heldCustomer = co_await customerLookup;
+        if (!self)
+            co_return false;
 
         QList<ProductModel> lines;
         for (const auto &item : order->data->items) {
@@ -205,9 +211,7 @@ QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         orderNumber_ = orderNumbers_->orderNumber();
         kotNote_ = order->data->note.value_or(QString());
-        customerId_ = order->data->customerId.value_or(QString());
-        selectedCustomer_.reset();
-        emit customerChanged();
+        setAttachedCustomer(heldCustomerId, std::move(heldCustomer));
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(orderNumber_);
         co_await persistNumber;
         if (!self)

@@ -35,6 +35,8 @@ struct CustomerModel
     Q_PROPERTY(QString id READ idText)
     Q_PROPERTY(QString name READ nameText)
     Q_PROPERTY(QString phone READ phoneText)
+    Q_PROPERTY(QString email READ emailText)
+    Q_PROPERTY(QString gstin READ gstinText)
 public:
     std::optional<QString> id;
     std::optional<QString> storeId;
@@ -52,6 +54,8 @@ public:
     QString idText() const { return id.value_or(QString()); }
     QString nameText() const { return name.value_or(QString()); }
     QString phoneText() const { return phone.value_or(QString()); }
+    QString emailText() const { return email.value_or(QString()); }
+    QString gstinText() const { return gstin.value_or(QString()); }
 
     static CustomerModel fromJson(const Json &json);
     Json toJson() const;

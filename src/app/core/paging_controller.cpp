@@ -1,0 +1,103 @@
+#include "core/paging_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace orvek {
+
+namespace {
+
+constexpr int recordRole = Qt::UserRole + 1;
+// How close to the end of the list a shown row asks for the next page.
+constexpr int prefetchDistance = 3;
+
+} // namespace
+
+PagingController::PagingController(int pageSize, PageLoader loader, QObject *parent)
+    : QAbstractListModel(parent), pageSize_(pageSize), loader_(std::move(loader))
+{
+}
+
+int PagingController::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant PagingController::data(const QModelIndex &index, int role) const
+{
+    if (role != recordRole || !index.isValid() || index.row() >= rows_.size())
+        return {};
+    return rows_.at(index.row());
+}
+
+QHash<int, QByteArray> PagingController::roleNames() const
+{
+    return {{recordRole, "record"}};
+}
+
+std::optional<int> PagingController::nextPageKey() const
+{
+    if (keys_.isEmpty())
+        return 0;
+    if (lastPageWasEmpty_)
+        return std::nullopt;
+    return keys_.last() + pageSize_;
+}
+
+void PagingController::ensureFirstPage()
+{
+    if (keys_.isEmpty() && !loadingKey_)
+        loadPage(0);
+}
+
+void PagingController::refresh()
+{
+    ++generation_;
+    beginResetModel();
+    rows_.clear();
+    keys_.clear();
+    lastPageWasEmpty_ = false;
+    loadingKey_.reset();
+    endResetModel();
+    emit countChanged();
+    loadPage(0);
+}
+
+void PagingController::itemShown(int row)
+{
+    if (loadingKey_ || row < count() - prefetchDistance)
+        return;
+    if (const auto key = nextPageKey())
+        loadPage(*key);
+}
+
+QCoro::Task<> PagingController::loadPage(int key)
+{
+    QPointer<PagingController> self(this);
+    const quint64 generation = generation_;
+    loadingKey_ = key;
+    emit loadingChanged();
+    emit pageRequested(key);
+    QVariantList page;
+    try {
+        auto read = loader_(key);
+        page = co_await read;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Page" << key << "could not be read:" << error.what();
+    }
+    if (!self || generation != generation_)
+        co_return; // refreshed meanwhile: this page belongs to a list no longer shown
+    if (!page.isEmpty()) {
+        beginInsertRows({}, count(), count() + int(page.size()) - 1);
+        rows_.append(page);
+        endInsertRows();
+    }
+    keys_.append(key);
+    lastPageWasEmpty_ = page.isEmpty();
+    loadingKey_.reset();
+    emit loadingChanged();
+    if (!page.isEmpty())
+        emit countChanged();
+}
+
+} // namespace orvek

@@ -1,0 +1,118 @@
+// The picker's two sheets: choosing or creating a customer, and the attached
+// customer's details.
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "helpers/utils/date_time_utils.h"
+#include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/controllers/customer_selection_controller.h"
+#include "modules/create_customer/controllers/create_customer_controller.h"
+#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+namespace {
+
+const QString pickerSheet = QStringLiteral("modules/billing/views/CustomerSelectionSheet.qml");
+const QString detailsSheet = QStringLiteral("modules/billing/views/CustomerSelectionDetails.qml");
+
+QVariantMap detailRow(const char *icon, const char *label, const QString &value)
+{
+    return {{QStringLiteral("icon"), QString::fromLatin1(icon)},
+            {QStringLiteral("label"), QString::fromLatin1(label)},
+            {QStringLiteral("value"), value}};
+}
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// The customer's first membership, whatever its status; none when it has no id,
+// none or the read failed.
+QCoro::Task<std::optional<LoyaltyMembershipsModel>> firstMembershipOf(QString customerId)
+{
+    if (customerId.isEmpty())
+        co_return std::nullopt;
+    try {
+        LoyaltyMembershipsServices services(BackendClient::instance());
+        auto read = services.getLoyaltyMembershipDetailsByCustomerId(customerId);
+        const auto memberships = co_await read;
+        if (memberships && !memberships->isEmpty())
+            co_return memberships->first();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching loyalty for customer: " << error.what();
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QVariantList customerDetailRows(const std::optional<CustomerModel> &customer)
+{
+    const CustomerModel shown = customer.value_or(CustomerModel{});
+    QVariantList rows{detailRow("people", "name", orDash(shown.nameText())),
+                      detailRow("dialpad", "phone", orDash(shown.phoneText()))};
+    if (!shown.emailText().isEmpty())
+        rows.append(detailRow("feedback", "email", shown.emailText()));
+    if (!shown.gstinText().isEmpty())
+        rows.append(detailRow("receipt", "tax_id", shown.gstinText()));
+    return rows;
+}
+
+QVariantList membershipDetailRows(const LoyaltyMembershipsModel &membership)
+{
+    const QString lastActivity =
+        membership.lastActivityAt ? formatStoreDateTime(*membership.lastActivityAt) : QString();
+    return {detailRow("card", "member_code", orDash(membership.memberCodeText())),
+            detailRow("tag", "points_balance", QString::number(membership.pointsBalanceValue())),
+            detailRow("clock", "last_activity", orDash(lastActivity))};
+}
+
+QCoro::Task<> showCustomerSheet(QPointer<BillingController> billing)
+{
+    auto &registry = ControllerRegistry::instance();
+    // Registered once: a later opening finds the search, the pages and a form
+    // whose create failed just as they were left.
+    auto *selection = registry.put(new CustomerSelectionController);
+    auto *form = registry.put(new CreateCustomerController);
+    selection->setBilling(billing);
+    QVariantMap properties;
+    properties.insert(QStringLiteral("selection"), QVariant::fromValue<QObject *>(selection));
+    properties.insert(QStringLiteral("form"), QVariant::fromValue<QObject *>(form));
+    auto sheet = Messenger::instance().openSheet(pickerSheet, properties);
+    co_await sheet;
+}
+
+QCoro::Task<> showSelectedCustomerDialog(QPointer<BillingController> billing)
+{
+    if (!billing)
+        co_return;
+    if (billing->customerId().isEmpty()) {
+        auto picker = showCustomerSheet(billing);
+        co_await picker;
+        co_return;
+    }
+    const std::optional<CustomerModel> customer = billing->selectedCustomer();
+    auto lookup = firstMembershipOf(customer ? customer->idText() : QString());
+    const std::optional<LoyaltyMembershipsModel> membership = co_await lookup;
+    if (!billing)
+        co_return;
+    QVariantMap properties;
+    properties.insert(QStringLiteral("customerRows"), customerDetailRows(customer));
+    properties.insert(QStringLiteral("membershipRows"),
+                      membership ? membershipDetailRows(*membership) : QVariantList{});
+    auto sheet = Messenger::instance().openSheet(detailsSheet, properties);
+    const QVariant answer = co_await sheet;
+    const QString choice = answer.toString();
+    if (!billing)
+        co_return;
+    if (choice == QLatin1String("remove")) {
+        billing->detachCustomer();
+    } else if (choice == QLatin1String("change")) {
+        auto picker = showCustomerSheet(billing);
+        co_await picker;
+    }
+}
+
+} // namespace orvek

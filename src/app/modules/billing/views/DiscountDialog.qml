@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The order's bill discount: a value read as a percentage of the subtotal or as an
+// amount. The order controller checks and applies it; the dialog stays open when
+// it refuses the value. Closes with nothing.
+Item {
+    id: dialog
+    objectName: "discountDialog"
+    property BillingController billing: null
+    property bool hasDiscount: false
+    property bool percentage: true
+    signal done(var result)
+
+    implicitWidth: Math.min(400, parent ? parent.width : 400)
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: Math.min(400, dialog.width)
+        anchors.horizontalCenter: parent.horizontalCenter
+        spacing: 10
+
+        Label { text: qsTr("Apply Discount"); font.bold: true; font.pixelSize: 18 }
+
+        TextField {
+            id: valueField
+            objectName: "discountValue"
+            Layout.fillWidth: true
+            placeholderText: qsTr("enter_discount_value")
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            focus: true
+            // Digits, one point and at most two decimals, as typed.
+            validator: RegularExpressionValidator { regularExpression: /\d+\.?\d{0,2}/ }
+            Component.onCompleted: forceActiveFocus()
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            RadioButton {
+                objectName: "percentageOption"
+                text: qsTr("Percentage")
+                checked: dialog.percentage
+                onClicked: dialog.percentage = true
+            }
+            RadioButton {
+                objectName: "amountOption"
+                text: qsTr("Amount")
+                checked: !dialog.percentage
+                onClicked: dialog.percentage = false
+            }
+        }
+
+        Button {
+            Layout.fillWidth: true
+            visible: dialog.hasDiscount
+            flat: true
+            text: qsTr("Remove Discount")
+            onClicked: {
+                dialog.billing.removeDiscount()
+                dialog.done(undefined)
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button { flat: true; text: qsTr("Cancel"); onClicked: dialog.done(undefined) }
+            Button {
+                objectName: "applyDiscountButton"
+                text: qsTr("Apply")
+                onClicked: {
+                    if (dialog.billing.applyDiscountEntry(dialog.percentage, valueField.text))
+                        dialog.done(undefined)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,122 @@
+// The customer picker, the attached customer's details and the discount dialog,
+// shown by the application's shell offscreen over a real local backend: they load
+// and work without a single QML warning.
+#include "core/messenger.h"
+#include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/controllers/customer_selection_controller.h"
+#include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
+#include "ui/home/home_backend_fixture.h"
+
+#include <QQuickItem>
+
+namespace orvek::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class CustomerDialogsTest : public HomeBackendFixture
+{
+protected:
+    void TearDown() override
+    {
+        billing.reset();
+        HomeBackendFixture::TearDown();
+    }
+
+    QObject *shown(const char *objectName)
+    {
+        QObject *found = nullptr;
+        waitUntil([&] {
+            found = engine->rootObjects().first()->findChild<QObject *>(QString::fromLatin1(objectName));
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    bool gone(const char *objectName)
+    {
+        return waitUntil([&] {
+            return engine->rootObjects().first()->findChild<QObject *>(QString::fromLatin1(objectName)) == nullptr;
+        });
+    }
+
+    Json insert(const char *table, Json rows)
+    {
+        for (auto &row : rows)
+            row["store_id"] = shop.storeId;
+        return awaitTask(BackendClient::instance().from(QString::fromLatin1(table)).insert(rows).select().execute());
+    }
+
+    std::unique_ptr<BillingController> billing = [] {
+        BillingController::Options options;
+        options.reads = CatalogueReads{};
+        return std::make_unique<BillingController>(std::move(options));
+    }();
+};
+
+TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
+{
+    const Json customers = insert("customers", Json::parse(R"([{"name": "Asha", "phone": "+919800000001",
+        "email": "asha@example.com", "gstin": "29ABCDE1234F1Z5"}, {"name": null, "phone": "+919800000002"}])"));
+    insert("loyalty_memberships", Json::array({{{"customer_id", customers[0]["id"]}, {"member_code", "C0042"},
+                                                {"points_balance", 120}, {"last_activity_at", "2026-01-02T10:00:00Z"}}}));
+
+    auto picker = showCustomerSheet(billing.get());
+    QObject *sheet = shown("customerSelectionSheet");
+    ASSERT_TRUE(sheet);
+    auto *selection = sheet->property("selection").value<CustomerSelectionController *>();
+    ASSERT_TRUE(selection);
+    ASSERT_TRUE(waitUntil([&] { return selection->pagingController()->count() == 2; }));
+    settle(100);
+
+    // The "new" tab shows the form; back on "existing" a row is tapped.
+    QObject *tabs = sheet->findChild<QObject *>(QStringLiteral("customerTabs"));
+    ASSERT_TRUE(tabs);
+    tabs->setProperty("currentIndex", 1);
+    settle(100);
+    tabs->setProperty("currentIndex", 0);
+    settle(100);
+    QObject *row = nullptr;
+    for (QObject *shownRow : sheet->findChildren<QObject *>(QStringLiteral("customerRow")))
+        if (shownRow->property("index").toInt() == 0)
+            row = shownRow;
+    ASSERT_TRUE(row);
+    QMetaObject::invokeMethod(row, "clicked");
+    ASSERT_TRUE(gone("customerSelectionSheet"));
+    awaitTask(std::move(picker));
+    EXPECT_EQ(billing->customerId().toStdString(), customers[0]["id"].get<std::string>());
+
+    auto details = showSelectedCustomerDialog(billing.get());
+    QObject *card = shown("customerDetailsSheet");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->property("customerRows").toList().size(), 4);
+    EXPECT_EQ(card->property("membershipRows").toList().size(), 3);
+    settle(100);
+    QObject *remove = card->findChild<QObject *>(QStringLiteral("removeCustomerButton"));
+    ASSERT_TRUE(remove);
+    QMetaObject::invokeMethod(remove, "clicked");
+    awaitTask(std::move(details));
+    EXPECT_TRUE(billing->customerId().isEmpty());
+
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
+}
+
+TEST_F(CustomerDialogsTest, ApplyADiscount)
+{
+    billing->loadOrderItems({ProductModel::fromJson(
+        Json{{"id", "tea"}, {"name", "Tea"}, {"price", 100}, {"quantity", 1}, {"line_id", "line-1"}})});
+    billing->showDiscountOptions();
+    QObject *dialog = shown("discountDialog");
+    ASSERT_TRUE(dialog);
+    settle(100);
+    dialog->findChild<QObject *>(QStringLiteral("discountValue"))->setProperty("text", "10");
+    QMetaObject::invokeMethod(dialog->findChild<QObject *>(QStringLiteral("applyDiscountButton")), "clicked");
+    ASSERT_TRUE(gone("discountDialog"));
+    EXPECT_DOUBLE_EQ(billing->discount(), 10);
+    EXPECT_DOUBLE_EQ(billing->grandTotal(), 90);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::testing
