@@ -1,7 +1,7 @@
 // Order engine speed with a large catalogue: loading 100,000 products into the
 // order, looking a code up, and adding an item (with the totals it recomputes) to an
 // order of 200 lines. Run: build/release/bench/bench_order_engine
-#include "modules/billing/controllers/billing_controller.h"
+#include "order_bench_support.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -12,13 +12,6 @@ namespace {
 
 constexpr int catalogueSize = 100000;
 constexpr int orderLines = 200;
-
-class SilentPlayer : public SoundPlayer
-{
-public:
-    void play(const QString &) override { emit finished(); }
-    void stop() override {}
-};
 
 std::string catalogueJson()
 {
@@ -42,16 +35,7 @@ std::string catalogueJson()
 
 std::unique_ptr<BillingController> makeController()
 {
-    BillingController::Options options;
-    options.player = std::make_unique<SilentPlayer>();
-    auto controller = std::make_unique<BillingController>(std::move(options));
-    TaxsettingsModel t5, t12;
-    t5.id = QStringLiteral("t5");
-    t5.rate = 5;
-    t12.id = QStringLiteral("t12");
-    t12.rate = 12;
-    controller->applyTaxes(QList<TaxsettingsModel>{t5, t12});
-    return controller;
+    return bench::makeTaxedController();
 }
 
 QString codeOf(int i)

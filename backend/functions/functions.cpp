@@ -3,6 +3,7 @@
 #include "backend/rpc/registry.h"
 
 #include "backend/functions/create_bill_and_render.h"
+#include "backend/functions/kot_and_render.h"
 #include "backend/functions/render_print_v2.h"
 
 namespace orvek::backend::functions {
@@ -12,6 +13,7 @@ void registerFunctions(rpc::Registry &registry)
 {
     registry.add("create_bill_and_render", createBillAndRender);
     registry.add("render_print_v2", renderPrintV2);
+    registry.add("kot_and_render", kotAndRender);
     registry.add("login_with_pin", loginWithPin, /*anonymous=*/true);
     registry.add("send_otp", sendOtp, /*anonymous=*/true);
     registry.add("get_store", getStore);

@@ -22,7 +22,15 @@ std::vector<Table> orderTables()
                    .uniques = {{"doc_number_counters_store_kind_key", {"store_id", "kind"}}},
                    .access = Access::Private};
 
-    return {heldBills, counters};
+    // Every kitchen order ticket sent: which held order, by whom, with which lines.
+    Table kotLogs{.name = "kot_logs",
+                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                              uuid("held_bill_id"), uuid("sent_by_member_id"), text("print_type"), json("items"),
+                              createdAt()},
+                  .access = Access::Private,
+                  .indexes = {{"store_id", "held_bill_id"}}};
+
+    return {heldBills, counters, kotLogs};
 }
 
 } // namespace orvek::backend::schema

@@ -225,20 +225,8 @@ QCoro::Task<std::optional<ProductModel>> BillingController::openLineEditor(const
 {
     if (lineEditor_)
         co_return co_await lineEditor_(product);
-    // Built before the wait: g++ 12 cannot keep brace lists alive across co_await.
-    QVariantMap properties;
-    properties.insert(QString::fromLatin1("title"), QString::fromLatin1("Add Product"));
-    properties.insert(QString::fromLatin1("confirmLabel"), QString::fromLatin1("Add"));
-    properties.insert(QString::fromLatin1("product"), QVariant::fromValue(product));
-    const QVariant result = co_await Messenger::instance().openSheet(
-        QString::fromLatin1("modules/billing/views/LineEditorSheet.qml"), properties);
-    const QVariantMap edited = result.toMap();
-    if (edited.isEmpty())
-        co_return std::nullopt;
-    ProductChanges changes;
-    changes.price = edited.value(QString::fromLatin1("price")).toDouble();
-    changes.quantity = Quantity::real(edited.value(QString::fromLatin1("quantity")).toDouble());
-    co_return product.copyWith(changes);
+    auto editor = showEditDialog(product, false, -1);
+    co_return co_await editor;
 }
 
 // --- scale ---

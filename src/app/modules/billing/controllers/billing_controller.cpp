@@ -329,6 +329,7 @@ void BillingController::resetOrderLines()
     currentHeldOrderId_.clear();
     heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     selectedIndex_ = -1;
+    openItemCount_ = 0;
     orderItems_.clear();
     refundItems_.clear();
     clearKeypad();

@@ -110,6 +110,12 @@ class BillingController : public Controller
     Q_PROPERTY(QString inputValue READ inputValue NOTIFY keypadChanged)
     Q_PROPERTY(QString displayValue READ displayValue NOTIFY keypadChanged)
 
+    // Kitchen order tickets
+    Q_PROPERTY(bool canSendKOT READ canSendKOT NOTIFY kotStateChanged)
+    Q_PROPERTY(bool isKOTPrinting READ isKOTPrinting NOTIFY kotStateChanged)
+    // The order's kitchen note under the name the order header uses.
+    Q_PROPERTY(QString orderNote READ kotNote NOTIFY orderItemsChanged)
+
     // Switches and store
     Q_PROPERTY(bool isKOTEnable READ isKOTEnable WRITE setKOTEnable NOTIFY switchesChanged)
     Q_PROPERTY(bool isGuestBillEnable READ isGuestBillEnable WRITE setGuestBillEnable NOTIFY switchesChanged)
@@ -290,6 +296,45 @@ public:
     void playClickSound();
     void playSound(const QString &assetPath);
     SoundQueue &soundQueue() { return *sounds_; }
+
+    // --- keypad grammar and hardware keys (billing_keypad.cpp, billing_key_map.cpp) ---
+    // One key of the keypad's postfix entry; the on-screen keypad and the hardware
+    // keys (through handleHardwareKey) both end here.
+    Q_INVOKABLE void onButtonPressed(const QString &key);
+    // A key-down of the sales screen (Qt key code, typed text, Qt modifiers):
+    // answers whether the key was consumed.
+    Q_INVOKABLE bool handleHardwareKey(int key, const QString &text, int modifiers);
+    // "=": a member code, a product code (or the refund pick), else the checkout.
+    QCoro::Task<> handleEqual();
+    void adjustLastItemQty(const QString &key);
+    void updateLastItemQtyDecimal(double value);
+    void updateLastItemPrice(double value);
+    void addCustomItem(double price);
+    // A line the kitchen already has: the till may not change its quantity or note.
+    bool isProtectedLine(const ProductModel &line) const;
+    // Editing or refunding a stored bill, as the route's arguments say.
+    void setEditModes(bool isEdit, bool isRefund, bool isRefundEdit);
+    // The refund pick of a cart line: picked when it was not, else unpicked;
+    // the refund figures follow.
+    void toggleRefundItemSelection(const ProductModel &line);
+    void updateRefundTotal();
+
+    // --- editing lines (billing_line_edits.cpp) ---
+    // The line editor; answers the edited line, or nothing when dismissed. With an
+    // index the edited line replaces the line there.
+    QCoro::Task<std::optional<ProductModel>> showEditDialog(ProductModel line, bool isEdit, int index);
+    Q_INVOKABLE void editLineAt(int index);
+    Q_INVOKABLE void removeItemAt(int index);
+    Q_INVOKABLE void updateProductNote(int index, const QString &note);
+    Q_INVOKABLE void updateKOTNote(const QString &note);
+    // Weighs the line at the index again from the scale.
+    Q_INVOKABLE void reMesure(int index);
+
+    // --- kitchen order tickets (billing_kot.cpp) ---
+    bool canSendKOT() const;
+    bool isKOTPrinting() const { return isKOTPrinting_; }
+    Q_INVOKABLE void printKOT();
+    QCoro::Task<> sendKitchenOrderTicket();
 
     // --- portions and price lists ---
     QCoro::Task<> handlePortionSelection(ProductModel product);
@@ -477,6 +522,10 @@ signals:
     void loadingChanged();
     void searchTextChanged();
     void keypadChanged();
+    // canSendKOT or isKOTPrinting may have changed.
+    void kotStateChanged();
+    // A hardware key asked for a screen action: "removeBill", "scanQRCode" or "cycleView".
+    void keyActionRequested(const QString &action);
     void switchesChanged();
     void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
@@ -594,6 +643,20 @@ private:
 
     // Keypad
     QString inputValue_, displayValue_;
+
+    // Keypad, line edits and kitchen tickets
+    void handleOperators();
+    // The line the keypad's operators act on: the selected row, else the last line.
+    int targetLineIndex() const;
+    // "-" took the line out: a selection on it goes too.
+    void removeStepLine(int index);
+    bool watchKotState();
+    // The printed lines become "sent", the printed cancellations leave the order;
+    // without a list of printed lines, every pending line counts as printed.
+    void applyKotUpdatesAfterSend(const std::optional<QStringList> &printedLineIds);
+    void setKOTPrinting(bool on);
+    bool isKOTPrinting_ = false;
+    const bool kotStateWatched_ = watchKotState();
 
     // Switches, store and user
     bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;

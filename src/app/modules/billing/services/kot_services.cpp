@@ -1,0 +1,25 @@
+#include "modules/billing/services/kot_services.h"
+
+#include "helpers/exceptions/service_failure.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+KotServices::KotServices(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<KotRenderModel>> KotServices::sendKOT(QString heldBillId) const
+{
+    try {
+        const Json body{{"held_bill_id", heldBillId.toStdString()}, {"print_type", "combined"}};
+        auto call = client_->functions().invoke(QStringLiteral("kot_and_render"), body);
+        const FunctionResponse answer = co_await call;
+        if (answer.data.is_null())
+            co_return std::nullopt;
+        co_return KotRenderModel::fromJson(jsonfield::requireObject(answer.data, "KOT answer"));
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("sendKOT"), error);
+        throw;
+    }
+}
+
+} // namespace orvek
