@@ -6,6 +6,7 @@
 #include "modules/printer/controllers/printer_controller.h"
 #include "modules/screen_printer/controllers/screen_printer_controller.h"
 #include "support/await_task.h"
+#include "support/qml_problem_log.h"
 #include "support/recording_spooler.h"
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
@@ -25,28 +26,6 @@ using namespace orvek;
 using orvek::testing::awaitTask;
 
 namespace {
-
-// QML's own warnings that reach the message log (binding loops, layout
-// problems) as well as those the engine reports.
-QStringList &loggedQmlProblems()
-{
-    static QStringList problems;
-    return problems;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlProblem(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QString category = QString::fromLatin1(context.category ? context.category : "");
-    const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
-        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-        || message.contains(QLatin1String("qrc:"));
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
-        loggedQmlProblems().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 SavedPrinter printer(const QString &address, const QString &name, PrinterConnectionType type)
 {
@@ -73,12 +52,7 @@ protected:
         awaitTask(SecureStorage::saveScreenPreview(
             QStringLiteral("till - 1"), QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
         prepareQmlEngine(engine);
-        loggedQmlProblems().clear();
-        previousHandler = qInstallMessageHandler(recordQmlProblem);
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
-            for (const auto &w : list)
-                warnings << w.toString();
-        });
+        qmlLog = std::make_unique<orvek::testing::QmlProblemLog>(engine);
         window.resize(480, 800);
     }
 
@@ -86,11 +60,11 @@ protected:
     {
         delete view;
         view = nullptr;
-        qInstallMessageHandler(previousHandler);
+        qmlLog.reset();
         SecureStoreFixture::TearDown();
     }
 
-    QStringList problems() const { return warnings + loggedQmlProblems(); }
+    QStringList problems() const { return qmlLog->problems(); }
 
     // Leaving a route releases its controller while the page is still on screen
     // (the pop transition); the page must take that quietly.
@@ -120,7 +94,7 @@ protected:
     QQmlEngine engine;
     QQuickWindow window;
     QQuickItem *view = nullptr;
-    QStringList warnings;
+    std::unique_ptr<orvek::testing::QmlProblemLog> qmlLog;
 };
 
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)

@@ -1,9 +1,14 @@
 import QtQuick
 import Orvek
 
-// Placeholder until the kitchen-ticket button is built: keeps the order header loadable.
-Item {
+// Sends the open order's kitchen order ticket.
+KOTButtonFace {
     required property BillingController controller
-    implicitWidth: 64
-    implicitHeight: 36
+
+    canSend: controller.canSendKOT ?? false
+    printing: controller.isKOTPrinting ?? false
+    onSendRequested: {
+        if (typeof controller.printKOT === "function")
+            controller.printKOT()
+    }
 }

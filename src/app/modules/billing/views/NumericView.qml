@@ -1,7 +1,54 @@
 import QtQuick
+import QtQuick.Layouts
 import Orvek
 
-// Placeholder until the panel is built: keeps the sales screen's frame loadable.
+// The sales keypad: the entry display over five rows of keys, at most 249 wide and
+// kept to the right. The rows share the height; keys shrink rather than overlap when
+// the panel is short.
 Item {
+    id: keypad
+
     required property BillingController controller
+
+    readonly property real columnWidth: Math.min(249, width)
+    readonly property real rowHeight: (height - display.height - 8) / 5
+
+    implicitWidth: 249
+    implicitHeight: 48 + 8 + 5 * 50
+
+    ColumnLayout {
+        anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
+        width: keypad.columnWidth
+        spacing: 0
+
+        KeypadDisplay {
+            id: display
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            controller: keypad.controller
+        }
+
+        Repeater {
+            model: KeypadKeys.rows()
+            delegate: RowLayout {
+                id: keyRow
+                required property var modelData
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredHeight: 1
+                spacing: 6
+                Item { Layout.fillWidth: true }
+                Repeater {
+                    model: keyRow.modelData
+                    delegate: KeypadButton {
+                        required property string modelData
+                        keyString: modelData
+                        controller: keypad.controller
+                        Layout.preferredWidth: Math.min(55, (keypad.columnWidth - 12) / 3)
+                        Layout.preferredHeight: Math.max(0, Math.min(45, keypad.rowHeight - 5))
+                    }
+                }
+            }
+        }
+    }
 }

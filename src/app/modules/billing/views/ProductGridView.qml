@@ -1,7 +1,140 @@
 import QtQuick
+import QtQuick.Layouts
 import Orvek
 
-// Placeholder until the panel is built: keeps the sales screen's frame loadable.
+// The catalogue of the sales screen: a search bar and category chips over the
+// products as picture tiles or compact cards; a tap adds the product to the order.
+// The column count follows the panel's width, one column at least.
 Item {
+    id: panel
+
     required property BillingController controller
+
+    readonly property int columns: CatalogueLayout.columns(width)
+    readonly property real tileAspect: CatalogueLayout.tileAspect(width)
+    readonly property bool wide: CatalogueLayout.showsFilters(width)
+    readonly property bool loading: controller.isLoadingCategories || controller.isLoadingProducts
+    readonly property bool hasCatalogue: controller.categories.length > 0
+                                         && (controller.products ?? controller.filteredProducts).length > 0
+    readonly property bool gridMode: controller.isGridView ?? ownGridMode
+    // The search text the tiles follow: set on Apply, dropped with the text.
+    property string appliedSearch: ""
+    readonly property var shownProducts: CatalogueLayout.matching(controller.filteredProducts, appliedSearch,
+                                                                  controller.selectedCategoryId)
+
+    // Where the controller keeps no view mode, the panel keeps its own.
+    property bool ownGridMode: true
+
+    function setGridMode(on) {
+        if ("isGridView" in controller)
+            controller.isGridView = on
+        else
+            ownGridMode = on
+    }
+
+    function toggleGridMode() {
+        if (typeof controller.toggleProductViewMode === "function")
+            controller.toggleProductViewMode()
+        else
+            setGridMode(!gridMode)
+    }
+
+    function imposeModeForWidth() {
+        const mode = CatalogueLayout.imposedGridMode(width)
+        if (mode !== undefined)
+            setGridMode(mode)
+    }
+
+    function applySearch(text) {
+        appliedSearch = text
+        if (typeof controller.filterProducts === "function")
+            controller.filterProducts(text)
+    }
+
+    function clearSearch() {
+        controller.searchText = ""
+        applySearch("")
+    }
+
+    function tapCategory(categoryId) {
+        if (typeof controller.filterByCategory === "function")
+            controller.filterByCategory(categoryId)
+        else
+            controller.selectedCategoryId = categoryId === controller.selectedCategoryId ? "" : categoryId
+    }
+
+    onWidthChanged: imposeModeForWidth()
+    Component.onCompleted: imposeModeForWidth()
+
+    // The text was emptied elsewhere (a cleared order, a change of view): every
+    // product shows again.
+    Connections {
+        target: panel.controller
+        function onSearchTextChanged() {
+            if (panel.controller.searchText === "")
+                panel.appliedSearch = ""
+        }
+    }
+
+    CatalogueShimmer {
+        objectName: "catalogueShimmer"
+        anchors.fill: parent
+        visible: panel.loading
+        columns: panel.columns
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !panel.loading && panel.hasCatalogue
+        spacing: 6
+
+        CatalogueSearchBar {
+            objectName: "catalogueSearchBar"
+            visible: panel.wide
+            Layout.fillWidth: true
+            text: panel.controller.searchText
+            gridMode: panel.gridMode
+            onSearchRequested: searchDialog.open()
+            onClearRequested: panel.clearSearch()
+            onToggleRequested: panel.toggleGridMode()
+        }
+        CatalogueCategoryChips {
+            objectName: "catalogueChips"
+            visible: panel.wide
+            Layout.fillWidth: true
+            categories: panel.controller.categories
+            selectedId: panel.controller.selectedCategoryId
+            onChipTapped: categoryId => panel.tapCategory(categoryId)
+        }
+        Loader {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: panel.gridMode ? gridComponent : listComponent
+        }
+    }
+
+    Component {
+        id: gridComponent
+        CatalogueGrid {
+            objectName: "catalogueGrid"
+            columns: panel.columns
+            products: panel.shownProducts
+            onProductTapped: product => panel.controller.tapProduct(product.id)
+        }
+    }
+    Component {
+        id: listComponent
+        CatalogueList {
+            objectName: "catalogueList"
+            products: panel.shownProducts
+            onProductTapped: product => panel.controller.tapProduct(product.id)
+        }
+    }
+
+    CatalogueSearchDialog {
+        id: searchDialog
+        controller: panel.controller
+        onApplied: text => panel.applySearch(text)
+        onCleared: panel.clearSearch()
+    }
 }

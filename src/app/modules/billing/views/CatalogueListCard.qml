@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// A product of the catalogue list: a small picture, its name and price. A tap adds
+// it to the order.
+ItemDelegate {
+    id: card
+
+    required property var product
+    property bool showsPicture: true
+    signal tapped()
+
+    padding: 0
+    Material.rippleColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.15)
+    background: Rectangle {
+        radius: 8
+        color: Theme.surface
+        border.color: Qt.rgba(0, 0, 0, 0.08)
+    }
+
+    contentItem: RowLayout {
+        spacing: 8
+        Item {
+            visible: card.showsPicture
+            Layout.preferredWidth: 50
+            Layout.preferredHeight: 50
+            clip: true
+            CataloguePicture {
+                anchors.fill: parent
+                source: card.product.imageUrl
+            }
+            CatalogueCodePill {
+                anchors { top: parent.top; right: parent.right; margins: 2 }
+                code: card.product.code
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: card.showsPicture ? 0 : 8
+            Layout.rightMargin: 8
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                text: card.product.name
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.fillWidth: true
+                text: StoreFormat.money(card.product.price)
+                color: Theme.primary
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    onClicked: tapped()
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// One key of the sales keypad. A tap sends the key string to the keypad grammar and
+// does nothing else. In the keypad rows a key keeps its size; in the operator column
+// (fill set) it takes its flex share of the column.
+Item {
+    id: key
+
+    required property string keyString
+    required property BillingController controller
+    property int flex: 1
+    property bool fill: false
+
+    readonly property string tone: KeypadKeys.tone(keyString)
+    readonly property color toneColor: tone === "equals" ? "#2E7D32"
+                                     : tone === "clear" ? "#D32F2F"
+                                     : tone === "operator" ? "#546E7A"
+                                     : tone === "digit" ? "#36454F"
+                                     : AppColors.grey500
+    readonly property string face: KeypadKeys.face(keyString, StoreFormat.currencySymbol())
+
+    implicitWidth: 55
+    implicitHeight: 45
+    Layout.fillWidth: fill
+    Layout.fillHeight: fill
+    Layout.preferredHeight: fill ? implicitHeight * flex : implicitHeight
+
+    function press() {
+        if (typeof controller.onButtonPressed === "function")
+            controller.onButtonPressed(keyString)
+    }
+
+    // The raised edge.
+    Rectangle {
+        anchors.fill: cap
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        radius: cap.radius
+        color: Qt.darker(key.toneColor, 1.6)
+    }
+    Rectangle {
+        id: cap
+        anchors.fill: parent
+        anchors.bottomMargin: 2
+        radius: 8
+        color: pointer.pressed ? Qt.darker(key.toneColor, 1.2) : key.toneColor
+        Label {
+            anchors.fill: parent
+            text: key.face
+            color: "white"
+            font.pixelSize: KeypadKeys.fontSize(key.keyString)
+            font.weight: Font.DemiBold
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 10
+        }
+    }
+
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: key.press()
+    }
+
+    ToolTip.visible: pointer.containsMouse
+    ToolTip.delay: 400
+    ToolTip.text: KeypadKeys.tooltip(keyString, controller.keypadKeyLabels ?? ({}))
+}

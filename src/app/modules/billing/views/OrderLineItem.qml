@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// One cart line: its cells coloured by kitchen status, a tap to select it (or, when
+// refunding, to pick it), the actions of the selected line, and the refund amount
+// controls of a picked one.
+Rectangle {
+    id: tile
+
+    required property BillingController controller
+    required property int index
+    required property var line
+    signal noteRequested(int index, var line)
+
+    readonly property bool refundMode: controller.isRefund && !controller.isEdit
+    readonly property bool selected: controller.selectedIndex === index
+    readonly property var refundItems: controller.refundItems ?? []
+    readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
+    readonly property string status: line.kotSendStatus
+    readonly property bool kitchenKept: controller.isKOTEnable && (status === "sent" || status === "cancelled")
+    readonly property bool showsActions: selected && !controller.isRefund
+
+    function statusColor() {
+        if (!controller.isKOTEnable)
+            return Theme.text
+        if (status === "sent")
+            return "#2E7D32"
+        if (status === "cancelled")
+            return "#D32F2F"
+        return Theme.text
+    }
+
+    function call(member, ...args) {
+        if (typeof controller[member] === "function")
+            controller[member](...args)
+    }
+
+    function toggleRefundPick() {
+        call("toggleRefundItemSelection", line)
+    }
+
+    implicitHeight: body.implicitHeight + 10
+    radius: 10
+    color: pickedForRefund ? Qt.rgba(Theme.error.r, Theme.error.g, Theme.error.b, 30 / 255)
+         : selected ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 30 / 255)
+         : "transparent"
+    Behavior on color { ColorAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: {
+            if (tile.refundMode)
+                tile.toggleRefundPick()
+            else
+                tile.controller.selectedIndex = tile.selected ? -1 : tile.index
+        }
+    }
+
+    ColumnLayout {
+        id: body
+        anchors { fill: parent; margins: tile.refundMode ? 0 : 5; rightMargin: 5 }
+        spacing: 5
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            CheckBox {
+                visible: tile.refundMode
+                checked: tile.pickedForRefund
+                padding: 0
+                onClicked: tile.toggleRefundPick()
+            }
+            OrderLineColumns {
+                objectName: "lineCells"
+                Layout.fillWidth: true
+                cells: [tile.line.name,
+                        OrderLineFigures.amountText(tile.line),
+                        tile.line.price.toFixed(2),
+                        tile.line.tax.toFixed(2),
+                        OrderLineFigures.lineTotal(tile.line).toFixed(2)]
+                textColor: tile.statusColor()
+                struck: tile.controller.isKOTEnable && tile.status === "cancelled"
+            }
+        }
+
+        RowLayout {
+            objectName: "lineActions"
+            visible: tile.showsActions
+            Layout.fillWidth: true
+            spacing: 6
+            Label {
+                objectName: "kotStatus"
+                visible: tile.controller.isKOTEnable
+                text: qsTr("kot") + ": " + tile.status
+                color: tile.statusColor()
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Item { Layout.fillWidth: true; visible: !tile.controller.isKOTEnable }
+            IconButton {
+                objectName: "reMeasureButton"
+                visible: tile.line.weighed
+                icon: "scale"
+                tooltip: qsTr("re_measure")
+                color: AppColors.grey600
+                action: () => tile.call("reMesure", tile.index, tile.line)
+            }
+            IconButton {
+                objectName: "noteButton"
+                visible: !tile.kitchenKept
+                icon: "note"
+                tooltip: qsTr("add_note")
+                color: "#F57C00"
+                action: () => tile.noteRequested(tile.index, tile.line)
+            }
+            IconButton {
+                objectName: "editButton"
+                visible: !tile.kitchenKept
+                icon: "edit"
+                tooltip: qsTr("edit_product")
+                color: "#1E88E5"
+                action: () => tile.call("showEditDialog", tile.line, tile.index)
+            }
+            IconButton {
+                objectName: "removeButton"
+                icon: "delete"
+                tooltip: qsTr("remove_product")
+                color: "#E53935"
+                action: () => {
+                    tile.call("removeItemAt", tile.index)
+                    tile.controller.selectedIndex = -1
+                }
+            }
+        }
+
+        OrderLineRefundControls {
+            visible: tile.refundMode && tile.pickedForRefund && controls.shown
+            Layout.alignment: Qt.AlignRight
+            Layout.bottomMargin: 5
+            controller: tile.controller
+            productId: tile.line.id
+            controls: OrderLineFigures.refundControls(tile.line, tile.refundItems, tile.controller.orderItems)
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import Orvek
+
+// The cart lines, one tile each with a thin divider between them. The lines are
+// rebuilt on every change of the cart while the scroll position stays; the list
+// glides to its end when the controller adds a line.
+Flickable {
+    id: list
+
+    required property BillingController controller
+    signal noteRequested(int index, var line)
+
+    readonly property real bottomY: Math.max(0, contentHeight - height)
+
+    clip: true
+    contentWidth: width
+    contentHeight: lines.height
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+    function scrollToBottom() {
+        settle.restart()
+    }
+
+    Column {
+        id: lines
+        width: list.width
+        Repeater {
+            model: list.controller.orderItems
+            delegate: Column {
+                required property int index
+                required property var modelData
+                width: lines.width
+                OrderLineItem {
+                    width: parent.width
+                    controller: list.controller
+                    index: parent.index
+                    line: parent.modelData
+                    onNoteRequested: (index, line) => list.noteRequested(index, line)
+                }
+                Item {
+                    visible: parent.index < list.controller.orderItems.length - 1
+                    width: parent.width
+                    height: 8
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: parent.width
+                        height: 0.5
+                        color: Theme.border
+                    }
+                }
+            }
+        }
+    }
+
+    // The new line's tile is laid out first.
+    Timer {
+        id: settle
+        interval: 100
+        onTriggered: glide.restart()
+    }
+    NumberAnimation {
+        id: glide
+        target: list
+        property: "contentY"
+        to: list.bottomY
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+
+    Connections {
+        target: list.controller
+        function onScrollToBottomRequested() { list.scrollToBottom() }
+    }
+}

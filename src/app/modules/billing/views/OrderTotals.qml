@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The order's figures at the foot of its lines: count, subtotal, discount and tax on
+// the left; the amount due on the right, and in a refund the refund amount too.
+RowLayout {
+    id: totals
+
+    required property BillingController controller
+    readonly property bool refundLayout: controller.isRefund && !controller.isEdit
+    readonly property color moneyGreen: "#2E7D32"
+    readonly property color moneyRed: "#D32F2F"
+
+    spacing: 16
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        spacing: 2
+        OrderTotalsRow {
+            objectName: "itemsRow"
+            Layout.fillWidth: true
+            label: qsTr("items")
+            value: String(totals.controller.orderItems.length)
+        }
+        OrderTotalsRow {
+            Layout.fillWidth: true
+            label: qsTr("subtotal")
+            value: StoreFormat.money(totals.controller.subtotal)
+        }
+        OrderTotalsRow {
+            objectName: "discountRow"
+            Layout.fillWidth: true
+            label: qsTr("discount")
+            value: "- " + StoreFormat.money(totals.controller.discount)
+            valueColor: totals.moneyRed
+        }
+        OrderTotalsRow {
+            Layout.fillWidth: true
+            label: qsTr("tax")
+            value: StoreFormat.money(totals.controller.totalTax)
+        }
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.alignment: Qt.AlignVCenter
+        spacing: 2
+
+        Label {
+            visible: !totals.refundLayout
+            text: qsTr("total")
+            font.pixelSize: 16
+            color: Theme.secondaryText
+            Layout.alignment: Qt.AlignRight
+        }
+        Label {
+            objectName: "amountDue"
+            visible: !totals.refundLayout
+            text: StoreFormat.money(totals.controller.grandTotal)
+            font.pixelSize: 30
+            font.bold: true
+            color: totals.moneyGreen
+            horizontalAlignment: Text.AlignRight
+            // A big sale on a narrow screen shrinks rather than spills.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 14
+            Layout.fillWidth: true
+        }
+
+        OrderTotalsRow {
+            visible: totals.refundLayout
+            Layout.fillWidth: true
+            label: qsTr("total")
+            value: StoreFormat.money(totals.controller.grandTotal)
+            valueColor: totals.moneyGreen
+            valueSize: 18
+            valueBold: true
+        }
+        OrderTotalsRow {
+            objectName: "refundRow"
+            visible: totals.refundLayout
+            Layout.fillWidth: true
+            label: qsTr("refund")
+            value: StoreFormat.money(totals.controller.refundTotal)
+            valueColor: totals.moneyRed
+            valueSize: 25
+            valueBold: true
+        }
+    }
+}
