@@ -26,6 +26,12 @@ void Messenger::toast(const QString &message, int kind)
     emit toastRequested(message, kind);
 }
 
+void Messenger::replaceToast(const QString &message, int kind)
+{
+    emit toastsCleared();
+    toast(message, kind);
+}
+
 void Messenger::snackbar(const QString &title, const QString &message, int kind)
 {
     history_.append(title.isEmpty() ? message : title + QStringLiteral(": ") + message);

@@ -30,6 +30,8 @@ public:
     static Messenger *create(QQmlEngine *, QJSEngine *);
 
     Q_INVOKABLE void toast(const QString &message, int kind = Info);
+    // Takes the toasts still showing away first, so only this one is seen.
+    Q_INVOKABLE void replaceToast(const QString &message, int kind = Info);
     Q_INVOKABLE void snackbar(const QString &title, const QString &message, int kind = Info);
 
     QCoro::Task<bool> confirm(const QString &title, const QString &message,
@@ -52,6 +54,7 @@ public:
 
 signals:
     void toastRequested(const QString &message, int kind);
+    void toastsCleared();
     void snackbarRequested(const QString &title, const QString &message, int kind);
     void dialogRequested(int id, const QString &title, const QString &message,
                          const QString &confirmLabel, const QString &cancelLabel);

@@ -4,8 +4,11 @@
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
 #include "modules/accountsetup/bindings/accountsetup_binding.h"
+#include "modules/delete_account/bindings/delete_account_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
+#include "modules/register/bindings/register_binding.h"
+#include "modules/resetpin/bindings/resetpin_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
 #include "modules/login/bindings/login_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
@@ -33,7 +36,7 @@ const QList<RouteEntry> &AppPages::routes()
     static const QList<RouteEntry> table = {
         RouteEntry{"/home", homeBinding, "modules/home/views/HomeView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/register", "RegisterView"),
+        RouteEntry{"/register", registerBinding, "modules/register/views/RegisterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
         RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
@@ -56,7 +59,7 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/create-product", "CreateProductView"),
-        notBuiltYet("/resetpin", "ResetpinView"),
+        RouteEntry{"/resetpin", resetpinBinding, "modules/resetpin/views/ResetpinView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/categories", "CategoriesView"),
         notBuiltYet("/create-cetegory", "CreateCetegoryView"),
         notBuiltYet("/bills", "BillsView"),
@@ -71,7 +74,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/cash-drawers", "CashDrawersView"),
         notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
         notBuiltYet("/customers", "CustomersView"),
-        notBuiltYet("/delete-account", "DeleteAccountView"),
+        RouteEntry{"/delete-account", deleteAccountBinding, "modules/delete_account/views/DeleteAccountView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/localisation", localisationBinding, "modules/localisation/views/LocalisationView.qml", {},
                    RouteTransition::Fade},
         notBuiltYet("/create-customer", "CreateCustomerView"),

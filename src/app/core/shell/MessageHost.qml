@@ -99,6 +99,7 @@ Item {
     Connections {
         target: Messenger
         function onToastRequested(message, kind) { toasts.append({ message: message, kind: kind }) }
+        function onToastsCleared() { toasts.clear() }
         function onSnackbarRequested(title, message, kind) {
             toasts.append({ message: title.length ? title + "\n" + message : message, kind: kind })
         }

@@ -73,6 +73,31 @@ void toastAnswerMessage(const Json &body, const QString &fallback)
         Messenger::instance().toast(QString::fromStdString(body["message"].get<std::string>()));
 }
 
+QVariantMap codeRequestFailure(const FunctionOutcome &outcome, const CodeRequestTexts &texts,
+                               const QString &refusalLogLine)
+{
+    const QString phoneKey = QString::fromUtf8("mobile_number");
+    if (outcome.answer) {
+        reportFunctionFailure(texts.operation, texts.answerReport);
+        return {{phoneKey, answerMessage(outcome.answer->data, texts.answerFallback)}};
+    }
+    if (outcome.refusal) {
+        reportFunctionFailure(texts.operation, refusalLogLine, outcome.failure);
+        return {{phoneKey, answerMessage(outcome.refusal->details(), QString::fromUtf8("Failed to send OTP"))}};
+    }
+    const QString text = outcome.errorText();
+    reportFunctionFailure(texts.operation, text, outcome.failure);
+    return {{QString::fromUtf8("_general"), QString::fromUtf8("Exception: ") + text}};
+}
+
+void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome &outcome)
+{
+    const QString reason = outcome.refusal ? outcome.refusal->reasonPhrase() : QString();
+    reportFunctionFailure(operation, QString::fromUtf8("FunctionException in ") + operation + QString::fromUtf8(": ") + reason,
+                          outcome.failure);
+    Messenger::instance().toast(reason);
+}
+
 void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure)
 {
     qCWarning(lcFunctions).noquote() << logLine;

@@ -4,6 +4,7 @@
 #include "platform/backend_client/backend_exceptions.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -40,6 +41,25 @@ bool hasTextMessage(const Json &body);
 // Toasts the body's "message" when it is a text, `fallback` when the body is no
 // object or has none, and nothing when the message is of another kind.
 void toastAnswerMessage(const Json &body, const QString &fallback);
+
+// How a screen that asks for a one-time code names a request that did not send one.
+struct CodeRequestTexts
+{
+    QString operation;      // the name failures are reported under
+    QString answerFallback; // the message when a 2xx answer other than 200 holds none
+    QString answerReport;   // the error reported for such an answer
+};
+
+// What the screen shows when no code was sent: {"mobile_number": the backend's
+// message} for an answer or a refusal, {"_general": "Exception: " and the error}
+// for any other failure. Reports the failure; a refusal is logged as
+// `refusalLogLine`.
+QVariantMap codeRequestFailure(const FunctionOutcome &outcome, const CodeRequestTexts &texts,
+                               const QString &refusalLogLine);
+
+// A refusal whose HTTP reason phrase is what the person sees: logged as
+// "FunctionException in <operation>: <reason phrase>", reported, and toasted.
+void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome &outcome);
 
 // Logs the line and records the failure under the operation's name.
 void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure);

@@ -54,9 +54,19 @@ QCoro::Task<> PhoneEntry::pickCountryFromSheet()
     self->setCountry(country->phonePrefix, country->flagUrl);
 }
 
+void PhoneEntry::setMessageKeys(const QString &emptyKey, const QString &invalidKey)
+{
+    emptyKey_ = emptyKey;
+    invalidKey_ = invalidKey;
+}
+
 bool PhoneEntry::validate()
 {
-    const QString key = checkMessageKey(dialCode_, text_);
+    QString key = checkMessageKey(dialCode_, text_);
+    if (key == QLatin1String("please_enter_phone_number"))
+        key = emptyKey_;
+    else if (key == QLatin1String("enter_valid_phone"))
+        key = invalidKey_;
     setError(key.isEmpty() ? QString() : trKey(key));
     return key.isEmpty();
 }

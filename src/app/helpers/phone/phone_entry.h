@@ -32,6 +32,9 @@ public:
 
     // Opens the country picker; a chosen country sets the dial code and flag.
     Q_INVOKABLE void pickCountry();
+    // The translation keys of the local check's messages, for a screen whose texts
+    // name them differently.
+    void setMessageKeys(const QString &emptyKey, const QString &invalidKey);
     // Runs the local check and shows its message; true when the number passes.
     bool validate();
     // The number as the backend and the session store keep it: a plus sign and
@@ -58,6 +61,8 @@ private:
     QString flagUrl_;
     QString text_;
     QString error_;
+    QString emptyKey_ = QStringLiteral("please_enter_phone_number");
+    QString invalidKey_ = QStringLiteral("enter_valid_phone");
 };
 
 } // namespace orvek

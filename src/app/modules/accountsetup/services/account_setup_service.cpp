@@ -22,23 +22,17 @@ QCoro::Task<std::optional<QVariantMap>> AccountSetupService::sendOTP(QString pho
     const QString function = QString::fromUtf8("send_signup_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
+    auto call = callFunction(function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return std::nullopt;
-    if (outcome.answer) {
-        const QString message = answerMessage(outcome.answer->data, QString::fromUtf8("Failed to send signup OTP"));
-        reportFunctionFailure(QString::fromUtf8("sendOTP"), QString::fromUtf8("send_signup_otp failed"));
-        co_return QVariantMap{{QString::fromUtf8("mobile_number"), message}};
-    }
-    if (outcome.refusal) {
-        const QString message = answerMessage(outcome.refusal->details(), QString::fromUtf8("Failed to send OTP"));
-        reportFunctionFailure(QString::fromUtf8("sendOTP"), QString::fromUtf8("sendOTP FunctionException: ") + message,
-                              outcome.failure);
-        co_return QVariantMap{{QString::fromUtf8("mobile_number"), message}};
-    }
-    const QString text = outcome.errorText();
-    reportFunctionFailure(QString::fromUtf8("sendOTP"), text, outcome.failure);
-    co_return QVariantMap{{QString::fromUtf8("_general"), QString::fromUtf8("Exception: ") + text}};
+    const CodeRequestTexts texts{QString::fromUtf8("sendOTP"), QString::fromUtf8("Failed to send signup OTP"),
+                                 QString::fromUtf8("send_signup_otp failed")};
+    const QString refusalLog = outcome.refusal
+        ? QString::fromUtf8("sendOTP FunctionException: ")
+            + answerMessage(outcome.refusal->details(), QString::fromUtf8("Failed to send OTP"))
+        : QString();
+    co_return codeRequestFailure(outcome, texts, refusalLog);
 }
 
 } // namespace orvek

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "helpers/storages/secure_storage.h"
+#include "modules/printer/controllers/printer_controller.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -45,7 +46,16 @@ void DeviceSheetController::setPrinter(std::optional<SavedPrinter> printer)
 
 void DeviceSheetController::load()
 {
+    registeredPrinterController();
     loadPrinter();
+}
+
+// The printers screen's controller prints the test page: one already registered (its
+// screen is open, or an earlier sheet made it) stays in use, else the sheet registers
+// one, which stays after the sheet closes.
+PrinterController *DeviceSheetController::registeredPrinterController()
+{
+    return ControllerRegistry::instance().put<PrinterController>(new PrinterController);
 }
 
 QCoro::Task<> DeviceSheetController::loadPrinter()
@@ -69,13 +79,32 @@ void DeviceSheetController::manage()
 
 void DeviceSheetController::testPrint()
 {
+    runTestPrint();
+}
+
+QCoro::Task<> DeviceSheetController::runTestPrint()
+{
     if (!printer_ || printerBusy_)
-        return;
-    // The saved printers screen's controller prints the sample receipt; until it is
-    // part of the application there is nothing to print with.
-    if (!ControllerRegistry::instance().find(QStringLiteral("orvek::PrinterController")))
-        Messenger::instance().toast(QStringLiteral("Print failed: printer management is not available"),
-                                    Messenger::Error);
+        co_return;
+    QPointer<DeviceSheetController> self(this);
+    setPrinterBusy(true);
+    const SavedPrinter printer = *printer_;
+    QPointer<PrinterController> printers = registeredPrinterController();
+    QString failure;
+    try {
+        auto printing = printers->testPrint(printer);
+        co_await printing;
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    if (!failure.isEmpty()) {
+        qCWarning(lcDeviceSheet).noquote() << "Test print failed:" << failure;
+        Messenger::instance().toast(QStringLiteral("Print failed: ") + failure, Messenger::Error);
+    }
+    if (self)
+        setPrinterBusy(false);
 }
 
 void DeviceSheetController::setPrinterBusy(bool busy)

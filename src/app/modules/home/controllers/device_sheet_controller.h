@@ -9,6 +9,8 @@
 
 namespace orvek {
 
+class PrinterController;
+
 // One opening of the device sheet: the default printer as it was when the sheet
 // opened, and whether its button is busy.
 class DeviceSheetController : public QObject
@@ -32,7 +34,10 @@ public:
     Q_INVOKABLE void load();
     // "Manage": closes the sheet and opens the saved printers screen.
     Q_INVOKABLE void manage();
+    // "Test Print": the test page on the printer the sheet shows; the button is busy
+    // until it ends, and a failure shows as a toast.
     Q_INVOKABLE void testPrint();
+    QCoro::Task<> runTestPrint();
 
     void setPrinter(std::optional<SavedPrinter> printer);
 
@@ -42,6 +47,7 @@ signals:
     void closeRequested();
 
 private:
+    static PrinterController *registeredPrinterController();
     QCoro::Task<> loadPrinter();
     void setPrinterBusy(bool busy);
 

@@ -9,27 +9,57 @@ Q_LOGGING_CATEGORY(lcSignOut, "orvek.signout")
 
 namespace orvek {
 
-QCoro::Task<> signOutMember(LoginService service)
+namespace {
+
+enum class Forget { Session, Everything };
+
+QCoro::Task<> forgetSession()
 {
-    co_await service.signOut();
+    co_await SecureStorage::setLoginStatus(false);
+    co_await SecureStorage::clearAccessToken();
+    co_await SecureStorage::clearBusinessName();
+    co_await SecureStorage::clearBills();
+    co_await SecureStorage::clearBillNumber();
+    co_await SecureStorage::clearStoreId();
+    co_await SecureStorage::clearPermissions();
+    co_await SecureStorage::clearAllScreenPreviews();
+    // A session ended at the backend leaves nothing behind that could start
+    // another one or name the member.
+    for (const char *key : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::memberId,
+                            StorageKeys::userName, StorageKeys::roleId})
+        co_await SecureStorage::deleteKey(QString::fromLatin1(key));
+}
+
+QCoro::Task<> signOut(LoginService service, Forget forget)
+{
+    auto ended = service.signOut();
+    co_await ended;
     try {
-        co_await SecureStorage::setLoginStatus(false);
-        co_await SecureStorage::clearAccessToken();
-        co_await SecureStorage::clearBusinessName();
-        co_await SecureStorage::clearBills();
-        co_await SecureStorage::clearBillNumber();
-        co_await SecureStorage::clearStoreId();
-        co_await SecureStorage::clearPermissions();
-        co_await SecureStorage::clearAllScreenPreviews();
-        // A session ended at the backend leaves nothing behind that could start
-        // another one or name the member.
-        for (const char *key : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::memberId,
-                                StorageKeys::userName, StorageKeys::roleId})
-            co_await SecureStorage::deleteKey(QString::fromLatin1(key));
+        if (forget == Forget::Everything) {
+            auto cleared = SecureStorage::clearAll();
+            co_await cleared;
+        } else {
+            auto cleared = forgetSession();
+            co_await cleared;
+        }
     } catch (const std::exception &error) {
         qCWarning(lcSignOut).noquote() << "Sign-out could not clear the device store:" << error.what();
     }
     Router::instance().offAll(QString::fromLatin1("/login"));
+}
+
+} // namespace
+
+QCoro::Task<> signOutMember(LoginService service)
+{
+    auto done = signOut(service, Forget::Session);
+    co_await done;
+}
+
+QCoro::Task<> signOutAndForgetDevice(LoginService service)
+{
+    auto done = signOut(service, Forget::Everything);
+    co_await done;
 }
 
 } // namespace orvek

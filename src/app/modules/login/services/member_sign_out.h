@@ -12,4 +12,8 @@ namespace orvek {
 // preferences and device records stay.
 QCoro::Task<> signOutMember(LoginService service = LoginService());
 
+// The same, after the account itself was deleted: nothing of it may stay, so every
+// key of the device store goes (phone, store profile, printers, scale, settings).
+QCoro::Task<> signOutAndForgetDevice(LoginService service);
+
 } // namespace orvek

@@ -2,8 +2,8 @@
 
 #include "core/router.h"
 #include "core/translations/app_translations.h"
-#include "helpers/phone/phone_entry.h"
 #include "helpers/storages/secure_storage.h"
+#include "helpers/utils/pin_rule.h"
 
 #include <QPointer>
 
@@ -14,12 +14,6 @@ namespace {
 QString required(const QString &labelKey)
 {
     return trParams(QString::fromUtf8("is_required_field"), {{QString::fromUtf8("field"), trKey(labelKey)}});
-}
-
-// Sign-in accepts digits only, so a PIN of anything else would lock the owner out.
-bool isSixDigits(const QString &pin)
-{
-    return pin.size() == 6 && PhoneEntry::digitsOnly(pin) == pin;
 }
 
 } // namespace
@@ -139,11 +133,11 @@ bool StoredetailsController::validate()
         errors.insert(QString::fromUtf8("storeName"), required(QString::fromUtf8("store_name")));
     if (pin.isEmpty())
         errors.insert(QString::fromUtf8("pin"), required(QString::fromUtf8("login_pin_6_digit")));
-    else if (!isSixDigits(pin))
+    else if (!isSixDigitPin(pin))
         errors.insert(QString::fromUtf8("pin"), trKey(QString::fromUtf8("pin_must_be_6_digits")));
     if (confirm.isEmpty())
         errors.insert(QString::fromUtf8("confirmPin"), required(QString::fromUtf8("confirm_pin")));
-    else if (!isSixDigits(confirm))
+    else if (!isSixDigitPin(confirm))
         errors.insert(QString::fromUtf8("confirmPin"), trKey(QString::fromUtf8("pin_must_be_6_digits")));
     else if (confirm != pin)
         errors.insert(QString::fromUtf8("confirmPin"), trKey(QString::fromUtf8("pins_do_not_match")));

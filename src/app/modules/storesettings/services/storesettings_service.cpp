@@ -162,13 +162,17 @@ QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
     };
     try {
         const Json body{{"phone", phone.toStdString()}, {"dryRun", false}};
-        const auto answer = co_await client_.functions().invoke(QStringLiteral("delete_account"), body);
+        const FunctionsClient functions = client_.functions();
+        const QString name = QStringLiteral("delete_account");
+        const QByteArray method("POST");
+        const HeaderList headers;
+        auto call = functions.invoke(name, body, method, headers);
+        const auto answer = co_await call;
         qCInfo(lcStoreSettings) << "Delete Store Status: " << answer.status;
-        if (answer.status == 200) {
-            Messenger::instance().toast(QStringLiteral("Store deleted successfully"), Messenger::Success);
-            co_return true;
-        }
-        co_return false;
+        // The client only sees 2xx answers here, and any of them means the store is
+        // gone: reporting one as a failure would keep a session to a deleted store.
+        Messenger::instance().toast(QStringLiteral("Store deleted successfully"), Messenger::Success);
+        co_return true;
     } catch (const FunctionException &error) {
         logAndReport("DeleteStore Error: " + error.toString(), error, "deleteStore");
         failed(error.toString());

@@ -5,20 +5,25 @@
 
 namespace orvek {
 
+std::optional<VerificationModel> readVerification(const Json &answer, const QString &operation)
+{
+    try {
+        return VerificationModel::fromJson(answer);
+    } catch (const std::exception &error) {
+        reportFunctionFailure(operation, QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QString code, QString phone)
 {
     const QString function = QString::fromUtf8("verify_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}, {"otp", code.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
-    if (outcome.isOk()) {
-        try {
-            co_return VerificationModel::fromJson(outcome.answer->data);
-        } catch (const std::exception &error) {
-            reportFunctionFailure(QString::fromUtf8("verifyOTP"), QString::fromUtf8(error.what()));
-            co_return std::nullopt;
-        }
-    }
+    auto call = callFunction(function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await call;
+    if (outcome.isOk())
+        co_return readVerification(outcome.answer->data, QString::fromUtf8("verifyOTP"));
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to verify OTP"));
         reportFunctionFailure(QString::fromUtf8("verifyOTP"), QString::fromUtf8("verify_otp failed"));
@@ -40,17 +45,15 @@ QCoro::Task<bool> VerificationService::reSendOTP(QString phone)
     const QString function = QString::fromUtf8("send_signup_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    const FunctionOutcome outcome = co_await callFunction(function, body, headers);
+    auto call = callFunction(function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return true;
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to send OTP"));
         reportFunctionFailure(QString::fromUtf8("reSendOTP"), QString::fromUtf8("send_signup_otp failed"));
     } else if (outcome.refusal) {
-        reportFunctionFailure(QString::fromUtf8("reSendOTP"),
-                              QString::fromUtf8("FunctionException in reSendOTP: ") + outcome.refusal->reasonPhrase(),
-                              outcome.failure);
-        Messenger::instance().toast(outcome.refusal->reasonPhrase());
+        reportRefusalAndToastReason(QString::fromUtf8("reSendOTP"), outcome);
     } else {
         reportFunctionFailure(QString::fromUtf8("reSendOTP"), outcome.errorText(), outcome.failure);
     }

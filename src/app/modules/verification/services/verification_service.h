@@ -7,6 +7,10 @@
 
 namespace orvek {
 
+// The code check's answer as a record; an unreadable one is reported under
+// `operation` and gives nothing.
+std::optional<VerificationModel> readVerification(const nlohmann::ordered_json &answer, const QString &operation);
+
 // Checks the sign-up code and sends a new one.
 class VerificationService
 {

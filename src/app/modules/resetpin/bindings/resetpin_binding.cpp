@@ -1,0 +1,15 @@
+#include "modules/resetpin/bindings/resetpin_binding.h"
+
+#include "core/registry.h"
+#include "modules/resetpin/controllers/resetpin_controller.h"
+
+namespace orvek {
+
+QObject *resetpinBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<ResetpinController>([] { return new ResetpinController; });
+    return registry.find<ResetpinController>();
+}
+
+} // namespace orvek
