@@ -6,6 +6,7 @@
 #include "modules/printer/controllers/printer_controller.h"
 #include "modules/screen_printer/controllers/screen_printer_controller.h"
 #include "support/await_task.h"
+#include "support/qml_view_host.h"
 #include "support/recording_spooler.h"
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
@@ -25,28 +26,6 @@ using namespace orvek;
 using orvek::testing::awaitTask;
 
 namespace {
-
-// QML's own warnings that reach the message log (binding loops, layout
-// problems) as well as those the engine reports.
-QStringList &loggedQmlProblems()
-{
-    static QStringList problems;
-    return problems;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlProblem(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QString category = QString::fromLatin1(context.category ? context.category : "");
-    const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
-        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-        || message.contains(QLatin1String("qrc:"));
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
-        loggedQmlProblems().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 SavedPrinter printer(const QString &address, const QString &name, PrinterConnectionType type)
 {
@@ -72,25 +51,15 @@ protected:
         awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}}));
         awaitTask(SecureStorage::saveScreenPreview(
             QStringLiteral("till - 1"), QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
-        prepareQmlEngine(engine);
-        loggedQmlProblems().clear();
-        previousHandler = qInstallMessageHandler(recordQmlProblem);
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
-            for (const auto &w : list)
-                warnings << w.toString();
-        });
-        window.resize(480, 800);
     }
 
     void TearDown() override
     {
-        delete view;
-        view = nullptr;
-        qInstallMessageHandler(previousHandler);
+        host.close();
         SecureStoreFixture::TearDown();
     }
 
-    QStringList problems() const { return warnings + loggedQmlProblems(); }
+    QStringList problems() const { return host.problems(); }
 
     // Leaving a route releases its controller while the page is still on screen
     // (the pop transition); the page must take that quietly.
@@ -98,29 +67,16 @@ protected:
     {
         delete controller;
         QTest::qWait(50);
-        delete view;
-        view = nullptr;
-        QCoreApplication::processEvents();
+        host.close();
     }
 
     void load(const QString &file, QObject *controller)
     {
-        QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
-        ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
-        QObject *object =
-            component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
-        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
-        view = qobject_cast<QQuickItem *>(object);
-        ASSERT_NE(view, nullptr);
-        view->setParentItem(window.contentItem());
-        view->setSize(window.size());
-        window.show();
+        ASSERT_NE(host.show(file, {{QStringLiteral("controller"), QVariant::fromValue(controller)}}), nullptr)
+            << host.error.toStdString();
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQuickItem *view = nullptr;
-    QStringList warnings;
+    orvek::testing::QmlViewHost host;
 };
 
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
