@@ -6,7 +6,7 @@
 #include "modules/printer/controllers/printer_controller.h"
 #include "modules/screen_printer/controllers/screen_printer_controller.h"
 #include "support/await_task.h"
-#include "support/qml_problem_log.h"
+#include "support/qml_view_host.h"
 #include "support/recording_spooler.h"
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
@@ -51,20 +51,15 @@ protected:
         awaitTask(SecureStorage::saveNetworkPrinters({{{"name", "Bar"}, {"ip", "10.0.0.5"}}}));
         awaitTask(SecureStorage::saveScreenPreview(
             QStringLiteral("till - 1"), QStringLiteral("      ORVEK CAFE\nTea x2        40.00\n")));
-        prepareQmlEngine(engine);
-        qmlLog = std::make_unique<orvek::testing::QmlProblemLog>(engine);
-        window.resize(480, 800);
     }
 
     void TearDown() override
     {
-        delete view;
-        view = nullptr;
-        qmlLog.reset();
+        host.close();
         SecureStoreFixture::TearDown();
     }
 
-    QStringList problems() const { return qmlLog->problems(); }
+    QStringList problems() const { return host.problems(); }
 
     // Leaving a route releases its controller while the page is still on screen
     // (the pop transition); the page must take that quietly.
@@ -72,29 +67,16 @@ protected:
     {
         delete controller;
         QTest::qWait(50);
-        delete view;
-        view = nullptr;
-        QCoreApplication::processEvents();
+        host.close();
     }
 
     void load(const QString &file, QObject *controller)
     {
-        QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
-        ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
-        QObject *object =
-            component.createWithInitialProperties({{QStringLiteral("controller"), QVariant::fromValue(controller)}});
-        ASSERT_NE(object, nullptr) << component.errorString().toStdString();
-        view = qobject_cast<QQuickItem *>(object);
-        ASSERT_NE(view, nullptr);
-        view->setParentItem(window.contentItem());
-        view->setSize(window.size());
-        window.show();
+        ASSERT_NE(host.show(file, {{QStringLiteral("controller"), QVariant::fromValue(controller)}}), nullptr)
+            << host.error.toStdString();
     }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    QQuickItem *view = nullptr;
-    std::unique_ptr<orvek::testing::QmlProblemLog> qmlLog;
+    orvek::testing::QmlViewHost host;
 };
 
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)

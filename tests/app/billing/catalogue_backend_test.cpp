@@ -2,7 +2,6 @@
 // catalogue: real HTTP, real SQLite, a signed-in member of one store.
 #include "billing_fixture.h"
 
-#include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/categories/services/categories_services.h"
 #include "modules/create_price_list/services/price_list_services.h"
@@ -13,44 +12,20 @@
 #include "modules/taxsettings/services/taxsettings_service.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/backend_client/backend_session.h"
-#include "support/await_task.h"
-#include "support/secure_store_fixture.h"
-#include "support/test_backend.h"
+#include "support/signed_in_member.h"
 
 using namespace orvek;
 using namespace orvek::testing;
 
 namespace {
 
-class CatalogueAgainstBackend : public SecureStoreFixture
+class CatalogueAgainstBackend : public SignedInMemberFixture
 {
 protected:
     void SetUp() override
     {
-        SecureStoreFixture::SetUp();
-        Messenger::instance().clearHistory();
-        member = backend.createStoreWithMember("Corner Shop");
-        client = &BackendClient::initialize(backend.url().toString(), backend.anonKey());
-        awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
-        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
-        AppExceptionsService::setCollector([this](Json record) -> QCoro::Task<> {
-            reports.push_back(record);
-            co_return;
-        });
+        SignedInMemberFixture::SetUp();
         seed();
-    }
-
-    void TearDown() override
-    {
-        AppExceptionsService::setCollector({});
-        SecureStoreFixture::TearDown();
-    }
-
-    Json insert(const char *table, Json rows)
-    {
-        for (auto &row : rows)
-            row["store_id"] = member.storeId;
-        return awaitTask(client->from(table).insert(rows).select().execute());
     }
 
     std::string idOf(const Json &rows, const std::string &key, const std::string &value)
@@ -87,19 +62,7 @@ protected:
         insert("product_printer_numbers", Json::array({{{"product_id", tea}, {"printer_no", 2}}}));
     }
 
-    std::vector<std::string> reportedContexts() const
-    {
-        std::vector<std::string> contexts;
-        for (const auto &r : reports)
-            contexts.push_back(r["context"]);
-        return contexts;
-    }
-
-    test::TestBackend backend;
-    test::TestBackend::Member member;
-    BackendClient *client = nullptr;
     Json taxes, lists, portions, products;
-    std::vector<Json> reports;
 };
 
 TEST_F(CatalogueAgainstBackend, ProductsCarryPortionCountsAndPrinterNumbers)

@@ -1,15 +1,11 @@
 // BillsServices against a real local backend: stored bills, the refusal
 // messages, one bill per order key, and the guest bill.
-#include "core/messenger.h"
-#include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/models/bill_payload.h"
 #include "modules/bills/models/bills_model.h"
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
-#include "support/await_task.h"
-#include "support/secure_store_fixture.h"
-#include "support/test_backend.h"
+#include "support/signed_in_member.h"
 
 using namespace orvek;
 using namespace orvek::testing;
@@ -19,28 +15,13 @@ namespace {
 
 const char *kTea = "0b5e6a4c-1111-4a7e-9a0a-000000000001";
 
-class BillsServicesAgainstBackend : public SecureStoreFixture
+class BillsServicesAgainstBackend : public SignedInMemberFixture
 {
 protected:
     void SetUp() override
     {
-        SecureStoreFixture::SetUp();
-        Messenger::instance().clearHistory();
-        member = backend.createStoreWithMember("Corner Shop");
-        client = &BackendClient::initialize(backend.url().toString(), backend.anonKey());
-        awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
-        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
-        AppExceptionsService::setCollector([this](Json record) -> QCoro::Task<> {
-            reports.push_back(record);
-            co_return;
-        });
+        SignedInMemberFixture::SetUp();
         services = std::make_unique<BillsServices>(*client);
-    }
-
-    void TearDown() override
-    {
-        AppExceptionsService::setCollector({});
-        SecureStoreFixture::TearDown();
     }
 
     static ProductModel tea(qint64 quantity)
@@ -75,11 +56,7 @@ protected:
 
     int64_t bills() { return backend.sql("SELECT COUNT(*) AS n FROM bills").front()["n"].get<int64_t>(); }
 
-    TestBackend backend;
-    TestBackend::Member member;
-    BackendClient *client = nullptr;
     std::unique_ptr<BillsServices> services;
-    std::vector<Json> reports;
 };
 
 TEST_F(BillsServicesAgainstBackend, ASaleIsStoredAndItsReceiptComesBack)

@@ -1,0 +1,65 @@
+#pragma once
+
+// Header-only: it needs the application library, which the suites that
+// include it link.
+#include "app_startup.h"
+#include "core/router.h"
+#include "support/qml_problem_log.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace orvek::testing {
+
+// One view of the application's QML module shown offscreen in a window, and the
+// QML problems raised while it lives.
+class QmlViewHost
+{
+public:
+    QmlViewHost()
+    {
+        prepareQmlEngine(engine);
+        window.resize(480, 800);
+    }
+
+    ~QmlViewHost() { close(); }
+
+    // Creates the view (a file of the module) with these initial properties and
+    // shows it; null when it cannot be created, with the reason in `error`.
+    QQuickItem *show(const QString &file, const QVariantMap &properties)
+    {
+        close();
+        QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
+        QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(properties);
+        view = qobject_cast<QQuickItem *>(object);
+        if (!view) {
+            error = component.errorString();
+            delete object;
+            return nullptr;
+        }
+        view->setParentItem(window.contentItem());
+        view->setSize(window.size());
+        window.show();
+        return view;
+    }
+
+    void close()
+    {
+        delete view;
+        view = nullptr;
+        QCoreApplication::processEvents();
+    }
+
+    QStringList problems() const { return log.problems(); }
+
+    QQmlEngine engine;
+    QmlProblemLog log{engine};
+    QQuickWindow window;
+    QQuickItem *view = nullptr;
+    QString error;
+};
+
+} // namespace orvek::testing

@@ -1,0 +1,122 @@
+// The payment screen is no named route, so the route smoke test never shows it:
+// it is loaded here offscreen over an order with payment lines of every kind,
+// as a sale and as a refund, and must not raise a single QML warning.
+#include "core/router.h"
+#include "modules/billing/controllers/billing_controller.h"
+#include "support/qml_view_host.h"
+#include "support/signed_in_member.h"
+
+#include <QTest>
+#include <QUuid>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+using namespace orvek;
+using namespace orvek::testing;
+
+namespace {
+
+class PaymentViewTest : public SignedInMemberFixture
+{
+protected:
+    void SetUp() override
+    {
+        SignedInMemberFixture::SetUp();
+        for (const char *code : {"cash", "card", "upi", "points"})
+            backend.sql("INSERT INTO store_payment_methods (id, store_id, method_id, display_order) "
+                        "SELECT ?, ?, id, ? FROM payment_methods_master WHERE code = ?",
+                        {std::string("row-") + code, member.storeId, ++offered, code});
+        Router::instance().setRoutes({RouteEntry{"/home", nullptr, "home.qml"}});
+        Router::instance().offAll("/home");
+        billing = std::make_unique<BillingController>(BillingController::Options{});
+    }
+
+    void TearDown() override
+    {
+        host.close();
+        billing.reset();
+        Router::instance().reset();
+        SignedInMemberFixture::TearDown();
+    }
+
+    void load(bool isRefund)
+    {
+        view = host.show(BillingController::paymentViewFile(),
+                         {{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(billing.get()))},
+                          {QStringLiteral("isRefund"), isRefund}});
+        ASSERT_NE(view, nullptr) << host.error.toStdString();
+    }
+
+    int methodIndex(const char *code) const
+    {
+        for (int i = 0; i < billing->paymentMethods().size(); ++i)
+            if (billing->paymentMethods()[i].code == QString::fromLatin1(code))
+                return i;
+        return -1;
+    }
+
+    static ProductModel tea()
+    {
+        ProductModel line;
+        line.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        line.name = QStringLiteral("Masala Tea");
+        line.price = 100.0;
+        line.tax = 0.0;
+        line.unit = ProductUnit::qty;
+        line.quantity = Quantity::whole(1);
+        line.metadata = Metadata{};
+        return line;
+    }
+
+    QStringList problems() const { return host.problems(); }
+
+    QmlViewHost host;
+    QQuickItem *view = nullptr;
+    std::unique_ptr<BillingController> billing;
+    int offered = 0;
+};
+
+TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
+{
+    billing->loadOrderItems({tea()});
+    awaitTask(billing->checkout());
+    load(false);
+    QTest::qWait(50);
+    billing->tapPaymentMethod(methodIndex("card"));
+    billing->updatePaymentAmount(0, 40);
+    billing->tapPaymentMethod(methodIndex("cash"));
+    billing->updatePaymentAmount(1, 70);
+    billing->tapPaymentMethod(methodIndex("upi")); // nothing left to pay: stays off
+    EXPECT_FALSE(billing->validatePayments());     // the card's reference is empty
+    QTest::qWait(50);
+    billing->removePaymentLine(0);
+    billing->tapPaymentMethod(methodIndex("upi"));
+    QObject *upiSheet = view->findChild<QObject *>(QStringLiteral("upiSheet"));
+    ASSERT_NE(upiSheet, nullptr);
+    QMetaObject::invokeMethod(upiSheet, "open");
+    awaitTask(billing->prepareUpiSheet()); // no payee stored: the sheet asks for one
+    QTest::qWait(400);
+    awaitTask(SecureStorage::saveMerchantName("Corner Shop"));
+    awaitTask(SecureStorage::saveUpiId("corner@upi"));
+    awaitTask(billing->prepareUpiSheet()); // now with its QR code
+    QTest::qWait(100);
+    EXPECT_EQ(billing->paymentLineCount(), 2);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(PaymentViewTest, RefundScreenLoadsCleanly)
+{
+    load(true);
+    QTest::qWait(50);
+    QObject *reasons = view->findChild<QObject *>(QStringLiteral("refundReasonSheet"));
+    ASSERT_NE(reasons, nullptr);
+    QMetaObject::invokeMethod(reasons, "open");
+    QTest::qWait(400);
+    billing->setRefundReason(billing->refundReasons().value(0));
+    QTest::qWait(50);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+} // namespace
