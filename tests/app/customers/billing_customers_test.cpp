@@ -128,15 +128,16 @@ protected:
     {
         BillingCustomersTest::SetUp();
         asha = addCustomer({{"name", "Asha"}});
-        // A customer of another store: its membership here names a customer this store cannot see.
-        const auto other = backend.createStoreWithMember("Other Shop");
-        backend.sql("INSERT INTO customers (id, store_id, name) VALUES (?, ?, ?)",
-                    {"00000000-0000-4000-8000-0000000000aa", other.storeId, "Elsewhere"});
         insert("loyalty_memberships",
                Json::array({{{"customer_id", asha.toStdString()}, {"member_code", "C0042"}, {"status", "active"}},
-                            {{"customer_id", asha.toStdString()}, {"member_code", "C0043"}, {"status", "paused"}},
-                            {{"customer_id", "00000000-0000-4000-8000-0000000000aa"}, {"member_code", "C0044"},
-                             {"status", "active"}}}));
+                            {{"customer_id", asha.toStdString()}, {"member_code", "C0043"}, {"status", "paused"}}}));
+        // A membership naming a customer of another store, which this store cannot read.
+        const auto other = backend.createStoreWithMember("Other Shop");
+        backend.sql("INSERT INTO customers (id, store_id, name) VALUES (?, ?, 'Elsewhere')",
+                    {"00000000-0000-4000-8000-0000000000aa", other.storeId});
+        backend.sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, status) "
+                    "VALUES (?, ?, ?, 'C0044', 'active')",
+                    {"00000000-0000-4000-8000-0000000000ab", member.storeId, "00000000-0000-4000-8000-0000000000aa"});
     }
 
     QString asha;

@@ -22,7 +22,7 @@ protected:
 
     QStringList search(std::optional<QString> text)
     {
-        return namesOf(awaitTask(service.fetchPage(20, std::move(text), 0)));
+        return namesOf(awaitTask(service().fetchPage(20, std::move(text), 0)));
     }
 
     Json storedCustomer(const QString &id)
@@ -30,7 +30,7 @@ protected:
         return backend.sql("SELECT * FROM customers WHERE id = ?", {id.toStdString()}).front();
     }
 
-    CustomerService service{BackendClient::instance()};
+    CustomerService service() const { return CustomerService(*client); }
 };
 
 TEST_F(CustomerServiceTest, SearchFindsNamePhoneOrEmailLiterally)
@@ -67,20 +67,20 @@ TEST_F(CustomerServiceTest, PagesAreInclusiveRowRanges)
     for (int i = 0; i < 45; ++i)
         rows.push_back({{"name", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')).toStdString()}});
     insert("customers", rows);
-    EXPECT_EQ(namesOf(awaitTask(service.fetchPage(20, std::nullopt, 40))),
+    EXPECT_EQ(namesOf(awaitTask(service().fetchPage(20, std::nullopt, 40))),
               (QStringList{"C40", "C41", "C42", "C43", "C44"}));
-    EXPECT_EQ(awaitTask(service.fetchPage(20, std::nullopt, 20))->size(), 20);
-    EXPECT_EQ(awaitTask(service.fetchPage(20, std::nullopt, 60))->size(), 0);
+    EXPECT_EQ(awaitTask(service().fetchPage(20, std::nullopt, 20))->size(), 20);
+    EXPECT_EQ(awaitTask(service().fetchPage(20, std::nullopt, 60))->size(), 0);
 }
 
 TEST_F(CustomerServiceTest, LookupByIdGivesOneOrNone)
 {
     const QString id = addCustomer({{"name", "Asha"}});
-    const auto found = awaitTask(service.getCustomerDetailsById(id));
+    const auto found = awaitTask(service().getCustomerDetailsById(id));
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1);
     EXPECT_EQ(found->first().name, QStringLiteral("Asha"));
-    const auto none = awaitTask(service.getCustomerDetailsById(QStringLiteral("00000000-0000-4000-8000-000000000000")));
+    const auto none = awaitTask(service().getCustomerDetailsById(QStringLiteral("00000000-0000-4000-8000-000000000000")));
     ASSERT_TRUE(none.has_value()) << "no match is an empty list, not a failure";
     EXPECT_TRUE(none->isEmpty());
 }
@@ -92,7 +92,7 @@ TEST_F(CustomerServiceTest, CreateSendsOnlyWhatIsFilledAndAnswersTheStoredRow)
     record.phone = QString();
     record.email = QStringLiteral("");
     record.address = Address{};
-    const CustomerCreation created = awaitTask(service.createCustomer(record));
+    const CustomerCreation created = awaitTask(service().createCustomer(record));
     ASSERT_FALSE(created.errors);
     ASSERT_TRUE(created.customer && created.customer->id);
     const Json row = storedCustomer(*created.customer->id);
@@ -109,11 +109,11 @@ TEST_F(CustomerServiceTest, ASecondCustomerWithTheSamePhoneIsRefusedByName)
     CustomerModel first;
     first.name = QStringLiteral("Asha");
     first.phone = QStringLiteral("+919800000001");
-    ASSERT_FALSE(awaitTask(service.createCustomer(first)).errors);
+    ASSERT_FALSE(awaitTask(service().createCustomer(first)).errors);
 
     CustomerModel second = first;
     second.name = QStringLiteral("Asha again");
-    const CustomerCreation refused = awaitTask(service.createCustomer(second));
+    const CustomerCreation refused = awaitTask(service().createCustomer(second));
     ASSERT_TRUE(refused.errors);
     EXPECT_EQ(refused.errors->value("_general").toString(), QStringLiteral("This customer already exists"));
     EXPECT_FALSE(refused.customer);
@@ -123,11 +123,11 @@ TEST_F(CustomerServiceTest, ASecondCustomerWithTheSamePhoneIsRefusedByName)
     // The same conflict on update answers the same and is reported.
     CustomerModel other;
     other.name = QStringLiteral("Bala");
-    const CustomerCreation bala = awaitTask(service.createCustomer(other));
+    const CustomerCreation bala = awaitTask(service().createCustomer(other));
     ASSERT_TRUE(bala.customer);
     CustomerModel clash = *bala.customer;
     clash.phone = first.phone;
-    const auto answer = awaitTask(service.updateCustomer(clash));
+    const auto answer = awaitTask(service().updateCustomer(clash));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->value("_general").toString(), QStringLiteral("This customer already exists"));
     EXPECT_EQ(reports.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(CustomerServiceTest, UpdateNeverClearsWhatTheRecordLeavesEmpty)
     record.id = id;
     record.name = QStringLiteral("Asha Rao");
     record.email = QStringLiteral("");
-    EXPECT_FALSE(awaitTask(service.updateCustomer(record)));
+    EXPECT_FALSE(awaitTask(service().updateCustomer(record)));
     const Json row = storedCustomer(id);
     EXPECT_EQ(row["name"], "Asha Rao");
     EXPECT_EQ(row["email"], "asha@example.com");
@@ -150,9 +150,9 @@ TEST_F(CustomerServiceTest, UpdateNeverClearsWhatTheRecordLeavesEmpty)
 TEST_F(CustomerServiceTest, DeleteOfAnyIdSucceeds)
 {
     const QString id = addCustomer({{"name", "Asha"}});
-    EXPECT_TRUE(awaitTask(service.deleteCustomer(id)));
+    EXPECT_TRUE(awaitTask(service().deleteCustomer(id)));
     EXPECT_EQ(customerCount(), 0);
-    EXPECT_TRUE(awaitTask(service.deleteCustomer(id))) << "nothing left to delete is still a success";
+    EXPECT_TRUE(awaitTask(service().deleteCustomer(id))) << "nothing left to delete is still a success";
 }
 
 TEST_F(CustomerServiceTest, AnUnreachableBackendIsReportedAndAnsweredEmpty)

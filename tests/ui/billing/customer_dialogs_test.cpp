@@ -77,9 +77,12 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
     settle(100);
     tabs->setProperty("currentIndex", 0);
     settle(100);
+    // Delegates hang in the list's visual tree only.
+    auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("customerList"));
+    ASSERT_TRUE(list);
     QObject *row = nullptr;
-    for (QObject *shownRow : sheet->findChildren<QObject *>(QStringLiteral("customerRow")))
-        if (shownRow->property("index").toInt() == 0)
+    for (QQuickItem *shownRow : list->property("contentItem").value<QQuickItem *>()->childItems())
+        if (shownRow->objectName() == QLatin1String("customerRow") && shownRow->property("index").toInt() == 0)
             row = shownRow;
     ASSERT_TRUE(row);
     QMetaObject::invokeMethod(row, "clicked");

@@ -15,6 +15,7 @@ CustomerSelectionController::CustomerSelectionController(QObject *parent)
       paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
 {
     debounce_.setSingleShot(true);
+    debounce_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
     debounce_.setInterval(searchDebounce);
     connect(&debounce_, &QTimer::timeout, this, &CustomerSelectionController::refresh);
 }
