@@ -73,8 +73,9 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
         billing->removeItemAt(1);
         const bool stays = *r.after != '\0';
         ASSERT_EQ(billing->orderItems().size(), stays ? 2 : 1);
-        if (stays)
+        if (stays) {
             EXPECT_EQ(at(1).kotSendStatusText(), r.after);
+        }
         // A cancelled line counts in no total: only the rice is left to pay.
         EXPECT_EQ(billing->grandTotal(), 80.0);
         EXPECT_EQ(sound->played, QStringList{"sounds/remove.mp3"});
