@@ -53,6 +53,8 @@ public:
 
     QVariant arguments() const;
     QString currentPath() const;
+    // Each entry to a route gets its own id; 0 with an empty stack.
+    int currentEntryId() const { return stack_.isEmpty() ? 0 : stack_.last().id; }
     int depth() const { return static_cast<int>(stack_.size()); }
     QStringList paths() const;
 

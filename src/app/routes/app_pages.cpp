@@ -1,6 +1,7 @@
 #include "routes/app_pages.h"
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
+#include "modules/billing/bindings/billing_binding.h"
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
 #include "modules/accountsetup/bindings/accountsetup_binding.h"
@@ -42,7 +43,7 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/devices", "DevicesView"),
         notBuiltYet("/terminal", "TerminalView"),
-        notBuiltYet("/billing", "BillingView"),
+        RouteEntry{"/billing", billingBinding, "modules/billing/views/BillingView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/welcome", welcomeBinding, "modules/welcome/views/WelcomeView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/accountsetup", accountsetupBinding, "modules/accountsetup/views/AccountSetupView.qml", {},
                    RouteTransition::Fade},

@@ -10,4 +10,9 @@ QtObject {
     readonly property color grey500: "#9E9E9E"
     readonly property color grey600: "#757575"
     readonly property color grey700: "#616161"
+
+    // The colour at the given opacity (0 to 1).
+    function withAlpha(colour, alpha) {
+        return Qt.rgba(colour.r, colour.g, colour.b, alpha)
+    }
 }

@@ -70,6 +70,16 @@ Item {
         "bluetooth": "M 6 7 L 17 17 L 12 21 L 12 3 L 17 7 L 6 17",
         "bluetooth_off": "M 6 7 L 17 17 L 12 21 L 12 3 L 17 7 L 6 17 M 3 3 L 21 21",
         "table": "M 3 8 L 21 8 M 6 8 L 6 20 M 18 8 L 18 20 M 9 4 L 15 4",
+        "arrow_up": "M 6 15 L 12 9 L 18 15",
+        "arrow_down": "M 6 9 L 12 15 L 18 9",
+        "note": "M 5 3 L 15 3 L 19 7 L 19 21 L 5 21 Z M 8 9 L 16 9 M 8 13 L 16 13 M 8 17 L 13 17",
+        "person": "M 12 4 A 4 4 0 1 1 11.99 4 M 4 21 C 4 14 20 14 20 21",
+        "person_add": "M 10 4 A 4 4 0 1 1 9.99 4 M 2 21 C 2 14 18 14 18 21 M 19 6 L 19 12 M 16 9 L 22 9",
+        "transfer": "M 4 8 L 18 8 M 14 4 L 18 8 L 14 12 M 20 16 L 6 16 M 10 12 L 6 16 L 10 20",
+        "archive": "M 3 4 L 21 4 L 21 8 L 3 8 Z M 5 8 L 5 20 L 19 20 L 19 8 M 12 11 L 12 17 M 9 14 L 12 17 L 15 14",
+        "unarchive": "M 3 4 L 21 4 L 21 8 L 3 8 Z M 5 8 L 5 20 L 19 20 L 19 8 M 12 17 L 12 11 M 9 14 L 12 11 L 15 14",
+        "delete": "M 4 6 L 20 6 M 9 6 L 9 3 L 15 3 L 15 6 M 6 6 L 7 21 L 17 21 L 18 6 M 10 10 L 10 17 M 14 10 L 14 17",
+        "catalogue": "M 4 4 L 10 4 L 10 10 L 4 10 Z M 14 4 L 20 4 L 20 10 L 14 10 Z M 4 14 L 10 14 L 10 20 L 4 20 Z M 14 14 L 20 14 L 20 20 L 14 20 Z",
         "image": "M 3 4 L 21 4 L 21 20 L 3 20 Z M 3 16 L 8 11 L 13 16 L 16 13 L 21 18 M 16 8 A 1.5 1.5 0 1 1 15.99 8"
     })
 

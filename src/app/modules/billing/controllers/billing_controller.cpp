@@ -364,8 +364,10 @@ void BillingController::resetToStandardMode()
     floorName_.reset();
     isTableOrder_ = false;
     lastContextKey_.clear();
+    isActionsExpanded_ = false;
     emit orderItemsChanged();
     emit contextChanged();
+    emit actionsExpandedChanged();
 }
 
 // --- toast ---

@@ -125,6 +125,24 @@ class BillingController : public Controller
     Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
     Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
 
+    // Sales screen frame and order header (billing_view_state.cpp, billing_order_actions.cpp)
+    Q_PROPERTY(ViewType currentView READ currentView NOTIFY viewChanged)
+    Q_PROPERTY(ViewType nextView READ nextView NOTIFY viewChanged)
+    Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
+    Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
+    Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
+    Q_PROPERTY(bool isRestaurantMode READ isRestaurantMode NOTIFY contextChanged)
+    Q_PROPERTY(QVariant selectedTable READ selectedTable NOTIFY contextChanged)
+    Q_PROPERTY(QDateTime billDate READ billDate NOTIFY contextChanged)
+    Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
+    Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
+    Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
+    Q_PROPERTY(QVariantList heldOrderRows READ heldOrderRows NOTIFY heldOrdersChanged)
+    Q_PROPERTY(QString heldSearchText READ heldSearchText WRITE setHeldSearchText NOTIFY heldOrdersChanged)
+    Q_PROPERTY(bool isHeldLoading READ isLoadingHeldOrders NOTIFY heldOrdersChanged)
+    Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
+    Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
+
 public:
     enum class BillingMode { standard, restaurant };
     Q_ENUM(BillingMode)
@@ -243,6 +261,51 @@ public:
     // --- resets ---
     void resetLocalOrderState();
     void resetToStandardMode();
+
+    // --- sales screen frame and order header ---
+    // Route entry: the arguments of the route on top, applied once per entry to it
+    // (a rebuild of the view must not wipe an edit in progress).
+    Q_INVOKABLE void getDatasFromArguments();
+    QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
+    QCoro::Task<> clearInputs(bool clearHeldOrder = true);
+    QCoro::Task<> removeBill();
+    // Leaving the screen: a standard sale is parked as a held order and the screen
+    // cleared; a table order goes back to the board with true.
+    QCoro::Task<> leaveScreen();
+    // The view's side of leaving and of the order header's buttons. Hold, remove
+    // and pick ignore presses while one of them runs.
+    Q_INVOKABLE void requestBack();
+    Q_INVOKABLE void startHoldOrder();
+    Q_INVOKABLE void startRemoveBill();
+    Q_INVOKABLE void startPickHeldOrder(const QString &id);
+    Q_INVOKABLE void loadHeldOrders();
+    Q_INVOKABLE void startCheckout();
+    Q_INVOKABLE void selectPriceListById(const QString &id);
+    Q_INVOKABLE void fetchCustomerName(const QString &customerId);
+    Q_INVOKABLE void cycleView();
+    Q_INVOKABLE void toggleNumericView();
+    Q_INVOKABLE void toggleActionsExpanded();
+    // The order-note field's text after a preset chip was tapped.
+    Q_INVOKABLE static QString withNotePreset(const QString &text, const QString &preset);
+    ViewType currentView() const { return currentView_; }
+    ViewType nextView() const;
+    QString nextViewIcon() const;
+    bool isNumericViewVisible() const { return isNumericViewVisible_; }
+    bool isGridView() const { return isGridView_; }
+    void setGridView(bool grid);
+    QVariant selectedTable() const { return selectedTable_; }
+    bool hasRefundItems() const { return !refundItems_.isEmpty(); }
+    bool isActionsExpanded() const { return isActionsExpanded_; }
+    QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
+    QVariantList heldOrderRows() const;
+    QString heldSearchText() const { return heldSearchText_; }
+    void setHeldSearchText(const QString &text);
+    QVariantMap customerNames() const { return customerNames_; }
+    bool isOrderActionRunning() const { return isOrderActionRunning_; }
+    // The table of a table order has no services yet: releasing it on removal is
+    // this hook's (none: the table is left as it is).
+    using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
+    void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
     // --- totals and taxes ---
     void recalculateTotals();
@@ -534,6 +597,14 @@ signals:
     void pointsRefreshRequested();
     void scrollToBottomRequested();
 
+    // Sales screen frame and order header
+    void viewChanged();
+    void actionsExpandedChanged();
+    void heldOrdersChanged();
+    void customerNamesChanged();
+    void orderActionRunningChanged();
+    void heldOrderPicked(bool restored);
+
 private slots:
     void onRestaurantBillingChanged();
 
@@ -640,6 +711,30 @@ private:
     QList<ProductPortionModel> portions_;
     bool isLoadingCategories_ = false, isLoadingProducts_ = false;
     QString searchText_;
+
+    // Sales screen frame and order header
+    ViewType currentView_ = ViewType::numeric;
+    bool isNumericViewVisible_ = true;
+    bool isGridView_ = true;
+    bool isActionsExpanded_ = false;
+    QStringList orderNoteSuggestions_ = makeOrderNoteSuggestions();
+    QString heldSearchText_;
+    QVariantMap customerNames_;
+    QSet<QString> pendingCustomerLookups_;
+    bool isOrderActionRunning_ = false;
+    int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
+    bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
+    TableRelease tableRelease_;
+    static QStringList makeOrderNoteSuggestions();
+    QCoro::Task<> cleanUpAfterLeaving();
+    QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
+    void applyBillArgument(const QVariant &value);
+    void applyPaymentArgument(const QVariant &value);
+    void applyBillItemsArgument(const QVariant &value);
+    QCoro::Task<> attachCustomerInBackground(QString id);
+    QCoro::Task<> lookUpCustomerName(QString id);
+    void setOrderActionRunning(bool running);
 
     // Keypad
     QString inputValue_, displayValue_;

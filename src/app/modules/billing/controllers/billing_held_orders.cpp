@@ -254,17 +254,21 @@ QCoro::Task<std::optional<bool>> BillingController::listHeldOrders()
 {
     QPointer<BillingController> self(this);
     isLoadingHeldOrders_ = true;
+    emit heldOrdersChanged();
     try {
         auto page = co_await listHeldOrdersForContext(heldServices_, heldOrderContext());
         if (!self)
             co_return std::nullopt;
         heldOrders_ = page.value_or(QList<HeldOrdersModel>{});
         isLoadingHeldOrders_ = false;
+        emit heldOrdersChanged();
         co_return true;
     } catch (const std::exception &error) {
         qWarning().noquote() << "listHeldOrders Exception: " << error.what();
-        if (self)
+        if (self) {
             isLoadingHeldOrders_ = false;
+            emit heldOrdersChanged();
+        }
         co_return std::nullopt;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "controllers/permission_controller.h"
 #include "core/registry.h"
+#include "modules/billing/bindings/billing_binding.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/menu/controllers/menucontroller.h"
@@ -15,7 +16,7 @@ QObject *homeBinding()
     // registration keeps the first.
     registry.lazyPut<PermissionController>([] { return new PermissionController; });
     registry.lazyPut<HomeController>([] { return new HomeController; }, true);
-    registry.lazyPut<BillingController>([] { return new BillingController; }, true);
+    registry.lazyPut<BillingController>(newBillingController, true);
     registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
     return registry.find<HomeController>();
 }

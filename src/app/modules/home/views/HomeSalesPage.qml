@@ -1,17 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvek
 
-// The sales page of the home view until the sales screen is part of the application:
-// the top bar over a note that the screen is not available yet.
-Page {
-    header: CustomTopBar {
-        closeRouteFirst: false
-    }
-    Label {
-        anchors.centerIn: parent
-        text: "Sales screen is not available in this version."
-        opacity: 0.7
-    }
+// The sales page of the home view: the sales screen on the home's order controller.
+// It takes the keys only while it is the page shown, so typing on the menu page
+// never reaches the order.
+BillingView {
+    id: page
+    controller: Registry.find("orvek::BillingController")
+    keyFocusWanted: parent && parent.SwipeView ? parent.SwipeView.isCurrentItem : true
 }

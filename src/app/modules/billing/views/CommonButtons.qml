@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The operator column: "*", "-", "+" and "=" under the view button. Narrow, the
+// button switches between catalogue and keypad; beside the catalogue on a mid-width
+// screen it shows or hides the keypad; on the desk layout there is none.
+ColumnLayout {
+    id: column
+    required property BillingController controller
+    property bool besideCatalogue: false
+    property bool desktop: false
+    spacing: 0
+
+    readonly property bool keypadShown: controller?.isNumericViewVisible ?? true
+
+    Item { Layout.preferredHeight: 10 }
+    Item {
+        Layout.fillWidth: true
+        Layout.minimumHeight: 37
+        Layout.preferredHeight: viewButton.implicitHeight
+
+        IconButton {
+            id: viewButton
+            objectName: "viewSwitchButton"
+            anchors.right: parent.right
+            visible: !column.desktop
+            color: "#2E7D32"
+            icon: !column.besideCatalogue ? (column.controller?.nextViewIcon ?? "catalogue")
+                                          : column.keypadShown ? "catalogue" : "dialpad"
+            tooltip: !column.besideCatalogue ? qsTr("change_view")
+                                             : column.keypadShown ? qsTr("show_catalogue") : qsTr("show_keypad")
+            action: function () {
+                if (column.besideCatalogue)
+                    column.controller.toggleNumericView()
+                else
+                    column.controller.cycleView()
+            }
+        }
+    }
+    Item { Layout.preferredHeight: 10 }
+
+    Column {
+        id: keys
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Repeater {
+            model: ["*", "-", "+", "="]
+            delegate: Button {
+                required property string modelData
+                objectName: "operatorKey" + modelData
+                width: keys.width
+                // "=" takes two shares of the height, the others one.
+                height: keys.height * (modelData === "=" ? 2 : 1) / 5
+                topInset: 2
+                bottomInset: 2
+                text: modelData
+                font.pixelSize: 22
+                font.bold: true
+                highlighted: modelData === "="
+                onClicked: {
+                    const press = column.controller?.onButtonPressed
+                    if (typeof press === "function")
+                        column.controller.onButtonPressed(modelData)
+                }
+            }
+        }
+    }
+}

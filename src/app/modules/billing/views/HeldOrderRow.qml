@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// One held order of the sheet: its number, when it was held, its customer and its total.
+ItemDelegate {
+    id: row
+    required property var modelData
+    required property int index
+    property BillingController controller: null
+    signal picked(string id)
+
+    readonly property string customerId: modelData.customerId ?? ""
+    readonly property string customerName: (controller?.customerNames ?? {})[customerId] ?? ""
+
+    Component.onCompleted: if (customerId.length && controller) controller.fetchCustomerName(customerId)
+    onClicked: picked(modelData.id)
+
+    contentItem: RowLayout {
+        spacing: 12
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                font.bold: true
+                color: Theme.text
+                text: row.modelData.orderNumber.length ? qsTr("order") + " :" + row.modelData.orderNumber
+                                                       : qsTr("held_order")
+            }
+            Label {
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Theme.secondaryText
+                text: row.modelData.createdAt ? StoreFormat.dateTime(row.modelData.createdAt) : ""
+            }
+            Label {
+                visible: row.customerName.trim().length > 0
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Theme.secondaryText
+                text: qsTr("customer") + ": " + row.customerName
+            }
+        }
+        Label {
+            font.bold: true
+            color: Theme.text
+            text: StoreFormat.money(row.modelData.grandTotal ?? 0)
+        }
+    }
+
+    Rectangle {
+        visible: row.index > 0
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 1
+        color: Theme.border
+    }
+}

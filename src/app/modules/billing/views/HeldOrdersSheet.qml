@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The held orders of this context, newest first, searchable by order number; a tap
+// brings one back onto the screen.
+Drawer {
+    id: sheet
+    objectName: "heldOrdersSheet"
+    property BillingController controller: null
+    readonly property real windowHeight: parent ? parent.height : 800
+    // Share of the window's height; the handle drags it between 0.3 and 0.95.
+    property real share: 0.6
+
+    function openFor(billing) {
+        controller = billing
+        share = 0.6
+        search.text = ""
+        billing.heldSearchText = "" // the field starts empty, and so does the filter
+        billing.loadHeldOrders()
+        open()
+    }
+
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 400
+    height: windowHeight * share
+    modal: true
+    interactive: false // the handle drags the sheet; swipes scroll the list
+
+    background: Rectangle {
+        color: Theme.surface
+        radius: 16
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    Connections {
+        target: sheet.controller
+        function onHeldOrderPicked(restored) { sheet.close() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        anchors.topMargin: 0
+        spacing: 8
+
+        Item {
+            objectName: "heldSheetHandle"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 24
+            Rectangle {
+                anchors.centerIn: parent
+                width: 40
+                height: 4
+                radius: 2
+                color: Theme.hint
+            }
+            DragHandler {
+                target: null
+                yAxis.enabled: true
+                xAxis.enabled: false
+                property real startShare: 0.6
+                onActiveChanged: if (active) startShare = sheet.share
+                onTranslationChanged: {
+                    const next = startShare - translation.y / sheet.windowHeight
+                    sheet.share = Math.max(0.3, Math.min(0.95, next))
+                }
+            }
+        }
+
+        TextField {
+            id: search
+            objectName: "heldSearchField"
+            Layout.fillWidth: true
+            placeholderText: "Search order number..."
+            leftPadding: 40
+            onTextEdited: if (sheet.controller) sheet.controller.heldSearchText = text
+            AppIcon {
+                anchors.left: parent.left
+                anchors.leftMargin: 10
+                anchors.verticalCenter: parent.verticalCenter
+                name: "search"
+                size: 20
+                color: Theme.hint
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            readonly property var rows: sheet.controller?.heldOrderRows ?? []
+            readonly property bool loading: sheet.controller?.isHeldLoading ?? false
+
+            Row {
+                objectName: "heldLoading"
+                anchors.centerIn: parent
+                visible: parent.loading && parent.rows.length === 0
+                spacing: 6
+                Repeater {
+                    model: 3
+                    delegate: Rectangle {
+                        required property int index
+                        width: 10
+                        height: 10
+                        radius: 5
+                        color: Theme.primary
+                        SequentialAnimation on y {
+                            running: visible
+                            loops: Animation.Infinite
+                            PauseAnimation { duration: index * 120 }
+                            NumberAnimation { from: 0; to: -8; duration: 250; easing.type: Easing.OutQuad }
+                            NumberAnimation { from: -8; to: 0; duration: 250; easing.type: Easing.InQuad }
+                            PauseAnimation { duration: (2 - index) * 120 }
+                        }
+                    }
+                }
+            }
+            Label {
+                objectName: "noHeldOrders"
+                anchors.centerIn: parent
+                visible: !parent.loading && parent.rows.length === 0
+                text: qsTr("no_held_orders")
+                color: Theme.secondaryText
+            }
+
+            ListView {
+                id: list
+                objectName: "heldOrdersList"
+                anchors.fill: parent
+                clip: true
+                model: parent.rows
+                enabled: !(sheet.controller?.isOrderActionRunning ?? false)
+                opacity: enabled ? 1 : 0.6
+                delegate: HeldOrderRow {
+                    width: list.width
+                    controller: sheet.controller
+                    onPicked: (id) => sheet.controller.startPickHeldOrder(id)
+                }
+            }
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: sheet.controller?.isOrderActionRunning ?? false
+                visible: running
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvek
+
+// The order as both layouts show it: the top bar, the order header, the column
+// titles and the order lines. A table order has no top bar: its way out is the
+// header's logo.
+ColumnLayout {
+    id: column
+    required property BillingController controller
+    // What stands in for the top bar during a table order (the desk layout keeps a strip).
+    property real restaurantStripHeight: 0
+
+    readonly property bool restaurant: controller?.isRestaurantMode ?? false
+    spacing: 0
+
+    CustomTopBar {
+        objectName: "salesTopBar"
+        visible: !column.restaurant
+        Layout.fillWidth: true
+        // While a stored bill is edited or refunded the logo closes "/billing" first.
+        closeRouteFirst: (column.controller?.isEdit ?? false) || (column.controller?.isRefund ?? false)
+    }
+    Item {
+        visible: column.restaurant
+        Layout.fillWidth: true
+        Layout.preferredHeight: column.restaurantStripHeight
+    }
+    OrderHeaderSection {
+        Layout.fillWidth: true
+        controller: column.controller
+    }
+    ItemsTableHeader {
+        Layout.fillWidth: true
+        Layout.leftMargin: 8
+        Layout.rightMargin: 8
+    }
+    OrderItemsSection {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        controller: column.controller
+    }
+}

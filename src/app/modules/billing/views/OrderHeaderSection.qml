@@ -1,0 +1,260 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// Which order is on screen (clock or bill date, table and floor, number, price
+// list) and the order-level actions: kitchen ticket and note, customer, table
+// transfer, hold and held orders, removal. Narrower than 400 with kitchen tickets
+// on, the kitchen actions move to a second row that the first row's arrow opens.
+Rectangle {
+    id: header
+    required property BillingController controller
+    readonly property QtObject permissions: Registry.find("PermissionController")
+
+    readonly property bool narrow: width < 400
+    readonly property bool restaurant: controller?.isRestaurantMode ?? false
+    readonly property bool editing: (controller?.isEdit ?? false) || (controller?.isRefund ?? false)
+                                    || (controller?.isRefundEdit ?? false)
+    readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool kotOn: controller?.isKOTEnable ?? false
+    readonly property bool hasItems: (controller?.orderItems ?? []).length > 0
+    readonly property bool kitchenActions: kotOn && !editing
+    readonly property bool mayTransfer: restaurant && allowed("pos.table_transfer")
+                                        && (controller?.isTableTransferEnable ?? false)
+
+    function allowed(code) {
+        return permissions ? permissions.flags[code] === true : false
+    }
+    // Members that other screens of the sale add; until they exist the button does nothing.
+    function callIfPresent(name) {
+        if (controller && typeof controller[name] === "function")
+            controller[name]()
+    }
+
+    color: Theme.screenBackground
+    implicitHeight: rows.implicitHeight + 12
+
+    // Colours of the buttons that stand in both rows.
+    readonly property color noteColour: "#FB8C00"
+    readonly property color transferColour: "#673AB7"
+
+    function openNote() { noteSheet.openFor(controller) }
+    function transfer() { callIfPresent("transferTable") }
+    function remove() { controller.startRemoveBill() }
+
+    ColumnLayout {
+        id: rows
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 6
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            RoundButton {
+                objectName: "restaurantLogo"
+                visible: header.restaurant
+                radius: 8
+                implicitWidth: 44
+                implicitHeight: 44
+                Material.elevation: 2
+                contentItem: Item {
+                    Image {
+                        anchors.centerIn: parent
+                        source: "qrc:/assets/images/orvek_logo.svg"
+                        sourceSize.width: 30
+                        width: 30
+                        fillMode: Image.PreserveAspectFit
+                    }
+                }
+                enabled: !(header.controller?.isOrderActionRunning ?? false)
+                onClicked: header.controller.requestBack()
+            }
+            Item {
+                visible: header.restaurant
+                Layout.preferredWidth: 8
+            }
+
+            ColumnLayout {
+                objectName: "orderInformation"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                spacing: 2
+
+                Loader {
+                    Layout.fillWidth: true
+                    sourceComponent: (header.controller?.isEdit ?? false) ? billDateLine : clockLine
+                }
+                Label {
+                    objectName: "tableLine"
+                    visible: header.restaurant
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    color: Theme.text
+                    text: {
+                        const table = header.controller?.selectedTable
+                        const label = table && table.label ? table.label : qsTr("table")
+                        const floor = header.controller?.floorName ?? ""
+                        return label + " (" + (floor.length ? floor : qsTr("floor")) + ")"
+                    }
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Label {
+                        objectName: "orderTitle"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        elide: Text.ElideRight
+                        font.bold: true
+                        font.pixelSize: 17
+                        color: Theme.text
+                        text: {
+                            const c = header.controller
+                            if (!c)
+                                return ""
+                            if (c.isRefundEdit)
+                                return qsTr("refund") + " #" + c.invoiceNumber
+                            if (c.isEdit)
+                                return qsTr("bill") + " #" + c.invoiceNumber
+                            return qsTr("order") + " #" + c.orderNumber
+                        }
+                    }
+                    Label {
+                        objectName: "refundableChip"
+                        visible: header.refundMode
+                        text: qsTr("refundable")
+                        font.pixelSize: 11
+                        color: "white"
+                        leftPadding: 8
+                        rightPadding: 8
+                        topPadding: 2
+                        bottomPadding: 2
+                        background: Rectangle { radius: height / 2; color: "#E65100" }
+                    }
+                }
+                PriceListChip {
+                    visible: header.controller?.shouldShowPriceList ?? false
+                    controller: header.controller
+                }
+            }
+
+            RowLayout {
+                objectName: "orderActions"
+                visible: !header.refundMode
+                spacing: 8
+                Layout.alignment: Qt.AlignTop
+
+                IconButton {
+                    objectName: "toggleActionsButton"
+                    visible: header.narrow && header.kitchenActions
+                    readonly property bool expanded: header.controller?.isActionsExpanded ?? false
+                    icon: expanded ? "arrow_up" : "arrow_down"
+                    tooltip: expanded ? qsTr("hide_actions") : qsTr("show_actions")
+                    color: Theme.primary
+                    action: function () { header.controller.toggleActionsExpanded() }
+                }
+                KOTButton {
+                    visible: !header.narrow && header.kitchenActions
+                    controller: header.controller
+                }
+                IconButton {
+                    objectName: "kotNoteButton"
+                    visible: !header.narrow && header.kitchenActions
+                    icon: "note"
+                    tooltip: qsTr("kot_note")
+                    color: header.noteColour
+                    action: header.openNote
+                }
+                IconButton {
+                    objectName: "customerButton"
+                    visible: header.allowed("pos.customer.attach")
+                    readonly property bool attached: (header.controller?.customerId ?? "").length > 0
+                    readonly property string customerName: header.controller?.selectedCustomer?.name ?? ""
+                    icon: attached ? "person" : "person_add"
+                    tooltip: attached ? (customerName.length ? customerName : qsTr("customer"))
+                                      : qsTr("attach_customer")
+                    color: attached ? "#2E7D32" : "#1E88E5"
+                    action: function () {
+                        header.callIfPresent(attached ? "showSelectedCustomerDialog" : "showCustomerSheet")
+                    }
+                }
+                IconButton {
+                    objectName: "transferButton"
+                    visible: header.mayTransfer && !header.editing && !header.narrow
+                    icon: "transfer"
+                    tooltip: "Table Transfer"
+                    color: header.transferColour
+                    action: header.hasItems ? header.transfer : null
+                }
+                IconButton {
+                    objectName: "holdButton"
+                    visible: !header.restaurant && !header.editing && header.allowed("pos.hold_resume")
+                    icon: "unarchive"
+                    tooltip: qsTr("hold_order")
+                    color: "#607D8B"
+                    action: header.hasItems ? function () { header.controller.startHoldOrder() } : null
+                }
+                IconButton {
+                    objectName: "heldOrdersButton"
+                    visible: !header.restaurant && !header.editing && header.allowed("pos.hold_resume")
+                    icon: "archive"
+                    tooltip: qsTr("held_orders")
+                    color: "#009688"
+                    action: function () { heldSheet.openFor(header.controller) }
+                }
+                IconButton {
+                    objectName: "removeOrderButton"
+                    visible: !(header.narrow && header.kotOn)
+                    icon: "delete"
+                    tooltip: qsTr("remove_order_title")
+                    color: Theme.error
+                    action: header.restaurant || header.hasItems ? header.remove : null
+                }
+            }
+        }
+
+        // The kitchen actions of a narrow header, once opened.
+        RowLayout {
+            objectName: "extraActions"
+            visible: header.narrow && header.kitchenActions && (header.controller?.isActionsExpanded ?? false)
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            KOTButton { controller: header.controller }
+            IconButton {
+                visible: header.mayTransfer
+                icon: "transfer"
+                tooltip: "Table Transfer"
+                color: header.transferColour
+                action: header.transfer
+            }
+            IconButton { icon: "note"; tooltip: "KOT Note"; color: header.noteColour; action: header.openNote }
+            IconButton { icon: "delete"; tooltip: "Remove Order"; color: Theme.error; action: header.remove }
+        }
+    }
+
+    Component {
+        id: clockLine
+        LiveClock {
+            font.pixelSize: 12
+            color: Theme.secondaryText
+        }
+    }
+    Component {
+        id: billDateLine
+        Label {
+            text: StoreFormat.dateTime(header.controller.billDate)
+            font.pixelSize: 12
+            color: Theme.secondaryText
+        }
+    }
+
+    OrderNoteSheet { id: noteSheet }
+    HeldOrdersSheet { id: heldSheet }
+}

@@ -1,0 +1,128 @@
+// The order header as the cashier sees it in each mode and width: which actions
+// stand where, and the title line. Loaded offscreen on a real order controller.
+#include "app/billing/sales_screen_fixture.h"
+#include "app_startup.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+using namespace orvek;
+using namespace orvek::testing;
+
+namespace {
+
+struct HeaderCase
+{
+    const char *name;
+    int width;
+    bool kot;
+    QVariantMap arguments;
+    QStringList shown, hidden;
+    QString title; // translation key of the title's first word
+};
+
+QVariantMap refundOf(const char *invoice, bool edit, bool refundEdit)
+{
+    return {{"isEdit", edit}, {"isRefund", !edit}, {"isRefundEdit", refundEdit},
+            {"bill", QVariantMap{{"id", "b1"}, {"invoice_number", QString::fromLatin1(invoice)}}}};
+}
+
+class OrderHeaderView : public SalesScreenFixture, public ::testing::WithParamInterface<HeaderCase>
+{
+protected:
+    void SetUp() override
+    {
+        SalesScreenFixture::SetUp();
+        prepareQmlEngine(engine);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
+            for (const auto &warning : list)
+                warnings << warning.toString();
+        });
+    }
+    void TearDown() override
+    {
+        delete header;
+        SalesScreenFixture::TearDown();
+    }
+
+    void load(int width)
+    {
+        QQmlComponent component(&engine, QUrl(moduleFileUrl("modules/billing/views/OrderHeaderSection.qml")));
+        ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
+        header = qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{"controller", QVariant::fromValue(billing.get())}}));
+        ASSERT_NE(header, nullptr) << component.errorString().toStdString();
+        window.resize(width, 300);
+        header->setParentItem(window.contentItem());
+        header->setWidth(width);
+        window.show();
+        QTest::qWait(20);
+    }
+
+    bool shown(const char *objectName) const
+    {
+        auto *item = header->findChild<QQuickItem *>(QString::fromLatin1(objectName));
+        return item && item->isVisible();
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+    QQuickItem *header = nullptr;
+    QStringList warnings;
+};
+
+TEST_P(OrderHeaderView, ShowsTheActionsOfItsModeAndWidth)
+{
+    const HeaderCase &c = GetParam();
+    billing->setKOTEnable(c.kot);
+    enter(3, c.arguments, true);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    load(c.width);
+
+    for (const QString &name : c.shown)
+        EXPECT_TRUE(shown(qPrintable(name))) << name.toStdString() << " should be shown";
+    for (const QString &name : c.hidden)
+        EXPECT_FALSE(shown(qPrintable(name))) << name.toStdString() << " should be hidden";
+    const QString title = header->findChild<QQuickItem *>("orderTitle")->property("text").toString();
+    EXPECT_TRUE(title.startsWith(trKey(c.title) + " #")) << title.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, OrderHeaderView,
+    ::testing::Values(
+        HeaderCase{"WideSale", 900, false, {}, {"orderActions", "removeOrderButton"},
+                   {"toggleActionsButton", "kotNoteButton", "restaurantLogo", "tableLine", "refundableChip"}, "order"},
+        HeaderCase{"WideSaleWithKitchen", 900, true, {}, {"kotNoteButton", "removeOrderButton"},
+                   {"toggleActionsButton", "extraActions"}, "order"},
+        HeaderCase{"NarrowSaleWithKitchen", 380, true, {}, {"toggleActionsButton"},
+                   {"kotNoteButton", "removeOrderButton", "extraActions"}, "order"},
+        HeaderCase{"NarrowSaleWithoutKitchen", 380, false, {}, {"removeOrderButton"}, {"toggleActionsButton"}, "order"},
+        HeaderCase{"TableOrder", 900, true, {{"mode", "restaurant"}, {"table", QVariantMap{{"id", "t1"}, {"label", "T1"}}}},
+                   {"restaurantLogo", "tableLine", "kotNoteButton", "removeOrderButton"}, {"holdButton"}, "order"},
+        HeaderCase{"EditOfABill", 900, true, refundOf("INV-4", true, false), {"removeOrderButton"},
+                   {"kotNoteButton", "toggleActionsButton", "refundableChip"}, "bill"},
+        HeaderCase{"EditOfARefund", 900, false, refundOf("INV-5", true, true), {"removeOrderButton"}, {}, "refund"},
+        HeaderCase{"Refund", 900, true, refundOf("INV-6", false, false), {"refundableChip"}, {"orderActions"}, "order"}),
+    [](const ::testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
+
+TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
+{
+    billing->setKOTEnable(true);
+    enter(1, {});
+    load(380);
+    EXPECT_FALSE(shown("extraActions"));
+    billing->toggleActionsExpanded();
+    QTest::qWait(20);
+    EXPECT_TRUE(shown("extraActions"));
+}
+
+} // namespace
