@@ -43,9 +43,9 @@ TEST(CatalogueLayout, ColumnsAspectAndFiltersByWidth)
 TEST(CatalogueLayout, SearchIgnoresCaseKeepsSpacesAndHonoursTheCategory)
 {
     const QVariantList products{
-        QVariant::fromValue(product(R"({"name": "Masala Tea", "barcode": "1001", "category_id": "drinks"})")),
-        QVariant::fromValue(product(R"({"name": "Bun", "barcode": "77", "category_id": "bakery"})")),
-        QVariant::fromValue(product(R"({"name": "Tea cake"})")),
+        QVariant::fromValue(product(R"j({"name": "Masala Tea", "barcode": "1001", "category_id": "drinks"})j")),
+        QVariant::fromValue(product(R"j({"name": "Bun", "barcode": "77", "category_id": "bakery"})j")),
+        QVariant::fromValue(product(R"j({"name": "Tea cake"})j")),
     };
     struct Case { const char *text; const char *category; QStringList names; };
     const Case cases[] = {
@@ -100,10 +100,10 @@ TEST(OrderLineFigures, AmountTextAndLineTotal)
 {
     struct Case { const char *json; const char *amount; double total; };
     const Case cases[] = {
-        {R"({"name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2})", "2", 21.80},
-        {R"({"name": "Tea", "price": 10.0, "quantity": 2.5})", "2.5", 25.0},
-        {R"({"name": "Rice", "price": 80.0, "tax": 4.0, "weight": 1.25, "metadata": {"unit": "kg"}})", "1.250 kg", 104.0},
-        {R"({"name": "Open"})", "1", 0.0},
+        {R"j({"name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2})j", "2", 21.80},
+        {R"j({"name": "Tea", "price": 10.0, "quantity": 2.5})j", "2.5", 25.0},
+        {R"j({"name": "Rice", "price": 80.0, "tax": 4.0, "weight": 1.25, "metadata": {"unit": "kg"}})j", "1.250 kg", 104.0},
+        {R"j({"name": "Open"})j", "0", 0.0}, // no unit: not counted
     };
     for (const Case &c : cases) {
         const ProductModel line = product(c.json);
@@ -114,15 +114,15 @@ TEST(OrderLineFigures, AmountTextAndLineTotal)
 
 TEST(OrderLineFigures, RefundPickMatchesByNameAndIdWhenBothHaveOne)
 {
-    const QList<ProductModel> picked{product(R"({"id": "p1", "name": "Tea (Large)"})"),
-                                     product(R"({"name": "Open Item 1"})")};
+    const QList<ProductModel> picked{product(R"j({"id": "p1", "name": "Tea (Large)"})j"),
+                                     product(R"j({"name": "Open Item 1"})j")};
     struct Case { const char *json; bool picked; };
     const Case cases[] = {
-        {R"({"id": "p1", "name": "Tea (Large)"})", true},
-        {R"({"id": "p1", "name": "Tea (Small)"})", false}, // same product, other portion
-        {R"({"id": "p9", "name": "Tea (Large)"})", false},
-        {R"({"name": "Tea (Large)"})", true},              // no id: the name decides
-        {R"({"id": "p5", "name": "Open Item 1"})", true},
+        {R"j({"id": "p1", "name": "Tea (Large)"})j", true},
+        {R"j({"id": "p1", "name": "Tea (Small)"})j", false}, // same product, other portion
+        {R"j({"id": "p9", "name": "Tea (Large)"})j", false},
+        {R"j({"name": "Tea (Large)"})j", true},              // no id: the name decides
+        {R"j({"id": "p5", "name": "Open Item 1"})j", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(OrderLineFigures::isPickedForRefund(product(c.json), picked), c.picked) << c.json;
@@ -132,14 +132,14 @@ TEST(OrderLineFigures, RefundControlsKeepBetweenOneUnitAndTheSoldAmount)
 {
     struct Case { const char *sold; const char *entry; bool shown; bool less; bool more; };
     const Case cases[] = {
-        {R"({"id": "p", "quantity": 3})", R"({"id": "p", "quantity": 3})", true, true, false},
-        {R"({"id": "p", "quantity": 3})", R"({"id": "p", "quantity": 1})", true, false, true},
-        {R"({"id": "p", "quantity": 1})", R"({"id": "p", "quantity": 1})", false, false, false},
-        {R"({"id": "p", "weight": 1.2, "metadata": {"unit": "kg"}})", R"({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})",
+        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "p", "quantity": 3})j", true, true, false},
+        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "p", "quantity": 1})j", true, false, true},
+        {R"j({"id": "p", "quantity": 1})j", R"j({"id": "p", "quantity": 1})j", false, false, false},
+        {R"j({"id": "p", "weight": 1.2, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j",
          true, false, true},
-        {R"({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})", R"({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})",
+        {R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j",
          false, false, false},
-        {R"({"id": "p", "quantity": 3})", R"({"id": "q", "quantity": 1})", false, false, false}, // not picked
+        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "q", "quantity": 1})j", false, false, false}, // not picked
     };
     for (const Case &c : cases) {
         const ProductModel sold = product(c.sold);

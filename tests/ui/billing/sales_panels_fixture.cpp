@@ -13,6 +13,11 @@ namespace orvek::testing {
 
 namespace {
 
+QString textOf(const Json &value)
+{
+    return QString::fromStdString(value.get<std::string>());
+}
+
 Json insertRows(BackendClient &client, const std::string &storeId, const char *table, Json rows)
 {
     for (auto &row : rows)
@@ -34,7 +39,7 @@ void SalesPanelsFixture::SetUp()
     const Json categories = insertRows(client, shop.storeId, "product_categories",
                                        Json::parse(R"([{"name": "Drinks"}, {"name": "Bakery"}])"));
     for (const auto &row : categories)
-        categoryIds.insert(QString::fromStdString(row["name"]), QString::fromStdString(row["id"]));
+        categoryIds.insert(textOf(row["name"]), textOf(row["id"]));
     Json products = Json::array();
     const auto drinks = categoryIds.value("Drinks").toStdString(), bakery = categoryIds.value("Bakery").toStdString();
     products.push_back({{"name", "Tea"}, {"price", 30}, {"barcode", "100"}, {"category_id", drinks}});
@@ -43,7 +48,7 @@ void SalesPanelsFixture::SetUp()
                         {"category_id", bakery}});
     products.push_back({{"name", "Rice"}, {"price", 80}, {"barcode", "300"}, {"metadata", {{"unit", "kg"}}}});
     for (const auto &row : insertRows(client, shop.storeId, "products", products))
-        productIds.insert(QString::fromStdString(row["name"]), QString::fromStdString(row["id"]));
+        productIds.insert(textOf(row["name"]), textOf(row["id"]));
 
     BillingController::Options options;
     options.player = std::make_unique<ScriptedSoundPlayer>();

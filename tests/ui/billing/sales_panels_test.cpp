@@ -4,6 +4,7 @@
 
 #include "app/billing/billing_fixture.h"
 #include "helpers/utils/store_format.h"
+#include "support/await_task.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -158,17 +159,12 @@ TEST_F(SalesPanels, ATileTapAddsThatProduct)
 
 // --- order lines ---
 
-ProductModel line(const char *json)
-{
-    return ProductModel::fromJson(Json::parse(json));
-}
-
 QList<ProductModel> kitchenOrder()
 {
-    return {line(R"({"id": "p1", "name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2, "kot_send_status": "sent"})"),
-            line(R"({"id": "p2", "name": "Soup", "price": 5.0, "tax": 0.0, "quantity": 1,
+    return {product(R"({"id": "p1", "name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2, "kot_send_status": "sent"})"),
+            product(R"({"id": "p2", "name": "Soup", "price": 5.0, "tax": 0.0, "quantity": 1,
                      "kot_send_status": "cancelled"})"),
-            line(R"({"id": "p3", "name": "Rice", "price": 80.0, "tax": 0.0, "metadata": {"unit": "kg"},
+            product(R"({"id": "p3", "name": "Rice", "price": 80.0, "tax": 0.0, "metadata": {"unit": "kg"},
                      "weight": 1.25, "kot_send_status": "notSent"})")};
 }
 

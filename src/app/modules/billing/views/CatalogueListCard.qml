@@ -14,7 +14,6 @@ ItemDelegate {
     signal tapped()
 
     padding: 0
-    Material.rippleColor: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.15)
     background: Rectangle {
         radius: 8
         color: Theme.surface
