@@ -140,7 +140,6 @@ class BillingController : public Controller
     Q_PROPERTY(QVariantList heldOrderRows READ heldOrderRows NOTIFY heldOrdersChanged)
     Q_PROPERTY(QString heldSearchText READ heldSearchText WRITE setHeldSearchText NOTIFY heldOrdersChanged)
     Q_PROPERTY(bool isHeldLoading READ isLoadingHeldOrders NOTIFY heldOrdersChanged)
-    Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
@@ -267,7 +266,6 @@ public:
     // (a rebuild of the view must not wipe an edit in progress).
     Q_INVOKABLE void getDatasFromArguments();
     QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
-    QCoro::Task<> clearInputs(bool clearHeldOrder = true);
     QCoro::Task<> removeBill();
     // Leaving the screen: a standard sale is parked as a held order and the screen
     // cleared; a table order goes back to the board with true.
@@ -279,9 +277,7 @@ public:
     Q_INVOKABLE void startRemoveBill();
     Q_INVOKABLE void startPickHeldOrder(const QString &id);
     Q_INVOKABLE void loadHeldOrders();
-    Q_INVOKABLE void startCheckout();
     Q_INVOKABLE void selectPriceListById(const QString &id);
-    Q_INVOKABLE void fetchCustomerName(const QString &customerId);
     Q_INVOKABLE void cycleView();
     Q_INVOKABLE void toggleNumericView();
     Q_INVOKABLE void toggleActionsExpanded();
@@ -300,12 +296,7 @@ public:
     QVariantList heldOrderRows() const;
     QString heldSearchText() const { return heldSearchText_; }
     void setHeldSearchText(const QString &text);
-    QVariantMap customerNames() const { return customerNames_; }
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
-    // The table of a table order has no services yet: releasing it on removal is
-    // this hook's (none: the table is left as it is).
-    using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
-    void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
     // --- totals and taxes ---
     void recalculateTotals();
@@ -491,7 +482,7 @@ public:
     Q_INVOKABLE void pressGuestBill();
     // Cancel or back on the payment screen: the payment lines stay for now.
     Q_INVOKABLE void leavePaymentScreen();
-    QCoro::Task<> clearInputs(bool clearHeldOrder);
+    QCoro::Task<> clearInputs(bool clearHeldOrder = true);
     // The request of the bill as it stands. printPath: each line's tax as text.
     CreateBillArgs billArgs(bool printPath);
     Json guestBillRequest() const;
@@ -601,7 +592,6 @@ signals:
     void viewChanged();
     void actionsExpandedChanged();
     void heldOrdersChanged();
-    void customerNamesChanged();
     void orderActionRunningChanged();
     void heldOrderPicked(bool restored);
 
@@ -719,12 +709,9 @@ private:
     bool isActionsExpanded_ = false;
     QStringList orderNoteSuggestions_ = makeOrderNoteSuggestions();
     QString heldSearchText_;
-    QVariantMap customerNames_;
-    QSet<QString> pendingCustomerLookups_;
     bool isOrderActionRunning_ = false;
     int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
     bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
-    TableRelease tableRelease_;
     static QStringList makeOrderNoteSuggestions();
     QCoro::Task<> cleanUpAfterLeaving();
     QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
@@ -733,7 +720,6 @@ private:
     void applyPaymentArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);
     QCoro::Task<> attachCustomerInBackground(QString id);
-    QCoro::Task<> lookUpCustomerName(QString id);
     void setOrderActionRunning(bool running);
 
     // Keypad

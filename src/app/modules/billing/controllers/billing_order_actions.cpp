@@ -71,11 +71,6 @@ void BillingController::loadHeldOrders()
     listHeldOrders();
 }
 
-void BillingController::startCheckout()
-{
-    checkout();
-}
-
 void BillingController::selectPriceListById(const QString &id)
 {
     for (const auto &list : priceLists_) {
@@ -84,39 +79,6 @@ void BillingController::selectPriceListById(const QString &id)
             return;
         }
     }
-}
-
-QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
-{
-    QPointer<BillingController> self(this);
-    isClearingInputs_ = true; // no auto-save of a half-cleared order
-    try {
-        if (clearHeldOrder) {
-            const QString heldId = heldSaver_->currentHeldOrderId();
-            auto forget = heldSaver_->forgetCurrentOrder(); // the device copy of the mode goes first
-            co_await forget;
-            if (!self)
-                co_return;
-            if (!heldId.isEmpty()) {
-                auto release = releaseHeldOrder(heldId);
-                co_await release;
-                if (!self)
-                    co_return;
-            }
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error clearing the held order:" << error.what();
-        if (!self)
-            co_return;
-    }
-    resetOrderLines(); // neither the mode nor the order number changes
-    kotNote_.clear();
-    openItemCount_ = 0;
-    paymentLines_.clear();
-    balanceAmount_ = 0;
-    isClearingInputs_ = false;
-    emit orderItemsChanged();
-    emit paymentChanged();
 }
 
 QCoro::Task<> BillingController::removeBill()

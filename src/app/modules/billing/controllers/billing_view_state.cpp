@@ -109,31 +109,4 @@ QVariantList BillingController::heldOrderRows() const
     return rows;
 }
 
-void BillingController::fetchCustomerName(const QString &customerId)
-{
-    lookUpCustomerName(customerId);
-}
-
-QCoro::Task<> BillingController::lookUpCustomerName(QString id)
-{
-    if (id.isEmpty() || customerNames_.contains(id) || pendingCustomerLookups_.contains(id))
-        co_return;
-    QPointer<BillingController> self(this);
-    pendingCustomerLookups_.insert(id);
-    QString name = id; // a customer that cannot be found is shown by its id, and not asked for again
-    try {
-        auto lookup = getCustomerById(id);
-        const std::optional<CustomerModel> customer = co_await lookup;
-        if (customer && !customer->nameText().isEmpty())
-            name = customer->nameText();
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching customer name: " << error.what();
-    }
-    if (!self)
-        co_return;
-    customerNames_.insert(id, name);
-    pendingCustomerLookups_.remove(id);
-    emit customerNamesChanged();
-}
-
 } // namespace orvek

@@ -14,7 +14,7 @@ ItemDelegate {
     readonly property string customerId: modelData.customerId ?? ""
     readonly property string customerName: (controller?.customerNames ?? {})[customerId] ?? ""
 
-    Component.onCompleted: if (customerId.length && controller) controller.fetchCustomerName(customerId)
+    Component.onCompleted: if (customerId.length && controller) controller.requestCustomerName(customerId)
     onClicked: picked(modelData.id)
 
     contentItem: RowLayout {

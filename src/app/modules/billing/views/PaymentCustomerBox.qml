@@ -45,7 +45,7 @@ Pane {
             }
             TapHandler {
                 enabled: !box.readOnly
-                onTapped: box.call(box.attached ? "showCustomerDetails" : "openCustomerPicker")
+                onTapped: box.call(box.attached ? "showSelectedCustomerDialog" : "showCustomerSheet")
             }
         }
         ToolButton {
@@ -59,7 +59,7 @@ Pane {
             visible: !box.readOnly && !box.attached
             flat: true
             text: qsTr("add")
-            onClicked: box.call("openCustomerPicker")
+            onClicked: box.call("showCustomerSheet")
         }
     }
 }
