@@ -14,15 +14,9 @@ Item {
     readonly property bool wide: w > 400
     readonly property bool midWidth: wide && w < 1024
 
-    // Curved top corners only.
-    Rectangle {
+    TopRoundedBand {
         anchors.fill: parent
         radius: 16
-        color: AppColors.withAlpha(Theme.text, Theme.dark ? 0.08 : 0.05)
-    }
-    Rectangle {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: parent.height / 2
         color: AppColors.withAlpha(Theme.text, Theme.dark ? 0.08 : 0.05)
     }
 

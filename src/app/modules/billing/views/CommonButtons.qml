@@ -13,6 +13,8 @@ ColumnLayout {
     property bool besideCatalogue: false
     property bool desktop: false
     spacing: 0
+    // A column of its own width beside whatever fills the row.
+    Layout.fillWidth: false
 
     readonly property bool keypadShown: controller?.isNumericViewVisible ?? true
 
@@ -60,7 +62,18 @@ ColumnLayout {
                 text: modelData
                 font.pixelSize: 22
                 font.bold: true
-                highlighted: modelData === "="
+                readonly property bool isEquals: modelData === "="
+                contentItem: Text {
+                    text: parent.text
+                    font: parent.font
+                    color: parent.isEquals ? Theme.onPrimary : Theme.text
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: parent.isEquals ? Theme.primary : AppColors.withAlpha(Theme.text, parent.down ? 0.16 : 0.08)
+                }
                 onClicked: {
                     const press = column.controller?.onButtonPressed
                     if (typeof press === "function")

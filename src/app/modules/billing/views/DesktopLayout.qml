@@ -21,6 +21,8 @@ RowLayout {
     RowLayout {
         objectName: "desktopKeypadBlock"
         visible: layout.showKeypad
+        Layout.fillWidth: false
+        Layout.fillHeight: false
         Layout.alignment: Qt.AlignBottom
         Layout.preferredWidth: Math.min(420, layout.width * 0.36)
         Layout.preferredHeight: Math.min(layout.height, layout.screenHeight * (layout.screenHeight > 1000 ? 0.35 : 0.45))

@@ -7,15 +7,9 @@ Item {
     id: header
     implicitHeight: 36
 
-    // Curved top corners only: the lower half of a rounded band is squared off.
-    Rectangle {
+    TopRoundedBand {
         anchors.fill: parent
         radius: 10
-        color: AppColors.withAlpha(Theme.secondary, 0.1)
-    }
-    Rectangle {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: parent.height / 2
         color: AppColors.withAlpha(Theme.secondary, 0.1)
     }
 

@@ -108,8 +108,8 @@ Rectangle {
                     spacing: 8
                     Label {
                         objectName: "orderTitle"
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 0
+                        Layout.fillWidth: false
+                        Layout.maximumWidth: Math.max(80, header.width * 0.6)
                         elide: Text.ElideRight
                         font.bold: true
                         font.pixelSize: 17
@@ -137,6 +137,7 @@ Rectangle {
                         bottomPadding: 2
                         background: Rectangle { radius: height / 2; color: "#E65100" }
                     }
+                    Item { Layout.fillWidth: true }
                 }
                 PriceListChip {
                     visible: header.controller?.shouldShowPriceList ?? false

@@ -22,7 +22,7 @@ Pane {
             Layout.fillHeight: true
             Layout.preferredWidth: 1
             text: qsTr("cancel")
-            Material.background: Theme.hint
+            Material.background: AppColors.grey600
             Material.foreground: "white"
             enabled: !(bar.controller?.isOrderActionRunning ?? false)
             onClicked: bar.controller.requestBack()
