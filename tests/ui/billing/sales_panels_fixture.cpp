@@ -2,6 +2,7 @@
 
 #include "app_startup.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
@@ -61,6 +62,7 @@ void SalesPanelsFixture::SetUp()
             && !billing->isLoadingCategories();
     }, 10000));
 
+    AppTranslations::instance(); // installs the translator before any view reads a text
     prepareQmlEngine(engine);
     qmlLog = std::make_unique<QmlProblemLog>(engine);
 }

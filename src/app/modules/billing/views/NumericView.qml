@@ -11,7 +11,6 @@ Item {
     required property BillingController controller
 
     readonly property real columnWidth: Math.min(249, width)
-    readonly property real rowHeight: (height - display.height - 8) / 5
 
     implicitWidth: 249
     implicitHeight: 48 + 8 + 5 * 50
@@ -30,22 +29,24 @@ Item {
 
         Repeater {
             model: KeypadKeys.rows()
-            delegate: RowLayout {
+            delegate: Item {
                 id: keyRow
                 required property var modelData
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredHeight: 1
-                spacing: 6
-                Item { Layout.fillWidth: true }
-                Repeater {
-                    model: keyRow.modelData
-                    delegate: KeypadButton {
-                        required property string modelData
-                        keyString: modelData
-                        controller: keypad.controller
-                        Layout.preferredWidth: Math.min(55, (keypad.columnWidth - 12) / 3)
-                        Layout.preferredHeight: Math.max(0, Math.min(45, keypad.rowHeight - 5))
+                Row {
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    spacing: 6
+                    Repeater {
+                        model: keyRow.modelData
+                        delegate: KeypadButton {
+                            required property string modelData
+                            keyString: modelData
+                            controller: keypad.controller
+                            width: Math.max(0, Math.min(55, (keypad.columnWidth - 12) / 3))
+                            height: Math.max(0, Math.min(45, keyRow.height - 5))
+                        }
                     }
                 }
             }

@@ -26,9 +26,9 @@ Rectangle {
         if (!controller.isKOTEnable)
             return Theme.text
         if (status === "sent")
-            return "#2E7D32"
+            return Theme.dark ? "#66BB6A" : "#2E7D32"
         if (status === "cancelled")
-            return "#D32F2F"
+            return Theme.dark ? "#EF5350" : "#D32F2F"
         return Theme.text
     }
 

@@ -10,8 +10,8 @@ RowLayout {
 
     required property BillingController controller
     readonly property bool refundLayout: controller.isRefund && !controller.isEdit
-    readonly property color moneyGreen: "#2E7D32"
-    readonly property color moneyRed: "#D32F2F"
+    readonly property color moneyGreen: Theme.dark ? "#66BB6A" : "#2E7D32"
+    readonly property color moneyRed: Theme.dark ? "#EF5350" : "#D32F2F"
 
     spacing: 16
 
