@@ -1,65 +1,16 @@
 // A newcomer on the embedded backend: sign up, verify the code from the outbox,
 // enter the store details, then sign in with the new PIN and reach home.
-#include "e2e/signin/signin_e2e_fixture.h"
+#include "e2e/signup/signup_e2e_fixture.h"
 
-#include "core/registry.h"
 #include "core/router.h"
-#include "helpers/storages/secure_storage.h"
 #include "modules/accountsetup/controllers/accountsetup_controller.h"
 #include "modules/storedetails/controllers/storedetails_controller.h"
-#include "modules/verification/controllers/verification_controller.h"
-#include "support/outbox.h"
+#include "support/await_task.h"
 
 namespace orvek::testing {
 namespace {
 
-constexpr auto kNewPhone = "+919000012345";
-constexpr auto kNewPin = "135790";
-
-class SignupFlowTest : public SigninE2ETest
-{
-protected:
-    template <typename T>
-    T *current()
-    {
-        return ControllerRegistry::instance().find<T>();
-    }
-
-    std::string code(const std::string &purpose) const
-    {
-        return test::lastOutboxCode(backend->dataDir(), kNewPhone, purpose);
-    }
-
-    // Account setup and code verification, up to the store details screen.
-    void reachStoreDetails()
-    {
-        Router::instance().offAll("/accountsetup");
-        auto *setup = current<AccountsetupController>();
-        ASSERT_NE(setup, nullptr);
-        setup->phone()->setText("90000 12345"); // blanks as people type them
-        setup->setTermsAccepted(true);
-        QCoro::waitFor(setup->continueSignup());
-        ASSERT_EQ(Router::instance().paths().last(), "/verification");
-
-        auto *verification = current<VerificationController>();
-        ASSERT_NE(verification, nullptr);
-        EXPECT_EQ(verification->phone(), kNewPhone);
-        verification->setCode(QString::fromStdString(code("signup")));
-        QCoro::waitFor(verification->verifyCode());
-        ASSERT_EQ(Router::instance().paths().last(), "/storedetails");
-    }
-
-    void fillStoreDetails(StoredetailsController *details, const QString &pin)
-    {
-        details->setProperty("storeName", "Fresh Mart");
-        details->setProperty("address", "12 Market Road");
-        details->setProperty("pin", pin);
-        details->setProperty("confirmPin", pin);
-        details->setCountry("India", "IN");
-        details->selectState("Kerala");
-        details->selectStoreType("Bakery");
-    }
-};
+using SignupFlowTest = SignupE2ETest;
 
 TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
 {
@@ -71,7 +22,7 @@ TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
     EXPECT_FALSE(details->userId().isEmpty());
     fillStoreDetails(details, kNewPin);
     EXPECT_TRUE(details->states().contains("Kerala"));
-    QCoro::waitFor(details->submit());
+    awaitTask(details->submit());
     ASSERT_EQ(Router::instance().paths().last(), "/setupsuccess");
 
     const QMap<QString, QString> stored = storedValues();
@@ -104,7 +55,7 @@ TEST_F(SignupFlowTest, StoreFormRefusesWhatSignInCouldNeverAccept)
     fillStoreDetails(details, kNewPin);
     details->setCountry("India", "IN");
     EXPECT_TRUE(details->selectedState().isEmpty());
-    QCoro::waitFor(details->submit());
+    awaitTask(details->submit());
     EXPECT_EQ(Router::instance().paths().last(), "/storedetails");
     EXPECT_TRUE(backend->sql("SELECT id FROM stores WHERE name = 'Fresh Mart'").empty());
 }
@@ -116,7 +67,7 @@ TEST_F(SignupFlowTest, ARegisteredNumberIsTurnedAwayWithTheServersReason)
     ASSERT_NE(setup, nullptr);
     setup->phone()->setText(QString(kPhone).mid(3)); // the seeded member's number
     setup->setTermsAccepted(true);
-    QCoro::waitFor(setup->continueSignup());
+    awaitTask(setup->continueSignup());
     EXPECT_EQ(Router::instance().paths().last(), "/accountsetup");
     EXPECT_TRUE(setup->phone()->error().contains("already registered"));
     // Typing clears the server's complaint at once.

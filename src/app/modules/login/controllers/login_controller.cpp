@@ -410,7 +410,21 @@ QString LoginController::maskedPhone(const QString &phone) const
 
 void LoginController::resetPin()
 {
-    Router::instance().push(QString::fromLatin1("/resetpin"));
+    openResetPin();
+}
+
+// A reset that went through comes back true with the phone it was made for stored:
+// show that one.
+QCoro::Task<> LoginController::openResetPin()
+{
+    QPointer<LoginController> self(this);
+    const QString path = QString::fromLatin1("/resetpin");
+    auto opened = Router::instance().toNamed(path);
+    const QVariant changed = co_await opened;
+    if (self && changed.toBool()) {
+        auto reread = readRememberedPhone();
+        co_await reread;
+    }
 }
 
 } // namespace orvek

@@ -98,6 +98,7 @@ private:
     void prefillPhoneDialog(const QString &phone);
     QCoro::Task<> storeSession(const LoginModel &model);
     QCoro::Task<> pickCountryFromSheet();
+    QCoro::Task<> openResetPin();
 
     LoginService service_;
     QString pin_;

@@ -144,7 +144,12 @@ QCoro::Task<> ResetpinController::setNewPIN()
         if (!self)
             co_return;
         setLoading(false);
-        Router::instance().off(QString::fromUtf8("/login"));
+        // Back to the sign-in this screen was opened from, which then shows the phone
+        // just stored; opened on its own, the sign-in replaces it.
+        if (Router::instance().depth() > 1)
+            Router::instance().back(true);
+        else
+            Router::instance().off(QString::fromUtf8("/login"));
         co_return;
     }
     setLoading(false);
