@@ -15,6 +15,24 @@ QString tableField(const QVariant &table, const char *key)
     return table.toMap().value(QString::fromLatin1(key)).toString();
 }
 
+// The payload looks a line's printer numbers up in the catalogue when the line has
+// none. Every change saves the order, so it gets only the products it may look up,
+// found through the code index: scanning a large catalogue once per line per save
+// made each scanned item cost milliseconds.
+QList<ProductModel> catalogueForPrinterNumbers(const BillingController &order)
+{
+    QList<ProductModel> needed;
+    for (const auto &line : order.orderItems()) {
+        if (line.printerNumbers || !line.id)
+            continue;
+        const ProductModel *product = order.findProductByCode(line.code.value_or(QString()));
+        if (!product || product->id != line.id)
+            return order.catalogueProducts(); // a line the index cannot place: the whole catalogue
+        needed.append(*product);
+    }
+    return needed;
+}
+
 } // namespace
 
 QString BillingController::billingModeName() const
@@ -45,7 +63,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
         source.userId = userId_;
     source.userName = userName_;
     source.terminalName = terminalName_;
-    source.catalogue = catalogueProducts_;
+    source.catalogue = catalogueForPrinterNumbers(*this);
     if (isKOTEnable_)
         source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
     source.now = clock_();
