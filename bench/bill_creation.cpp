@@ -1,5 +1,6 @@
 // Bill creation through HTTP on loopback against the local backend: one 20-line
 // bill created and rendered, and 8 clients creating bills at once.
+#include "gui_bench_main.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
@@ -119,10 +120,5 @@ BENCHMARK(BM_EightConcurrentClients)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runGuiBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // catalogue of 20,000 products. The figure is the controller time per item; the
 // median of the repetitions is the one to read (target: under 1 ms).
 // Run: build/release/bench/bench_keypad_scanning
+#include "gui_bench_main.h"
 #include "order_bench_support.h"
 
 #include <QGuiApplication>
@@ -83,10 +84,5 @@ BENCHMARK(BM_ScanItemIntoOrderOf200)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runGuiBenchmarks(argc, argv);
 }

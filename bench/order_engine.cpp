@@ -1,6 +1,7 @@
 // Order engine speed with a large catalogue: loading 100,000 products into the
 // order, looking a code up, and adding an item (with the totals it recomputes) to an
 // order of 200 lines. Run: build/release/bench/bench_order_engine
+#include "gui_bench_main.h"
 #include "order_bench_support.h"
 
 #include <QGuiApplication>
@@ -84,10 +85,5 @@ BENCHMARK(BM_AddItemWithTotalsOn200Lines)->Unit(benchmark::kMicrosecond)->Repeti
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runGuiBenchmarks(argc, argv);
 }

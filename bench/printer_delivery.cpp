@@ -1,6 +1,7 @@
 // Time to deliver a 64 KiB raster receipt to a network printer over loopback:
 // connect, write every byte, close, and the printer has read it all.
 
+#include "gui_bench_main.h"
 #include "helpers/printer/tcp_print_job.h"
 #include "printing/escpos_builder.h"
 #include "support/printer_simulator.h"
@@ -62,10 +63,5 @@ BENCHMARK(BM_DeliverRasterReceipt)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runGuiBenchmarks(argc, argv);
 }

@@ -94,6 +94,7 @@ void BillingController::attachCustomer(const CustomerModel &customer)
 {
     setAttachedCustomer(customer.idText(), customer);
     triggerAutoSave();
+    updateCustomerLoyalty(); // the points the customer holds and earns follow at once
 }
 
 void BillingController::detachCustomer()
@@ -101,6 +102,7 @@ void BillingController::detachCustomer()
     loyaltyMembership_.reset();
     earnedPoints_ = 0;
     pointsToUse_ = 0;
+    pointsText_.clear();
     setAttachedCustomer(QString(), std::nullopt);
     triggerAutoSave();
     // Points belong to the customer: without one they cannot pay.

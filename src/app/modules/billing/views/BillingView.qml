@@ -38,6 +38,19 @@ FocusScope {
         }
     }
 
+    // Keys that stand for a screen action rather than a keypad key.
+    Connections {
+        target: view.controller
+        function onKeyActionRequested(action) {
+            if (action === "removeBill")
+                view.controller.startRemoveBill()
+            else if (action === "cycleView")
+                view.controller.cycleView()
+            else if (action === "scanQRCode" && typeof view.controller.scanQRCode === "function")
+                view.controller.scanQRCode()
+        }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.screenBackground
@@ -57,9 +70,7 @@ FocusScope {
                 event.accepted = true
                 return
             }
-            const keyMap = view.controller?.handleHardwareKey
-            if (typeof keyMap === "function"
-                    && view.controller.handleHardwareKey(event.key, event.text, event.modifiers))
+            if (view.controller?.handleHardwareKey(event.key, event.text, event.modifiers))
                 event.accepted = true
         }
 

@@ -5,10 +5,10 @@ import Orvek
 KOTButtonFace {
     required property BillingController controller
 
-    canSend: controller.canSendKOT ?? false
-    printing: controller.isKOTPrinting ?? false
+    canSend: controller?.canSendKOT ?? false
+    printing: controller?.isKOTPrinting ?? false
     onSendRequested: {
-        if (typeof controller.printKOT === "function")
+        if (typeof controller?.printKOT === "function")
             controller.printKOT()
     }
 }

@@ -29,7 +29,7 @@ Item {
     Layout.preferredHeight: fill ? implicitHeight * flex : implicitHeight
 
     function press() {
-        if (typeof controller.onButtonPressed === "function")
+        if (typeof controller?.onButtonPressed === "function")
             controller.onButtonPressed(keyString)
     }
 
@@ -69,5 +69,5 @@ Item {
 
     ToolTip.visible: pointer.containsMouse
     ToolTip.delay: 400
-    ToolTip.text: KeypadKeys.tooltip(keyString, controller.keypadKeyLabels ?? ({}))
+    ToolTip.text: KeypadKeys.tooltip(keyString, controller?.keypadKeyLabels ?? ({}))
 }

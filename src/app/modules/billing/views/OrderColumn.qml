@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Orvek
 
-// The order as both layouts show it: the top bar, the order header, the column
-// titles and the order lines. A table order has no top bar: its way out is the
+// The order as both layouts show it: the top bar, the order header and the order
+// lines under their column titles. A table order has no top bar: its way out is the
 // header's logo.
 ColumnLayout {
     id: column
@@ -29,11 +29,6 @@ ColumnLayout {
     OrderHeaderSection {
         Layout.fillWidth: true
         controller: column.controller
-    }
-    ItemsTableHeader {
-        Layout.fillWidth: true
-        Layout.leftMargin: 8
-        Layout.rightMargin: 8
     }
     OrderItemsSection {
         Layout.fillWidth: true

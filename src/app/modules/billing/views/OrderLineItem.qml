@@ -14,16 +14,16 @@ Rectangle {
     required property var line
     signal noteRequested(int index, var line)
 
-    readonly property bool refundMode: controller.isRefund && !controller.isEdit
-    readonly property bool selected: controller.selectedIndex === index
-    readonly property var refundItems: controller.refundItems ?? []
+    readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool selected: (controller?.selectedIndex ?? -1) === index
+    readonly property var refundItems: controller?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
     readonly property string status: line.kotSendStatus
-    readonly property bool kitchenKept: controller.isKOTEnable && (status === "sent" || status === "cancelled")
-    readonly property bool showsActions: selected && !controller.isRefund
+    readonly property bool kitchenKept: (controller?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
+    readonly property bool showsActions: selected && !(controller?.isRefund ?? false)
 
     function statusColor() {
-        if (!controller.isKOTEnable)
+        if (!(controller?.isKOTEnable ?? false))
             return Theme.text
         if (status === "sent")
             return Theme.dark ? "#66BB6A" : "#2E7D32"
@@ -81,7 +81,7 @@ Rectangle {
                         tile.line.tax.toFixed(2),
                         OrderLineFigures.lineTotal(tile.line).toFixed(2)]
                 textColor: tile.statusColor()
-                struck: tile.controller.isKOTEnable && tile.status === "cancelled"
+                struck: (tile.controller?.isKOTEnable ?? false) && tile.status === "cancelled"
             }
         }
 
@@ -92,20 +92,20 @@ Rectangle {
             spacing: 6
             Label {
                 objectName: "kotStatus"
-                visible: tile.controller.isKOTEnable
+                visible: tile.controller?.isKOTEnable ?? false
                 text: qsTr("kot") + ": " + tile.status
                 color: tile.statusColor()
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            Item { Layout.fillWidth: true; visible: !tile.controller.isKOTEnable }
+            Item { Layout.fillWidth: true; visible: !(tile.controller?.isKOTEnable ?? false) }
             IconButton {
                 objectName: "reMeasureButton"
                 visible: tile.line.weighed
                 icon: "scale"
                 tooltip: qsTr("re_measure")
                 color: AppColors.grey600
-                action: () => tile.call("reMesure", tile.index, tile.line)
+                action: () => tile.call("reMesure", tile.index)
             }
             IconButton {
                 objectName: "noteButton"
@@ -121,7 +121,7 @@ Rectangle {
                 icon: "edit"
                 tooltip: qsTr("edit_product")
                 color: "#1E88E5"
-                action: () => tile.call("showEditDialog", tile.line, tile.index)
+                action: () => tile.call("editLineAt", tile.index)
             }
             IconButton {
                 objectName: "removeButton"
@@ -141,7 +141,7 @@ Rectangle {
             Layout.bottomMargin: 5
             controller: tile.controller
             productId: tile.line.id
-            controls: OrderLineFigures.refundControls(tile.line, tile.refundItems, tile.controller.orderItems)
+            controls: OrderLineFigures.refundControls(tile.line, tile.refundItems, tile.controller?.orderItems ?? [])
         }
     }
 }

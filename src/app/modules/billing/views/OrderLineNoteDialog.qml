@@ -10,7 +10,7 @@ Dialog {
     required property BillingController controller
     property int lineIndex: -1
 
-    readonly property var presets: controller.itemNoteSuggestions ?? [
+    readonly property var presets: controller?.itemNoteSuggestions ?? [
         qsTr("less_spicy"), qsTr("extra_spicy"), qsTr("no_onion"), qsTr("no_garlic"), qsTr("no_cheese"),
         qsTr("extra_cheese"), qsTr("sauce_on_side"), qsTr("no_ice"), qsTr("no_sugar"), qsTr("takeaway"),
         qsTr("cut_1_2")]
@@ -84,7 +84,7 @@ Dialog {
     }
 
     onAccepted: {
-        if (typeof controller.updateProductNote === "function")
+        if (typeof controller?.updateProductNote === "function")
             controller.updateProductNote(lineIndex, field.text)
     }
 }

@@ -27,7 +27,7 @@ Flickable {
         id: lines
         width: list.width
         Repeater {
-            model: list.controller.orderItems
+            model: list.controller?.orderItems ?? []
             delegate: Column {
                 required property int index
                 required property var modelData
@@ -40,7 +40,7 @@ Flickable {
                     onNoteRequested: (index, line) => list.noteRequested(index, line)
                 }
                 Item {
-                    visible: parent.index < list.controller.orderItems.length - 1
+                    visible: parent.index < (list.controller?.orderItems.length ?? 0) - 1
                     width: parent.width
                     height: 8
                     Rectangle {

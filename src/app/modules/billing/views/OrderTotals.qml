@@ -9,7 +9,7 @@ RowLayout {
     id: totals
 
     required property BillingController controller
-    readonly property bool refundLayout: controller.isRefund && !controller.isEdit
+    readonly property bool refundLayout: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
     readonly property color moneyGreen: Theme.dark ? "#66BB6A" : "#2E7D32"
     readonly property color moneyRed: Theme.dark ? "#EF5350" : "#D32F2F"
 
@@ -23,24 +23,24 @@ RowLayout {
             objectName: "itemsRow"
             Layout.fillWidth: true
             label: qsTr("items")
-            value: String(totals.controller.orderItems.length)
+            value: String(totals.controller?.orderItems.length ?? 0)
         }
         OrderTotalsRow {
             Layout.fillWidth: true
             label: qsTr("subtotal")
-            value: StoreFormat.money(totals.controller.subtotal)
+            value: StoreFormat.money(totals.controller?.subtotal ?? 0)
         }
         OrderTotalsRow {
             objectName: "discountRow"
             Layout.fillWidth: true
             label: qsTr("discount")
-            value: "- " + StoreFormat.money(totals.controller.discount)
+            value: "- " + StoreFormat.money(totals.controller?.discount ?? 0)
             valueColor: totals.moneyRed
         }
         OrderTotalsRow {
             Layout.fillWidth: true
             label: qsTr("tax")
-            value: StoreFormat.money(totals.controller.totalTax)
+            value: StoreFormat.money(totals.controller?.totalTax ?? 0)
         }
     }
 
@@ -60,7 +60,7 @@ RowLayout {
         Label {
             objectName: "amountDue"
             visible: !totals.refundLayout
-            text: StoreFormat.money(totals.controller.grandTotal)
+            text: StoreFormat.money(totals.controller?.grandTotal ?? 0)
             font.pixelSize: 30
             font.bold: true
             color: totals.moneyGreen
@@ -75,7 +75,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("total")
-            value: StoreFormat.money(totals.controller.grandTotal)
+            value: StoreFormat.money(totals.controller?.grandTotal ?? 0)
             valueColor: totals.moneyGreen
             valueSize: 18
             valueBold: true
@@ -85,7 +85,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("refund")
-            value: StoreFormat.money(totals.controller.refundTotal)
+            value: StoreFormat.money(totals.controller?.refundTotal ?? 0)
             valueColor: totals.moneyRed
             valueSize: 25
             valueBold: true

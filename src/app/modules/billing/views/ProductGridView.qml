@@ -13,14 +13,14 @@ Item {
     readonly property int columns: CatalogueLayout.columns(width)
     readonly property real tileAspect: CatalogueLayout.tileAspect(width)
     readonly property bool wide: CatalogueLayout.showsFilters(width)
-    readonly property bool loading: controller.isLoadingCategories || controller.isLoadingProducts
-    readonly property bool hasCatalogue: controller.categories.length > 0
-                                         && (controller.products ?? controller.filteredProducts).length > 0
-    readonly property bool gridMode: controller.isGridView ?? ownGridMode
+    readonly property bool loading: (controller?.isLoadingCategories ?? false) || (controller?.isLoadingProducts ?? false)
+    readonly property bool hasCatalogue: (controller?.categories.length ?? 0) > 0
+                                         && (controller?.products ?? controller?.filteredProducts ?? []).length > 0
+    readonly property bool gridMode: controller?.isGridView ?? ownGridMode
     // The search text the tiles follow: set on Apply, dropped with the text.
     property string appliedSearch: ""
-    readonly property var shownProducts: CatalogueLayout.matching(controller.filteredProducts, appliedSearch,
-                                                                  controller.selectedCategoryId)
+    readonly property var shownProducts: CatalogueLayout.matching(controller?.filteredProducts ?? [], appliedSearch,
+                                                                  controller?.selectedCategoryId ?? "")
 
     // Where the controller keeps no view mode, the panel keeps its own.
     property bool ownGridMode: true
@@ -71,7 +71,7 @@ Item {
     Connections {
         target: panel.controller
         function onSearchTextChanged() {
-            if (panel.controller.searchText === "")
+            if ((panel.controller?.searchText ?? "") === "")
                 panel.appliedSearch = ""
         }
     }
@@ -92,7 +92,7 @@ Item {
             objectName: "catalogueSearchBar"
             visible: panel.wide
             Layout.fillWidth: true
-            text: panel.controller.searchText
+            text: panel.controller?.searchText ?? ""
             gridMode: panel.gridMode
             onSearchRequested: searchDialog.open()
             onClearRequested: panel.clearSearch()
@@ -102,8 +102,8 @@ Item {
             objectName: "catalogueChips"
             visible: panel.wide
             Layout.fillWidth: true
-            categories: panel.controller.categories
-            selectedId: panel.controller.selectedCategoryId
+            categories: panel.controller?.categories ?? []
+            selectedId: panel.controller?.selectedCategoryId ?? ""
             onChipTapped: categoryId => panel.tapCategory(categoryId)
         }
         Loader {
