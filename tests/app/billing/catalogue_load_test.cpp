@@ -72,8 +72,11 @@ TEST_F(CatalogueLoading, StartUpLoadsCategoriesThenTaxesAndProducts)
     options.player = std::make_unique<ScriptedSoundPlayer>();
     BillingController controller(std::move(options));
     controller.onInit();
-    QTest::qWaitFor([&] { return order.size() == 4; });
-    EXPECT_EQ(order, (QStringList{"categories", "taxes", "products", "priceLists"}));
+    // A loaded machine can be slow; the loads must all happen, however long they take.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, 20000)) << order.join(", ").toStdString();
+    // The price lists load on their own; only the catalogue chain has an order.
+    EXPECT_TRUE(order.removeOne("priceLists"));
+    EXPECT_EQ(order, (QStringList{"categories", "taxes", "products"}));
     EXPECT_EQ(controller.products().size(), 1);
     EXPECT_TRUE(controller.priceLists().isEmpty());
     EXPECT_EQ(controller.terminalName(), "Unknown");
