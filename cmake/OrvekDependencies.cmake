@@ -1,7 +1,7 @@
 # Every library comes from Debian 12's packages (scripts/install-deps).
 find_package(Qt6 6.4 REQUIRED COMPONENTS
   Core Gui Network Qml Quick QuickControls2 HttpServer Concurrent Test QuickTest
-  Multimedia Bluetooth Charts Svg)
+  Multimedia Bluetooth SerialPort Charts Svg)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network Qml)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
@@ -17,5 +17,10 @@ find_path(PHONENUMBER_INCLUDE phonenumbers/phonenumberutil.h REQUIRED)
 add_library(orvek_phonenumber INTERFACE)
 target_link_libraries(orvek_phonenumber INTERFACE ${PHONENUMBER_LIB})
 target_include_directories(orvek_phonenumber INTERFACE ${PHONENUMBER_INCLUDE})
+
+# BlueZ answers the list of bonded Bluetooth devices over D-Bus on Linux.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
+endif()
 
 qcoro_enable_coroutines()

@@ -86,6 +86,22 @@ ZplBuilder &ZplBuilder::text(const QString &text)
     return field(text);
 }
 
+ZplBuilder &ZplBuilder::fieldBlock(int width, int maxLines, int lineSpacing, ZplJustification justification)
+{
+    zpl_ += QStringLiteral("^FB%1,%2,%3,%4")
+                .arg(std::max(0, width))
+                .arg(std::max(1, maxLines))
+                .arg(lineSpacing)
+                .arg(QChar::fromLatin1(static_cast<char>(justification)));
+    return *this;
+}
+
+ZplBuilder &ZplBuilder::lineBreak()
+{
+    zpl_ += u'\n';
+    return *this;
+}
+
 bool ZplBuilder::barcode(ZplBarcode type, const QString &data, int height, bool printText, ZplOrientation orientation)
 {
     const QString line = printText ? QStringLiteral("Y") : QStringLiteral("N");

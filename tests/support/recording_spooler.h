@@ -21,7 +21,12 @@ public:
     QStringList names;
     QList<Document> documents;
 
-    QCoro::Task<QStringList> printerNames() override { co_return names; }
+    QCoro::Task<QStringList> printerNames() override
+    {
+        // A copy: g++ 12 moves a member named in co_return out of the object.
+        QStringList offered = names;
+        co_return offered;
+    }
 
     QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
     {

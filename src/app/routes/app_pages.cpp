@@ -2,6 +2,9 @@
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
+#include "modules/devices/bindings/devices_binding.h"
+#include "modules/label_printer/bindings/label_printer_binding.h"
+#include "modules/terminal/bindings/terminal_binding.h"
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
 #include "modules/accountsetup/bindings/accountsetup_binding.h"
@@ -41,8 +44,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/products", "ProductsView"),
         notBuiltYet("/generalsettings", "GeneralsettingsView"),
         RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/devices", "DevicesView"),
-        notBuiltYet("/terminal", "TerminalView"),
+        RouteEntry{"/devices", devicesBinding, "modules/devices/views/DevicesView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/terminal", terminalBinding, "modules/terminal/views/TerminalView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/billing", billingBinding, "modules/billing/views/BillingView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/welcome", welcomeBinding, "modules/welcome/views/WelcomeView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/accountsetup", accountsetupBinding, "modules/accountsetup/views/AccountSetupView.qml", {},
@@ -91,7 +94,8 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/execute-charts", "ExecuteChartsView"),
         RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/label-printer", "LabelPrinterView"),
+        RouteEntry{"/label-printer", labelPrinterBinding, "modules/label_printer/views/LabelPrinterView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/bill-preview", "BillPreviewView"),
         notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
         notBuiltYet("/floors", "FloorsView"),

@@ -7,6 +7,7 @@
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/home/controllers/home_controller.h"
 #include "support/await_task.h"
+#include "support/tcp_scale_simulator.h"
 #include "ui/home/home_backend_fixture.h"
 
 namespace orvek::testing {
@@ -19,9 +20,10 @@ public:
     explicit RecordingScaleLink(QStringList &events) : events_(events) {}
     ~RecordingScaleLink() override { events_ << "released"; }
 
-    QCoro::Task<bool> connectToDevice(QString id, QString kind, QVariantMap params) override
+    QCoro::Task<bool> connectToDevice(QString id, DeviceType type, std::optional<nlohmann::ordered_json> params) override
     {
-        events_ << "connect " + id + " " + kind + " " + params.value("host").toString();
+        const std::string host = params && params->contains("host") ? (*params)["host"].get<std::string>() : "";
+        events_ << "connect " + id + " " + deviceTypeName(type) + " " + QString::fromStdString(host);
         co_return connects;
     }
     QCoro::Task<> disconnect() override
@@ -42,15 +44,20 @@ class HomeScaleTest : public HomeBackendFixture
 protected:
     HomeController *openHome(bool linkConnects = true)
     {
+        return openHomeWith([this, linkConnects] {
+            auto link = std::make_unique<RecordingScaleLink>(events);
+            link->connects = linkConnects;
+            this->link = link.get();
+            return std::unique_ptr<HomeScaleLink>(std::move(link));
+        });
+    }
+
+    HomeController *openHomeWith(HomeController::ScaleLinkFactory factory)
+    {
         auto &registry = ControllerRegistry::instance();
         registry.lazyPut<HomeController>(
-            [this, linkConnects] {
-                auto *home = new HomeController([this, linkConnects] {
-                    auto link = std::make_unique<RecordingScaleLink>(events);
-                    link->connects = linkConnects;
-                    this->link = link.get();
-                    return std::unique_ptr<HomeScaleLink>(std::move(link));
-                });
+            [this, factory] {
+                auto *home = new HomeController(factory);
                 home->setBluetoothAccess([this] { return adapter; }, [this] { ++switchOnRequests; });
                 return home;
             },
@@ -147,6 +154,29 @@ TEST_F(HomeScaleTest, FailedOrImpossibleConnectionsEndDisconnected)
     settle(50);
     EXPECT_EQ(Router::instance().currentPath(), "/devices");
     EXPECT_FALSE(home->isConnecting());
+}
+
+TEST_F(HomeScaleTest, AScaleOnTheNetworkShowsItsWeightUntilItGoesAway)
+{
+    TcpScaleSimulator scale;
+    ASSERT_TRUE(scale.start());
+    awaitTask(SecureStorage().saveDevice("counter", "Counter scale", "tcp",
+                                         nlohmann::ordered_json{{"host", "127.0.0.1"}, {"port", scale.port()}}));
+    HomeController *home = openHomeWith(makeHomeScaleLink);
+    awaitTask(home->checkAndEnableBluetooth());
+    ASSERT_TRUE(home->isScaleConnected());
+
+    scale.sendLine("S S   1.250 kg");
+    ASSERT_TRUE(TcpScaleSimulator::waitFor([&] { return home->weightText() != HomeController::disconnectedWeightText; }));
+    EXPECT_EQ(home->weightText(), "S S   1.250 kg kg");
+    ASSERT_TRUE(LiveWeightSource::instance().latest().has_value());
+    EXPECT_EQ(LiveWeightSource::instance().latest()->kg, 1.25);
+
+    // Switched off: the last weight must not stay for the order to use.
+    scale.drop();
+    ASSERT_TRUE(TcpScaleSimulator::waitFor([&] { return !home->isScaleConnected(); }));
+    EXPECT_EQ(home->weightText(), HomeController::disconnectedWeightText);
+    EXPECT_FALSE(LiveWeightSource::instance().latest().has_value());
 }
 
 } // namespace

@@ -10,15 +10,19 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <qcoro/qcorotimer.h>
 
 Q_LOGGING_CATEGORY(lcAddPrinter, "orvek.printer.add")
 
 namespace orvek {
 
-using namespace std::chrono_literals;
-
-AddPrinterController::AddPrinterController(QObject *parent) : Controller(parent) {}
+AddPrinterController::AddPrinterController(QObject *parent)
+    : Controller(parent),
+      discovery_({PrinterConnectionType::BLE, PrinterConnectionType::USB, PrinterConnectionType::NETWORK},
+          QStringLiteral("Discover error: "))
+{
+    connect(&discovery_, &PrinterDiscovery::isScanningChanged, this, &AddPrinterController::isScanningChanged);
+    connect(&discovery_, &PrinterDiscovery::discoveredChanged, this, &AddPrinterController::rebuildAndAssignDevices);
+}
 
 void AddPrinterController::onInit()
 {
@@ -27,15 +31,7 @@ void AddPrinterController::onInit()
 
 void AddPrinterController::onClose()
 {
-    cancelSubscription();
-    PrinterService::instance().stopScan();
-}
-
-void AddPrinterController::cancelSubscription()
-{
-    if (subscription_)
-        QObject::disconnect(subscription_);
-    subscription_ = {};
+    discovery_.stop();
 }
 
 QCoro::Task<> AddPrinterController::initialize()
@@ -47,38 +43,13 @@ QCoro::Task<> AddPrinterController::initialize()
     loadSavedPrinterSettings();
     loadSavedNetworkPrinters();
     loadUnifiedPrinters();
-    discoverDevices();
+    discovery_.run();
 }
 
 QCoro::Task<> AddPrinterController::refreshDevices()
 {
-    co_await discoverDevices();
-}
-
-QCoro::Task<> AddPrinterController::discoverDevices()
-{
-    QPointer<AddPrinterController> self(this);
-    setScanning(true);
-    co_await QCoro::sleepFor(500ms);
-    if (!self)
-        co_return;
-    cancelSubscription();
-    auto &transport = PrinterService::instance().transport();
-    subscription_ =
-        connect(&transport, &ReceiptPrinterTransport::devicesChanged, this, [this](const QList<SavedPrinter> &devices) {
-            discoveredPrinters_ = devices;
-            rebuildAndAssignDevices();
-        });
-    const QList<PrinterConnectionType> kinds{
-        PrinterConnectionType::BLE, PrinterConnectionType::USB, PrinterConnectionType::NETWORK};
-    const bool started = co_await transport.discover(kinds);
-    if (!self)
-        co_return;
-    if (!started) {
-        qCWarning(lcAddPrinter) << "Discover error: the Bluetooth scan could not start";
-        Messenger::instance().toast(QStringLiteral("Device discovery failed"), Messenger::Error);
-    }
-    setScanning(false);
+    auto discovering = discovery_.run();
+    co_await discovering;
 }
 
 QCoro::Task<> AddPrinterController::loadSavedPrinterSettings()
@@ -102,9 +73,7 @@ QCoro::Task<> AddPrinterController::loadSavedNetworkPrinters()
         const auto entries = co_await SecureStorage::getSavedNetworkPrinters();
         if (!self)
             co_return;
-        networkPrinters_.clear();
-        for (const auto &entry : entries)
-            networkPrinters_.append(printerFromNetworkEntry(entry));
+        networkPrinters_ = printersFromNetworkEntries(entries);
         rebuildAndAssignDevices();
     } catch (const std::exception &error) {
         qCWarning(lcAddPrinter).noquote() << "Load network printers error: " << error.what();
@@ -129,18 +98,13 @@ void AddPrinterController::rebuildAndAssignDevices()
 {
     // The transport's list as it came, then every other source's printers that are
     // not placed yet (records without an address are never taken for doubles).
-    QList<SavedPrinter> merged = discoveredPrinters_;
+    QList<SavedPrinter> others;
     if (defaultPrinter_)
-        appendUnlessPresent(merged, *defaultPrinter_);
-    for (const auto &printer : std::as_const(networkPrinters_))
-        appendUnlessPresent(merged, printer);
-    for (const auto &printer : std::as_const(savedPrinters_))
-        appendUnlessPresent(merged, printer);
-
-    const bool unchanged = merged.size() == devices_.size()
-        && std::equal(merged.begin(), merged.end(), devices_.begin(),
-            [](const SavedPrinter &a, const SavedPrinter &b) { return a.address == b.address && a.name == b.name; });
-    if (unchanged)
+        others.append(*defaultPrinter_);
+    others += networkPrinters_;
+    others += savedPrinters_;
+    const QList<SavedPrinter> merged = mergeDevices(discovery_.discovered(), others);
+    if (sameDeviceRows(merged, devices_))
         return;
     devices_ = merged;
     emit devicesChanged();
@@ -203,10 +167,7 @@ void AddPrinterController::stopEditing()
 QCoro::Task<> AddPrinterController::removeNetworkPrinter(QString ip)
 {
     QPointer<AddPrinterController> self(this);
-    networkPrinters_.removeIf([&](const SavedPrinter &p) { return p.address == ip; });
-    QList<TextMap> entries;
-    for (const auto &printer : std::as_const(networkPrinters_))
-        entries.append(networkEntryFromPrinter(printer));
+    const QList<TextMap> entries = removeNetworkAddress(networkPrinters_, ip);
     rebuildAndAssignDevices();
     try {
         co_await SecureStorage::saveNetworkPrinters(entries);
@@ -259,39 +220,20 @@ void AddPrinterController::editDeviceAt(int row)
 
 void AddPrinterController::confirmRemoveNetworkPrinter(const QString &label, const QString &ip)
 {
-    askAndRemove(label, ip);
-}
-
-QCoro::Task<> AddPrinterController::askAndRemove(QString label, QString ip)
-{
-    QPointer<AddPrinterController> self(this);
-    const bool confirmed = co_await Messenger::instance().confirm(QStringLiteral("Remove printer"),
-        QStringLiteral("Remove network printer ") + label + u'?', QStringLiteral("Remove"), QStringLiteral("Cancel"));
-    if (self && confirmed)
-        co_await removeNetworkPrinter(ip);
+    removeNetworkPrinterAfterAsking(this, label, [this, ip] { removeNetworkPrinter(ip); });
 }
 
 bool AddPrinterController::submitNetworkPrinter(const QString &ip, const QString &name)
 {
-    const QString trimmedIp = ip.trimmed();
-    if (trimmedIp.isEmpty())
-        return false;
-    const QString trimmedName = name.trimmed();
-    addNetworkPrinter(trimmedIp, trimmedName.isEmpty() ? QStringLiteral("Network Printer") : trimmedName);
-    return true;
+    const auto entry = networkFormEntry(ip, name, QStringLiteral("Network Printer"));
+    if (entry)
+        addNetworkPrinter(entry->ip, entry->name);
+    return entry.has_value();
 }
 
 void AddPrinterController::addScreenPrinterFromView()
 {
     addScreenPrinter();
-}
-
-void AddPrinterController::setScanning(bool scanning)
-{
-    if (isScanning_ == scanning)
-        return;
-    isScanning_ = scanning;
-    emit isScanningChanged();
 }
 
 QVariantList AddPrinterController::devicesForView() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "helpers/printer/printer_device_list.h"
 #include "helpers/printer/saved_printer.h"
 
 #include <QList>
@@ -46,7 +47,7 @@ public:
     const QList<SavedPrinter> &devices() const { return devices_; }
     const QList<SavedPrinter> &networkPrinters() const { return networkPrinters_; }
     const std::optional<SavedPrinter> &editingPrinter() const { return editingPrinter_; }
-    bool isScanning() const { return isScanning_; }
+    bool isScanning() const { return discovery_.isScanning(); }
 
     // From the view. Rows index `devices`.
     Q_INVOKABLE void refresh();
@@ -65,27 +66,21 @@ signals:
     void editingPrinterChanged();
 
 private:
-    QCoro::Task<> discoverDevices();
     QCoro::Task<> loadSavedPrinterSettings();
     QCoro::Task<> loadSavedNetworkPrinters();
     QCoro::Task<> loadUnifiedPrinters();
     QCoro::Task<> appendToSavedPrinters(SavedPrinter printer);
-    QCoro::Task<> askAndRemove(QString label, QString ip);
     void rebuildAndAssignDevices();
-    void setScanning(bool scanning);
-    void cancelSubscription();
     QVariantList devicesForView() const;
     QVariantMap editingPrinterForView() const;
     bool isEditing() const { return editingPrinter_.has_value(); }
 
-    QList<SavedPrinter> discoveredPrinters_;
+    PrinterDiscovery discovery_;
     QList<SavedPrinter> networkPrinters_;
     QList<SavedPrinter> savedPrinters_;
     std::optional<SavedPrinter> defaultPrinter_;
     QList<SavedPrinter> devices_;
-    bool isScanning_ = false;
     std::optional<SavedPrinter> editingPrinter_;
-    QMetaObject::Connection subscription_;
 };
 
 } // namespace orvek

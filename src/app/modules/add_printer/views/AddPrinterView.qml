@@ -67,10 +67,11 @@ Page {
 
         ScrollView {
             clip: true
-            DeviceList {
+            PrinterDeviceList {
                 width: page.width
-                controller: page.controller
+                devices: page.controller ? page.controller.devices : []
                 connectionType: "USB"
+                onActivated: row => page.controller.addDeviceAt(row)
             }
         }
 

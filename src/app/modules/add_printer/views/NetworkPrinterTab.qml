@@ -1,39 +1,28 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // Network printers by IP address: add, edit and remove entries; tap one to save it.
 ScrollView {
     id: tab
 
-    required property var controller
+    required property AddPrinterController controller
     readonly property bool isEditing: controller ? controller.isEditing : false
     signal removeRequested(string label, string address)
 
     clip: true
 
-    function submit() {
-        if (tab.controller.submitNetworkPrinter(ipField.text, nameField.text)) {
-            ipField.text = ""
-            nameField.text = ""
-            ipField.focus = false
-            nameField.focus = false
-        }
-    }
-
     // Editing an entry fills the form; cancelling or saving empties it.
     Connections {
         target: tab.controller
         function onEditingPrinterChanged() {
-            const editing = tab.controller.editingPrinter
             if (!tab.isEditing) {
-                ipField.text = ""
-                nameField.text = ""
+                form.clear()
                 return
             }
-            ipField.text = editing.address
-            nameField.text = editing.name
-            ipField.forceActiveFocus()
+            const editing = tab.controller.editingPrinter
+            form.fill(editing.address, editing.name)
         }
     }
 
@@ -41,60 +30,23 @@ ScrollView {
         width: tab.availableWidth
         spacing: 12
 
-        TextField {
-            id: nameField
+        NetworkPrinterForm {
+            id: form
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.bottomMargin: 0
-            placeholderText: "Kitchen, Juice counter, etc."
-            Label {
-                anchors.bottom: parent.top
-                text: "Printer Name (Optional)"
-                font.pixelSize: 12
-                opacity: 0.7
+            isEditing: tab.isEditing
+            onSubmitted: (ip, name) => {
+                if (tab.controller.submitNetworkPrinter(ip, name))
+                    form.clear()
             }
-            onAccepted: ipField.forceActiveFocus()
+            onCancelEditRequested: tab.controller.stopEditing()
         }
 
-        RowLayout {
+        PrinterDeviceList {
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            ToolButton {
-                visible: tab.isEditing
-                text: "\u2715"
-                opacity: 0.6
-                ToolTip.visible: hovered
-                ToolTip.text: "Cancel Edit"
-                onClicked: tab.controller.stopEditing()
-            }
-            TextField {
-                id: ipField
-                Layout.fillWidth: true
-                placeholderText: "192.168.0.100"
-                validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
-                inputMethodHints: Qt.ImhPreferNumbers
-                Label {
-                    anchors.bottom: parent.top
-                    text: "IP Address"
-                    font.pixelSize: 12
-                    opacity: 0.7
-                }
-                onAccepted: tab.submit()
-            }
-            ToolButton {
-                text: tab.isEditing ? "\u2714" : "\u2295"
-                font.pixelSize: 20
-                ToolTip.visible: hovered
-                ToolTip.text: tab.isEditing ? "Update Printer" : "Add Printer"
-                onClicked: tab.submit()
-            }
-        }
-
-        DeviceList {
-            Layout.fillWidth: true
-            controller: tab.controller
+            devices: tab.controller ? tab.controller.devices : []
             connectionType: "NETWORK"
+            onActivated: row => tab.controller.addDeviceAt(row)
+            onEditRequested: row => tab.controller.editDeviceAt(row)
             onRemoveRequested: (row, label, address) => tab.removeRequested(label, address)
         }
     }

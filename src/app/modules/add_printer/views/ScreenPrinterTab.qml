@@ -2,12 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Orvek
 
 // The on-screen printer: receipts shown on this device instead of paper.
 ScrollView {
     id: tab
 
-    required property var controller
+    required property AddPrinterController controller
 
     clip: true
 

@@ -39,27 +39,7 @@ void switchLocalAdapterOn()
 
 bool isBluetoothKind(const QString &kind)
 {
-    return kind != QLatin1String("tcp");
-}
-
-QVariantMap toVariantMap(const std::optional<nlohmann::ordered_json> &params)
-{
-    if (!params || !params->is_object())
-        return {};
-    QVariantMap map;
-    for (auto it = params->begin(); it != params->end(); ++it) {
-        const auto &value = it.value();
-        const QString key = QString::fromStdString(it.key());
-        if (value.is_string())
-            map.insert(key, QString::fromStdString(value.get<std::string>()));
-        else if (value.is_number_integer())
-            map.insert(key, value.get<qint64>());
-        else if (value.is_number())
-            map.insert(key, value.get<double>());
-        else if (value.is_boolean())
-            map.insert(key, value.get<bool>());
-    }
-    return map;
+    return deviceTypeOrBle(kind) != DeviceType::Tcp;
 }
 
 } // namespace
@@ -84,6 +64,8 @@ void HomeController::onInit()
         QObject::connect(scaleLink_.get(), &HomeScaleLink::readingError, this, [](const QString &error) {
             qCWarning(lcHome).noquote() << "Scale reading error: " + error;
         }),
+        // A scale that went away must not leave its last weight for the order to use.
+        QObject::connect(scaleLink_.get(), &HomeScaleLink::linkLost, this, &HomeController::handleDisconnected),
     };
     getStoreDetails();
     ensurePageOrderAlignment();
@@ -315,12 +297,17 @@ QCoro::Task<> HomeController::connectScale()
             setConnecting(false);
             co_return;
         }
-        static const QStringList kinds{QStringLiteral("ble"), QStringLiteral("classic"), QStringLiteral("tcp")};
-        const QString kind = kinds.contains(device->type) ? device->type : QStringLiteral("ble");
+        const DeviceType type = deviceTypeOrBle(device->type);
+        // Stored parameters that are no JSON object connect as an empty map.
+        std::optional<nlohmann::ordered_json> params = nlohmann::ordered_json::object();
+        if (device->params && device->params->is_object())
+            params = device->params;
         try {
             bool connected = false;
-            if (HomeScaleLink *link = scaleLink_.get())
-                connected = co_await link->connectToDevice(device->id, kind, toVariantMap(device->params));
+            if (HomeScaleLink *link = scaleLink_.get()) {
+                auto connecting = link->connectToDevice(device->id, type, params);
+                connected = co_await connecting;
+            }
             if (!self)
                 co_return;
             if (connected) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QVariant>
+#include <utility>
 
 namespace orvek {
 
@@ -14,6 +17,14 @@ struct WeightReading
     QString raw;
     QDateTime timestamp;
     QString unit = QStringLiteral("kg");
+
+    // The fields in declared order; the timestamp stays a date-time value.
+    QList<std::pair<QString, QVariant>> toJson() const;
+    // "WeightReading(kg: 0.5, stable: false, unit: g)"
+    QString toString() const;
 };
+
+// The shortest decimal that reads back to the same value, whole numbers with ".0".
+QString shortestDecimal(double value);
 
 } // namespace orvek

@@ -1,24 +1,34 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Controls.Material
+import Orvek
 
-// The devices of one connection type, in the controller's order, or the type's
-// empty state.
+// The printers of one connection type from a screen's device list, in its order,
+// or the type's empty state. Rows are positions in `devices`.
 ColumnLayout {
     id: list
 
-    required property var controller
+    // Rows as the controllers give them: address, name, connectionType, isScreen.
+    required property var devices
     required property string connectionType
-    // Screen printers stand on their own tab, never among network printers.
-    property bool showEmptyState: true
+    // The add-printer screen shows screen printers on their own tab.
+    property bool hideScreenPrinters: true
+    // Network items offer "Edit Printer".
+    property bool editable: true
+    property bool tooltips: true
+    // The item of this address carries a check mark.
+    property string selectedAddress: ""
 
+    signal activated(int row)
+    signal editRequested(int row)
     signal removeRequested(int row, string label, string address)
 
     readonly property var rows: {
         const picked = []
-        const all = controller ? controller.devices : []
+        const all = devices ?? []
         for (let i = 0; i < all.length; ++i) {
-            if (all[i].connectionType === connectionType && !all[i].isScreen)
+            if (all[i].connectionType === connectionType && !(hideScreenPrinters && all[i].isScreen))
                 picked.push({ row: i, printer: all[i] })
         }
         return picked
@@ -27,15 +37,16 @@ ColumnLayout {
     spacing: 0
 
     ColumnLayout {
-        visible: list.rows.length === 0 && list.showEmptyState
+        visible: list.rows.length === 0
         Layout.fillWidth: true
         Layout.topMargin: 48
         spacing: 8
-        Label {
+        AppIcon {
             Layout.alignment: Qt.AlignHCenter
-            font.pixelSize: 40
+            size: 48
             opacity: 0.5
-            text: list.connectionType === "NETWORK" ? "\u{1F4F6}" : list.connectionType === "USB" ? "\u{1F50C}" : "\u{1F4E1}"
+            color: Material.foreground
+            name: list.connectionType === "NETWORK" ? "wifi" : list.connectionType === "USB" ? "usb" : "bluetooth"
         }
         Label {
             Layout.alignment: Qt.AlignHCenter
@@ -54,13 +65,18 @@ ColumnLayout {
 
     Repeater {
         model: list.rows
-        DeviceListItem {
+        PrinterDeviceItem {
             required property var modelData
             Layout.fillWidth: true
             printer: modelData.printer
-            onClicked: list.controller.addDeviceAt(modelData.row) // qmllint disable unqualified
-            onEditRequested: list.controller.editDeviceAt(modelData.row) // qmllint disable unqualified
-            onRemoveRequested: list.removeRequested(modelData.row, // qmllint disable unqualified
+            removable: modelData.printer.connectionType === "NETWORK"
+                       && !(modelData.printer.isScreen && list.hideScreenPrinters)
+            editable: removable && list.editable
+            tooltips: list.tooltips
+            isSelected: list.selectedAddress !== "" && modelData.printer.address === list.selectedAddress
+            onClicked: list.activated(modelData.row)
+            onEditRequested: list.editRequested(modelData.row)
+            onRemoveRequested: list.removeRequested(modelData.row,
                                                     modelData.printer.name !== "" ? modelData.printer.name : modelData.printer.address,
                                                     modelData.printer.address)
         }

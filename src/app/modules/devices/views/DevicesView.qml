@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import Orvek
+
+// Picking the weighing scale: the Bluetooth LE devices around.
+Page {
+    id: page
+
+    required property LeDevicesController controller
+
+    header: ToolBar {
+        ToolButton {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2039"
+            font.pixelSize: 24
+            onClicked: Router.pop()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "Bluetooth LE Devices"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    BluetoothLEView {
+        anchors.fill: parent
+        controller: page.controller
+    }
+}

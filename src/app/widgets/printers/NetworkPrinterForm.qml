@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A printer name and an IP address (digits and dots only). The screen decides
+// whether the entry is taken and then calls clear().
+ColumnLayout {
+    id: form
+
+    property string namePlaceholder: "Kitchen, Juice counter, etc."
+    property bool isEditing: false
+    property bool tooltips: true
+
+    signal submitted(string ip, string name)
+    signal cancelEditRequested()
+
+    function clear() {
+        ipField.text = ""
+        nameField.text = ""
+        ipField.focus = false
+        nameField.focus = false
+    }
+
+    // An entry being edited fills the fields.
+    function fill(ip, name) {
+        ipField.text = ip
+        nameField.text = name
+        ipField.forceActiveFocus()
+    }
+
+    spacing: 12
+
+    TextField {
+        id: nameField
+        Layout.fillWidth: true
+        Layout.margins: 16
+        Layout.topMargin: 32 // room for the caption above the field
+        Layout.bottomMargin: 0
+        placeholderText: form.namePlaceholder
+        Label {
+            anchors.bottom: parent.top
+            text: "Printer Name (Optional)"
+            font.pixelSize: 12
+            opacity: 0.7
+        }
+        onAccepted: ipField.forceActiveFocus()
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 12
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        ToolButton {
+            visible: form.isEditing
+            text: "\u2715"
+            opacity: 0.6
+            ToolTip.visible: form.tooltips && hovered
+            ToolTip.text: "Cancel Edit"
+            onClicked: form.cancelEditRequested()
+        }
+        TextField {
+            id: ipField
+            objectName: "ipField"
+            Layout.fillWidth: true
+            placeholderText: "192.168.0.100"
+            validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
+            inputMethodHints: Qt.ImhPreferNumbers
+            Label {
+                anchors.bottom: parent.top
+                text: "IP Address"
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            onAccepted: form.submitted(ipField.text, nameField.text)
+        }
+        ToolButton {
+            objectName: "addPrinterButton"
+            text: form.isEditing ? "\u2714" : "\u2295"
+            font.pixelSize: 20
+            ToolTip.visible: form.tooltips && hovered
+            ToolTip.text: form.isEditing ? "Update Printer" : "Add Printer"
+            onClicked: form.submitted(ipField.text, nameField.text)
+        }
+    }
+}

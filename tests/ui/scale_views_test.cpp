@@ -1,0 +1,210 @@
+// The label printer, scale terminal and Bluetooth device screens load offscreen
+// with data, without a QML warning, and their controls do what they say.
+// With ORVEK_SCREENSHOT_DIR set, each screen is also saved as a PNG there (run
+// under Xvfb with QT_QPA_PLATFORM=xcb to see the real rendering).
+#include "app_startup.h"
+#include "helpers/printer/printer_service.h"
+#include "helpers/scale/data/scale_hardware.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/devices/controllers/le_devices_controller.h"
+#include "modules/label_printer/controllers/label_printer_controller.h"
+#include "modules/terminal/controllers/terminal_controller.h"
+#include "support/await_task.h"
+#include "support/qml_view_host.h"
+#include "support/recording_spooler.h"
+#include "support/scripted_ble_scanner.h"
+#include "support/scripted_bluetooth_link.h"
+#include "support/scripted_le_client.h"
+#include "support/scripted_le_scanner.h"
+#include "support/secure_store_fixture.h"
+#include "support/tcp_scale_simulator.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+namespace orvek::testing {
+namespace {
+
+class ScaleViewsTest : public SecureStoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SecureStoreFixture::SetUp();
+        auto spooler = std::make_unique<RecordingSpooler>();
+        spooler->names = {QStringLiteral("Zebra GK420d")};
+        PrinterService::instance().setTransport(
+            std::make_unique<ReceiptPrinterTransport>(std::move(spooler), std::make_unique<ScriptedBleScanner>()));
+        PrinterService::instance().setBluetoothLink(std::make_unique<ScriptedBluetoothLink>());
+        auto client = std::make_unique<ScriptedLeClient>();
+        le = client.get();
+        ScaleHardware::instance().setLeClient(std::move(client));
+    }
+
+    void TearDown() override
+    {
+        host.close();
+        ScaleHardware::instance().reset();
+        SecureStoreFixture::TearDown();
+    }
+
+    void load(const QString &file, QObject *controller)
+    {
+        host.window.resize(480, 800);
+        ASSERT_NE(host.show(file, {{QStringLiteral("controller"), QVariant::fromValue(controller)}}), nullptr)
+            << host.error.toStdString();
+    }
+
+    QQuickItem *item(const char *objectName) const
+    {
+        return host.view ? host.view->findChild<QQuickItem *>(QString::fromLatin1(objectName)) : nullptr;
+    }
+
+    static void press(QQuickItem *button) { QMetaObject::invokeMethod(button, "clicked"); }
+
+    // Delegates hang in the visual tree, not always below the view as QObjects.
+    static int visibleCount(QQuickItem *root, const QString &objectName)
+    {
+        int count = root->objectName() == objectName && root->isVisible() ? 1 : 0;
+        for (QQuickItem *child : root->childItems())
+            count += visibleCount(child, objectName);
+        return count;
+    }
+    int visibleCount(const char *objectName) const { return visibleCount(host.view, QString::fromLatin1(objectName)); }
+
+    void screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(400); // the page's enter animations, for the picture only
+        QDir().mkpath(folder);
+        EXPECT_TRUE(host.window.grabWindow().save(folder + u'/' + name + QStringLiteral(".png")));
+    }
+
+    // Leaving a route releases its controller while the page still shows.
+    void releaseControllerThenView(Controller *controller)
+    {
+        controller->onClose();
+        delete controller;
+        QTest::qWait(50);
+        host.close();
+    }
+
+    QStringList problems() const { return host.problems(); }
+
+    QmlViewHost host;
+    ScriptedLeClient *le = nullptr;
+};
+
+TEST_F(ScaleViewsTest, LabelPrinterView)
+{
+    awaitTask(SecureStorage::saveLabelNetworkPrinters({{{"name", "Warehouse"}, {"ip", "10.0.0.20"}}}));
+    auto *controller = new LabelPrinterController;
+    load(QStringLiteral("modules/label_printer/views/LabelPrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() == 2 && !controller->isScanning(); }));
+
+    QQuickItem *printSample = item("printSampleButton");
+    QQuickItem *disconnect = item("disconnectButton");
+    ASSERT_TRUE(printSample && disconnect);
+    EXPECT_FALSE(printSample->isEnabled());
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_EQ(visibleCount("selectedMark"), 0);
+
+    awaitTask(controller->connectToDevice(controller->devices().first()));
+    QTest::qWait(50);
+    EXPECT_TRUE(printSample->isEnabled());
+    EXPECT_TRUE(disconnect->isEnabled());
+    EXPECT_EQ(visibleCount("selectedMark"), 1);
+    screenshot(QStringLiteral("label-printer"));
+
+    item("tabs")->setProperty("currentIndex", 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(item("refreshButton")->isVisible()); // no refresh on the Network tab
+    screenshot(QStringLiteral("label-printer-network"));
+
+    press(disconnect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isPrinterConnected(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(printSample->isEnabled());
+    EXPECT_EQ(visibleCount("selectedMark"), 0);
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ScaleViewsTest, TerminalView)
+{
+    TcpScaleSimulator scale;
+    ASSERT_TRUE(scale.start());
+    awaitTask(SecureStorage().saveDevice(QStringLiteral("bench"), QStringLiteral("Bench"), QStringLiteral("tcp"),
+        nlohmann::ordered_json{{"host", "127.0.0.1"}, {"port", scale.port()}}));
+    auto *controller = new TerminalController;
+    load(QStringLiteral("modules/terminal/views/TerminalView.qml"), controller);
+    controller->onInit();
+
+    QQuickItem *connect = item("connectButton");
+    ASSERT_TRUE(connect);
+    EXPECT_TRUE(connect->property("text").toString().contains(QStringLiteral("Connect")));
+    press(connect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isConnected(); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(connect->property("text").toString().contains(QStringLiteral("Disconnect")));
+
+    QQuickItem *field = item("commandField");
+    field->setProperty("text", QStringLiteral("   "));
+    press(item("sendButton"));
+    EXPECT_EQ(field->property("text").toString(), "   "); // nothing to send, nothing cleared
+    field->setProperty("text", QStringLiteral("  P  "));
+    press(item("sendButton"));
+    EXPECT_TRUE(field->property("text").toString().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scale.commands() == QStringList{"P"}; }));
+
+    for (const char *line : {"S D   0.215 kg", "S D   0.480 kg", "S S   0.500 kg"})
+        scale.sendLine(QString::fromLatin1(line));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->logs()->rowCount() == 5; }));
+    QTest::qWait(50);
+    EXPECT_EQ(item("console")->property("count").toInt(), 5);
+    screenshot(QStringLiteral("terminal"));
+
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scale.openConnections() == 0; }));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(ScaleViewsTest, DevicesView)
+{
+    auto owned = std::make_unique<ScriptedLeScanner>();
+    ScriptedLeScanner *scanner = owned.get();
+    auto *controller = new LeDevicesController(std::move(owned));
+    load(QStringLiteral("modules/devices/views/DevicesView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isScanning(); }));
+    scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -58);
+    scanner->hear(QStringLiteral("D0:39:72:B7:AF:11"), QStringLiteral("HM-10 Scale"), -71);
+    scanner->hear(QStringLiteral("5A:11:0E:42:90:3C"), QString(), -88);
+    scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -64);
+    QTest::qWait(50);
+    QQuickItem *list = item("deviceList");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->property("count").toInt(), 3);
+    screenshot(QStringLiteral("devices"));
+
+    item("searchField")->setProperty("text", QStringLiteral("  KITCHEN "));
+    QTest::qWait(50);
+    EXPECT_EQ(list->property("count").toInt(), 1);
+    item("searchField")->setProperty("text", QStringLiteral("printer"));
+    QTest::qWait(50);
+    EXPECT_EQ(list->property("count").toInt(), 0);
+
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::testing
