@@ -15,7 +15,9 @@
 #include "support/await_task.h"
 #include "support/tcp_scale_simulator.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -49,8 +51,15 @@ void BM_ScaleLineToHomeWeightText(benchmark::State &state)
         for (auto _ : state) {
             const QString line = QStringLiteral("S S %1 kg").arg(++grams / 1000.0, 0, 'f', 3);
             const QString shown = line + QStringLiteral(" kg");
+            // Woken by the text's change itself, so the wait adds no polling delay.
+            QEventLoop loop;
+            QObject::connect(&home, &orvek::HomeController::weightTextChanged, &loop, [&] {
+                if (home.weightText() == shown)
+                    loop.quit();
+            });
+            QTimer::singleShot(5000, &loop, [&] { loop.exit(1); });
             scale.sendLine(line);
-            if (!TcpScaleSimulator::waitFor([&] { return home.weightText() == shown; })) {
+            if (loop.exec() != 0) {
                 state.SkipWithError("the weight never reached the home page");
                 break;
             }

@@ -22,12 +22,17 @@ std::optional<WeightReading> ScaleProtocol::parse(const QString &line)
     reading.unit = number.hasCaptured(2) ? number.captured(2).toLower() : QStringLiteral("kg");
     reading.kg = toKilograms(QLocale::c().toDouble(number.capturedView(1)), reading.unit);
     reading.raw = line;
-    reading.timestamp = QDateTime::currentDateTime();
+    // The moment in UTC: the local form asks the system's time-zone file on every
+    // call, which costs more than reading the whole line.
+    reading.timestamp = QDateTime::currentDateTimeUtc();
     return reading;
 }
 
 double ScaleProtocol::toKilograms(double value, const QString &unit)
 {
+    // Most scales weigh in kilograms: that answer comes first.
+    if (unit == u"kg")
+        return value;
     if (unit == u"g")
         return value / 1000;
     if (unit == u"mg")
