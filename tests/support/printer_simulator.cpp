@@ -11,7 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 namespace {
 
@@ -182,4 +182,4 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
     return completed_ >= count;
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -9,7 +9,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A raw TCP receipt printer on 127.0.0.1, the way a network printer listens on
 // port 9100. It records every byte of every connection, in the order the
@@ -69,4 +69,4 @@ private:
     int fillerFd_ = -1; // ... and the connection that fills it
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

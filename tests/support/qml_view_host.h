@@ -12,7 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // One view of the application's QML module shown offscreen in a window, and the
 // QML problems raised while it lives.
@@ -62,4 +62,4 @@ public:
     QString error;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

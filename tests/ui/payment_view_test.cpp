@@ -14,7 +14,7 @@
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

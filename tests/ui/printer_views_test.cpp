@@ -23,7 +23,7 @@
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
@@ -34,17 +34,17 @@ SavedPrinter printer(const QString &address, const QString &name, PrinterConnect
 
 // Every printer screen loads offscreen, with data in its lists, without a single
 // QML warning.
-class PrinterViewsTest : public orvek::testing::SecureStoreFixture
+class PrinterViewsTest : public orvek::test::SecureStoreFixture
 {
 protected:
     void SetUp() override
     {
         SecureStoreFixture::SetUp();
-        auto spooler = std::make_unique<orvek::testing::RecordingSpooler>();
+        auto spooler = std::make_unique<orvek::test::RecordingSpooler>();
         spooler->names = {QStringLiteral("EPSON TM-T20")};
         PrinterService::instance().setTransport(std::make_unique<ReceiptPrinterTransport>(
-            std::move(spooler), std::make_unique<orvek::testing::ScriptedBleScanner>()));
-        PrinterService::instance().setBluetoothLink(std::make_unique<orvek::testing::ScriptedBluetoothLink>());
+            std::move(spooler), std::make_unique<orvek::test::ScriptedBleScanner>()));
+        PrinterService::instance().setBluetoothLink(std::make_unique<orvek::test::ScriptedBluetoothLink>());
         awaitTask(SecureStorage::savePrintersList({printer("10.0.0.1", "Counter", PrinterConnectionType::NETWORK),
             printer("till - 1", "Screen Printer", PrinterConnectionType::NETWORK),
             printer("EPSON", "EPSON", PrinterConnectionType::USB)}));
@@ -76,7 +76,7 @@ protected:
             << host.error.toStdString();
     }
 
-    orvek::testing::QmlViewHost host;
+    orvek::test::QmlViewHost host;
 };
 
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         auto store = std::make_shared<EncryptedFileStore>(folder.path(), EncryptedFileStore::KeyLocation::FileOnly);
-        orvek::testing::awaitTask(
+        orvek::test::awaitTask(
             store->write(QStringLiteral("app_ui_language"), QString::fromLatin1(GetParam().first)));
         installSecureStore(store);
     }

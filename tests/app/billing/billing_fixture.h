@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A speaker that is not there: it records what it was asked to play and ends or
 // fails a sound when the test says so.
@@ -72,4 +72,4 @@ protected:
     std::unique_ptr<BillingController> billing;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -5,7 +5,7 @@
 #include "support/secure_store_fixture.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "support/printer_simulator.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "modules/held_orders/controllers/held_order_saver.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 using namespace std::chrono_literals;
 
 namespace {

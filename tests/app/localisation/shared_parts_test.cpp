@@ -37,7 +37,7 @@ QImage qrImage(const char *text)
     return image;
 }
 
-class SharedPartsTest : public testing::SecureStoreFixture
+class SharedPartsTest : public test::SecureStoreFixture
 {
 protected:
     void SetUp() override

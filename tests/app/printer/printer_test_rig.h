@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 inline SavedPrinter networkPrinter(const QString &address, const QString &name)
 {
@@ -41,4 +41,4 @@ protected:
     ScriptedBluetoothLink *bluetooth = nullptr;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 void SigninE2ETest::SetUp()
 {
@@ -64,4 +64,4 @@ void SigninE2ETest::typePin(const QString &pin)
     }));
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -15,7 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 constexpr auto kNewPin = "246810";
@@ -254,4 +254,4 @@ TEST_F(PinResetTest, ChangeWithoutAVerifiedCodeIsRefusedAsUnauthorized)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

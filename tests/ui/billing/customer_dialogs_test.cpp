@@ -10,7 +10,7 @@
 
 #include <QQuickItem>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -122,4 +122,4 @@ TEST_F(CustomerDialogsTest, ApplyADiscount)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

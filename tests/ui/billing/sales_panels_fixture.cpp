@@ -10,7 +10,7 @@
 #include <QQmlComponent>
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 namespace {
 
@@ -148,4 +148,4 @@ QString SalesPanelsFixture::idOf(const char *name) const
     return productIds.value(QString::fromLatin1(name));
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

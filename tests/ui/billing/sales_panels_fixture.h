@@ -10,7 +10,7 @@
 #include <QQuickWindow>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The sales screen's panels over a real local backend: a store with two categories
 // and a few products, signed in, an order controller that loaded that catalogue,
@@ -48,4 +48,4 @@ protected:
     QHash<QString, QString> categoryIds; // by name
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

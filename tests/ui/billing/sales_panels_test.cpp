@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cmath>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using SalesPanels = SalesPanelsFixture;
@@ -326,4 +326,4 @@ TEST_F(SalesPanels, AnIconButtonWithoutAnActionIgnoresTaps)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

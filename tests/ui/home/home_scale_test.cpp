@@ -9,7 +9,7 @@
 #include "support/await_task.h"
 #include "ui/home/home_backend_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 // A link that connects at once and records what the home page asks of it.
@@ -150,4 +150,4 @@ TEST_F(HomeScaleTest, FailedOrImpossibleConnectionsEndDisconnected)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

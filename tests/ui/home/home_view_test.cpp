@@ -12,7 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using P = HomePageType;
@@ -146,4 +146,4 @@ TEST_F(HomeViewTest, ExitDialogAnswersDecide)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -14,7 +14,7 @@
 #include <QQuickItem>
 #include <QTimeZone>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -198,4 +198,4 @@ TEST_F(MenuAndStoreTest, LogoUploadsIntoTheStoresFolder)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

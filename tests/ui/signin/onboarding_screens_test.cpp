@@ -4,7 +4,7 @@
 #include "core/registry.h"
 #include "ui/signin/shell_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using WelcomeScreensTest = ShellFixture;
@@ -58,4 +58,4 @@ TEST_F(WelcomeScreensTest, GetStartedLeavesOnlyTheSignInOnTheStack)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

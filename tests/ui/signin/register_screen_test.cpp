@@ -4,7 +4,7 @@
 #include "modules/register/controllers/register_controller.h"
 #include "ui/signin/shell_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class RegisterScreenTest : public ShellFixture
@@ -57,4 +57,4 @@ TEST_F(RegisterScreenTest, SignInReplacesTheStack)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -1,5 +1,6 @@
 #include "ui/signin/shell_fixture.h"
 
+#include "app_startup.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -13,35 +14,14 @@
 
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
-namespace orvek::testing {
-
-namespace {
-
-QStringList &warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
+namespace orvek::test {
 
 void ShellFixture::SetUp()
 {
-    warnings().clear();
-    previousHandler = qInstallMessageHandler(collect);
     Router::instance().setRoutes(AppPages::routes());
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlLog = std::make_unique<QmlProblemLog>(*engine);
+    prepareQmlEngine(*engine);
     engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     ASSERT_FALSE(engine->rootObjects().isEmpty());
 }
@@ -54,8 +34,8 @@ void ShellFixture::TearDown()
     Messenger::instance().setSheetAnswerer({});
     Messenger::instance().clearHistory();
     settle(10);
+    qmlLog.reset();
     engine.reset();
-    qInstallMessageHandler(previousHandler);
 }
 
 void ShellFixture::settle(int milliseconds)
@@ -89,9 +69,9 @@ QObject *ShellFixture::findInView(const char *objectName) const
     return view ? view->findChild<QObject *>(QString::fromLatin1(objectName)) : nullptr;
 }
 
-const QStringList &ShellFixture::qmlWarnings() const
+QStringList ShellFixture::qmlWarnings() const
 {
-    return warnings();
+    return qmlLog->problems();
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "support/qml_problem_log.h"
+
 #include <QQmlApplicationEngine>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The application's window with its route shell, offscreen, with every QML warning
 // and error collected. Routes are the application's own table.
@@ -23,9 +25,10 @@ protected:
     QObject *currentView() const;
     QObject *findInView(const char *objectName) const;
 
-    const QStringList &qmlWarnings() const;
+    QStringList qmlWarnings() const;
 
     std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<QmlProblemLog> qmlLog;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test
