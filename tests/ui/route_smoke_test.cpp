@@ -93,7 +93,7 @@ protected:
         QObject *stack = stackView();
         if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 20000))
             return false;
-        settleWindow(*qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
+        orvek::testing::settleWindow(*qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
         return stack->property("depth").toInt() == Router::instance().depth();
     }
 
