@@ -22,8 +22,8 @@
 
 namespace {
 
-using orvek::testing::awaitTask;
-using orvek::testing::TcpScaleSimulator;
+using orvek::test::awaitTask;
+using orvek::test::TcpScaleSimulator;
 
 void BM_ScaleLineToHomeWeightText(benchmark::State &state)
 {

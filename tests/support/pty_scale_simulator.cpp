@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 PtyScaleSimulator::PtyScaleSimulator(QObject *parent) : QObject(parent) {}
 
@@ -71,4 +71,4 @@ void PtyScaleSimulator::hangUp()
         ::close(std::exchange(master_, -1));
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

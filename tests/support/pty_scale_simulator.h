@@ -6,7 +6,7 @@
 
 class QSocketNotifier;
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A scale on a serial line: the master side of a pseudo-terminal. The slave
 // path is the serial device a serial link opens. Records what the link writes;
@@ -35,4 +35,4 @@ private:
     QByteArray received_;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

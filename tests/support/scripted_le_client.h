@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <stdexcept>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // What a scripted Bluetooth LE device does when asked.
 struct LeDeviceScript
@@ -130,4 +130,4 @@ inline QList<platform::LeServiceInfo> serialScaleServices(const QByteArray &last
         {{QUuid(QStringLiteral("0000ffe1-0000-1000-8000-00805f9b34fb")), true, true, lastValue}}}};
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

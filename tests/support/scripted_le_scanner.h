@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Stands in for the Bluetooth LE scan: the adapter in the scripted state, a scan
 // that starts or fails as told; the test announces what is heard.
@@ -105,4 +105,4 @@ public:
     int cancels = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

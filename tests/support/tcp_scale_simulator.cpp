@@ -1,13 +1,10 @@
 #include "support/tcp_scale_simulator.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 #include <algorithm>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 TcpScaleSimulator::TcpScaleSimulator(QObject *parent) : QObject(parent) {}
 
@@ -89,17 +86,4 @@ QStringList TcpScaleSimulator::commands() const
     return complete;
 }
 
-bool TcpScaleSimulator::waitFor(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-} // namespace orvek::testing
+} // namespace orvek::test

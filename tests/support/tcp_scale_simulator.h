@@ -6,12 +6,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
 
-namespace orvek::testing {
+namespace orvek::test {
 
 enum class LineEnding { CrLf, Lf, Cr };
 
@@ -45,9 +44,6 @@ public:
     QByteArray received() const { return received_; }
     QStringList commands() const;
 
-    // Runs the event loop until the condition holds; false after a generous limit.
-    static bool waitFor(const std::function<bool()> &condition, int timeoutMs = 10000);
-
 private:
     void accept();
 
@@ -58,4 +54,4 @@ private:
     int connections_ = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

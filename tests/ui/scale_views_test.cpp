@@ -27,7 +27,7 @@
 
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class ScaleViewsTest : public SecureStoreFixture
@@ -92,7 +92,7 @@ protected:
     {
         controller->onClose();
         delete controller;
-        QTest::qWait(50);
+        host.settle();
         host.close();
     }
 
@@ -118,20 +118,20 @@ TEST_F(ScaleViewsTest, LabelPrinterView)
     EXPECT_EQ(visibleCount("selectedMark"), 0);
 
     awaitTask(controller->connectToDevice(controller->devices().first()));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_TRUE(printSample->isEnabled());
     EXPECT_TRUE(disconnect->isEnabled());
     EXPECT_EQ(visibleCount("selectedMark"), 1);
     screenshot(QStringLiteral("label-printer"));
 
     item("tabs")->setProperty("currentIndex", 1);
-    QTest::qWait(50);
+    host.settle();
     EXPECT_FALSE(item("refreshButton")->isVisible()); // no refresh on the Network tab
     screenshot(QStringLiteral("label-printer-network"));
 
     press(disconnect);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isPrinterConnected(); }));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_FALSE(printSample->isEnabled());
     EXPECT_EQ(visibleCount("selectedMark"), 0);
     releaseControllerThenView(controller);
@@ -153,7 +153,7 @@ TEST_F(ScaleViewsTest, TerminalView)
     EXPECT_TRUE(connect->property("text").toString().contains(QStringLiteral("Connect")));
     press(connect);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->isConnected(); }));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_TRUE(connect->property("text").toString().contains(QStringLiteral("Disconnect")));
 
     QQuickItem *field = item("commandField");
@@ -168,7 +168,7 @@ TEST_F(ScaleViewsTest, TerminalView)
     for (const char *line : {"S D   0.215 kg", "S D   0.480 kg", "S S   0.500 kg"})
         scale.sendLine(QString::fromLatin1(line));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->logs()->rowCount() == 5; }));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_EQ(item("console")->property("count").toInt(), 5);
     screenshot(QStringLiteral("terminal"));
 
@@ -189,17 +189,17 @@ TEST_F(ScaleViewsTest, DevicesView)
     scanner->hear(QStringLiteral("D0:39:72:B7:AF:11"), QStringLiteral("HM-10 Scale"), -71);
     scanner->hear(QStringLiteral("5A:11:0E:42:90:3C"), QString(), -88);
     scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -64);
-    QTest::qWait(50);
+    host.settle();
     QQuickItem *list = item("deviceList");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->property("count").toInt(), 3);
     screenshot(QStringLiteral("devices"));
 
     item("searchField")->setProperty("text", QStringLiteral("  KITCHEN "));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_EQ(list->property("count").toInt(), 1);
     item("searchField")->setProperty("text", QStringLiteral("printer"));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_EQ(list->property("count").toInt(), 0);
 
     releaseControllerThenView(controller);
@@ -207,4 +207,4 @@ TEST_F(ScaleViewsTest, DevicesView)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
-using orvek::testing::networkPrinter;
+using orvek::test::awaitTask;
+using orvek::test::networkPrinter;
 
 namespace {
 
@@ -23,7 +23,7 @@ const QString kMyStoreLabel = QStringLiteral(
     "^FO0,100^FB600,1,0,C^A0N,20,20^FDtest print^FS\n"
     "^XZ\n");
 
-class LabelPrinterTest : public orvek::testing::PrinterTestRig
+class LabelPrinterTest : public orvek::test::PrinterTestRig
 {
 protected:
     void TearDown() override
@@ -120,7 +120,7 @@ TEST_F(LabelPrinterTest, TheStoredLabelPrinterIsChosenAtOpening)
 
 TEST_F(LabelPrinterTest, TheSampleLabelReachesANetworkPrinterByteForByte)
 {
-    orvek::testing::PrinterSimulator printer;
+    orvek::test::PrinterSimulator printer;
     ASSERT_TRUE(printer.start());
     useNetworkPrinterPort(printer.port());
     open();
@@ -153,7 +153,7 @@ TEST_F(LabelPrinterTest, AUsbLabelPrinterGetsUtf8Too)
 
 TEST_F(LabelPrinterTest, PressesWhilePrintingAreIgnored)
 {
-    orvek::testing::PrinterSimulator printer;
+    orvek::test::PrinterSimulator printer;
     ASSERT_TRUE(printer.start());
     useNetworkPrinterPort(printer.port());
     open();

@@ -3,10 +3,6 @@
 #include "core/messenger.h"
 #include "helpers/printer/printer_service.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 namespace orvek::test {
 
 using namespace std::chrono_literals;
@@ -36,19 +32,6 @@ void PrinterTestRig::TearDown()
 void PrinterTestRig::useNetworkPrinterPort(quint16 port)
 {
     PrinterService::instance().setNetworkPort(port);
-}
-
-bool PrinterTestRig::waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
 }
 
 } // namespace orvek::test

@@ -5,6 +5,7 @@
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
 #include "support/secure_store_fixture.h"
+#include "support/wait_until.h"
 
 #include <functional>
 
@@ -32,9 +33,10 @@ protected:
     void TearDown() override;
 
     void useNetworkPrinterPort(quint16 port);
-    // Runs a real event loop until the condition holds. Unlike QTest::qWaitFor this
-    // also resumes coroutines waiting on a route's result.
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
+    {
+        return test::waitUntil(condition, timeoutMs);
+    }
 
     RecordingSpooler *spooler = nullptr;
     ScriptedBleScanner *scanner = nullptr;

@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using platform::LeCharacteristicInfo;
@@ -215,4 +215,4 @@ TEST_F(BleTransportTest, TheRepositoryStoresTheParametersItWasGiven)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class ClassicSerial : public ScaleFixture
@@ -85,4 +85,4 @@ TEST_F(ClassicSerial, ParametersOfAnEarlierConnectionStayStored)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

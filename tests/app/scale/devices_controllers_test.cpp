@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using platform::LeScanResult;
@@ -210,4 +210,4 @@ TEST_F(ClassicDevicesTest, RefusalsStopBeforeDiscovery)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,10 +8,11 @@
 #include "support/scripted_le_client.h"
 #include "support/secure_store_fixture.h"
 #include "support/tcp_scale_simulator.h"
+#include "support/wait_until.h"
 
 #include <QStringList>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 using namespace std::chrono_literals;
 
@@ -69,11 +70,11 @@ protected:
         return ScaleConnectionParams{{"host", scale.host().toStdString()}, {"port", scale.port()}};
     }
 
-    static bool waitFor(const std::function<bool()> &condition) { return TcpScaleSimulator::waitFor(condition); }
+    static bool waitFor(const std::function<bool()> &condition) { return waitUntil(condition); }
 
     static std::optional<ScaleDeviceRecord> storedDevice() { return awaitTask(SecureStorage().getDevice()); }
 
     ScriptedLeClient *le = nullptr;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class ScaleRepositoryTcp : public ScaleFixture
@@ -182,4 +182,4 @@ TEST_F(ScaleRepositoryTcp, TheStoredDeviceConnectsAgain)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class TerminalTest : public ScaleFixture
@@ -155,4 +155,4 @@ TEST(TerminalDeviceArgument, OnlyBluetoothDevicesWithAnIdOpenTheTerminal)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,6 +8,7 @@
 #include "modules/home/controllers/home_controller.h"
 #include "support/await_task.h"
 #include "support/tcp_scale_simulator.h"
+#include "support/wait_until.h"
 #include "ui/home/home_backend_fixture.h"
 
 namespace orvek::test {
@@ -169,14 +170,14 @@ TEST_F(HomeScaleTest, AScaleOnTheNetworkShowsItsWeightUntilItGoesAway)
     ASSERT_TRUE(home->isScaleConnected());
 
     scale.sendLine("S S   1.250 kg");
-    ASSERT_TRUE(TcpScaleSimulator::waitFor([&] { return home->weightText() != HomeController::disconnectedWeightText; }));
+    ASSERT_TRUE(waitUntil([&] { return home->weightText() != HomeController::disconnectedWeightText; }));
     EXPECT_EQ(home->weightText(), "S S   1.250 kg kg");
     ASSERT_TRUE(LiveWeightSource::instance().latest().has_value());
     EXPECT_EQ(LiveWeightSource::instance().latest()->kg, 1.25);
 
     // Switched off: the last weight must not stay for the order to use.
     scale.drop();
-    ASSERT_TRUE(TcpScaleSimulator::waitFor([&] { return !home->isScaleConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return !home->isScaleConnected(); }));
     EXPECT_EQ(home->weightText(), HomeController::disconnectedWeightText);
     EXPECT_FALSE(LiveWeightSource::instance().latest().has_value());
 }

@@ -6,6 +6,7 @@
 #include "helpers/scale/data/transports/classic_transport.h"
 #include "helpers/scale/data/transports/tcp_transport.h"
 #include "helpers/storages/secure_storage.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QLoggingCategory>
 #include <limits>
@@ -18,36 +19,28 @@ namespace scalelink {
 
 constexpr quint16 kDefaultTcpPort = 80;
 
-std::optional<QString> textParam(const std::optional<ScaleConnectionParams> &params, const char *key)
+// A UUID of the connection; one that is no text is not one.
+std::optional<QString> uuidParam(const std::optional<ScaleConnectionParams> &params, const char *key)
 {
-    if (!params || !params->is_object() || !params->contains(key) || !(*params)[key].is_string())
+    if (!params || !params->is_object())
         return std::nullopt;
-    return QString::fromStdString((*params)[key].get<std::string>());
+    const auto it = params->find(key);
+    if (it == params->end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
 }
 
 // A TCP scale's address. A "host" that is no text or a "port" that is no whole
 // number in range cannot be connected to.
 std::pair<QString, quint16> tcpAddress(const std::optional<ScaleConnectionParams> &params)
 {
-    QString host;
-    quint16 port = kDefaultTcpPort;
-    if (params && params->is_object()) {
-        if (params->contains("host")) {
-            if (!(*params)["host"].is_string())
-                throw ScaleLinkError(QStringLiteral("The scale's host is not a text"));
-            host = QString::fromStdString((*params)["host"].get<std::string>());
-        }
-        if (params->contains("port")) {
-            const auto &value = (*params)["port"];
-            if (!value.is_number_integer())
-                throw ScaleLinkError(QStringLiteral("The scale's port is not a whole number"));
-            const auto number = value.get<qint64>();
-            if (number < 0 || number > std::numeric_limits<quint16>::max())
-                throw ScaleLinkError(QStringLiteral("The scale's port is out of range"));
-            port = static_cast<quint16>(number);
-        }
-    }
-    return {host, port};
+    if (!params || !params->is_object())
+        return {QString(), kDefaultTcpPort};
+    const QString host = jsonfield::text(*params, "host").value_or(QString());
+    const qint64 port = jsonfield::integer(*params, "port").value_or(kDefaultTcpPort);
+    if (port < 0 || port > std::numeric_limits<quint16>::max())
+        throw ScaleLinkError(QStringLiteral("The scale's port is out of range"));
+    return {host, static_cast<quint16>(port)};
 }
 
 } // namespace scalelink
@@ -96,8 +89,8 @@ std::unique_ptr<ScaleTransport> ScaleRepositoryImpl::makeTransport(
     case DeviceType::Ble:
         break;
     }
-    return std::make_unique<BleTransport>(hardware_.leClient(), deviceId, scalelink::textParam(params, "serviceUuid"),
-        scalelink::textParam(params, "notifyCharUuid"), timeouts);
+    return std::make_unique<BleTransport>(hardware_.leClient(), deviceId, scalelink::uuidParam(params, "serviceUuid"),
+        scalelink::uuidParam(params, "notifyCharUuid"), timeouts);
 }
 
 QCoro::Task<bool> ScaleRepositoryImpl::connectToDevice(
