@@ -141,7 +141,8 @@ TEST_F(Rpc, RawAnswersKeepTheirBytes)
 
 TEST_F(Rpc, ResponseDelayHoldsTheAnswerAfterTheWorkIsCommitted)
 {
-    backend.setResponseDelay(std::chrono::milliseconds(400), "/functions/v1/test_write_and_refuse");
+    // Held back long enough that no stall of a busy machine lets it through between the checks below.
+    backend.setResponseDelay(std::chrono::seconds(5), "/functions/v1/test_write_and_refuse");
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(backend.url().toString() + "/functions/v1/test_write_and_refuse"));
     request.setRawHeader("apikey", backend.anonKey().toUtf8());

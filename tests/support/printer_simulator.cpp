@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -123,6 +124,12 @@ void PrinterSimulator::clear()
 void PrinterSimulator::onNewConnection()
 {
     while (QTcpSocket *socket = server_->nextPendingConnection()) {
+        if (markerPort_ != 0 && socket->peerPort() == markerPort_) {
+            markerAccepted_ = true;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         const int index = int(jobs_.size());
         jobs_.append(QByteArray());
         finished_.append(false);
@@ -180,6 +187,22 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
         loop.exec();
     }
     return completed_ >= count;
+}
+
+bool PrinterSimulator::acceptEarlierConnections(int timeoutMs)
+{
+    if (!server_)
+        return false;
+    QTcpSocket marker;
+    marker.connectToHost(host(), port_);
+    // On loopback the kernel completes the handshake without waiting for accept().
+    if (!marker.waitForConnected(timeoutMs))
+        return false;
+    markerPort_ = marker.localPort();
+    markerAccepted_ = false;
+    QTest::qWaitFor([this] { return markerAccepted_; }, timeoutMs);
+    markerPort_ = 0;
+    return markerAccepted_;
 }
 
 } // namespace orvek::testing

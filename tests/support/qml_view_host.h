@@ -5,6 +5,7 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "support/qml_problem_log.h"
+#include "support/settle_window.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -45,6 +46,9 @@ public:
         window.show();
         return view;
     }
+
+    // Runs what is queued and draws one frame: see settleWindow().
+    void settle() { settleWindow(window); }
 
     void close()
     {

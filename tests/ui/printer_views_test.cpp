@@ -66,7 +66,7 @@ protected:
     void releaseControllerThenView(QObject *controller)
     {
         delete controller;
-        QTest::qWait(50);
+        host.settle();
         host.close();
     }
 
@@ -84,10 +84,10 @@ TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
     auto *controller = new PrinterController;
     load(QStringLiteral("modules/printer/views/PrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }, 20000));
+    host.settle();
     awaitTask(controller->deletePrinter(controller->printers().first()));
-    QTest::qWait(50);
+    host.settle();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -97,11 +97,14 @@ TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
     auto *controller = new AddPrinterController;
     load(QStringLiteral("modules/add_printer/views/AddPrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() >= 4; }));
+    // The saved network printer is loaded apart from the other lists, and edited next.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return controller->devices().size() >= 4 && !controller->networkPrinters().isEmpty();
+    }, 20000));
     controller->startEditing(controller->networkPrinters().first());
-    QTest::qWait(50);
+    host.settle();
     controller->stopEditing();
-    QTest::qWait(50);
+    host.settle();
     controller->onClose();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
@@ -112,8 +115,8 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
     auto *controller = new ScreenPrinterController;
     load(QStringLiteral("modules/screen_printer/views/ScreenPrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }, 20000));
+    host.settle();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }

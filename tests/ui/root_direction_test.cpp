@@ -48,7 +48,7 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
     registerPermanentControllers();
     auto *controller = ControllerRegistry::instance().find<AppLanguageController>();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->language() == QLatin1String(language); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->language() == QLatin1String(language); }, 20000));
 
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);

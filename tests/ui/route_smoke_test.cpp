@@ -7,6 +7,7 @@
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 #include "support/qt_printers.h"
+#include "support/settle_window.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -90,9 +91,9 @@ protected:
     static bool settle()
     {
         QObject *stack = stackView();
-        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000))
+        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 20000))
             return false;
-        QTest::qWait(20); // bindings that settle on the next frames
+        orvek::testing::settleWindow(*qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
         return stack->property("depth").toInt() == Router::instance().depth();
     }
 

@@ -3,8 +3,8 @@
 // link and its QR code.
 #include "modules/billing/models/payment_ledger.h"
 #include "modules/billing/models/upi_qr_image.h"
+#include "widgets/qr_scanner_controller.h"
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -178,13 +178,10 @@ TEST(UpiLink, BuildsThePaymentLinkAndItsQrCode)
     const QString link = upiPaymentUrl("Corner Shop & Co (Ä)", "corner@upi", 150);
     EXPECT_EQ(link, "upi://pay?pa=corner@upi&pn=Corner%20Shop%20%26%20Co%20(%C3%84)&am=150.00&cu=INR");
 
-    const QImage image = qrCodeImage(link, 4).convertToFormat(QImage::Format_RGB32);
+    const QImage image = qrCodeImage(link, 4);
     ASSERT_FALSE(image.isNull());
-    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::XRGB,
-                                static_cast<int>(image.bytesPerLine()));
-    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    ASSERT_TRUE(result.isValid());
-    EXPECT_EQ(QString::fromStdWString(result.text()), link);
+    // Read back by the app's own scanner decode, the one place that reads codes.
+    EXPECT_EQ(QRScannerController::decodeImage(image), QStringList{link});
 
     UpiQrImageProvider provider;
     QSize size;

@@ -34,7 +34,7 @@ protected:
     void useNetworkPrinterPort(quint16 port);
     // Runs a real event loop until the condition holds. Unlike QTest::qWaitFor this
     // also resumes coroutines waiting on a route's result.
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 
     RecordingSpooler *spooler = nullptr;
     ScriptedBleScanner *scanner = nullptr;

@@ -24,8 +24,9 @@ protected:
     // Shows the panel file with the controller, at that size.
     QQuickItem *load(const char *file, QSizeF size);
     void resize(QSizeF size);
-    // Lets bindings, layouts and timers run.
-    static void settle(int milliseconds = 50);
+    // Runs the queued work, then one frame of the window: every pending layout and
+    // list delegate is in place when it returns, however busy the machine.
+    void settle();
 
     // Items under the panel by object name, Repeater-made ones included.
     QList<QQuickItem *> all(const char *objectName) const;

@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "routes/app_pages.h"
+#include "support/settle_window.h"
 
 #include <QDeadlineTimer>
 #include <QQuickItem>
@@ -53,14 +54,20 @@ void ShellFixture::TearDown()
     Messenger::instance().setDialogAnswerer({});
     Messenger::instance().setSheetAnswerer({});
     Messenger::instance().clearHistory();
-    settle(10);
+    // The released routes' handles and views go on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     engine.reset();
     qInstallMessageHandler(previousHandler);
 }
 
-void ShellFixture::settle(int milliseconds)
+void ShellFixture::settle()
 {
-    QTest::qWait(milliseconds);
+    QCoreApplication::processEvents();
+    QObject *stack = routeStack();
+    EXPECT_TRUE(waitUntil([stack] { return !stack || !stack->property("busy").toBool(); }));
+    if (QQuickWindow *shown = window())
+        settleWindow(*shown);
 }
 
 bool ShellFixture::waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -68,19 +75,29 @@ bool ShellFixture::waitUntil(const std::function<bool()> &condition, int timeout
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
-QObject *ShellFixture::currentView() const
+QQuickWindow *ShellFixture::window() const
 {
-    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    if (!window)
+    return engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+}
+
+QObject *ShellFixture::routeStack() const
+{
+    QQuickWindow *shown = window();
+    if (!shown)
         return nullptr;
     // The shell's StackView is the one item that has a current item.
-    const auto items = window->findChildren<QQuickItem *>();
+    const auto items = shown->findChildren<QQuickItem *>();
     for (QQuickItem *item : items) {
-        const QVariant current = item->property("currentItem");
-        if (current.isValid() && item->property("depth").isValid())
-            return current.value<QObject *>();
+        if (item->property("currentItem").isValid() && item->property("depth").isValid())
+            return item;
     }
     return nullptr;
+}
+
+QObject *ShellFixture::currentView() const
+{
+    QObject *stack = routeStack();
+    return stack ? stack->property("currentItem").value<QObject *>() : nullptr;
 }
 
 QObject *ShellFixture::findInView(const char *objectName) const
