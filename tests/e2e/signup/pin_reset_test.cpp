@@ -10,30 +10,12 @@
 #include "modules/resetpin/services/resetpin_service.h"
 #include "support/await_task.h"
 #include "support/outbox.h"
-
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
+#include "support/wait_until.h"
 
 namespace orvek::test {
 namespace {
 
 constexpr auto kNewPin = "246810";
-
-// Runs a real event loop (which, unlike QTest::qWaitFor, resumes coroutines waiting
-// on a route's result) until the condition holds.
-bool runLoopUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(20000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class PinResetTest : public SigninE2ETest
 {
@@ -90,7 +72,7 @@ TEST_F(PinResetTest, NewPinSignsInAndTheOldOneNoLonger)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
     EXPECT_EQ(storedValues().value("user_mobile"), kPhone);
     // The sign-in it returns to shows the phone the PIN was reset for.
-    ASSERT_TRUE(runLoopUntil([] {
+    ASSERT_TRUE(test::waitUntil([] {
         auto *signIn = ControllerRegistry::instance().find<LoginController>();
         return signIn && signIn->mobile() == kPhone;
     }));
