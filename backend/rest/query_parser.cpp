@@ -1,5 +1,6 @@
 #include "backend/rest/query_parser.h"
 #include "backend/http/api_error.h"
+#include "backend/rest/array_literal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,12 +34,15 @@ bool isIdentifier(const std::string &s)
     });
 }
 
-// Splits on commas outside parentheses and double quotes.
-std::vector<std::string> splitTopLevel(const std::string &text)
+// Splits on commas outside parentheses and double quotes, and outside braces
+// and brackets (array literals and JSON in cs.{a,b}) when those balance; text
+// whose braces do not balance is split as if they were ordinary characters.
+std::vector<std::string> splitTopLevel(const std::string &text, bool groupBrackets = true)
 {
     std::vector<std::string> parts;
     std::string current;
     int depth = 0;
+    int brackets = 0;
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -56,7 +60,11 @@ std::vector<std::string> splitTopLevel(const std::string &text)
             ++depth;
         else if (c == ')' && --depth < 0)
             fail("Unbalanced parentheses", text);
-        if (c == ',' && depth == 0) {
+        else if (groupBrackets && (c == '{' || c == '['))
+            ++brackets;
+        else if (groupBrackets && (c == '}' || c == ']') && --brackets < 0)
+            return splitTopLevel(text, false);
+        if (c == ',' && depth == 0 && brackets == 0) {
             parts.push_back(current);
             current.clear();
         } else {
@@ -65,6 +73,8 @@ std::vector<std::string> splitTopLevel(const std::string &text)
     }
     if (quoted || depth != 0)
         fail("Unbalanced parentheses or quotes", text);
+    if (brackets != 0)
+        return splitTopLevel(text, false);
     parts.push_back(current);
     return parts;
 }
@@ -98,7 +108,39 @@ struct DepthGuard
     ~DepthGuard() { --t_depth; }
 };
 
-const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "is", "in"};
+const std::vector<std::string> kOperators = {"eq",  "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match",
+                                             "imatch", "is", "isdistinct", "in", "cs", "cd", "ov", "fts", "plfts",
+                                             "phfts", "wfts"};
+// The operators that take (any) and (all) over a list: eq(any).{a,b}.
+const std::vector<std::string> kQuantifiable = {"eq", "like", "ilike", "gt", "gte", "lt", "lte", "match", "imatch"};
+const std::vector<std::string> kTextSearch = {"fts", "plfts", "phfts", "wfts"};
+// Operands that are JSON or array literals keep their quotes.
+const std::vector<std::string> kStructuredOperand = {"cs", "cd", "ov"};
+
+bool listed(const std::vector<std::string> &list, const std::string &op)
+{
+    return std::find(list.begin(), list.end(), op) != list.end();
+}
+
+// "eq", "eq(any)", "fts(english)" into the condition's operator and modifier.
+void readOperator(const std::string &token, const std::string &expression, Condition &condition)
+{
+    const auto open = token.find('(');
+    condition.op = token.substr(0, open);
+    if (!listed(kOperators, condition.op))
+        fail("Unknown or malformed filter operator", expression);
+    if (open == std::string::npos)
+        return;
+    if (token.back() != ')')
+        fail("Unknown or malformed filter operator", expression);
+    const std::string argument = token.substr(open + 1, token.size() - open - 2);
+    if ((argument == "any" || argument == "all") && listed(kQuantifiable, condition.op))
+        condition.quantifier = argument == "any" ? Condition::Quantifier::Any : Condition::Quantifier::All;
+    else if (listed(kTextSearch, condition.op) && isIdentifier(argument))
+        condition.language = argument;
+    else
+        fail("Unknown or malformed filter operator", expression);
+}
 
 std::string stripCast(const std::string &text)
 {
@@ -252,12 +294,20 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
         rest = rest.substr(4);
     }
     const auto dot = rest.find('.');
-    const std::string op = rest.substr(0, dot);
-    if (dot == std::string::npos || std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end())
+    if (dot == std::string::npos)
         fail("Unknown or malformed filter operator", expression);
-    node.condition.op = op;
+    readOperator(rest.substr(0, dot), expression, node.condition);
+    const std::string &op = node.condition.op;
     const std::string value = rest.substr(dot + 1);
-    if (op == "in") {
+    if (node.condition.quantifier != Condition::Quantifier::None) {
+        const auto elements = parseArrayLiteral(value);
+        if (!elements)
+            throw ApiError(400, "22P02", "malformed array literal: \"" + value + "\"");
+        for (const auto &element : *elements)
+            node.condition.list.push_back(element.text);
+    } else if (listed(kStructuredOperand, op)) {
+        node.condition.value = value;
+    } else if (op == "in") {
         if (value.size() < 2 || value.front() != '(' || value.back() != ')')
             fail("The in operator needs a parenthesised list", expression);
         const std::string inner = value.substr(1, value.size() - 2);
@@ -360,13 +410,11 @@ std::pair<std::string, std::string> splitEmbedPath(const std::string &key)
 
 } // namespace
 
-ReadQuery parseReadQuery(const QList<QPair<QString, QString>> &items)
+ReadQuery parseReadQuery(const QueryItems &items)
 {
     ReadQuery query;
     bool selectSeen = false;
-    for (const auto &[qkey, qvalue] : items) {
-        const std::string key = qkey.toStdString();
-        const std::string value = qvalue.toStdString();
+    for (const auto &[key, value] : items) {
         if (key == "select") {
             query.select = parseSelect(value);
             selectSeen = true;

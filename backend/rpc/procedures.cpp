@@ -9,16 +9,18 @@ namespace orvek::backend::rpc {
 
 CallResult nextDocNumber(CallContext &ctx);
 
-// Each procedure lives in its own file and is listed here, e.g.
-//   registry.add("next_order_number", nextOrderNumber);
+// Each procedure lives in its own file and is listed here with its parameters, e.g.
+//   registry.add("next_order_number", nextOrderNumber, {{"p_kind", Type::Text}});
 void registerProcedures(Registry &registry)
 {
-    registry.add("rpc_cash_sequence_summary", cashSequenceSummary);
-    registry.add("api_get_print_payload", apiGetPrintPayload);
-    registry.add("rpc_next_doc_number", nextDocNumber);
-    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods);
-    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods);
-    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints);
+    using Type = schema::ColumnType;
+    registry.add("rpc_cash_sequence_summary", cashSequenceSummary, {{"p_sequence_id", Type::Uuid}});
+    registry.add("api_get_print_payload", apiGetPrintPayload,
+                 {{"p_store_id", Type::Uuid}, {"p_kind", Type::Text}, {"p_identifiers", Type::Json}});
+    registry.add("rpc_next_doc_number", nextDocNumber, {{"p_kind", Type::Text}});
+    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, {{"p_store_id", Type::Uuid}});
+    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods, {{"p_store_id", Type::Uuid}});
+    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, {{"p_store_id", Type::Uuid}, {"p_amount", Type::Numeric}});
 }
 
 } // namespace orvek::backend::rpc

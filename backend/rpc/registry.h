@@ -4,6 +4,7 @@
 #include "backend/backend_config.h"
 #include "backend/db/database.h"
 #include "backend/http/http_types.h"
+#include "backend/schema/schema.h"
 
 #include <functional>
 #include <map>
@@ -43,18 +44,37 @@ struct CallResult
 
 using Handler = std::function<CallResult(CallContext &)>;
 
+// A stored procedure's declared parameter. Arguments arrive as JSON (POST) or
+// as texts (GET) and reach the handler converted to this type; a call naming
+// a parameter the procedure does not declare is refused, as Postgres finds no
+// such function.
+struct Parameter
+{
+    std::string name;
+    schema::ColumnType type;
+};
+using Parameters = std::vector<Parameter>;
+
 struct Procedure
 {
     Handler handler;
     bool anonymous = false; // callable with only the anon key (sign-in, OTP, sign-up)
+    // Unset for server functions, which take any JSON object.
+    std::optional<Parameters> parameters;
 };
 
 class Registry
 {
 public:
+    // A server function.
     void add(const std::string &name, Handler handler, bool anonymous = false)
     {
-        m_procedures[name] = Procedure{std::move(handler), anonymous};
+        m_procedures[name] = Procedure{std::move(handler), anonymous, std::nullopt};
+    }
+    // A stored procedure with its parameters.
+    void add(const std::string &name, Handler handler, Parameters parameters, bool anonymous = false)
+    {
+        m_procedures[name] = Procedure{std::move(handler), anonymous, std::move(parameters)};
     }
     const Procedure *find(const std::string &name) const
     {

@@ -12,6 +12,7 @@ struct Addition
     Handler handler;
     bool anonymous;
     bool serverFunction;
+    std::optional<Parameters> parameters;
 };
 std::mutex &additionsMutex()
 {
@@ -25,17 +26,22 @@ std::vector<Addition> &additions()
 }
 } // namespace
 
-void addForTests(const std::string &name, Handler handler, bool anonymous, bool serverFunction)
+void addForTests(const std::string &name, Handler handler, bool anonymous, bool serverFunction,
+                 std::optional<Parameters> parameters)
 {
     std::lock_guard lock(additionsMutex());
-    additions().push_back({name, std::move(handler), anonymous, serverFunction});
+    additions().push_back({name, std::move(handler), anonymous, serverFunction, std::move(parameters)});
 }
 
 void registerTestAdditions(Registry &procedures, Registry &functions)
 {
     std::lock_guard lock(additionsMutex());
-    for (const auto &a : additions())
-        (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.anonymous);
+    for (const auto &a : additions()) {
+        if (a.parameters)
+            procedures.add(a.name, a.handler, *a.parameters, a.anonymous);
+        else
+            (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.anonymous);
+    }
 }
 
 } // namespace orvek::backend::rpc
