@@ -4,6 +4,7 @@
 #include "backend/backend_config.h"
 #include "backend/db/database.h"
 #include "backend/http/http_types.h"
+#include "backend/rights/rule.h"
 #include "backend/schema/schema.h"
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 namespace orvek::backend {
 namespace auth { class OtpStore; }
+namespace rights { class MemberAccess; }
 
 namespace rpc {
 
@@ -27,6 +29,14 @@ struct CallContext
     const nlohmann::ordered_json &body;
     const BackendConfig &config;
     auth::OtpStore &otp;
+    std::string procedure;                      // the name it was called by
+    rights::MemberAccess *member = nullptr;     // the caller's rights, read once per request
+    const rights::CallRights *rights = nullptr; // what the registry declares for this handler
+
+    // For work that comes in kinds with rights of their own (an edit, a
+    // refund): refuses (403) unless the caller meets the declared variant.
+    void requireVariant(const std::string &name) const;
+    bool declaresVariant(const std::string &name) const;
 };
 
 // A handler's answer. Returning (any status) commits the request's
@@ -58,7 +68,7 @@ using Parameters = std::vector<Parameter>;
 struct Procedure
 {
     Handler handler;
-    bool anonymous = false; // callable with only the anon key (sign-in, OTP, sign-up)
+    rights::CallRights rights; // who may call it; undeclared calls are refused
     // Unset for server functions, which take any JSON object.
     std::optional<Parameters> parameters;
 };
@@ -67,15 +77,16 @@ class Registry
 {
 public:
     // A server function.
-    void add(const std::string &name, Handler handler, bool anonymous = false)
+    void add(const std::string &name, Handler handler, rights::CallRights rights = {})
     {
-        m_procedures[name] = Procedure{std::move(handler), anonymous, std::nullopt};
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::nullopt};
     }
     // A stored procedure with its parameters.
-    void add(const std::string &name, Handler handler, Parameters parameters, bool anonymous = false)
+    void add(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)
     {
-        m_procedures[name] = Procedure{std::move(handler), anonymous, std::move(parameters)};
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::move(parameters)};
     }
+    const std::map<std::string, Procedure> &all() const { return m_procedures; }
     const Procedure *find(const std::string &name) const
     {
         const auto it = m_procedures.find(name);

@@ -10,7 +10,7 @@ struct Addition
 {
     std::string name;
     Handler handler;
-    bool anonymous;
+    rights::CallRights rights;
     bool serverFunction;
     std::optional<Parameters> parameters;
 };
@@ -26,11 +26,11 @@ std::vector<Addition> &additions()
 }
 } // namespace
 
-void addForTests(const std::string &name, Handler handler, bool anonymous, bool serverFunction,
+void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction,
                  std::optional<Parameters> parameters)
 {
     std::lock_guard lock(additionsMutex());
-    additions().push_back({name, std::move(handler), anonymous, serverFunction, std::move(parameters)});
+    additions().push_back({name, std::move(handler), std::move(rights), serverFunction, std::move(parameters)});
 }
 
 void registerTestAdditions(Registry &procedures, Registry &functions)
@@ -38,9 +38,9 @@ void registerTestAdditions(Registry &procedures, Registry &functions)
     std::lock_guard lock(additionsMutex());
     for (const auto &a : additions()) {
         if (a.parameters)
-            procedures.add(a.name, a.handler, *a.parameters, a.anonymous);
+            procedures.add(a.name, a.handler, a.rights, *a.parameters);
         else
-            (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.anonymous);
+            (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.rights);
     }
 }
 

@@ -13,13 +13,15 @@ std::vector<Table> billTables()
                             numeric("tax").defaults(0), numeric("total").defaults(0),
                             uuid("store_id").required().ref("stores", "CASCADE"), json("metadata"), createdAt(),
                             text("product_name"), numeric("cost_at_sale")},
-                .indexes = {{"bill_id"}, {"store_id"}}};
+                .indexes = {{"bill_id"}, {"store_id"}},
+                .rights = rights::writtenByHandlersOnly()};
 
     Table payments{.name = "payments",
                    .columns = {uuidKey(), uuid("bill_id").required().ref("bills", "CASCADE"), text("method"),
                                numeric("amount").defaults(0), json("transaction_reference"), createdAt(),
                                uuid("store_id").required().ref("stores", "CASCADE"), json("metadata")},
-                   .indexes = {{"bill_id"}, {"store_id"}}};
+                   .indexes = {{"bill_id"}, {"store_id"}},
+                   .rights = rights::writtenByHandlersOnly()};
 
     Table counters{.name = "invoice_counters",
                    .columns = {uuid("store_id").required().ref("stores", "CASCADE"),
@@ -50,7 +52,8 @@ std::vector<Table> printTemplateTables()
                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("use_for"),
                              text("template_key"), json("overrides"), boolean("is_active").defaults(false),
                              createdAt(), timestamp("updated_at").defaultNow()},
-                 .indexes = {{"store_id"}}};
+                 .indexes = {{"store_id"}},
+                 .rights = rights::managedBy("print_template")};
 
     Table blocks{.name = "printer_block_catalog",
                  .columns = {text("key").required(), text("label"), text("category"), json("schema"),

@@ -4,6 +4,7 @@
 #include "../test_tables.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rights/rule.h"
 #include "backend/rpc/test_hooks.h"
 #include "backend/schema/value_codec.h"
 
@@ -38,7 +39,7 @@ const bool registered = [] {
                     rows.push_back(row);
             return rpc::CallResult::ok(rows);
         },
-        false, false,
+        rights::members(), false,
         rpc::Parameters{{"p_min_price", schema::ColumnType::Numeric},
                         {"p_active", schema::ColumnType::Boolean},
                         {"p_tags", schema::ColumnType::Json}});
