@@ -6,9 +6,7 @@
 
 namespace orvek::backend::rest {
 
-namespace array_literal_detail {
-
-std::string trimmed(const std::string &text)
+std::string trimmedBlanks(const std::string &text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
@@ -18,16 +16,14 @@ std::string trimmed(const std::string &text)
     return text.substr(begin, end - begin);
 }
 
-} // namespace array_literal_detail
-
 std::optional<std::vector<ArrayElement>> parseArrayLiteral(const std::string &raw)
 {
-    const std::string text = array_literal_detail::trimmed(raw);
+    const std::string text = trimmedBlanks(raw);
     if (text.size() < 2 || text.front() != '{' || text.back() != '}')
         return std::nullopt;
     std::vector<ArrayElement> elements;
     const std::string inner = text.substr(1, text.size() - 2);
-    if (array_literal_detail::trimmed(inner).empty())
+    if (trimmedBlanks(inner).empty())
         return elements;
     ArrayElement current;
     bool inQuotes = false;
@@ -47,13 +43,13 @@ std::optional<std::vector<ArrayElement>> parseArrayLiteral(const std::string &ra
         if (c == '{' || c == '}')
             return std::nullopt;
         if (c == '"') {
-            if (sawQuotes || !array_literal_detail::trimmed(unquoted).empty())
+            if (sawQuotes || !trimmedBlanks(unquoted).empty())
                 return std::nullopt;
             inQuotes = sawQuotes = true;
             current.quoted = true;
         } else if (c == ',') {
             if (!sawQuotes)
-                current.text = array_literal_detail::trimmed(unquoted);
+                current.text = trimmedBlanks(unquoted);
             elements.push_back(current);
             current = {};
             unquoted.clear();
@@ -68,7 +64,7 @@ std::optional<std::vector<ArrayElement>> parseArrayLiteral(const std::string &ra
     if (inQuotes)
         return std::nullopt;
     if (!sawQuotes)
-        current.text = array_literal_detail::trimmed(unquoted);
+        current.text = trimmedBlanks(unquoted);
     elements.push_back(current);
     return elements;
 }

@@ -14,6 +14,10 @@ struct ArrayElement
     bool quoted = false;
 };
 
+// The text without the ASCII blanks around it, as filter values and array
+// elements are read.
+std::string trimmedBlanks(const std::string &text);
+
 // A one-dimensional Postgres array literal: {a, "b c", 3}. Unquoted elements
 // are trimmed; quoted ones keep their blanks and take backslash escapes.
 // Nothing when the text is not such a literal (no braces, nested braces,

@@ -15,16 +15,6 @@ namespace {
                                                       : nlohmann::ordered_json(details));
 }
 
-std::string trim(const std::string &s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool isIdentifier(const std::string &s)
 {
     if (s.empty() || s.size() > 63)
@@ -179,7 +169,7 @@ const Level *ReadQuery::findLevel(const std::string &path) const
 
 FieldPath parseField(const std::string &raw)
 {
-    const std::string text = stripCast(trim(raw));
+    const std::string text = stripCast(trimmedBlanks(raw));
     FieldPath field;
     size_t pos = text.find("->");
     field.column = text.substr(0, pos);
@@ -209,10 +199,10 @@ std::vector<SelectItem> parseSelect(const std::string &text)
 {
     const DepthGuard depth(text);
     std::vector<SelectItem> items;
-    if (trim(text).empty())
+    if (trimmedBlanks(text).empty())
         return items;
     for (const std::string &rawItem : splitTopLevel(text)) {
-        std::string item = trim(rawItem);
+        std::string item = trimmedBlanks(rawItem);
         if (item.empty())
             fail("Empty item in select", text);
         SelectItem out;
@@ -226,8 +216,8 @@ std::vector<SelectItem> parseSelect(const std::string &text)
             if (item[i] == '(' || item[i] == '-')
                 break;
             if (item[i] == ':' && (i + 1 >= item.size() || item[i + 1] != ':')) {
-                out.alias = trim(item.substr(0, i));
-                item = trim(item.substr(i + 1));
+                out.alias = trimmedBlanks(item.substr(0, i));
+                item = trimmedBlanks(item.substr(i + 1));
                 if (!isIdentifier(out.alias))
                     fail("Invalid alias", out.alias);
                 break;
@@ -246,14 +236,14 @@ std::vector<SelectItem> parseSelect(const std::string &text)
         }
         if (item.back() != ')')
             fail("Invalid embed", item);
-        std::string head = trim(item.substr(0, open));
+        std::string head = trimmedBlanks(item.substr(0, open));
         const std::string inside = item.substr(open + 1, item.size() - open - 2);
         out.kind = SelectItem::Kind::Embed;
         std::vector<std::string> bangs;
         size_t bang;
         while ((bang = head.rfind('!')) != std::string::npos) {
-            bangs.push_back(trim(head.substr(bang + 1)));
-            head = trim(head.substr(0, bang));
+            bangs.push_back(trimmedBlanks(head.substr(bang + 1)));
+            head = trimmedBlanks(head.substr(0, bang));
         }
         for (const auto &b : bangs) {
             if (b == "inner")
@@ -270,7 +260,7 @@ std::vector<SelectItem> parseSelect(const std::string &text)
         out.relation = head;
         if (out.alias.empty())
             out.alias = head;
-        if (trim(inside) == "count") {
+        if (trimmedBlanks(inside) == "count") {
             SelectItem count;
             count.kind = SelectItem::Kind::Count;
             count.alias = "count";
@@ -311,9 +301,9 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
         if (value.size() < 2 || value.front() != '(' || value.back() != ')')
             fail("The in operator needs a parenthesised list", expression);
         const std::string inner = value.substr(1, value.size() - 2);
-        if (!trim(inner).empty())
+        if (!trimmedBlanks(inner).empty())
             for (const auto &item : splitTopLevel(inner))
-                node.condition.list.push_back(unquote(trim(item)));
+                node.condition.list.push_back(unquote(trimmedBlanks(item)));
     } else if (op == "is") {
         std::string lower = value;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -329,14 +319,14 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
 FilterNode parseLogic(FilterNode::Kind kind, bool negate, const std::string &expression)
 {
     const DepthGuard depth(expression);
-    const std::string text = trim(expression);
+    const std::string text = trimmedBlanks(expression);
     if (text.size() < 2 || text.front() != '(' || text.back() != ')')
         fail("Logic filters need a parenthesised list", text);
     FilterNode node;
     node.kind = kind;
     node.negate = negate;
     for (const std::string &rawPart : splitTopLevel(text.substr(1, text.size() - 2))) {
-        std::string part = trim(rawPart);
+        std::string part = trimmedBlanks(rawPart);
         bool partNegate = false;
         if (part.rfind("not.", 0) == 0 && (part.rfind("not.and(", 0) == 0 || part.rfind("not.or(", 0) == 0)) {
             partNegate = true;
@@ -363,7 +353,7 @@ std::vector<OrderTerm> parseOrder(const std::string &text)
 {
     std::vector<OrderTerm> terms;
     for (const std::string &rawTerm : splitTopLevel(text)) {
-        std::string term = trim(rawTerm);
+        std::string term = trimmedBlanks(rawTerm);
         OrderTerm out;
         for (;;) {
             const auto dot = term.rfind('.');

@@ -143,24 +143,42 @@ void pruneEmptyFolders(const BackendConfig &config, const ObjectPath &removed)
         folders.removeLast();
 }
 
+struct BucketCall
+{
+    Caller caller;
+    Json body;
+};
+
+// Who asks and what, for a request on a whole bucket; or the answer refusing it.
+std::variant<BucketCall, HttpResponse> readBucketCall(const BackendConfig &config, const HttpRequest &request,
+                                                      const QString &bucket)
+{
+    BucketCall call{auth::authenticate(request, config, true), Json()};
+    if (auto refusal = refusedCaller(call.caller))
+        return *refusal;
+    if (!isKnownBucket(bucket))
+        return storageError(404, "Bucket not found", "Bucket not found");
+    HttpResponse refusal;
+    auto body = bodyObject(request, refusal);
+    if (!body)
+        return refusal;
+    call.body = std::move(*body);
+    return call;
+}
+
 } // namespace bucket_operations_detail
 
 HttpResponse listObjects(const BackendConfig &config, const HttpRequest &request, const QString &bucket)
 {
     using namespace bucket_operations_detail;
-    const Caller caller = auth::authenticate(request, config, true);
-    if (auto refusal = refusedCaller(caller))
-        return *refusal;
-    if (!isKnownBucket(bucket))
-        return storageError(404, "Bucket not found", "Bucket not found");
-    HttpResponse refusal;
-    const auto body = bodyObject(request, refusal);
-    if (!body)
-        return refusal;
-    const auto read = readRequest(*body);
-    if (const auto *reason = std::get_if<std::string>(&read))
+    auto read = readBucketCall(config, request, bucket);
+    if (auto *refusal = std::get_if<HttpResponse>(&read))
+        return std::move(*refusal);
+    const auto &[caller, body] = std::get<BucketCall>(read);
+    const auto listRead = readRequest(body);
+    if (const auto *reason = std::get_if<std::string>(&listRead))
         return storageError(400, "InvalidRequest", *reason);
-    const ListRequest &list = std::get<ListRequest>(read);
+    const ListRequest &list = std::get<ListRequest>(listRead);
     const auto folder = parseObjectKey(bucket, list.prefix, true);
     if (!folder)
         return storageError(400, "InvalidKey", "Invalid prefix");
@@ -186,16 +204,11 @@ HttpResponse listObjects(const BackendConfig &config, const HttpRequest &request
 HttpResponse removeObjects(const BackendConfig &config, const HttpRequest &request, const QString &bucket)
 {
     using namespace bucket_operations_detail;
-    const Caller caller = auth::authenticate(request, config, true);
-    if (auto refusal = refusedCaller(caller))
-        return *refusal;
-    if (!isKnownBucket(bucket))
-        return storageError(404, "Bucket not found", "Bucket not found");
-    HttpResponse refusal;
-    const auto body = bodyObject(request, refusal);
-    if (!body)
-        return refusal;
-    const Json prefixes = body->value("prefixes", Json());
+    auto read = readBucketCall(config, request, bucket);
+    if (auto *refusal = std::get_if<HttpResponse>(&read))
+        return std::move(*refusal);
+    const auto &[caller, body] = std::get<BucketCall>(read);
+    const Json prefixes = body.value("prefixes", Json());
     if (!prefixes.is_array() || prefixes.empty() || prefixes.size() > 1000)
         return storageError(400, "InvalidRequest", "prefixes must be a list of 1 to 1000 paths");
     std::vector<ObjectPath> paths;
