@@ -56,7 +56,7 @@ void run(std::uint8_t selector, const std::string &text)
         request.method = "POST";
         request.body = QByteArray::fromStdString(text);
         walk(rpc::functionBody(request));
-        const rpc::Procedure procedure{{}, false, rpc::Parameters{{"p_x", schema::ColumnType::Json},
+        const rpc::Procedure procedure{{}, {}, rpc::Parameters{{"p_x", schema::ColumnType::Json},
                                                                   {"p_amount", schema::ColumnType::Numeric}}};
         walk(rpc::procedureCall("fuzz", procedure, request).arguments);
         break;
