@@ -3,15 +3,21 @@
 #include "backend/auth/authenticator.h"
 #include "backend/http/api_error.h"
 #include "backend/rest/rest_service.h"
+#include "backend/rest/filter_functions.h"
+#include "backend/rest/query_parser.h"
 #include "backend/rest/sql_errors.h"
 #include "backend/rights/call_gate.h"
 #include "backend/rights/member_access.h"
+#include "backend/rpc/call_arguments.h"
+#include "backend/rpc/result_rows.h"
 #include "backend/rpc/test_hooks.h"
 #include "backend/schema/migrator.h"
 #include "backend/storage/storage_service.h"
+#include "printing/json_limits.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QUrl>
 
 namespace orvek::backend {
 
@@ -43,6 +49,7 @@ BackendCore::BackendCore(BackendConfig config)
     : m_config(std::move(config)), m_db(m_config.databasePath().toStdString()),
       m_otp(m_config.outboxPath(), m_config.jwtSecret)
 {
+    rest::registerFilterFunctions(m_db.handle());
     schema::migrate(m_db);
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
@@ -72,6 +79,8 @@ HttpResponse BackendCore::answer(const HttpRequest &request)
         if (error.status() == 401)
             response.setHeader("WWW-Authenticate", "Bearer error=\"invalid_token\"");
         return response;
+    } catch (const json_limits::TooDeep &error) {
+        return HttpResponse::json(400, errors::nestedTooDeeply(error.what()).body());
     } catch (const db::SqlError &error) {
         const ApiError translated = rest::translateSqlError(error);
         return HttpResponse::json(translated.status(), translated.body());
@@ -133,29 +142,25 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
             return HttpResponse::json(401, {{"code", 401}, {"message", "Unauthorized: sign-in required"}});
         throw ApiError(401, "42501", "permission denied for function " + name);
     }
-    json body = json::object();
-    if (!request.body.trimmed().isEmpty()) {
-        body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
-        if (body.is_discarded()) {
-            if (!serverFunction)
-                throw errors::invalidBody("Empty or invalid json");
-            body = json::object(); // a function may take a raw body; it reads request.body
-        }
-    } else if (request.method == "GET") {
-        for (const auto &[key, value] : request.queryItems())
-            body[key.toStdString()] = value.toStdString();
-    }
+    rpc::ProcedureCall call;
+    if (serverFunction)
+        call.arguments = rpc::functionBody(request);
+    else
+        call = rpc::procedureCall(name, *procedure, request);
+    const rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
     db::Transaction tx(m_db);
     rights::MemberAccess member(m_db, caller);
     if (!forAnyone) {
         member.requireLiveSession();
         rights::checkCall(procedure->rights, member, name);
     }
-    rpc::CallContext context{m_db, caller, request, body, m_config, m_otp};
+    rpc::CallContext context{m_db, caller, request, call.arguments, m_config, m_otp};
     context.procedure = name;
     context.member = &member;
     context.rights = &procedure->rights;
     rpc::CallResult result = procedure->handler(context);
+    if (!serverFunction && !result.raw && result.status < 300)
+        result.json = rpc::shapeResult(m_db, name, std::move(result.json), resultQuery);
     tx.commit();
     HttpResponse response;
     response.status = result.status;

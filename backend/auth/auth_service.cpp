@@ -2,6 +2,7 @@
 #include "backend/auth/authenticator.h"
 #include "backend/auth/sessions.h"
 #include "backend/http/api_error.h"
+#include "printing/json_limits.h"
 
 namespace orvek::backend::auth {
 
@@ -21,7 +22,7 @@ HttpResponse authError(int status, const std::string &errorCode, const std::stri
 
 json body(const HttpRequest &request)
 {
-    json parsed = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
+    json parsed = json_limits::parse(std::string_view(request.body.constData(), size_t(request.body.size())));
     return parsed.is_object() ? parsed : json::object();
 }
 
@@ -32,7 +33,7 @@ std::string text(const json &object, const char *key)
 
 HttpResponse refresh(db::Database &db, const BackendConfig &config, const HttpRequest &request)
 {
-    if (request.query.queryItemValue("grant_type") != "refresh_token")
+    if (request.queryValue("grant_type") != "refresh_token")
         return authError(400, "unsupported_grant_type", "Unsupported grant type", "unsupported_grant_type");
     const RefreshResult result = refreshSession(db, config, text(body(request), "refresh_token"));
     switch (result.outcome) {
@@ -79,7 +80,7 @@ HttpResponse handleAuth(db::Database &db, const BackendConfig &config, OtpStore 
         const Caller caller = authenticate(request, config, false);
         if (caller.anonymous())
             return authError(401, "no_authorization", "This endpoint requires a Bearer token", "unauthorized");
-        revokeSession(db, caller.sessionId, request.query.queryItemValue("scope") == "global");
+        revokeSession(db, caller.sessionId, request.queryValue("scope") == "global");
         return HttpResponse::empty(204);
     }
     if (endpoint == "user" && request.method == "GET") {

@@ -1,4 +1,5 @@
 #include "backend/auth/jwt.h"
+#include "printing/json_limits.h"
 
 #include <QDateTime>
 #include <QMessageAuthenticationCode>
@@ -40,8 +41,13 @@ JwtResult verifyJwt(const QByteArray &token, const QByteArray &secret)
     QByteArray headerText, payloadText, signature;
     if (!decode(parts[0], headerText) || !decode(parts[1], payloadText) || !decode(parts[2], signature))
         return result;
-    const json header = json::parse(headerText.toStdString(), nullptr, false);
-    const json claims = json::parse(payloadText.toStdString(), nullptr, false);
+    json header, claims;
+    try {
+        header = json_limits::parse(std::string_view(headerText.constData(), size_t(headerText.size())));
+        claims = json_limits::parse(std::string_view(payloadText.constData(), size_t(payloadText.size())));
+    } catch (const json_limits::TooDeep &) {
+        return result;
+    }
     if (!header.is_object() || !claims.is_object() || header.value("alg", "") != "HS256")
         return result;
     const QByteArray expected = sign(parts[0] + "." + parts[1], secret);

@@ -1,5 +1,7 @@
 #include "backend/functions/bill_refund_check.h"
 
+#include "backend/schema/value_codec.h"
+
 #include <map>
 
 namespace orvek::backend::functions {
@@ -19,7 +21,7 @@ double storedQuantity(const Json &raw)
     if (raw.is_number())
         return raw.get<double>();
     if (raw.is_string()) {
-        const Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
+        const Json parsed = schema::storedJson(raw);
         if (parsed.is_number())
             return parsed.get<double>();
     }

@@ -15,6 +15,12 @@ using Json = nlohmann::ordered_json;
 // The refusals of the bill functions: the code travels as the message and, for
 // clients that read the function's error details, as a JSON text {"message": code}.
 ApiError billRefusal(int status, const std::string &code);
+// A body that is not a bill request: 400 "invalid_bill_request", the reason in the hint.
+ApiError invalidBillRequest(const std::string &reason);
+
+// The largest amount or quantity a bill takes: beyond it a value is a mistake
+// (or an attack), and cents would no longer be exact in a double.
+inline constexpr double kMaxBillAmount = 1e12;
 
 enum class BillAction { Create, Update, Refund };
 
@@ -48,6 +54,7 @@ struct BillRequest
 {
     BillAction action = BillAction::Create;
     std::string idempotencyKey; // empty: the client sent none
+    std::string fingerprint;    // what a repeat of the key must send again (see requestFingerprint)
     std::string printerKind;    // "bill" or "refund"
     bool print = false;
     std::string existingBillId;
@@ -61,11 +68,19 @@ struct BillRequest
     double paidTotal() const;
 };
 
-// Reads the body for the caller's store; refuses malformed bodies (400) and a
-// store other than the caller's (403).
+// Reads the body for the caller's store; refuses a body that is not a bill
+// request (400: items, the header's totals and the payments are required,
+// amounts finite and within kMaxBillAmount) and a store other than the
+// caller's (403).
 BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
 
+// A hash of the body that identifies the request behind an idempotency key:
+// the bill date is left out, since a client repeating a sale after a lost
+// answer stamps it anew.
+std::string requestFingerprint(const Json &body);
+
 // A money amount from a number or a numeric text ("1.50"); absent or null gives 0.
+// Refuses (400) anything else, and amounts that are not finite or beyond kMaxBillAmount.
 double amountOf(const Json &value, const char *field);
 double roundMoney(double amount);
 

@@ -12,14 +12,6 @@ namespace orvek::backend::functions {
 
 namespace {
 
-Json parsedJson(const Json &raw)
-{
-    if (!raw.is_string())
-        return raw;
-    Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json() : parsed;
-}
-
 std::string textOr(const Json &value, const std::string &fallback = {})
 {
     return value.is_string() ? value.get<std::string>() : fallback;
@@ -33,7 +25,7 @@ Json liveBill(db::Database &db, const std::string &storeId, const std::string &b
                          {billId, storeId});
     if (rows.empty())
         throw billRefusal(404, "bill_not_found");
-    rows.front()["metadata"] = parsedJson(rows.front()["metadata"]);
+    rows.front()["metadata"] = schema::storedJson(rows.front()["metadata"]);
     return rows.front();
 }
 
@@ -302,18 +294,24 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
 
     if (!request.idempotencyKey.empty()) {
         const auto earlier = context.db.query(
-            "SELECT answer FROM bill_requests WHERE store_id = ? AND idempotency_key = ?",
+            "SELECT answer, request_hash FROM bill_requests WHERE store_id = ? AND idempotency_key = ?",
             {storeId, request.idempotencyKey});
-        if (!earlier.empty())
-            return rpc::CallResult::ok(parsedJson(earlier.front()["answer"]));
+        if (!earlier.empty()) {
+            // Requests filed before fingerprints were kept have none to compare.
+            const Json fingerprint = earlier.front().value("request_hash", Json());
+            if (fingerprint.is_string() && fingerprint.get<std::string>() != request.fingerprint)
+                throw billRefusal(422, "idempotency_key_mismatch");
+            return rpc::CallResult::ok(schema::storedJson(earlier.front()["answer"]));
+        }
     }
 
     const StoredBill stored = BillWriter(context, request).run();
     const Json answer = answerFor(context, request, stored);
     if (!request.idempotencyKey.empty())
-        context.db.query("INSERT INTO bill_requests (store_id, idempotency_key, bill_id, answer, created_at) "
-                         "VALUES (?, ?, ?, ?, ?)",
-                         {storeId, request.idempotencyKey, stored.id, answer.dump(), schema::nowTimestamp()});
+        context.db.query("INSERT INTO bill_requests (store_id, idempotency_key, bill_id, answer, created_at, "
+                         "request_hash) VALUES (?, ?, ?, ?, ?, ?)",
+                         {storeId, request.idempotencyKey, stored.id, answer.dump(), schema::nowTimestamp(),
+                          request.fingerprint});
     return rpc::CallResult::ok(answer);
 }
 

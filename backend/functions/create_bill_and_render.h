@@ -8,7 +8,8 @@ namespace orvek::backend::functions {
 // refund with its lines and payments in one transaction, numbers it per store,
 // files it under the open cash sequence and answers with the rendered receipt.
 // A request carrying an "idempotency_key" already answered gets that answer
-// again instead of a second bill.
+// again instead of a second bill; the same key with a different request is
+// refused (422, "idempotency_key_mismatch").
 rpc::CallResult createBillAndRender(rpc::CallContext &context);
 
 } // namespace orvek::backend::functions

@@ -1,19 +1,11 @@
 #include "backend/functions/signin_functions.h"
+#include "backend/schema/value_codec.h"
 
 namespace orvek::backend::functions {
 
 using json = nlohmann::ordered_json;
 
 namespace {
-
-// JSON columns come back from SQLite as their text.
-json decoded(const json &raw)
-{
-    if (!raw.is_string())
-        return raw;
-    const json parsed = json::parse(raw.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? raw : parsed;
-}
 
 json textOrNull(const json &value)
 {
@@ -36,7 +28,7 @@ rpc::CallResult getStore(rpc::CallContext &context)
         return rpc::CallResult::with(404, {{"success", false}, {"message", "Store not found"}});
     const json &row = rows.front();
 
-    json metadata = decoded(row["metadata"]);
+    json metadata = schema::storedJson(row["metadata"]);
     if (!metadata.is_object())
         metadata = nullptr;
     const json store = {{"id", row["id"]},
@@ -46,11 +38,11 @@ rpc::CallResult getStore(rpc::CallContext &context)
                         {"signup_source", textOrNull(row["signup_source"])},
                         {"created_at", row["created_at"]},
                         {"metadata", metadata},
-                        {"legal_name", decoded(row["legal_name"])},
+                        {"legal_name", schema::storedJson(row["legal_name"])},
                         {"tax_id", textOrNull(row["tax_id"])},
                         {"address", textOrNull(row["address"])},
                         {"phone", textOrNull(row["phone"])},
-                        {"email", decoded(row["email"])}};
+                        {"email", schema::storedJson(row["email"])}};
 
     const auto owners = context.db.query("SELECT phone FROM store_members WHERE store_id = ? AND is_owner = 1 "
                                          "ORDER BY created_at, rowid LIMIT 1",

@@ -46,9 +46,7 @@ Json heldOrderData(db::Database &db, const std::string &storeId, const std::stri
     const auto rows = db.query("SELECT data FROM held_bills WHERE id = ? AND store_id = ?", {heldBillId, storeId});
     if (rows.empty())
         throw ApiError(404, "P0002", "held_bill_not_found");
-    Json data = rows.front().value("data", Json());
-    if (data.is_string())
-        data = Json::parse(data.get<std::string>(), nullptr, false);
+    const Json data = schema::storedJson(rows.front().value("data", Json()));
     if (!data.is_object())
         throw ApiError(400, "P0001", "held bill has no order data");
     return data;

@@ -1,6 +1,7 @@
 #include "backend/functions/print_documents.h"
 
 #include "backend/http/api_error.h"
+#include "backend/schema/value_codec.h"
 #include "printing/layout/escpos_layout_renderer.h"
 
 namespace orvek::backend::functions {
@@ -8,14 +9,6 @@ namespace orvek::backend::functions {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json parsedJson(const Json &raw)
-{
-    if (!raw.is_string())
-        return raw;
-    Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json() : parsed;
-}
 
 struct Layout
 {
@@ -38,7 +31,7 @@ Layout layoutFor(db::Database &db, const std::string &storeId, const std::string
     if (rows.empty())
         throw ApiError(400, "P0001", "no print template for " + kind);
     const Json paper = rows.front().value("paper", Json());
-    return {parsedJson(rows.front().value("layout", Json())), paper.is_number_integer() ? paper.get<int>() : 80};
+    return {schema::storedJson(rows.front().value("layout", Json())), paper.is_number_integer() ? paper.get<int>() : 80};
 }
 
 std::string textOf(const Json &row, const char *key)

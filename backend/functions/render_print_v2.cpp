@@ -22,8 +22,13 @@ rpc::CallResult renderPrintV2(rpc::CallContext &context)
     if (!store.is_null() && store != Json(context.caller.storeId))
         throw ApiError(403, "42501", "permission denied for store");
 
-    const PrintedDocument printed =
-        printDocument(context.db, context.caller.storeId, kind.get<std::string>(), body.value("data", Json::object()));
+    Json data = body.value("data", Json());
+    if (data.is_null())
+        data = Json::object();
+    if (!data.is_object())
+        throw errors::badRequest("data must be an object");
+
+    const PrintedDocument printed = printDocument(context.db, context.caller.storeId, kind.get<std::string>(), data);
     return rpc::CallResult::ok(Json{{"output", "escpos"},
                                     {"payload_base64", printed.escpos.toBase64().toStdString()},
                                     {"preview", printed.preview},

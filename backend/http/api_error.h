@@ -67,6 +67,12 @@ inline ApiError permissionDenied(const std::string &table, bool anonymous)
 {
     return ApiError(anonymous ? 401 : 403, "42501", "permission denied for table " + table);
 }
+// JSON from outside nested deeper than json_limits::kMaxDepth; Postgres
+// reports the same condition as 54001.
+inline ApiError nestedTooDeeply(const std::string &message)
+{
+    return ApiError(400, "54001", message);
+}
 inline ApiError payloadTooLarge()
 {
     return ApiError(413, "PGRST413", "Payload Too Large: the request body exceeds the limit");

@@ -49,7 +49,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     HttpRequest r;
     r.method = methodName(request.method());
     r.path = request.url().path(QUrl::FullyEncoded);
-    r.query = request.query();
+    r.query = decodeQuery(request.url().query(QUrl::FullyEncoded).toLatin1());
     r.headers = request.headers();
     r.body = request.body();
     const HttpResponse response = m_handler(r);

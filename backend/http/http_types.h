@@ -1,10 +1,11 @@
 #pragma once
 
+#include "backend/http/query_items.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +16,7 @@ struct HttpRequest
 {
     QByteArray method; // "GET", "POST", ...
     QString path;      // encoded path, e.g. "/rest/v1/stores"
-    QUrlQuery query;
+    QueryItems query;  // decoded, in order (see decodeQuery)
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
@@ -26,8 +27,8 @@ struct HttpRequest
                 return h.second;
         return {};
     }
-    // Query values in order, fully decoded.
-    QList<QPair<QString, QString>> queryItems() const { return query.queryItems(QUrl::FullyDecoded); }
+    const QueryItems &queryItems() const { return query; }
+    std::string queryValue(std::string_view key) const { return backend::queryValue(query, key); }
 };
 
 struct HttpResponse

@@ -4,6 +4,8 @@
 #include "backend/rest/sql_fragment.h"
 #include "backend/schema/schema.h"
 
+#include <functional>
+
 namespace orvek::backend::rest {
 
 // Turns parsed filters and orderings into SQL over one table (referred to by
@@ -25,6 +27,11 @@ public:
 
 private:
     void condition(const Condition &condition, SqlFragment &out) const;
+    // The comparisons that also take (any)/(all); false for other operators.
+    bool comparison(const std::string &op, const SqlFragment &expr, const std::string &value,
+                    const std::function<nlohmann::ordered_json(const std::string &)> &operand, SqlFragment &out) const;
+    // The field as JSON text, for the containment operators (json columns only).
+    SqlFragment jsonValue(const Condition &condition) const;
 
     const schema::Table &m_table;
     std::string m_alias;

@@ -21,10 +21,14 @@ struct FieldPath
 
 struct Condition
 {
+    enum class Quantifier { None, Any, All }; // eq(any).{a,b}, like(all).{…}
+
     FieldPath field;
-    std::string op; // eq neq gt gte lt lte like ilike is in
+    std::string op; // eq neq gt gte lt lte like ilike match imatch is isdistinct in cs cd ov fts plfts phfts wfts
+    Quantifier quantifier = Quantifier::None;
+    std::string language; // fts(english): accepted, not used by the approximation
     std::string value;
-    std::vector<std::string> list; // operands of in
+    std::vector<std::string> list; // operands of in, and of (any)/(all)
 };
 
 struct FilterNode

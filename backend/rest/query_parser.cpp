@@ -1,5 +1,6 @@
 #include "backend/rest/query_parser.h"
 #include "backend/http/api_error.h"
+#include "backend/rest/array_literal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,16 +15,6 @@ namespace {
                                                       : nlohmann::ordered_json(details));
 }
 
-std::string trim(const std::string &s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
 bool isIdentifier(const std::string &s)
 {
     if (s.empty() || s.size() > 63)
@@ -33,12 +24,15 @@ bool isIdentifier(const std::string &s)
     });
 }
 
-// Splits on commas outside parentheses and double quotes.
-std::vector<std::string> splitTopLevel(const std::string &text)
+// Splits on commas outside parentheses and double quotes, and outside braces
+// and brackets (array literals and JSON in cs.{a,b}) when those balance; text
+// whose braces do not balance is split as if they were ordinary characters.
+std::vector<std::string> splitTopLevel(const std::string &text, bool groupBrackets = true)
 {
     std::vector<std::string> parts;
     std::string current;
     int depth = 0;
+    int brackets = 0;
     bool quoted = false;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -56,7 +50,11 @@ std::vector<std::string> splitTopLevel(const std::string &text)
             ++depth;
         else if (c == ')' && --depth < 0)
             fail("Unbalanced parentheses", text);
-        if (c == ',' && depth == 0) {
+        else if (groupBrackets && (c == '{' || c == '['))
+            ++brackets;
+        else if (groupBrackets && (c == '}' || c == ']') && --brackets < 0)
+            return splitTopLevel(text, false);
+        if (c == ',' && depth == 0 && brackets == 0) {
             parts.push_back(current);
             current.clear();
         } else {
@@ -65,6 +63,8 @@ std::vector<std::string> splitTopLevel(const std::string &text)
     }
     if (quoted || depth != 0)
         fail("Unbalanced parentheses or quotes", text);
+    if (brackets != 0)
+        return splitTopLevel(text, false);
     parts.push_back(current);
     return parts;
 }
@@ -98,7 +98,39 @@ struct DepthGuard
     ~DepthGuard() { --t_depth; }
 };
 
-const std::vector<std::string> kOperators = {"eq", "neq", "gt", "gte", "lt", "lte", "like", "ilike", "is", "in"};
+const std::vector<std::string> kOperators = {"eq",  "neq", "gt", "gte", "lt", "lte", "like", "ilike", "match",
+                                             "imatch", "is", "isdistinct", "in", "cs", "cd", "ov", "fts", "plfts",
+                                             "phfts", "wfts"};
+// The operators that take (any) and (all) over a list: eq(any).{a,b}.
+const std::vector<std::string> kQuantifiable = {"eq", "like", "ilike", "gt", "gte", "lt", "lte", "match", "imatch"};
+const std::vector<std::string> kTextSearch = {"fts", "plfts", "phfts", "wfts"};
+// Operands that are JSON or array literals keep their quotes.
+const std::vector<std::string> kStructuredOperand = {"cs", "cd", "ov"};
+
+bool listed(const std::vector<std::string> &list, const std::string &op)
+{
+    return std::find(list.begin(), list.end(), op) != list.end();
+}
+
+// "eq", "eq(any)", "fts(english)" into the condition's operator and modifier.
+void readOperator(const std::string &token, const std::string &expression, Condition &condition)
+{
+    const auto open = token.find('(');
+    condition.op = token.substr(0, open);
+    if (!listed(kOperators, condition.op))
+        fail("Unknown or malformed filter operator", expression);
+    if (open == std::string::npos)
+        return;
+    if (token.back() != ')')
+        fail("Unknown or malformed filter operator", expression);
+    const std::string argument = token.substr(open + 1, token.size() - open - 2);
+    if ((argument == "any" || argument == "all") && listed(kQuantifiable, condition.op))
+        condition.quantifier = argument == "any" ? Condition::Quantifier::Any : Condition::Quantifier::All;
+    else if (listed(kTextSearch, condition.op) && isIdentifier(argument))
+        condition.language = argument;
+    else
+        fail("Unknown or malformed filter operator", expression);
+}
 
 std::string stripCast(const std::string &text)
 {
@@ -137,7 +169,7 @@ const Level *ReadQuery::findLevel(const std::string &path) const
 
 FieldPath parseField(const std::string &raw)
 {
-    const std::string text = stripCast(trim(raw));
+    const std::string text = stripCast(trimmedBlanks(raw));
     FieldPath field;
     size_t pos = text.find("->");
     field.column = text.substr(0, pos);
@@ -167,10 +199,10 @@ std::vector<SelectItem> parseSelect(const std::string &text)
 {
     const DepthGuard depth(text);
     std::vector<SelectItem> items;
-    if (trim(text).empty())
+    if (trimmedBlanks(text).empty())
         return items;
     for (const std::string &rawItem : splitTopLevel(text)) {
-        std::string item = trim(rawItem);
+        std::string item = trimmedBlanks(rawItem);
         if (item.empty())
             fail("Empty item in select", text);
         SelectItem out;
@@ -184,8 +216,8 @@ std::vector<SelectItem> parseSelect(const std::string &text)
             if (item[i] == '(' || item[i] == '-')
                 break;
             if (item[i] == ':' && (i + 1 >= item.size() || item[i + 1] != ':')) {
-                out.alias = trim(item.substr(0, i));
-                item = trim(item.substr(i + 1));
+                out.alias = trimmedBlanks(item.substr(0, i));
+                item = trimmedBlanks(item.substr(i + 1));
                 if (!isIdentifier(out.alias))
                     fail("Invalid alias", out.alias);
                 break;
@@ -204,14 +236,14 @@ std::vector<SelectItem> parseSelect(const std::string &text)
         }
         if (item.back() != ')')
             fail("Invalid embed", item);
-        std::string head = trim(item.substr(0, open));
+        std::string head = trimmedBlanks(item.substr(0, open));
         const std::string inside = item.substr(open + 1, item.size() - open - 2);
         out.kind = SelectItem::Kind::Embed;
         std::vector<std::string> bangs;
         size_t bang;
         while ((bang = head.rfind('!')) != std::string::npos) {
-            bangs.push_back(trim(head.substr(bang + 1)));
-            head = trim(head.substr(0, bang));
+            bangs.push_back(trimmedBlanks(head.substr(bang + 1)));
+            head = trimmedBlanks(head.substr(0, bang));
         }
         for (const auto &b : bangs) {
             if (b == "inner")
@@ -228,7 +260,7 @@ std::vector<SelectItem> parseSelect(const std::string &text)
         out.relation = head;
         if (out.alias.empty())
             out.alias = head;
-        if (trim(inside) == "count") {
+        if (trimmedBlanks(inside) == "count") {
             SelectItem count;
             count.kind = SelectItem::Kind::Count;
             count.alias = "count";
@@ -252,18 +284,26 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
         rest = rest.substr(4);
     }
     const auto dot = rest.find('.');
-    const std::string op = rest.substr(0, dot);
-    if (dot == std::string::npos || std::find(kOperators.begin(), kOperators.end(), op) == kOperators.end())
+    if (dot == std::string::npos)
         fail("Unknown or malformed filter operator", expression);
-    node.condition.op = op;
+    readOperator(rest.substr(0, dot), expression, node.condition);
+    const std::string &op = node.condition.op;
     const std::string value = rest.substr(dot + 1);
-    if (op == "in") {
+    if (node.condition.quantifier != Condition::Quantifier::None) {
+        const auto elements = parseArrayLiteral(value);
+        if (!elements)
+            throw ApiError(400, "22P02", "malformed array literal: \"" + value + "\"");
+        for (const auto &element : *elements)
+            node.condition.list.push_back(element.text);
+    } else if (listed(kStructuredOperand, op)) {
+        node.condition.value = value;
+    } else if (op == "in") {
         if (value.size() < 2 || value.front() != '(' || value.back() != ')')
             fail("The in operator needs a parenthesised list", expression);
         const std::string inner = value.substr(1, value.size() - 2);
-        if (!trim(inner).empty())
+        if (!trimmedBlanks(inner).empty())
             for (const auto &item : splitTopLevel(inner))
-                node.condition.list.push_back(unquote(trim(item)));
+                node.condition.list.push_back(unquote(trimmedBlanks(item)));
     } else if (op == "is") {
         std::string lower = value;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -279,14 +319,14 @@ FilterNode parseFilter(const FieldPath &field, const std::string &expression)
 FilterNode parseLogic(FilterNode::Kind kind, bool negate, const std::string &expression)
 {
     const DepthGuard depth(expression);
-    const std::string text = trim(expression);
+    const std::string text = trimmedBlanks(expression);
     if (text.size() < 2 || text.front() != '(' || text.back() != ')')
         fail("Logic filters need a parenthesised list", text);
     FilterNode node;
     node.kind = kind;
     node.negate = negate;
     for (const std::string &rawPart : splitTopLevel(text.substr(1, text.size() - 2))) {
-        std::string part = trim(rawPart);
+        std::string part = trimmedBlanks(rawPart);
         bool partNegate = false;
         if (part.rfind("not.", 0) == 0 && (part.rfind("not.and(", 0) == 0 || part.rfind("not.or(", 0) == 0)) {
             partNegate = true;
@@ -313,7 +353,7 @@ std::vector<OrderTerm> parseOrder(const std::string &text)
 {
     std::vector<OrderTerm> terms;
     for (const std::string &rawTerm : splitTopLevel(text)) {
-        std::string term = trim(rawTerm);
+        std::string term = trimmedBlanks(rawTerm);
         OrderTerm out;
         for (;;) {
             const auto dot = term.rfind('.');
@@ -360,13 +400,11 @@ std::pair<std::string, std::string> splitEmbedPath(const std::string &key)
 
 } // namespace
 
-ReadQuery parseReadQuery(const QList<QPair<QString, QString>> &items)
+ReadQuery parseReadQuery(const QueryItems &items)
 {
     ReadQuery query;
     bool selectSeen = false;
-    for (const auto &[qkey, qvalue] : items) {
-        const std::string key = qkey.toStdString();
-        const std::string value = qvalue.toStdString();
+    for (const auto &[key, value] : items) {
         if (key == "select") {
             query.select = parseSelect(value);
             selectSeen = true;

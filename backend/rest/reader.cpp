@@ -24,7 +24,16 @@ size_t columnIndex(const schema::Table &table, const std::string &name)
     throw errors::undefinedColumn(table.name, name);
 }
 
-json extractPath(json value, const FieldPath &path)
+std::string childPath(const std::string &path, const SelectItem &item)
+{
+    return path.empty() ? item.relation : path + "." + item.relation;
+}
+
+std::string linkKey(const json &raw) { return raw.dump(); }
+
+} // namespace
+
+json valueAtPath(json value, const FieldPath &path)
 {
     for (const auto &key : path.jsonPath) {
         if (value.is_object() && value.contains(key)) {
@@ -40,15 +49,6 @@ json extractPath(json value, const FieldPath &path)
         return value.dump();
     return value;
 }
-
-std::string childPath(const std::string &path, const SelectItem &item)
-{
-    return path.empty() ? item.relation : path + "." + item.relation;
-}
-
-std::string linkKey(const json &raw) { return raw.dump(); }
-
-} // namespace
 
 std::string Reader::existsForInner(const schema::Table &table, const std::string &alias,
                                    const std::vector<SelectItem> &items, const std::string &path,
@@ -140,7 +140,7 @@ std::vector<json> Reader::shape(const schema::Table &table, const std::vector<Se
             const schema::Column &column = names.column(item.field.column);
             const size_t index = columnIndex(table, column.name);
             for (size_t r = 0; r < rows.size(); ++r)
-                out[r][item.alias] = extractPath(schema::fromStorage(column, rows[r].values[index]), item.field);
+                out[r][item.alias] = valueAtPath(schema::fromStorage(column, rows[r].values[index]), item.field);
             break;
         }
         case SelectItem::Kind::Embed:

@@ -9,6 +9,10 @@
 
 namespace orvek::backend::rest {
 
+// A field of a row's value: the value itself, or the part its JSON path names
+// (null when absent; text after ->>).
+nlohmann::ordered_json valueAtPath(nlohmann::ordered_json value, const FieldPath &path);
+
 struct ReadResult
 {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();

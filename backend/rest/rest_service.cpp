@@ -6,6 +6,7 @@
 #include "backend/rest/reader.h"
 #include "backend/rest/writer.h"
 #include "backend/rights/table_gate.h"
+#include "printing/json_limits.h"
 
 #include <QString>
 
@@ -19,7 +20,7 @@ constexpr const char *kObjectType = "application/vnd.pgrst.object+json; charset=
 
 json parseBody(const HttpRequest &request)
 {
-    json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr, false);
+    json body = json_limits::parse(std::string_view(request.body.constData(), size_t(request.body.size())));
     if (body.is_discarded() || !(body.is_object() || body.is_array()))
         throw errors::invalidBody("Empty or invalid json");
     return body;
@@ -48,7 +49,7 @@ HttpResponse rowsResponse(int status, json rows, const RequestOptions &options)
 std::vector<std::string> onConflictColumns(const HttpRequest &request)
 {
     std::vector<std::string> columns;
-    const QString value = request.query.queryItemValue("on_conflict", QUrl::FullyDecoded);
+    const QString value = QString::fromStdString(request.queryValue("on_conflict"));
     for (const QString &c : value.split(',', Qt::SkipEmptyParts))
         columns.push_back(c.trimmed().toStdString());
     return columns;

@@ -9,7 +9,7 @@ namespace orvek::backend::rest {
 using json = nlohmann::ordered_json;
 
 namespace {
-ReadQuery parsed(const QUrlQuery &query) { return parseReadQuery(query.queryItems(QUrl::FullyDecoded)); }
+ReadQuery parsed(const QueryItems &query) { return parseReadQuery(query); }
 const ReadQuery &allColumns()
 {
     static const ReadQuery query = parseReadQuery({});
@@ -17,16 +17,12 @@ const ReadQuery &allColumns()
 }
 } // namespace
 
-QUrlQuery queryOf(std::initializer_list<std::pair<std::string, std::string>> items)
+QueryItems queryOf(std::initializer_list<std::pair<std::string, std::string>> items)
 {
-    QUrlQuery query;
-    for (const auto &[key, value] : items)
-        query.addQueryItem(QString::fromStdString(key),
-                           QString::fromStdString(value).replace('%', "%25").replace('&', "%26").replace('+', "%2B").replace('#', "%23"));
-    return query;
+    return QueryItems(items.begin(), items.end());
 }
 
-json selectRows(db::Database &db, const Caller &caller, const std::string &table, const QUrlQuery &query)
+json selectRows(db::Database &db, const Caller &caller, const std::string &table, const QueryItems &query)
 {
     const ReadQuery q = parsed(query);
     return Reader(db, caller, q).read(exposedTable(table), false).rows;
@@ -40,14 +36,14 @@ json insertRows(db::Database &db, const Caller &caller, const std::string &table
 }
 
 json updateRows(db::Database &db, const Caller &caller, const std::string &table, const json &patch,
-                const QUrlQuery &filters)
+                const QueryItems &filters)
 {
     const auto &t = exposedTable(table);
     const auto rowids = Writer(db, caller).update(t, patch, parsed(filters).top.where);
     return Reader(db, caller, allColumns()).readRowids(t, rowids);
 }
 
-json deleteRows(db::Database &db, const Caller &caller, const std::string &table, const QUrlQuery &filters)
+json deleteRows(db::Database &db, const Caller &caller, const std::string &table, const QueryItems &filters)
 {
     const auto &t = exposedTable(table);
     const ReadQuery q = parsed(filters);

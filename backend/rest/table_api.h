@@ -2,9 +2,8 @@
 
 #include "backend/auth/caller.h"
 #include "backend/db/database.h"
+#include "backend/http/query_items.h"
 #include "backend/rest/query.h"
-
-#include <QUrlQuery>
 
 #include <nlohmann/json.hpp>
 
@@ -18,24 +17,24 @@
 //                                rest::queryOf({{"select", "id,rate"}, {"id", "eq." + taxId}}));
 //   rest::insertRows(ctx.db, ctx.caller, "held_bills", {{"data", order}});
 //
-// Filter values go into the grammar as given: quote texts from outside
-// ("eq.\"" + text + "\"") or, better, pass ids only. Raw SQL (ctx.db.query)
+// Filter values go into the grammar as given (no URL encoding): quote texts
+// from outside ("eq.\"" + text + "\"") or, better, pass ids only. Raw SQL (ctx.db.query)
 // remains available where a handler must look beyond the caller's store
 // (sign-in); then the handler itself is responsible for the confinement.
 namespace orvek::backend::rest {
 
-QUrlQuery queryOf(std::initializer_list<std::pair<std::string, std::string>> items);
+QueryItems queryOf(std::initializer_list<std::pair<std::string, std::string>> items);
 
 nlohmann::ordered_json selectRows(db::Database &db, const Caller &caller, const std::string &table,
-                                  const QUrlQuery &query = {});
+                                  const QueryItems &query = {});
 // Inserts one object or an array; returns the written rows (all columns).
 nlohmann::ordered_json insertRows(db::Database &db, const Caller &caller, const std::string &table,
                                   const nlohmann::ordered_json &rows);
 // Updates the rows the query's filters match; returns them after the change.
 nlohmann::ordered_json updateRows(db::Database &db, const Caller &caller, const std::string &table,
-                                  const nlohmann::ordered_json &patch, const QUrlQuery &filters);
+                                  const nlohmann::ordered_json &patch, const QueryItems &filters);
 // Deletes the rows the query's filters match; returns them as they were.
 nlohmann::ordered_json deleteRows(db::Database &db, const Caller &caller, const std::string &table,
-                                  const QUrlQuery &filters);
+                                  const QueryItems &filters);
 
 } // namespace orvek::backend::rest

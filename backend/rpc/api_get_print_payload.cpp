@@ -1,6 +1,7 @@
 #include "backend/rpc/api_get_print_payload.h"
 
 #include "backend/http/api_error.h"
+#include "printing/json_limits.h"
 
 namespace orvek::backend::rpc {
 
@@ -11,7 +12,7 @@ namespace {
 Json identifiersOf(const Json &body)
 {
     const Json raw = body.value("p_identifiers", Json());
-    const Json parsed = raw.is_string() ? Json::parse(raw.get<std::string>(), nullptr, false) : raw;
+    const Json parsed = raw.is_string() ? json_limits::parse(raw.get_ref<const std::string &>()) : raw;
     if (!parsed.is_object())
         throw errors::badRequest("p_identifiers must be a JSON object text");
     return parsed;

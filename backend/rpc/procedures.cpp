@@ -9,17 +9,24 @@ namespace orvek::backend::rpc {
 
 CallResult nextDocNumber(CallContext &ctx);
 
-// Each procedure lives in its own file and is listed here with who may call it, e.g.
-//   registry.add("next_order_number", nextOrderNumber, rights::members());
+// Each procedure lives in its own file and is listed here with who may call it
+// and its parameters, e.g.
+//   registry.add("next_order_number", nextOrderNumber, rights::members(), {{"p_kind", Type::Text}});
 void registerProcedures(Registry &registry)
 {
-    registry.add("rpc_cash_sequence_summary", cashSequenceSummary, rights::members(rights::code("cash.close.perform")));
+    using Type = schema::ColumnType;
+    registry.add("rpc_cash_sequence_summary", cashSequenceSummary, rights::members(rights::code("cash.close.perform")),
+                 {{"p_sequence_id", Type::Uuid}});
     registry.add("api_get_print_payload", apiGetPrintPayload,
-                 rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")));
-    registry.add("rpc_next_doc_number", nextDocNumber, rights::members());
-    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members());
-    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods, rights::members());
-    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members());
+                 rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")),
+                 {{"p_store_id", Type::Uuid}, {"p_kind", Type::Text}, {"p_identifiers", Type::Json}});
+    registry.add("rpc_next_doc_number", nextDocNumber, rights::members(), {{"p_kind", Type::Text}});
+    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members(),
+                 {{"p_store_id", Type::Uuid}});
+    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods, rights::members(),
+                 {{"p_store_id", Type::Uuid}});
+    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members(),
+                 {{"p_store_id", Type::Uuid}, {"p_amount", Type::Numeric}});
 }
 
 } // namespace orvek::backend::rpc

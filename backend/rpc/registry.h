@@ -5,6 +5,7 @@
 #include "backend/db/database.h"
 #include "backend/http/http_types.h"
 #include "backend/rights/rule.h"
+#include "backend/schema/schema.h"
 
 #include <functional>
 #include <map>
@@ -53,18 +54,37 @@ struct CallResult
 
 using Handler = std::function<CallResult(CallContext &)>;
 
+// A stored procedure's declared parameter. Arguments arrive as JSON (POST) or
+// as texts (GET) and reach the handler converted to this type; a call naming
+// a parameter the procedure does not declare is refused, as Postgres finds no
+// such function.
+struct Parameter
+{
+    std::string name;
+    schema::ColumnType type;
+};
+using Parameters = std::vector<Parameter>;
+
 struct Procedure
 {
     Handler handler;
     rights::CallRights rights; // who may call it; undeclared calls are refused
+    // Unset for server functions, which take any JSON object.
+    std::optional<Parameters> parameters;
 };
 
 class Registry
 {
 public:
+    // A server function.
     void add(const std::string &name, Handler handler, rights::CallRights rights = {})
     {
-        m_procedures[name] = Procedure{std::move(handler), std::move(rights)};
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::nullopt};
+    }
+    // A stored procedure with its parameters.
+    void add(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)
+    {
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::move(parameters)};
     }
     const std::map<std::string, Procedure> &all() const { return m_procedures; }
     const Procedure *find(const std::string &name) const

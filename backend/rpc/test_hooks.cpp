@@ -12,6 +12,7 @@ struct Addition
     Handler handler;
     rights::CallRights rights;
     bool serverFunction;
+    std::optional<Parameters> parameters;
 };
 std::mutex &additionsMutex()
 {
@@ -25,17 +26,22 @@ std::vector<Addition> &additions()
 }
 } // namespace
 
-void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction)
+void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction,
+                 std::optional<Parameters> parameters)
 {
     std::lock_guard lock(additionsMutex());
-    additions().push_back({name, std::move(handler), std::move(rights), serverFunction});
+    additions().push_back({name, std::move(handler), std::move(rights), serverFunction, std::move(parameters)});
 }
 
 void registerTestAdditions(Registry &procedures, Registry &functions)
 {
     std::lock_guard lock(additionsMutex());
-    for (const auto &a : additions())
-        (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.rights);
+    for (const auto &a : additions()) {
+        if (a.parameters)
+            procedures.add(a.name, a.handler, a.rights, *a.parameters);
+        else
+            (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.rights);
+    }
 }
 
 } // namespace orvek::backend::rpc

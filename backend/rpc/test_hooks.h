@@ -5,8 +5,10 @@
 namespace orvek::backend::rpc {
 
 // Test suites only: a procedure (or server function) that every backend
-// started afterwards registers too, for exercising the call path itself.
-void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction);
+// started afterwards registers too, for exercising the call path itself. A
+// procedure without parameters takes its arguments as sent.
+void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction,
+                 std::optional<Parameters> parameters = std::nullopt);
 void registerTestAdditions(Registry &procedures, Registry &functions);
 
 } // namespace orvek::backend::rpc

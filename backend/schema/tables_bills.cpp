@@ -31,7 +31,7 @@ std::vector<Table> billTables()
 
     Table requests{.name = "bill_requests",
                    .columns = {uuid("store_id").required().ref("stores", "CASCADE"), text("idempotency_key").required(),
-                               uuid("bill_id"), json("answer"), createdAt()},
+                               uuid("bill_id"), json("answer"), createdAt(), text("request_hash")},
                    .primaryKey = {"store_id", "idempotency_key"},
                    .access = Access::Private};
 

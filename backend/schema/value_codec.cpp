@@ -1,5 +1,6 @@
 #include "backend/schema/value_codec.h"
 #include "backend/http/api_error.h"
+#include "printing/json_limits.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -133,7 +134,7 @@ Json toStorage(const Column &column, const Json &value)
     case ColumnType::Integer: return toInteger(value);
     case ColumnType::Numeric: return toNumeric(value);
     case ColumnType::Boolean: return toBoolean(value);
-    case ColumnType::Json: return value.dump();
+    case ColumnType::Json: return jsonText(value);
     case ColumnType::Timestamp: return toTimestamp(value);
     case ColumnType::Uuid: {
         if (!value.is_string() || !isUuid(value.get<std::string>()))
@@ -148,8 +149,8 @@ Json filterOperand(const Column &column, const std::string &text)
 {
     if (column.type == ColumnType::Json) {
         // Compared as the JSON text the column stores.
-        const Json parsed = Json::parse(text, nullptr, false);
-        return parsed.is_discarded() ? Json(text).dump() : parsed.dump();
+        const Json parsed = json_limits::parse(text);
+        return parsed.is_discarded() ? jsonText(Json(text)) : parsed.dump();
     }
     return toStorage(column, Json(text));
 }
@@ -165,15 +166,24 @@ Json fromStorage(const Column &column, const Json &raw)
         return raw.is_number() ? Json(raw.get<double>()) : raw;
     case ColumnType::Boolean:
         return raw.is_number() ? Json(raw.get<std::int64_t>() != 0) : raw;
-    case ColumnType::Json: {
-        if (!raw.is_string())
-            return raw;
-        Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
-        return parsed.is_discarded() ? raw : parsed;
-    }
+    case ColumnType::Json:
+        return storedJson(raw);
     default:
         return raw.is_string() ? raw : Json(raw.dump());
     }
+}
+
+std::string jsonText(const Json &value)
+{
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json storedJson(const Json &raw)
+{
+    if (!raw.is_string())
+        return raw;
+    Json parsed = json_limits::parse(raw.get_ref<const std::string &>());
+    return parsed.is_discarded() ? raw : parsed;
 }
 
 Json defaultValue(const Column &column)

@@ -17,6 +17,15 @@ nlohmann::ordered_json filterOperand(const Column &column, const std::string &te
 // reals, integers as integers, booleans as booleans, json columns as JSON.
 nlohmann::ordered_json fromStorage(const Column &column, const nlohmann::ordered_json &raw);
 
+// JSON as text; bytes that are not UTF-8 (a query string may carry any) become
+// U+FFFD instead of failing the request.
+std::string jsonText(const nlohmann::ordered_json &value);
+
+// A json column's stored text as JSON; a value that is not JSON text comes back
+// as it is. Nesting deeper than json_limits::kMaxDepth throws json_limits::TooDeep
+// (stored before that limit existed, it must not be walked).
+nlohmann::ordered_json storedJson(const nlohmann::ordered_json &raw);
+
 // The default a column takes when an insert leaves it out (null when none).
 nlohmann::ordered_json defaultValue(const Column &column);
 

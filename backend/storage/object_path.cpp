@@ -18,6 +18,26 @@ bool acceptableSegment(const QString &segment)
 
 } // namespace
 
+std::optional<ObjectPath> parseObjectKey(const QString &bucket, QString path, bool allowEmpty)
+{
+    if (!isKnownBucket(bucket))
+        return std::nullopt;
+    if (path.startsWith(u'/'))
+        path.remove(0, 1);
+    if (path.endsWith(u'/'))
+        path.chop(1);
+    ObjectPath key{bucket, {}};
+    if (path.isEmpty())
+        return allowEmpty ? std::optional(key) : std::nullopt;
+    key.segments = path.split(u'/');
+    if (key.segments.size() > 15)
+        return std::nullopt;
+    for (const QString &segment : key.segments)
+        if (!acceptableSegment(segment))
+            return std::nullopt;
+    return key;
+}
+
 bool isKnownBucket(const QString &bucket) { return bucket == "store-assets" || bucket == "product-assets"; }
 
 std::optional<ObjectPath> parseObjectPath(const QString &rest)

@@ -21,6 +21,11 @@ struct ObjectPath
 // `rest` is the encoded remainder after "/storage/v1/object/".
 std::optional<ObjectPath> parseObjectPath(const QString &rest);
 
+// A path inside a known bucket as a request body names it (not URL-encoded):
+// "store/logo.png"; one leading or trailing slash is ignored. An empty path
+// is allowed only when `allowEmpty` (the bucket's root, for listing).
+std::optional<ObjectPath> parseObjectKey(const QString &bucket, QString path, bool allowEmpty = false);
+
 bool isKnownBucket(const QString &bucket);
 
 } // namespace orvek::backend::storage

@@ -1,56 +1,87 @@
 #include "backend/storage/storage_service.h"
 #include "backend/auth/authenticator.h"
-#include "backend/schema/value_codec.h"
+#include "backend/storage/bucket_operations.h"
 #include "backend/storage/multipart.h"
 #include "backend/storage/object_path.h"
+#include "backend/storage/storage_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSaveFile>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace orvek::backend::storage {
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace storage_service_detail {
 
-HttpResponse storageError(int status, const std::string &error, const std::string &message)
+// type/subtype in the characters a media type may use; it goes out as a header.
+bool isMediaType(const QByteArray &type)
 {
-    return HttpResponse::json(status, {{"statusCode", std::to_string(status)}, {"error", error}, {"message", message}});
-}
-
-QString filePath(const BackendConfig &config, const ObjectPath &path)
-{
-    return config.storageDir() + "/" + path.bucket + "/" + path.segments.join('/');
-}
-
-// The resolved file must stay inside the bucket's folder even if a folder on
-// the way is a symbolic link.
-bool insideBucket(const BackendConfig &config, const ObjectPath &path, const QString &file)
-{
-    const QString bucketDir = QDir(config.storageDir() + "/" + path.bucket).canonicalPath();
-    const QString parent = QFileInfo(file).absoluteDir().canonicalPath();
-    return !bucketDir.isEmpty() && !parent.isEmpty() && (parent == bucketDir || parent.startsWith(bucketDir + "/"));
+    const qsizetype slash = type.indexOf('/');
+    if (slash <= 0 || slash + 1 >= type.size() || type.count('/') != 1 || type.size() > 127)
+        return false;
+    return std::all_of(type.begin(), type.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/!#$&^_.+-", c) != nullptr;
+    });
 }
 
 HttpResponse read(const BackendConfig &config, const ObjectPath &path)
 {
     const QString file = filePath(config, path);
     QFile f(file);
-    if (!QFileInfo(file).isFile() || !insideBucket(config, path, file) || !f.open(QIODevice::ReadOnly))
+    if (isContentTypeFile(path.segments.last()) || !QFileInfo(file).isFile()
+        || !insideBucket(config, path.bucket, file) || !f.open(QIODevice::ReadOnly))
         return storageError(404, "not_found", "Object not found");
     HttpResponse response;
     response.status = 200;
-    QFile meta(file + ".content-type");
-    QByteArray type = meta.open(QIODevice::ReadOnly) ? meta.readAll().trimmed() : QByteArray();
-    if (type.isEmpty())
+    QByteArray type = storedContentType(file);
+    if (!isMediaType(type))
         type = QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).name().toUtf8();
     response.setHeader("Content-Type", type);
+    // Served as the stored type only: a browser must not guess a page out of a picture.
+    response.setHeader("X-Content-Type-Options", "nosniff");
     response.setHeader("Cache-Control", "max-age=3600");
     response.body = f.readAll();
     return response;
+}
+
+// The buckets hold pictures. SVG is refused although it is an image type: it
+// can carry script. A client that could not name the type (an unknown file
+// extension gives application/octet-stream) has the bytes looked at instead.
+std::optional<QByteArray> pictureType(const QByteArray &declared, const QByteArray &bytes)
+{
+    const auto acceptable = [](const QByteArray &type) {
+        return type.startsWith("image/") && type != "image/svg+xml" && isMediaType(type);
+    };
+    const QByteArray type = declared.split(';').front().trimmed().toLower();
+    if (acceptable(type))
+        return type;
+    if (!type.isEmpty() && type != "application/octet-stream")
+        return std::nullopt;
+    const QByteArray sniffed = QMimeDatabase().mimeTypeForData(bytes).name().toLatin1();
+    return acceptable(sniffed) ? std::optional(sniffed) : std::nullopt;
+}
+
+// An object's name taken by a folder, or a folder's name on the way taken by an object.
+bool nameTaken(const BackendConfig &config, const ObjectPath &path)
+{
+    if (QFileInfo(filePath(config, path)).isDir())
+        return true;
+    QString partial = bucketDir(config, path.bucket);
+    for (qsizetype i = 0; i + 1 < path.segments.size(); ++i) {
+        partial += "/" + path.segments[i];
+        if (QFileInfo(partial).isFile())
+            return true;
+    }
+    return false;
 }
 
 HttpResponse upload(const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
@@ -62,7 +93,7 @@ HttpResponse upload(const BackendConfig &config, const HttpRequest &request, con
         return storageError(403, "Unauthorized", "new row violates row-level security policy");
     if (path.segments.size() < 2 || path.segments.front().toStdString() != caller.storeId)
         return storageError(403, "Unauthorized", "new row violates row-level security policy: objects go under the store's own folder");
-    if (path.segments.last().endsWith(".content-type"))
+    if (isContentTypeFile(path.segments.last()))
         return storageError(400, "InvalidKey", "Invalid key");
 
     QByteArray bytes = request.body;
@@ -74,29 +105,41 @@ HttpResponse upload(const BackendConfig &config, const HttpRequest &request, con
         bytes = part->data;
         contentType = part->contentType;
     }
+    const auto picture = pictureType(contentType, bytes);
+    if (!picture)
+        return storageError(415, "invalid_mime_type",
+                            "mime type " + (contentType.isEmpty() ? std::string("(none)") : contentType.toStdString())
+                                + " is not supported: the buckets hold pictures");
     const QString file = filePath(config, path);
     const bool upsert = request.header("x-upsert").trimmed().toLower() == "true" || request.method == "PUT";
+    if (nameTaken(config, path))
+        return storageError(409, "Duplicate", "A folder and an object cannot share a name on this path");
     if (QFileInfo::exists(file) && !upsert)
         return storageError(409, "Duplicate", "The resource already exists");
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !insideBucket(config, path, file))
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()) || !insideBucket(config, path.bucket, file))
         return storageError(400, "InvalidKey", "Invalid key");
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         return storageError(500, "internal", "The object could not be stored");
-    QSaveFile meta(file + ".content-type");
+    QSaveFile meta(contentTypeFile(file));
     if (meta.open(QIODevice::WriteOnly)) {
-        meta.write(contentType.isEmpty() ? QByteArray("application/octet-stream") : contentType);
+        meta.write(*picture);
         meta.commit();
     }
-    return HttpResponse::json(200, {{"Key", path.key().toStdString()}, {"Id", schema::newUuid()}});
+    return HttpResponse::json(200, {{"Key", path.key().toStdString()}, {"Id", objectId(path)}});
 }
 
-} // namespace
+} // namespace storage_service_detail
 
 HttpResponse handleStorage(db::Database &db, const BackendConfig &config, const HttpRequest &request,
                            const QString &rest)
 {
+    using namespace storage_service_detail;
     (void)db;
+    if (request.method == "POST" && rest.startsWith("list/"))
+        return listObjects(config, request, QUrl::fromPercentEncoding(rest.mid(5).toUtf8()));
+    if (request.method == "DELETE" && !rest.contains('/'))
+        return removeObjects(config, request, QUrl::fromPercentEncoding(rest.toUtf8()));
     QString remainder = rest;
     const bool publicRead = remainder.startsWith("public/");
     if (publicRead)

@@ -8,8 +8,10 @@ namespace orvek::backend::storage {
 
 // /storage/v1/object/<bucket>/<path> (and .../public/<bucket>/<path>):
 // GET reads (the buckets are public: images are shown by address), POST/PUT
-// upload for a signed-in member into its own store's folder (the first path
-// segment is the store id); "x-upsert: true" replaces an existing object.
+// upload a picture for a signed-in member into its own store's folder (the
+// first path segment is the store id); "x-upsert: true" replaces an existing
+// object. POST .../list/<bucket> lists and DELETE .../<bucket> removes (see
+// bucket_operations.h).
 HttpResponse handleStorage(db::Database &db, const BackendConfig &config, const HttpRequest &request,
                            const QString &rest);
 

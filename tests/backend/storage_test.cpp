@@ -1,5 +1,6 @@
-// Storage buckets: upload and read back, overwrite rules, and object paths
-// that try to leave the bucket or the member's store.
+// Storage buckets: upload and read back, overwrite rules, object paths that
+// try to leave the bucket or the member's store, listing and removal within
+// the store's folder, and the pictures-only rule.
 #include "member_fixture.h"
 
 #include <QDir>
@@ -138,6 +139,163 @@ TEST_F(Storage, PathsOutsideTheBucketOrTheStoreAreRefused)
     TestHttp anon(backend.url(), backend.anonKey());
     const auto r = anon.request("POST", "/storage/v1/object/store-assets/" + store + "/x.png", "X", {{"Content-Type", "image/png"}});
     EXPECT_EQ(r.status, 401);
+}
+
+const QByteArray kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+
+class StorageFolders : public Storage
+{
+protected:
+    void SetUp() override
+    {
+        Storage::SetUp();
+        other = backend.createStoreWithMember("Shop B");
+        for (const char *name : {"a.png", "b.png", "sub/c.png"})
+            ASSERT_EQ(upload("store-assets/" + store + "/" + name, kPng).status, 200);
+        auto theirs = backend.clientFor(other);
+        ASSERT_EQ(theirs->request("POST", "/storage/v1/object/store-assets/" + QString::fromStdString(other.storeId) + "/x.png",
+                                  kPng, {{"Content-Type", "image/png"}}).status, 200);
+    }
+    HttpResult list(const json &body, TestHttp *as = nullptr)
+    {
+        return (as ? as : http.get())->request("POST", "/storage/v1/object/list/store-assets", QByteArray::fromStdString(body.dump()));
+    }
+    HttpResult remove(const json &body, TestHttp *as = nullptr)
+    {
+        return (as ? as : http.get())->request("DELETE", "/storage/v1/object/store-assets", QByteArray::fromStdString(body.dump()));
+    }
+    static std::vector<std::string> names(const HttpResult &r)
+    {
+        std::vector<std::string> out;
+        for (const auto &entry : r.json())
+            out.push_back(entry["name"]);
+        return out;
+    }
+
+    TestBackend::Member other;
+};
+
+TEST_F(StorageFolders, ListingShowsOnlyTheStoresOwnFolder)
+{
+    const std::string mine = shop.storeId, theirs = other.storeId;
+    const std::vector<std::pair<json, std::vector<std::string>>> cases = {
+        {{{"prefix", ""}}, {mine}},
+        {{{"prefix", mine}}, {"a.png", "b.png", "sub"}},
+        {{{"prefix", mine + "/"}, {"limit", 1}, {"offset", 1}}, {"b.png"}},
+        {{{"prefix", mine}, {"sortBy", {{"column", "name"}, {"order", "desc"}}}}, {"sub", "b.png", "a.png"}},
+        {{{"prefix", mine}, {"search", "B"}}, {"b.png"}},
+        {{{"prefix", mine}, {"sortBy", {{"column", "created_at"}, {"order", "asc"}}}, {"search", "s"}}, {"sub"}},
+        {{{"prefix", mine + "/sub"}}, {"c.png"}},
+        {{{"prefix", mine + "/nothing"}}, {}},
+        {{{"prefix", theirs}}, {}},
+        {{{"prefix", theirs + "/x.png"}}, {}},
+    };
+    for (const auto &[body, expected] : cases) {
+        SCOPED_TRACE(body.dump());
+        const auto r = list(body);
+        ASSERT_EQ(r.status, 200) << r.body.toStdString();
+        EXPECT_EQ(names(r), expected);
+    }
+    const json entries = list({{"prefix", mine}}).json();
+    EXPECT_TRUE(entries[2]["id"].is_null()) << "a folder";
+    EXPECT_TRUE(entries[2]["metadata"].is_null());
+    EXPECT_TRUE(entries[0]["id"].is_string());
+    EXPECT_EQ(entries[0]["metadata"]["mimetype"], "image/png");
+    EXPECT_EQ(entries[0]["metadata"]["size"], kPng.size());
+
+    for (const json &bad : {json{{"prefix", mine + "/../" + theirs}}, json{{"limit", -1}}, json{{"offset", "x"}},
+                            json{{"sortBy", {{"column", "size"}}}}, json{{"prefix", 5}}}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_EQ(list(bad).status, 400);
+    }
+    EXPECT_EQ(http->request("POST", "/storage/v1/object/list/store-assets", "{oops").status, 400);
+    EXPECT_EQ(http->request("POST", "/storage/v1/object/list/no-such-bucket", "{}").status, 404);
+    TestHttp anon(backend.url(), backend.anonKey());
+    EXPECT_EQ(list({{"prefix", mine}}, &anon).status, 401);
+}
+
+TEST_F(StorageFolders, RemovingTakesOnlyTheStoresOwnObjects)
+{
+    const QString theirs = QString::fromStdString(other.storeId);
+    const QStringList before = filesUnderDataDir();
+    for (const json &bad : {json{{"prefixes", {store.toStdString() + "/../../jwt-secret"}}}, json{{"prefixes", "x"}},
+                            json{{"prefixes", json::array()}}, json{{"prefixes", {store.toStdString() + "/a.png.content-type"}}},
+                            json{{"prefixes", {store.toStdString() + "/a.png", 7}}}}) {
+        SCOPED_TRACE(bad.dump());
+        EXPECT_EQ(remove(bad).status, 400);
+    }
+    TestHttp anon(backend.url(), backend.anonKey());
+    EXPECT_EQ(remove({{"prefixes", {store.toStdString() + "/a.png"}}}, &anon).status, 401);
+    EXPECT_EQ(filesUnderDataDir(), before);
+
+    auto r = remove({{"prefixes", {store.toStdString() + "/a.png", theirs.toStdString() + "/x.png",
+                                   store.toStdString() + "/missing.png", store.toStdString() + "/sub"}}});
+    ASSERT_EQ(r.status, 200) << r.body.toStdString();
+    EXPECT_EQ(names(r), std::vector<std::string>{store.toStdString() + "/a.png"});
+    EXPECT_EQ(r.json()[0]["bucket_id"], "store-assets");
+    EXPECT_EQ(http->get("/storage/v1/object/store-assets/" + store + "/a.png").status, 404);
+    EXPECT_EQ(http->get("/storage/v1/object/store-assets/" + theirs + "/x.png").status, 200);
+    EXPECT_EQ(http->get("/storage/v1/object/store-assets/" + store + "/sub/c.png").status, 200);
+    EXPECT_EQ(filesUnderDataDir().filter("a.png"), QStringList()) << "the content type went with the object";
+
+    // Emptied folders go away, as they do in the hosted storage.
+    r = remove({{"prefixes", {store.toStdString() + "/sub/c.png", store.toStdString() + "/b.png"}}});
+    EXPECT_EQ(names(r).size(), 2u);
+    EXPECT_EQ(names(list({{"prefix", ""}})), std::vector<std::string>{});
+    EXPECT_EQ(upload("store-assets/" + store + "/sub/again.png", kPng).status, 200);
+}
+
+TEST_F(StorageFolders, AnObjectAndAFolderCannotShareAName)
+{
+    for (const QString &path : {store + "/sub", store + "/a.png/inner.png"}) {
+        SCOPED_TRACE(path.toStdString());
+        for (const bool upsert : {false, true}) {
+            const auto r = upload("store-assets/" + path, kPng, upsert);
+            EXPECT_EQ(r.status, 409) << r.body.toStdString();
+        }
+    }
+    EXPECT_EQ(http->get("/storage/v1/object/store-assets/" + store + "/sub/c.png").status, 200);
+}
+
+TEST_F(Storage, OnlyPicturesAreStoredAndTheyAreServedAsDeclared)
+{
+    const QString base = "store-assets/" + store + "/";
+    const auto send = [&](const QString &name, const QByteArray &type, const QByteArray &bytes) {
+        return http->request("POST", "/storage/v1/object/" + base + name, bytes, {{"Content-Type", type}});
+    };
+    const std::vector<std::tuple<const char *, QByteArray, QByteArray, int>> cases = {
+        {"page.html", "text/html", "<script>alert(1)</script>", 415},
+        {"data.json", "application/json", "{}", 415},
+        {"drawing.svg", "image/svg+xml", "<svg onload=\"alert(1)\"/>", 415},
+        {"doc.pdf", "application/pdf", "%PDF-1.4", 415},
+        {"page", "application/octet-stream", "<html><script>alert(1)</script></html>", 415},
+        {"odd", "image/png x", kPng, 415},
+        {"logo.png", "image/png", kPng, 200},
+        {"photo.jpg", "image/jpeg; charset=binary", "\xff\xd8\xff\xe0JFIF", 200},
+        {"picked-without-extension", "application/octet-stream", kPng, 200},
+    };
+    for (const auto &[name, type, bytes, status] : cases) {
+        SCOPED_TRACE(name);
+        const auto r = send(name, type, bytes);
+        EXPECT_EQ(r.status, status) << r.body.toStdString();
+        if (status != 200) {
+            EXPECT_EQ(r.json()["error"], "invalid_mime_type");
+            EXPECT_EQ(http->get("/storage/v1/object/" + base + name).status, 404);
+        }
+    }
+    const QByteArray multipart = "--XyZ\r\nContent-Disposition: form-data; name=\"\"; filename=\"x.html\"\r\n"
+                                 "Content-Type: text/html\r\n\r\n<script></script>\r\n--XyZ--\r\n";
+    EXPECT_EQ(http->request("POST", "/storage/v1/object/" + base + "x.html", multipart,
+                            {{"Content-Type", "multipart/form-data; boundary=XyZ"}}).status, 415);
+
+    TestHttp anyone(backend.url(), "");
+    auto r = anyone.get("/storage/v1/object/" + base + "photo.jpg");
+    EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(anyone.get("/storage/v1/object/" + base + "picked-without-extension").header("Content-Type"), "image/png");
+    // The side file that holds a type is never served.
+    EXPECT_EQ(anyone.get("/storage/v1/object/" + base + "logo.png.content-type").status, 404);
+    EXPECT_EQ(anyone.get("/storage/v1/object/public/" + base + "logo.png.content-type").status, 404);
 }
 
 TEST_F(Storage, OversizedUploadsAre413)

@@ -4,8 +4,6 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/query_parser.h"
 
-#include <QUrlQuery>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -31,11 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         case 3:
             rest::parseOrder(text);
             break;
-        default: {
-            const QUrlQuery query(QString::fromUtf8(text.data(), qsizetype(text.size())));
-            rest::parseReadQuery(query.queryItems(QUrl::FullyDecoded));
+        default:
+            rest::parseReadQuery(decodeQuery(QByteArray::fromStdString(text)));
             break;
-        }
         }
     } catch (const ApiError &) {
         // refused as a bad request: fine

@@ -108,6 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"a,b", "(x)"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The backend reads "+" in a query string as a space; the client must send a
+// literal plus encoded.
+TEST_F(BackendClientAgainstBackend, PlusSignsAndSpacesSurviveTheQueryString)
+{
+    awaitTask(client->from("tax_configurations").insert(taxRow("C++ tea + milk", 1.0)).execute());
+    awaitTask(client->from("tax_configurations").insert(taxRow("C tea milk", 2.0)).execute());
+    EXPECT_EQ(names(awaitTask(client->from("tax_configurations").select("name").eq("name", "C++ tea + milk").execute())),
+              QStringList{"C++ tea + milk"});
+    EXPECT_EQ(names(awaitTask(client->from("tax_configurations").select("name").ilike("name", "c++%").execute())),
+              QStringList{"C++ tea + milk"});
+    const Json updated = awaitTask(
+        client->from("tax_configurations").update({{"rate", 3.0}}).eq("name", "C++ tea + milk").select("rate").execute());
+    EXPECT_EQ(updated.dump(), R"([{"rate":3.0}])");
+}
+
 TEST_F(BackendClientAgainstBackend, SingleAndMaybeSingle)
 {
     seedTaxes();

@@ -90,6 +90,7 @@ TEST(LayoutSanitizer, CatalogueSchemasBecomeBlocks)
     }
     EXPECT_FALSE(sanitizeBlockSchema(parse(R"({"type": "row", "cols": "A"})")));
     EXPECT_FALSE(sanitizeBlockSchema(parse(R"({"type": "table", "header": {}})")));
+    EXPECT_FALSE(sanitizeBlockSchema(Json(7))) << "a schema that is no object";
 }
 
 TEST(EscPosRenderer, PrintsEveryTableRowAndSkipsHiddenBlocks)

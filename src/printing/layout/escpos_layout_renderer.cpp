@@ -1,6 +1,7 @@
 #include "printing/layout/escpos_layout_renderer.h"
 
 #include "printing/escpos_builder.h"
+#include "printing/json_limits.h"
 
 #include <QFont>
 #include <QImage>
@@ -332,6 +333,8 @@ int widthCharsForPaper(int paperWidthMm)
 
 RenderedDocument renderEscPos(const Json &layout, const Json &data, const RenderOptions &options)
 {
+    json_limits::checkDepth(layout);
+    json_limits::checkDepth(data);
     const Json document = layout.is_object() ? layout : Json::object();
     Renderer renderer(document, data, options);
     return renderer.run(document.value("blocks", Json::array()));

@@ -31,6 +31,8 @@ int widthCharsForPaper(int paperWidthMm);
 // show goes out as text; a line holding anything else (Arabic, Devanagari,
 // Malayalam, ...) is shaped by Qt and sent as a raster image of that line.
 // Unlike the editor's preview, tables and repeats print every element.
+// Throws json_limits::TooDeep when the layout or the data nests beyond
+// json_limits::kMaxDepth (the renderer walks them level by level).
 RenderedDocument renderEscPos(const Json &layout, const Json &data, const RenderOptions &options = {});
 
 } // namespace orvek::printing::layout

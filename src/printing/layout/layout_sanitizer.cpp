@@ -1,5 +1,7 @@
 #include "printing/layout/layout_sanitizer.h"
 
+#include "printing/json_limits.h"
+
 namespace orvek::printing::layout {
 
 namespace {
@@ -60,12 +62,14 @@ std::string barcodeFormat(const Json &schema)
     return format.empty() ? "CODE128" : format;
 }
 
+std::optional<Json> sanitizeBlock(const Json &schema);
+
 Json childBlocks(const Json &value)
 {
     Json blocks = Json::array();
     for (const auto &element : coerceList(value))
         if (element.is_object())
-            if (auto block = sanitizeBlockSchema(element))
+            if (auto block = sanitizeBlock(element))
                 blocks.push_back(*block);
     return blocks;
 }
@@ -83,6 +87,7 @@ Json coerceList(const Json &value)
 
 Json sanitizeRowCols(const Json &list)
 {
+    json_limits::checkDepth(list);
     Json cells = Json::array();
     for (const auto &cell : list) {
         if (!cell.is_object())
@@ -109,6 +114,7 @@ Json sanitizeRowCols(const Json &list)
 
 Json sanitizeHeaderOrRow(const Json &list)
 {
+    json_limits::checkDepth(list);
     Json cells = Json::array();
     for (const auto &cell : list)
         if (cell.is_object())
@@ -119,6 +125,16 @@ Json sanitizeHeaderOrRow(const Json &list)
 }
 
 std::optional<Json> sanitizeBlockSchema(const Json &schema)
+{
+    json_limits::checkDepth(schema);
+    if (!schema.is_object())
+        return std::nullopt;
+    return sanitizeBlock(schema);
+}
+
+namespace {
+
+std::optional<Json> sanitizeBlock(const Json &schema)
 {
     const std::string kind = kindOf(schema);
     Json block{{"type", kind}};
@@ -186,5 +202,7 @@ std::optional<Json> sanitizeBlockSchema(const Json &schema)
     }
     return block;
 }
+
+} // namespace
 
 } // namespace orvek::printing::layout

@@ -6,7 +6,9 @@ namespace orvek::printing::layout {
 
 // Turns block catalogue schemas into blocks of a layout document. Missing keys
 // and values of the wrong simple kind take their defaults; a row or table schema
-// whose cells are not a list makes no block (nothing).
+// whose cells are not a list, or a schema that is no object, makes no block
+// (nothing). Each function throws
+// json_limits::TooDeep for input nested beyond json_limits::kMaxDepth.
 std::optional<Json> sanitizeBlockSchema(const Json &schema);
 // Row cells: plain {"w","text","align"} or block cells {"w","block"}; non-objects dropped.
 Json sanitizeRowCols(const Json &list);

@@ -98,6 +98,57 @@ TEST_F(BillRefusals, AnotherStoresBillIsNotFound)
     EXPECT_EQ(call(body).status, 403);
 }
 
+TEST_F(BillRefusals, ABodyThatIsNoBillRequestIsRefusedBeforeANumberIsTaken)
+{
+    const auto sale = [&] { return saleBody(Json::array({item(kTea, "Masala Tea", 2, 10.0)}), 20.0, 0.0); };
+    struct Case
+    {
+        const char *name;
+        std::function<void(Json &)> change;
+    };
+    const std::vector<Case> cases = {
+        {"no items", [](Json &b) { b.erase("items"); }},
+        {"no lines", [](Json &b) { b["items"] = Json::array(); }},
+        {"items not a list", [](Json &b) { b["items"] = "tea"; }},
+        {"no header", [](Json &b) { b.erase("bill"); }},
+        {"no grand total", [](Json &b) { b["bill"].erase("grand_total"); }},
+        {"no subtotal", [](Json &b) { b["bill"].erase("subtotal"); }},
+        {"no tax total", [](Json &b) { b["bill"].erase("total_tax"); }},
+        {"no payments", [](Json &b) { b.erase("payments"); }},
+        {"no payment lines", [](Json &b) { b["payments"].erase("lines"); }},
+        {"payments not an object", [](Json &b) { b["payments"] = Json::array(); }},
+        {"a line without quantity", [](Json &b) { b["items"][0].erase("quantity"); }},
+        {"a line without price", [](Json &b) { b["items"][0].erase("unit_price"); }},
+        {"a payment without amount", [](Json &b) { b["payments"]["lines"][0].erase("paid_amount"); }},
+        {"an absurd total",
+         [](Json &b) {
+             b["bill"]["grand_total"] = 1e300;
+             b["payments"]["lines"][0]["paid_amount"] = 1e300;
+             b["payments"]["total_paid_amount"] = 1e300;
+         }},
+        {"an absurd price as text", [](Json &b) { b["items"][0]["unit_price"] = "1e300"; }},
+        {"an absurd quantity", [](Json &b) { b["items"][0]["quantity"] = 1e300; }},
+        {"a line total beyond any bill", [](Json &b) {
+             b["items"][0]["quantity"] = 1e9;
+             b["items"][0]["unit_price"] = 1e9;
+         }},
+        {"an infinite tax", [](Json &b) { b["items"][0]["tax"] = "Infinity"; }},
+        {"change that is no amount", [](Json &b) { b["payments"]["lines"][0]["details"]["change_amount"] = "abc"; }},
+        {"print mode not a list", [](Json &b) { b["print_mode"] = "print"; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json body = sale();
+        c.change(body);
+        const std::string before = snapshot();
+        const HttpResult answer = call(body);
+        EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
+        EXPECT_EQ(answer.json()["message"], "invalid_bill_request") << answer.body.toStdString();
+        EXPECT_TRUE(answer.json()["hint"].is_string());
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
 TEST_F(BillRefusals, MalformedBodiesAndAnonymousCallersAreRefused)
 {
     Json body = saleBody(Json::array({item(kTea, "Masala Tea", 1, 10.0)}), 10.0, 0.0);

@@ -97,6 +97,27 @@ TEST_F(CreateBill, ARepeatedKeyAnswersTheFirstBillAgain)
     EXPECT_EQ(createOk(body)["result"]["invoice_no_seq"], 2);
 }
 
+TEST_F(CreateBill, ARepeatedKeyWithAnotherRequestIsRefused)
+{
+    Json body = saleBody(teaAndRice(), 90.0, 1.5);
+    body["idempotency_key"] = "5b0e8c1a-2f3d-4e6a-9b7c-1d2e3f4a5b6c";
+    const Json first = createOk(body);
+
+    // The client stamps the time anew when it repeats a sale whose answer was lost.
+    Json repeated = body;
+    repeated["bill"]["bill_date"] = "2026-03-05T10:16:30.000+05:30";
+    EXPECT_EQ(createOk(repeated), first);
+
+    Json changed = saleBody(Json::array({item(kTea, "Masala Tea", 3, 10.0)}), 30.0, 0.0);
+    changed["idempotency_key"] = body["idempotency_key"];
+    const HttpResult answer = call(changed);
+    EXPECT_EQ(answer.status, 422) << answer.body.toStdString();
+    EXPECT_EQ(answer.json()["message"], "idempotency_key_mismatch");
+    EXPECT_EQ(count("bills"), 1);
+    EXPECT_EQ(count("bill_line_items"), 2);
+    EXPECT_EQ(backend.sql("SELECT last_no FROM invoice_counters").front()["last_no"], 1);
+}
+
 TEST_F(CreateBill, OpensANewSequenceWhenTheLastOneIsClosed)
 {
     const Json first = createOk(saleBody(teaAndRice(), 90.0, 1.5));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "backend/db/database.h"
+#include "backend/rest/query.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace orvek::backend::rpc {
+
+// Applies select, filters, order, limit and offset (parsed from the query
+// string before the procedure runs, so a malformed one costs nothing) to what a
+// procedure answered, with the grammar and operators of /rest/v1 tables: an
+// array of objects is the rows; a single object is one row (it comes back as
+// the object, or null when a filter drops it). Column types are taken from the
+// values. An answer that is no row (a number, a text) takes no select or
+// filter: 400. Without any of them the answer passes unchanged.
+nlohmann::ordered_json shapeResult(db::Database &db, const std::string &procedure, nlohmann::ordered_json answer,
+                                   const rest::ReadQuery &query);
+
+} // namespace orvek::backend::rpc
