@@ -3,6 +3,7 @@
 #include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/loyalty_calc_points.h"
+#include "backend/rpc/report_aggregate_generic.h"
 #include "backend/rpc/store_payment_methods.h"
 
 namespace orvek::backend::rpc {
@@ -19,6 +20,7 @@ void registerProcedures(Registry &registry)
     registry.add("get_store_sale_payment_methods", storeSalePaymentMethods);
     registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods);
     registry.add("fn_loyalty_calc_points", loyaltyCalcPoints);
+    registry.add("report_aggregate_generic", reportAggregateGeneric);
 }
 
 } // namespace orvek::backend::rpc

@@ -74,28 +74,60 @@ bool isUtc(const icu::TimeZone &zone)
            || name == QLatin1String("GMT") || name == QLatin1String("Etc/GMT");
 }
 
-std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
-                                     const QString &locale, const icu::TimeZone &zone, QString *error)
+namespace detail {
+struct InstantFormat
+{
+    InstantFormat(const icu::UnicodeString &pattern, const icu::Locale &locale, UErrorCode &status)
+        : format(pattern, locale, status)
+    {
+    }
+    icu::SimpleDateFormat format;
+};
+} // namespace detail
+
+InstantFormatter::InstantFormatter(std::unique_ptr<detail::InstantFormat> format) : format_(std::move(format)) {}
+
+InstantFormatter::~InstantFormatter() = default;
+
+std::unique_ptr<InstantFormatter> InstantFormatter::create(const QString &pattern, const QString &locale,
+                                                           const icu::TimeZone &zone, QString *error)
 {
     UErrorCode status = U_ZERO_ERROR;
     // Stored patterns ("dd/MM/yyyy") mean Gregorian dates, also where ICU's default
     // calendar for the locale is another one (ar_SA: Islamic).
     icu::Locale gregorian = toLocale(locale);
     gregorian.setKeywordValue("calendar", "gregorian", status);
-    icu::SimpleDateFormat format(toIcu(pattern), gregorian, status);
+    auto format = std::make_unique<detail::InstantFormat>(toIcu(pattern), gregorian, status);
     if (U_FAILURE(status)) {
         setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
-        return std::nullopt;
+        return nullptr;
     }
-    format.setTimeZone(zone);
+    format->format.setTimeZone(zone);
+    std::unique_ptr<InstantFormatter> formatter(new InstantFormatter(std::move(format)));
+    formatter->pattern_ = pattern;
+    return formatter;
+}
+
+std::optional<QString> InstantFormatter::format(const QDateTime &instant, QString *error) const
+{
+    UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out;
     icu::FieldPositionIterator positions;
-    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out, &positions, status);
+    format_->format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out, &positions, status);
     if (U_FAILURE(status)) {
-        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
+        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern_, u_errorName(status)));
         return std::nullopt;
     }
     return fromIcu(out);
+}
+
+std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
+                                     const QString &locale, const icu::TimeZone &zone, QString *error)
+{
+    const auto formatter = InstantFormatter::create(pattern, locale, zone, error);
+    if (!formatter)
+        return std::nullopt;
+    return formatter->format(instant, error);
 }
 
 std::optional<QString> formatDecimal(double amount, const QString &pattern, const QString &locale,
