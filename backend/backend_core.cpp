@@ -4,6 +4,8 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/rest_service.h"
 #include "backend/rest/sql_errors.h"
+#include "backend/rights/call_gate.h"
+#include "backend/rights/member_access.h"
 #include "backend/rpc/test_hooks.h"
 #include "backend/schema/migrator.h"
 #include "backend/storage/storage_service.h"
@@ -98,7 +100,9 @@ HttpResponse BackendCore::route(const HttpRequest &request)
         const Caller caller = auth::authenticate(request, m_config, true);
         const bool reading = request.method == "GET" || request.method == "HEAD";
         db::Transaction tx(m_db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
-        HttpResponse response = rest::handleTable(m_db, caller, request, decodedName(rest));
+        rights::MemberAccess member(m_db, caller);
+        member.requireLiveSession();
+        HttpResponse response = rest::handleTable(m_db, caller, member, request, decodedName(rest));
         tx.commit();
         return response;
     }
@@ -115,7 +119,7 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
     } catch (const ApiError &) {
         // Handlers open to anonymous callers (sign-in, OTP) do not look at
         // the token, so a stale one left in the client does not lock it out.
-        if (!procedure || !procedure->anonymous)
+        if (!procedure || procedure->rights.audience != rights::CallRights::Audience::Anyone)
             throw;
     }
     if (!procedure) {
@@ -123,7 +127,8 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
             return HttpResponse::json(404, {{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}});
         throw ApiError(404, "PGRST202", "Could not find the function public." + name + " in the schema cache");
     }
-    if (!procedure->anonymous && caller.anonymous()) {
+    const bool forAnyone = procedure->rights.audience == rights::CallRights::Audience::Anyone;
+    if (!forAnyone && caller.anonymous()) {
         if (serverFunction)
             return HttpResponse::json(401, {{"code", 401}, {"message", "Unauthorized: sign-in required"}});
         throw ApiError(401, "42501", "permission denied for function " + name);
@@ -141,7 +146,15 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
             body[key.toStdString()] = value.toStdString();
     }
     db::Transaction tx(m_db);
+    rights::MemberAccess member(m_db, caller);
+    if (!forAnyone) {
+        member.requireLiveSession();
+        rights::checkCall(procedure->rights, member, name);
+    }
     rpc::CallContext context{m_db, caller, request, body, m_config, m_otp};
+    context.procedure = name;
+    context.member = &member;
+    context.rights = &procedure->rights;
     rpc::CallResult result = procedure->handler(context);
     tx.commit();
     HttpResponse response;

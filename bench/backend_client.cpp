@@ -18,11 +18,11 @@ struct Shop
     {
         member = backend.createStoreWithMember("Bench Shop");
         client = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
-        testing::awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
+        test::awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
         Json rows = Json::array();
         for (int i = 0; i < 200; ++i)
             rows.push_back({{"store_id", member.storeId}, {"name", "Tax " + std::to_string(i)}, {"rate", i % 30 + 0.5}});
-        testing::awaitTask(client->from("tax_configurations").insert(rows).execute());
+        test::awaitTask(client->from("tax_configurations").insert(rows).execute());
     }
 
     orvek::test::TestBackend backend;
@@ -43,7 +43,7 @@ void SelectFiftyRowsByIndexedFilter(benchmark::State &state)
 {
     Shop &s = shop();
     for (auto _ : state) {
-        const Json rows = testing::awaitTask(s.client->from("tax_configurations")
+        const Json rows = test::awaitTask(s.client->from("tax_configurations")
                                                  .select("id,name,rate,is_default")
                                                  .eq("store_id", s.member.storeId)
                                                  .order("name")
@@ -61,7 +61,7 @@ void InsertOneRow(benchmark::State &state)
     static int counter = 0;
     for (auto _ : state) {
         const Json row = {{"store_id", s.member.storeId}, {"name", "Bench " + std::to_string(++counter)}, {"rate", 5.0}};
-        testing::awaitTask(s.client->from("tax_configurations").insert(row).execute());
+        test::awaitTask(s.client->from("tax_configurations").insert(row).execute());
     }
 }
 BENCHMARK(InsertOneRow)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -34,7 +34,7 @@ QByteArray rasterReceipt()
 void BM_DeliverRasterReceipt(benchmark::State &state)
 {
     const QByteArray receipt = rasterReceipt();
-    orvek::testing::PrinterSimulator printer;
+    orvek::test::PrinterSimulator printer;
     if (!printer.start()) {
         state.SkipWithError("the printer simulator could not listen");
         return;

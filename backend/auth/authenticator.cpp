@@ -41,7 +41,6 @@ Caller authenticate(const HttpRequest &request, const BackendConfig &config, boo
         caller.userId = claim(result.claims, "sub");
         caller.memberId = claim(result.claims, "member_id");
         caller.storeId = claim(result.claims, "store_id");
-        caller.roleId = claim(result.claims, "role_id");
         caller.sessionId = claim(result.claims, "session_id");
         caller.phone = claim(result.claims, "phone");
         return caller;

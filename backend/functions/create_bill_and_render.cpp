@@ -294,6 +294,11 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
         throw ApiError(401, "42501", "permission denied for function create_bill_and_render");
     const std::string &storeId = context.caller.storeId;
     const BillRequest request = readBillRequest(context.body, storeId);
+    // A sale is every member's; changing a stored bill is not (an edited refund is an edit).
+    if (request.action == BillAction::Update)
+        context.requireVariant("edit");
+    else if (request.action == BillAction::Refund)
+        context.requireVariant("refund");
 
     if (!request.idempotencyKey.empty()) {
         const auto earlier = context.db.query(

@@ -8,22 +8,28 @@
 
 namespace orvek::backend::functions {
 
-// Each server function lives in its own file and is listed here.
+// Each server function lives in its own file and is listed here with who may call it.
 void registerFunctions(rpc::Registry &registry)
 {
-    registry.add("create_bill_and_render", createBillAndRender);
-    registry.add("render_print_v2", renderPrintV2);
-    registry.add("kot_and_render", kotAndRender);
-    registry.add("login_with_pin", loginWithPin, /*anonymous=*/true);
-    registry.add("send_otp", sendOtp, /*anonymous=*/true);
-    registry.add("get_store", getStore);
-    registry.add("send_signup_otp", sendSignupOtp, /*anonymous=*/true);
-    registry.add("verify_otp", verifySignupOtp, /*anonymous=*/true);
-    registry.add("onboard_new_store", onboardNewStore);
-    registry.add("send_reset_otp", sendResetOtp, /*anonymous=*/true);
-    registry.add("verify_reset_otp", verifyResetOtp, /*anonymous=*/true);
-    registry.add("resetPin", resetPin);
-    registry.add("delete_account", deleteAccount);
+    registry.add("create_bill_and_render", createBillAndRender,
+                 rights::members()
+                     .withVariant("edit", rights::code("pos.invoice.edit"))
+                     .withVariant("refund", rights::code("pos.refund_invoice")));
+    registry.add("render_print_v2", renderPrintV2, rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")));
+    registry.add("kot_and_render", kotAndRender, rights::members());
+    registry.add("login_with_pin", loginWithPin, rights::anyone());
+    registry.add("send_otp", sendOtp, rights::anyone());
+    registry.add("get_store", getStore, rights::members());
+    registry.add("send_signup_otp", sendSignupOtp, rights::anyone());
+    registry.add("verify_otp", verifySignupOtp, rights::anyone());
+    // The session of a proven phone; the handler checks it is the phone it onboards.
+    registry.add("onboard_new_store", onboardNewStore, rights::anySession());
+    registry.add("send_reset_otp", sendResetOtp, rights::anyone());
+    registry.add("verify_reset_otp", verifyResetOtp, rights::anyone());
+    // The session of a just-verified reset code; the handler checks the grant.
+    registry.add("resetPin", resetPin, rights::anySession());
+    // A member's session needs the right; a phone-proven session deletes only what that phone owns.
+    registry.add("delete_account", deleteAccount, rights::anySession(rights::code("store.account.delete")));
 }
 
 } // namespace orvek::backend::functions

@@ -15,6 +15,9 @@ rpc::CallResult renderPrintV2(rpc::CallContext &context)
     const Json kind = body.value("kind", Json());
     if (!kind.is_string() || kind.get<std::string>().empty())
         throw errors::badRequest("kind must be a text");
+    // Printing needs no right of its own; a kind that a screen gates keeps its gate.
+    if (context.declaresVariant(kind.get<std::string>()))
+        context.requireVariant(kind.get<std::string>());
     const Json store = body.value("store_id", Json());
     if (!store.is_null() && store != Json(context.caller.storeId))
         throw ApiError(403, "42501", "permission denied for store");

@@ -5,6 +5,7 @@
 #include "backend/rest/query_parser.h"
 #include "backend/rest/reader.h"
 #include "backend/rest/writer.h"
+#include "backend/rights/table_gate.h"
 
 #include <QString>
 
@@ -54,9 +55,10 @@ std::vector<std::string> onConflictColumns(const HttpRequest &request)
 }
 
 HttpResponse read(db::Database &db, const Caller &caller, const HttpRequest &request, const schema::Table &table,
-                  const RequestOptions &options)
+                  const RequestOptions &options, rights::TableGate &gate)
 {
     ReadQuery query = parseReadQuery(request.queryItems());
+    gate.checkRead(query);
     if (options.rangeStart && !query.top.limit && !query.top.offset) {
         query.top.offset = *options.rangeStart;
         if (options.rangeEnd)
@@ -99,15 +101,18 @@ HttpResponse written(db::Database &db, const Caller &caller, const HttpRequest &
 
 } // namespace
 
-HttpResponse handleTable(db::Database &db, const Caller &caller, const HttpRequest &request,
-                         const std::string &tableName)
+HttpResponse handleTable(db::Database &db, const Caller &caller, rights::MemberAccess &member,
+                         const HttpRequest &request, const std::string &tableName)
 {
     const schema::Table &table = exposedTable(tableName);
     const RequestOptions options = RequestOptions::from(request);
+    rights::TableGate gate(table, member);
     if (request.method == "GET" || request.method == "HEAD")
-        return read(db, caller, request, table, options);
+        return read(db, caller, request, table, options, gate);
 
     if (request.method == "POST") {
+        const bool upsert = options.mergeDuplicates || options.ignoreDuplicates;
+        gate.checkRequest(upsert ? rights::Operation::Upsert : rights::Operation::Insert);
         const json body = parseBody(request);
         if (body.is_array() && body.empty())
             return written(db, caller, request, table, options, {}, 201);
@@ -115,23 +120,25 @@ HttpResponse handleTable(db::Database &db, const Caller &caller, const HttpReque
         insert.upsert = options.mergeDuplicates;
         insert.ignoreDuplicates = options.ignoreDuplicates;
         insert.onConflict = onConflictColumns(request);
-        const auto rowids = Writer(db, caller).insert(table, body, insert);
+        const auto rowids = Writer(db, caller, &gate).insert(table, body, insert);
         return written(db, caller, request, table, options, rowids, 201);
     }
     if (request.method == "PATCH") {
+        gate.checkRequest(rights::Operation::Update);
         const json body = parseBody(request);
         const ReadQuery query = parseReadQuery(request.queryItems());
-        const auto rowids = Writer(db, caller).update(table, body, query.top.where);
+        const auto rowids = Writer(db, caller, &gate).update(table, body, query.top.where);
         return written(db, caller, request, table, options, rowids, 200);
     }
     if (request.method == "DELETE") {
+        gate.checkRequest(rights::Operation::Delete);
         const ReadQuery query = parseReadQuery(request.queryItems());
         Reader reader(db, caller, query);
         const auto rowids = reader.matchingRowids(table);
         json before = nullptr;
         if (options.representation || options.singular)
             before = reader.readRowids(table, rowids);
-        Writer(db, caller).removeRowids(table, rowids);
+        Writer(db, caller, &gate).removeRowids(table, rowids);
         return written(db, caller, request, table, options, rowids, 200, before);
     }
     throw ApiError(405, "PGRST117", "Unsupported HTTP method: " + request.method.toStdString());

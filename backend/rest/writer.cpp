@@ -4,6 +4,8 @@
 #include "backend/rest/filter_sql.h"
 #include "backend/schema/value_codec.h"
 
+#include <algorithm>
+
 namespace orvek::backend::rest {
 
 using json = nlohmann::ordered_json;
@@ -61,6 +63,42 @@ void Writer::checkReferences(const schema::Table &table, const Values &values) c
     }
 }
 
+// An upsert that meets an existing row of the caller's is an update of the
+// columns the client sent; anything else is an insert.
+void Writer::guardInsert(const schema::Table &table, const json &row, const Values &values,
+                         const std::vector<std::string> &conflict, const InsertOptions &options) const
+{
+    if (options.upsert || options.ignoreDuplicates) {
+        SqlFragment existing;
+        existing.add("SELECT * FROM " + quoteIdent(table.name) + " WHERE ");
+        bool keyed = true;
+        for (const auto &name : conflict) {
+            const auto it = std::find_if(values.begin(), values.end(),
+                                         [&](const auto &value) { return value.first->name == name; });
+            if (it == values.end() || it->second.is_null()) {
+                keyed = false; // a missing or null key conflicts with nothing
+                break;
+            }
+            existing.add(quoteIdent(name) + " = ").bind(it->second).add(" AND ");
+        }
+        if (keyed) {
+            existing.add(visibleRows(table, m_caller, table.name));
+            const auto rows = m_db.query(existing.sql, existing.params);
+            if (!rows.empty()) {
+                if (options.ignoreDuplicates)
+                    return; // the row stays as it is
+                Values sent;
+                for (const auto &value : values)
+                    if (row.contains(value.first->name) || value.first->name == table.storeColumn)
+                        sent.push_back(value);
+                m_guard->updating(table, rows.front(), changedColumns(rows.front(), sent));
+                return;
+            }
+        }
+    }
+    m_guard->inserting(table, values);
+}
+
 std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json &rows, const InsertOptions &options)
 {
     checkWritable(table, m_caller);
@@ -73,6 +111,8 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
     for (const auto &row : list) {
         const Values values = prepare(table, row, true);
         checkReferences(table, values);
+        if (m_guard)
+            guardInsert(table, row, values, conflict, options);
         SqlFragment sql;
         sql.add("INSERT INTO " + quoteIdent(table.name) + " (");
         for (size_t i = 0; i < values.size(); ++i)
@@ -120,6 +160,14 @@ std::vector<std::int64_t> Writer::update(const schema::Table &table, const json 
         throw errors::invalidBody("The update body must be a JSON object");
     Values values = prepare(table, patch, false);
     checkReferences(table, values);
+    if (m_guard) {
+        SqlFragment matching;
+        matching.add("SELECT * FROM " + quoteIdent(table.name) + " WHERE ");
+        matching.add(visibleRows(table, m_caller, table.name)).add(" AND ");
+        FilterSql(table, table.name).where(where, matching);
+        for (const auto &before : m_db.query(matching.sql, matching.params))
+            m_guard->updating(table, before, changedColumns(before, values));
+    }
     // Rows keep their own change time, as the hosted tables' triggers do.
     const schema::Column *updatedAt = table.column("updated_at");
     if (!values.empty() && updatedAt && updatedAt->type == schema::ColumnType::Timestamp && !patch.contains("updated_at"))
@@ -147,6 +195,11 @@ std::vector<std::int64_t> Writer::update(const schema::Table &table, const json 
 void Writer::removeRowids(const schema::Table &table, const std::vector<std::int64_t> &rowids)
 {
     checkWritable(table, m_caller);
+    if (m_guard && m_guard->inspectsDeletes(table)) {
+        for (auto id : rowids)
+            for (const auto &before : m_db.query("SELECT * FROM " + quoteIdent(table.name) + " WHERE rowid = ?", {id}))
+                m_guard->deleting(table, before);
+    }
     db::Statement statement = m_db.prepare("DELETE FROM " + quoteIdent(table.name) + " WHERE rowid = ?");
     for (auto id : rowids) {
         statement.reset();

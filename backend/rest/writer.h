@@ -3,6 +3,7 @@
 #include "backend/auth/caller.h"
 #include "backend/db/database.h"
 #include "backend/rest/query.h"
+#include "backend/rest/write_guard.h"
 #include "backend/schema/schema.h"
 
 #include <cstdint>
@@ -20,11 +21,13 @@ struct InsertOptions
 // Writes rows on behalf of a caller, confined to the caller's store: the
 // store column is filled in, another store's id is refused, foreign keys
 // must point at the caller's own rows. Also the path for C++ handlers that
-// write table rows, so defaults and checks are the same as over REST.
+// write table rows, so defaults and checks are the same as over REST. A guard
+// (the member's rights over REST) sees every row before it is written.
 class Writer
 {
 public:
-    Writer(db::Database &db, const Caller &caller) : m_db(db), m_caller(caller) {}
+    Writer(db::Database &db, const Caller &caller, WriteGuard *guard = nullptr)
+        : m_db(db), m_caller(caller), m_guard(guard) {}
 
     // rows: one object or an array of objects. Returns the rowids written.
     std::vector<std::int64_t> insert(const schema::Table &table, const nlohmann::ordered_json &rows,
@@ -34,12 +37,15 @@ public:
     void removeRowids(const schema::Table &table, const std::vector<std::int64_t> &rowids);
 
 private:
-    using Values = std::vector<std::pair<const schema::Column *, nlohmann::ordered_json>>;
+    using Values = StoredValues;
     Values prepare(const schema::Table &table, const nlohmann::ordered_json &object, bool inserting) const;
     void checkReferences(const schema::Table &table, const Values &values) const;
+    void guardInsert(const schema::Table &table, const nlohmann::ordered_json &row, const Values &values,
+                     const std::vector<std::string> &conflict, const InsertOptions &options) const;
 
     db::Database &m_db;
     const Caller &m_caller;
+    WriteGuard *m_guard = nullptr;
 };
 
 } // namespace orvek::backend::rest

@@ -30,6 +30,7 @@ CallResult apiGetPrintPayload(CallContext &context)
     const Json kind = body.value("p_kind", Json());
     if (kind != Json("guest_bill"))
         throw ApiError(400, "P0001", "unsupported print kind");
+    context.requireVariant("guest_bill");
 
     const Json identifiers = identifiersOf(body);
     Json data = Json::object();

@@ -4,6 +4,7 @@
 #include "backend/backend_config.h"
 #include "backend/db/database.h"
 #include "backend/http/http_types.h"
+#include "backend/rights/rule.h"
 
 #include <functional>
 #include <map>
@@ -12,6 +13,7 @@
 
 namespace orvek::backend {
 namespace auth { class OtpStore; }
+namespace rights { class MemberAccess; }
 
 namespace rpc {
 
@@ -26,6 +28,14 @@ struct CallContext
     const nlohmann::ordered_json &body;
     const BackendConfig &config;
     auth::OtpStore &otp;
+    std::string procedure;                      // the name it was called by
+    rights::MemberAccess *member = nullptr;     // the caller's rights, read once per request
+    const rights::CallRights *rights = nullptr; // what the registry declares for this handler
+
+    // For work that comes in kinds with rights of their own (an edit, a
+    // refund): refuses (403) unless the caller meets the declared variant.
+    void requireVariant(const std::string &name) const;
+    bool declaresVariant(const std::string &name) const;
 };
 
 // A handler's answer. Returning (any status) commits the request's
@@ -46,16 +56,17 @@ using Handler = std::function<CallResult(CallContext &)>;
 struct Procedure
 {
     Handler handler;
-    bool anonymous = false; // callable with only the anon key (sign-in, OTP, sign-up)
+    rights::CallRights rights; // who may call it; undeclared calls are refused
 };
 
 class Registry
 {
 public:
-    void add(const std::string &name, Handler handler, bool anonymous = false)
+    void add(const std::string &name, Handler handler, rights::CallRights rights = {})
     {
-        m_procedures[name] = Procedure{std::move(handler), anonymous};
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights)};
     }
+    const std::map<std::string, Procedure> &all() const { return m_procedures; }
     const Procedure *find(const std::string &name) const
     {
         const auto it = m_procedures.find(name);

@@ -10,7 +10,7 @@ struct Addition
 {
     std::string name;
     Handler handler;
-    bool anonymous;
+    rights::CallRights rights;
     bool serverFunction;
 };
 std::mutex &additionsMutex()
@@ -25,17 +25,17 @@ std::vector<Addition> &additions()
 }
 } // namespace
 
-void addForTests(const std::string &name, Handler handler, bool anonymous, bool serverFunction)
+void addForTests(const std::string &name, Handler handler, rights::CallRights rights, bool serverFunction)
 {
     std::lock_guard lock(additionsMutex());
-    additions().push_back({name, std::move(handler), anonymous, serverFunction});
+    additions().push_back({name, std::move(handler), std::move(rights), serverFunction});
 }
 
 void registerTestAdditions(Registry &procedures, Registry &functions)
 {
     std::lock_guard lock(additionsMutex());
     for (const auto &a : additions())
-        (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.anonymous);
+        (a.serverFunction ? functions : procedures).add(a.name, a.handler, a.rights);
 }
 
 } // namespace orvek::backend::rpc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/rights/rule.h"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -79,6 +81,9 @@ struct Table
     Access access = Access::Store;
     std::string storeColumn = "store_id"; // for Access::Store
     std::vector<std::vector<std::string>> indexes;
+    // Who in the store may read and write it over REST (Access::Store tables
+    // must declare it; see backend/rights/rule.h).
+    rights::TableRights rights;
 
     const Column *column(const std::string &name) const;
     bool hasColumn(const std::string &name) const { return column(name) != nullptr; }

@@ -14,14 +14,16 @@ std::vector<Table> billTables()
                             uuid("store_id").required().ref("stores", "CASCADE"), json("metadata"), createdAt(),
                             text("product_name"), numeric("cost_at_sale")},
                 // Holds what the sales reports add up, so they read no line rows.
-                .indexes = {{"bill_id", "store_id", "product_id", "quantity", "tax", "total", "product_name"}, {"store_id"}}};
+                .indexes = {{"bill_id", "store_id", "product_id", "quantity", "tax", "total", "product_name"}, {"store_id"}},
+                .rights = rights::writtenByHandlersOnly()};
 
     Table payments{.name = "payments",
                    .columns = {uuidKey(), uuid("bill_id").required().ref("bills", "CASCADE"), text("method"),
                                numeric("amount").defaults(0), json("transaction_reference"), createdAt(),
                                uuid("store_id").required().ref("stores", "CASCADE"), json("metadata")},
                    // Holds what the payment report adds up, so it reads no payment rows.
-                   .indexes = {{"bill_id", "store_id", "method", "amount"}, {"store_id"}}};
+                   .indexes = {{"bill_id", "store_id", "method", "amount"}, {"store_id"}},
+                   .rights = rights::writtenByHandlersOnly()};
 
     Table counters{.name = "invoice_counters",
                    .columns = {uuid("store_id").required().ref("stores", "CASCADE"),
@@ -52,7 +54,8 @@ std::vector<Table> printTemplateTables()
                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("use_for"),
                              text("template_key"), json("overrides"), boolean("is_active").defaults(false),
                              createdAt(), timestamp("updated_at").defaultNow()},
-                 .indexes = {{"store_id"}}};
+                 .indexes = {{"store_id"}},
+                 .rights = rights::managedBy("print_template")};
 
     Table blocks{.name = "printer_block_catalog",
                  .columns = {text("key").required(), text("label"), text("category"), json("schema"),

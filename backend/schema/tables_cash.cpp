@@ -17,7 +17,9 @@ std::vector<Table> cashTables()
                     json("metadata"), createdAt(), timestamp("updated_at").defaultNow(), integer("last_order"),
                     integer("order_no")},
         .uniques = {{"cash_sequences_store_id_sequence_no_key", {"store_id", "sequence_no"}}},
-        .indexes = {{"store_id"}, {"store_id", "closed_at"}}};
+        .indexes = {{"store_id"}, {"store_id", "closed_at"}},
+        // Opened by the first bill, closed by the cash-close procedures.
+        .rights = rights::writtenByHandlersOnly()};
 
     Table bills{.name = "bills",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("invoice_number"),
@@ -30,7 +32,10 @@ std::vector<Table> cashTables()
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
-                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}}};
+                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}},
+                // Only "create_bill_and_render" and the bill procedures write bills: they number
+                // them, keep closed cash sequences closed and check the edit and refund rights.
+                .rights = rights::writtenByHandlersOnly()};
 
     return {sequences, bills};
 }

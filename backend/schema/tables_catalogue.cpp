@@ -10,20 +10,27 @@ std::vector<Table> catalogueTables()
     const Column storeId = uuid("store_id").required().ref("stores", "CASCADE");
     // Rows that hang off a product go with it.
     const Column productId = uuid("product_id").required().ref("products", "CASCADE");
+    // The product editor replaces these rows when it saves a new or a changed product.
+    const rights::TableRights productParts = rights::tableRights(
+        rights::anyMember(), rights::anyOf({"catalog.product.create", "catalog.product.edit"}),
+        rights::anyOf({"catalog.product.create", "catalog.product.edit"}),
+        rights::anyOf({"catalog.product.create", "catalog.product.edit"}));
 
     Table categories{.name = "product_categories",
                      .columns = {uuidKey(), text("name").required(), text("brand_id"), storeId,
                                  uuid("parent_id").ref("product_categories", "SET NULL"), createdAt(),
                                  boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix")},
                      .uniques = {{"product_categories_store_id_name_key", {"store_id", "name"}}},
-                     .indexes = {{"store_id"}}};
+                     .indexes = {{"store_id"}},
+                     .rights = rights::managedBy("catalog.category")};
 
     Table priceLists{.name = "price_lists",
                      .columns = {uuidKey(), storeId, text("code").required(), text("name").required(),
                                  boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
                      .uniques = {{"price_lists_store_id_code_key", {"store_id", "code"}},
                                  {"price_lists_store_id_name_key", {"store_id", "name"}}},
-                     .indexes = {{"store_id"}}};
+                     .indexes = {{"store_id"}},
+                     .rights = rights::managedBy("price_list")};
 
     Table portionTypes{.name = "portion_types",
                        .columns = {uuidKey(), storeId, text("code").required(), text("label").required(),
@@ -31,7 +38,8 @@ std::vector<Table> catalogueTables()
                                    boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
                        .uniques = {{"portion_types_store_id_code_key", {"store_id", "code"}},
                                    {"portion_types_store_id_label_key", {"store_id", "label"}}},
-                       .indexes = {{"store_id"}}};
+                       .indexes = {{"store_id"}},
+                       .rights = rights::managedBy("catalog.portion")};
 
     Table products{.name = "products",
                    .columns = {uuidKey(), storeId, text("brand_product_id"),
@@ -42,7 +50,8 @@ std::vector<Table> catalogueTables()
                                boolean("active").defaults(true), boolean("send_to_kitchen").defaults(true)},
                    .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}},
                                {"products_store_id_name_key", {"store_id", "name"}}},
-                   .indexes = {{"store_id"}, {"store_id", "category_id"}}};
+                   .indexes = {{"store_id"}, {"store_id", "category_id"}},
+                   .rights = rights::managedBy("catalog.product")};
 
     Table prices{.name = "product_prices",
                  .columns = {uuidKey(), storeId, productId,
@@ -52,7 +61,8 @@ std::vector<Table> catalogueTables()
                              timestamp("updated_at").defaultNow()},
                  .uniques = {{"product_prices_product_id_price_list_id_portion_type_id_key",
                               {"product_id", "price_list_id", "portion_type_id"}}},
-                 .indexes = {{"product_id"}}};
+                 .indexes = {{"product_id"}},
+                 .rights = productParts};
 
     Table offeredPortions{
         .name = "product_portion_types",
@@ -61,7 +71,8 @@ std::vector<Table> catalogueTables()
                     boolean("is_default").defaults(false), integer("sort_order").defaults(0),
                     boolean("active").defaults(true), createdAt()},
         .uniques = {{"product_portion_types_product_id_portion_type_id_key", {"product_id", "portion_type_id"}}},
-        .indexes = {{"product_id"}}};
+        .indexes = {{"product_id"}},
+        .rights = productParts};
 
     Table printerNumbers{.name = "product_printer_numbers",
                          .columns = {uuidKey(), storeId, productId, integer("printer_no").required(),
@@ -69,7 +80,8 @@ std::vector<Table> catalogueTables()
                                      integer("sort_order").defaults(0), createdAt(),
                                      timestamp("updated_at").defaultNow()},
                          .uniques = {{"product_printer_numbers_product_id_printer_no_key", {"product_id", "printer_no"}}},
-                         .indexes = {{"product_id"}}};
+                         .indexes = {{"product_id"}},
+                         .rights = productParts};
 
     return {categories, priceLists, portionTypes, products, prices, offeredPortions, printerNumbers};
 }
@@ -84,7 +96,11 @@ std::vector<Table> customerTables()
                                 json("address"), json("tags").defaults(nlohmann::ordered_json::array()),
                                 text("notes"), json("metadata"), createdAt(), timestamp("updated_at").defaultNow()},
                     .uniques = {{"customers_store_phone_uniq", {"store_id", "phone"}}},
-                    .indexes = {{"store_id"}}};
+                    .indexes = {{"store_id"}},
+                    // The sales screen's customer picker creates customers too.
+                    .rights = rights::tableRights(rights::anyMember(),
+                                                  rights::anyOf({"customer.create", "pos.customer.attach"}),
+                                                  rights::code("customer.edit"), rights::code("customer.delete"))};
 
     Table memberships{.name = "loyalty_memberships",
                       .columns = {uuidKey(), storeId, uuid("customer_id").required().ref("customers", "CASCADE"),
@@ -93,7 +109,10 @@ std::vector<Table> customerTables()
                                   timestamp("joined_at").defaultNow(), timestamp("last_activity_at"), createdAt(),
                                   timestamp("updated_at").defaultNow()},
                       .uniques = {{"loyalty_memberships_store_id_member_code_key", {"store_id", "member_code"}}},
-                      .indexes = {{"store_id"}, {"customer_id"}}};
+                      .indexes = {{"store_id"}, {"customer_id"}},
+                      // Part of the customer's record.
+                      .rights = rights::tableRights(rights::anyMember(), rights::code("customer.edit"),
+                                                    rights::code("customer.edit"), rights::code("customer.delete"))};
 
     return {customers, memberships};
 }

@@ -1,4 +1,5 @@
 #include "backend/schema/table_groups.h"
+#include "backend/rights/store_member_rules.h"
 
 namespace orvek::backend::schema {
 
@@ -10,7 +11,10 @@ std::vector<Table> coreTables()
                              text("signup_source"), createdAt(), json("metadata"), json("legal_name"),
                              text("tax_id"), text("address"), text("phone"), json("email"),
                              timestamp("updated_at").defaultNow()},
-                 .storeColumn = "id"};
+                 .storeColumn = "id",
+                 // Made by onboarding; removed only by "delete_account", which proves the owner's phone.
+                 .rights = rights::tableRights(rights::anyMember(), rights::nobody(), rights::code("store.settings.edit"),
+                                               rights::nobody())};
 
     Table members{.name = "store_members",
                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
@@ -18,7 +22,13 @@ std::vector<Table> coreTables()
                               text("role"), uuid("role_id"), boolean("is_active").defaults(true),
                               boolean("is_owner").defaults(false), text("pin_hash").secret(),
                               createdAt(), timestamp("updated_at").defaultNow()},
-                  .indexes = {{"store_id"}, {"user_id"}}};
+                  .indexes = {{"store_id"}, {"user_id"}},
+                  // Members are made, given roles and PINs by the member procedures, which
+                  // check the role's store and hash the PIN; REST only edits names and status.
+                  .rights = rights::tableRights(rights::anyMember(), rights::nobody(), rights::code("users.edit"),
+                                                rights::code("users.delete"))
+                                .andWhenChanging({"role_id", "is_owner", "phone", "pin_hash"}, rights::nobody())
+                                .withRowGuard(rights::keepOwnerAndSelf)};
 
     Table settings{
         .name = "store_settings",
@@ -30,7 +40,13 @@ std::vector<Table> coreTables()
                     text("time_format"), text("datetime_format"), text("currency_code"),
                     boolean("use_financial_year_counters").defaults(false), integer("fy_start_month"),
                     integer("default_codepage")},
-        .uniques = {{"store_settings_store_id_key", {"store_id"}}}};
+        .uniques = {{"store_settings_store_id_key", {"store_id"}}},
+        // The localisation screen writes only the regional settings.
+        .rights = rights::tableRights(rights::anyMember(), rights::code("store.settings.edit"),
+                                      rights::code("store.settings.edit"), rights::code("store.settings.edit"))
+                      .orWhenOnly({"time_zone", "locale", "integer_format", "double_format", "currency_format",
+                                   "percent_format", "date_format", "time_format", "datetime_format", "currency_code"},
+                                  rights::code("localisation.edit"))};
 
     return {stores, members, settings};
 }

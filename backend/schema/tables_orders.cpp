@@ -11,7 +11,10 @@ std::vector<Table> orderTables()
                     .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
                                 uuid("user_id"), json("data"), text("status").defaults("active"),
                                 createdAt(), text("mode")},
-                    .indexes = {{"store_id", "user_id"}}};
+                    .indexes = {{"store_id", "user_id"}},
+                    // Every sale saves itself here as it changes; handing a table's orders
+                    // to another member is taking the table over.
+                    .rights = rights::openToMembers().andWhenChanging({"user_id"}, rights::code("pos.unlock_table"))};
 
     // One row per store and kind of document: the last number issued. Handlers
     // only; a number is taken by bumping the row inside the request's transaction.

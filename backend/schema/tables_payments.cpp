@@ -25,7 +25,10 @@ std::vector<Table> paymentTables()
         // Upserts without a conflict column merge on the store and method.
         .primaryKey = {"store_id", "method_id"},
         .uniques = {{"store_payment_methods_id_key", {"id"}}},
-        .indexes = {{"store_id"}}};
+        .indexes = {{"store_id"}},
+        // Reordering the methods needs only the screen itself.
+        .rights = rights::managedBy("store.payment_method")
+                      .orWhenOnly({"display_order"}, rights::code("store.payment_method.view"))};
 
     // One point for every "amount_per_point" of the eligible amount, from
     // "min_amount" on; a store without an active rule earns nothing.
@@ -35,7 +38,10 @@ std::vector<Table> paymentTables()
                                numeric("min_amount").defaults(0), boolean("is_active").defaults(true),
                                createdAt(), timestamp("updated_at").defaultNow()},
                    .primaryKey = {"store_id"},
-                   .uniques = {{"loyalty_earn_rules_id_key", {"id"}}}};
+                   .uniques = {{"loyalty_earn_rules_id_key", {"id"}}},
+                   // A store-wide rule that turns money into points: the store settings' right.
+                   .rights = rights::tableRights(rights::anyMember(), rights::code("store.settings.edit"),
+                                                 rights::code("store.settings.edit"), rights::code("store.settings.edit"))};
 
     return {master, storeMethods, earnRule};
 }

@@ -9,7 +9,8 @@ std::vector<Table> signinTables()
     Table roles{.name = "store_roles",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), uuid("auth_role_id"),
                             text("code"), text("name"), text("description"), createdAt()},
-                .indexes = {{"store_id"}}};
+                .indexes = {{"store_id"}},
+                .rights = rights::managedBy("roles")};
 
     Table permissions{.name = "auth_permissions",
                       .columns = {uuidKey(), text("code").required(), text("name"), text("description"),
@@ -25,7 +26,13 @@ std::vector<Table> signinTables()
                              boolean("allowed").defaults(true), createdAt(),
                              uuid("store_id").required().ref("stores", "CASCADE")},
                  .primaryKey = {"store_role_id", "permission_id"},
-                 .indexes = {{"store_id"}}};
+                 .indexes = {{"store_id"}},
+                 // The role editor replaces a role's grants when it creates or edits the
+                 // role, and drops them when it deletes the role.
+                 .rights = rights::tableRights(
+                     rights::anyMember(), rights::anyOf({"roles.create", "roles.edit", "roles.permissions.manage"}),
+                     rights::anyOf({"roles.edit", "roles.permissions.manage"}),
+                     rights::anyOf({"roles.create", "roles.edit", "roles.delete", "roles.permissions.manage"}))};
 
     Table pinAttempts{.name = "auth_pin_attempts",
                       .columns = {text("phone").required(), integer("failures").defaults(0),

@@ -9,7 +9,8 @@ std::vector<Table> taxTables()
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
                             numeric("rate").defaults(0), boolean("is_default").defaults(false), createdAt()},
                 .uniques = {{"tax_configurations_store_id_name_key", {"store_id", "name"}}},
-                .indexes = {{"store_id"}}};
+                .indexes = {{"store_id"}},
+                .rights = rights::managedBy("tax.settings")};
     return {taxes};
 }
 

@@ -11,10 +11,11 @@
 #include "support/test_backend.h"
 
 #include <QDateTime>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -90,10 +91,10 @@ TEST_F(TokenRefresh, StoredTokensFollowTheClientsOwnRenewal)
     int runs = 0;
     EXPECT_TRUE(awaitTask(countedRead(runs)).is_array());
     EXPECT_EQ(refreshes, 1);
-    // the writes run on after the signal; let them land
-    for (int i = 0; i < 50 && awaitTask(SecureStorage::getRefreshToken()) != auth.currentSession()->refreshToken; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_EQ(awaitTask(SecureStorage::getRefreshToken()), auth.currentSession()->refreshToken);
+    // the writes run on after the signal; wait until they landed
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return awaitTask(SecureStorage::getRefreshToken()) == auth.currentSession()->refreshToken;
+    }, 20000));
     EXPECT_NE(auth.currentSession()->refreshToken, expiring.refreshToken);
 }
 
@@ -227,11 +228,10 @@ protected:
         SecureStoreFixture::TearDown();
     }
 
-    // Deliveries run on without being waited for; let them finish.
+    // Deliveries run on without being waited for: wait for the first one.
     void settle()
     {
-        for (int i = 0; i < 50 && delivered.empty(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !delivered.empty(); }, 20000));
     }
 
     std::vector<Json> delivered;
@@ -275,9 +275,7 @@ TEST_F(ErrorReporting, FailingDeliveryStaysWithTheReporter)
         co_return;
     });
     EXPECT_NO_THROW(ExceptionReporter::reportError(QStringLiteral("boom"), {}, "op"));
-    for (int i = 0; i < 50 && !tried; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(tried);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tried; }, 20000));
 }
 
 TEST(ServiceFailure, LogLineFollowsTheConvention)

@@ -1,13 +1,12 @@
 // Store confinement over every store table the schema declares, including
-// the ones feature work adds later: a row of store B is made in each table
-// (as B's member, through REST), then B's member of store A tries to read,
-// change and delete them with no filter and with filters naming store B.
+// the ones feature work adds later: a row of store B is made in each table,
+// then B's member of store A tries to read, change and delete them with no
+// filter and with filters naming store B.
+#include "sample_rows.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
-#include "test_tables.h"
 
 #include "backend/schema/schema.h"
-#include "backend/schema/value_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +15,11 @@
 using namespace orvek::test;
 using orvek::backend::schema::Access;
 using orvek::backend::schema::Column;
-using orvek::backend::schema::ColumnType;
-using orvek::backend::schema::DefaultKind;
 using orvek::backend::schema::Table;
-using orvek::backend::schema::newUuid;
-using orvek::backend::schema::nowTimestamp;
 using orvek::backend::schema::tables;
 using json = nlohmann::ordered_json;
 
 namespace {
-
-json sampleValue(const Column &column)
-{
-    switch (column.type) {
-    case ColumnType::Text: return "sample " + column.name;
-    case ColumnType::Integer: return 1;
-    case ColumnType::Numeric: return 1.5;
-    case ColumnType::Boolean: return true;
-    case ColumnType::Json: return json::object();
-    case ColumnType::Timestamp: return nowTimestamp();
-    case ColumnType::Uuid: return newUuid();
-    }
-    return nullptr;
-}
 
 TEST(EveryStoreTable, IsConfinedToTheCallersStore)
 {
@@ -46,44 +27,17 @@ TEST(EveryStoreTable, IsConfinedToTheCallersStore)
     const auto a = backend.createStoreWithMember("Shop A");
     const auto b = backend.createStoreWithMember("Shop B");
     auto clientA = backend.clientFor(a);
-    auto clientB = backend.clientFor(b);
     TestHttp &asA = *clientA;
-    TestHttp &asB = *clientB;
 
-    // One row of B's in every store table, its references pointing at B's rows.
-    std::map<std::string, std::string> rowOfB = {{"stores", b.storeId}};
+    // One row of B's in every store table (written straight into the database:
+    // some tables take no REST writes at all), its references pointing at B's rows.
+    SampleRows samplesOfB(backend, b.storeId);
+    std::map<std::string, json> rowOfB;
     std::vector<const Table *> covered;
     for (const Table &table : tables()) {
         if (table.access != Access::Store)
             continue;
-        if (table.name == "stores") {
-            covered.push_back(&table);
-            continue;
-        }
-        json row = json::object();
-        bool possible = true;
-        for (const Column &column : table.columns) {
-            if (column.hidden || column.name == table.storeColumn || column.defaultKind != DefaultKind::None)
-                continue;
-            if (column.references) {
-                const auto it = rowOfB.find(column.references->table);
-                if (it != rowOfB.end() && column.references->column == "id")
-                    row[column.name] = it->second;
-                else if (column.notNull)
-                    possible = false;
-                continue;
-            }
-            if (column.notNull)
-                row[column.name] = sampleValue(column);
-        }
-        if (!possible)
-            continue;
-        const auto r = asB.post(QString::fromStdString("/rest/v1/" + table.name), row, {{"Prefer", "return=representation"}});
-        if (r.status != 201 || !table.hasColumn("id")) {
-            ADD_FAILURE() << "could not make a row of " << table.name << ": " << r.body.toStdString();
-            continue;
-        }
-        rowOfB[table.name] = r.json()[0]["id"].get<std::string>();
+        rowOfB[table.name] = samplesOfB.seed(table);
         covered.push_back(&table);
     }
     ASSERT_GE(covered.size(), 5u);
@@ -100,8 +54,8 @@ TEST(EveryStoreTable, IsConfinedToTheCallersStore)
     for (const Table *table : covered) {
         const QString base = QString::fromStdString("/rest/v1/" + table->name);
         const QString namingB = QString::fromStdString(table->storeColumn + "=eq." + b.storeId);
-        const QString orNamingB = QString::fromStdString("or=(" + table->storeColumn + ".eq." + b.storeId + ",id.eq."
-                                                         + rowOfB[table->name] + ")");
+        const std::string byId = table->hasColumn("id") ? ",id.eq." + rowOfB[table->name]["id"].get<std::string>() : "";
+        const QString orNamingB = QString::fromStdString("or=(" + table->storeColumn + ".eq." + b.storeId + byId + ")");
         for (const QString &query : {QString(), namingB, orNamingB}) {
             const QString path = query.isEmpty() ? base : base + "?" + query;
             const auto read = asA.get(path);
@@ -120,8 +74,7 @@ TEST(EveryStoreTable, IsConfinedToTheCallersStore)
     }
     for (const Table *table : covered) {
         EXPECT_EQ(countOfB(*table), before[table->name]) << table->name;
-        const auto row = backend.sql("SELECT * FROM \"" + table->name + "\" WHERE id = ?", {rowOfB[table->name]});
-        EXPECT_EQ(row.size(), 1u) << table->name;
+        EXPECT_EQ(samplesOfB.current(*table, rowOfB[table->name]).dump(), rowOfB[table->name].dump()) << table->name;
     }
     // Last, A deletes everything it can see in every table; B's rows stay.
     for (auto it = covered.rbegin(); it != covered.rend(); ++it)

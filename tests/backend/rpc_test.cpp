@@ -26,18 +26,18 @@ const bool registered = [] {
     // Echoes who called and what was sent.
     rpc::addForTests("test_whoami", [](rpc::CallContext &c) {
         return rpc::CallResult::ok({{"store_id", c.caller.storeId}, {"member_id", c.caller.memberId}, {"body", c.body}});
-    }, false, false);
-    rpc::addForTests("test_public_echo", [](rpc::CallContext &c) { return rpc::CallResult::ok(c.body); }, true, true);
+    }, rights::members(), false);
+    rpc::addForTests("test_public_echo", [](rpc::CallContext &c) { return rpc::CallResult::ok(c.body); }, rights::anyone(), true);
     // Writes a row, then fails: the write must not survive.
     rpc::addForTests("test_write_then_fail", [](rpc::CallContext &c) -> rpc::CallResult {
         rest::Writer(c.db, c.caller).insert(*schema::findTable("test_items"), {{"name", "half-done"}});
         throw ApiError(400, "P0001", "refused after writing");
-    }, false, true);
+    }, rights::members(), true);
     // Writes a row and answers an error status: the write is kept.
     rpc::addForTests("test_write_and_refuse", [](rpc::CallContext &c) {
         rest::Writer(c.db, c.caller).insert(*schema::findTable("test_items"), {{"name", "counted"}});
         return rpc::CallResult::with(422, {{"message", "refused but counted"}});
-    }, false, true);
+    }, rights::members(), true);
     // Goes through the table API the way feature handlers do.
     rpc::addForTests("test_table_api", [](rpc::CallContext &c) {
         const std::string name = c.body["name"];
@@ -51,13 +51,13 @@ const bool registered = [] {
         out["deleted"] = rest::deleteRows(c.db, c.caller, "tax_configurations", rest::queryOf({{"id", "eq." + id}}));
         out["left"] = rest::selectRows(c.db, c.caller, "tax_configurations");
         return rpc::CallResult::ok(out);
-    }, false, false);
+    }, rights::members(), false);
     rpc::addForTests("test_raw", [](rpc::CallContext &) {
         rpc::CallResult r;
         r.raw = QByteArray("\x1b\x40hello", 7);
         r.contentType = "application/octet-stream";
         return r;
-    }, false, true);
+    }, rights::members(), true);
     return true;
 }();
 
@@ -141,7 +141,8 @@ TEST_F(Rpc, RawAnswersKeepTheirBytes)
 
 TEST_F(Rpc, ResponseDelayHoldsTheAnswerAfterTheWorkIsCommitted)
 {
-    backend.setResponseDelay(std::chrono::milliseconds(400), "/functions/v1/test_write_and_refuse");
+    // Held back long enough that no stall of a busy machine lets it through between the checks below.
+    backend.setResponseDelay(std::chrono::seconds(5), "/functions/v1/test_write_and_refuse");
     QNetworkAccessManager network;
     QNetworkRequest request(QUrl(backend.url().toString() + "/functions/v1/test_write_and_refuse"));
     request.setRawHeader("apikey", backend.anonKey().toUtf8());

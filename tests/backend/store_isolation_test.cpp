@@ -90,8 +90,9 @@ TEST_F(StoreIsolation, WritesCannotReachAnotherStore)
     EXPECT_EQ(r.status, 204);
     r = http->del("/rest/v1/test_parts");
     EXPECT_EQ(r.status, 204);
+    // A store goes only through "delete_account": nobody deletes one over REST.
     r = http->del(QString::fromStdString("/rest/v1/stores?id=eq." + b.storeId));
-    EXPECT_EQ(r.status, 204);
+    EXPECT_EQ(r.status, 403);
 
     // Inserting into, or moving a row to, another store is refused.
     r = http->post("/rest/v1/test_items", {{"name", "Planted"}, {"store_id", b.storeId}});
@@ -108,7 +109,7 @@ TEST_F(StoreIsolation, WritesCannotReachAnotherStore)
     EXPECT_EQ(r.status, 409);
     EXPECT_EQ(r.json()["code"], "23503");
     r = http->post("/rest/v1/stores", {{"name", "Second store"}});
-    EXPECT_EQ(r.status, 409) << "a store row is its own scope: its id is the member's store, which exists";
+    EXPECT_EQ(r.status, 403) << "stores are made by onboarding, not over REST";
 
     // Everything of A's own still works.
     EXPECT_EQ(http->patch(QString::fromStdString("/rest/v1/test_items?id=eq." + itemA), {{"qty", 5}}).status, 204);

@@ -14,11 +14,13 @@ const bool registered = [] {
                             text("code"), integer("qty"), numeric("price"), boolean("active").defaults(true),
                             jsonb("data"), timestamp("happened_at"), createdAt()},
                 .uniques = {{"test_items_store_id_name_key", {"store_id", "name"}},
-                            {"test_items_store_id_code_key", {"store_id", "code"}}}};
+                            {"test_items_store_id_code_key", {"store_id", "code"}}},
+                .rights = orvek::backend::rights::openToMembers()};
     Table parts{.name = "test_parts",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
                             uuid("item_id").ref("test_items", "CASCADE"), text("label"), numeric("weight"),
-                            text("secret_note").secret()}};
+                            text("secret_note").secret()},
+                .rights = orvek::backend::rights::openToMembers()};
     addTablesForTests({items, parts});
     return true;
 }();

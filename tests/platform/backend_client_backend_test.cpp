@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 using namespace std::chrono_literals;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 namespace detail {
 
@@ -60,4 +60,4 @@ T awaitTask(QCoro::Task<T> task)
     }
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

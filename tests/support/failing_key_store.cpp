@@ -1,6 +1,6 @@
 #include "support/failing_key_store.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 FailingKeyStore::FailingKeyStore(std::shared_ptr<KeyStore> inner) : inner_(std::move(inner))
 {
@@ -58,4 +58,4 @@ QCoro::Task<> FailingKeyStore::removeAll()
     co_await inner_->removeAll();
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

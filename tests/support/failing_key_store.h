@@ -6,7 +6,7 @@
 #include <QList>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Wraps a real store and fails the next N operations on demand, the way a store
 // that another access holds for a moment fails. Counts every attempt and when it
@@ -40,4 +40,4 @@ private:
     QElapsedTimer clock_;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -5,13 +5,14 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTimer>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 namespace {
 
@@ -123,6 +124,12 @@ void PrinterSimulator::clear()
 void PrinterSimulator::onNewConnection()
 {
     while (QTcpSocket *socket = server_->nextPendingConnection()) {
+        if (markerPort_ != 0 && socket->peerPort() == markerPort_) {
+            markerAccepted_ = true;
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         const int index = int(jobs_.size());
         jobs_.append(QByteArray());
         finished_.append(false);
@@ -182,4 +189,20 @@ bool PrinterSimulator::waitForCompletedJobs(int count, int timeoutMs)
     return completed_ >= count;
 }
 
-} // namespace orvek::testing
+bool PrinterSimulator::acceptEarlierConnections(int timeoutMs)
+{
+    if (!server_)
+        return false;
+    QTcpSocket marker;
+    marker.connectToHost(host(), port_);
+    // On loopback the kernel completes the handshake without waiting for accept().
+    if (!marker.waitForConnected(timeoutMs))
+        return false;
+    markerPort_ = marker.localPort();
+    markerAccepted_ = false;
+    QTest::qWaitFor([this] { return markerAccepted_; }, timeoutMs);
+    markerPort_ = 0;
+    return markerAccepted_;
+}
+
+} // namespace orvek::test

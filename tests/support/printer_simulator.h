@@ -9,7 +9,7 @@
 class QTcpServer;
 class QTcpSocket;
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A raw TCP receipt printer on 127.0.0.1, the way a network printer listens on
 // port 9100. It records every byte of every connection, in the order the
@@ -48,6 +48,11 @@ public:
     // Runs the event loop until `count` connections were closed by their sender
     // (or dropped by CloseEarly). False on time-out.
     bool waitForCompletedJobs(int count, int timeoutMs = 10000);
+    // Connects to itself and runs the event loop until it has accepted that marker
+    // connection, which it does not record. Connections are accepted in the order
+    // they were made, so every connection made before this call is counted when it
+    // returns true: what has not arrived by then was never sent.
+    bool acceptEarlierConnections(int timeoutMs = 10000);
 
 signals:
     void jobCompleted(int index);
@@ -65,8 +70,10 @@ private:
     QList<QByteArray> jobs_;
     QList<bool> finished_;
     int completed_ = 0;
+    quint16 markerPort_ = 0; // local port of the marker connection while one is on its way
+    bool markerAccepted_ = false;
     int listenFd_ = -1; // Unresponsive: a raw listening socket with a full queue
     int fillerFd_ = -1; // ... and the connection that fills it
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

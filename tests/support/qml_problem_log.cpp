@@ -2,9 +2,9 @@
 
 #include <QQmlEngine>
 
-namespace orvek::testing {
+namespace orvek::test {
 
-namespace {
+namespace qmlproblems {
 
 QStringList &logged()
 {
@@ -19,20 +19,23 @@ void record(QtMsgType type, const QMessageLogContext &context, const QString &me
     const QString category = QString::fromLatin1(context.category ? context.category : "");
     const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
         || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-        || message.contains(QLatin1String("qrc:"));
+        || message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"));
     if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
         logged().append(message);
     if (previousHandler)
         previousHandler(type, context, message);
 }
 
-} // namespace
+} // namespace qmlproblems
+
+using qmlproblems::logged;
+using qmlproblems::previousHandler;
 
 QmlProblemLog::QmlProblemLog(QQmlEngine &engine)
 {
     logged().clear();
-    previousHandler = qInstallMessageHandler(record);
-    QObject::connect(&engine, &QQmlEngine::warnings, [](const QList<QQmlError> &list) {
+    previousHandler = qInstallMessageHandler(qmlproblems::record);
+    QObject::connect(&engine, &QQmlEngine::warnings, &engineWatch_, [](const QList<QQmlError> &list) {
         for (const auto &warning : list)
             logged().append(warning.toString());
     });
@@ -54,4 +57,4 @@ void QmlProblemLog::clear()
     logged().clear();
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 
 class QQmlEngine;
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Collects every QML problem while it lives: the engine's warnings and QML's own
-// lines in the message log (binding loops, layout and type problems).
+// lines in the message log (binding loops, layout and type problems). One log at
+// a time: it takes over the process's message handler.
 class QmlProblemLog
 {
 public:
@@ -18,6 +20,9 @@ public:
 
     QStringList problems() const;
     void clear();
+
+private:
+    QObject engineWatch_; // ends the engine connection with the log
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -5,6 +5,7 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "support/qml_problem_log.h"
+#include "support/settle_window.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -12,7 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // One view of the application's QML module shown offscreen in a window, and the
 // QML problems raised while it lives.
@@ -46,6 +47,9 @@ public:
         return view;
     }
 
+    // Runs what is queued and draws one frame: see settleWindow().
+    void settle() { settleWindow(window); }
+
     void close()
     {
         delete view;
@@ -62,4 +66,4 @@ public:
     QString error;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Stands in for the system's file hand-off: records every file it is given and
 // takes it, or refuses with the scripted reason.
@@ -35,4 +35,4 @@ private:
     }
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

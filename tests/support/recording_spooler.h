@@ -4,7 +4,7 @@
 
 #include <QList>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Stands in for the system's print spooler: offers the scripted printer names and
 // records every raw document it is given.
@@ -32,4 +32,4 @@ public:
     }
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

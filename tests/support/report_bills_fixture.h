@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A signed-in member of a store in UTC whose bills the tests write straight into
 // the backend's tables.
@@ -51,4 +51,4 @@ protected:
     int counter = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

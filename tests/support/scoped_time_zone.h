@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <ctime>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The process's local time zone, changed for one test and put back after it.
 class ScopedTimeZone
@@ -31,4 +31,4 @@ private:
     bool hadOne_;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -2,7 +2,7 @@
 
 #include "platform/bluetooth/ble_printer_scanner.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Stands in for the Bluetooth scan: starts or refuses as told; tests announce
 // devices with found().
@@ -28,4 +28,4 @@ public:
     }
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Stands in for the Bluetooth printer link where no adapter exists: connects
 // answer as scripted, writes are recorded in MTU-sized packets as the real link
@@ -61,4 +61,4 @@ public:
     }
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

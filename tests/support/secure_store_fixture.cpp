@@ -2,7 +2,7 @@
 
 #include "platform/keystore/store_handle.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 void SecureStoreFixture::SetUp()
 {
@@ -22,4 +22,4 @@ std::shared_ptr<EncryptedFileStore> SecureStoreFixture::reopen()
     return std::make_shared<EncryptedFileStore>(folder.path(), EncryptedFileStore::KeyLocation::FileOnly);
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

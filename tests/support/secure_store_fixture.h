@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Every test that touches the secure store gets its own store file in a temporary
 // folder, its key in a key file there: the user's real store and keychain are never
@@ -26,4 +26,4 @@ protected:
     std::shared_ptr<FailingKeyStore> store;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A member of a fresh store, signed in against a real local backend: the
 // application's client holds the member's session, the secure store holds the
@@ -66,4 +66,4 @@ protected:
     std::vector<Json> reports;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

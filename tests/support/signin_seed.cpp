@@ -13,22 +13,29 @@ void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const
     backend.sql("UPDATE store_members SET pin_hash = ? WHERE id = ?", {backend::auth::hashPin(pin), member.memberId});
 }
 
-std::string grantRole(TestBackend &backend, const TestBackend::Member &member, const std::vector<std::string> &granted,
-                      const std::vector<std::string> &refused)
+std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,
+                     const std::vector<std::string> &refused)
 {
     const std::string roleId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     backend.sql("INSERT INTO store_roles (id, store_id, code, name, created_at) "
                 "VALUES (?, ?, 'cashier', 'Cashier', '2024-01-01T00:00:00.000+00:00')",
-                {roleId, member.storeId});
+                {roleId, storeId});
     const auto grant = [&](const std::string &code, bool allowed) {
         backend.sql("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed, store_id, created_at) "
                     "SELECT ?, id, ?, ?, '2024-01-01T00:00:00.000+00:00' FROM auth_permissions WHERE code = ?",
-                    {roleId, allowed, member.storeId, code});
+                    {roleId, allowed, storeId, code});
     };
     for (const auto &code : granted)
         grant(code, true);
     for (const auto &code : refused)
         grant(code, false);
+    return roleId;
+}
+
+std::string grantRole(TestBackend &backend, const TestBackend::Member &member, const std::vector<std::string> &granted,
+                      const std::vector<std::string> &refused)
+{
+    const std::string roleId = makeRole(backend, member.storeId, granted, refused);
     backend.sql("UPDATE store_members SET role_id = ? WHERE id = ?", {roleId, member.memberId});
     return roleId;
 }

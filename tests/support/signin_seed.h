@@ -11,6 +11,9 @@ namespace orvek::test {
 
 // Sets the member's PIN as the backend keeps it: a salted slow hash.
 void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin);
+// A new role of the store granting `granted` and refusing `refused`.
+std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,
+                     const std::vector<std::string> &refused = {});
 // A new role of the member's store granting `granted` and refusing `refused`, given to the member.
 std::string grantRole(TestBackend &backend, const TestBackend::Member &member, const std::vector<std::string> &granted,
                       const std::vector<std::string> &refused = {});

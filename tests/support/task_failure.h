@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The failure of a task that must fail, as its exception type; raises (failing the
 // test) when the task succeeds or fails with another type.
@@ -19,4 +19,4 @@ Exception failureOf(QCoro::Task<T> task)
     throw std::logic_error("the task did not fail with the expected exception type");
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -72,10 +72,31 @@ TestBackend::Member TestBackend::createStoreWithMember(const std::string &storeN
     db.query("INSERT INTO stores (id, name, phone, created_at, updated_at) VALUES (?, ?, ?, ?, ?)",
              {m.storeId, storeName, phone, backend::schema::nowTimestamp(), backend::schema::nowTimestamp()});
     m.userId = backend::auth::ensureUser(db, phone);
-    db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, is_active, created_at) "
-             "VALUES (?, ?, ?, ?, ?, 1, ?)",
+    db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, is_active, is_owner, created_at) "
+             "VALUES (?, ?, ?, ?, ?, 1, 1, ?)",
              {m.memberId, m.storeId, m.userId, phone, storeName + " owner", backend::schema::nowTimestamp()});
     const auto session = backend::auth::issueSession(db, config(), {m.userId, phone, m.memberId, m.storeId, ""});
+    tx.commit();
+    m.accessToken = session.accessToken;
+    m.refreshToken = session.refreshToken;
+    return m;
+}
+
+TestBackend::Member TestBackend::addMember(const Member &ofStore, const std::string &roleId)
+{
+    Member m;
+    m.storeId = ofStore.storeId;
+    m.memberId = backend::schema::newUuid();
+    m.phone = "+9190000" + std::to_string(10000 + ++m_phoneCounter);
+    m.roleId = roleId;
+    auto &db = database();
+    backend::db::Transaction tx(db);
+    m.userId = backend::auth::ensureUser(db, m.phone);
+    db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, role_id, is_active, is_owner, "
+             "created_at) VALUES (?, ?, ?, ?, 'Staff', ?, 1, 0, ?)",
+             {m.memberId, m.storeId, m.userId, m.phone, roleId.empty() ? json() : json(roleId),
+              backend::schema::nowTimestamp()});
+    const auto session = backend::auth::issueSession(db, config(), {m.userId, m.phone, m.memberId, m.storeId, roleId});
     tx.commit();
     m.accessToken = session.accessToken;
     m.refreshToken = session.refreshToken;

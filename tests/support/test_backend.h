@@ -49,10 +49,13 @@ public:
     QString dataDir() const { return m_dir.path(); }
     backend::LocalBackend &backend() { return m_backend; }
 
-    // A new "stores" row with one active "store_members" row, and a session
-    // for that member (access token scoped to the store). The phone is made
-    // unique when empty.
+    // A new "stores" row with one active "store_members" row, its owner, and a
+    // session for that member (access token scoped to the store). The phone is
+    // made unique when empty.
     Member createStoreWithMember(const std::string &storeName = "Test Store", std::string phone = {});
+    // Another active member of that store, not its owner, holding the role (none
+    // when empty), with a session and a phone of its own.
+    Member addMember(const Member &ofStore, const std::string &roleId = {});
     // A client speaking as the member (its access token), or as nobody (the anon key).
     std::unique_ptr<TestHttp> clientFor(const Member &member) const;
     std::unique_ptr<TestHttp> anonymousClient() const;

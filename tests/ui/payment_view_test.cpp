@@ -14,7 +14,7 @@
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -72,6 +72,14 @@ protected:
 
     QStringList problems() const { return host.problems(); }
 
+    // Waits until the sheet's opening transition has run to its end.
+    bool isOpened(QObject *sheet)
+    {
+        const bool opened = QTest::qWaitFor([sheet] { return sheet->property("opened").toBool(); }, 20000);
+        host.settle();
+        return opened;
+    }
+
     QmlViewHost host;
     QQuickItem *view = nullptr;
     std::unique_ptr<BillingController> billing;
@@ -83,25 +91,25 @@ TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
     billing->loadOrderItems({tea()});
     awaitTask(billing->checkout());
     load(false);
-    QTest::qWait(50);
+    host.settle();
     billing->tapPaymentMethod(methodIndex("card"));
     billing->updatePaymentAmount(0, 40);
     billing->tapPaymentMethod(methodIndex("cash"));
     billing->updatePaymentAmount(1, 70);
     billing->tapPaymentMethod(methodIndex("upi")); // nothing left to pay: stays off
     EXPECT_FALSE(billing->validatePayments());     // the card's reference is empty
-    QTest::qWait(50);
+    host.settle();
     billing->removePaymentLine(0);
     billing->tapPaymentMethod(methodIndex("upi"));
     QObject *upiSheet = view->findChild<QObject *>(QStringLiteral("upiSheet"));
     ASSERT_NE(upiSheet, nullptr);
     QMetaObject::invokeMethod(upiSheet, "open");
     awaitTask(billing->prepareUpiSheet()); // no payee stored: the sheet asks for one
-    QTest::qWait(400);
+    ASSERT_TRUE(isOpened(upiSheet));
     awaitTask(SecureStorage::saveMerchantName("Corner Shop"));
     awaitTask(SecureStorage::saveUpiId("corner@upi"));
     awaitTask(billing->prepareUpiSheet()); // now with its QR code
-    QTest::qWait(100);
+    host.settle();
     EXPECT_EQ(billing->paymentLineCount(), 2);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -109,13 +117,13 @@ TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
 TEST_F(PaymentViewTest, RefundScreenLoadsCleanly)
 {
     load(true);
-    QTest::qWait(50);
+    host.settle();
     QObject *reasons = view->findChild<QObject *>(QStringLiteral("refundReasonSheet"));
     ASSERT_NE(reasons, nullptr);
     QMetaObject::invokeMethod(reasons, "open");
-    QTest::qWait(400);
+    ASSERT_TRUE(isOpened(reasons));
     billing->setRefundReason(billing->refundReasons().value(0));
-    QTest::qWait(50);
+    host.settle();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

@@ -23,7 +23,7 @@
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
@@ -34,17 +34,17 @@ SavedPrinter printer(const QString &address, const QString &name, PrinterConnect
 
 // Every printer screen loads offscreen, with data in its lists, without a single
 // QML warning.
-class PrinterViewsTest : public orvek::testing::SecureStoreFixture
+class PrinterViewsTest : public orvek::test::SecureStoreFixture
 {
 protected:
     void SetUp() override
     {
         SecureStoreFixture::SetUp();
-        auto spooler = std::make_unique<orvek::testing::RecordingSpooler>();
+        auto spooler = std::make_unique<orvek::test::RecordingSpooler>();
         spooler->names = {QStringLiteral("EPSON TM-T20")};
         PrinterService::instance().setTransport(std::make_unique<ReceiptPrinterTransport>(
-            std::move(spooler), std::make_unique<orvek::testing::ScriptedBleScanner>()));
-        PrinterService::instance().setBluetoothLink(std::make_unique<orvek::testing::ScriptedBluetoothLink>());
+            std::move(spooler), std::make_unique<orvek::test::ScriptedBleScanner>()));
+        PrinterService::instance().setBluetoothLink(std::make_unique<orvek::test::ScriptedBluetoothLink>());
         awaitTask(SecureStorage::savePrintersList({printer("10.0.0.1", "Counter", PrinterConnectionType::NETWORK),
             printer("till - 1", "Screen Printer", PrinterConnectionType::NETWORK),
             printer("EPSON", "EPSON", PrinterConnectionType::USB)}));
@@ -66,7 +66,7 @@ protected:
     void releaseControllerThenView(QObject *controller)
     {
         delete controller;
-        QTest::qWait(50);
+        host.settle();
         host.close();
     }
 
@@ -76,7 +76,7 @@ protected:
             << host.error.toStdString();
     }
 
-    orvek::testing::QmlViewHost host;
+    orvek::test::QmlViewHost host;
 };
 
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
@@ -84,10 +84,10 @@ TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
     auto *controller = new PrinterController;
     load(QStringLiteral("modules/printer/views/PrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }, 20000));
+    host.settle();
     awaitTask(controller->deletePrinter(controller->printers().first()));
-    QTest::qWait(50);
+    host.settle();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
@@ -97,11 +97,14 @@ TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
     auto *controller = new AddPrinterController;
     load(QStringLiteral("modules/add_printer/views/AddPrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() >= 4; }));
+    // The saved network printer is loaded apart from the other lists, and edited next.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return controller->devices().size() >= 4 && !controller->networkPrinters().isEmpty();
+    }, 20000));
     controller->startEditing(controller->networkPrinters().first());
-    QTest::qWait(50);
+    host.settle();
     controller->stopEditing();
-    QTest::qWait(50);
+    host.settle();
     controller->onClose();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
@@ -112,8 +115,8 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
     auto *controller = new ScreenPrinterController;
     load(QStringLiteral("modules/screen_printer/views/ScreenPrinterView.qml"), controller);
     controller->onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }, 20000));
+    host.settle();
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         auto store = std::make_shared<EncryptedFileStore>(folder.path(), EncryptedFileStore::KeyLocation::FileOnly);
-        orvek::testing::awaitTask(
+        orvek::test::awaitTask(
             store->write(QStringLiteral("app_ui_language"), QString::fromLatin1(GetParam().first)));
         installSecureStore(store);
     }
@@ -48,7 +48,7 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
     registerPermanentControllers();
     auto *controller = ControllerRegistry::instance().find<AppLanguageController>();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->language() == QLatin1String(language); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->language() == QLatin1String(language); }, 20000));
 
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);

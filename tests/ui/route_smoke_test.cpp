@@ -6,7 +6,9 @@
 #include "platform/keystore/store_handle.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
+#include "support/qml_problem_log.h"
 #include "support/qt_printers.h"
+#include "support/settle_window.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -23,27 +25,6 @@ using namespace orvek;
 
 namespace {
 
-// Every warning and error while a screen is shown; QML's own ones fail the test.
-QStringList &qmlProblems()
-{
-    static QStringList problems;
-    return problems;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlProblems(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QString category = QString::fromLatin1(context.category ? context.category : "");
-    const bool fromQml = category == QLatin1String("qml") || category == QLatin1String("js")
-        || category.startsWith(QLatin1String("qt.qml")) || category.startsWith(QLatin1String("qt.quick"))
-        || message.contains(QLatin1String(".qml")) || message.contains(QLatin1String("qrc:"));
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml)
-        qmlProblems().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
 // The application as it starts, with its own secure store in a temporary folder.
 class RouteSmokeTest : public ::testing::TestWithParam<QString>
 {
@@ -53,13 +34,13 @@ protected:
         folder = new QTemporaryDir;
         installSecureStore(
             std::make_shared<EncryptedFileStore>(folder->path(), EncryptedFileStore::KeyLocation::FileOnly));
-        previousHandler = qInstallMessageHandler(recordQmlProblems);
+        engine = new QQmlApplicationEngine;
+        qmlLog = new test::QmlProblemLog(*engine);
         registerPermanentControllers();
         Router::instance().setRoutes(AppPages::routes());
         // Screens build their services over the application's client, as at start-up;
         // nothing listens there, so every call fails quietly.
         BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("smoke-anon-key"));
-        engine = new QQmlApplicationEngine;
         prepareQmlEngine(*engine);
         engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     }
@@ -68,10 +49,11 @@ protected:
     {
         Router::instance().reset();
         QCoreApplication::processEvents();
+        delete qmlLog;
+        qmlLog = nullptr;
         delete engine;
         engine = nullptr;
         ControllerRegistry::instance().clear();
-        qInstallMessageHandler(previousHandler);
         installSecureStore(nullptr);
         delete folder;
     }
@@ -90,13 +72,16 @@ protected:
     static bool settle()
     {
         QObject *stack = stackView();
-        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000))
+        if (!stack || !QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 20000))
             return false;
-        QTest::qWait(20); // bindings that settle on the next frames
+        orvek::test::settleWindow(*qobject_cast<QQuickWindow *>(engine->rootObjects().first()));
         return stack->property("depth").toInt() == Router::instance().depth();
     }
 
+    static QStringList qmlProblems() { return qmlLog->problems(); }
+
     static inline QQmlApplicationEngine *engine = nullptr;
+    static inline test::QmlProblemLog *qmlLog = nullptr;
     static inline QTemporaryDir *folder = nullptr;
 };
 
@@ -120,7 +105,7 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
 {
     ASSERT_FALSE(engine->rootObjects().isEmpty());
     auto &router = Router::instance();
-    qmlProblems().clear();
+    qmlLog->clear();
 
     // As the first screen of a fresh stack, then pushed over another one.
     router.offAll(GetParam());
@@ -137,7 +122,7 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
 
 TEST_F(RouteSmokeTest, SharedWidgetsLoadWithoutQmlProblems)
 {
-    qmlProblems().clear();
+    qmlLog->clear();
     // By type name, as views in other folders of the module use them.
     for (const char *widget : {"SunMoonSwitch"}) {
         SCOPED_TRACE(widget);

@@ -5,6 +5,10 @@
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QVideoSink>
+// Only this file includes ZXing. Result::text() is inline and its return type follows
+// ZX_USE_UTF8 while its symbol does not: a second file built without the macro gives the
+// linker two bodies under one name, and callers here get a wide string freed as a narrow
+// one. Other code reads codes through decodeImage().
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 

@@ -48,6 +48,7 @@ public:
 
     // One detection event: the first code with text ends the scan.
     void handleDetection(const QStringList &codes);
+    // The texts of the codes found in the picture: the program's one reader of codes.
     static QStringList decodeImage(const QImage &image);
 
 signals:

@@ -2,12 +2,13 @@
 
 #include "core/messenger.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "support/secure_store_fixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A speaker that is not there: it records what it was asked to play and ends or
 // fails a sound when the test says so.
@@ -40,11 +41,15 @@ inline WeightReading reading(double kg, bool stable, const char *unit = "kg", co
     return WeightReading{kg, stable, QString::fromLatin1(raw), QDateTime::currentDateTime(), QString::fromLatin1(unit)};
 }
 
-class BillingFixture : public ::testing::Test
+// The controller reads the secure store (the store's details, the switches, the
+// signed-in user) as soon as it starts: each test gets a store of its own, never
+// the machine's, which every other test process would share.
+class BillingFixture : public SecureStoreFixture
 {
 protected:
     void SetUp() override
     {
+        SecureStoreFixture::SetUp();
         Messenger::instance().clearHistory();
         Messenger::instance().setSheetAnswerer({});
         auto speaker = std::make_unique<ScriptedSoundPlayer>();
@@ -57,7 +62,11 @@ protected:
         billing = std::make_unique<BillingController>(std::move(options));
     }
 
-    void TearDown() override { billing.reset(); }
+    void TearDown() override
+    {
+        billing.reset();
+        SecureStoreFixture::TearDown();
+    }
 
     // Reads the test gives the controller; none by default.
     virtual CatalogueReads reads() { return {}; }
@@ -72,4 +81,4 @@ protected:
     std::unique_ptr<BillingController> billing;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

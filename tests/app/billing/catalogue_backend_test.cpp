@@ -15,7 +15,7 @@
 #include "support/signed_in_member.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

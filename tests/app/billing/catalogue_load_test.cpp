@@ -1,7 +1,9 @@
 #include "billing_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -71,9 +73,15 @@ TEST_F(CatalogueLoading, StartUpLoadsCategoriesThenTaxesAndProducts)
     options.reads = reads;
     options.player = std::make_unique<ScriptedSoundPlayer>();
     BillingController controller(std::move(options));
+    QSignalSpy priceListsApplied(&controller, &BillingController::priceListsChanged);
     controller.onInit();
-    // A loaded machine can be slow; the loads must all happen, however long they take.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 4; }, 20000)) << order.join(", ").toStdString();
+    // Each field asserted below is filled by its own load (the products by the
+    // catalogue chain, the price lists and the terminal name apart from it): wait
+    // until every one of them has landed, however slow the machine.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return order.size() == 4 && !controller.isLoadingProducts() && !priceListsApplied.isEmpty()
+            && !controller.terminalName().isEmpty();
+    }, 20000)) << order.join(", ").toStdString();
     // The price lists load on their own; only the catalogue chain has an order.
     EXPECT_TRUE(order.removeOne("priceLists"));
     EXPECT_EQ(order, (QStringList{"categories", "taxes", "products"}));

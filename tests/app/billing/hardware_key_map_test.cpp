@@ -6,7 +6,7 @@
 #include <QSignalSpy>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

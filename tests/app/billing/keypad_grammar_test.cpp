@@ -5,7 +5,7 @@
 #include "core/translations/app_translations.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

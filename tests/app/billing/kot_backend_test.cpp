@@ -14,7 +14,7 @@
 #include "support/test_backend.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

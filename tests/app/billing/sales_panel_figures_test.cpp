@@ -10,7 +10,7 @@
 #include <limits>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "helpers/storages/secure_storage.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

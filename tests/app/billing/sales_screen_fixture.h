@@ -4,7 +4,7 @@
 #include "core/messenger.h"
 #include "modules/billing/controllers/billing_controller.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The sales screen's order controller over a real local backend, signed in as a
 // member of one store, with the catalogue given by the test.
@@ -78,4 +78,4 @@ protected:
     int dialogsAsked = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -84,9 +84,9 @@ TEST_F(SalesScreenActions, ACustomerWhoseNameCannotBeFoundIsShownByItsIdOnce)
     billing->fetchCustomerName("cust-1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return billing->customerNames().contains("cust-1"); }, 5000));
     EXPECT_EQ(billing->customerNames().value("cust-1").toString(), "cust-1");
-    billing->fetchCustomerName("cust-1");
-    billing->fetchCustomerName({});
-    QTest::qWait(50);
+    // Each call runs to its end: a repeated read would have announced itself by then.
+    awaitTask(billing->fetchCustomerName("cust-1"));
+    awaitTask(billing->fetchCustomerName({}));
     EXPECT_EQ(names.count(), 1);
 }
 

@@ -1,7 +1,7 @@
 #include "billing_fixture.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

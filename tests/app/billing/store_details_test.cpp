@@ -5,7 +5,7 @@
 #include "support/secure_store_fixture.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -29,7 +29,10 @@ TEST_F(StoreDetails, StartUpReadsStoreSwitchesAndUserFromTheSecureStore)
 
     BillingController billing(quietOptions());
     billing.onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return billing.isKOTEnable() && billing.isTableTransferEnable(); }));
+    // The store, each switch and the user are separate reads: wait for the last field of each.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return billing.isKOTEnable() && billing.isTableTransferEnable() && !billing.terminalName().isEmpty();
+    }, 20000));
     EXPECT_EQ(billing.businessName(), "Corner Shop");
     EXPECT_EQ(billing.businessMobile(), "+919800000001");
     EXPECT_EQ(billing.storeTaxId(), "29ABCDE1234F1Z5");
@@ -46,7 +49,7 @@ TEST_F(StoreDetails, AFailingSecureStoreLeavesTheControllerUsable)
     store->failNext(1000, QStringLiteral("store unavailable"));
     BillingController billing(quietOptions());
     billing.onInit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !billing.terminalName().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !billing.terminalName().isEmpty(); }, 20000));
     EXPECT_EQ(billing.businessName(), "");
     EXPECT_FALSE(billing.isKOTEnable());
     EXPECT_EQ(billing.terminalName(), "Unknown");

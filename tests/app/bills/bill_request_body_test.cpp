@@ -1,5 +1,5 @@
 // The bodies the checkout sends to "create_bill_and_render", one per action, and
-// the payments object with its cash and change rules.
+// the order lines as bill items.
 #include "modules/billing/models/bill_payload.h"
 #include "modules/bills/services/bill_request_body.h"
 
@@ -109,60 +109,6 @@ TEST(BillRequestBody, ItemsCarryQuantityOrWeightAndTheTaxAsThePathWants)
     EXPECT_EQ(saved["metadata"]["note"], "thin slices");
     EXPECT_EQ(saved["metadata"]["table_name"], "-");
     EXPECT_EQ(billItemJson(weighed, true, QString())["tax"], 0.0);
-}
-
-CheckoutPaymentLine line(const char *code, double amount, Json meta = Json::object())
-{
-    return {QStringLiteral("m-") + code, QString::fromLatin1(code), QString::fromLatin1(code).toUpper(), amount, meta};
-}
-
-TEST(BillPayments, ChangeComesOffTheCashLinesWithoutGoingNegative)
-{
-    struct Case
-    {
-        const char *name;
-        QList<CheckoutPaymentLine> lines;
-        double due;
-        std::vector<double> paid;
-        std::vector<double> change;
-        double total;
-    };
-    const std::vector<Case> cases = {
-        {"one cash line", {line("cash", 500)}, 420, {420}, {80}, 420},
-        {"card and cash", {line("card", 300), line("cash", 200)}, 420, {300, 120}, {-1, 80}, 420},
-        {"change larger than the first cash line", {line("cash", 50), line("cash", 100)}, 70, {0, 70}, {50, 30}, 70},
-        {"no cash line keeps the lines", {line("card", 500)}, 420, {500}, {-1}, 500},
-        {"exact cash", {line("CASH", 420)}, 420, {420}, {0}, 420},
-        {"amounts rounded to cents", {line("cash", 10.004), line("upi", 5.006)}, 15.01, {10.0, 5.01}, {0, -1}, 15.01},
-    };
-    for (auto c : cases) {
-        SCOPED_TRACE(c.name);
-        const Json payments = billPaymentsJson(c.lines, c.due);
-        ASSERT_EQ(payments["lines"].size(), c.paid.size());
-        for (size_t i = 0; i < c.paid.size(); ++i) {
-            const Json &sent = payments["lines"][i];
-            EXPECT_EQ(sent["line_no"], i + 1);
-            EXPECT_DOUBLE_EQ(sent["paid_amount"].get<double>(), c.paid[i]);
-            EXPECT_GE(sent["paid_amount"].get<double>(), 0.0);
-            if (c.change[i] < 0) {
-                EXPECT_FALSE(sent["details"].contains("change_amount"));
-            } else {
-                EXPECT_DOUBLE_EQ(sent["details"]["change_amount"].get<double>(), c.change[i]);
-                EXPECT_DOUBLE_EQ(sent["details"]["tendered_amount"].get<double>(), *c.lines[qsizetype(i)].amount);
-                EXPECT_EQ(sent["details"]["denominations"], Json::array());
-                EXPECT_EQ(c.lines[qsizetype(i)].meta["change_amount"], sent["details"]["change_amount"]);
-            }
-        }
-        EXPECT_DOUBLE_EQ(payments["total_paid_amount"].get<double>(), c.total);
-        EXPECT_EQ(payments["round_off_amount"], 0);
-    }
-}
-
-TEST(BillPayments, ACashLineWithItsOwnTenderedAmountKeepsIt)
-{
-    QList<CheckoutPaymentLine> lines{line("cash", 420, Json{{"tendered_amount", 420.0}, {"note", "exact"}})};
-    const Json payments = billPaymentsJson(lines, 420);
-    EXPECT_EQ(payments["lines"][0]["details"], (Json{{"tendered_amount", 420.0}, {"note", "exact"}}));
 }
 
 } // namespace

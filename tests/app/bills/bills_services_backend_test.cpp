@@ -2,13 +2,14 @@
 // messages, one bill per order key, and the guest bill.
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/models/bill_payload.h"
+#include "modules/billing/models/payment_ledger.h"
 #include "modules/bills/models/bills_model.h"
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/signed_in_member.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 using orvek::test::TestBackend;
 
 namespace {
@@ -39,13 +40,16 @@ protected:
     CreateBillArgs args(BillAction action, qint64 quantity, double tendered)
     {
         const double total = 10.0 * double(quantity);
-        QList<CheckoutPaymentLine> lines{{"m-cash", "cash", "Cash", tendered, Json::object()}};
+        PaymentLedger ledger;
+        ledger.setAmountDue(total);
+        ledger.toggleMethod(PaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
+        ledger.updateAmount(0, tendered);
         CreateBillArgs a;
         a.action = action;
         a.grandTotal = total;
         a.subtotal = total;
         a.items = billItemsJson({tea(quantity)}, true, QString());
-        a.payments = billPaymentsJson(lines, total);
+        a.payments = ledger.paymentsJson();
         return a;
     }
 

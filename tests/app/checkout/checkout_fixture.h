@@ -9,7 +9,7 @@
 
 #include <QUuid>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 class CheckoutFixture : public SignedInMemberFixture
 {
@@ -93,4 +93,4 @@ protected:
     int offered = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

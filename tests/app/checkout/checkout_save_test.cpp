@@ -11,7 +11,7 @@
 #include "support/printer_simulator.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -232,8 +232,8 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     awaitTask(std::move(second));
     awaitTask(std::move(first));
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
-    QTest::qWait(100);
-    EXPECT_EQ(printer.completedJobs(), 1);
+    ASSERT_TRUE(printer.acceptEarlierConnections());
+    EXPECT_EQ(printer.connectionCount(), 1) << "the second press printed nothing";
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
     EXPECT_EQ(billing->orderItems().size(), 1);
     EXPECT_TRUE(paymentScreenOpen());

@@ -3,8 +3,8 @@
 // link and its QR code.
 #include "modules/billing/models/payment_ledger.h"
 #include "modules/billing/models/upi_qr_image.h"
+#include "widgets/qr_scanner_controller.h"
 
-#include <ZXing/ReadBarcode.h>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -105,6 +105,67 @@ TEST(PaymentLedger, ScenarioTable)
     }
 }
 
+// The payments object as the bill request carries it, for lines typed in order.
+TEST(PaymentLedger, PaymentsObjectOfTypedLines)
+{
+    struct Line
+    {
+        const PaymentMethodModel *method;
+        double amount;
+        Json meta = nullptr; // collected values typed into the line
+    };
+    struct Case
+    {
+        const char *name;
+        double due;
+        std::vector<Line> lines;
+        std::vector<double> paid;
+        std::vector<Json> details; // expected keys of each line's details (null: no cash keys)
+        double total;
+    };
+    const PaymentMethodModel upperCash = method("m-c2", "CASH");
+    const std::vector<Case> cases{
+        {"one cash line hands back the change", 420, {{&cash, 500}}, {420},
+         {{{"tendered_amount", 500.0}, {"change_amount", 80.0}, {"denominations", Json::array()}}}, 420},
+        {"card and cash: the change comes off the cash", 420, {{&card, 300}, {&cash, 200}}, {300, 120},
+         {nullptr, {{"tendered_amount", 200.0}, {"change_amount", 80.0}}}, 420},
+        {"a line without cash keeps what was given", 420, {{&card, 500}}, {500}, {nullptr}, 500},
+        {"exact cash in capitals", 420, {{&upperCash, 420}}, {420},
+         {{{"tendered_amount", 420.0}, {"change_amount", 0.0}}}, 420},
+        {"amounts rounded to cents", 15.01, {{&cash, 10.004}, {&upi, 5.006}}, {10.0, 5.01},
+         {{{"tendered_amount", 10.0}, {"change_amount", 0.0}}, nullptr}, 15.01},
+        {"a cash line's own collected values are kept", 420,
+         {{&upperCash, 420, {{"tendered_amount", 420.0}, {"note", "exact"}}}}, {420},
+         {{{"tendered_amount", 420.0}, {"note", "exact"}}}, 420},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentLedger ledger;
+        ledger.setAmountDue(c.due);
+        for (int i = 0; i < int(c.lines.size()); ++i) {
+            ledger.toggleMethod(*c.lines[size_t(i)].method);
+            ledger.updateAmount(i, c.lines[size_t(i)].amount);
+            if (c.lines[size_t(i)].meta.is_object())
+                for (const auto &[key, value] : c.lines[size_t(i)].meta.items())
+                    ledger.updateMetaData(i, QString::fromStdString(key), value);
+        }
+        const Json payments = ledger.paymentsJson();
+        ASSERT_EQ(payments["lines"].size(), c.paid.size());
+        for (size_t i = 0; i < c.paid.size(); ++i) {
+            const Json &sent = payments["lines"][i];
+            EXPECT_EQ(sent["line_no"], i + 1);
+            EXPECT_DOUBLE_EQ(sent["paid_amount"].get<double>(), c.paid[i]);
+            if (c.details[i].is_null())
+                EXPECT_FALSE(sent["details"].contains("change_amount"));
+            else
+                for (const auto &[key, value] : c.details[i].items())
+                    EXPECT_EQ(sent["details"][key], value) << key;
+        }
+        EXPECT_DOUBLE_EQ(payments["total_paid_amount"].get<double>(), c.total);
+        EXPECT_EQ(payments["round_off_amount"], 0);
+    }
+}
+
 TEST(PaymentLedger, ChangeLargerThanTheCashLineIsRefused)
 {
     PaymentLedger ledger;
@@ -178,13 +239,10 @@ TEST(UpiLink, BuildsThePaymentLinkAndItsQrCode)
     const QString link = upiPaymentUrl("Corner Shop & Co (Ä)", "corner@upi", 150);
     EXPECT_EQ(link, "upi://pay?pa=corner@upi&pn=Corner%20Shop%20%26%20Co%20(%C3%84)&am=150.00&cu=INR");
 
-    const QImage image = qrCodeImage(link, 4).convertToFormat(QImage::Format_RGB32);
+    const QImage image = qrCodeImage(link, 4);
     ASSERT_FALSE(image.isNull());
-    const ZXing::ImageView view(image.constBits(), image.width(), image.height(), ZXing::ImageFormat::XRGB,
-                                static_cast<int>(image.bytesPerLine()));
-    const auto result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
-    ASSERT_TRUE(result.isValid());
-    EXPECT_EQ(QString::fromStdWString(result.text()), link);
+    // Read back by the app's own scanner decode, the one place that reads codes.
+    EXPECT_EQ(QRScannerController::decodeImage(image), QStringList{link});
 
     UpiQrImageProvider provider;
     QSize size;

@@ -7,11 +7,11 @@
 #include <QSignalSpy>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
-using AppLanguageControllerTest = orvek::testing::SecureStoreFixture;
+using AppLanguageControllerTest = orvek::test::SecureStoreFixture;
 
 TEST_F(AppLanguageControllerTest, StoredLanguageOrEnglish)
 {

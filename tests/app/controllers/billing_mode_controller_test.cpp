@@ -7,12 +7,12 @@
 #include <QSignalSpy>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
-using orvek::testing::FailingKeyStore;
+using orvek::test::awaitTask;
+using orvek::test::FailingKeyStore;
 
 namespace {
 
-class BillingModeControllerTest : public orvek::testing::SecureStoreFixture
+class BillingModeControllerTest : public orvek::test::SecureStoreFixture
 {
 protected:
     std::optional<QString> stored(const char *key) { return awaitTask(fileStore->read(QString::fromLatin1(key))); }

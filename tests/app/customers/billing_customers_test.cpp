@@ -4,7 +4,7 @@
 #include "customers_fixture.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "modules/create_customer/controllers/create_customer_controller.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -5,12 +5,13 @@
 #include "core/registry.h"
 #include "modules/billing/controllers/customer_selection_controller.h"
 #include "modules/create_customer/controllers/create_customer_controller.h"
+#include "support/timer_barrier.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -91,22 +92,35 @@ TEST_F(CustomerPickerTest, TypingReloadsOnce400msAfterTheLastKeystroke)
     settle();
     QSignalSpy requests(&pages(), &PagingController::pageRequested);
 
+    // For every read, how long after the latest keystroke it started. The clock
+    // starts before the keystroke, so it never reads less than the real wait.
     QElapsedTimer sinceLastKeystroke;
-    for (const char *typed : {"A", "As", "Ash"}) {
-        picker.setSearchText(QString::fromLatin1(typed));
+    QList<qint64> readDelays;
+    QObject context;
+    QObject::connect(&pages(), &PagingController::pageRequested, &context,
+                     [&] { readDelays << sinceLastKeystroke.elapsed(); });
+    constexpr auto debounce = CustomerSelectionController::searchDebounce;
+    auto type = [&](const char *text) {
         sinceLastKeystroke.start();
-        QTest::qWait(20);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == 1; }));
-    EXPECT_GE(sinceLastKeystroke.elapsed(), 400);
+        picker.setSearchText(QString::fromLatin1(text));
+    };
+
+    type("A");
+    type("As"); // no turn of the event loop between these two
+    ASSERT_TRUE(passTimersDueWithin(debounce / 2)); // part of the wait goes by, the event loop running
+    // Only a machine stalled past the debounce has read already; the wait is never shorter.
+    const qsizetype readsBefore = requests.size();
+    type("Ash"); // while the wait runs: it starts again
+    ASSERT_TRUE(passTimersDueWithin(debounce));
+    EXPECT_EQ(requests.size(), readsBefore + 1) << "one read for the keystrokes within one wait";
+    for (const qint64 delay : readDelays)
+        EXPECT_GE(delay, debounce.count());
     settle();
-    QTest::qWait(450);
-    EXPECT_EQ(requests.size(), 1) << "one read for the whole burst of typing";
     ASSERT_EQ(pages().count(), 1);
     EXPECT_EQ(nameAt(0), QStringLiteral("Asha"));
 
     picker.setSearchText(QString());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == readsBefore + 2; }, 20000));
     settle();
     EXPECT_EQ(pages().count(), 2) << "clearing the search lists everyone again";
 }

@@ -5,7 +5,7 @@
 #include "modules/customers/services/customer_service.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/billing/billing_fixture.h"
 #include "app/held_orders/held_orders_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A signed-in member of one store against a real local backend, with helpers to
 // seed the store's customers and memberships and an order controller whose
@@ -61,4 +61,4 @@ protected:
     ScriptedSoundPlayer *sound = nullptr;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

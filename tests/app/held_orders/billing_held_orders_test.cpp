@@ -6,7 +6,7 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "platform/keystore/store_handle.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

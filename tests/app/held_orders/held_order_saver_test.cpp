@@ -6,7 +6,7 @@
 #include "modules/held_orders/controllers/held_order_saver.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -26,6 +26,12 @@ protected:
     }
 
     void slowDown() { backend.setResponseDelay(300ms, QStringLiteral("/rest/v1/held_bills")); }
+    // The first save has taken the order as it was: from here on a change is one
+    // that happens during that save, whose answer the slowed backend holds back.
+    void waitUntilTheFirstSaveTookTheOrder()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return payloadsBuilt == 1; }, 20000));
+    }
     void waitIdle()
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !saver->isAutoSaving() && !saver->isSaving(); }, 20000));
@@ -63,7 +69,7 @@ TEST_F(HeldOrderSaverTest, OneSaveAtATimeAndOneMoreForChangesDuringIt)
         for (int i = 0; i < c.changesAtOnce; ++i)
             saver->triggerAutoSave();
         if (c.changesDuringSave > 0) {
-            QTest::qWait(100); // the create is now held back by the backend
+            waitUntilTheFirstSaveTookTheOrder();
             orderNumber = "latest";
             for (int i = 0; i < c.changesDuringSave; ++i)
                 saver->triggerAutoSave();
@@ -107,7 +113,7 @@ TEST_F(HeldOrderSaverTest, OrderPaidDuringASaveKeepsNoRowAndNoDeviceCopy)
                                            QStringLiteral("standard")));
     slowDown();
     saver->triggerAutoSave();
-    QTest::qWait(100);
+    waitUntilTheFirstSaveTookTheOrder();
     awaitTask(saver->forgetCurrentOrder()); // the checkout saved the bill
     waitIdle();
     EXPECT_TRUE(saver->currentHeldOrderId().isEmpty());
@@ -120,7 +126,7 @@ TEST_F(HeldOrderSaverTest, RestoreDuringASaveKeepsTheRestoredOrdersRow)
 {
     slowDown();
     saver->triggerAutoSave();
-    QTest::qWait(100);
+    waitUntilTheFirstSaveTookTheOrder();
     saver->adoptHeldOrder(QStringLiteral("restored-row"));
     waitIdle();
     EXPECT_EQ(saver->currentHeldOrderId(), QStringLiteral("restored-row"));

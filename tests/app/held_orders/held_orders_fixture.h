@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A signed-in member of one store against a real local backend.
 class HeldOrdersFixture : public SignedInMemberFixture
@@ -19,4 +19,4 @@ protected:
     HeldOrdersServices services;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -6,7 +6,7 @@
 #include "modules/held_orders/controllers/order_numbers.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

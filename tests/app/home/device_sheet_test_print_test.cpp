@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class DeviceSheetTestPrint : public PrinterTestRig
@@ -98,4 +98,4 @@ TEST_F(DeviceSheetTestPrint, WithoutASavedPrinterThereIsNothingToTest)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

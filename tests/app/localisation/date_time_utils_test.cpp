@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 QDateTime utc(const char *iso)
@@ -176,4 +176,4 @@ TEST(DateFormattingInitialisation, RecordsEachLocaleOnceAndNeverFails)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -10,7 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using nlohmann::ordered_json;
@@ -159,4 +159,4 @@ TEST_F(LocalisationAgainstBackend, WithoutAStoreNothingIsSent)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

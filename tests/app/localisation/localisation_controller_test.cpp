@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 // A controller over a countries file of the test's own, not registered anywhere.
@@ -203,9 +203,9 @@ TEST(LocalisationRecords, RowRoundTripsItsTypedFields)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 TEST_F(LocalisationSettings, ASignInToAnotherStoreDropsThePreviousStoresSettings)
@@ -224,4 +224,4 @@ TEST_F(LocalisationSettings, ASignInToAnotherStoreDropsThePreviousStoresSettings
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // A registered LocalisationController with the shipped countries loaded and no
 // store signed in (an empty secure store of the test's own), as the app has it right
@@ -39,4 +39,4 @@ protected:
     LocalisationController *controller = nullptr;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

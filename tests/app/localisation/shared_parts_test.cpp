@@ -37,7 +37,7 @@ QImage qrImage(const char *text)
     return image;
 }
 
-class SharedPartsTest : public testing::SecureStoreFixture
+class SharedPartsTest : public test::SecureStoreFixture
 {
 protected:
     void SetUp() override
@@ -55,8 +55,14 @@ protected:
 
 TEST_F(SharedPartsTest, ScannerDecodesCameraPicturesAndReportsOnlyTheFirstText)
 {
-    EXPECT_EQ(QRScannerController::decodeImage(qrImage("upi://pay?pa=shop@bank&am=10")),
-              QStringList{"upi://pay?pa=shop@bank&am=10"});
+    // The content as UTF-8 bytes in the code; the text comes back whole, accents,
+    // symbols and ideographs included.
+    const char *contents[] = {"upi://pay?pa=shop@bank&am=10", "Caf\u00e9 M\u00fcller \u20ac5 \u65e5\u672c\u8a9e",
+                              "\u0928\u092e\u0938\u094d\u0924\u0947 \U0001F600"};
+    for (const char *content : contents) {
+        SCOPED_TRACE(content);
+        EXPECT_EQ(QRScannerController::decodeImage(qrImage(content)), QStringList{QString::fromUtf8(content)});
+    }
     QImage blank(200, 200, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(QRScannerController::decodeImage(blank).isEmpty());

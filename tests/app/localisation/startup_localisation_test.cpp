@@ -12,7 +12,7 @@
 namespace orvek {
 namespace {
 
-using StartupLocalisation = testing::SecureStoreFixture;
+using StartupLocalisation = test::SecureStoreFixture;
 
 TEST_F(StartupLocalisation, DateDataFollowsTheStoreLocale)
 {

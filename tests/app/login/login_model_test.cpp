@@ -68,7 +68,7 @@ TEST(LoginModelTest, AFieldOfTheWrongKindMakesTheAnswerUnreadable)
 
 TEST(StoreModelTest, StrictTextFieldsAndLooseAnyFields)
 {
-    const auto model = StoreModel::fromJson(recordjson::Json::parse(R"({
+    const auto model = StoreModel::fromJson(Json::parse(R"({
         "success": false, "store": {"id": "s1", "brand_id": 12, "created_at": 99, "legal_name": {"a": 1},
         "metadata": {"upi_id": "shop@upi"}}, "mobile_number": "+911234567890"})"));
     EXPECT_EQ(model.success, false);
@@ -76,9 +76,9 @@ TEST(StoreModelTest, StrictTextFieldsAndLooseAnyFields)
     EXPECT_EQ(model.store->metadata->upiId, "shop@upi");
     EXPECT_EQ(model.toJson()["store"]["created_at"], 99);
 
-    EXPECT_FALSE(StoreModel::fromJson(recordjson::Json::parse(R"({"success": true})")).store);
-    EXPECT_ANY_THROW(StoreModel::fromJson(recordjson::Json::parse(R"({"store": {"id": 5}})")));
-    EXPECT_ANY_THROW(StoreModel::fromJson(recordjson::Json::parse(R"({"store": {"metadata": "x"}})")));
+    EXPECT_FALSE(StoreModel::fromJson(Json::parse(R"({"success": true})")).store);
+    EXPECT_ANY_THROW(StoreModel::fromJson(Json::parse(R"({"store": {"id": 5}})")));
+    EXPECT_ANY_THROW(StoreModel::fromJson(Json::parse(R"({"store": {"metadata": "x"}})")));
 }
 
 TEST(RoleRecordsTest, ReadRowsOfTheCatalogueAndTheGrants)

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
-using orvek::testing::networkPrinter;
+using orvek::test::awaitTask;
+using orvek::test::networkPrinter;
 
 namespace {
 
-class AddPrinterControllerTest : public orvek::testing::PrinterTestRig
+class AddPrinterControllerTest : public orvek::test::PrinterTestRig
 {
 protected:
     std::unique_ptr<AddPrinterController> open()

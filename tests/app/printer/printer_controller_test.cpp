@@ -11,13 +11,13 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
-using orvek::testing::networkPrinter;
-using orvek::testing::PrinterSimulator;
+using orvek::test::awaitTask;
+using orvek::test::networkPrinter;
+using orvek::test::PrinterSimulator;
 
 namespace {
 
-class PrinterControllerTest : public orvek::testing::PrinterTestRig
+class PrinterControllerTest : public orvek::test::PrinterTestRig
 {
 protected:
     // Opens the screen the way its route does and waits for its first load.
@@ -132,7 +132,7 @@ TEST_F(PrinterControllerTest, SecondTestWhileOneRunsIsIgnored)
 
 TEST_F(PrinterControllerTest, TestOnScreenPrinterStoresAnEmptyPreview)
 {
-    const SavedPrinter screen = orvek::testing::screenPrinter(QStringLiteral("till - 1"));
+    const SavedPrinter screen = orvek::test::screenPrinter(QStringLiteral("till - 1"));
     auto controller = open();
     awaitTask(controller->testPrint(screen));
     EXPECT_EQ(awaitTask(SecureStorage::getScreenPreview(QStringLiteral("till - 1"))), QString());

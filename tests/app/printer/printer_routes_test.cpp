@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
-class PrinterRoutesTest : public orvek::testing::PrinterTestRig
+class PrinterRoutesTest : public orvek::test::PrinterTestRig
 {
 protected:
     void SetUp() override

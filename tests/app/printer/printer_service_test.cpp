@@ -11,9 +11,9 @@
 #include <qcoro/qcorotask.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
-using orvek::testing::PrinterSimulator;
-using orvek::testing::screenPrinter;
+using orvek::test::awaitTask;
+using orvek::test::PrinterSimulator;
+using orvek::test::screenPrinter;
 
 namespace {
 
@@ -32,7 +32,7 @@ QStringList toasts()
     return Messenger::instance().history();
 }
 
-class PrinterServiceTest : public orvek::testing::PrinterTestRig
+class PrinterServiceTest : public orvek::test::PrinterTestRig
 {
 protected:
     bool print(std::optional<SavedPrinter> printer, QByteArray bytes, std::optional<QString> screen = std::nullopt,

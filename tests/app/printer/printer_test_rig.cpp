@@ -7,7 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 using namespace std::chrono_literals;
 
@@ -51,4 +51,4 @@ bool PrinterTestRig::waitUntil(const std::function<bool()> &condition, int timeo
     return true;
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

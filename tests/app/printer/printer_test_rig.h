@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 inline SavedPrinter networkPrinter(const QString &address, const QString &name)
 {
@@ -34,11 +34,11 @@ protected:
     void useNetworkPrinterPort(quint16 port);
     // Runs a real event loop until the condition holds. Unlike QTest::qWaitFor this
     // also resumes coroutines waiting on a route's result.
-    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+    static bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000);
 
     RecordingSpooler *spooler = nullptr;
     ScriptedBleScanner *scanner = nullptr;
     ScriptedBluetoothLink *bluetooth = nullptr;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,21 +8,21 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
 SavedPrinter screen(const QString &address)
 {
-    return orvek::testing::screenPrinter(address);
+    return orvek::test::screenPrinter(address);
 }
 
 SavedPrinter network(const QString &address)
 {
-    return orvek::testing::networkPrinter(address, QStringLiteral("Bar"));
+    return orvek::test::networkPrinter(address, QStringLiteral("Bar"));
 }
 
-class ScreenPrinterControllerTest : public orvek::testing::PrinterTestRig
+class ScreenPrinterControllerTest : public orvek::test::PrinterTestRig
 {
 protected:
     ScreenPrinterController controller;

@@ -7,7 +7,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace orvek;
-using orvek::testing::PrinterSimulator;
+using orvek::test::PrinterSimulator;
 using namespace std::chrono_literals;
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QTest>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

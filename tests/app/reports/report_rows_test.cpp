@@ -16,7 +16,7 @@ using namespace orvek;
 namespace {
 
 // Error records carry the store id, read from a secure store of the test's own.
-class ReportParsing : public orvek::testing::SecureStoreFixture
+class ReportParsing : public orvek::test::SecureStoreFixture
 {
 protected:
     void SetUp() override

@@ -6,7 +6,7 @@
 #include "modules/reports/services/report_service.h"
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 

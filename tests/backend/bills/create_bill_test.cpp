@@ -7,7 +7,7 @@
 #include <QTcpSocket>
 
 using namespace orvek::test;
-using orvek::testing::PrinterSimulator;
+using orvek::test::PrinterSimulator;
 
 namespace {
 

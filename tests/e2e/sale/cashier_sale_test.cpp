@@ -16,7 +16,7 @@
 
 #include <map>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 // A quantity column holds JSON: read as text it is parsed, read as a number it is one.
@@ -233,4 +233,4 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

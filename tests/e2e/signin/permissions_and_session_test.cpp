@@ -12,7 +12,7 @@
 
 #include <QSet>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class SignedInTest : public SigninE2ETest
@@ -118,9 +118,9 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 TEST_F(SigninE2ETest, TheBackendCatalogueNamesEveryCodeTheScreensAskAbout)
@@ -134,4 +134,4 @@ TEST_F(SigninE2ETest, TheBackendCatalogueNamesEveryCodeTheScreensAskAbout)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -7,7 +7,7 @@
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/controllers/phone_change_flow.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class PhoneChangeTest : public SigninE2ETest
@@ -160,4 +160,4 @@ TEST(PhoneCheckTest, NationalNumbersOfSixToThirteenDigitsPassWithPlusNinetyOne)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

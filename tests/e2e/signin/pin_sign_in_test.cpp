@@ -11,7 +11,7 @@
 
 #include <QTcpServer>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using PinSignInTest = SigninE2ETest;
@@ -134,4 +134,4 @@ TEST_F(PinSignInTest, AnInactiveMemberIsToldSoAndStaysSignedOut)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 void SigninE2ETest::SetUp()
 {
@@ -35,7 +35,9 @@ void SigninE2ETest::TearDown()
     Messenger::instance().setDialogAnswerer({});
     Messenger::instance().setSheetAnswerer({});
     Messenger::instance().clearHistory();
-    QTest::qWait(10);
+    // The released routes' handles finish on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     backend.reset();
     backend::auth::setPinThrottlePolicy({});
     SecureStoreFixture::TearDown();
@@ -64,4 +66,4 @@ void SigninE2ETest::typePin(const QString &pin)
     }));
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The client's sign-in parts against a real local backend and a real secure store
 // in a temporary folder: a store "Corner Shop" whose member signs in with kPhone
@@ -38,4 +38,4 @@ public:
     test::TestBackend::Member member;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,7 +8,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 QUrl closedPortUrl()
@@ -75,4 +75,4 @@ TEST_F(SplashTest, ASplashAlreadyLeftNeverNavigates)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

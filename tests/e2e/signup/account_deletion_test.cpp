@@ -11,7 +11,7 @@
 #include "support/await_task.h"
 #include "support/outbox.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class AccountDeletionTest : public SignupE2ETest
@@ -176,4 +176,4 @@ TEST_F(AccountDeletionTest, EditPutsBackTheNationalPart)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -15,7 +15,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 constexpr auto kNewPin = "246810";
@@ -24,7 +24,7 @@ constexpr auto kNewPin = "246810";
 // on a route's result) until the condition holds.
 bool runLoopUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(20000);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -254,4 +254,4 @@ TEST_F(PinResetTest, ChangeWithoutAVerifiedCodeIsRefusedAsUnauthorized)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -7,7 +7,7 @@
 #include "support/await_task.h"
 #include "support/outbox.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 std::string SignupE2ETest::code(const std::string &purpose) const
 {
@@ -56,4 +56,4 @@ std::string SignupE2ETest::signUpNewStore()
     return storedValues().value("storeId").toStdString();
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -9,7 +9,7 @@ namespace orvek {
 class StoredetailsController;
 }
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // Sign-up through the application's own screens against the local backend, beside
 // the sign-in fixture's "Corner Shop": a new owner with kNewPhone and kNewPin.
@@ -34,4 +34,4 @@ protected:
     std::string signUpNewStore();
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

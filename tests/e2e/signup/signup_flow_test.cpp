@@ -7,7 +7,7 @@
 #include "modules/storedetails/controllers/storedetails_controller.h"
 #include "support/await_task.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using SignupFlowTest = SignupE2ETest;
@@ -76,4 +76,4 @@ TEST_F(SignupFlowTest, ARegisteredNumberIsTurnedAwayWithTheServersReason)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

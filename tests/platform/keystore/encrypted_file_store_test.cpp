@@ -10,7 +10,7 @@
 
 using namespace orvek;
 
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 

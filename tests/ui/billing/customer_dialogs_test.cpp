@@ -10,7 +10,7 @@
 
 #include <QQuickItem>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -68,23 +68,25 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
     auto *selection = sheet->property("selection").value<CustomerSelectionController *>();
     ASSERT_TRUE(selection);
     ASSERT_TRUE(waitUntil([&] { return selection->pagingController()->count() == 2; }));
-    settle(100);
+    settle();
 
     // The "new" tab shows the form; back on "existing" a row is tapped.
     QObject *tabs = sheet->findChild<QObject *>(QStringLiteral("customerTabs"));
     ASSERT_TRUE(tabs);
     tabs->setProperty("currentIndex", 1);
-    settle(100);
+    settle();
     tabs->setProperty("currentIndex", 0);
-    settle(100);
+    settle();
     // Delegates hang in the list's visual tree only.
     auto *list = sheet->findChild<QQuickItem *>(QStringLiteral("customerList"));
     ASSERT_TRUE(list);
     QObject *row = nullptr;
-    for (QQuickItem *shownRow : list->property("contentItem").value<QQuickItem *>()->childItems())
-        if (shownRow->objectName() == QLatin1String("customerRow") && shownRow->property("index").toInt() == 0)
-            row = shownRow;
-    ASSERT_TRUE(row);
+    ASSERT_TRUE(waitUntil([&] {
+        for (QQuickItem *shownRow : list->property("contentItem").value<QQuickItem *>()->childItems())
+            if (shownRow->objectName() == QLatin1String("customerRow") && shownRow->property("index").toInt() == 0)
+                row = shownRow;
+        return row != nullptr;
+    }));
     QMetaObject::invokeMethod(row, "clicked");
     ASSERT_TRUE(gone("customerSelectionSheet"));
     awaitTask(std::move(picker));
@@ -95,9 +97,8 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
     ASSERT_TRUE(card);
     EXPECT_EQ(card->property("customerRows").toList().size(), 4);
     EXPECT_EQ(card->property("membershipRows").toList().size(), 3);
-    settle(100);
-    QObject *remove = card->findChild<QObject *>(QStringLiteral("removeCustomerButton"));
-    ASSERT_TRUE(remove);
+    QObject *remove = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (remove = card->findChild<QObject *>(QStringLiteral("removeCustomerButton"))); }));
     QMetaObject::invokeMethod(remove, "clicked");
     awaitTask(std::move(details));
     EXPECT_TRUE(billing->customerId().isEmpty());
@@ -112,8 +113,10 @@ TEST_F(CustomerDialogsTest, ApplyADiscount)
     billing->showDiscountOptions();
     QObject *dialog = shown("discountDialog");
     ASSERT_TRUE(dialog);
-    settle(100);
-    dialog->findChild<QObject *>(QStringLiteral("discountValue"))->setProperty("text", "10");
+    QObject *value = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (value = dialog->findChild<QObject *>(QStringLiteral("discountValue"))); }));
+    settle();
+    value->setProperty("text", "10");
     QMetaObject::invokeMethod(dialog->findChild<QObject *>(QStringLiteral("applyDiscountButton")), "clicked");
     ASSERT_TRUE(gone("discountDialog"));
     EXPECT_DOUBLE_EQ(billing->discount(), 10);
@@ -122,4 +125,4 @@ TEST_F(CustomerDialogsTest, ApplyADiscount)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -4,6 +4,7 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "support/settle_window.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,7 +15,7 @@
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -63,7 +64,7 @@ protected:
         header->setParentItem(window.contentItem());
         header->setWidth(width);
         window.show();
-        QTest::qWait(20);
+        settleWindow(window);
     }
 
     bool shown(const char *objectName) const
@@ -121,7 +122,7 @@ TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
     load(380);
     EXPECT_FALSE(shown("extraActions"));
     billing->toggleActionsExpanded();
-    QTest::qWait(20);
+    settleWindow(window);
     EXPECT_TRUE(shown("extraActions"));
 }
 

@@ -6,11 +6,12 @@
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/settle_window.h"
 
 #include <QQmlComponent>
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 namespace {
 
@@ -71,7 +72,7 @@ void SalesPanelsFixture::TearDown()
 {
     delete panel;
     panel = nullptr;
-    settle(10);
+    settle();
     if (billing)
         billing->onClose();
     billing.reset();
@@ -108,9 +109,9 @@ void SalesPanelsFixture::resize(QSizeF size)
     settle();
 }
 
-void SalesPanelsFixture::settle(int milliseconds)
+void SalesPanelsFixture::settle()
 {
-    QTest::qWait(milliseconds);
+    settleWindow(window);
 }
 
 QList<QQuickItem *> SalesPanelsFixture::under(QQuickItem *root, const char *objectName)
@@ -148,4 +149,4 @@ QString SalesPanelsFixture::idOf(const char *name) const
     return productIds.value(QString::fromLatin1(name));
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

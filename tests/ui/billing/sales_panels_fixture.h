@@ -10,7 +10,7 @@
 #include <QQuickWindow>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The sales screen's panels over a real local backend: a store with two categories
 // and a few products, signed in, an order controller that loaded that catalogue,
@@ -24,8 +24,9 @@ protected:
     // Shows the panel file with the controller, at that size.
     QQuickItem *load(const char *file, QSizeF size);
     void resize(QSizeF size);
-    // Lets bindings, layouts and timers run.
-    static void settle(int milliseconds = 50);
+    // Runs the queued work, then one frame of the window: every pending layout and
+    // list delegate is in place when it returns, however busy the machine.
+    void settle();
 
     // Items under the panel by object name, Repeater-made ones included.
     QList<QQuickItem *> all(const char *objectName) const;
@@ -48,4 +49,4 @@ protected:
     QHash<QString, QString> categoryIds; // by name
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <cmath>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using SalesPanels = SalesPanelsFixture;
@@ -127,7 +127,8 @@ TEST_F(SalesPanels, CatalogueShowsTheShimmerWhileLoadingAndNothingWithoutCategor
     ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
     backend->setResponseDelay(std::chrono::milliseconds(400), QStringLiteral("/rest/v1/product_categories"));
     auto reload = billing->fetchCategories();
-    settle();
+    // Bound to the loading flags, so shown at once: no turn of the event loop that
+    // could let the held-back answer in first.
     EXPECT_TRUE(shown(one("catalogueShimmer")));
     awaitTask(std::move(reload));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !billing->isLoadingProducts(); }));
@@ -326,4 +327,4 @@ TEST_F(SalesPanels, AnIconButtonWithoutAnActionIgnoresTaps)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -8,7 +8,7 @@
 #include "platform/keystore/store_handle.h"
 #include "support/await_task.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 
 void HomeBackendFixture::SetUp()
 {
@@ -37,9 +37,9 @@ void HomeBackendFixture::seedBill(const std::string &sequenceId, const std::stri
                  {"bill-" + std::to_string(++billCounter), shop.storeId, sequenceId, type, total});
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test
 
-namespace orvek::testing {
+namespace orvek::test {
 
 QStringList HomeBackendFixture::screenWarnings() const
 {
@@ -51,4 +51,4 @@ QStringList HomeBackendFixture::screenWarnings() const
     return screen;
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace orvek::testing {
+namespace orvek::test {
 
 // The application's shell over a real local backend, signed in as the member of a
 // fresh store, with its own secure store file and the billing-mode controller
@@ -29,4 +29,4 @@ protected:
     int billCounter = 0;
 };
 
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -9,7 +9,7 @@
 #include "support/await_task.h"
 #include "ui/home/home_backend_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 // A link that connects at once and records what the home page asks of it.
@@ -56,7 +56,7 @@ protected:
             },
             true);
         Router::instance().offAll("/home");
-        settle(100);
+        settle();
         return registry.find<HomeController>();
     }
 
@@ -76,7 +76,8 @@ TEST_F(HomeScaleTest, ReadingsShowAsTextAndReachTheOrderInKilograms)
 {
     storeDevice("classic");
     HomeController *home = openHome();
-    EXPECT_EQ(home->deviceName(), "Shop Scale"); // known from the store, not connected
+    // Known from the store, not connected.
+    EXPECT_TRUE(waitUntil([home] { return home->deviceName() == "Shop Scale"; })) << home->deviceName().toStdString();
     EXPECT_FALSE(home->isScaleConnected());
 
     awaitTask(home->checkAndEnableBluetooth());
@@ -104,8 +105,9 @@ TEST_F(HomeScaleTest, LeavingHomeStopsTheLinkBeforeReleasingIt)
     ASSERT_TRUE(home->isScaleConnected());
 
     Router::instance().offAll("/welcome");
-    settle(100);
+    settle();
     EXPECT_FALSE(ControllerRegistry::instance().find<HomeController>() == home);
+    ASSERT_TRUE(waitUntil([this] { return events.contains("released"); })) << events.join(", ").toStdString();
     ASSERT_GE(events.size(), 3);
     EXPECT_EQ(events.mid(events.size() - 2), (QStringList{"stop", "released"}));
     EXPECT_FALSE(events.contains("disconnect")); // nothing left running on a released link
@@ -144,10 +146,10 @@ TEST_F(HomeScaleTest, FailedOrImpossibleConnectionsEndDisconnected)
     // No stored device: the pairing screen opens instead.
     awaitTask(SecureStorage().saveDevice("", "", "", std::nullopt));
     awaitTask(home->connectScale());
-    settle(50);
-    EXPECT_EQ(Router::instance().currentPath(), "/devices");
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentPath() == "/devices"; }))
+        << Router::instance().currentPath().toStdString();
     EXPECT_FALSE(home->isConnecting());
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -12,7 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using P = HomePageType;
@@ -35,9 +35,9 @@ protected:
     HomeController *openHome()
     {
         Router::instance().offAll("/welcome");
-        settle(50);
+        settle();
         Router::instance().offAll("/home");
-        settle(100);
+        settle();
         return ControllerRegistry::instance().find<HomeController>();
     }
 
@@ -77,12 +77,12 @@ TEST_F(HomeViewTest, StaysOnAValidPageWhenAModeIsSwitchedOff)
     setModes(true, true);
     HomeController *home = openHome();
     home->goToRestaurantPage();
-    settle(300);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 2);
     EXPECT_EQ(home->currentPageType(), P::Restaurant);
 
     awaitTask(modes().setExtraRestaurantBillingEnabled(false));
-    settle(100);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 1);
     EXPECT_EQ(home->currentPageType(), P::Billing);
     EXPECT_EQ(shownPage(), 1);
@@ -90,14 +90,14 @@ TEST_F(HomeViewTest, StaysOnAValidPageWhenAModeIsSwitchedOff)
     // Back to both, on the sales screen; standard switched off: the board takes index 1.
     awaitTask(modes().setExtraRestaurantBillingEnabled(true));
     awaitTask(modes().setStandardBillingEnabled(false));
-    settle(100);
+    settle();
     EXPECT_EQ(home->currentPageType(), P::Restaurant);
     EXPECT_EQ(home->currentPageIndex(), 1);
     EXPECT_EQ(shownPage(), 1);
 
     // Back on the board with standard billing off goes to the menu.
     home->onBackPressed();
-    settle(300);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 0);
     EXPECT_EQ(home->currentPageType(), P::Menu);
     EXPECT_EQ(shownPage(), 0);
@@ -111,23 +111,23 @@ TEST_F(HomeViewTest, ArrowKeysMoveOnePageAndStopAtTheEnds)
     auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
     ASSERT_NE(window, nullptr);
     window->requestActivate();
-    settle(50);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, 20000));
 
     QTest::keyClick(window, Qt::Key_Right); // already on the last page
-    settle(400);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 1);
     QTest::keyClick(window, Qt::Key_Left);
-    settle(400);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 0);
     EXPECT_EQ(home->currentPageType(), P::Menu);
     EXPECT_EQ(shownPage(), 0);
     QTest::keyClick(window, Qt::Key_Left); // page 0: handled, nothing moves
-    settle(400);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 0);
 
     EXPECT_TRUE(home->stepPage(1));
     EXPECT_TRUE(home->stepPage(1));
-    settle(400);
+    settle();
     EXPECT_EQ(home->currentPageIndex(), 1);
 }
 
@@ -140,10 +140,11 @@ TEST_F(HomeViewTest, ExitDialogAnswersDecide)
         return false;
     });
     home->confirmExit();
-    settle(50);
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    settle();
     EXPECT_EQ(asked, (QStringList{"Exit App", "Do you really want to exit the application?"}));
     EXPECT_EQ(Router::instance().currentPath(), "/home");
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -14,7 +14,7 @@
 #include <QQuickItem>
 #include <QTimeZone>
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -26,8 +26,8 @@ class MenuAndStoreTest : public HomeBackendFixture
 protected:
     Menucontroller *openMenu()
     {
+        // The route makes its controller at once; a test that reads the screen settles first.
         Router::instance().offAll("/menu");
-        settle(100);
         return ControllerRegistry::instance().find<Menucontroller>();
     }
 
@@ -64,13 +64,13 @@ TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
 
     // A sale after the screen was built shows after an explicit refresh only.
     seedBill(sequenceId, "sale", 4.5);
-    settle(200);
+    settle();
     EXPECT_EQ(menu->billCount(), "2");
     menu->fetchBillDatas();
     ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "3"; }));
     EXPECT_DOUBLE_EQ(menu->salesAmount(), 130.0);
 
-    settle(100);
+    settle();
     QObject *figures = findInView("quickFigures");
     ASSERT_NE(figures, nullptr);
     EXPECT_TRUE(figures->property("visible").toBool());
@@ -97,7 +97,7 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     EXPECT_DOUBLE_EQ(menu->salesAmount(), 0.0);
 
     menu->setPermissionCheck([](const QString &code) { return code == "cash.close.perform"; });
-    settle(50);
+    settle();
     EXPECT_TRUE(findInView("quickFigures")->property("visible").toBool());
     EXPECT_EQ(menu->categories().size(), 3);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
@@ -118,7 +118,8 @@ TEST_F(MenuAndStoreTest, SignOutAsksFirstThenClearsTheSessionKeys)
         return answer;
     });
     menu->signOut();
-    settle(100);
+    ASSERT_TRUE(waitUntil([&] { return !asked.isEmpty(); }));
+    settle();
     EXPECT_EQ(asked, (QStringList{"Sign Out", "Are you sure you want to sign out?"}));
     EXPECT_EQ(Router::instance().currentPath(), "/menu");
     EXPECT_TRUE(awaitTask(SecureStorage::getLoginStatus()));
@@ -198,4 +199,4 @@ TEST_F(MenuAndStoreTest, LogoUploadsIntoTheStoresFolder)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -13,7 +13,7 @@ namespace orvek {
 namespace {
 
 // Loads QML files of the module offscreen and collects every warning the engine gives.
-class ScreenLoad : public testing::SecureStoreFixture
+class ScreenLoad : public test::SecureStoreFixture
 {
 protected:
     void SetUp() override

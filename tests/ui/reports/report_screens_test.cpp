@@ -17,7 +17,7 @@
 #include <QQuickWindow>
 
 using namespace orvek;
-using namespace orvek::testing;
+using namespace orvek::test;
 
 namespace {
 
@@ -89,7 +89,7 @@ protected:
         settle();
         Router::instance().push(route, QVariant::fromValue(model));
         ASSERT_TRUE(waitUntil([] { return Router::instance().depth() == 2; }));
-        settle(400); // the fade-in
+        settle();
     }
 
     bool shown(const char *objectName) const
@@ -103,7 +103,7 @@ protected:
         const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
         if (folder.isEmpty())
             return;
-        settle(300);
+        settle();
         auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
         const QString theme = AppTheme::instance().dark() ? QStringLiteral("dark") : QStringLiteral("light");
         window->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
@@ -132,7 +132,7 @@ TEST_F(ReportScreensTest, TheRunnerShowsPagesOfRowsOrSaysTheRunFailed)
         runner->setEndDay(QDate(2026, 3, 7));
         runner->execute();
         ASSERT_TRUE(waitUntil([runner] { return runner->hasRun() && !runner->isLoading(); }));
-        settle(100);
+        settle();
         EXPECT_TRUE(shown("outputRow"));
         EXPECT_TRUE(shown("previewPane"));
         EXPECT_FALSE(shown("failureText"));
@@ -149,16 +149,16 @@ TEST_F(ReportScreensTest, TheRunnerShowsPagesOfRowsOrSaysTheRunFailed)
         QObject *picker = findInView("startPicker");
         ASSERT_NE(picker, nullptr);
         QMetaObject::invokeMethod(picker, "openWith", Q_ARG(QVariant, runner->startPickerBounds()));
-        settle(300);
+        settle();
         EXPECT_EQ(picker->property("last").toString(), "2026-03-07");
         snap("execute-report-picker");
         QMetaObject::invokeMethod(picker, "close");
-        settle(300);
+        settle();
 
         runner->setStartDay(QDate(2026, 3, 9)); // after the end: the backend refuses
         runner->execute();
         ASSERT_TRUE(waitUntil([runner] { return runner->runFailed() && !runner->isLoading(); }));
-        settle(100);
+        settle();
         EXPECT_TRUE(shown("failureText"));
         EXPECT_FALSE(shown("previewPane"));
         EXPECT_FALSE(shown("outputRow"));
@@ -182,7 +182,7 @@ TEST_F(ReportScreensTest, EveryChartKindDrawsItsPoints)
             chart->pickFrom("2026-03-01");
             chart->pickTo("2026-03-07");
             ASSERT_TRUE(waitUntil([chart] { return !chart->isLoading() && chart->pointCount() > 0; }));
-            settle(200);
+            settle();
             EXPECT_TRUE(shown("chartCard"));
             EXPECT_FALSE(shown("noChartText"));
             EXPECT_FALSE(shown("failureText"));
@@ -192,7 +192,7 @@ TEST_F(ReportScreensTest, EveryChartKindDrawsItsPoints)
     open("/execute-charts", "weekly_magic", "Weekly Magic");
     auto *chart = ControllerRegistry::instance().find<ExecuteChartsController>();
     ASSERT_TRUE(waitUntil([chart] { return !chart->isLoading(); }));
-    settle(100);
+    settle();
     EXPECT_TRUE(shown("noChartText"));
     EXPECT_FALSE(shown("chartCard"));
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
@@ -207,19 +207,19 @@ TEST_F(ReportScreensTest, TheTemplateListsShowTheSeededTemplates)
             Router::instance().offAll(QStringLiteral("/menu"));
             settle();
             Router::instance().push(QString::fromLatin1(route));
-            settle(400);
+            settle();
             auto &registry = ControllerRegistry::instance();
             TemplateListController *list = route == std::string("/reports")
                                                ? static_cast<TemplateListController *>(registry.find<ReportsController>())
                                                : registry.find<ChartsController>();
             ASSERT_NE(list, nullptr);
             ASSERT_TRUE(waitUntil([list] { return !list->isLoading() && list->templates()->count() == 7; }));
-            settle(100);
+            settle();
             EXPECT_FALSE(shown("emptyText"));
             // The member holds no "reports.export" or "charts.export": a tap opens nothing.
             EXPECT_FALSE(list->canOpen());
             list->open(0);
-            settle(100);
+            settle();
             EXPECT_EQ(Router::instance().currentPath(), QString::fromLatin1(route));
             snap(QString::fromLatin1(route).mid(1));
         }

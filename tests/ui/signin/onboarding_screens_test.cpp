@@ -2,9 +2,10 @@
 #include "modules/setupsuccess/controllers/setupsuccess_controller.h"
 #include "modules/welcome/controllers/welcome_controller.h"
 #include "core/registry.h"
+#include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 using WelcomeScreensTest = ShellFixture;
@@ -38,7 +39,9 @@ TEST_F(WelcomeScreensTest, LeavingDuringThePauseNavigatesNowhere)
     settle();
     ControllerRegistry::instance().find<WelcomeController>()->signIn();
     Router::instance().offAll("/setupsuccess");
-    settle(1300);
+    // Past the second the sign-in button pauses for, however late that turns out.
+    ASSERT_TRUE(passTimersDueWithin(std::chrono::seconds(1)));
+    settle();
     EXPECT_EQ(Router::instance().paths(), QStringList{"/setupsuccess"});
 }
 
@@ -58,4 +61,4 @@ TEST_F(WelcomeScreensTest, GetStartedLeavesOnlyTheSignInOnTheStack)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

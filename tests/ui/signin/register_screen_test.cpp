@@ -2,9 +2,10 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "modules/register/controllers/register_controller.h"
+#include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"
 
-namespace orvek::testing {
+namespace orvek::test {
 namespace {
 
 class RegisterScreenTest : public ShellFixture
@@ -30,6 +31,7 @@ TEST_F(RegisterScreenTest, DirectSignUpPausesThenOpensAccountSetupOnTop)
     controller->directSignup(); // a second tap while busy opens nothing more
 
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == "/accountsetup"; }));
+    ASSERT_TRUE(passTimersDueWithin(std::chrono::seconds(1))); // the second tap's pause too, had it started one
     EXPECT_EQ(Router::instance().paths(), (QStringList{"/register", "/accountsetup"}));
     EXPECT_FALSE(controller->isDirectLoading());
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
@@ -57,4 +59,4 @@ TEST_F(RegisterScreenTest, SignInReplacesTheStack)
 }
 
 } // namespace
-} // namespace orvek::testing
+} // namespace orvek::test

@@ -1,9 +1,11 @@
 #include "ui/signin/shell_fixture.h"
 
+#include "app_startup.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "routes/app_pages.h"
+#include "support/settle_window.h"
 
 #include <QDeadlineTimer>
 #include <QQuickItem>
@@ -13,35 +15,14 @@
 
 Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
-namespace orvek::testing {
-
-namespace {
-
-QStringList &warnings()
-{
-    static QStringList list;
-    return list;
-}
-
-QtMessageHandler previousHandler = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnings().append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-} // namespace
+namespace orvek::test {
 
 void ShellFixture::SetUp()
 {
-    warnings().clear();
-    previousHandler = qInstallMessageHandler(collect);
     Router::instance().setRoutes(AppPages::routes());
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qmlLog = std::make_unique<QmlProblemLog>(*engine);
+    prepareQmlEngine(*engine);
     engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     ASSERT_FALSE(engine->rootObjects().isEmpty());
 }
@@ -53,14 +34,20 @@ void ShellFixture::TearDown()
     Messenger::instance().setDialogAnswerer({});
     Messenger::instance().setSheetAnswerer({});
     Messenger::instance().clearHistory();
-    settle(10);
+    // The released routes' handles and views go on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qmlLog.reset();
     engine.reset();
-    qInstallMessageHandler(previousHandler);
 }
 
-void ShellFixture::settle(int milliseconds)
+void ShellFixture::settle()
 {
-    QTest::qWait(milliseconds);
+    QCoreApplication::processEvents();
+    QObject *stack = routeStack();
+    EXPECT_TRUE(waitUntil([stack] { return !stack || !stack->property("busy").toBool(); }));
+    if (QQuickWindow *shown = window())
+        settleWindow(*shown);
 }
 
 bool ShellFixture::waitUntil(const std::function<bool()> &condition, int timeoutMs)
@@ -68,19 +55,29 @@ bool ShellFixture::waitUntil(const std::function<bool()> &condition, int timeout
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
-QObject *ShellFixture::currentView() const
+QQuickWindow *ShellFixture::window() const
 {
-    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-    if (!window)
+    return engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+}
+
+QObject *ShellFixture::routeStack() const
+{
+    QQuickWindow *shown = window();
+    if (!shown)
         return nullptr;
     // The shell's StackView is the one item that has a current item.
-    const auto items = window->findChildren<QQuickItem *>();
+    const auto items = shown->findChildren<QQuickItem *>();
     for (QQuickItem *item : items) {
-        const QVariant current = item->property("currentItem");
-        if (current.isValid() && item->property("depth").isValid())
-            return current.value<QObject *>();
+        if (item->property("currentItem").isValid() && item->property("depth").isValid())
+            return item;
     }
     return nullptr;
+}
+
+QObject *ShellFixture::currentView() const
+{
+    QObject *stack = routeStack();
+    return stack ? stack->property("currentItem").value<QObject *>() : nullptr;
 }
 
 QObject *ShellFixture::findInView(const char *objectName) const
@@ -89,9 +86,9 @@ QObject *ShellFixture::findInView(const char *objectName) const
     return view ? view->findChild<QObject *>(QString::fromLatin1(objectName)) : nullptr;
 }
 
-const QStringList &ShellFixture::qmlWarnings() const
+QStringList ShellFixture::qmlWarnings() const
 {
-    return warnings();
+    return qmlLog->problems();
 }
 
-} // namespace orvek::testing
+} // namespace orvek::test

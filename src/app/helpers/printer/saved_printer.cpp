@@ -1,6 +1,6 @@
 #include "helpers/printer/saved_printer.h"
 
-#include "helpers/storages/json_fields.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
@@ -48,11 +48,11 @@ SavedPrinter SavedPrinter::fromJson(const nlohmann::ordered_json &object)
         if (!object.is_object())
             throw std::invalid_argument(std::string("expected an object, not ") + object.type_name());
         SavedPrinter printer;
-        printer.address = optionalText(object, "address");
-        printer.name = optionalText(object, "name");
-        if (const auto type = optionalText(object, "connectionType"))
+        printer.address = jsonfield::text(object, "address");
+        printer.name = jsonfield::text(object, "name");
+        if (const auto type = jsonfield::text(object, "connectionType"))
             printer.connectionType = printerConnectionTypeFromName(*type);
-        printer.isConnected = optionalBool(object, "isConnected");
+        printer.isConnected = jsonfield::boolean(object, "isConnected");
         printer.vendorId = textForm(object, "vendorId");
         printer.productId = textForm(object, "productId");
         return printer;
@@ -64,14 +64,14 @@ SavedPrinter SavedPrinter::fromJson(const nlohmann::ordered_json &object)
 nlohmann::ordered_json SavedPrinter::toJson() const
 {
     return nlohmann::ordered_json{
-        {"address", textOrNull(address)},
-        {"name", textOrNull(name)},
+        {"address", jsonfield::value(address)},
+        {"name", jsonfield::value(name)},
         {"connectionType",
             connectionType ? nlohmann::ordered_json(printerConnectionTypeName(*connectionType).toStdString())
                            : nlohmann::ordered_json(nullptr)},
-        {"isConnected", boolOrNull(isConnected)},
-        {"vendorId", textOrNull(vendorId)},
-        {"productId", textOrNull(productId)},
+        {"isConnected", jsonfield::value(isConnected)},
+        {"vendorId", jsonfield::value(vendorId)},
+        {"productId", jsonfield::value(productId)},
     };
 }
 

@@ -1,19 +1,19 @@
 #include "helpers/storages/permission.h"
 
-#include "helpers/storages/json_fields.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
 Permission Permission::fromJson(const nlohmann::ordered_json &object)
 {
-    return Permission{optionalText(object, "permission_id"), optionalText(object, "code"), optionalText(object, "name"),
-        optionalBool(object, "allowed")};
+    return Permission{jsonfield::text(object, "permission_id"), jsonfield::text(object, "code"), jsonfield::text(object, "name"),
+        jsonfield::boolean(object, "allowed")};
 }
 
 nlohmann::ordered_json Permission::toJson() const
 {
-    return nlohmann::ordered_json{{"permission_id", textOrNull(permissionId)}, {"code", textOrNull(code)},
-        {"name", textOrNull(name)}, {"allowed", boolOrNull(allowed)}};
+    return nlohmann::ordered_json{{"permission_id", jsonfield::value(permissionId)}, {"code", jsonfield::value(code)},
+        {"name", jsonfield::value(name)}, {"allowed", jsonfield::value(allowed)}};
 }
 
 } // namespace orvek

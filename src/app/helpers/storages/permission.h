@@ -15,7 +15,7 @@ struct Permission
     std::optional<QString> name;
     std::optional<bool> allowed;
 
-    // Throws std::invalid_argument when a key holds a value of another type.
+    // Throws ModelFormatError when a key holds a value of another type.
     static Permission fromJson(const nlohmann::ordered_json &object);
     nlohmann::ordered_json toJson() const;
 

@@ -2,6 +2,7 @@
 
 #include "helpers/storages/storage_retry.h"
 #include "helpers/storages/stored_json.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/keystore/store_handle.h"
 
 namespace orvek {
@@ -148,7 +149,7 @@ QCoro::Task<QList<Permission>> SecureStorage::getPermissions()
         }
         try {
             permissions.append(Permission::fromJson(element));
-        } catch (const std::invalid_argument &wrongType) {
+        } catch (const ModelFormatError &wrongType) {
             failStoredShape(
                 permissionsKey, QStringLiteral("a list of permissions (%1)").arg(QString::fromUtf8(wrongType.what())));
         }

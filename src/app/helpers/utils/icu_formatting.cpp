@@ -1,5 +1,7 @@
 #include "helpers/utils/icu_formatting.h"
 
+#include <QTimeZone>
+
 #include <unicode/decimfmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/fpositer.h>
@@ -105,6 +107,10 @@ std::unique_ptr<InstantFormatter> InstantFormatter::create(const QString &patter
     format->format.setTimeZone(zone);
     std::unique_ptr<InstantFormatter> formatter(new InstantFormatter(std::move(format)));
     formatter->pattern_ = pattern;
+    // ICU accepts some patterns ("jjjj") and refuses them only when formatting:
+    // try one instant now, so the caller falls back at once instead of per value.
+    if (!formatter->format(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()), error))
+        return nullptr;
     return formatter;
 }
 

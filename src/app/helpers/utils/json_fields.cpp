@@ -1,8 +1,10 @@
 #include "helpers/utils/json_fields.h"
 
+#include <QRegularExpression>
+
 namespace orvek::jsonfield {
 
-namespace {
+namespace reading {
 
 const Json *present(const Json &object, const char *key)
 {
@@ -17,7 +19,10 @@ const Json *present(const Json &object, const char *key)
     throw ModelFormatError(std::string("\"") + key + "\" must be " + expected + ", not " + value.type_name());
 }
 
-} // namespace
+} // namespace reading
+
+using reading::present;
+using reading::wrongKind;
 
 std::optional<QString> text(const Json &object, const char *key)
 {
@@ -66,10 +71,12 @@ QDateTime parseDateTime(const std::string &text, const char *key)
     const QString s = QString::fromStdString(text);
     QDateTime parsed = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!parsed.isValid()) {
-        // Postgres writes a blank between date and time and may carry microseconds.
+        // Postgres writes a blank between date and time and up to six fraction digits.
         QString normalised = s;
         if (normalised.size() > 10 && normalised.at(10) == u' ')
             normalised[10] = u'T';
+        static const QRegularExpression longFraction(QStringLiteral("(\\.\\d{3})\\d+"));
+        normalised.replace(longFraction, QStringLiteral("\\1"));
         parsed = QDateTime::fromString(normalised, Qt::ISODateWithMs);
     }
     if (!parsed.isValid())
@@ -93,6 +100,31 @@ std::optional<Json> any(const Json &object, const char *key)
     if (!v)
         return std::nullopt;
     return *v;
+}
+
+QStringList textList(const Json &object, const char *key)
+{
+    QStringList list;
+    const Json *v = present(object, key);
+    if (!v)
+        return list;
+    if (!v->is_array())
+        wrongKind(key, "a list of texts", *v);
+    for (const auto &element : *v) {
+        if (!element.is_string())
+            wrongKind(key, "a list of texts", element);
+        list.append(QString::fromStdString(element.get_ref<const std::string &>()));
+    }
+    return list;
+}
+
+Json parseDocument(const std::string &text)
+{
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error &error) {
+        throw ModelFormatError(std::string("not JSON: ") + error.what());
+    }
 }
 
 const Json &requireObject(const Json &value, const char *what)
@@ -135,6 +167,14 @@ Json value(const std::optional<QDateTime> &v)
 Json value(const std::optional<Json> &v)
 {
     return v ? *v : Json(nullptr);
+}
+
+Json value(const QStringList &texts)
+{
+    Json array = Json::array();
+    for (const auto &t : texts)
+        array.push_back(t.toStdString());
+    return array;
 }
 
 } // namespace orvek::jsonfield

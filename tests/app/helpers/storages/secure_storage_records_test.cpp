@@ -7,11 +7,11 @@
 using namespace orvek;
 using json = nlohmann::ordered_json;
 
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
-class SecureStorageRecordsTest : public orvek::testing::SecureStoreFixture
+class SecureStorageRecordsTest : public orvek::test::SecureStoreFixture
 {
 protected:
     void putRaw(const QString &key, const QString &value) { awaitTask(fileStore->write(key, value)); }

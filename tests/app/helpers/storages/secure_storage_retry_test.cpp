@@ -6,13 +6,13 @@
 #include <QTimer>
 
 using namespace orvek;
-using orvek::testing::FailingKeyStore;
+using orvek::test::FailingKeyStore;
 
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
-using SecureStorageRetryTest = orvek::testing::SecureStoreFixture;
+using SecureStorageRetryTest = orvek::test::SecureStoreFixture;
 
 struct RetryCase
 {

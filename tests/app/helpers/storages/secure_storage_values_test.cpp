@@ -5,11 +5,11 @@
 
 using namespace orvek;
 
-using orvek::testing::awaitTask;
+using orvek::test::awaitTask;
 
 namespace {
 
-class SecureStorageValuesTest : public orvek::testing::SecureStoreFixture
+class SecureStorageValuesTest : public orvek::test::SecureStoreFixture
 {
 protected:
     void putRaw(const char *key, const QString &value) { awaitTask(fileStore->write(QString::fromLatin1(key), value)); }

@@ -1,6 +1,6 @@
 #include "modules/billing/models/kot_render_model.h"
 
-#include "modules/bills/models/nested_record.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
@@ -8,25 +8,21 @@ namespace {
 
 using jsonfield::boolean;
 using jsonfield::integer;
+using jsonfield::record;
+using jsonfield::recordList;
 using jsonfield::text;
 using jsonfield::value;
 
-// A list of one key: absent or null reads as empty; anything but a list fails.
-const Json &listAt(const Json &object, const char *key)
-{
-    static const Json empty = Json::array();
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return empty;
-    if (!it->is_array())
-        throw ModelFormatError(std::string(key) + " is not a list");
-    return *it;
-}
-
-QList<qint64> integers(const Json &object, const char *key)
+// Printer numbers: a list of whole numbers; absent or null reads as empty.
+QList<qint64> integerList(const Json &object, const char *key)
 {
     QList<qint64> list;
-    for (const auto &element : listAt(object, key)) {
+    const auto numbers = jsonfield::any(object, key);
+    if (!numbers)
+        return list;
+    if (!numbers->is_array())
+        throw ModelFormatError(std::string(key) + " is not a list");
+    for (const auto &element : *numbers) {
         if (!element.is_number_integer())
             throw ModelFormatError(std::string(key) + " holds a value that is not an integer");
         list.append(element.get<qint64>());
@@ -34,29 +30,11 @@ QList<qint64> integers(const Json &object, const char *key)
     return list;
 }
 
-template<class T>
-QList<T> records(const Json &object, const char *key)
-{
-    QList<T> list;
-    for (const auto &element : listAt(object, key))
-        list.append(T::fromJson(jsonfield::requireObject(element, key)));
-    return list;
-}
-
-Json write(const QList<qint64> &list)
+Json value(const QList<qint64> &numbers)
 {
     Json array = Json::array();
-    for (const qint64 n : list)
+    for (const qint64 n : numbers)
         array.push_back(n);
-    return array;
-}
-
-template<class T>
-Json write(const QList<T> &list)
-{
-    Json array = Json::array();
-    for (const auto &record : list)
-        array.push_back(record.toJson());
     return array;
 }
 
@@ -80,7 +58,7 @@ KotRenderModel::PrintedItem KotRenderModel::PrintedItem::fromJson(const Json &js
     item.name = text(json, "name");
     item.qty = integer(json, "qty");
     item.sendToKitchen = boolean(json, "send_to_kitchen");
-    item.printers = integers(json, "printers");
+    item.printers = integerList(json, "printers");
     item.printerDefaulted = boolean(json, "printer_defaulted");
     item.previousKotStatus = text(json, "previousKotStatus");
     item.newKotStatus = text(json, "newKotStatus");
@@ -95,7 +73,7 @@ Json KotRenderModel::PrintedItem::toJson() const
             {"name", value(name)},
             {"qty", value(qty)},
             {"send_to_kitchen", value(sendToKitchen)},
-            {"printers", write(printers)},
+            {"printers", value(printers)},
             {"printer_defaulted", value(printerDefaulted)},
             {"previousKotStatus", value(previousKotStatus)},
             {"newKotStatus", value(newKotStatus)},
@@ -110,7 +88,7 @@ KotRenderModel::KOTItems KotRenderModel::KOTItems::fromJson(const Json &json)
     item.name = text(json, "name");
     item.qty = integer(json, "qty");
     item.lineType = text(json, "line_type");
-    item.printerNos = integers(json, "printer_nos");
+    item.printerNos = integerList(json, "printer_nos");
     item.printerDefaulted = boolean(json, "printer_defaulted");
     return item;
 }
@@ -122,7 +100,7 @@ Json KotRenderModel::KOTItems::toJson() const
             {"name", value(name)},
             {"qty", value(qty)},
             {"line_type", value(lineType)},
-            {"printer_nos", write(printerNos)},
+            {"printer_nos", value(printerNos)},
             {"printer_defaulted", value(printerDefaulted)}};
 }
 
@@ -145,8 +123,8 @@ KotRenderModel::Job KotRenderModel::Job::fromJson(const Json &json)
     job.payloadBase64 = text(json, "payload_base64");
     job.preview = text(json, "preview");
     job.printableItems = integer(json, "printable_items");
-    job.items = records<KOTItems>(json, "items");
-    job.meta = jsonrecord::read<Meta>(json, "meta");
+    job.items = recordList<KOTItems>(json, "items");
+    job.meta = record<Meta>(json, "meta");
     return job;
 }
 
@@ -158,8 +136,8 @@ Json KotRenderModel::Job::toJson() const
             {"payload_base64", value(payloadBase64)},
             {"preview", value(preview)},
             {"printable_items", value(printableItems)},
-            {"items", write(items)},
-            {"meta", jsonrecord::write(meta)}};
+            {"items", value(items)},
+            {"meta", value(meta)}};
 }
 
 KotRenderModel KotRenderModel::fromJson(const Json &json)
@@ -170,12 +148,12 @@ KotRenderModel KotRenderModel::fromJson(const Json &json)
     model.kind = text(json, "kind");
     model.resultStatus = text(json, "result_status");
     model.printType = text(json, "print_type");
-    model.printers = integers(json, "printers");
+    model.printers = integerList(json, "printers");
     model.printableItems = integer(json, "printable_items");
-    model.jobs = records<Job>(json, "jobs");
+    model.jobs = recordList<Job>(json, "jobs");
     model.orderUpdated = boolean(json, "order_updated");
-    model.kotLog = jsonrecord::read<KotLog>(json, "kot_log");
-    model.printedItems = records<PrintedItem>(json, "printed_items");
+    model.kotLog = record<KotLog>(json, "kot_log");
+    model.printedItems = recordList<PrintedItem>(json, "printed_items");
     return model;
 }
 
@@ -186,12 +164,12 @@ Json KotRenderModel::toJson() const
             {"kind", value(kind)},
             {"result_status", value(resultStatus)},
             {"print_type", value(printType)},
-            {"printers", write(printers)},
+            {"printers", value(printers)},
             {"printable_items", value(printableItems)},
-            {"jobs", write(jobs)},
+            {"jobs", value(jobs)},
             {"order_updated", value(orderUpdated)},
-            {"kot_log", jsonrecord::write(kotLog)},
-            {"printed_items", write(printedItems)}};
+            {"kot_log", value(kotLog)},
+            {"printed_items", value(printedItems)}};
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #include "modules/bills/models/bills_model.h"
 
-#include "modules/bills/models/nested_record.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
@@ -59,7 +59,7 @@ BillsModel BillsModel::fromJson(const Json &json)
     m.invoiceNumber = text(json, "invoice_number");
     m.grandTotal = strictReal(json, "grand_total");
     m.createdAt = instant(json, "created_at");
-    m.metadata = jsonrecord::read<MetadataBill>(json, "metadata");
+    m.metadata = jsonfield::record<MetadataBill>(json, "metadata");
     m.terminalName = any(json, "terminal_name");
     m.drawerId = text(json, "drawer_id");
     m.sequenceId = text(json, "sequence_id");
@@ -83,7 +83,7 @@ BillsModel BillsModel::fromJson(const Json &json)
 Json BillsModel::toJson() const
 {
     return {{"id", value(id)}, {"store_id", value(storeId)}, {"invoice_number", value(invoiceNumber)},
-            {"grand_total", value(grandTotal)}, {"created_at", value(createdAt)}, {"metadata", jsonrecord::write(metadata)},
+            {"grand_total", value(grandTotal)}, {"created_at", value(createdAt)}, {"metadata", jsonfield::value(metadata)},
             {"terminal_name", value(terminalName)}, {"drawer_id", value(drawerId)},
             {"sequence_id", value(sequenceId)}, {"notes", value(notes)}, {"user_id", value(userId)},
             {"customer_id", value(customerId)}, {"transaction_type", value(transactionType)},
@@ -120,7 +120,7 @@ BillListModel BillListModel::fromJson(const Json &json)
     m.tax = strictReal(json, "tax");
     m.total = strictReal(json, "total");
     m.storeId = text(json, "store_id");
-    m.metadata = jsonrecord::read<Metadata2>(json, "metadata");
+    m.metadata = jsonfield::record<Metadata2>(json, "metadata");
     m.createdAt = instant(json, "created_at");
     m.productName = text(json, "product_name");
     m.costAtSale = real(json, "cost_at_sale");
@@ -132,7 +132,7 @@ Json BillListModel::toJson() const
     return {{"id", value(id)}, {"bill_id", value(billId)}, {"product_id", value(productId)},
             {"quantity", value(quantity)}, {"unit_price", value(unitPrice)}, {"discount", value(discount)},
             {"tax", value(tax)}, {"total", value(total)}, {"store_id", value(storeId)},
-            {"metadata", jsonrecord::write(metadata)}, {"created_at", value(createdAt)},
+            {"metadata", jsonfield::value(metadata)}, {"created_at", value(createdAt)},
             {"product_name", value(productName)}, {"cost_at_sale", value(costAtSale)}};
 }
 
@@ -144,14 +144,14 @@ PaymentModel PaymentModel::fromJson(const Json &json)
 {
     return {text(json, "id"),     text(json, "bill_id"), text(json, "method"), real(json, "amount"),
             any(json, "transaction_reference"), instant(json, "created_at"), text(json, "store_id"),
-            jsonrecord::read<PayMetadata>(json, "metadata")};
+            jsonfield::record<PayMetadata>(json, "metadata")};
 }
 
 Json PaymentModel::toJson() const
 {
     return {{"id", value(id)}, {"bill_id", value(billId)}, {"method", value(method)}, {"amount", value(amount)},
             {"transaction_reference", value(transactionReference)}, {"created_at", value(createdAt)},
-            {"store_id", value(storeId)}, {"metadata", jsonrecord::write(metadata)}};
+            {"store_id", value(storeId)}, {"metadata", jsonfield::value(metadata)}};
 }
 
 RenderBillByIdModel RenderBillByIdModel::fromJson(const Json &json)

@@ -1,6 +1,6 @@
 #include "modules/bills/models/render_print2_model.h"
 
-#include "modules/bills/models/nested_record.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
@@ -19,7 +19,7 @@ Json RenderPrint2Model::Totals::toJson() const
 
 RenderPrint2Model::Result RenderPrint2Model::Result::fromJson(const Json &json)
 {
-    return {jsonfield::text(json, "mode"),        jsonrecord::read<Totals>(json, "totals"),
+    return {jsonfield::text(json, "mode"),        jsonfield::record<Totals>(json, "totals"),
             jsonfield::text(json, "bill_id"),     jsonfield::text(json, "drawer_id"),
             jsonfield::text(json, "sequence_id"), jsonfield::integer(json, "sequence_no"),
             jsonfield::integer(json, "invoice_no_seq"), jsonfield::text(json, "invoice_number")};
@@ -28,7 +28,7 @@ RenderPrint2Model::Result RenderPrint2Model::Result::fromJson(const Json &json)
 Json RenderPrint2Model::Result::toJson() const
 {
     using jsonfield::value;
-    return {{"mode", value(mode)},           {"totals", jsonrecord::write(totals)},
+    return {{"mode", value(mode)},           {"totals", jsonfield::value(totals)},
             {"bill_id", value(billId)},      {"drawer_id", value(drawerId)},
             {"sequence_id", value(sequenceId)}, {"sequence_no", value(sequenceNo)},
             {"invoice_no_seq", value(invoiceNoSeq)}, {"invoice_number", value(invoiceNumber)}};
@@ -48,7 +48,7 @@ RenderPrint2Model RenderPrint2Model::fromJson(const Json &json)
 {
     RenderPrint2Model model;
     model.ok = jsonfield::boolean(json, "ok");
-    model.result = jsonrecord::read<Result>(json, "result");
+    model.result = jsonfield::record<Result>(json, "result");
     if (const auto modes = jsonfield::any(json, "print_mode")) {
         if (!modes->is_array())
             throw ModelFormatError("print_mode is not a list");
@@ -60,7 +60,7 @@ RenderPrint2Model RenderPrint2Model::fromJson(const Json &json)
     }
     model.printEscposB64 = jsonfield::text(json, "print_escpos_b64");
     model.preview = jsonfield::text(json, "preview");
-    model.printer = jsonrecord::read<Printer>(json, "printer");
+    model.printer = jsonfield::record<Printer>(json, "printer");
     return model;
 }
 
@@ -70,8 +70,8 @@ Json RenderPrint2Model::toJson() const
     for (const QString &mode : printMode)
         modes.push_back(mode.toStdString());
     using jsonfield::value;
-    return {{"ok", value(ok)}, {"result", jsonrecord::write(result)}, {"print_mode", modes},
-            {"print_escpos_b64", value(printEscposB64)}, {"preview", value(preview)}, {"printer", jsonrecord::write(printer)}};
+    return {{"ok", value(ok)}, {"result", jsonfield::value(result)}, {"print_mode", modes},
+            {"print_escpos_b64", value(printEscposB64)}, {"preview", value(preview)}, {"printer", jsonfield::value(printer)}};
 }
 
 RenderPrint2Model renderPrint2ModelFromJson(const std::string &text)

@@ -23,18 +23,6 @@ std::optional<QDateTime> lenientDateTime(const Json &object, const char *key)
     return parseDateTime(raw->is_string() ? raw->get<std::string>() : raw->dump(), key);
 }
 
-template<class Record>
-QList<Record> recordsOf(const Json &answer)
-{
-    if (!answer.is_array())
-        throw ModelFormatError(std::string("the answer must be a list, not ") + answer.type_name());
-    QList<Record> records;
-    records.reserve(static_cast<qsizetype>(answer.size()));
-    for (const auto &element : answer)
-        records.append(Record::fromJson(requireObject(element, "a report row")));
-    return records;
-}
-
 } // namespace report_rows
 
 DailySales DailySales::fromJson(const Json &json)
@@ -188,15 +176,14 @@ ReportRows emptyRowsOf(const QString &key)
 
 ReportRows readRowsOf(const QString &key, const Json &answer)
 {
-    using report_rows::recordsOf;
     switch (reportKindOf(key)) {
-    case ReportKind::DailySales: return recordsOf<DailySales>(answer);
-    case ReportKind::HourlySales: return recordsOf<HourlySales>(answer);
-    case ReportKind::SalesByCategory: return recordsOf<SalesbyCategory>(answer);
-    case ReportKind::SalesByProduct: return recordsOf<SalesbyProduct>(answer);
-    case ReportKind::SalesByPayment: return recordsOf<SalesbyPaymentMethod>(answer);
-    case ReportKind::ClosedCash: return recordsOf<ClosedCash>(answer);
-    case ReportKind::SalesLog: return recordsOf<SalesLog>(answer);
+    case ReportKind::DailySales: return modelList<DailySales>(answer);
+    case ReportKind::HourlySales: return modelList<HourlySales>(answer);
+    case ReportKind::SalesByCategory: return modelList<SalesbyCategory>(answer);
+    case ReportKind::SalesByProduct: return modelList<SalesbyProduct>(answer);
+    case ReportKind::SalesByPayment: return modelList<SalesbyPaymentMethod>(answer);
+    case ReportKind::ClosedCash: return modelList<ClosedCash>(answer);
+    case ReportKind::SalesLog: return modelList<SalesLog>(answer);
     case ReportKind::Unknown: break;
     }
     return std::monostate();

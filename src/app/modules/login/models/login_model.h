@@ -1,7 +1,7 @@
 #pragma once
 
 #include "helpers/storages/permission.h"
-#include "helpers/utils/record_json.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QDateTime>
 #include <QList>
@@ -15,7 +15,6 @@ namespace orvek {
 // the same names elsewhere (verification, store profile) are distinct types.
 namespace login {
 
-using recordjson::Json;
 
 struct AppMetadata
 {
@@ -111,8 +110,8 @@ struct LoginModel
     std::optional<login::User> user;
     QList<login::Store> stores;
 
-    static LoginModel fromJson(const recordjson::Json &json);
-    recordjson::Json toJson() const;
+    static LoginModel fromJson(const Json &json);
+    Json toJson() const;
 };
 
 // Raises on text that is not JSON, on a top level that is not an object and on a

@@ -16,34 +16,12 @@ Json Column::toJson() const
 
 DefaultConfig DefaultConfig::fromJson(const Json &json)
 {
-    DefaultConfig config;
-    if (const auto columns = any(json, "columns")) {
-        if (!columns->is_array())
-            throw ModelFormatError("\"columns\" must be a list");
-        for (const auto &column : *columns)
-            config.columns.append(Column::fromJson(requireObject(column, "a column")));
-    }
-    if (const auto groupBy = any(json, "group_by")) {
-        if (!groupBy->is_array())
-            throw ModelFormatError("\"group_by\" must be a list");
-        for (const auto &field : *groupBy) {
-            if (!field.is_string())
-                throw ModelFormatError("\"group_by\" must hold texts");
-            config.groupBy.append(QString::fromStdString(field.get<std::string>()));
-        }
-    }
-    return config;
+    return {recordList<Column>(json, "columns"), textList(json, "group_by")};
 }
 
 Json DefaultConfig::toJson() const
 {
-    Json columnList = Json::array();
-    for (const auto &column : columns)
-        columnList.push_back(column.toJson());
-    Json fields = Json::array();
-    for (const auto &field : groupBy)
-        fields.push_back(field.toStdString());
-    return {{"columns", std::move(columnList)}, {"group_by", std::move(fields)}};
+    return {{"columns", value(columns)}, {"group_by", value(groupBy)}};
 }
 
 ReportTemplateModel ReportTemplateModel::fromJson(const Json &json)
@@ -53,8 +31,7 @@ ReportTemplateModel ReportTemplateModel::fromJson(const Json &json)
     model.key = text(json, "key");
     model.name = text(json, "name");
     model.baseSource = text(json, "base_source");
-    if (const auto config = any(json, "default_config"))
-        model.defaultConfig = DefaultConfig::fromJson(requireObject(*config, "\"default_config\""));
+    model.defaultConfig = record<DefaultConfig>(json, "default_config");
     model.createdAt = dateTime(json, "created_at");
     return model;
 }
@@ -65,7 +42,7 @@ Json ReportTemplateModel::toJson() const
             {"key", value(key)},
             {"name", value(name)},
             {"base_source", value(baseSource)},
-            {"default_config", defaultConfig ? defaultConfig->toJson() : Json()},
+            {"default_config", value(defaultConfig)},
             {"created_at", value(createdAt)}};
 }
 

@@ -2,29 +2,29 @@
 
 namespace orvek {
 
-using namespace recordjson;
+using namespace jsonfield;
 
 AuthPermissionModel AuthPermissionModel::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "AuthPermissionModel");
-    return AuthPermissionModel{optText(o, "id"), optText(o, "code"), optText(o, "name"),
-                               optText(o, "description"), optDateTime(o, "created_at")};
+    return AuthPermissionModel{text(o, "id"), text(o, "code"), text(o, "name"),
+                               text(o, "description"), dateTime(o, "created_at")};
 }
 
 Json AuthPermissionModel::toJson() const
 {
     Json json = Json::object();
-    json["id"] = recordjson::toJson(id);
-    json["code"] = recordjson::toJson(code);
-    json["name"] = recordjson::toJson(name);
-    json["description"] = recordjson::toJson(description);
-    json["created_at"] = recordjson::toJson(createdAt);
+    json["id"] = jsonfield::value(id);
+    json["code"] = jsonfield::value(code);
+    json["name"] = jsonfield::value(name);
+    json["description"] = jsonfield::value(description);
+    json["created_at"] = jsonfield::value(createdAt);
     return json;
 }
 
 QList<AuthPermissionModel> authPermissionModelFromJson(const QString &text)
 {
-    return recordListFromText<AuthPermissionModel>(text);
+    return parseModelList<AuthPermissionModel>(text);
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/record_json.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,8 +18,8 @@ struct AuthPermissionModel
     std::optional<QString> description;
     std::optional<QDateTime> createdAt;
 
-    static AuthPermissionModel fromJson(const recordjson::Json &json);
-    recordjson::Json toJson() const;
+    static AuthPermissionModel fromJson(const Json &json);
+    Json toJson() const;
 };
 
 QList<AuthPermissionModel> authPermissionModelFromJson(const QString &text);

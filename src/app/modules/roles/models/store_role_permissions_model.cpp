@@ -2,28 +2,28 @@
 
 namespace orvek {
 
-using namespace recordjson;
+using namespace jsonfield;
 
 StoreRolePermissionsModel StoreRolePermissionsModel::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "StoreRolePermissionsModel");
-    return StoreRolePermissionsModel{optText(o, "store_role_id"), optText(o, "permission_id"),
-                                     optBool(o, "allowed"), optDateTime(o, "created_at")};
+    return StoreRolePermissionsModel{text(o, "store_role_id"), text(o, "permission_id"),
+                                     boolean(o, "allowed"), dateTime(o, "created_at")};
 }
 
 Json StoreRolePermissionsModel::toJson() const
 {
     Json json = Json::object();
-    json["store_role_id"] = recordjson::toJson(storeRoleId);
-    json["permission_id"] = recordjson::toJson(permissionId);
-    json["allowed"] = recordjson::toJson(allowed);
-    json["created_at"] = recordjson::toJson(createdAt);
+    json["store_role_id"] = jsonfield::value(storeRoleId);
+    json["permission_id"] = jsonfield::value(permissionId);
+    json["allowed"] = jsonfield::value(allowed);
+    json["created_at"] = jsonfield::value(createdAt);
     return json;
 }
 
 QList<StoreRolePermissionsModel> storeRolePermissionsModelFromJson(const QString &text)
 {
-    return recordListFromText<StoreRolePermissionsModel>(text);
+    return parseModelList<StoreRolePermissionsModel>(text);
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/record_json.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,8 +17,8 @@ struct StoreRolePermissionsModel
     std::optional<bool> allowed;
     std::optional<QDateTime> createdAt;
 
-    static StoreRolePermissionsModel fromJson(const recordjson::Json &json);
-    recordjson::Json toJson() const;
+    static StoreRolePermissionsModel fromJson(const Json &json);
+    Json toJson() const;
 };
 
 QList<StoreRolePermissionsModel> storeRolePermissionsModelFromJson(const QString &text);

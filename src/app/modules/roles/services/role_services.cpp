@@ -20,7 +20,7 @@ QCoro::Task<std::optional<QList<AuthPermissionModel>>> RoleServices::fetchPermis
         QueryBuilder query = client().from(QString::fromLatin1("auth_permissions"));
         query.select().order(QString::fromLatin1("created_at"), false, false);
         const Json rows = co_await query.execute();
-        co_return recordjson::recordsOf<AuthPermissionModel>(rows);
+        co_return modelList<AuthPermissionModel>(rows);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -36,7 +36,7 @@ QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> RoleServices::fetch
         QueryBuilder query = client().from(QString::fromLatin1("store_role_permissions"));
         query.select().eq(QString::fromLatin1("store_role_id"), roleId);
         const Json rows = co_await query.execute();
-        co_return recordjson::recordsOf<StoreRolePermissionsModel>(rows);
+        co_return modelList<StoreRolePermissionsModel>(rows);
     } catch (...) {
         failure = std::current_exception();
     }

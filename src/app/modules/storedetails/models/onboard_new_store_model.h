@@ -18,7 +18,7 @@ struct OnboardNewStoreModel
     std::optional<bool> ownerMemberCreated;
     std::optional<QString> mobileNumber;
 
-    // Throws std::invalid_argument for a body that is no object or a field of the wrong kind.
+    // Throws ModelFormatError for a body that is no object or a field of the wrong kind.
     static OnboardNewStoreModel fromJson(const nlohmann::ordered_json &json);
 };
 

@@ -2,28 +2,28 @@
 
 namespace orvek {
 
-using namespace recordjson;
+using namespace jsonfield;
 
 namespace storeprofile {
 
 Metadata Metadata::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "Metadata");
-    return Metadata{optText(o, "logo"),    optText(o, "email"),         optText(o, "tax_id"),
-                    optText(o, "upi_id"),  optText(o, "website"),       optText(o, "merchant_name"),
-                    optText(o, "mobile_number")};
+    return Metadata{text(o, "logo"),    text(o, "email"),         text(o, "tax_id"),
+                    text(o, "upi_id"),  text(o, "website"),       text(o, "merchant_name"),
+                    text(o, "mobile_number")};
 }
 
 Json Metadata::toJson() const
 {
     Json json = Json::object();
-    json["logo"] = recordjson::toJson(logo);
-    json["email"] = recordjson::toJson(email);
-    json["tax_id"] = recordjson::toJson(taxId);
-    json["upi_id"] = recordjson::toJson(upiId);
-    json["website"] = recordjson::toJson(website);
-    json["merchant_name"] = recordjson::toJson(merchantName);
-    json["mobile_number"] = recordjson::toJson(mobileNumber);
+    json["logo"] = jsonfield::value(logo);
+    json["email"] = jsonfield::value(email);
+    json["tax_id"] = jsonfield::value(taxId);
+    json["upi_id"] = jsonfield::value(upiId);
+    json["website"] = jsonfield::value(website);
+    json["merchant_name"] = jsonfield::value(merchantName);
+    json["mobile_number"] = jsonfield::value(mobileNumber);
     return json;
 }
 
@@ -31,35 +31,35 @@ Store Store::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "Store");
     Store store;
-    store.id = optText(o, "id");
-    store.brandId = anyValue(o, "brand_id");
-    store.name = optText(o, "name");
-    store.location = optText(o, "location");
-    store.signupSource = optText(o, "signup_source");
-    store.createdAt = anyValue(o, "created_at");
-    store.metadata = optRecord<Metadata>(o, "metadata");
-    store.legalName = anyValue(o, "legal_name");
-    store.taxId = optText(o, "tax_id");
-    store.address = optText(o, "address");
-    store.phone = optText(o, "phone");
-    store.email = anyValue(o, "email");
+    store.id = text(o, "id");
+    store.brandId = any(o, "brand_id").value_or(Json());
+    store.name = text(o, "name");
+    store.location = text(o, "location");
+    store.signupSource = text(o, "signup_source");
+    store.createdAt = any(o, "created_at").value_or(Json());
+    store.metadata = record<Metadata>(o, "metadata");
+    store.legalName = any(o, "legal_name").value_or(Json());
+    store.taxId = text(o, "tax_id");
+    store.address = text(o, "address");
+    store.phone = text(o, "phone");
+    store.email = any(o, "email").value_or(Json());
     return store;
 }
 
 Json Store::toJson() const
 {
     Json json = Json::object();
-    json["id"] = recordjson::toJson(id);
+    json["id"] = jsonfield::value(id);
     json["brand_id"] = brandId;
-    json["name"] = recordjson::toJson(name);
-    json["location"] = recordjson::toJson(location);
-    json["signup_source"] = recordjson::toJson(signupSource);
+    json["name"] = jsonfield::value(name);
+    json["location"] = jsonfield::value(location);
+    json["signup_source"] = jsonfield::value(signupSource);
     json["created_at"] = createdAt;
-    json["metadata"] = recordjson::toJson(metadata);
+    json["metadata"] = jsonfield::value(metadata);
     json["legal_name"] = legalName;
-    json["tax_id"] = recordjson::toJson(taxId);
-    json["address"] = recordjson::toJson(address);
-    json["phone"] = recordjson::toJson(phone);
+    json["tax_id"] = jsonfield::value(taxId);
+    json["address"] = jsonfield::value(address);
+    json["phone"] = jsonfield::value(phone);
     json["email"] = email;
     return json;
 }
@@ -69,17 +69,17 @@ Json Store::toJson() const
 StoreModel StoreModel::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "StoreModel");
-    return StoreModel{optBool(o, "success"), optText(o, "message"),
-                      optRecord<storeprofile::Store>(o, "store"), optText(o, "mobile_number")};
+    return StoreModel{boolean(o, "success"), text(o, "message"),
+                      record<storeprofile::Store>(o, "store"), text(o, "mobile_number")};
 }
 
 Json StoreModel::toJson() const
 {
     Json json = Json::object();
-    json["success"] = recordjson::toJson(success);
-    json["message"] = recordjson::toJson(message);
-    json["store"] = recordjson::toJson(store);
-    json["mobile_number"] = recordjson::toJson(mobileNumber);
+    json["success"] = jsonfield::value(success);
+    json["message"] = jsonfield::value(message);
+    json["store"] = jsonfield::value(store);
+    json["mobile_number"] = jsonfield::value(mobileNumber);
     return json;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/utils/record_json.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QString>
 #include <optional>
@@ -11,7 +11,6 @@ namespace orvek {
 // are the profile's own records, not the sign-in answer's or the catalogue's.
 namespace storeprofile {
 
-using recordjson::Json;
 
 struct Metadata
 {
@@ -55,8 +54,8 @@ struct StoreModel
     std::optional<storeprofile::Store> store;
     std::optional<QString> mobileNumber;
 
-    static StoreModel fromJson(const recordjson::Json &json);
-    recordjson::Json toJson() const;
+    static StoreModel fromJson(const Json &json);
+    Json toJson() const;
 };
 
 } // namespace orvek

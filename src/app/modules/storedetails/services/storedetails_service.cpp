@@ -22,7 +22,7 @@ QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
         const HeaderList headers;
         const FunctionResponse response = co_await functions.invoke(name, noBody, method, headers);
         if (!response.data.is_object())
-            throw recordjson::FieldTypeError("the store profile is not a JSON object");
+            throw ModelFormatError("the store profile is not a JSON object");
         co_return StoreModel::fromJson(response.data);
     } catch (const FunctionException &error) {
         failure = std::current_exception();

@@ -33,11 +33,6 @@ QCoro::Task<QString> requireStoreId()
     co_return *storeId;
 }
 
-Json textOrNull(const std::optional<QString> &value)
-{
-    return value ? Json(value->toStdString()) : Json();
-}
-
 } // namespace
 
 QCoro::Task<std::optional<StoreSettingsModel>> StoresettingsService::fetchStoreSettings()
@@ -84,7 +79,7 @@ QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
                             : Json::object();
         metadata["merchant_name"] = fields.merchantName.toStdString();
         metadata["upi_id"] = fields.upiId.toStdString();
-        metadata["logo"] = textOrNull(fields.logo);
+        metadata["logo"] = jsonfield::value(fields.logo);
         metadata["website"] = fields.website.toStdString();
 
         const Json values{{"id", storeId.toStdString()},

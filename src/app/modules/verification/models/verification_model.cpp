@@ -1,37 +1,20 @@
 #include "modules/verification/models/verification_model.h"
 
-#include <stdexcept>
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
-namespace {
-
-std::optional<QString> optionalText(const nlohmann::ordered_json &json, const char *key)
-{
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
-    return QString::fromStdString(it->get<std::string>());
-}
-
-} // namespace
-
 VerificationModel VerificationModel::fromJson(const nlohmann::ordered_json &json)
 {
-    if (!json.is_object())
-        throw std::invalid_argument("the verification answer is not an object");
+    using namespace jsonfield;
+    const Json &o = requireObject(json, "the verification answer");
     VerificationModel model;
-    model.message = optionalText(json, "message");
-    model.accessToken = optionalText(json, "access_token");
-    model.refreshToken = optionalText(json, "refresh_token");
-    const auto user = json.find("user");
-    if (user != json.end() && !user->is_null()) {
-        if (!user->is_object())
-            throw std::invalid_argument("\"user\" is not an object");
-        model.user = VerificationUser{optionalText(*user, "id"), optionalText(*user, "aud"), optionalText(*user, "role"),
-                                      optionalText(*user, "email"), optionalText(*user, "phone")};
+    model.message = text(o, "message");
+    model.accessToken = text(o, "access_token");
+    model.refreshToken = text(o, "refresh_token");
+    if (const auto user = any(o, "user")) {
+        const Json &u = requireObject(*user, "\"user\"");
+        model.user = VerificationUser{text(u, "id"), text(u, "aud"), text(u, "role"), text(u, "email"), text(u, "phone")};
     }
     return model;
 }

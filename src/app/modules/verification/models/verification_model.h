@@ -24,7 +24,7 @@ struct VerificationModel
     std::optional<QString> refreshToken;
     std::optional<VerificationUser> user;
 
-    // Throws std::invalid_argument when a known key holds a value of another kind.
+    // Throws ModelFormatError when a known key holds a value of another kind.
     static VerificationModel fromJson(const nlohmann::ordered_json &json);
 };
 

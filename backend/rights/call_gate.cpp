@@ -1,0 +1,46 @@
+#include "backend/rights/call_gate.h"
+
+#include "backend/rights/refusal.h"
+#include "backend/rpc/registry.h"
+
+namespace orvek::backend::rights {
+
+void checkCall(const CallRights &rights, MemberAccess &member, const std::string &name)
+{
+    const std::string action = "call " + name;
+    switch (rights.audience) {
+    case CallRights::Audience::Undeclared:
+        throw refusal(Rule{}, action);
+    case CallRights::Audience::Anyone:
+        return;
+    case CallRights::Audience::AnySession:
+        if (member.isMember())
+            member.require(rights.rule, action);
+        return;
+    case CallRights::Audience::Members:
+        if (!member.isMember())
+            throw ApiError(401, "42501", "permission denied for function " + name + ": no store is signed in");
+        member.require(rights.rule, action);
+        return;
+    }
+}
+
+} // namespace orvek::backend::rights
+
+namespace orvek::backend::rpc {
+
+void CallContext::requireVariant(const std::string &name) const
+{
+    const rights::Rule *rule = rights ? rights->variant(name) : nullptr;
+    const std::string action = "call " + procedure + " (" + name + ")";
+    if (!rule || !member)
+        throw rights::refusal(rights::Rule{}, action);
+    member->require(*rule, action);
+}
+
+bool CallContext::declaresVariant(const std::string &name) const
+{
+    return rights && rights->variant(name);
+}
+
+} // namespace orvek::backend::rpc

@@ -1,0 +1,105 @@
+#include "backend/rights/member_access.h"
+
+#include "backend/db/database.h"
+#include "backend/http/api_error.h"
+#include "backend/rights/refusal.h"
+
+namespace orvek::backend::rights {
+
+using Json = nlohmann::ordered_json;
+
+namespace member_access_detail {
+
+bool flag(const Json &row, const char *column)
+{
+    const auto it = row.find(column);
+    return it != row.end() && it->is_number_integer() && it->get<std::int64_t>() != 0;
+}
+
+std::string text(const Json &row, const char *column)
+{
+    const auto it = row.find(column);
+    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+} // namespace member_access_detail
+
+const MemberAccess::Member &MemberAccess::member()
+{
+    using namespace member_access_detail;
+    if (m_member)
+        return *m_member;
+    Member loaded;
+    if (m_caller.hasStore() && !m_caller.memberId.empty()) {
+        const auto rows = m_db.query("SELECT role_id, is_active, is_owner FROM store_members WHERE id = ? AND store_id = ?",
+                                     {m_caller.memberId, m_caller.storeId});
+        if (!rows.empty() && flag(rows.front(), "is_active")) {
+            loaded.live = true;
+            const std::string roleId = text(rows.front(), "role_id");
+            // The store's owner, and whoever holds the owner's role, may do everything,
+            // even what the catalogue gained after the role's grants were written.
+            loaded.owner = flag(rows.front(), "is_owner")
+                           || (!roleId.empty()
+                               && !m_db.query("SELECT 1 FROM store_members WHERE store_id = ? AND is_owner = 1 "
+                                              "AND is_active = 1 AND role_id = ?",
+                                              {m_caller.storeId, roleId})
+                                       .empty());
+            if (!loaded.owner && !roleId.empty()) {
+                for (const auto &row : m_db.query(
+                         "SELECT p.code FROM store_role_permissions g "
+                         "JOIN store_roles r ON r.id = g.store_role_id AND r.store_id = g.store_id "
+                         "JOIN auth_permissions p ON p.id = g.permission_id "
+                         "WHERE g.store_role_id = ? AND g.store_id = ? AND g.allowed = 1",
+                         {roleId, m_caller.storeId}))
+                    loaded.permissions.insert(text(row, "code"));
+            }
+        }
+    }
+    m_member = std::move(loaded);
+    return *m_member;
+}
+
+void MemberAccess::requireLiveSession()
+{
+    if (!m_caller.hasStore())
+        return;
+    if (!member().live)
+        throw ApiError(401, "PGRST301", "JWT invalid: the member of this session was removed or deactivated",
+                       "The session has ended; sign in again.");
+}
+
+bool MemberAccess::isOwner()
+{
+    return member().live && member().owner;
+}
+
+bool MemberAccess::holds(const std::string &permission)
+{
+    const Member &m = member();
+    return m.live && (m.owner || m.permissions.count(permission) > 0);
+}
+
+bool MemberAccess::meets(const Rule &rule)
+{
+    switch (rule.kind) {
+    case Rule::Kind::Undeclared:
+    case Rule::Kind::Nobody:
+        return false;
+    case Rule::Kind::AnyMember:
+        return member().live;
+    case Rule::Kind::AnyOf:
+        for (const auto &permission : rule.codes)
+            if (holds(permission))
+                return true;
+        return false;
+    }
+    return false;
+}
+
+void MemberAccess::require(const Rule &rule, const std::string &action)
+{
+    if (!meets(rule))
+        throw refusal(rule, action);
+}
+
+} // namespace orvek::backend::rights
