@@ -11,6 +11,7 @@
 #include "helpers/utils/embedded_backend.h"
 #include "helpers/utils/env_config.h"
 #include "modules/billing/models/upi_qr_image.h"
+#include "modules/login/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
@@ -67,6 +68,7 @@ bool connectBackend()
     BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
                               EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
     keepStoredTokensInStep();
+    signOutWhenSessionEnds();
     return true;
 }
 
