@@ -2,6 +2,7 @@
 // local midnight, a refund, a deleted bill, another store's bill, a closed cash
 // sequence; each report key over a few ranges is one row of a table.
 #include "support/test_backend.h"
+#include "support/signin_seed.h"
 #include "support/test_http.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +306,34 @@ TEST_F(ReportAggregate, RefusesOtherStoresCallersAndBadDates)
     const auto theirs = asOther.post(kRpc, with("p_store_id", nullptr));
     ASSERT_EQ(theirs.status, 200);
     EXPECT_EQ(theirs.json(), json::parse(R"([{"date":"2026-03-05","bills":1,"sales":70.0,"tax":7.0,"total":77.0}])"));
+}
+
+TEST_F(ReportAggregate, TheCallerNeedsToViewReportsOrCharts)
+{
+    seedShop();
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> codes;
+        int status;
+    };
+    const Case cases[] = {
+        {"a cashier", {"pos.sale"}, 403},
+        {"reports", {"reports.view"}, 200},
+        {"charts", {"charts.view"}, 200},
+        {"exporting without viewing", {"reports.export", "charts.export", "reports.run"}, 403},
+        {"no role at all", {}, 403},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto staff = backend.addMember(shop, c.codes.empty() ? std::string() : makeRole(backend, shop.storeId, c.codes));
+        const auto answer = backend.clientFor(staff)->post(
+            kRpc, json{{"p_store_id", shop.storeId}, {"p_template_key", "daily_sales_summary"},
+                       {"p_date_from", "2026-03-04"}, {"p_date_to", "2026-03-04"}, {"p_filter", json::object()}});
+        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+        if (c.status == 200)
+            EXPECT_EQ(answer.json().size(), 1u);
+    }
 }
 
 TEST_F(ReportAggregate, TemplatesAreSeededForEverySignedInCaller)
