@@ -95,8 +95,8 @@ struct ShopYear
         installSecureStore(
             std::make_shared<EncryptedFileStore>(storeFolder.path(), EncryptedFileStore::KeyLocation::FileOnly));
         auto &client = BackendClient::initialize(backend.url().toString(), backend.anonKey());
-        orvek::testing::awaitTask(client.auth().setSession(QString::fromStdString(shop.refreshToken)));
-        orvek::testing::awaitTask(SecureStorage::saveStoreId(QString::fromStdString(store)));
+        orvek::test::awaitTask(client.auth().setSession(QString::fromStdString(shop.refreshToken)));
+        orvek::test::awaitTask(SecureStorage::saveStoreId(QString::fromStdString(store)));
     }
 
     ~ShopYear() { installSecureStore(nullptr); }
@@ -240,7 +240,7 @@ void yearCharted(benchmark::State &state)
                                         }});
     controller.getArguments(QVariant::fromValue(daily));
     controller.pickFrom("2025-03-01");
-    orvek::testing::awaitTask(controller.fetchAllReports(QStringLiteral("daily_sales_summary")));
+    orvek::test::awaitTask(controller.fetchAllReports(QStringLiteral("daily_sales_summary")));
     auto rows = controller.rows();
     QGraphicsScene scene;
     auto *chart = new QChart;
