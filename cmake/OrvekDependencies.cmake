@@ -1,7 +1,7 @@
 # Every library comes from Debian 12's packages (scripts/install-deps).
 find_package(Qt6 6.4 REQUIRED COMPONENTS
   Core Gui Network Qml Quick QuickControls2 HttpServer Concurrent Test QuickTest
-  Multimedia Bluetooth SerialPort Charts Svg)
+  Multimedia Bluetooth SerialPort Charts Svg Widgets)
 find_package(QCoro6 REQUIRED COMPONENTS Core Network Qml)
 find_package(nlohmann_json 3.10 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)

@@ -3,6 +3,7 @@
 #include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/loyalty_calc_points.h"
+#include "backend/rpc/report_aggregate_generic.h"
 #include "backend/rpc/store_payment_methods.h"
 
 namespace orvek::backend::rpc {
@@ -27,6 +28,10 @@ void registerProcedures(Registry &registry)
                  {{"p_store_id", Type::Uuid}});
     registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members(),
                  {{"p_store_id", Type::Uuid}, {"p_amount", Type::Numeric}});
+    registry.add("report_aggregate_generic", reportAggregateGeneric,
+                 rights::members(rights::anyOf({"reports.view", "charts.view"})),
+                 {{"p_store_id", Type::Uuid}, {"p_template_key", Type::Text}, {"p_date_from", Type::Text},
+                  {"p_date_to", Type::Text}, {"p_filter", Type::Json}});
 }
 
 } // namespace orvek::backend::rpc

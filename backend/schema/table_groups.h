@@ -19,5 +19,6 @@ std::vector<Table> printTemplateTables();
 std::vector<Table> cashTables();
 std::vector<Table> orderTables();
 std::vector<Table> signupTables();
+std::vector<Table> reportTables();
 
 } // namespace orvek::backend::schema

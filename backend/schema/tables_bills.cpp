@@ -13,14 +13,16 @@ std::vector<Table> billTables()
                             numeric("tax").defaults(0), numeric("total").defaults(0),
                             uuid("store_id").required().ref("stores", "CASCADE"), json("metadata"), createdAt(),
                             text("product_name"), numeric("cost_at_sale")},
-                .indexes = {{"bill_id"}, {"store_id"}},
+                // Holds what the sales reports add up, so they read no line rows.
+                .indexes = {{"bill_id", "store_id", "product_id", "quantity", "tax", "total", "product_name"}, {"store_id"}},
                 .rights = rights::writtenByHandlersOnly()};
 
     Table payments{.name = "payments",
                    .columns = {uuidKey(), uuid("bill_id").required().ref("bills", "CASCADE"), text("method"),
                                numeric("amount").defaults(0), json("transaction_reference"), createdAt(),
                                uuid("store_id").required().ref("stores", "CASCADE"), json("metadata")},
-                   .indexes = {{"bill_id"}, {"store_id"}},
+                   // Holds what the payment report adds up, so it reads no payment rows.
+                   .indexes = {{"bill_id", "store_id", "method", "amount"}, {"store_id"}},
                    .rights = rights::writtenByHandlersOnly()};
 
     Table counters{.name = "invoice_counters",

@@ -4,13 +4,14 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 3; }
+int version() { return 4; }
 
 void apply(db::Database &db)
 {
     seedPrintTemplates(db);
     seedPermissions(db);
     seedPaymentMethods(db);
+    seedReportTemplates(db);
 }
 
 } // namespace orvek::backend::seed

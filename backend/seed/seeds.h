@@ -15,5 +15,7 @@ void apply(db::Database &db);
 void seedPrintTemplates(db::Database &db);
 // The payment methods stores choose from (cash, card, UPI, loyalty points, ...).
 void seedPaymentMethods(db::Database &db);
+// The report templates: one per aggregation "report_aggregate_generic" knows.
+void seedReportTemplates(db::Database &db);
 
 } // namespace orvek::backend::seed

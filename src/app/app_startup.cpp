@@ -16,7 +16,7 @@
 #include "routes/app_pages.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -74,7 +74,8 @@ bool connectBackend()
 
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
-    QGuiApplication app(argc, argv);
+    // Charts draw through the widget module's scene, which needs a QApplication.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvek"));
     QCoreApplication::setApplicationName(QStringLiteral("orvek-pos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));

@@ -1,7 +1,9 @@
 // Store confinement over every store table the schema declares, including
 // the ones feature work adds later: a row of store B is made in each table,
 // then B's member of store A tries to read, change and delete them with no
-// filter and with filters naming store B.
+// filter and with filters naming store B. Shared catalogues are read by every
+// signed-in caller and changed by none; procedures that name a store refuse
+// any store but the caller's.
 #include "sample_rows.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -81,6 +83,114 @@ TEST(EveryStoreTable, IsConfinedToTheCallersStore)
         asA.del(QString::fromStdString("/rest/v1/" + (*it)->name));
     for (const Table *table : covered)
         EXPECT_EQ(countOfB(*table), before[table->name]) << table->name;
+}
+
+// The whole table as text, in a stable order, to prove a refused write changed nothing.
+std::string contentsOf(TestBackend &backend, const Table &table)
+{
+    std::string out;
+    for (const auto &row : backend.sql("SELECT * FROM \"" + table.name + "\" ORDER BY rowid"))
+        out += row.dump() + "\n";
+    return out;
+}
+
+TEST(EveryCatalogueTable, IsReadByEverySignedInCallerAndChangedByNone)
+{
+    TestBackend backend;
+    // The owner meets every rule a store declares: if the owner cannot write, nobody can.
+    const auto owner = backend.createStoreWithMember("Shop A");
+    auto asOwner = backend.clientFor(owner);
+    auto anonymous = backend.anonymousClient();
+
+    size_t catalogues = 0;
+    for (const Table &table : tables()) {
+        if (table.access != Access::Catalogue)
+            continue;
+        ++catalogues;
+        SCOPED_TRACE(table.name);
+        const QString base = QString::fromStdString("/rest/v1/" + table.name);
+        const std::string before = contentsOf(backend, table);
+        const auto rowCount = backend.sql("SELECT count(*) AS n FROM \"" + table.name + "\"").front()["n"].get<std::int64_t>();
+
+        const auto read = asOwner->get(base + "?select=*");
+        ASSERT_EQ(read.status, 200) << read.body.toStdString();
+        EXPECT_EQ(static_cast<std::int64_t>(read.json().size()), rowCount);
+        const auto unsigned_ = anonymous->get(base + "?select=*");
+        EXPECT_TRUE(unsigned_.status >= 400 || unsigned_.json().empty()) << unsigned_.body.toStdString();
+
+        const Column *plain = nullptr;
+        for (const Column &column : table.columns)
+            if (!column.notNull && !column.hidden && !column.references) {
+                plain = &column;
+                break;
+            }
+        json copy = read.json().empty() ? json::object() : read.json().front();
+        if (table.hasColumn("id"))
+            copy.erase("id");
+        for (TestHttp *caller : {asOwner.get(), anonymous.get()}) {
+            EXPECT_GE(caller->post(base, copy).status, 400);
+            if (plain) {
+                EXPECT_GE(caller->patch(base, {{plain->name, nullptr}}).status, 400);
+            }
+            EXPECT_GE(caller->del(base).status, 400);
+        }
+        EXPECT_EQ(contentsOf(backend, table), before);
+    }
+    EXPECT_GE(catalogues, 1u);
+}
+
+// Every procedure that takes a store names the caller's own: another store's
+// id is refused outright, the caller's own is answered. Store B has a row in
+// every table so that a leak would have something to show.
+TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
+{
+    TestBackend backend;
+    const auto a = backend.createStoreWithMember("Shop A");
+    const auto b = backend.createStoreWithMember("Shop B");
+    SampleRows samplesOfB(backend, b.storeId);
+    for (const Table &table : tables())
+        if (table.access == Access::Store)
+            samplesOfB.seed(table);
+    auto asA = backend.clientFor(a);
+    auto asB = backend.clientFor(b);
+
+    struct Case
+    {
+        const char *procedure;
+        json body;                // without "p_store_id"
+        bool nothingOfA = false;  // A has no rows of what it answers: any row would be B's
+    };
+    const Case cases[] = {
+        {"report_aggregate_generic",
+         {{"p_template_key", "sales_log"}, {"p_date_from", "2000-01-01"}, {"p_date_to", "2100-12-31"},
+          {"p_filter", json::object()}},
+         true},
+        {"get_store_sale_payment_methods", json::object()},
+        {"get_store_refund_payment_methods", json::object()},
+        {"fn_loyalty_calc_points", {{"p_amount", 100.0}}},
+        {"api_get_print_payload", {{"p_kind", "guest_bill"}, {"p_identifiers", "{}"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.procedure);
+        const QString path = QString::fromLatin1("/rest/v1/rpc/") + c.procedure;
+        json naming = c.body;
+        naming["p_store_id"] = b.storeId;
+        const auto refused = asA->post(path, naming);
+        EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
+        EXPECT_EQ(refused.json().value("code", ""), "42501") << refused.body.toStdString();
+
+        naming["p_store_id"] = a.storeId;
+        const auto own = asA->post(path, naming);
+        EXPECT_EQ(own.status, 200) << own.body.toStdString();
+        EXPECT_EQ(own.body.indexOf(QByteArray::fromStdString(b.storeId)), -1) << own.body.toStdString();
+        if (c.nothingOfA) {
+            EXPECT_EQ(own.json(), json::array()) << own.body.toStdString();
+            // B's own call shows the rows that A's must not.
+            naming["p_store_id"] = b.storeId;
+            const auto theirs = asB->post(path, naming);
+            EXPECT_FALSE(theirs.json().empty()) << theirs.body.toStdString();
+        }
+    }
 }
 
 } // namespace

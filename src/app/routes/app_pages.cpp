@@ -2,6 +2,7 @@
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
+#include "modules/charts/bindings/charts_binding.h"
 #include "modules/devices/bindings/devices_binding.h"
 #include "modules/label_printer/bindings/label_printer_binding.h"
 #include "modules/terminal/bindings/terminal_binding.h"
@@ -9,9 +10,12 @@
 #include "modules/menu/bindings/menu_binding.h"
 #include "modules/accountsetup/bindings/accountsetup_binding.h"
 #include "modules/delete_account/bindings/delete_account_binding.h"
+#include "modules/execute_charts/bindings/execute_charts_binding.h"
+#include "modules/execute_report/bindings/execute_report_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/register/bindings/register_binding.h"
+#include "modules/reports/bindings/reports_binding.h"
 #include "modules/resetpin/bindings/resetpin_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
 #include "modules/login/bindings/login_binding.h"
@@ -59,7 +63,7 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/storesettings", "StoresettingsView"),
         notBuiltYet("/taxsettings", "TaxsettingsView"),
         notBuiltYet("/discountsettings", "DiscountsettingsView"),
-        notBuiltYet("/reports", "ReportsView"),
+        RouteEntry{"/reports", reportsBinding, "modules/reports/views/ReportsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/create-product", "CreateProductView"),
@@ -84,14 +88,16 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         notBuiltYet("/create-customer", "CreateCustomerView"),
         notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
-        notBuiltYet("/execute-report", "ExecuteReportView"),
+        RouteEntry{"/execute-report", executeReportBinding, "modules/execute_report/views/ExecuteReportView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/notifications", "NotificationsView"),
         notBuiltYet("/contact-support", "ContactSupportView"),
         notBuiltYet("/feedback", "FeedbackView"),
-        notBuiltYet("/charts", "ChartsView"),
+        RouteEntry{"/charts", chartsBinding, "modules/charts/views/ChartsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/print-templates", "PrintTemplatesView"),
         notBuiltYet("/create-print-template", "CreatePrintTemplateView"),
-        notBuiltYet("/execute-charts", "ExecuteChartsView"),
+        RouteEntry{"/execute-charts", executeChartsBinding, "modules/execute_charts/views/ExecuteChartsView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/label-printer", labelPrinterBinding, "modules/label_printer/views/LabelPrinterView.qml", {},

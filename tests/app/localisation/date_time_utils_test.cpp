@@ -138,6 +138,31 @@ TEST_F(StoreMoney, SymbolComesFromTheFirstSourceThatHasOne)
     }
 }
 
+TEST_F(StoreDates, AFormatterForManyValuesWritesWhatTheSingleCallsWrite)
+{
+    useSettings("en_US", "America/New_York");
+    controller->setDatetimeFormat("yyyy-MM-dd HH:mm");
+    const StoreDateFormatter formats;
+    EXPECT_EQ(formats.dateTime(utc(beforeDst)), formatStoreDateTime(utc(beforeDst)));
+    EXPECT_EQ(formats.dateTime(utc(afterDst)), "2026-03-08 03:30");
+    EXPECT_EQ(formats.date(utc(afterDst)), formatStoreDate(utc(afterDst)));
+
+    // A calendar day stays that day in any store zone; the instant of its midnight
+    // on this machine would fall on the day before, west of it.
+    struct Case
+    {
+        const char *zone;
+        const char *day;
+    };
+    const Case cases[] = {{"America/Los_Angeles", "5 Mar 2026"}, {"Pacific/Kiritimati", "5 Mar 2026"},
+                          {"Pacific/Pago_Pago", "5 Mar 2026"}, {"Mars/Olympus_Mons", "5 Mar 2026"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.zone);
+        useSettings("en_US", c.zone);
+        EXPECT_EQ(StoreDateFormatter().day(QDate(2026, 3, 5)), c.day);
+    }
+}
+
 TEST(DateFormattingInitialisation, RecordsEachLocaleOnceAndNeverFails)
 {
     ControllerRegistry::instance().clear();

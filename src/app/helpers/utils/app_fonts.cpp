@@ -23,22 +23,31 @@ const QStringList textFamilies = {
 
 } // namespace
 
+QStringList registerBundledFonts()
+{
+    static const QStringList registered = [] {
+        QStringList families;
+        QDirIterator it(QString::fromLatin1(bundledFonts), {QStringLiteral("*.ttf")}, QDir::Files);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0) {
+                qCWarning(lcFonts).noquote() << "Cannot load the bundled font" << path;
+                continue;
+            }
+            for (const auto &family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!families.contains(family))
+                    families.append(family);
+            }
+        }
+        return families;
+    }();
+    return registered;
+}
+
 QStringList registerAppFonts()
 {
-    QStringList registered;
-    QDirIterator it(QString::fromLatin1(bundledFonts), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) {
-            qCWarning(lcFonts).noquote() << "Cannot load the bundled font" << path;
-            continue;
-        }
-        for (const auto &family : QFontDatabase::applicationFontFamilies(id)) {
-            if (!registered.contains(family))
-                registered.append(family);
-        }
-    }
+    const QStringList registered = registerBundledFonts();
     QStringList families;
     for (const auto &family : textFamilies) {
         if (registered.contains(family))

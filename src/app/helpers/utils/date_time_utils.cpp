@@ -5,6 +5,7 @@
 #include "helpers/utils/icu_formatting.h"
 
 #include <QLoggingCategory>
+#include <QTimeZone>
 #include <chrono>
 
 Q_LOGGING_CATEGORY(lcStoreFormat, "orvek.format")
@@ -54,7 +55,7 @@ QString effectivePattern(const char *fallback, PatternKind kind)
 // In the store's locale; in the formatter's default locale when ICU does not know
 // the store's; with the default pattern when ICU refuses the stored one, since a
 // screen must always get a text.
-QString formatInStore(const QDateTime &time, const char *fallbackPattern, PatternKind kind)
+std::unique_ptr<icu_fmt::InstantFormatter> storeFormatter(const char *fallbackPattern, PatternKind kind)
 {
     const auto zone = currentZone();
     const QString pattern = effectivePattern(fallbackPattern, kind);
@@ -62,11 +63,36 @@ QString formatInStore(const QDateTime &time, const char *fallbackPattern, Patter
     if (!icu_fmt::isKnownLocale(locale))
         locale = QString::fromLatin1(defaultStoreLocale);
     QString error;
-    if (auto text = icu_fmt::formatInstant(time.toUTC(), pattern, locale, *zone, &error))
-        return *text;
+    if (auto formatter = icu_fmt::InstantFormatter::create(pattern, locale, *zone, &error))
+        return formatter;
     qCWarning(lcStoreFormat).noquote() << "Date pattern unusable, using the default:" << error;
-    return icu_fmt::formatInstant(time.toUTC(), QString::fromUtf8(fallbackPattern), locale, *zone)
-        .value_or(time.toUTC().toString(Qt::ISODate));
+    return icu_fmt::InstantFormatter::create(QString::fromUtf8(fallbackPattern), locale, *zone);
+}
+
+QString formatWith(const icu_fmt::InstantFormatter *formatter, const QDateTime &time)
+{
+    if (formatter) {
+        if (auto text = formatter->format(time.toUTC()))
+            return *text;
+    }
+    return time.toUTC().toString(Qt::ISODate);
+}
+
+QString formatInStore(const QDateTime &time, const char *fallbackPattern, PatternKind kind)
+{
+    const auto formatter = storeFormatter(fallbackPattern, kind);
+    return formatWith(formatter.get(), time);
+}
+
+QTimeZone currentQtZone()
+{
+    const auto *controller = settings();
+    if (controller && !controller->timeZone().isEmpty()) {
+        const QTimeZone zone(controller->timeZone().toUtf8());
+        if (zone.isValid())
+            return zone;
+    }
+    return QTimeZone::utc();
 }
 
 QString normalizeLocale(const QString &locale)
@@ -136,6 +162,33 @@ QString formatStoreDateTime(const QDateTime &time)
 QString formatStoreDate(const QDateTime &time)
 {
     return formatInStore(time, defaultDatePattern, PatternKind::Date);
+}
+
+struct StoreDateFormatter::Formats
+{
+    std::unique_ptr<icu_fmt::InstantFormatter> date = storeFormatter(defaultDatePattern, PatternKind::Date);
+    std::unique_ptr<icu_fmt::InstantFormatter> dateTime = storeFormatter(defaultDateTimePattern, PatternKind::DateTime);
+    QTimeZone zone = currentQtZone();
+};
+
+StoreDateFormatter::StoreDateFormatter() : formats_(std::make_unique<Formats>()) {}
+
+StoreDateFormatter::~StoreDateFormatter() = default;
+
+QString StoreDateFormatter::date(const QDateTime &time) const
+{
+    return formatWith(formats_->date.get(), time);
+}
+
+QString StoreDateFormatter::dateTime(const QDateTime &time) const
+{
+    return formatWith(formats_->dateTime.get(), time);
+}
+
+QString StoreDateFormatter::day(const QDate &day) const
+{
+    // Midday never leaves its day, whatever daylight saving does to the night.
+    return formatWith(formats_->date.get(), QDateTime(day, QTime(12, 0), formats_->zone));
 }
 
 QString storeIsoAt(qint64 microsecondsSinceEpoch)

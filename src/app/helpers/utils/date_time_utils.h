@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 // Dates, times and money in the store's regional settings. Every call reads the
@@ -17,6 +18,26 @@ inline constexpr auto moneyFallbackLocale = "en_IN";
 
 QString formatStoreDateTime(const QDateTime &time);
 QString formatStoreDate(const QDateTime &time);
+
+// The same texts for many values at once (a report's rows): the settings are read
+// and the formatters made once, when it is constructed.
+class StoreDateFormatter
+{
+public:
+    StoreDateFormatter();
+    ~StoreDateFormatter();
+    StoreDateFormatter(const StoreDateFormatter &) = delete;
+    StoreDateFormatter &operator=(const StoreDateFormatter &) = delete;
+
+    QString date(const QDateTime &time) const;     // as formatStoreDate
+    QString dateTime(const QDateTime &time) const; // as formatStoreDateTime
+    // A calendar day (a date without a time) as that same day, in the date pattern.
+    QString day(const QDate &day) const;
+
+private:
+    struct Formats;
+    std::unique_ptr<Formats> formats_;
+};
 
 // The current instant in the store's time zone, ISO 8601 with the zone offset
 // ("Z" in UTC, else "+0530"-style).

@@ -1,5 +1,7 @@
 #include "helpers/utils/icu_formatting.h"
 
+#include <QTimeZone>
+
 #include <unicode/decimfmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/fpositer.h>
@@ -74,28 +76,64 @@ bool isUtc(const icu::TimeZone &zone)
            || name == QLatin1String("GMT") || name == QLatin1String("Etc/GMT");
 }
 
-std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
-                                     const QString &locale, const icu::TimeZone &zone, QString *error)
+namespace detail {
+struct InstantFormat
+{
+    InstantFormat(const icu::UnicodeString &pattern, const icu::Locale &locale, UErrorCode &status)
+        : format(pattern, locale, status)
+    {
+    }
+    icu::SimpleDateFormat format;
+};
+} // namespace detail
+
+InstantFormatter::InstantFormatter(std::unique_ptr<detail::InstantFormat> format) : format_(std::move(format)) {}
+
+InstantFormatter::~InstantFormatter() = default;
+
+std::unique_ptr<InstantFormatter> InstantFormatter::create(const QString &pattern, const QString &locale,
+                                                           const icu::TimeZone &zone, QString *error)
 {
     UErrorCode status = U_ZERO_ERROR;
     // Stored patterns ("dd/MM/yyyy") mean Gregorian dates, also where ICU's default
     // calendar for the locale is another one (ar_SA: Islamic).
     icu::Locale gregorian = toLocale(locale);
     gregorian.setKeywordValue("calendar", "gregorian", status);
-    icu::SimpleDateFormat format(toIcu(pattern), gregorian, status);
+    auto format = std::make_unique<detail::InstantFormat>(toIcu(pattern), gregorian, status);
     if (U_FAILURE(status)) {
         setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
-        return std::nullopt;
+        return nullptr;
     }
-    format.setTimeZone(zone);
+    format->format.setTimeZone(zone);
+    std::unique_ptr<InstantFormatter> formatter(new InstantFormatter(std::move(format)));
+    formatter->pattern_ = pattern;
+    // ICU accepts some patterns ("jjjj") and refuses them only when formatting:
+    // try one instant now, so the caller falls back at once instead of per value.
+    if (!formatter->format(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()), error))
+        return nullptr;
+    return formatter;
+}
+
+std::optional<QString> InstantFormatter::format(const QDateTime &instant, QString *error) const
+{
+    UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString out;
     icu::FieldPositionIterator positions;
-    format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out, &positions, status);
+    format_->format.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), out, &positions, status);
     if (U_FAILURE(status)) {
-        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern, u_errorName(status)));
+        setError(error, QStringLiteral("pattern \"%1\" refused: %2").arg(pattern_, u_errorName(status)));
         return std::nullopt;
     }
     return fromIcu(out);
+}
+
+std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
+                                     const QString &locale, const icu::TimeZone &zone, QString *error)
+{
+    const auto formatter = InstantFormatter::create(pattern, locale, zone, error);
+    if (!formatter)
+        return std::nullopt;
+    return formatter->format(instant, error);
 }
 
 std::optional<QString> formatDecimal(double amount, const QString &pattern, const QString &locale,

@@ -19,6 +19,24 @@ std::unique_ptr<icu::TimeZone> timeZoneNamed(const QString &id);
 std::unique_ptr<icu::TimeZone> utcZone();
 bool isUtc(const icu::TimeZone &zone);
 
+namespace detail { struct InstantFormat; }
+
+// An LDML date pattern made ready once, for rendering many instants in one zone.
+class InstantFormatter
+{
+public:
+    // Nothing (and why in `error`) when ICU refuses the pattern or the locale.
+    static std::unique_ptr<InstantFormatter> create(const QString &pattern, const QString &locale,
+                                                    const icu::TimeZone &zone, QString *error = nullptr);
+    ~InstantFormatter();
+    std::optional<QString> format(const QDateTime &instant, QString *error = nullptr) const;
+
+private:
+    explicit InstantFormatter(std::unique_ptr<detail::InstantFormat> format);
+    std::unique_ptr<detail::InstantFormat> format_;
+    QString pattern_;
+};
+
 // `instant` rendered with an LDML date pattern in `zone`.
 std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,
                                      const QString &locale, const icu::TimeZone &zone,

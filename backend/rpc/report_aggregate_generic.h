@@ -1,0 +1,34 @@
+#pragma once
+
+#include "backend/rpc/registry.h"
+
+namespace orvek::backend::rpc {
+
+// "report_aggregate_generic": one report of the caller's store as an array of rows.
+//
+// Parameters: "p_store_id" (the caller's store, or null), "p_template_key",
+// "p_date_from" and "p_date_to" ("yyyy-MM-dd" or null for no bound: whole days of
+// the store's time zone, both included), "p_filter" (not used). Bills marked
+// "is_deleted" are left out; a refund counts its amounts negative, as the cash
+// sequence summary does. Money is summed in whole cents and answered as reals,
+// quantities as reals; date-times carry the store's UTC offset.
+//
+// Rows by key:
+//   "daily_sales_summary"  date, bills, sales (total - tax), tax, total; per local day
+//   "hourly_sales"         hour ("09:00"), bills, total; per hour of the local day
+//   "sales_by_category"    category_id, category_name ("Uncategorised" when none), qty, total;
+//                          by the product's current category, highest total first
+//   "sales_by_product"     product_id, product_name, qty, unit_price ((total - tax) / qty,
+//                          null when qty is 0), tax, total; highest total first
+//   "sales_by_payment"     payment_method (the method's label), bills, total; highest total first
+//   "closed_cash"          sequence_no, opened_at_local, closed_at_local, bills, total;
+//                          the cash sequences closed in the range, the bills each holds
+//   "sales_log"            date_local, bill_no, customer_name, transaction_type, tax, total;
+//                          one row per bill, oldest first
+// Any other key answers [].
+//
+// Refusals: 401 without a member's session, 403 for another store's "p_store_id",
+// 400 ("22007") for a date that is not "yyyy-MM-dd", 400 ("22023") for a start after the end.
+CallResult reportAggregateGeneric(CallContext &context);
+
+} // namespace orvek::backend::rpc

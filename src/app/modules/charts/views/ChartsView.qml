@@ -1,0 +1,7 @@
+import Orvek
+
+// The store's report templates; tapping one charts it.
+TemplateListPage {
+    screenTitle: "Charts"
+    icon: "chart"
+}

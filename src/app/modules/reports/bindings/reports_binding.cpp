@@ -1,0 +1,15 @@
+#include "modules/reports/bindings/reports_binding.h"
+
+#include "core/registry.h"
+#include "modules/reports/controllers/reports_controller.h"
+
+namespace orvek {
+
+QObject *reportsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<ReportsController>([] { return new ReportsController; });
+    return registry.find<ReportsController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,88 @@
+#include "modules/reports/services/report_service.h"
+
+#include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/service_failure.h"
+#include "helpers/storages/secure_storage.h"
+#include "helpers/token/auth_retry.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+namespace report_service {
+
+Json optionalText(const std::optional<QString> &text)
+{
+    return text ? Json(text->toStdString()) : Json();
+}
+
+// A refusal's log line is the service convention's; anything else gets the
+// operation's own wording.
+void reportFailure(const std::exception &error, const QString &operation, const QString &otherwise,
+                   const QString &context)
+{
+    const bool refused = dynamic_cast<const PostgrestException *>(&error) != nullptr;
+    qCWarning(lcServices).noquote() << (refused ? serviceFailureLogLine(operation, error)
+                                                : otherwise + errorText(error));
+    ExceptionReporter::reportError(error, QString(), context);
+}
+
+} // namespace report_service
+
+QCoro::Task<std::optional<QList<ReportTemplateModel>>> ReportService::getReportTemplates() const
+{
+    const QString operation = QStringLiteral("getReportTemplates");
+    BackendClient *client = client_;
+    try {
+        auto read = withAuthRetry<Json>(operation, [client] {
+            return client->from(QStringLiteral("report_templates")).select().order(QStringLiteral("name")).execute();
+        });
+        const Json rows = co_await read;
+        co_return reportTemplateModelFromJson(rows.dump());
+    } catch (const std::exception &error) {
+        report_service::reportFailure(error, operation, QStringLiteral("Error fetching report templates: "), operation);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString> dateFrom,
+                                                           std::optional<QString> dateTo, QString key) const
+{
+    const QString operation = QStringLiteral("getReportsFromView");
+    BackendClient *client = client_;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        const Json params{{"p_store_id", report_service::optionalText(storeId)},
+                          {"p_template_key", key.toStdString()},
+                          {"p_date_from", report_service::optionalText(dateFrom)},
+                          {"p_date_to", report_service::optionalText(dateTo)},
+                          {"p_filter", Json::object()}};
+        auto call = withAuthRetry<Json>(operation, [client, params] {
+            return client->rpc(QStringLiteral("report_aggregate_generic"), params);
+        });
+        const Json answer = co_await call;
+        co_return parseResponseByType(key, answer);
+    } catch (const std::exception &error) {
+        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
+                                      QStringLiteral("getReportsFromView baseSource: ") + key);
+    }
+    co_return ReportFetch{emptyRowsOf(key), true};
+}
+
+ReportFetch ReportService::parseResponseByType(const QString &key, const Json &answer)
+{
+    if (reportKindOf(key) == ReportKind::Unknown) {
+        qCWarning(lcServices).noquote() << QStringLiteral("Unknown report key: ") + key;
+        return {std::monostate(), false};
+    }
+    try {
+        return {readRowsOf(key, answer), false};
+    } catch (const std::exception &error) {
+        qCWarning(lcServices).noquote() << QStringLiteral("Error parsing response for ") + key + QStringLiteral(": ")
+                                               + errorText(error);
+        ExceptionReporter::reportError(error, QString(), QStringLiteral("_parseResponseByType: ") + key);
+    }
+    return {emptyRowsOf(key), true};
+}
+
+} // namespace orvek

@@ -1,0 +1,7 @@
+import Orvek
+
+// The store's report templates; tapping one runs it.
+TemplateListPage {
+    screenTitle: "Reports"
+    icon: "report"
+}

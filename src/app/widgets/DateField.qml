@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// A read-only date ("yyyy-MM-dd") with a calendar mark; a tap asks for another.
+TextField {
+    id: field
+    signal pickRequested()
+
+    readOnly: true
+    rightPadding: 44
+    AppIcon {
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: "calendar"
+        size: 20
+        color: Theme.secondaryText
+    }
+    TapHandler { onTapped: field.pickRequested() }
+}

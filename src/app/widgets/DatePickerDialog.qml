@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// A month calendar offering the days from `first` to `last` ("yyyy-MM-dd"),
+// opening on `initial`. Picking a day closes it with picked(day); cancelling
+// changes nothing.
+Dialog {
+    id: dialog
+
+    property string first: ""
+    property string last: ""
+    property string initial: ""
+    signal picked(string day)
+
+    property int shownYear: 2000
+    property int shownMonth: 0 // 0 = January, as MonthGrid counts
+
+    function pad(n) { return n < 10 ? "0" + n : "" + n }
+    function isoOf(year, month, day) { return year + "-" + pad(month + 1) + "-" + pad(day) }
+    function yearOf(iso) { return parseInt(iso.substring(0, 4)) }
+    function monthOf(iso) { return parseInt(iso.substring(5, 7)) - 1 }
+    function offered(iso) { return iso >= first && iso <= last }
+    function monthIndex(year, month) { return year * 12 + month }
+
+    // Opens on the given days.
+    function openWith(bounds) {
+        first = bounds.first
+        last = bounds.last
+        initial = bounds.initial
+        shownYear = yearOf(initial)
+        shownMonth = monthOf(initial)
+        open()
+    }
+
+    function step(months) {
+        const index = monthIndex(shownYear, shownMonth) + months
+        shownYear = Math.floor(index / 12)
+        shownMonth = index % 12
+    }
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    standardButtons: Dialog.Cancel
+    padding: 12
+
+    contentItem: ColumnLayout {
+        spacing: 8
+        RowLayout {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "previousMonth"
+                enabled: dialog.monthIndex(dialog.shownYear, dialog.shownMonth)
+                         > dialog.monthIndex(dialog.yearOf(dialog.first), dialog.monthOf(dialog.first))
+                contentItem: AppIcon { name: "back"; size: 20; color: Theme.text; opacity: parent.enabled ? 1 : 0.3 }
+                onClicked: dialog.step(-1)
+            }
+            Label {
+                objectName: "shownMonth"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                font.bold: true
+                text: grid.title
+            }
+            ToolButton {
+                objectName: "nextMonth"
+                enabled: dialog.monthIndex(dialog.shownYear, dialog.shownMonth)
+                         < dialog.monthIndex(dialog.yearOf(dialog.last), dialog.monthOf(dialog.last))
+                contentItem: AppIcon { name: "chevron"; size: 20; color: Theme.text; opacity: parent.enabled ? 1 : 0.3 }
+                onClicked: dialog.step(1)
+            }
+        }
+        DayOfWeekRow {
+            Layout.fillWidth: true
+            locale: grid.locale
+        }
+        MonthGrid {
+            id: grid
+            objectName: "monthGrid"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 300
+            year: dialog.shownYear
+            month: dialog.shownMonth
+            locale: Qt.locale("en_GB")
+            delegate: Label {
+                id: cell
+                required property int day
+                required property int month
+                required property int year
+                readonly property string iso: dialog.isoOf(year, month, day)
+                readonly property bool inMonth: month === grid.month
+                readonly property bool available: inMonth && dialog.offered(iso)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: day
+                opacity: available ? 1 : (inMonth ? 0.3 : 0)
+                color: iso === dialog.initial ? Theme.onPrimary : Theme.text
+                background: Rectangle {
+                    x: (cell.width - width) / 2
+                    y: (cell.height - height) / 2
+                    width: Math.min(cell.width, cell.height)
+                    height: width
+                    radius: width / 2
+                    color: Theme.primary
+                    visible: cell.iso === dialog.initial && cell.inMonth
+                }
+            }
+            onClicked: date => {
+                const iso = dialog.isoOf(date.getFullYear(), date.getMonth(), date.getDate())
+                if (date.getMonth() === grid.month && dialog.offered(iso)) {
+                    dialog.picked(iso)
+                    dialog.close()
+                }
+            }
+        }
+    }
+}

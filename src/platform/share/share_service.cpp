@@ -1,0 +1,63 @@
+#include "platform/share/share_service.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace orvek::platform {
+
+namespace system_share {
+
+ShareService::Outcome open(const QUrl &url, const QString &what)
+{
+    if (QDesktopServices::openUrl(url))
+        return {true, {}};
+    return {false, QStringLiteral("The system has no application to open ") + what};
+}
+
+class DesktopShareService final : public ShareService
+{
+public:
+    Outcome openFile(const QString &path) override
+    {
+        if (!QFileInfo::exists(path))
+            return {false, QStringLiteral("No such file: ") + path};
+        return open(QUrl::fromLocalFile(path), path);
+    }
+
+    Outcome shareFile(const QString &path, const ShareContent &) override
+    {
+        const QFileInfo file(path);
+        if (!file.exists())
+            return {false, QStringLiteral("No such file: ") + path};
+        return open(QUrl::fromLocalFile(file.absolutePath()), file.absolutePath());
+    }
+};
+
+std::shared_ptr<ShareService> &installed()
+{
+    static std::shared_ptr<ShareService> service;
+    return service;
+}
+
+} // namespace system_share
+
+std::unique_ptr<ShareService> createSystemShareService()
+{
+    return std::make_unique<system_share::DesktopShareService>();
+}
+
+ShareService &ShareService::current()
+{
+    auto &service = system_share::installed();
+    if (!service)
+        service = createSystemShareService();
+    return *service;
+}
+
+void ShareService::install(std::shared_ptr<ShareService> service)
+{
+    system_share::installed() = std::move(service);
+}
+
+} // namespace orvek::platform

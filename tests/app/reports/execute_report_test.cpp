@@ -1,0 +1,303 @@
+// The report runner against a real local backend: its default days, the pickers'
+// bounds, zoom, a run's states, and the files it writes and hands on.
+#include "support/report_bills_fixture.h"
+
+#include "modules/execute_report/controllers/execute_report_controller.h"
+#include "modules/execute_report/controllers/report_csv.h"
+#include "support/recording_share_service.h"
+#include "support/scoped_time_zone.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+ReportTemplateModel templateOf(const QString &key, std::optional<QString> name = std::nullopt)
+{
+    ReportTemplateModel model;
+    model.key = key;
+    model.name = std::move(name);
+    return model;
+}
+
+class ExecuteReportTest : public ReportFixture
+{
+protected:
+    std::unique_ptr<ExecuteReportController> runner(const QString &key, QDateTime now = {})
+    {
+        ExecuteReportController::Options options;
+        options.service = ReportService(*client);
+        options.share = &share;
+        options.folder = files.path();
+        const QDateTime fixed = now.isValid() ? now : QDateTime(QDate(2026, 3, 6), QTime(9, 0));
+        options.clock = [fixed] { return fixed; };
+        auto controller = std::make_unique<ExecuteReportController>(std::move(options));
+        controller->setTemplate(templateOf(key, QStringLiteral("Daily Sales Summary")));
+        controller->onInit();
+        return controller;
+    }
+
+    // Runs the key over 4 and 5 March.
+    std::unique_ptr<ExecuteReportController> ranOver4And5(const QString &key)
+    {
+        auto controller = runner(key);
+        controller->setStartDay(QDate(2026, 3, 4));
+        controller->setEndDay(QDate(2026, 3, 5));
+        awaitTask(controller->executeReport(key));
+        return controller;
+    }
+
+    QByteArray writtenFile(int call = -1) const
+    {
+        QFile file(share.calls.at(call < 0 ? share.calls.size() - 1 : call).path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    RecordingShareService share;
+    QTemporaryDir files;
+};
+
+TEST_F(ExecuteReportTest, DatesStartOnYesterdayCountedInCalendarDays)
+{
+    // London's clocks go forward at 01:00 on 29 March 2026: that day has 23 hours.
+    const ScopedTimeZone london("Europe/London");
+    struct Case
+    {
+        const char *name;
+        QDateTime now;
+        QDate yesterday;
+    };
+    const Case cases[] = {
+        {"a Friday", QDateTime(QDate(2026, 3, 6), QTime(9, 0)), QDate(2026, 3, 5)},
+        {"the first of a month", QDateTime(QDate(2026, 3, 1), QTime(0, 30)), QDate(2026, 2, 28)},
+        {"the first of a year", QDateTime(QDate(2026, 1, 1), QTime(23, 59)), QDate(2025, 12, 31)},
+        {"the day after clocks go forward", QDateTime(QDate(2026, 3, 30), QTime(0, 10)), QDate(2026, 3, 29)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto controller = runner("daily_sales_summary", c.now);
+        EXPECT_EQ(controller->startDay(), c.yesterday);
+        EXPECT_EQ(controller->endDay(), c.yesterday);
+        EXPECT_EQ(controller->startDateText(), c.yesterday.toString("yyyy-MM-dd"));
+        EXPECT_TRUE(controller->canExecute());
+    }
+}
+
+TEST_F(ExecuteReportTest, PickersOfferTheDaysTheOtherFieldAllows)
+{
+    auto controller = runner("daily_sales_summary");
+    struct Case
+    {
+        const char *name;
+        std::optional<QDate> start;
+        std::optional<QDate> end;
+        bool startField;
+        QVariantMap bounds;
+    };
+    const Case cases[] = {
+        {"start picker stops at the end day", QDate(2026, 3, 1), QDate(2026, 3, 10), true,
+         {{"first", "2021-01-01"}, {"last", "2026-03-10"}, {"initial", "2026-03-01"}}},
+        {"end picker starts at the start day", QDate(2026, 3, 1), QDate(2026, 3, 10), false,
+         {{"first", "2026-03-01"}, {"last", "2027-01-01"}, {"initial", "2026-03-10"}}},
+        {"no days: the default span, opening on today", std::nullopt, std::nullopt, true,
+         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2026-03-06"}}},
+        {"a day before the span opens on its first day", QDate(2019, 5, 5), std::nullopt, true,
+         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2021-01-01"}}},
+        {"a day after the span opens on its last day", std::nullopt, QDate(2030, 5, 5), false,
+         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2027-01-01"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->setStartDay(c.start);
+        controller->setEndDay(c.end);
+        EXPECT_EQ(controller->pickerBounds(c.startField), c.bounds);
+    }
+    controller->setStartDay(std::nullopt);
+    EXPECT_FALSE(controller->canExecute());
+}
+
+TEST_F(ExecuteReportTest, ZoomStaysBetweenHalfAndThreeTimes)
+{
+    auto controller = runner("daily_sales_summary");
+    struct Case
+    {
+        const char *name;
+        double from;
+        std::function<void(ExecuteReportController &)> act;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"in from 2.95", 2.95, [](auto &c) { c.zoomIn(); }, 3.0},
+        {"in at the top", 3.0, [](auto &c) { c.zoomIn(); }, 3.0},
+        {"out at the bottom", 0.5, [](auto &c) { c.zoomOut(); }, 0.5},
+        {"ten steps in from 1", 1.0, [](auto &c) { for (int i = 0; i < 10; ++i) c.zoomIn(); }, 2.0},
+        {"a slider value past the end", 1.0, [](auto &c) { c.setZoom(7.5); }, 3.0},
+        {"reset", 2.4, [](auto &c) { c.resetZoom(); }, 1.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->setZoom(c.from);
+        c.act(*controller);
+        EXPECT_DOUBLE_EQ(controller->zoomFactor(), c.zoom);
+    }
+}
+
+TEST_F(ExecuteReportTest, ARunShowsItsRowsAFailedOneSaysSo)
+{
+    addTwoDays();
+    auto controller = ranOver4And5("daily_sales_summary");
+    EXPECT_TRUE(controller->hasRun());
+    EXPECT_FALSE(controller->runFailed());
+    EXPECT_FALSE(controller->isLoading());
+    EXPECT_EQ(controller->recordCount(), 2);
+    EXPECT_EQ(controller->preview()->pageCount(), 1);
+    EXPECT_EQ(controller->preview()->heading().dateRange, "4 Mar 2026 to 5 Mar 2026");
+    EXPECT_EQ(controller->preview()->grandTotalText(), "Grand Total: 150.50");
+
+    // A range without bills is an empty report, shown as such.
+    controller->setStartDay(QDate(2026, 3, 10));
+    controller->setEndDay(QDate(2026, 3, 11));
+    awaitTask(controller->executeReport("daily_sales_summary"));
+    EXPECT_FALSE(controller->runFailed());
+    EXPECT_EQ(controller->recordCount(), 0);
+    EXPECT_EQ(controller->preview()->recordsText(0), "0 of 0 records");
+
+    // A start after the end is refused by the backend: no page, no totals, the failure text.
+    controller->setStartDay(QDate(2026, 3, 12));
+    awaitTask(controller->executeReport("daily_sales_summary"));
+    EXPECT_TRUE(controller->runFailed());
+    EXPECT_TRUE(controller->hasRun());
+    EXPECT_EQ(controller->preview()->pageCount(), 0);
+    EXPECT_EQ(controller->failureText(), "The report could not be run. Try again.");
+    EXPECT_EQ(reportedContexts(), std::vector<std::string>{"getReportsFromView baseSource: daily_sales_summary"});
+}
+
+TEST_F(ExecuteReportTest, TheDailyCsvIsWrittenByteForByte)
+{
+    addTwoDays();
+    auto controller = ranOver4And5("daily_sales_summary");
+    awaitTask(controller->exportReport("CSV"));
+    ASSERT_EQ(share.calls.size(), 1);
+    EXPECT_EQ(share.calls[0].kind, RecordingShareService::Call::Open);
+    EXPECT_EQ(QFileInfo(share.calls[0].path).fileName(),
+              QStringLiteral("daily_sales_summary_%1.csv").arg(QDateTime(QDate(2026, 3, 6), QTime(9, 0)).toMSecsSinceEpoch()));
+    EXPECT_EQ(writtenFile(), QByteArray("\"Date\",\"Bills\",\"Sales\",\"Tax\",\"Total\"\n"
+                                        "\"4 Mar 2026\",1,90.00,10.00,100.00\n"
+                                        "\"5 Mar 2026\",1,45.50,5.00,50.50\n"
+                                        "\"\",\"\",\"\",15.00,150.50\n"));
+    EXPECT_FALSE(controller->isExporting());
+}
+
+TEST_F(ExecuteReportTest, CsvCellsNeverRunAsFormulas)
+{
+    struct Case
+    {
+        const char *customer;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"=SUM(A1)", "\"'=SUM(A1)\""},
+        {"+919800000001", "\"'+919800000001\""},
+        {"@x", "\"'@x\""},
+        {"-2+3", "\"'-2+3\""},
+        {"\tTab", "\"'\tTab\""},
+        {"\rReturn", "\"'\rReturn\""},
+        {"Asha \"The Chef\"", "\"Asha \"\"The Chef\"\"\""},
+        {"=\"quoted\"", "\"'=\"\"quoted\"\"\""},
+        {"Plain", "\"Plain\""},
+        {"", "\"\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.customer);
+        EXPECT_EQ(ReportCsvWriter::quoted(QString::fromUtf8(c.customer)), QByteArray(c.written));
+    }
+
+    // In a whole log: a refund's negative Total stays a number; an Arabic name stays as it is.
+    addBill({"2026-03-04T10:00:00.000+00:00", 30.0, 3.0, 7, "=HYPERLINK(\"x\")", "refund"});
+    addBill({"2026-03-05T10:00:00.000+00:00", 5.0, 0.0, 8, "محمد"});
+    auto controller = ranOver4And5("sales_log");
+    awaitTask(controller->exportReport("csv"));
+    EXPECT_EQ(writtenFile(),
+              QByteArray("\"Date\",\"Bill No\",\"Customer\",\"Type\",\"Tax\",\"Total\"\n"
+                         "\"4 Mar 2026, 10:00 AM\",\"7\",\"'=HYPERLINK(\"\"x\"\")\",\"refund\",-3.00,-30.00\n"
+                         "\"5 Mar 2026, 10:00 AM\",\"8\",\"محمد\",\"sale\",0.00,5.00\n"
+                         "\"\",\"\",\"\",\"\",-3.00,-25.00\n"));
+}
+
+TEST_F(ExecuteReportTest, FilesAreNamedInsideTheFolderAndHandedOn)
+{
+    struct Case
+    {
+        const char *key;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"daily_sales_summary", "daily_sales_summary_42.csv"},
+        {"../../etc/passwd", "etcpasswd_42.csv"},
+        {"a/b\\c:d", "abcd_42.csv"},
+        {"..", "report_42.csv"},
+        {"", "report_42.csv"},
+        {"sales-log 2", "sales-log2_42.csv"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(ExecuteReportController::exportFileName(QString::fromUtf8(c.key), 42, "csv"), c.name);
+    }
+
+    addTwoDays();
+    auto controller = ranOver4And5("daily_sales_summary");
+    awaitTask(controller->shareReport("csv"));
+    awaitTask(controller->printReport());
+    awaitTask(controller->exportReport("xlsx")); // no such format: nothing happens
+    ASSERT_EQ(share.calls.size(), 2);
+    EXPECT_EQ(share.calls[0].kind, RecordingShareService::Call::Share);
+    EXPECT_EQ(share.calls[0].content.text, "Report");
+    EXPECT_EQ(share.calls[0].content.subject, "Report");
+    EXPECT_EQ(share.calls[0].content.fileDisplayName, "Report");
+    EXPECT_EQ(share.calls[1].kind, RecordingShareService::Call::Open);
+    EXPECT_TRUE(share.calls[1].path.endsWith(".pdf"));
+    EXPECT_TRUE(writtenFile(1).startsWith("%PDF-"));
+    for (const auto &call : share.calls)
+        EXPECT_EQ(QFileInfo(call.path).absolutePath(), QFileInfo(files.path()).absoluteFilePath());
+
+    // A refusal of the system ends the operation quietly; the flags clear all the same.
+    share.refusal = QStringLiteral("no share sheet here");
+    awaitTask(controller->shareReport("pdf"));
+    EXPECT_FALSE(controller->isSharing());
+    EXPECT_EQ(share.calls.size(), 3);
+}
+
+TEST_F(ExecuteReportTest, NothingIsWrittenForAnEmptyReportOrAnUnwritableFolder)
+{
+    auto controller = runner("daily_sales_summary");
+    awaitTask(controller->exportReport("csv"));
+    awaitTask(controller->printReport());
+    EXPECT_TRUE(share.calls.isEmpty());
+
+    addTwoDays();
+    controller = ranOver4And5("daily_sales_summary");
+    EXPECT_FALSE(controller->saveFile("x", QStringLiteral("missing-folder/inside.csv")).has_value());
+}
+
+TEST_F(ExecuteReportTest, TapsOnABusyOutputAreIgnored)
+{
+    addTwoDays();
+    auto controller = ranOver4And5("daily_sales_summary");
+    // The PDF returns to the event loop between its slices, so a second tap lands while it runs.
+    auto first = controller->printReport();
+    EXPECT_TRUE(controller->isPrinting());
+    awaitTask(controller->printReport());
+    auto exported = controller->exportReport("csv");
+    awaitTask(std::move(exported));
+    EXPECT_TRUE(controller->isPrinting()) << "another output's end leaves this spinner on";
+    awaitTask(std::move(first));
+    EXPECT_FALSE(controller->isPrinting());
+    ASSERT_EQ(share.calls.size(), 2);
+    EXPECT_TRUE(share.calls[0].path.endsWith(".csv"));
+    EXPECT_TRUE(share.calls[1].path.endsWith(".pdf"));
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The runner's table texts and preview pages: cells per record, rows per page by
+// window size, page footers and totals.
+#include "helpers/utils/date_time_utils.h"
+#include "modules/execute_report/controllers/report_preview.h"
+#include "modules/execute_report/models/report_table.h"
+#include "modules/execute_report/views/report_page_item.h"
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <QPainter>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace orvek;
+
+namespace {
+
+std::shared_ptr<const StoreDateFormatter> formats()
+{
+    return std::make_shared<const StoreDateFormatter>();
+}
+
+QList<HourlySales> hours(int count, double total = 1.0)
+{
+    QList<HourlySales> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append(HourlySales{std::nullopt, QStringLiteral("%1:00").arg(i % 24, 2, 10, QLatin1Char('0')), 1, total});
+    return rows;
+}
+
+TEST(ReportCells, EachRecordGivesOneTextPerColumn)
+{
+    const QDateTime at(QDate(2026, 3, 5), QTime(10, 15), QTimeZone::utc());
+    struct Case
+    {
+        const char *name;
+        QString key;
+        ReportRows rows;
+        QStringList preview;
+        QStringList exported;
+    };
+    const Case cases[] = {
+        {"daily", "daily_sales_summary",
+         QList<DailySales>{{10.0, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 3, 90.0, 100.0}},
+         {"4 Mar 2026", "3", "90.00", "10.00", "100.00"}, {"4 Mar 2026", "3", "90.00", "10.00", "100.00"}},
+        {"hourly, absent values", "hourly_sales", QList<HourlySales>{{}}, {"", "0", "0.00"}, {"", "0", "0.00"}},
+        {"category", "sales_by_category", QList<SalesbyCategory>{{2.5, std::nullopt, 60.0, std::nullopt, "Drinks"}},
+         {"Drinks", "2.50", "60.00"}, {"Drinks", "2.50", "60.00"}},
+        {"product: the preview derives its price, the files keep the backend's", "sales_by_product",
+         QList<SalesbyProduct>{{4.0, std::nullopt, 18.0, 24.0, 118.0, "p1", "Tea"}},
+         {"Tea", "4.00", "25.00", "18.00", "118.00"}, {"Tea", "4.00", "24.00", "18.00", "118.00"}},
+        {"product sold and refunded: no price", "sales_by_product",
+         QList<SalesbyProduct>{{0.0, std::nullopt, 0.0, std::nullopt, 0.0, "p1", "Tea"}},
+         {"Tea", "0.00", "", "0.00", "0.00"}, {"Tea", "0.00", "0.00", "0.00", "0.00"}},
+        {"product without a quantity counts one", "sales_by_product",
+         QList<SalesbyProduct>{{std::nullopt, std::nullopt, 1.0, std::nullopt, 11.0, "p1", "Tea"}},
+         {"Tea", "0.00", "10.00", "1.00", "11.00"}, {"Tea", "0.00", "0.00", "1.00", "11.00"}},
+        {"payment", "sales_by_payment", QList<SalesbyPaymentMethod>{{std::nullopt, 2, -30.0, "Cash"}},
+         {"Cash", "2", "-30.00"}, {"Cash", "2", "-30.00"}},
+        {"closed cash", "closed_cash", QList<ClosedCash>{{3, 120.5, 7, std::nullopt, at}},
+         {"5 Mar 2026, 10:15 AM", "", "7", "3", "120.50"}, {"5 Mar 2026, 10:15 AM", "", "7", "3", "120.50"}},
+        {"sales log", "sales_log", QList<SalesLog>{{-3.0, -30.0, 42, at, "Asha", "refund"}},
+         {"5 Mar 2026, 10:15 AM", "42", "Asha", "refund", "-3.00", "-30.00"},
+         {"5 Mar 2026, 10:15 AM", "42", "Asha", "refund", "-3.00", "-30.00"}},
+        {"a half cent rounds away from zero", "hourly_sales", QList<HourlySales>{{std::nullopt, "09:00", 1, 0.125}},
+         {"09:00", "1", "0.13"}, {"09:00", "1", "0.13"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ReportTable table(c.key, c.rows, formats());
+        EXPECT_EQ(table.previewCells(0), c.preview);
+        EXPECT_EQ(table.exportCells(0), c.exported);
+        EXPECT_EQ(table.headers().size(), c.preview.size());
+    }
+}
+
+TEST(ReportCells, ColumnsAlignAndSumByKey)
+{
+    EXPECT_EQ(ReportColumns::headers("weekly_magic"), QStringList{"Data"});
+    const QStringList log = ReportColumns::headers("sales_log");
+    QList<bool> right;
+    for (const QString &header : log)
+        right.append(ReportColumns::isNumericHeader(header));
+    EXPECT_EQ(right, (QList<bool>{false, false, false, false, true, true}));
+    EXPECT_EQ(ReportColumns::totalColumn(log), 5);
+    EXPECT_EQ(ReportColumns::taxColumn(log), 4);
+    EXPECT_EQ(ReportColumns::taxColumn(ReportColumns::headers("hourly_sales")), -1);
+    EXPECT_EQ(ReportColumns::numericIndices("closed_cash"), (QList<int>{3, 4}));
+
+    // Ten thousand bills of 0.10 add up to 1000.00 exactly.
+    const ReportTable table("hourly_sales", hours(10000, 0.1), formats());
+    EXPECT_EQ(table.previewSums().totalCents, 100000);
+}
+
+TEST(ReportPages, RowsPerPageFollowTheWindow)
+{
+    struct Case
+    {
+        qreal width;
+        qreal height;
+        int rows;
+    };
+    const Case cases[] = {
+        {1000, 800, 17}, {1300, 800, 23}, {500, 800, 13}, {599, 800, 13}, {600, 800, 17},
+        {1199, 800, 17}, {1200, 800, 23}, {500, 199, 1},  {500, 100, 1},  {1300, 60, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.width).arg(c.height).toStdString());
+        EXPECT_EQ(ReportPreview::rowsPerPageFor(c.width, c.height), c.rows);
+    }
+}
+
+TEST(ReportPages, FootersCountTheRowsOfEachPageAndTotalsCloseTheLast)
+{
+    ReportPreview preview;
+    QAbstractItemModelTester tester(&preview, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    preview.setWindowSize(500, 650); // 650 / 50 - 3 = 10 rows a page
+    preview.show(ReportTable("hourly_sales", hours(25, 2.0), formats()), {"Hourly Sales", "Shop", "", ""});
+    ASSERT_EQ(preview.pageCount(), 3);
+    ASSERT_EQ(preview.rowCount(), 3);
+    struct Page
+    {
+        qsizetype rows;
+        const char *records;
+        const char *number;
+        bool totals;
+    };
+    const Page pages[] = {{10, "10 of 25 records", "1 / 3", false},
+                          {10, "10 of 25 records", "2 / 3", false},
+                          {5, "5 of 25 records", "3 / 3", true}};
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(preview.pageCells(page).size(), pages[page].rows);
+        EXPECT_EQ(preview.recordsText(page), pages[page].records);
+        EXPECT_EQ(preview.pageText(page), pages[page].number);
+        EXPECT_EQ(preview.showsTotals(page), pages[page].totals);
+    }
+    EXPECT_EQ(preview.pageCells(2).first().first(), "20:00");
+    EXPECT_EQ(preview.grandTotalText(), "Grand Total: 50.00");
+    EXPECT_EQ(preview.taxTotalText(), "") << "an hourly report has no tax line";
+
+    // A taller window holds more rows a page.
+    preview.setWindowSize(1300, 1000); // 1000 / 30 - 3 = 30
+    EXPECT_EQ(preview.pageCount(), 1);
+    EXPECT_EQ(preview.recordsText(0), "25 of 25 records");
+}
+
+TEST(ReportPages, AnEmptyReportIsOnePageAndALongOneCountsEveryPage)
+{
+    ReportPreview preview;
+    preview.setWindowSize(500, 650);
+    preview.show(ReportTable("daily_sales_summary", QList<DailySales>(), formats()), {});
+    EXPECT_EQ(preview.pageCount(), 1);
+    EXPECT_EQ(preview.rowsPerPage(), ReportPreview::kEmptyReportRows);
+    EXPECT_EQ(preview.recordsText(0), "0 of 0 records");
+    EXPECT_EQ(preview.pageText(0), "1 / 1");
+    EXPECT_EQ(preview.taxTotalText(), "Tax Total: 0.00");
+    EXPECT_EQ(preview.grandTotalText(), "Grand Total: 0.00");
+
+    preview.show(ReportTable("hourly_sales", hours(100000), formats()), {});
+    EXPECT_EQ(preview.pageCount(), 10000);
+    EXPECT_EQ(preview.pageText(9999), "10000 / 10000");
+    EXPECT_EQ(preview.recordsText(9999), "10 of 100000 records");
+    EXPECT_TRUE(preview.showsTotals(9999));
+    EXPECT_FALSE(preview.showsTotals(99));
+
+    preview.clear();
+    EXPECT_EQ(preview.pageCount(), 0);
+}
+
+TEST(ReportPages, APageDrawsItsRowsOnAWhiteSheet)
+{
+    ReportPreview preview;
+    preview.setWindowSize(500, 650);
+    preview.show(ReportTable("hourly_sales", hours(12), formats()), {"Hourly Sales", "Corner Shop", "All Dates", ""});
+    QImage sheet(QSize(360, 509), QImage::Format_ARGB32);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    ReportPageItem::paintPage(painter, preview, 1);
+    painter.end();
+    EXPECT_EQ(sheet.pixelColor(180, 500), QColor(Qt::white));
+    int inked = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x)
+            inked += sheet.pixelColor(x, y).lightness() < 128 ? 1 : 0;
+    EXPECT_GT(inked, 200) << "the heading, two rows, totals and the footer are drawn";
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// "report_aggregate_generic" over one shop in Asia/Kolkata: bills either side of
+// local midnight, a refund, a deleted bill, another store's bill, a closed cash
+// sequence; each report key over a few ranges is one row of a table.
+#include "support/test_backend.h"
+#include "support/signin_seed.h"
+#include "support/test_http.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvek::test;
+using json = nlohmann::ordered_json;
+
+namespace {
+
+constexpr auto kRpc = "/rest/v1/rpc/report_aggregate_generic";
+
+const std::string kDrinks = "c0000000-0000-4000-8000-000000000001";
+const std::string kTea = "a0000000-0000-4000-8000-000000000001";
+const std::string kCake = "a0000000-0000-4000-8000-000000000002";
+const std::string kClosedSequence = "50000000-0000-4000-8000-000000000001";
+const std::string kOpenSequence = "50000000-0000-4000-8000-000000000002";
+
+class ReportAggregate : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        shop = backend.createStoreWithMember("Chai Corner");
+        other = backend.createStoreWithMember("Across The Road");
+        http.setToken(QString::fromStdString(shop.accessToken));
+    }
+
+    void setTimeZone(const std::string &storeId, const std::string &zone)
+    {
+        backend.sql("INSERT INTO store_settings (id, store_id, time_zone) VALUES (?, ?, ?)",
+                    {"5e000000-0000-4000-8000-0000000000" + std::to_string(10 + ++counter), storeId, zone});
+    }
+
+    struct Bill
+    {
+        std::string id;
+        std::string createdAt;
+        std::string type = "sale";
+        double total = 0;
+        double tax = 0;
+        json sequenceId = nullptr;
+        json invoiceSeq = nullptr;
+        json customer = nullptr;
+        bool deleted = false;
+        std::string storeId; // the shop's when empty
+    };
+
+    void addBill(const Bill &bill)
+    {
+        const std::string store = bill.storeId.empty() ? shop.storeId : bill.storeId;
+        backend.sql("INSERT INTO bills (id, store_id, invoice_number, grand_total, created_at, metadata, sequence_id, "
+                    "transaction_type, total_tax, is_deleted, customer_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {bill.id, store, "INV-" + bill.id.substr(0, 8), bill.total, bill.createdAt,
+                     json{{"invoice_no_seq", bill.invoiceSeq}}.dump(), bill.sequenceId, bill.type, bill.tax,
+                     bill.deleted ? 1 : 0, bill.customer});
+    }
+
+    void addLine(const std::string &billId, json productId, const std::string &name, const std::string &quantity,
+                 double tax, double total, const std::string &storeId = {})
+    {
+        backend.sql("INSERT INTO bill_line_items (id, bill_id, product_id, quantity, tax, total, store_id, product_name) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                    {"11000000-0000-4000-8000-0000000" + std::to_string(10000 + ++counter), billId, productId, quantity,
+                     tax, total, storeId.empty() ? shop.storeId : storeId, name});
+    }
+
+    void addPayment(const std::string &billId, const std::string &method, double amount,
+                    const std::string &storeId = {})
+    {
+        backend.sql("INSERT INTO payments (id, bill_id, method, amount, store_id) VALUES (?, ?, ?, ?, ?)",
+                    {"22000000-0000-4000-8000-0000000" + std::to_string(10000 + ++counter), billId, method, amount,
+                     storeId.empty() ? shop.storeId : storeId});
+    }
+
+    // The shop's week: see the comment of each bill.
+    void seedShop()
+    {
+        setTimeZone(shop.storeId, "Asia/Kolkata");
+        backend.sql("INSERT INTO product_categories (id, name, store_id) VALUES (?, 'Drinks', ?)", {kDrinks, shop.storeId});
+        backend.sql("INSERT INTO products (id, store_id, name, category_id) VALUES (?, ?, 'Tea', ?)",
+                    {kTea, shop.storeId, kDrinks});
+        backend.sql("INSERT INTO products (id, store_id, name) VALUES (?, ?, 'Cake')", {kCake, shop.storeId});
+        backend.sql("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_at, closed_at) VALUES (?, ?, 1, ?, ?)",
+                    {kClosedSequence, shop.storeId, "2026-03-04T03:00:00.000+00:00", "2026-03-05T17:00:00.000+00:00"});
+        backend.sql("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_at) VALUES (?, ?, 2, ?)",
+                    {kOpenSequence, shop.storeId, "2026-03-05T17:00:00.000+00:00"});
+
+        // 23:59 on 4 March in Kolkata.
+        addBill({"b0000001-0000-4000-8000-000000000001", "2026-03-04T18:29:00.000+00:00", "sale", 100.0, 10.0,
+                 kClosedSequence, 1, "Asha"});
+        addLine("b0000001-0000-4000-8000-000000000001", kTea, "Tea", "2", 6.0, 60.0);
+        addLine("b0000001-0000-4000-8000-000000000001", kCake, "Cake", "1", 4.0, 40.0);
+        addPayment("b0000001-0000-4000-8000-000000000001", "Cash", 100.0);
+        // 00:01 on 5 March in Kolkata, two minutes later.
+        addBill({"b0000002-0000-4000-8000-000000000002", "2026-03-04T18:31:00.000+00:00", "sale", 50.5, 5.0,
+                 kClosedSequence, 2});
+        addLine("b0000002-0000-4000-8000-000000000002", kTea, "Tea", "3", 5.0, 50.5);
+        addPayment("b0000002-0000-4000-8000-000000000002", "Card", 50.5);
+        // 09:30 on 5 March: one tea of the first bill refunded, its amounts stored positive.
+        addBill({"b0000003-0000-4000-8000-000000000003", "2026-03-05T04:00:00.000+00:00", "Refund", 30.0, 3.0,
+                 kClosedSequence, 3, "Asha"});
+        addLine("b0000003-0000-4000-8000-000000000003", kTea, "Tea", "1", 3.0, 30.0);
+        addPayment("b0000003-0000-4000-8000-000000000003", "Cash", 30.0);
+        // Deleted: counts nowhere.
+        addBill({"b0000004-0000-4000-8000-000000000004", "2026-03-05T05:00:00.000+00:00", "sale", 999.0, 99.0,
+                 kClosedSequence, 4, nullptr, true});
+        addLine("b0000004-0000-4000-8000-000000000004", kTea, "Tea", "9", 99.0, 999.0);
+        addPayment("b0000004-0000-4000-8000-000000000004", "Cash", 999.0);
+        // Another store's bill at the same moment.
+        addBill({"b0000005-0000-4000-8000-000000000005", "2026-03-05T05:00:00.000+00:00", "sale", 77.0, 7.0, nullptr,
+                 1, nullptr, false, other.storeId});
+        addLine("b0000005-0000-4000-8000-000000000005", nullptr, "Coffee", "1", 7.0, 77.0, other.storeId);
+        addPayment("b0000005-0000-4000-8000-000000000005", "Cash", 77.0, other.storeId);
+        // 15:30 on 6 March, in the open sequence: an open item without a product.
+        addBill({"b0000006-0000-4000-8000-000000000006", "2026-03-06T10:00:00.000+00:00", "sale", 20.0, 0.0,
+                 kOpenSequence, 5});
+        addLine("b0000006-0000-4000-8000-000000000006", nullptr, "Gift wrap", "1", 0.0, 20.0);
+        addPayment("b0000006-0000-4000-8000-000000000006", "UPI", 20.0);
+    }
+
+    HttpResult run(const std::string &key, json from, json to, json storeId = json())
+    {
+        return http.post(kRpc, json{{"p_store_id", storeId.is_null() ? json(shop.storeId) : storeId},
+                                    {"p_template_key", key},
+                                    {"p_date_from", from},
+                                    {"p_date_to", to},
+                                    {"p_filter", json::object()}});
+    }
+
+    TestBackend backend;
+    TestHttp http{backend.url(), backend.anonKey()};
+    TestBackend::Member shop;
+    TestBackend::Member other;
+    int counter = 0;
+};
+
+TEST_F(ReportAggregate, EachKeyGroupsTheShopsBillsByItsLocalDays)
+{
+    seedShop();
+    struct Case
+    {
+        const char *name;
+        std::string key;
+        json from;
+        json to;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"5 March holds the bill two minutes after local midnight and the refund", "daily_sales_summary",
+         "2026-03-05", "2026-03-05",
+         R"([{"date":"2026-03-05","bills":2,"sales":18.5,"tax":2.0,"total":20.5}])"},
+        {"three days", "daily_sales_summary", "2026-03-04", "2026-03-06",
+         R"([{"date":"2026-03-04","bills":1,"sales":90.0,"tax":10.0,"total":100.0},
+             {"date":"2026-03-05","bills":2,"sales":18.5,"tax":2.0,"total":20.5},
+             {"date":"2026-03-06","bills":1,"sales":20.0,"tax":0.0,"total":20.0}])"},
+        {"no bounds", "daily_sales_summary", nullptr, nullptr,
+         R"([{"date":"2026-03-04","bills":1,"sales":90.0,"tax":10.0,"total":100.0},
+             {"date":"2026-03-05","bills":2,"sales":18.5,"tax":2.0,"total":20.5},
+             {"date":"2026-03-06","bills":1,"sales":20.0,"tax":0.0,"total":20.0}])"},
+        {"only a start", "daily_sales_summary", "2026-03-06", nullptr,
+         R"([{"date":"2026-03-06","bills":1,"sales":20.0,"tax":0.0,"total":20.0}])"},
+        {"a day without bills", "daily_sales_summary", "2026-03-07", "2026-03-09", "[]"},
+        {"hours of the local day", "hourly_sales", "2026-03-04", "2026-03-05",
+         R"([{"hour":"00:00","bills":1,"total":50.5},{"hour":"09:00","bills":1,"total":-30.0},
+             {"hour":"23:00","bills":1,"total":100.0}])"},
+        {"the product's current category", "sales_by_category", "2026-03-04", "2026-03-06",
+         R"([{"category_id":"c0000000-0000-4000-8000-000000000001","category_name":"Drinks","qty":4.0,"total":80.5},
+             {"category_id":null,"category_name":"Uncategorised","qty":2.0,"total":60.0}])"},
+        {"refunded tea nets out", "sales_by_product", "2026-03-05", "2026-03-05",
+         R"([{"product_id":"a0000000-0000-4000-8000-000000000001","product_name":"Tea","qty":2.0,"unit_price":9.25,
+              "tax":2.0,"total":20.5}])"},
+        {"products, open items by the name they were sold under", "sales_by_product", "2026-03-04", "2026-03-06",
+         R"([{"product_id":"a0000000-0000-4000-8000-000000000001","product_name":"Tea","qty":4.0,"unit_price":18.13,
+              "tax":8.0,"total":80.5},
+             {"product_id":"a0000000-0000-4000-8000-000000000002","product_name":"Cake","qty":1.0,"unit_price":36.0,
+              "tax":4.0,"total":40.0},
+             {"product_id":null,"product_name":"Gift wrap","qty":1.0,"unit_price":20.0,"tax":0.0,"total":20.0}])"},
+        {"payment methods by their label", "sales_by_payment", "2026-03-04", "2026-03-06",
+         R"([{"payment_method":"Cash","bills":2,"total":70.0},{"payment_method":"Card","bills":1,"total":50.5},
+             {"payment_method":"UPI","bills":1,"total":20.0}])"},
+        {"the sequence closed at 22:30 on 5 March", "closed_cash", "2026-03-05", "2026-03-05",
+         R"([{"sequence_no":1,"opened_at_local":"2026-03-04T08:30:00+05:30",
+              "closed_at_local":"2026-03-05T22:30:00+05:30","bills":3,"total":120.5}])"},
+        {"no sequence closed on 6 March", "closed_cash", "2026-03-06", "2026-03-06", "[]"},
+        {"one row per bill", "sales_log", "2026-03-05", "2026-03-05",
+         R"([{"date_local":"2026-03-05T00:01:00+05:30","bill_no":2,"customer_name":null,"transaction_type":"sale",
+              "tax":5.0,"total":50.5},
+             {"date_local":"2026-03-05T09:30:00+05:30","bill_no":3,"customer_name":"Asha",
+              "transaction_type":"Refund","tax":-3.0,"total":-30.0}])"},
+        {"an unknown key", "weekly_magic", "2026-03-04", "2026-03-06", "[]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = run(c.key, c.from, c.to);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.json(), json::parse(c.expected));
+    }
+}
+
+TEST_F(ReportAggregate, MoneyIsSummedInCentsAndAnsweredAsReals)
+{
+    setTimeZone(shop.storeId, "Asia/Kolkata");
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+                "INSERT INTO bills (id, store_id, grand_total, total_tax, created_at, transaction_type, is_deleted) "
+                "SELECT printf('d0000000-0000-4000-8000-%012d', i), ?, 0.1, 0.01, "
+                "'2026-03-05T06:00:00.000+00:00', 'sale', 0 FROM n",
+                {shop.storeId});
+    backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_name, quantity, tax, total) "
+                "SELECT printf('e0000000-0000-4000-8000-%012d', rowid), id, store_id, 'Sweet', '1', 0.01, 0.1 "
+                "FROM bills WHERE store_id = ?",
+                {shop.storeId});
+
+    const json daily = run("daily_sales_summary", "2026-03-05", "2026-03-05").json();
+    ASSERT_EQ(daily.size(), 1u);
+    EXPECT_EQ(daily[0]["total"].get<double>(), 1000.0);
+    EXPECT_EQ(daily[0]["tax"].get<double>(), 100.0);
+    EXPECT_EQ(daily[0]["sales"].get<double>(), 900.0);
+    EXPECT_EQ(daily[0]["bills"], 10000);
+    EXPECT_EQ(daily.dump(), R"([{"date":"2026-03-05","bills":10000,"sales":900.0,"tax":100.0,"total":1000.0}])");
+
+    const json products = run("sales_by_product", "2026-03-05", "2026-03-05").json();
+    ASSERT_EQ(products.size(), 1u);
+    EXPECT_EQ(products[0]["total"].get<double>(), 1000.0);
+    EXPECT_TRUE(products[0]["qty"].is_number_float()) << products.dump();
+    EXPECT_EQ(products[0]["qty"].get<double>(), 10000.0);
+}
+
+TEST_F(ReportAggregate, LocalDaysFollowDaylightSavingChanges)
+{
+    // New York moves from UTC-5 to UTC-4 at 02:00 on 8 March 2026.
+    setTimeZone(shop.storeId, "America/New_York");
+    addBill({"f0000001-0000-4000-8000-000000000001", "2026-03-08T04:59:00.000+00:00", "sale", 1.0, 0.0, nullptr, 1});
+    addBill({"f0000002-0000-4000-8000-000000000002", "2026-03-08T06:30:00.000+00:00", "sale", 2.0, 0.0, nullptr, 2});
+    addBill({"f0000003-0000-4000-8000-000000000003", "2026-03-08T07:30:00.000+00:00", "sale", 4.0, 0.0, nullptr, 3});
+    addBill({"f0000004-0000-4000-8000-000000000004", "2026-03-09T03:30:00.000+00:00", "sale", 8.0, 0.0, nullptr, 4});
+    addBill({"f0000005-0000-4000-8000-000000000005", "2026-03-09T04:00:00.000+00:00", "sale", 16.0, 0.0, nullptr, 5});
+
+    const json log = run("sales_log", "2026-03-08", "2026-03-08").json();
+    std::vector<std::string> times;
+    for (const auto &row : log)
+        times.push_back(row["date_local"]);
+    EXPECT_EQ(times, (std::vector<std::string>{"2026-03-08T01:30:00-05:00", "2026-03-08T03:30:00-04:00",
+                                               "2026-03-08T23:30:00-04:00"}));
+    EXPECT_EQ(run("hourly_sales", "2026-03-08", "2026-03-08").json(),
+              json::parse(R"([{"hour":"01:00","bills":1,"total":2.0},{"hour":"03:00","bills":1,"total":4.0},
+                              {"hour":"23:00","bills":1,"total":8.0}])"));
+    EXPECT_EQ(run("daily_sales_summary", "2026-03-07", "2026-03-09").json(),
+              json::parse(R"([{"date":"2026-03-07","bills":1,"sales":1.0,"tax":0.0,"total":1.0},
+                              {"date":"2026-03-08","bills":3,"sales":14.0,"tax":0.0,"total":14.0},
+                              {"date":"2026-03-09","bills":1,"sales":16.0,"tax":0.0,"total":16.0}])"));
+}
+
+TEST_F(ReportAggregate, AStoreWithoutATimeZoneCountsUtcDays)
+{
+    addBill({"f0000001-0000-4000-8000-000000000001", "2026-03-04T23:59:00.000+00:00", "sale", 1.0});
+    addBill({"f0000002-0000-4000-8000-000000000002", "2026-03-05T00:00:00.000+00:00", "sale", 2.0});
+    EXPECT_EQ(run("sales_log", "2026-03-05", "2026-03-05").json()[0]["date_local"], "2026-03-05T00:00:00+00:00");
+    EXPECT_EQ(run("daily_sales_summary", "2026-03-05", "2026-03-05").json().size(), 1u);
+}
+
+TEST_F(ReportAggregate, RefusesOtherStoresCallersAndBadDates)
+{
+    seedShop();
+    struct Case
+    {
+        const char *name;
+        json body;
+        bool anonymous;
+        int status;
+        const char *code;
+    };
+    const json base{{"p_store_id", shop.storeId}, {"p_template_key", "daily_sales_summary"},
+                    {"p_date_from", "2026-03-04"}, {"p_date_to", "2026-03-06"}, {"p_filter", json::object()}};
+    const auto with = [&](const char *key, json value) {
+        json body = base;
+        body[key] = std::move(value);
+        return body;
+    };
+    const Case cases[] = {
+        {"another store's id", with("p_store_id", other.storeId), false, 403, "42501"},
+        {"no session", base, true, 401, "42501"},
+        {"no such day", with("p_date_from", "2026-02-30"), false, 400, "22007"},
+        {"day first", with("p_date_to", "05/03/2026"), false, 400, "22007"},
+        {"a date-time", with("p_date_to", "2026-03-05T00:00:00"), false, 400, "22007"},
+        {"a number", with("p_date_from", 20260305), false, 400, "22007"},
+        {"start after end", with("p_date_from", "2026-03-07"), false, 400, "22023"},
+        {"a key that is not a text", with("p_template_key", 7), false, 400, "22P02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anonymous)
+            http.clearToken();
+        const auto answer = http.post(kRpc, c.body);
+        http.setToken(QString::fromStdString(shop.accessToken));
+        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+        EXPECT_EQ(answer.json().value("code", ""), c.code) << answer.body.toStdString();
+    }
+    // The other store's member sees only its own bill, whatever store id the shop's would name.
+    TestHttp asOther(backend.url(), backend.anonKey());
+    asOther.setToken(QString::fromStdString(other.accessToken));
+    const auto theirs = asOther.post(kRpc, with("p_store_id", nullptr));
+    ASSERT_EQ(theirs.status, 200);
+    EXPECT_EQ(theirs.json(), json::parse(R"([{"date":"2026-03-05","bills":1,"sales":70.0,"tax":7.0,"total":77.0}])"));
+}
+
+TEST_F(ReportAggregate, TheCallerNeedsToViewReportsOrCharts)
+{
+    seedShop();
+    struct Case
+    {
+        const char *name;
+        std::vector<std::string> codes;
+        int status;
+    };
+    const Case cases[] = {
+        {"a cashier", {"pos.sale"}, 403},
+        {"reports", {"reports.view"}, 200},
+        {"charts", {"charts.view"}, 200},
+        {"exporting without viewing", {"reports.export", "charts.export", "reports.run"}, 403},
+        {"no role at all", {}, 403},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto staff = backend.addMember(shop, c.codes.empty() ? std::string() : makeRole(backend, shop.storeId, c.codes));
+        const auto answer = backend.clientFor(staff)->post(
+            kRpc, json{{"p_store_id", shop.storeId}, {"p_template_key", "daily_sales_summary"},
+                       {"p_date_from", "2026-03-04"}, {"p_date_to", "2026-03-04"}, {"p_filter", json::object()}});
+        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+        if (c.status == 200)
+            EXPECT_EQ(answer.json().size(), 1u);
+    }
+}
+
+TEST_F(ReportAggregate, TemplatesAreSeededForEverySignedInCaller)
+{
+    const auto rows = http.get("/rest/v1/report_templates?select=key,name,default_config&order=name.asc");
+    ASSERT_EQ(rows.status, 200) << rows.body.toStdString();
+    std::map<std::string, std::string> names;
+    for (const auto &row : rows.json())
+        names[row["key"]] = row["name"];
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"closed_cash", "Closed Cash"},
+                                                         {"daily_sales_summary", "Daily Sales Summary"},
+                                                         {"hourly_sales", "Hourly Sales"},
+                                                         {"sales_by_category", "Sales by Category"},
+                                                         {"sales_by_payment", "Sales by Payment Method"},
+                                                         {"sales_by_product", "Sales by Product"},
+                                                         {"sales_log", "Sales Log"}}));
+    EXPECT_EQ(rows.json()[0]["default_config"]["columns"][0], (json{{"field", "opened_at_local"}, {"label", "Opened At"}}));
+    // Nobody writes the catalogue over REST.
+    EXPECT_NE(http.post("/rest/v1/report_templates", json{{"key", "mine"}, {"name", "Mine"}}).status, 201);
+    http.clearToken();
+    EXPECT_EQ(http.get("/rest/v1/report_templates?select=key").json(), json::array());
+}
+
+} // namespace
