@@ -5,20 +5,13 @@
 #include "backend/functions/bill_request.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
+#include "json/json_read.h"
 
 #include <cstdio>
 
 namespace orvek::backend::functions {
 
 namespace {
-
-Json parsedJson(const Json &raw)
-{
-    if (!raw.is_string())
-        return raw;
-    Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json() : parsed;
-}
 
 std::string textOr(const Json &value, const std::string &fallback = {})
 {
@@ -33,7 +26,7 @@ Json liveBill(db::Database &db, const std::string &storeId, const std::string &b
                          {billId, storeId});
     if (rows.empty())
         throw billRefusal(404, "bill_not_found");
-    rows.front()["metadata"] = parsedJson(rows.front()["metadata"]);
+    rows.front()["metadata"] = parsedJsonText(rows.front()["metadata"]);
     return rows.front();
 }
 
@@ -305,7 +298,7 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
             "SELECT answer FROM bill_requests WHERE store_id = ? AND idempotency_key = ?",
             {storeId, request.idempotencyKey});
         if (!earlier.empty())
-            return rpc::CallResult::ok(parsedJson(earlier.front()["answer"]));
+            return rpc::CallResult::ok(parsedJsonText(earlier.front()["answer"]));
     }
 
     const StoredBill stored = BillWriter(context, request).run();

@@ -1,6 +1,7 @@
 #include "backend/functions/print_documents.h"
 
 #include "backend/http/api_error.h"
+#include "json/json_read.h"
 #include "printing/layout/escpos_layout_renderer.h"
 
 namespace orvek::backend::functions {
@@ -8,14 +9,6 @@ namespace orvek::backend::functions {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json parsedJson(const Json &raw)
-{
-    if (!raw.is_string())
-        return raw;
-    Json parsed = Json::parse(raw.get<std::string>(), nullptr, false);
-    return parsed.is_discarded() ? Json() : parsed;
-}
 
 struct Layout
 {
@@ -38,13 +31,7 @@ Layout layoutFor(db::Database &db, const std::string &storeId, const std::string
     if (rows.empty())
         throw ApiError(400, "P0001", "no print template for " + kind);
     const Json paper = rows.front().value("paper", Json());
-    return {parsedJson(rows.front().value("layout", Json())), paper.is_number_integer() ? paper.get<int>() : 80};
-}
-
-std::string textOf(const Json &row, const char *key)
-{
-    const Json value = row.value(key, Json());
-    return value.is_string() ? value.get<std::string>() : std::string();
+    return {parsedJsonText(rows.front().value("layout", Json())), paper.is_number_integer() ? paper.get<int>() : 80};
 }
 
 Json storeProfile(db::Database &db, const std::string &storeId)
@@ -54,11 +41,11 @@ Json storeProfile(db::Database &db, const std::string &storeId)
                                "FROM stores s LEFT JOIN store_settings t ON t.store_id = s.id WHERE s.id = ?",
                                {storeId});
     const Json row = rows.empty() ? Json::object() : rows.front();
-    return Json{{"name", textOf(row, "name")},
-                {"address", textOf(row, "address")},
-                {"phone", textOf(row, "phone")},
-                {"tax_id", textOf(row, "tax_id")},
-                {"footer", textOf(row, "receipt_footer")}};
+    return Json{{"name", jsonString(row, "name")},
+                {"address", jsonString(row, "address")},
+                {"phone", jsonString(row, "phone")},
+                {"tax_id", jsonString(row, "tax_id")},
+                {"footer", jsonString(row, "receipt_footer")}};
 }
 
 } // namespace

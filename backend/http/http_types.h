@@ -1,12 +1,12 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
-
-#include <nlohmann/json.hpp>
 
 namespace orvek::backend {
 

@@ -3,10 +3,9 @@
 #include "backend/auth/caller.h"
 #include "backend/db/database.h"
 #include "backend/rest/query.h"
+#include "json/ordered_json_fwd.h"
 
 #include <QUrlQuery>
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -1,5 +1,7 @@
 #include "printing/layout/layout_sanitizer.h"
 
+#include "json/ordered_json.h"
+
 namespace orvek::printing::layout {
 
 namespace {
