@@ -53,5 +53,8 @@ function(orvek_unity_build target)
   if(ORVEK_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEK_UNITY_BATCH_SIZE})
+    # GCC warns about a class (a coroutine's frame, say) holding a file-local type unless it
+    # is defined in the main source file; in a batch no source is the main file.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
