@@ -29,6 +29,8 @@ function(orvek_add_test_suite name label)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} orvek_test_support GTest::gtest GTest::gmock)
   orvek_warnings(${name})
+  orvek_precompile_headers(${name} CORE ASYNC QML TEST)
+  orvek_unity_build(${name})
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

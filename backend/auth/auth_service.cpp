@@ -3,6 +3,7 @@
 #include "backend/auth/sessions.h"
 #include "backend/http/api_error.h"
 #include "printing/json_limits.h"
+#include "json/json_read.h"
 
 namespace orvek::backend::auth {
 
@@ -26,16 +27,11 @@ json body(const HttpRequest &request)
     return parsed.is_object() ? parsed : json::object();
 }
 
-std::string text(const json &object, const char *key)
-{
-    return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
-}
-
 HttpResponse refresh(db::Database &db, const BackendConfig &config, const HttpRequest &request)
 {
     if (request.queryValue("grant_type") != "refresh_token")
         return authError(400, "unsupported_grant_type", "Unsupported grant type", "unsupported_grant_type");
-    const RefreshResult result = refreshSession(db, config, text(body(request), "refresh_token"));
+    const RefreshResult result = refreshSession(db, config, jsonString(body(request), "refresh_token"));
     switch (result.outcome) {
     case RefreshOutcome::Ok:
         return HttpResponse::json(200, result.session.toJson());
@@ -52,9 +48,9 @@ HttpResponse refresh(db::Database &db, const BackendConfig &config, const HttpRe
 HttpResponse verify(db::Database &db, const BackendConfig &config, OtpStore &otp, const HttpRequest &request)
 {
     const json input = body(request);
-    const std::string phone = text(input, "phone");
-    const std::string token = text(input, "token");
-    const std::string type = text(input, "type");
+    const std::string phone = jsonString(input, "phone");
+    const std::string token = jsonString(input, "token");
+    const std::string type = jsonString(input, "type");
     if (type != "sms" || normalizePhone(phone).empty() || token.empty())
         return authError(400, "validation_failed", "Verify requires a phone, a token and type sms", "invalid_request");
     switch (otp.verify(db, phone, "sms", token)) {

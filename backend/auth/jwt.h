@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "json/ordered_json.h"
 
-#include <nlohmann/json.hpp>
+#include <QByteArray>
 
 #include <chrono>
 

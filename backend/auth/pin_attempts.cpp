@@ -1,5 +1,7 @@
 #include "backend/auth/pin_attempts.h"
 
+#include "json/ordered_json.h"
+
 #include <QDateTime>
 
 #include <mutex>

@@ -2,6 +2,7 @@
 #include "backend/auth/jwt.h"
 #include "backend/auth/secret_hash.h"
 #include "backend/schema/value_codec.h"
+#include "json/json_read.h"
 
 #include <QDateTime>
 
@@ -12,11 +13,6 @@ namespace orvek::backend::auth {
 using json = nlohmann::ordered_json;
 
 namespace {
-
-std::string text(const json &row, const char *key)
-{
-    return row.contains(key) && row[key].is_string() ? row[key].get<std::string>() : std::string();
-}
 
 std::string storeRefreshToken(db::Database &db, const BackendConfig &config, const std::string &sessionId)
 {
@@ -29,7 +25,7 @@ std::string storeRefreshToken(db::Database &db, const BackendConfig &config, con
 IssuedSession sessionAnswer(db::Database &db, const BackendConfig &config, const json &session,
                             const std::string &refreshToken)
 {
-    const std::string userId = text(session, "user_id");
+    const std::string userId = jsonString(session, "user_id");
     const json user = userJson(db, userId);
     IssuedSession out;
     const auto now = QDateTime::currentSecsSinceEpoch();
@@ -40,8 +36,8 @@ IssuedSession sessionAnswer(db::Database &db, const BackendConfig &config, const
                    {"iss", "orvek-local"},
                    {"sub", userId},
                    {"role", "authenticated"},
-                   {"session_id", text(session, "id")},
-                   {"phone", text(user, "phone")}};
+                   {"session_id", jsonString(session, "id")},
+                   {"phone", jsonString(user, "phone")}};
     for (const char *key : {"store_id", "member_id", "role_id"})
         claims[key] = session[key].is_string() ? session[key] : json(nullptr);
     out.accessToken = signJwt(claims, config.jwtSecret).toStdString();

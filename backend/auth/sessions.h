@@ -2,6 +2,7 @@
 
 #include "backend/backend_config.h"
 #include "backend/db/database.h"
+#include "json/ordered_json.h"
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #include "backend/db/database.h"
 #include "backend/db/sql_error.h"
+#include "json/ordered_json.h"
 
 #include <QString>
 

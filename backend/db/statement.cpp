@@ -1,5 +1,6 @@
 #include "backend/db/statement.h"
 #include "backend/db/sql_error.h"
+#include "json/ordered_json.h"
 
 #include <sqlite3.h>
 

@@ -1,8 +1,8 @@
 #include "backend/functions/country_states.h"
 
-#include <QFile>
+#include "json/ordered_json.h"
 
-#include <nlohmann/json.hpp>
+#include <QFile>
 
 #include <map>
 #include <set>

@@ -5,6 +5,7 @@
 #include "backend/functions/bill_request.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
+#include "json/json_read.h"
 
 #include <cstdio>
 

@@ -3,6 +3,7 @@
 #include "backend/functions/bill_receipt.h"
 #include "backend/http/api_error.h"
 #include "backend/schema/value_codec.h"
+#include "json/json_read.h"
 
 #include <QDateTime>
 
@@ -30,12 +31,6 @@ struct KitchenLine
     bool isCancellation() const { return status == "cancelled"; }
 };
 
-std::string textOf(const Json &object, const char *key)
-{
-    const Json value = object.is_object() ? object.value(key, Json()) : Json();
-    return value.is_string() ? value.get<std::string>() : std::string();
-}
-
 std::string trimmed(const std::string &text)
 {
     return QString::fromStdString(text).trimmed().toStdString();
@@ -60,7 +55,7 @@ std::vector<std::int64_t> printerNumbers(db::Database &db, const std::string &st
         for (const auto &n : listed)
             if (n.is_number_integer() && n.get<std::int64_t>() > 0)
                 numbers.push_back(n.get<std::int64_t>());
-    const std::string productId = textOf(item, "product_id");
+    const std::string productId = jsonString(item, "product_id");
     if (numbers.empty() && !productId.empty()) {
         const auto rows = db.query("SELECT printer_no FROM product_printer_numbers WHERE store_id = ? AND "
                                    "product_id = ? AND COALESCE(active, 1) = 1 ORDER BY sort_order, printer_no",
@@ -91,17 +86,17 @@ std::vector<KitchenLine> kitchenLines(db::Database &db, const std::string &store
         const Json &item = items[i];
         if (!item.is_object() || item.value("send_to_kitchen", Json(true)) == Json(false))
             continue;
-        std::string status = trimmed(textOf(item, "kot_send_status"));
+        std::string status = trimmed(jsonString(item, "kot_send_status"));
         if (status.empty())
             status = "notSent";
         if (status != "notSent" && status != "cancelled")
             continue;
         KitchenLine line;
-        line.lineId = textOf(item, "line_id");
+        line.lineId = jsonString(item, "line_id");
         line.key = line.lineId.empty() ? "item-" + std::to_string(i + 1) : line.lineId;
-        line.name = textOf(item, "product_name");
+        line.name = jsonString(item, "product_name");
         line.status = status;
-        const bool weighed = textOf(item.value("metadata", Json::object()), "unit") == "kg";
+        const bool weighed = jsonString(item.value("metadata", Json::object()), "unit") == "kg";
         const Json quantity = item.value("quantity", Json());
         line.qty = ticketQuantity(quantity, weighed);
         line.ticketText = quantityText(quantity) + (weighed ? " kg" : "");
@@ -127,7 +122,7 @@ Json integers(const std::vector<std::int64_t> &numbers)
 Json ticketRow(const KitchenLine &line, const Json &item)
 {
     std::string name = line.isCancellation() ? "CANCEL " + line.name : line.name;
-    const std::string note = trimmed(textOf(item, "note"));
+    const std::string note = trimmed(jsonString(item, "note"));
     if (!note.empty())
         name += " (" + note + ")";
     return {{"name", name}, {"qty", line.isCancellation() ? "-" + line.ticketText : line.ticketText}};
@@ -164,7 +159,7 @@ std::map<std::string, Json> itemsByKey(const Json &data)
     std::map<std::string, Json> byKey;
     const Json items = data.value("items", Json::array());
     for (size_t i = 0; items.is_array() && i < items.size(); ++i) {
-        const std::string lineId = textOf(items[i], "line_id");
+        const std::string lineId = jsonString(items[i], "line_id");
         byKey[lineId.empty() ? "item-" + std::to_string(i + 1) : lineId] = items[i];
     }
     return byKey;
@@ -206,10 +201,10 @@ rpc::CallResult kotAndRender(rpc::CallContext &context)
             jobItems.push_back(ticketItem(*line));
         }
         Json ticket{{"bill",
-                     {{"order_ref", textOf(data, "order_number")},
+                     {{"order_ref", jsonString(data, "order_number")},
                       {"date", when},
-                      {"table_name", textOf(data, "table_name")},
-                      {"notes", textOf(data, "note")}}},
+                      {"table_name", jsonString(data, "table_name")},
+                      {"notes", jsonString(data, "note")}}},
                     {"items", rows}};
         const PrintedDocument printed = printDocument(context.db, storeId, "kot", std::move(ticket));
         printers.push_back(printerNo);

@@ -2,6 +2,7 @@
 #include "backend/auth/pin_hash.h"
 #include "backend/auth/sessions.h"
 #include "backend/functions/signin_functions.h"
+#include "json/json_read.h"
 
 #include <algorithm>
 
@@ -17,12 +18,6 @@ rpc::CallResult refused()
     return rpc::CallResult::with(401, {{"success", false}, {"message", "Invalid mobile number or PIN"}});
 }
 
-std::string textOf(const json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool truthy(const json &value)
 {
     return value.is_boolean() ? value.get<bool>() : value.is_number_integer() && value.get<int>() != 0;
@@ -36,10 +31,10 @@ std::vector<json> membersWithPin(db::Database &db, const std::string &phone, con
     for (auto &member : db.query("SELECT m.id, m.store_id, m.role_id, m.display_name, m.is_owner, m.is_active, "
                                  "m.phone, m.user_id, m.pin_hash, m.created_at FROM store_members m "
                                  "WHERE m.phone IS NOT NULL AND m.pin_hash IS NOT NULL ORDER BY m.created_at, m.rowid")) {
-        if (auth::normalizePhone(textOf(member, "phone")) != phone)
+        if (auth::normalizePhone(jsonString(member, "phone")) != phone)
             continue;
         anyHash = true;
-        if (auth::verifyPin(pin, textOf(member, "pin_hash")))
+        if (auth::verifyPin(pin, jsonString(member, "pin_hash")))
             matches.push_back(std::move(member));
     }
     if (!anyHash)
@@ -73,7 +68,7 @@ json storePermissions(db::Database &db, const std::string &storeId, const std::s
 
 json storeEntry(db::Database &db, const json &member)
 {
-    const std::string storeId = textOf(member, "store_id");
+    const std::string storeId = jsonString(member, "store_id");
     const auto stores = db.query("SELECT id, name, phone, address FROM stores WHERE id = ?", {storeId});
     const json store = stores.empty() ? json::object() : stores.front();
     return {{"id", storeId},
@@ -87,15 +82,15 @@ json storeEntry(db::Database &db, const json &member)
               {"display_name", nullableText(member["display_name"])},
               {"is_owner", truthy(member["is_owner"])},
               {"is_active", truthy(member["is_active"])}}},
-            {"permissions", storePermissions(db, storeId, textOf(member, "role_id"))}};
+            {"permissions", storePermissions(db, storeId, jsonString(member, "role_id"))}};
 }
 
 } // namespace
 
 rpc::CallResult loginWithPin(rpc::CallContext &context)
 {
-    const std::string phone = auth::normalizePhone(textOf(context.body, "mobile_number"));
-    const std::string pin = textOf(context.body, "pin");
+    const std::string phone = auth::normalizePhone(jsonString(context.body, "mobile_number"));
+    const std::string pin = jsonString(context.body, "pin");
     if (phone.size() < 6 || phone.size() > 15 || !auth::isWellFormedPin(pin))
         return rpc::CallResult::with(400, {{"success", false}, {"message", "A mobile number and a 6-digit PIN are required"}});
 
@@ -129,7 +124,7 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
                                     {"stores", stores}});
     }
 
-    std::string userId = textOf(first, "user_id");
+    std::string userId = jsonString(first, "user_id");
     if (userId.empty()) {
         userId = auth::ensureUser(context.db, phone);
         context.db.query("UPDATE store_members SET user_id = ? WHERE id = ?", {userId, first["id"]});
@@ -138,9 +133,9 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
         auth::issueSession(context.db, context.config,
                            auth::SessionSubject{.userId = userId,
                                                 .phone = phone,
-                                                .memberId = textOf(first, "id"),
-                                                .storeId = textOf(first, "store_id"),
-                                                .roleId = textOf(first, "role_id")});
+                                                .memberId = jsonString(first, "id"),
+                                                .storeId = jsonString(first, "store_id"),
+                                                .roleId = jsonString(first, "role_id")});
     return rpc::CallResult::ok({{"success", true},
                                 {"message", "Login successful"},
                                 {"mode", "pin"},

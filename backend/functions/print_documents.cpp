@@ -2,6 +2,7 @@
 
 #include "backend/http/api_error.h"
 #include "backend/schema/value_codec.h"
+#include "json/json_read.h"
 #include "printing/layout/escpos_layout_renderer.h"
 
 namespace orvek::backend::functions {
@@ -34,12 +35,6 @@ Layout layoutFor(db::Database &db, const std::string &storeId, const std::string
     return {schema::storedJson(rows.front().value("layout", Json())), paper.is_number_integer() ? paper.get<int>() : 80};
 }
 
-std::string textOf(const Json &row, const char *key)
-{
-    const Json value = row.value(key, Json());
-    return value.is_string() ? value.get<std::string>() : std::string();
-}
-
 Json storeProfile(db::Database &db, const std::string &storeId)
 {
     const auto rows = db.query("SELECT s.name, COALESCE(t.address, s.address) AS address, s.phone, "
@@ -47,11 +42,11 @@ Json storeProfile(db::Database &db, const std::string &storeId)
                                "FROM stores s LEFT JOIN store_settings t ON t.store_id = s.id WHERE s.id = ?",
                                {storeId});
     const Json row = rows.empty() ? Json::object() : rows.front();
-    return Json{{"name", textOf(row, "name")},
-                {"address", textOf(row, "address")},
-                {"phone", textOf(row, "phone")},
-                {"tax_id", textOf(row, "tax_id")},
-                {"footer", textOf(row, "receipt_footer")}};
+    return Json{{"name", jsonString(row, "name")},
+                {"address", jsonString(row, "address")},
+                {"phone", jsonString(row, "phone")},
+                {"tax_id", jsonString(row, "tax_id")},
+                {"footer", jsonString(row, "receipt_footer")}};
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "backend/db/database.h"
+#include "json/ordered_json_fwd.h"
 
 #include <QByteArray>
-
-#include <nlohmann/json.hpp>
 
 #include <string>
 

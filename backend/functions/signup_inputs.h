@@ -3,8 +3,7 @@
 #include "backend/auth/otp_store.h"
 #include "backend/db/database.h"
 #include "backend/rpc/registry.h"
-
-#include <nlohmann/json.hpp>
+#include "json/ordered_json_fwd.h"
 
 #include <optional>
 #include <string>

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "backend/http/query_items.h"
+#include "json/ordered_json.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
-
-#include <nlohmann/json.hpp>
 
 namespace orvek::backend {
 

@@ -4,8 +4,8 @@
 #include "backend/db/database.h"
 #include "backend/http/query_items.h"
 #include "backend/rest/query.h"
+#include "json/ordered_json_fwd.h"
 
-#include <nlohmann/json.hpp>
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "backend/schema/schema.h"
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 #include <utility>
 #include <vector>

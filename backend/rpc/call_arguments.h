@@ -3,7 +3,7 @@
 #include "backend/http/http_types.h"
 #include "backend/rpc/registry.h"
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 #include <string>
 

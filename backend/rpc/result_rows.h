@@ -3,7 +3,7 @@
 #include "backend/db/database.h"
 #include "backend/rest/query.h"
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 #include <string>
 

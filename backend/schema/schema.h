@@ -1,8 +1,7 @@
 #pragma once
 
 #include "backend/rights/rule.h"
-
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 #include <optional>
 #include <string>

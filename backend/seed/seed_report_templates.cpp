@@ -3,7 +3,7 @@
 #include "backend/db/database.h"
 #include "backend/schema/value_codec.h"
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 namespace orvek::backend::seed {
 

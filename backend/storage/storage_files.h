@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 #include <optional>
 

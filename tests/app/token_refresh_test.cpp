@@ -17,7 +17,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace token_refresh_test {
 
 // The application's client on a real local backend, signed in as a member whose
 // tokens are in the secure store, as after a PIN sign-in.
@@ -290,4 +290,4 @@ TEST(ServiceFailure, LogLineFollowsTheConvention)
               QStringLiteral("saveBill Exception: disk full"));
 }
 
-} // namespace
+} // namespace token_refresh_test

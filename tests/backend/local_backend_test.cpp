@@ -4,6 +4,7 @@
 
 #include "backend/db/database.h"
 #include "backend/local_backend.h"
+#include "json/ordered_json.h"
 
 #include <QFile>
 #include <QTemporaryDir>

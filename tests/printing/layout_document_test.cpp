@@ -1,5 +1,6 @@
 // The text rules and the block sanitiser of layout documents, and how the
 // printer renderer applies them.
+#include "json/ordered_json.h"
 #include "printing/layout/escpos_layout_renderer.h"
 #include "printing/layout/layout_sanitizer.h"
 

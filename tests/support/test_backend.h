@@ -2,11 +2,10 @@
 
 #include "backend/auth/sessions.h"
 #include "backend/local_backend.h"
+#include "json/ordered_json.h"
 #include "support/test_http.h"
 
 #include <QTemporaryDir>
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <string>

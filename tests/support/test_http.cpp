@@ -1,5 +1,7 @@
 #include "support/test_http.h"
 
+#include "json/ordered_json.h"
+
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
-
-#include <nlohmann/json.hpp>
 
 #include <memory>
 

@@ -3,15 +3,13 @@
 // as a sale and as a refund, and must not raise a single QML warning.
 #include "core/router.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "support/orvek_qml_plugin.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
 
 #include <QTest>
 #include <QUuid>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
 using namespace orvek::test;

@@ -6,6 +6,7 @@
 #include "modules/printer/controllers/printer_controller.h"
 #include "modules/screen_printer/controllers/screen_printer_controller.h"
 #include "support/await_task.h"
+#include "support/orvek_qml_plugin.h"
 #include "support/qml_view_host.h"
 #include "support/recording_spooler.h"
 #include "support/scripted_ble_scanner.h"
@@ -17,10 +18,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
 using orvek::test::awaitTask;

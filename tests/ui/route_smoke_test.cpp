@@ -6,6 +6,7 @@
 #include "platform/keystore/store_handle.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
+#include "support/orvek_qml_plugin.h"
 #include "support/qml_problem_log.h"
 #include "support/qt_printers.h"
 #include "support/settle_window.h"
@@ -16,10 +17,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <exception>
-#include <nlohmann/json.hpp>
 
 namespace orvek {
-
-using Json = nlohmann::ordered_json;
 
 // Every failure of a backend call is one of these. A refusal by the backend (an HTTP
 // answer with an error status) is never a NetworkException, and a transport failure

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace orvek {
-
-using Json = nlohmann::ordered_json;
 
 // A signed-in session as the auth service hands it out.
 struct BackendSession

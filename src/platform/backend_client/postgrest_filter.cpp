@@ -1,8 +1,15 @@
 #include "platform/backend_client/postgrest_filter.h"
 
+#include "json/ordered_json.h"
+
 #include <QUrl>
 
 namespace orvek {
+
+FilterValue::FilterValue(double value)
+    : m_text(QString::fromStdString(Json(value).dump()))
+{
+}
 
 FilterValue::FilterValue(const Json &value)
     : m_text(value.is_string() ? QString::fromStdString(value.get<std::string>())

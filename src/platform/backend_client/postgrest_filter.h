@@ -1,13 +1,12 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace orvek {
-
-using Json = nlohmann::ordered_json;
 
 // A value compared in a filter. Texts are taken as they are; numbers keep the
 // integer/real difference (3 vs 3.0); booleans and null read "true", "false", "null".
@@ -21,7 +20,7 @@ public:
     FilterValue(int value) : m_text(QString::number(value)) {}
     FilterValue(long value) : m_text(QString::number(value)) {}
     FilterValue(long long value) : m_text(QString::number(value)) {}
-    FilterValue(double value) : m_text(QString::fromStdString(Json(value).dump())) {}
+    FilterValue(double value);
     FilterValue(std::nullptr_t) : m_text(QStringLiteral("null")) {}
     FilterValue(const Json &value);
 

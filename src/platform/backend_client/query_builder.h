@@ -1,5 +1,6 @@
 #pragma once
 
+#include "json/ordered_json.h"
 #include "platform/backend_client/http_exchange.h"
 #include "platform/backend_client/postgrest_filter.h"
 

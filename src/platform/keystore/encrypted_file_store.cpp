@@ -1,5 +1,6 @@
 #include "platform/keystore/encrypted_file_store.h"
 
+#include "json/ordered_json.h"
 #include "platform/keystore/atomic_file.h"
 #include "platform/keystore/keychain_access.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
 #include <sodium.h>
 

@@ -1,5 +1,6 @@
 #include "printing/layout/escpos_layout_renderer.h"
 
+#include "json/ordered_json.h"
 #include "printing/escpos_builder.h"
 #include "printing/json_limits.h"
 

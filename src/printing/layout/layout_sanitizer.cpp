@@ -1,6 +1,7 @@
 #include "printing/layout/layout_sanitizer.h"
 
 #include "printing/json_limits.h"
+#include "json/ordered_json.h"
 
 namespace orvek::printing::layout {
 

@@ -1,5 +1,7 @@
 #include "printing/layout/layout_text.h"
 
+#include "json/ordered_json.h"
+
 #include <QRegularExpression>
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <vector>

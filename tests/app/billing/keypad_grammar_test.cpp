@@ -7,7 +7,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace keypad_grammar_test {
 
 ProductModel line(const char *name, double amount, bool weighed, const char *status = "notSent", double price = 10)
 {
@@ -203,4 +203,4 @@ TEST_F(KeypadGrammar, ANewOrderCountsOpenItemsFromOneAgain)
     EXPECT_EQ(billing->orderItems()[0].nameText(), "Open Item 1");
 }
 
-} // namespace
+} // namespace keypad_grammar_test

@@ -16,7 +16,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace kot_backend_test {
 
 // A line of two pieces at 10, printed on the kitchen printer of that number.
 ProductModel line(const char *name, const char *lineId, int printer, const char *status = "notSent")
@@ -167,4 +167,4 @@ TEST_F(KitchenTickets, LinesNotForTheKitchenAreNeverDue)
     EXPECT_TRUE(backend.sql("SELECT id FROM kot_logs").empty());
 }
 
-} // namespace
+} // namespace kot_backend_test

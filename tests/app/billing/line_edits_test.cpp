@@ -10,7 +10,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace line_edits_test {
 
 ProductModel tea(const char *status = "notSent", double quantity = 1)
 {
@@ -209,4 +209,4 @@ TEST_F(LineEdits, AnEditGoesToItsLineEvenWhenTheOrderMovedMeanwhile)
     EXPECT_EQ(at(0).quantityValue(), 4.0);
 }
 
-} // namespace
+} // namespace line_edits_test

@@ -8,7 +8,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace checkout_controller_test {
 
 class CheckoutController : public CheckoutFixture
 {
@@ -255,4 +255,4 @@ TEST_F(CheckoutController, UpiLinkNeedsThePayee)
     EXPECT_EQ(billing->upiQrUrl(), "upi://pay?pa=corner@upi&pn=Corner%20Shop&am=150.00&cu=INR");
 }
 
-} // namespace
+} // namespace checkout_controller_test

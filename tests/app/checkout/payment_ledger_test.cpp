@@ -9,7 +9,7 @@
 
 using namespace orvek;
 
-namespace {
+namespace payment_ledger_test {
 
 PaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
 {
@@ -250,4 +250,4 @@ TEST(UpiLink, BuildsThePaymentLinkAndItsQrCode)
     EXPECT_GT(size.width(), 0);
 }
 
-} // namespace
+} // namespace payment_ledger_test

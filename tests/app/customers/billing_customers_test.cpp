@@ -6,7 +6,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace billing_customers_test {
 
 ProductModel line(const char *id, double price, const char *taxId = nullptr)
 {
@@ -238,4 +238,4 @@ TEST_F(MemberCodeTest, ARestoredHeldOrderBringsItsCustomerBack)
     }
 }
 
-} // namespace
+} // namespace billing_customers_test

@@ -8,7 +8,7 @@
 using namespace orvek;
 using namespace orvek::test;
 
-namespace {
+namespace billing_held_orders_test {
 
 ProductModel tea(int quantity)
 {
@@ -107,4 +107,4 @@ TEST_F(BillingHeldOrders, AFailedRestoreFromTheListKeepsTheRow)
     EXPECT_EQ(heldRows().size(), 1u) << "the held order must not be lost";
 }
 
-} // namespace
+} // namespace billing_held_orders_test

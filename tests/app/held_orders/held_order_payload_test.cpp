@@ -5,7 +5,7 @@
 
 using namespace orvek;
 
-namespace {
+namespace held_order_payload_test {
 
 ProductModel line(const char *id, Quantity quantity, bool weighed = false)
 {
@@ -71,4 +71,4 @@ TEST(HeldOrderPayload, RestoredLinesComeBackAsTheyWere)
     EXPECT_EQ(empty.lineId, QStringLiteral("old-line"));
 }
 
-} // namespace
+} // namespace held_order_payload_test

@@ -10,7 +10,7 @@ using namespace orvek;
 using orvek::test::PrinterSimulator;
 using namespace std::chrono_literals;
 
-namespace {
+namespace tcp_delivery_test {
 
 QByteArray randomBytes(qsizetype size)
 {
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(Codes, SocketErrorMessage,
         SocketErrorCase{QAbstractSocket::RemoteHostClosedError, "Unable to connect to printer."},
         SocketErrorCase{QAbstractSocket::UnknownSocketError, "Unable to connect to printer."}));
 
-} // namespace
+} // namespace tcp_delivery_test

@@ -1,5 +1,6 @@
 #include "core/translations/app_translations.h"
 #include "helpers/utils/env_config.h"
+#include "json/ordered_json.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 using namespace orvek;
 

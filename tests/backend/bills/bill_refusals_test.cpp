@@ -6,7 +6,6 @@ using namespace orvek::test;
 
 namespace {
 
-const char *kTea = "0b5e6a4c-1111-4a7e-9a0a-000000000001";
 const char *kCake = "0b5e6a4c-1111-4a7e-9a0a-000000000003";
 const char *kMissing = "9f9f9f9f-0000-4000-8000-000000000000";
 

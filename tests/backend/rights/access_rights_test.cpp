@@ -293,8 +293,6 @@ struct CallCase
     int ownerStatus = 200;  // 0: the handler's own answer is not this suite's business
 };
 
-const char *kTea = "0b5e6a4c-1111-4a7e-9a0a-000000000001";
-
 class CallRights : public AccessRights
 {
 protected:

@@ -4,15 +4,13 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "support/orvek_qml_plugin.h"
 #include "support/settle_window.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 using namespace orvek;
 using namespace orvek::test;

@@ -5,15 +5,13 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "routes/app_pages.h"
+#include "support/orvek_qml_plugin.h"
 #include "support/settle_window.h"
 
 #include <QDeadlineTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
-
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 
 namespace orvek::test {
 

@@ -2,6 +2,7 @@
 
 #include "flavors/flavors.h"
 #include "helpers/storages/secure_storage.h"
+#include "json/ordered_json.h"
 
 #include <QLoggingCategory>
 

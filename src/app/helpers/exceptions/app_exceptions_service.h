@@ -1,8 +1,9 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QCoroTask>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 namespace orvek {
 

@@ -1,6 +1,7 @@
 #include "helpers/exceptions/exception_reporter.h"
 
 #include "helpers/exceptions/app_exceptions_service.h"
+#include "json/ordered_json.h"
 #include "platform/backend_client/backend_exceptions.h"
 
 namespace orvek {

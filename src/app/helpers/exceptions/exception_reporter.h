@@ -1,8 +1,9 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QString>
 #include <exception>
-#include <nlohmann/json.hpp>
 
 namespace orvek {
 

@@ -9,10 +9,7 @@ namespace orvek {
 
 namespace {
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
+using StorageKeys::key;
 
 } // namespace
 

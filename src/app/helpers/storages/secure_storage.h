@@ -2,11 +2,11 @@
 
 #include "helpers/printer/saved_printer.h"
 #include "helpers/storages/permission.h"
+#include "json/ordered_json.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -52,6 +52,12 @@ inline constexpr auto closecashDeclarationPrefix = "closecash_decl_";
 inline constexpr auto isKotEnable = "is_kot_enable";
 inline constexpr auto isGuestBillEnable = "is_guest_bill_enable";
 inline constexpr auto isTableTransferEnable = "is_table_transfer_enable";
+
+// A key as the key store takes it.
+inline QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
 } // namespace StorageKeys
 
 // The two billing modes of this device.

@@ -7,10 +7,7 @@ namespace orvek {
 
 namespace {
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
+using StorageKeys::key;
 
 QString normalizeMode(const QString &mode)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 

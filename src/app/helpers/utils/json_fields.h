@@ -1,17 +1,16 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace orvek {
-
-using Json = nlohmann::ordered_json;
 
 // A record that cannot be read: a value of the wrong kind, a date that does not
 // parse, a list that is not a list. Readers fail as a whole; nothing is half filled.

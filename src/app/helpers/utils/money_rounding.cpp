@@ -1,5 +1,7 @@
 #include "helpers/utils/money_rounding.h"
 
+#include <QString>
+
 #include <cmath>
 #include <cstdint>
 
@@ -30,6 +32,11 @@ double roundMoney(double amount)
     } // else the value is below 2^-4 cents: it rounds to zero
     const double rounded = static_cast<double>(cents) / 100.0; // correctly rounded, like parsing the text
     return negative ? -rounded : rounded;
+}
+
+QString moneyText(double amount)
+{
+    return QString::number(roundMoney(amount), 'f', 2);
 }
 
 } // namespace orvek

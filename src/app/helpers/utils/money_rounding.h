@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace orvek {
 
 // Rounds an amount to cents the way a two-decimal fixed text rendering does:
@@ -10,5 +12,8 @@ namespace orvek {
 // is used here: the double is taken apart into its integer mantissa and exponent
 // and the cents are computed exactly.
 double roundMoney(double amount);
+
+// The amount rounded as above, written with two decimals: how bills store money as text.
+QString moneyText(double amount);
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "core/messenger.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/models/kot_send_status.h"
 
 #include <QLoggingCategory>
 #include <QUuid>
@@ -11,7 +12,7 @@ namespace orvek {
 
 namespace {
 
-const QString notSent = QStringLiteral("notSent");
+using kotstatus::notSent;
 
 QString newLineId()
 {

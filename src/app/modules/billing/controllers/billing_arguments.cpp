@@ -34,7 +34,7 @@ bool isAbsent(const QVariant &value)
 
 // The records behind the arguments are read from JSON, so a map handed over keeps
 // its numbers' kinds: a real stays a real for the records' strict fields.
-Json jsonOf(const QVariant &input)
+Json argumentJson(const QVariant &input)
 {
     const QVariant value = plain(input);
     if (isAbsent(value))
@@ -56,13 +56,13 @@ Json jsonOf(const QVariant &input)
         Json object = Json::object();
         const QVariantMap map = value.toMap();
         for (auto it = map.begin(); it != map.end(); ++it)
-            object[it.key().toStdString()] = jsonOf(it.value());
+            object[it.key().toStdString()] = argumentJson(it.value());
         return object;
     }
     case QMetaType::QVariantList: {
         Json array = Json::array();
         for (const QVariant &element : value.toList())
-            array.push_back(jsonOf(element));
+            array.push_back(argumentJson(element));
         return array;
     }
     default:
@@ -95,7 +95,7 @@ template<class Record>
 std::optional<Record> recordOf(const QVariant &value, const char *what)
 {
     try {
-        const Json json = jsonOf(value);
+        const Json json = argumentJson(value);
         if (json.is_object())
             return Record::fromJson(json);
         qCWarning(lcBilling).noquote() << "Route argument" << what << "is not a record; ignored";
@@ -105,7 +105,7 @@ std::optional<Record> recordOf(const QVariant &value, const char *what)
     return std::nullopt;
 }
 
-QString textOf(const std::optional<Json> &value)
+QString optionalText(const std::optional<Json> &value)
 {
     return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
 }
@@ -229,7 +229,7 @@ void BillingController::applyBillArgument(const QVariant &value)
     const std::optional<BillsModel> bill = recordOf<BillsModel>(value, "bill");
     if (!bill)
         return;
-    customerId_ = textOf(bill->customerId);
+    customerId_ = optionalText(bill->customerId);
     discount_ = bill->totalDiscount.value_or(0.0);
     totalTax_ = bill->totalTax.value_or(0.0);
     invoiceNumber_ = bill->invoiceNumber.value_or(QString());

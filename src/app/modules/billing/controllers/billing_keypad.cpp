@@ -1,7 +1,9 @@
 // The keypad's postfix entry language: a number or code followed by the key that
 // says what it means. Barcode readers type through it (digits, then Enter).
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/models/kot_send_status.h"
 #include "modules/billing/controllers/hardware_key_map.h"
+#include "modules/billing/models/keypad_keys.h"
 
 #include "core/translations/app_translations.h"
 
@@ -15,8 +17,7 @@ namespace orvek {
 
 namespace {
 
-const QString notSent = QStringLiteral("notSent");
-const QString priceKey = QStringLiteral("\u20B9");
+using kotstatus::notSent;
 const QString backspaceKey = QStringLiteral("\u232B");
 
 // A barcode keyed in before "*" or "₹" by mistake must not become a line of
@@ -40,7 +41,7 @@ void BillingController::onButtonPressed(const QString &key)
         }
     } else if ((key == QLatin1String("+") || key == QLatin1String("-")) && emptyEntry) {
         adjustLastItemQty(key);
-    } else if (key == QLatin1String("+") || key == QLatin1String("-") || key == QLatin1String("*") || key == priceKey) {
+    } else if (key == QLatin1String("+") || key == QLatin1String("-") || key == QLatin1String("*") || key == KeypadKeys::priceKey) {
         const QString entry = inputValue_ + key;
         setKeypad(entry, entry);
         handleOperators();

@@ -1,6 +1,7 @@
 // Kitchen order tickets: the lines the kitchen has not seen, and the
 // cancellations it has not seen, go to the kitchen printers the backend names.
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/models/kot_send_status.h"
 
 #include "helpers/printer/printer_rules.h"
 #include "helpers/printer/printer_service.h"
@@ -16,9 +17,9 @@ namespace orvek {
 
 namespace {
 
-const QString notSent = QStringLiteral("notSent");
-const QString sent = QStringLiteral("sent");
-const QString cancelled = QStringLiteral("cancelled");
+using kotstatus::notSent;
+using kotstatus::sent;
+using kotstatus::cancelled;
 
 bool isPending(const QString &status)
 {

@@ -2,6 +2,7 @@
 // line's note, the order's kitchen note, and removing. While kitchen tickets are
 // on, a line the kitchen already has keeps its note and is cancelled, not dropped.
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/models/kot_send_status.h"
 
 #include "core/messenger.h"
 
@@ -9,8 +10,8 @@ namespace orvek {
 
 namespace {
 
-const QString sent = QStringLiteral("sent");
-const QString cancelled = QStringLiteral("cancelled");
+using kotstatus::sent;
+using kotstatus::cancelled;
 
 // The editor's answer applied to the line: its name, price and amount (the
 // weight of a weighed line, else the quantity). Nothing when the amount is not

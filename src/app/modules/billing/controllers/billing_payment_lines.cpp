@@ -12,7 +12,7 @@ namespace orvek {
 
 namespace {
 
-Json jsonOf(const QVariant &value)
+Json metaDataJson(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -25,7 +25,7 @@ Json jsonOf(const QVariant &value)
     }
 }
 
-QString textOf(const Json &value)
+QString metaDataText(const Json &value)
 {
     if (value.is_number())
         return QString::number(value.get<double>(), 'f', 2);
@@ -101,7 +101,7 @@ void BillingController::updatePaymentLineMetadata(int index, const QString &key,
 {
     if (index < 0 || index >= ledger_.lines().size())
         return;
-    ledger_.updateMetaData(index, key, jsonOf(value));
+    ledger_.updateMetaData(index, key, metaDataJson(value));
     fieldProblems_.removeIf([&](const auto &problem) { return problem.line == index && problem.key == key; });
     emit paymentChanged();
 }
@@ -226,7 +226,7 @@ QVariantList BillingController::paymentLinesVariant() const
                                           {QStringLiteral("isAmount"), field.isAmount()},
                                           {QStringLiteral("readonly"), field.readonly.value_or(false)},
                                           {QStringLiteral("maxLength"), field.maxLength.value_or(32767)},
-                                          {QStringLiteral("value"), textOf(value)}});
+                                          {QStringLiteral("value"), metaDataText(value)}});
             }
         }
         lines.append(QVariantMap{{QStringLiteral("label"), line.methodLabel},

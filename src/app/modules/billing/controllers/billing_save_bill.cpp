@@ -20,11 +20,6 @@ namespace orvek {
 
 namespace {
 
-QString moneyText(double amount)
-{
-    return QString::number(roundMoney(amount), 'f', 2);
-}
-
 QByteArray decodedPayload(const std::optional<QString> &base64)
 {
     return base64 && !base64->isEmpty() ? QByteArray::fromBase64(base64->toLatin1()) : QByteArray();

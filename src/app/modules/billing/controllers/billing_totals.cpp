@@ -1,12 +1,13 @@
 #include "helpers/utils/money_rounding.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/models/kot_send_status.h"
 
 namespace orvek {
 
 namespace {
 
-const QString notSent = QStringLiteral("notSent");
-const QString cancelled = QStringLiteral("cancelled");
+using kotstatus::notSent;
+using kotstatus::cancelled;
 const QString notApplicable = QStringLiteral("notApplicable");
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "modules/billing/controllers/hardware_key_map.h"
+#include "modules/billing/models/keypad_keys.h"
 
 namespace orvek {
 
@@ -6,8 +7,6 @@ namespace {
 
 using Kind = HardwareKeyAction::Kind;
 
-// "₹" is the keypad's price operator whatever the store's currency.
-const QString priceKey = QStringLiteral("\u20B9");
 
 HardwareKeyAction send(const QString &key)
 {
@@ -28,7 +27,7 @@ bool isEntryCharacter(const QString &text)
     const QChar c = text.front();
     if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
         return true;
-    return QStringLiteral("!#$%^&*()_+-=[]{};:\\,.<>/?@|\"").contains(c) || text == priceKey;
+    return QStringLiteral("!#$%^&*()_+-=[]{};:\\,.<>/?@|\"").contains(c) || text == KeypadKeys::priceKey;
 }
 
 } // namespace
@@ -62,7 +61,7 @@ HardwareKeyAction hardwareKeyAction(int key, const QString &text, Qt::KeyboardMo
     case Qt::Key_Asterisk:
         return send("*");
     case Qt::Key_Slash:
-        return send(priceKey);
+        return send(KeypadKeys::priceKey);
     case Qt::Key_Percent:
     case Qt::Key_D:
         return send("%");

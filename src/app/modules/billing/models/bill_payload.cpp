@@ -4,12 +4,6 @@
 
 namespace orvek {
 
-namespace {
-
-QString moneyText(double amount) { return QString::number(roundMoney(amount), 'f', 2); }
-
-} // namespace
-
 Json billItemJson(const ProductModel &line, bool printPath, const QString &tableLabel)
 {
     const bool weighed = line.metadata && line.metadata->unit == ProductUnit::kg;

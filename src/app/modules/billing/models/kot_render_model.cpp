@@ -14,7 +14,7 @@ using jsonfield::text;
 using jsonfield::value;
 
 // Printer numbers: a list of whole numbers; absent or null reads as empty.
-QList<qint64> integerList(const Json &object, const char *key)
+QList<qint64> printerNumbers(const Json &object, const char *key)
 {
     QList<qint64> list;
     const auto numbers = jsonfield::any(object, key);
@@ -58,7 +58,7 @@ KotRenderModel::PrintedItem KotRenderModel::PrintedItem::fromJson(const Json &js
     item.name = text(json, "name");
     item.qty = integer(json, "qty");
     item.sendToKitchen = boolean(json, "send_to_kitchen");
-    item.printers = integerList(json, "printers");
+    item.printers = printerNumbers(json, "printers");
     item.printerDefaulted = boolean(json, "printer_defaulted");
     item.previousKotStatus = text(json, "previousKotStatus");
     item.newKotStatus = text(json, "newKotStatus");
@@ -88,7 +88,7 @@ KotRenderModel::KOTItems KotRenderModel::KOTItems::fromJson(const Json &json)
     item.name = text(json, "name");
     item.qty = integer(json, "qty");
     item.lineType = text(json, "line_type");
-    item.printerNos = integerList(json, "printer_nos");
+    item.printerNos = printerNumbers(json, "printer_nos");
     item.printerDefaulted = boolean(json, "printer_defaulted");
     return item;
 }
@@ -148,7 +148,7 @@ KotRenderModel KotRenderModel::fromJson(const Json &json)
     model.kind = text(json, "kind");
     model.resultStatus = text(json, "result_status");
     model.printType = text(json, "print_type");
-    model.printers = integerList(json, "printers");
+    model.printers = printerNumbers(json, "printers");
     model.printableItems = integer(json, "printable_items");
     model.jobs = recordList<Job>(json, "jobs");
     model.orderUpdated = boolean(json, "order_updated");

@@ -14,7 +14,7 @@ std::optional<Json> objectAt(const Json &json, const char *key)
     return found;
 }
 
-std::optional<QList<qint64>> integerList(const Json &json, const char *key)
+std::optional<QList<qint64>> optionalIntegerList(const Json &json, const char *key)
 {
     const auto found = any(json, key);
     if (!found)
@@ -80,7 +80,7 @@ Item Item::fromJson(const Json &json)
     m.portionTypeId = text(json, "portion_type_id");
     m.priceListId = text(json, "price_list_id");
     m.lineId = text(json, "line_id");
-    m.printerNo = integerList(json, "printer_no");
+    m.printerNo = optionalIntegerList(json, "printer_no");
     m.sendToKitchen = boolean(json, "send_to_kitchen");
     m.note = text(json, "note");
     return m;

@@ -17,7 +17,7 @@ namespace {
 const QString table = QStringLiteral("held_bills");
 
 // The text form of a JSON scalar: texts as they are, numbers as written.
-std::optional<QString> textOf(const Json &value)
+std::optional<QString> answerText(const Json &value)
 {
     if (value.is_null())
         return std::nullopt;
@@ -62,7 +62,7 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
     }
     if (!answer.is_object() || !answer.contains("id"))
         co_return std::nullopt;
-    co_return textOf(answer.at("id"));
+    co_return answerText(answer.at("id"));
 }
 
 QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payload, QString id, QString mode)
@@ -172,11 +172,11 @@ std::optional<QString> HeldOrdersServices::orderNumberFromAnswer(const Json &ans
     if (answer.is_array() && !answer.empty()) {
         const Json &first = answer.front();
         if (first.is_object() && first.contains("number_text"))
-            return textOf(first.at("number_text"));
+            return answerText(first.at("number_text"));
         return std::nullopt;
     }
     if (answer.is_object() && answer.contains("number_text"))
-        return textOf(answer.at("number_text"));
+        return answerText(answer.at("number_text"));
     return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 #include <optional>
 #include <qcoro/qcorotask.h>
 

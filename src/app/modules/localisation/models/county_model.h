@@ -1,9 +1,10 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace orvek {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "json/ordered_json.h"
+
 #include <QDateTime>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace orvek {

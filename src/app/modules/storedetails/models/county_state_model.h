@@ -1,6 +1,6 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json_fwd.h"
 
 #include <QList>
 #include <QString>

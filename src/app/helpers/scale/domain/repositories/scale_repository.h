@@ -5,7 +5,7 @@
 
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 #include <optional>
 #include <qcoro/qcorotask.h>
 

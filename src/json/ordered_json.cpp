@@ -1,0 +1,3 @@
+#include "json/ordered_json.h"
+
+ORVEK_JSON_INSTANCES(template)
