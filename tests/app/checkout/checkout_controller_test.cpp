@@ -177,6 +177,25 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
     EXPECT_EQ(billing->paymentLinesVariant()[0].toMap()["fields"].toList()[0].toMap()["value"].toString(), "TXN-1");
 }
 
+TEST_F(CheckoutController, AnEmptyCardReferenceKeepsTheBillButtonOff)
+{
+    openPaymentFor(100);
+    tap("card");
+    ASSERT_EQ(billing->paymentLines().size(), 1);
+    EXPECT_EQ(billing->balance(), 0.0) << "the card pays the whole amount";
+    EXPECT_FALSE(billing->isPrintEnabled()) << "but its reference is empty";
+    const QVariantList shown = billing->fieldProblemsVariant();
+    ASSERT_EQ(shown.size(), 1) << "the field is marked without a press of the button";
+    EXPECT_EQ(shown[0].toMap()["message"].toString(), "Reference No " + trKey("is_required"));
+
+    for (const char *reference : {"  ", "TXN-7"}) {
+        billing->updatePaymentLineMetadata(0, "reference", QString::fromLatin1(reference));
+        const bool filled = QString::fromLatin1(reference).trimmed() != "";
+        EXPECT_EQ(billing->isPrintEnabled(), filled) << reference;
+        EXPECT_EQ(billing->fieldProblemsVariant().isEmpty(), filled) << reference;
+    }
+}
+
 TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)
 {
     openPaymentFor(100);

@@ -36,10 +36,12 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                objectName: "methodLabel"
                 Layout.fillWidth: true
                 text: card.line ? card.line.label : ""
                 font.bold: true
-                color: card.Material.primary
+                color: Theme.primary
+                elide: Text.ElideRight
             }
             ToolButton {
                 contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
@@ -47,8 +49,14 @@ Pane {
             }
         }
 
+        Label {
+            text: qsTr("amount")
+            font.pixelSize: 12
+            color: Theme.secondaryText
+        }
         TextField {
             id: amountField
+            objectName: "amountField"
             Layout.fillWidth: true
             placeholderText: qsTr("amount")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -71,6 +79,11 @@ Pane {
                 readonly property var field: card.line && index < card.line.fields.length ? card.line.fields[index] : null
                 Layout.fillWidth: true
                 spacing: 2
+                Label {
+                    text: fieldBox.field ? fieldBox.field.label : ""
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
                 TextField {
                     Layout.fillWidth: true
                     placeholderText: fieldBox.field ? fieldBox.field.label : ""
