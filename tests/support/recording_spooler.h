@@ -19,9 +19,10 @@ public:
     };
 
     QStringList names;
+    QString problem; // the reason the system could not be asked, when it cannot
     QList<Document> documents;
 
-    QCoro::Task<QStringList> printerNames() override { co_return names; }
+    QCoro::Task<platform::PrinterListing> listPrinters() override { co_return platform::PrinterListing{names, problem}; }
 
     QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
     {

@@ -71,12 +71,14 @@ QCoro::Task<> AddPrinterController::discoverDevices()
         });
     const QList<PrinterConnectionType> kinds{
         PrinterConnectionType::BLE, PrinterConnectionType::USB, PrinterConnectionType::NETWORK};
-    const bool started = co_await transport.discover(kinds);
+    auto discovery = transport.discover(kinds);
+    const QStringList problems = co_await discovery;
     if (!self)
         co_return;
-    if (!started) {
-        qCWarning(lcAddPrinter) << "Discover error: the Bluetooth scan could not start";
-        Messenger::instance().toast(QStringLiteral("Device discovery failed"), Messenger::Error);
+    if (!problems.isEmpty()) {
+        qCWarning(lcAddPrinter).noquote() << "Discover error: " + problems.join(QStringLiteral("; "));
+        Messenger::instance().toast(QStringLiteral("Device discovery failed: ") + problems.join(QStringLiteral("; ")),
+                                    Messenger::Error);
     }
     setScanning(false);
 }
