@@ -1,6 +1,7 @@
 #include "routes/app_pages.h"
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
+#include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
@@ -92,7 +93,8 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},
                    RouteTransition::Fade},
         notBuiltYet("/label-printer", "LabelPrinterView"),
-        notBuiltYet("/bill-preview", "BillPreviewView"),
+        RouteEntry{"/bill-preview", billPreviewBinding, "modules/bill_preview/views/BillPreviewView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
         notBuiltYet("/floors", "FloorsView"),
         notBuiltYet("/tables", "TablesView"),
