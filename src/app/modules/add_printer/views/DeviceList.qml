@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // The devices of one connection type, in the controller's order, or the type's
 // empty state.
@@ -31,11 +32,12 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 48
         spacing: 8
-        Label {
+        AppIcon {
             Layout.alignment: Qt.AlignHCenter
-            font.pixelSize: 40
+            size: 40
             opacity: 0.5
-            text: list.connectionType === "NETWORK" ? "\u{1F4F6}" : list.connectionType === "USB" ? "\u{1F50C}" : "\u{1F4E1}"
+            color: Theme.text
+            name: list.connectionType === "NETWORK" ? "wifi" : list.connectionType === "USB" ? "usb" : "bluetooth"
         }
         Label {
             Layout.alignment: Qt.AlignHCenter

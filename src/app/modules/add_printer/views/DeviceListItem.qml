@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // A discovered, typed-in or saved printer; tapping it adds it to the saved printers.
 ItemDelegate {
@@ -14,11 +15,11 @@ ItemDelegate {
 
     contentItem: RowLayout {
         spacing: 12
-        Label {
-            text: item.printer.isScreen ? "\u{1F5B5}"
-                  : item.printer.connectionType === "NETWORK" ? "\u{1F4F6}"
-                  : item.printer.connectionType === "USB" ? "\u{1F50C}" : "\u{1F4E1}"
-            font.pixelSize: 20
+        AppIcon {
+            name: item.printer.isScreen ? "screen"
+                  : item.printer.connectionType === "NETWORK" ? "wifi"
+                  : item.printer.connectionType === "USB" ? "usb" : "bluetooth"
+            color: Theme.text
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -38,14 +39,14 @@ ItemDelegate {
         }
         ToolButton {
             visible: item.isNetwork
-            text: "\u270E"
+            contentItem: AppIcon { name: "edit"; color: Theme.text; size: 20 }
             ToolTip.visible: hovered
             ToolTip.text: "Edit Printer"
             onClicked: item.editRequested()
         }
         ToolButton {
             visible: item.isNetwork
-            text: "\u2716"
+            contentItem: AppIcon { name: "close"; color: Theme.error; size: 20 }
             ToolTip.visible: hovered
             ToolTip.text: "Remove Printer"
             onClicked: item.removeRequested()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // Network printers by IP address: add, edit and remove entries; tap one to save it.
 ScrollView {
@@ -62,8 +63,7 @@ ScrollView {
             Layout.rightMargin: 16
             ToolButton {
                 visible: tab.isEditing
-                text: "\u2715"
-                opacity: 0.6
+                contentItem: AppIcon { name: "close"; color: Theme.hint; size: 20 }
                 ToolTip.visible: hovered
                 ToolTip.text: "Cancel Edit"
                 onClicked: tab.controller.stopEditing()
@@ -83,8 +83,7 @@ ScrollView {
                 onAccepted: tab.submit()
             }
             ToolButton {
-                text: tab.isEditing ? "\u2714" : "\u2295"
-                font.pixelSize: 20
+                contentItem: AppIcon { name: tab.isEditing ? "check_circle" : "add_circle"; color: Theme.primary; size: 22 }
                 ToolTip.visible: hovered
                 ToolTip.text: tab.isEditing ? "Update Printer" : "Add Printer"
                 onClicked: tab.submit()

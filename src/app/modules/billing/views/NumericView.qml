@@ -15,6 +15,11 @@ Item {
     implicitWidth: 249
     implicitHeight: 48 + 8 + 5 * 50
 
+    // Digits keep their usual order (7-8-9 on top, clear on the left) in
+    // right-to-left languages too, as keypads and the entry display do everywhere.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
     ColumnLayout {
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
         width: keypad.columnWidth
