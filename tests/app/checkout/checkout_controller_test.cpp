@@ -107,6 +107,12 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             else
                 billing->updatePaymentAmount(step.line, step.amount);
         }
+        // The references card and UPI lines require: this table is about the amounts.
+        for (const QVariant &problem : billing->fieldProblemsVariant()) {
+            const QVariantMap field = problem.toMap();
+            if (field["key"].toString() != "amount")
+                billing->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
+        }
         EXPECT_EQ(PaymentLedger::toCents(billing->balance()), PaymentLedger::toCents(s.balance));
         EXPECT_EQ(billing->isPrintEnabled(), s.billButton);
         EXPECT_EQ(!billing->paymentProblem().isEmpty(), s.overpaid);
