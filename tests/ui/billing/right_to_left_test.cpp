@@ -10,15 +10,30 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 
+#include <algorithm>
+
 namespace orvek::test {
 namespace {
+
+// Material's shadows: a shader effect, or the item that holds the shadow's effects,
+// drawn beyond its owner's edges by design (the blur reaches out from the card).
+bool isShadow(const QQuickItem *item)
+{
+    const auto isEffect = [](const QQuickItem *i) {
+        return i->inherits("QQuickShaderEffectSource") || i->inherits("QQuickShaderEffect");
+    };
+    if (isEffect(item))
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), isEffect);
+}
 
 // Items whose rectangle, in window coordinates, is not inside the window. The
 // contents of lists and other scrolling or clipping items are their own business:
 // they move in and out of their view by design.
 void collectOutside(QQuickItem *item, const QRectF &window, QStringList &outside)
 {
-    if (!item->isVisible() || item->opacity() == 0)
+    if (!item->isVisible() || item->opacity() == 0 || isShadow(item))
         return;
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     if (item->width() > 0 && item->height() > 0 && !window.adjusted(-1, -1, 1, 1).contains(rect)) {

@@ -38,6 +38,8 @@ Pane {
             Label {
                 objectName: "methodLabel"
                 Layout.fillWidth: true
+                // At the start of the line in either direction, whatever the label's script.
+                horizontalAlignment: Text.AlignLeft
                 text: card.line ? card.line.label : ""
                 font.bold: true
                 color: Theme.primary
