@@ -12,6 +12,7 @@
 #include "helpers/utils/env_config.h"
 #include "helpers/utils/window_fit.h"
 #include "modules/billing/models/upi_qr_image.h"
+#include "modules/login/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
@@ -70,6 +71,7 @@ bool connectBackend()
     BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
                               EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
     keepStoredTokensInStep();
+    signOutWhenSessionEnds();
     return true;
 }
 

@@ -36,6 +36,20 @@ Json parseAnswer(const HttpReply &reply)
     return answer;
 }
 
+// The refusals that mean the session itself is over, not that the refresh failed.
+bool endsSession(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AuthException &refusal) {
+        const Json body = Json::parse(refusal.body().constBegin(), refusal.body().constEnd(), nullptr, false);
+        const std::string code = body.is_object() ? body.value("error_code", std::string()) : std::string();
+        return refusal.status() == 400 && (code == "session_not_found" || code == "refresh_token_not_found");
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace
 
 AuthClient::AuthClient(BackendClient *client) : QObject(client), m_client(client) {}
@@ -118,6 +132,8 @@ QCoro::Task<AuthResponse> AuthClient::refreshSession(QString fallbackRefreshToke
     m_refreshing = false;
     if (m_lastRefreshFailure) {
         Q_EMIT refreshSettled();
+        if (m_session && endsSession(m_lastRefreshFailure))
+            Q_EMIT sessionEnded();
         std::rethrow_exception(m_lastRefreshFailure);
     }
     adopt(std::move(renewed));

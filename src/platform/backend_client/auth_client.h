@@ -50,6 +50,9 @@ Q_SIGNALS:
     // A refresh gave the session new tokens; the holder of the stored tokens keeps up.
     void tokensRefreshed();
     void refreshSettled();
+    // The auth service no longer knows the session (its member was removed or
+    // deactivated, or it was signed out elsewhere): no refresh will bring it back.
+    void sessionEnded();
 
 private:
     QCoro::Task<BackendSession> exchangeRefreshToken(QString refreshToken, HeaderList extraHeaders);

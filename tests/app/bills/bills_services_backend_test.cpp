@@ -7,6 +7,7 @@
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/signed_in_member.h"
+#include "support/signin_seed.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -151,6 +152,50 @@ TEST_F(BillsServicesAgainstBackend, RefusalsShowTheirMessageAndStoreNothing)
         EXPECT_EQ(bills(), 1);
     }
     EXPECT_TRUE(reports.empty()) << "known refusals are not reported";
+}
+
+// A cashier whose role may sell but not change stored bills: the backend's own
+// message is shown, the session is not renewed for it, and nothing is stored.
+TEST_F(BillsServicesAgainstBackend, ARefusalForWantOfARightShowsTheBackendsMessage)
+{
+    const auto sale = create(args(BillAction::Create, 2, 20.0));
+    ASSERT_TRUE(sale);
+    const QString saleId = *sale->result->billId;
+    const auto cashier = backend.addMember(member, test::makeRole(backend, member.storeId, {"pos.sale"}));
+    awaitTask(client->auth().setSession(QString::fromStdString(cashier.refreshToken)));
+    const quint64 generation = client->auth().sessionGeneration();
+
+    CreateBillArgs edit = args(BillAction::Update, 1, 10.0);
+    edit.billId = saleId;
+    edit.billDate = QDateTime::currentDateTimeUtc();
+    CreateBillArgs refund = args(BillAction::Refund, 1, 10.0);
+    refund.billId = saleId;
+    const Json guestBill{{"bill", {{"number", "ORD-9"}}}, {"items", Json::array()}, {"totals", Json::object()}};
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> answered;
+        const char *code;
+    };
+    const std::vector<Case> cases = {
+        {"an edit", [&] { return create(edit).has_value(); }, "pos.invoice.edit"},
+        {"a refund", [&] { return create(refund).has_value(); }, "pos.refund_invoice"},
+        {"a guest bill", [&] { return awaitTask(services->renderGuestBill(guestBill)).has_value(); }, "pos.guest_bill"},
+    };
+    const std::string before = backend.sql("SELECT * FROM bills").front().dump();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Messenger::instance().clearHistory();
+        EXPECT_FALSE(c.answered());
+        ASSERT_EQ(Messenger::instance().history().size(), 1);
+        const QString shown = Messenger::instance().history().first();
+        EXPECT_TRUE(shown.startsWith("Permission denied")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.code))) << shown.toStdString();
+    }
+    EXPECT_EQ(client->auth().sessionGeneration(), generation) << "a refusal is no reason to renew the session";
+    EXPECT_EQ(bills(), 1);
+    EXPECT_EQ(backend.sql("SELECT * FROM bills").front().dump(), before);
+    EXPECT_TRUE(reports.empty()) << "a refusal is the backend doing its job, not a fault";
 }
 
 TEST_F(BillsServicesAgainstBackend, RefusalCodesAreFoundInsideLongerTexts)

@@ -3,6 +3,7 @@
 #include "customers_fixture.h"
 
 #include "modules/customers/services/customer_service.h"
+#include "support/signin_seed.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -153,6 +154,45 @@ TEST_F(CustomerServiceTest, DeleteOfAnyIdSucceeds)
     EXPECT_TRUE(awaitTask(service().deleteCustomer(id)));
     EXPECT_EQ(customerCount(), 0);
     EXPECT_TRUE(awaitTask(service().deleteCustomer(id))) << "nothing left to delete is still a success";
+}
+
+// A member whose role may not do a write gets the backend's reason, once: the
+// refusal is no expired session, so nothing is renewed or repeated.
+TEST_F(CustomerServiceTest, ARefusedWriteAnswersWithTheBackendsReason)
+{
+    const QString id = addCustomer({{"name", "Asha"}});
+    const auto staff = backend.addMember(member, test::makeRole(backend, member.storeId, {"pos.sale"}));
+    awaitTask(client->auth().setSession(QString::fromStdString(staff.refreshToken)));
+    const quint64 generation = client->auth().sessionGeneration();
+    CustomerModel record;
+    record.name = QStringLiteral("Bala");
+
+    const CustomerCreation created = awaitTask(service().createCustomer(record));
+    ASSERT_TRUE(created.errors);
+    const QString createReason = created.errors->value("_general").toString();
+    EXPECT_TRUE(createReason.contains("\"customer.create\"") && createReason.contains("\"pos.customer.attach\""))
+        << createReason.toStdString();
+
+    record.id = id;
+    const auto updated = awaitTask(service().updateCustomer(record));
+    ASSERT_TRUE(updated);
+    EXPECT_TRUE(updated->value("_general").toString().contains("\"customer.edit\""));
+
+    Messenger::instance().clearHistory();
+    EXPECT_FALSE(awaitTask(service().deleteCustomer(id)));
+    ASSERT_EQ(Messenger::instance().history().size(), 1);
+    EXPECT_TRUE(Messenger::instance().history().first().contains("\"customer.delete\""));
+
+    EXPECT_EQ(client->auth().sessionGeneration(), generation) << "a refusal is no reason to renew the session";
+    EXPECT_EQ(customerCount(), 1);
+    EXPECT_EQ(storedCustomer(id)["name"], "Asha");
+
+    // Attaching customers at the till is enough to create one there.
+    backend.sql("UPDATE store_members SET role_id = ? WHERE id = ?",
+                {test::makeRole(backend, member.storeId, {"pos.customer.attach"}), staff.memberId});
+    record.id.reset();
+    EXPECT_FALSE(awaitTask(service().createCustomer(record)).errors);
+    EXPECT_EQ(customerCount(), 2);
 }
 
 TEST_F(CustomerServiceTest, AnUnreachableBackendIsReportedAndAnsweredEmpty)

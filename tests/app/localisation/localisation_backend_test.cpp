@@ -4,7 +4,9 @@
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
 #include "platform/backend_client/backend_client.h"
+#include "core/messenger.h"
 #include "support/secure_store_fixture.h"
+#include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
@@ -44,6 +46,17 @@ protected:
     ordered_json storedRow()
     {
         return backend.sql("SELECT * FROM store_settings WHERE store_id = ?", {shop.storeId}).at(0);
+    }
+
+    // The localisation screen over "/home": a successful save closes it.
+    Router &openLocalisationScreen()
+    {
+        auto &router = Router::instance();
+        router.setRoutes({RouteEntry{"/home", nullptr, "widgets/PlaceholderView.qml", {}},
+                          RouteEntry{"/localisation", nullptr, "widgets/PlaceholderView.qml", {}}});
+        router.offAll("/home");
+        router.push("/localisation");
+        return router;
     }
 
     LocalisationController *startController()
@@ -114,11 +127,7 @@ TEST_F(LocalisationAgainstBackend, SavingWritesOnlyTheSetSettingsAndClosesTheScr
     controller->onCountryChanged("JP");
     controller->setDateFormat("yyyy-MM-dd");
     controller->setDatetimeFormat(QString()); // not set: the server keeps its value
-    auto &router = Router::instance();
-    router.setRoutes({RouteEntry{"/home", nullptr, "widgets/PlaceholderView.qml", {}},
-                      RouteEntry{"/localisation", nullptr, "widgets/PlaceholderView.qml", {}}});
-    router.offAll("/home");
-    router.push("/localisation");
+    auto &router = openLocalisationScreen();
 
     EXPECT_TRUE(QCoro::waitFor(controller->save()));
     EXPECT_EQ(router.currentPath(), "/home");
@@ -149,6 +158,33 @@ TEST_F(LocalisationAgainstBackend, AFailedCallLeavesTheSettingsAndReportsFalse)
     QCoro::waitFor(controller->reloadSettingsForStore(QString::fromStdString(shop.storeId)));
     EXPECT_FALSE(controller->isLoading());
     EXPECT_EQ(controller->selectedCountryIso(), "IN");
+}
+
+TEST_F(LocalisationAgainstBackend, ARoleWithoutTheRightIsToldWhyAndKeepsItsChoices)
+{
+    seedSettings(shop.storeId, germanSettings);
+    QCoro::waitFor(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    const auto cashier = backend.addMember(shop, test::makeRole(backend, shop.storeId, {"pos.sale"}));
+    QCoro::waitFor(client->auth().setSession(QString::fromStdString(cashier.refreshToken)));
+    auto *controller = startController();
+    controller->setDateFormat("yyyy-MM-dd");
+    Messenger::instance().clearHistory();
+
+    EXPECT_FALSE(QCoro::waitFor(controller->save()));
+    ASSERT_EQ(Messenger::instance().history().size(), 1);
+    EXPECT_TRUE(Messenger::instance().history().first().contains("\"localisation.edit\""))
+        << Messenger::instance().history().first().toStdString();
+    EXPECT_EQ(controller->dateFormat(), "yyyy-MM-dd");
+    EXPECT_EQ(storedRow().at("date_format"), "dd.MM.yyyy");
+
+    // The same choices go through once the role may change the regional settings.
+    backend.sql("UPDATE store_members SET role_id = ? WHERE id = ?",
+                {test::makeRole(backend, shop.storeId, {"localisation.edit"}), cashier.memberId});
+    auto &router = openLocalisationScreen();
+    EXPECT_TRUE(QCoro::waitFor(controller->save()));
+    router.reset();
+    EXPECT_EQ(storedRow().at("date_format"), "yyyy-MM-dd");
+    EXPECT_EQ(storedRow().at("receipt_footer"), "Danke!");
 }
 
 TEST_F(LocalisationAgainstBackend, WithoutAStoreNothingIsSent)

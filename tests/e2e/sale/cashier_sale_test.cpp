@@ -68,6 +68,9 @@ protected:
         saved.connectionType = PrinterConnectionType::NETWORK;
         saved.isConnected = true;
         awaitTask(SecureStorage::savePrinter(saved));
+        // The owner stocked the shop; from here on the member sells as a cashier whose
+        // role grants "pos.sale" only, and the backend holds it to that.
+        backend->sql("UPDATE store_members SET is_owner = 0 WHERE id = ?", {member.memberId});
 
         // The sales page of home, entered as its view enters it.
         billing = ControllerRegistry::instance().find<BillingController>();

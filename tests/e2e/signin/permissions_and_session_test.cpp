@@ -2,12 +2,16 @@
 
 #include "controllers/permission_codes.h"
 #include "controllers/permission_controller.h"
+#include "core/messenger.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
 #include "core/router.h"
 #include "helpers/storages/secure_storage.h"
+#include "modules/customers/services/customer_service.h"
 #include "modules/login/services/member_sign_out.h"
 #include "modules/roles/services/role_services.h"
 #include "modules/storedetails/services/storedetails_service.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
 
 #include <QSet>
@@ -115,6 +119,23 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
     test::TestHttp http(backend->url(), backend->anonKey());
     const auto renewed = http.post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", refreshToken.toStdString()}});
     EXPECT_NE(renewed.status, 200) << "the refresh token must be dead at the backend";
+}
+
+// The backend ends the session of a member deactivated after sign-in: the next
+// call is refused, its renewal too, and the device signs the member out.
+TEST_F(SignedInTest, AMemberDeactivatedMeanwhileIsSignedOutAtTheNextCall)
+{
+    signIn();
+    signOutWhenSessionEnds();
+    backend->sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {member.memberId});
+    Messenger::instance().clearHistory();
+
+    EXPECT_FALSE(QCoro::waitFor(CustomerService(BackendClient::instance()).fetchPage(20, std::nullopt, 0)));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().paths() == QStringList{"/login"}; }));
+    const QMap<QString, QString> stored = storedValues();
+    EXPECT_EQ(stored["is_logged_in"], "false");
+    EXPECT_FALSE(stored.contains("refresh_token"));
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("account_inactive_no_stores")));
 }
 
 } // namespace

@@ -3,12 +3,15 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
+#include "modules/closecash/services/closecash_services.h"
 #include "modules/menu/controllers/menucontroller.h"
 #include "modules/storesettings/controllers/storesettings_controller.h"
 #include "modules/storesettings/services/storesettings_service.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/signin_seed.h"
 #include "ui/home/home_backend_fixture.h"
 
 #include <QQuickItem>
@@ -101,6 +104,25 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     EXPECT_TRUE(findInView("quickFigures")->property("visible").toBool());
     EXPECT_EQ(menu->categories().size(), 3);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// The menu asks every member for the figures but shows them only to those who
+// may close the cash: a cashier's refusal opens no sequence and is no fault.
+TEST_F(MenuAndStoreTest, ACashierGetsNoFiguresAndNoErrorIsReported)
+{
+    backend->sql("UPDATE store_members SET is_owner = 0, role_id = ? WHERE id = ?",
+                 {orvek::test::makeRole(*backend, shop.storeId, {"pos.sale"}), shop.memberId});
+    std::vector<Json> reports;
+    AppExceptionsService::setCollector([&reports](Json record) -> QCoro::Task<> {
+        reports.push_back(record);
+        co_return;
+    });
+    Messenger::instance().clearHistory();
+    EXPECT_FALSE(awaitTask(ClosecashServices(BackendClient::instance()).rpcLatestOpenSheet()));
+    AppExceptionsService::setCollector({});
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(Messenger::instance().history().isEmpty());
+    EXPECT_TRUE(backend->sql("SELECT id FROM cash_sequences").empty());
 }
 
 TEST_F(MenuAndStoreTest, SignOutAsksFirstThenClearsTheSessionKeys)

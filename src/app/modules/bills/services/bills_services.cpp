@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
@@ -76,12 +77,15 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
             co_return std::nullopt;
         co_return renderPrint2ModelFromJson(answer.data.dump());
     } catch (const FunctionException &error) {
-        if (!showRefusal(functionCodeText(error))) {
+        if (showPermissionRefusal(error)) {
+            qCWarning(lcServices).noquote() << operation + " refused: " + QString::fromStdString(error.details().dump());
+        } else if (!showRefusal(functionCodeText(error))) {
             qCWarning(lcServices).noquote() << operation + " Error: " + QString::fromStdString(error.details().dump());
             ExceptionReporter::reportError(error, QString(), operation);
         }
     } catch (const PostgrestException &error) {
-        showRefusal(error.message());
+        if (!showPermissionRefusal(error))
+            showRefusal(error.message());
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << "Error in " + operation + ": " + QString::fromUtf8(error.what());
         ExceptionReporter::reportError(error, QString(), operation);
@@ -110,7 +114,8 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
         co_return co_await render;
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << operation + " error: " + QString::fromUtf8(error.what());
-        ExceptionReporter::reportError(error, QString(), operation);
+        if (!showPermissionRefusal(error))
+            ExceptionReporter::reportError(error, QString(), operation);
     }
     co_return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "modules/closecash/services/closecash_services.h"
 
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -23,7 +24,10 @@ QCoro::Task<std::optional<LatestOpenSheetModel>> ClosecashServices::rpcLatestOpe
         co_return LatestOpenSheetModel::fromJson(answer);
     } catch (const PostgrestException &error) {
         qCWarning(lcClosecash).noquote() << QString::fromLatin1(operation) + " Error: " + error.message() + '\n';
-        ExceptionReporter::reportError(error, QString(), QString::fromLatin1(operation));
+        // The menu loads the figures for every member but shows them only to those
+        // who may close the cash: the others' refusal is expected, not a fault.
+        if (!permissionRefusal(error))
+            ExceptionReporter::reportError(error, QString(), QString::fromLatin1(operation));
     } catch (const std::exception &error) {
         qCWarning(lcClosecash).noquote() << QString::fromLatin1(operation) + " Exception: " + QString::fromUtf8(error.what());
         ExceptionReporter::reportError(error, QString(), QString::fromLatin1(operation));

@@ -1,6 +1,7 @@
 #include "modules/customers/services/customer_service.h"
 
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
@@ -162,7 +163,10 @@ QCoro::Task<bool> CustomerService::deleteCustomer(QString customerId) const
         auto written = withAuthRetry<Json>(operation, remove);
         co_await written;
     } catch (const std::exception &error) {
-        reportServiceFailure(operation, error);
+        if (!showPermissionRefusal(error))
+            reportServiceFailure(operation, error);
+        else
+            logServiceFailure(operation, error);
         co_return false;
     }
     co_return true;

@@ -1,6 +1,7 @@
 #include "modules/localisation/services/localisation_services.h"
 
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -106,6 +107,7 @@ QCoro::Task<bool> LocalisationServices::updateForStore(const QString &storeId, c
             .execute();
         co_return true;
     } catch (const PostgrestException &error) {
+        showPermissionRefusal(error);
         reportFailure("localisation_update", QStringLiteral("Localisation.update error: %1").arg(error.message()));
     } catch (const std::exception &error) {
         reportFailure("localisation_update",

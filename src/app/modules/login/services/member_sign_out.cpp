@@ -1,7 +1,10 @@
 #include "modules/login/services/member_sign_out.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
 
@@ -60,6 +63,39 @@ QCoro::Task<> signOutAndForgetDevice(LoginService service)
 {
     auto done = signOut(service, Forget::Everything);
     co_await done;
+}
+
+namespace member_sign_out_detail {
+
+// Several calls refused at once end the session once.
+bool ending = false;
+
+QCoro::Task<> endRefusedSession()
+{
+    if (ending)
+        co_return;
+    ending = true;
+    try {
+        auto status = SecureStorage::getLoginStatus();
+        const bool signedIn = co_await status;
+        if (signedIn) {
+            Messenger::instance().replaceToast(trKey(QStringLiteral("account_inactive_no_stores")), Messenger::Error);
+            auto done = signOutMember();
+            co_await done;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcSignOut).noquote() << "Could not sign out the ended session:" << error.what();
+    }
+    ending = false;
+}
+
+} // namespace member_sign_out_detail
+
+void signOutWhenSessionEnds()
+{
+    AuthClient &auth = BackendClient::instance().auth();
+    QObject::connect(&auth, &AuthClient::sessionEnded, &auth, [] { member_sign_out_detail::endRefusedSession(); },
+                     Qt::QueuedConnection);
 }
 
 } // namespace orvek

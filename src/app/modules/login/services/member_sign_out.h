@@ -16,4 +16,9 @@ QCoro::Task<> signOutMember(LoginService service = LoginService());
 // key of the device store goes (phone, store profile, printers, scale, settings).
 QCoro::Task<> signOutAndForgetDevice(LoginService service);
 
+// From now on, when the backend ends the signed-in member's session (the member
+// was removed or deactivated since sign-in), the member is told and signed out
+// here too, instead of staying on screens whose every call is refused.
+void signOutWhenSessionEnds();
+
 } // namespace orvek

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <optional>
+
+namespace orvek {
+
+// The backend's message when it refused a write or a call because the member's
+// role lacks a permission (HTTP 403, code "42501"). Such a refusal is no fault
+// and no expired session: it is shown to the member as it is, never retried.
+std::optional<QString> permissionRefusal(const std::exception &error);
+
+// Shows that message as an error toast; true when the failure was such a refusal.
+bool showPermissionRefusal(const std::exception &error);
+
+} // namespace orvek
