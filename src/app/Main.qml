@@ -12,6 +12,7 @@ ApplicationWindow {
 
     // Found once: the language controller is permanent.
     readonly property var languageController: Registry.find("AppLanguageController")
+    readonly property bool rightToLeft: languageController ? languageController.rightToLeft : false
 
     color: Theme.screenBackground
     font.family: Theme.fontFamily
@@ -25,7 +26,20 @@ ApplicationWindow {
 
     AppShell {
         anchors.fill: parent
-        LayoutMirroring.enabled: window.languageController ? window.languageController.rightToLeft : false
+        LayoutMirroring.enabled: window.rightToLeft
         LayoutMirroring.childrenInherit: true
+    }
+
+    // Dialogs, sheets and toasts stand on the overlay, outside the shell: they take
+    // the same direction.
+    Binding {
+        target: window.Overlay.overlay ? window.Overlay.overlay.LayoutMirroring : null
+        property: "enabled"
+        value: window.rightToLeft
+    }
+    Binding {
+        target: window.Overlay.overlay ? window.Overlay.overlay.LayoutMirroring : null
+        property: "childrenInherit"
+        value: true
     }
 }

@@ -10,6 +10,7 @@
 #include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/embedded_backend.h"
 #include "helpers/utils/env_config.h"
+#include "helpers/utils/window_fit.h"
 #include "modules/billing/models/upi_qr_image.h"
 #include "modules/login/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
@@ -20,6 +21,8 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcStartup, "orvek.startup")
@@ -108,6 +111,9 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     if (engine.rootObjects().isEmpty())
         return 3;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first()); window && window->screen())
+        window->setGeometry(
+            fittedWindowGeometry(window->size(), window->screen()->availableGeometry(), window->frameMargins()));
     router.offAll(QString::fromLatin1(AppPages::initial));
 
     const int code = app.exec();

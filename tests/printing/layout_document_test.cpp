@@ -56,6 +56,60 @@ TEST(LayoutText, TruthinessWidthsAndDocumentSettings)
     EXPECT_EQ(defaultAlign(parse(R"({"defaultStyle": {"align": "middle"}})")), "left");
 }
 
+// A receipt row's cells: every character printed, no two cells run together.
+TEST(LayoutText, RowCellsNeverRunIntoEachOther)
+{
+    // A row as a receipt's item table lays it out on 48 characters (weights 5, 2, 3, 3).
+    const auto itemRow = [](const char *name, const char *qty, const char *rate, const char *amount) {
+        return std::vector<RowCell>{{name, 0, 18, "left"}, {qty, 18, 7, "right"}, {rate, 25, 11, "right"},
+                                    {amount, 36, 12, "right"}};
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<RowCell> cells;
+        size_t lines;       // how many printed lines the row takes
+        const char *first;  // the first line exactly, or null to skip
+    };
+    const std::vector<Case> cases{
+        {"fits as it is", itemRow("Masala Tea", "2", "30.00", "60.00"), 1,
+         "Masala Tea              2      30.00       60.00"},
+        {"a full name beside a short quantity", itemRow("Cardamom Tea Large", "2", "30.00", "60.00"), 1,
+         "Cardamom Tea Large      2      30.00       60.00"},
+        {"the largest line takes room from the name", itemRow("Saffron", "99999", "9999999.99", "999989999000.01"),
+         1, "Saffron         99999 9999999.99 999989999000.01"},
+        {"a long name and a long amount wrap", itemRow("Cardamom Tea Extra Large Pot", "99999", "9999999.99",
+                                                       "999989999000.01"), 2, nullptr},
+        {"two full right-aligned cells", {{"12345", 0, 5, "right"}, {"67890", 5, 5, "right"}}, 2, nullptr},
+        {"full left then full left", {{"ab", 0, 2, "left"}, {"cd", 2, 2, "left"}}, 2, nullptr},
+        {"centred cells with room", {{"ab", 0, 4, "center"}, {"cd", 4, 4, "center"}}, 1, " ab  cd "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = fitRow(c.cells);
+        EXPECT_EQ(lines.size(), c.lines);
+        if (c.first && !lines.empty())
+            EXPECT_EQ(composeCells(lines.front()), QString::fromLatin1(c.first));
+        // Each cell's pieces, read in line order, give its whole text back, and every
+        // word of a printed line belongs to one cell only.
+        std::vector<QString> rebuilt(c.cells.size());
+        for (const auto &line : lines) {
+            QStringList expectedWords;
+            for (size_t i = 0; i < line.size(); ++i) {
+                rebuilt[i] += line[i].text;
+                expectedWords += line[i].text.split(u' ', Qt::SkipEmptyParts);
+            }
+            EXPECT_EQ(composeCells(line).split(u' ', Qt::SkipEmptyParts), expectedWords) << composeCells(line).toStdString();
+            int width = 0;
+            for (const auto &cell : line)
+                width = std::max(width, cell.column + cell.width);
+            EXPECT_LE(width, c.cells.back().column + c.cells.back().width) << "the row keeps its width";
+        }
+        for (size_t i = 0; i < c.cells.size(); ++i)
+            EXPECT_EQ(rebuilt[i], c.cells[i].text);
+    }
+}
+
 TEST(LayoutSanitizer, CatalogueSchemasBecomeBlocks)
 {
     struct Case

@@ -19,14 +19,10 @@ public:
     };
 
     QStringList names;
+    QString problem; // the reason the system could not be asked, when it cannot
     QList<Document> documents;
 
-    QCoro::Task<QStringList> printerNames() override
-    {
-        // A copy: g++ 12 moves a member named in co_return out of the object.
-        QStringList offered = names;
-        co_return offered;
-    }
+    QCoro::Task<platform::PrinterListing> listPrinters() override { co_return platform::PrinterListing{names, problem}; }
 
     QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
     {

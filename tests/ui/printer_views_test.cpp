@@ -2,6 +2,7 @@
 #include "core/router.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
+#include "modules/bill_preview/controllers/bill_preview_controller.h"
 #include "modules/add_printer/controllers/add_printer_controller.h"
 #include "modules/printer/controllers/printer_controller.h"
 #include "modules/screen_printer/controllers/screen_printer_controller.h"
@@ -115,6 +116,17 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
     controller->onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }, 20000));
     host.settle();
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+TEST_F(PrinterViewsTest, BillPreviewViewSaysItIsThere)
+{
+    auto *controller = new BillPreviewController;
+    load(QStringLiteral("modules/bill_preview/views/BillPreviewView.qml"), controller);
+    QObject *text = host.view->findChild<QObject *>(QStringLiteral("workingText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(), "BillPreviewView is working");
     releaseControllerThenView(controller);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }

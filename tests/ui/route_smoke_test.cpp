@@ -122,7 +122,7 @@ TEST_F(RouteSmokeTest, SharedWidgetsLoadWithoutQmlProblems)
 {
     qmlLog->clear();
     // By type name, as views in other folders of the module use them.
-    for (const char *widget : {"SunMoonSwitch"}) {
+    for (const char *widget : {"SunMoonSwitch", "RecordingWave"}) {
         SCOPED_TRACE(widget);
         QQmlComponent component(engine);
         component.setData(QByteArray("import QtQuick\nimport Orvek\n") + widget + " {}", QUrl());

@@ -1,6 +1,7 @@
 #include "routes/app_pages.h"
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
+#include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
 #include "modules/charts/bindings/charts_binding.h"
 #include "modules/devices/bindings/devices_binding.h"
@@ -102,7 +103,8 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/label-printer", labelPrinterBinding, "modules/label_printer/views/LabelPrinterView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/bill-preview", "BillPreviewView"),
+        RouteEntry{"/bill-preview", billPreviewBinding, "modules/bill_preview/views/BillPreviewView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
         notBuiltYet("/floors", "FloorsView"),
         notBuiltYet("/tables", "TablesView"),

@@ -13,6 +13,9 @@ Item {
 
     implicitWidth: 6 * 56 + 5 * 8
     implicitHeight: 56
+    // A code reads left to right in every language.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     TextField {
         id: input

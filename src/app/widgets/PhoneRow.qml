@@ -33,7 +33,9 @@ ColumnLayout {
             objectName: "phoneField"
             Layout.fillWidth: true
             placeholderText: qsTr("phone_number_hint")
-            inputMethodHints: Qt.ImhDialableCharactersOnly
+            inputMethodHints: Qt.ImhDigitsOnly
+            maximumLength: 15
+            validator: RegularExpressionValidator { regularExpression: /[0-9]*/ }
             text: row.entry?.text ?? ""
             onTextEdited: row.entry.text = text
         }

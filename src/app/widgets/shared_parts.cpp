@@ -4,6 +4,7 @@
 #include "core/registry.h"
 #include "widgets/clock_controller.h"
 #include "widgets/qr_scanner_controller.h"
+#include "widgets/wave_controller.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +18,11 @@ ClockController *SharedParts::clock() const
 QRScannerController *SharedParts::qrScanner() const
 {
     return ControllerRegistry::instance().put(new QRScannerController);
+}
+
+WaveController *SharedParts::wave() const
+{
+    return ControllerRegistry::instance().put(new WaveController);
 }
 
 void SharedParts::releaseQrScanner() const

@@ -9,6 +9,12 @@ namespace orvek {
 
 class ClockController;
 class QRScannerController;
+class WaveController;
+
+// The meta-object needs the full types it hands to QML.
+Q_MOC_INCLUDE("widgets/clock_controller.h")
+Q_MOC_INCLUDE("widgets/qr_scanner_controller.h")
+Q_MOC_INCLUDE("widgets/wave_controller.h")
 
 // Finds (registering on first use) the controllers of the shared screen parts.
 class SharedParts : public QObject
@@ -21,6 +27,7 @@ public:
 
     Q_INVOKABLE orvek::ClockController *clock() const;
     Q_INVOKABLE orvek::QRScannerController *qrScanner() const;
+    Q_INVOKABLE orvek::WaveController *wave() const;
     Q_INVOKABLE void releaseQrScanner() const;
 };
 

@@ -12,12 +12,12 @@ namespace orvek::platform {
 class BlockingSpooler final : public ReceiptSpooler
 {
 public:
-    using ListPrinters = QStringList (*)();
+    using ListPrinters = PrinterListing (*)();
     using PrintRaw = bool (*)(const QString &printer, const QByteArray &bytes, const QString &documentName);
 
     BlockingSpooler(ListPrinters list, PrintRaw print) : list_(list), print_(print) {}
 
-    QCoro::Task<QStringList> printerNames() override { co_return co_await QtConcurrent::run(list_); }
+    QCoro::Task<PrinterListing> listPrinters() override { co_return co_await QtConcurrent::run(list_); }
 
     QCoro::Task<bool> printRaw(QString printerName, QByteArray bytes, QString documentName) override
     {

@@ -10,15 +10,35 @@ namespace orvek::platform {
 
 namespace {
 
-QStringList listCupsPrinters()
+// No destination at all is either an empty CUPS or one that could not be asked;
+// CUPS's last error tells which.
+QString listingProblem(ipp_status_t status)
+{
+    switch (status) {
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("no permission to list the print queues");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+    case IPP_STATUS_ERROR_INTERNAL:
+        return QStringLiteral("the print spooler (CUPS) is not running");
+    default:
+        return QStringLiteral("the print spooler (CUPS) answered: ") + QString::fromUtf8(cupsLastErrorString());
+    }
+}
+
+PrinterListing listCupsPrinters()
 {
     cups_dest_t *dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    QStringList names;
+    PrinterListing listing;
     for (int i = 0; i < count; ++i)
-        names << QString::fromUtf8(dests[i].name);
+        listing.names << QString::fromUtf8(dests[i].name);
     cupsFreeDests(count, dests);
-    return names;
+    const ipp_status_t status = cupsLastError();
+    if (count == 0 && status > IPP_STATUS_OK_EVENTS_COMPLETE && status != IPP_STATUS_ERROR_NOT_FOUND)
+        listing.problem = listingProblem(status);
+    return listing;
 }
 
 // A raw job: CUPS passes the bytes to the printer untouched, no filters.

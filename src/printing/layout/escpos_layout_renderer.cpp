@@ -14,13 +14,7 @@ namespace orvek::printing::layout {
 
 namespace {
 
-struct Segment
-{
-    QString text;
-    int column = 0;
-    int width = 0;
-    QString align;
-};
+using Segment = RowCell;
 
 struct Line
 {
@@ -219,7 +213,8 @@ private:
         if (cells.is_array())
             for (const auto &cell : cells)
                 bold = bold || boldMarked(cell);
-        emitLine(Line{rowSegments(cells, scope), bold});
+        for (auto &segments : fitRow(rowSegments(cells, scope)))
+            emitLine(Line{std::move(segments), bold});
     }
 
     void renderTable(const Json &block, const Json &scope)
@@ -281,9 +276,7 @@ private:
 
     void emitLine(const Line &line)
     {
-        QString composed;
-        for (const auto &segment : line.segments)
-            composed += alignOne(segment.text, segment.width, segment.align);
+        const QString composed = composeCells(line.segments);
         m_preview << composed;
         if (isPrintable(composed, m_codePage)) {
             if (line.bold != m_bold)

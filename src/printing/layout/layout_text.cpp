@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvek::printing::layout {
@@ -175,6 +176,135 @@ std::vector<int> cellWidths(const Json &cells, int n)
         widths.push_back(width);
     }
     return widths;
+}
+
+namespace rowfit {
+
+int firstPieceLength(const RowCell &cell)
+{
+    const QStringList pieces = wrapToWidth(cell.text, std::max(codePointCount(cell.text), 1));
+    return pieces.isEmpty() ? 0 : codePointCount(pieces.first());
+}
+
+// Whether the cell's text, laid out as alignOne lays it, reaches its left or right edge.
+bool touchesLeft(const RowCell &cell, int length)
+{
+    if (length <= 0)
+        return false;
+    const int missing = cell.width - length;
+    if (cell.align == u"right")
+        return missing <= 0;
+    if (cell.align == u"center")
+        return missing / 2 <= 0;
+    return true;
+}
+
+bool touchesRight(const RowCell &cell, int length)
+{
+    if (length <= 0)
+        return false;
+    const int missing = cell.width - length;
+    if (cell.align == u"right")
+        return true;
+    if (cell.align == u"center")
+        return missing - missing / 2 <= 0;
+    return missing <= 0;
+}
+
+bool fitsAsItIs(const std::vector<RowCell> &cells, const std::vector<int> &lengths)
+{
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (lengths[i] > cells[i].width)
+            return false;
+        if (i + 1 < cells.size() && touchesRight(cells[i], lengths[i]) && touchesLeft(cells[i + 1], lengths[i + 1]))
+            return false;
+    }
+    return true;
+}
+
+// Room taken from cells with some to spare, nearest first, for cells that lack it;
+// nothing when the row as a whole has too little.
+std::optional<std::vector<int>> widened(const std::vector<int> &widths, const std::vector<int> &needs)
+{
+    std::vector<int> result = widths;
+    std::vector<int> spare(widths.size());
+    int lacking = 0, spareTotal = 0;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        spare[i] = std::max(0, widths[i] - needs[i]);
+        spareTotal += spare[i];
+        lacking += std::max(0, needs[i] - widths[i]);
+    }
+    if (lacking > spareTotal)
+        return std::nullopt;
+    const int n = int(widths.size());
+    for (int i = 0; i < n; ++i) {
+        int missing = std::max(0, needs[size_t(i)] - widths[size_t(i)]);
+        for (int distance = 1; missing > 0 && distance < n; ++distance) {
+            for (int j : {i - distance, i + distance}) {
+                if (j < 0 || j >= n || missing == 0)
+                    continue;
+                const int taken = std::min(missing, spare[size_t(j)]);
+                spare[size_t(j)] -= taken;
+                result[size_t(j)] -= taken;
+                result[size_t(i)] += taken;
+                missing -= taken;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace rowfit
+
+std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells)
+{
+    std::vector<int> lengths;
+    for (const auto &cell : cells)
+        lengths.push_back(rowfit::firstPieceLength(cell));
+    if (rowfit::fitsAsItIs(cells, lengths))
+        return {cells};
+
+    // One blank after every cell but the last keeps neighbours apart.
+    const size_t n = cells.size();
+    std::vector<int> widths, needs, gutters;
+    for (size_t i = 0; i < n; ++i) {
+        const int gutter = i + 1 < n && cells[i].width > 1 ? 1 : 0;
+        gutters.push_back(gutter);
+        widths.push_back(cells[i].width);
+        needs.push_back(codePointCount(cells[i].text) + gutter);
+    }
+    const auto wider = rowfit::widened(widths, needs);
+    const std::vector<int> &used = wider ? *wider : widths;
+
+    std::vector<QStringList> pieces(n);
+    size_t lineCount = 1;
+    for (size_t i = 0; i < n; ++i) {
+        pieces[i] = wrapToWidth(cells[i].text, std::max(used[i] - gutters[i], 1));
+        lineCount = std::max<size_t>(lineCount, size_t(pieces[i].size()));
+    }
+    std::vector<std::vector<RowCell>> lines(lineCount);
+    for (size_t line = 0; line < lineCount; ++line) {
+        int column = cells.empty() ? 0 : cells.front().column;
+        for (size_t i = 0; i < n; ++i) {
+            const QString piece = line < size_t(pieces[i].size()) ? pieces[i][qsizetype(line)] : QString();
+            lines[line].push_back(RowCell{piece, column, std::max(used[i] - gutters[i], 0), cells[i].align});
+            column += used[i];
+        }
+    }
+    return lines;
+}
+
+QString composeCells(const std::vector<RowCell> &cells)
+{
+    QString composed;
+    int at = 0;
+    for (const auto &cell : cells) {
+        if (cell.column > at)
+            composed += QString(cell.column - at, u' ');
+        composed += alignOne(cell.text, cell.width, cell.align);
+        at = std::max(at, cell.column) + cell.width;
+    }
+    return composed;
 }
 
 std::optional<int> charsPerLine(const Json &layout)

@@ -44,6 +44,25 @@ QString alignOne(const QString &text, int width, const QString &align);
 // takes the remainder; each is held within 0 and n.
 std::vector<int> cellWidths(const Json &cells, int n);
 
+// One cell of a row: its text, where its column starts and how wide it is.
+struct RowCell
+{
+    QString text;
+    int column = 0;
+    int width = 0;
+    QString align;
+};
+
+// The printed lines of one row of cells, side by side from column 0. A row whose
+// texts fit their cells, with a blank between neighbours, stays as it is. Otherwise
+// no digit is dropped and no cell runs into the next: cells that are too narrow
+// take room from cells with room to spare (the nearest first), each keeping one
+// blank before its neighbour; when the row has too little room in all, the long
+// texts wrap onto further lines of the same columns.
+std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells);
+// A line of cells as text: each cell's text aligned in its width at its column.
+QString composeCells(const std::vector<RowCell> &cells);
+
 // The document's characters per line as the template editor reads them
 // ("printer", then "settings", then the top-level "charsPerLine").
 std::optional<int> charsPerLine(const Json &layout);

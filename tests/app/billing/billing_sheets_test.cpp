@@ -1,5 +1,7 @@
 // The order's two sheets load without QML errors and close with what was chosen.
 #include "core/router.h"
+#include "modules/billing/controllers/line_editor_form.h"
+#include "modules/products/models/product_model.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -71,23 +73,36 @@ TEST(BillingSheets, PortionPickerAnswersTheChosenIndex)
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warnings.join("\n").toStdString();
 }
 
-TEST(BillingSheets, LineEditorAnswersPriceAndQuantity)
+TEST(BillingSheets, LineEditorOpensWithTheLineAndAnswersWhatWasTyped)
 {
-    Sheet sheet("modules/billing/views/LineEditorSheet.qml", {{"title", "Add Product"}, {"confirmLabel", "Add"}});
+    const ProductModel tea = ProductModel::fromJson(Json{{"name", "Tea"}, {"price", 12.5}, {"quantity", 2}});
+    Sheet sheet("modules/billing/views/LineEditorSheet.qml",
+                {{"title", "Edit Product"}, {"confirmLabel", "Update"}, {"product", QVariant::fromValue(tea)},
+                 {"taxRate", 10.0}, {"currencySymbol", "$"}});
     ASSERT_TRUE(sheet.item) << sheet.warnings.join("\n").toStdString();
     QSignalSpy done(sheet.item.get(), SIGNAL(done(QVariant)));
-    QObject *add = sheet.button("Add");
-    ASSERT_TRUE(add);
-    EXPECT_FALSE(add->property("enabled").toBool()); // no price yet
-    for (QQuickItem *field : sheet.items())
-        if (field->inherits("QQuickTextField") && field->property("text").toString().isEmpty())
-            field->setProperty("text", "12.5");
-    ASSERT_TRUE(add->property("enabled").toBool());
-    QMetaObject::invokeMethod(add, "clicked");
+    const auto field = [&](const char *name) { return sheet.item->findChild<QObject *>(name); };
+    ASSERT_TRUE(field("priceField") && field("amountField") && field("grossField") && field("nameField"));
+    EXPECT_EQ(field("nameField")->property("text").toString(), "Tea");
+    EXPECT_EQ(field("amountField")->property("text").toString(), "2.0");
+    EXPECT_EQ(field("priceField")->property("text").toString(), "12.50");
+    EXPECT_EQ(field("grossField")->property("text").toString(), "13.75");
+    EXPECT_EQ(field("totalRowValue")->property("text").toString(), "$27.50");
+
+    // What the cashier types goes through the sheet's form, as the fields hand it on.
+    auto *form = sheet.item->findChild<LineEditorForm *>();
+    ASSERT_TRUE(form);
+    form->setAmountText(QStringLiteral("3"));
+    EXPECT_EQ(field("totalRowValue")->property("text").toString(), "$41.25");
+    QObject *update = sheet.button("Update");
+    ASSERT_TRUE(update);
+    EXPECT_TRUE(update->property("enabled").toBool());
+    QMetaObject::invokeMethod(update, "clicked");
     ASSERT_EQ(done.size(), 1);
     const QVariantMap result = done[0][0].value<QVariant>().toMap();
+    EXPECT_EQ(result.value("name").toString(), "Tea");
     EXPECT_EQ(result.value("price").toDouble(), 12.5);
-    EXPECT_EQ(result.value("quantity").toDouble(), 1.0);
+    EXPECT_EQ(result.value("quantity").toDouble(), 3.0);
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warnings.join("\n").toStdString();
 }
 

@@ -110,6 +110,27 @@ TEST_F(KitchenTickets, EachPrinterGetsItsLinesAndTheLinesBecomeSent)
     EXPECT_EQ(held["items"][0]["kot_send_status"], "sent");
 }
 
+TEST_F(KitchenTickets, TheTicketTimeOutlivesLaterSaves)
+{
+    savePrinters();
+    billing->loadOrderItems({line("Tea", "l-tea", 1)});
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+    ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
+    const Json sentAt = heldData()["kot_sent_at"];
+    ASSERT_TRUE(sentAt.is_string());
+
+    // Two more changes, each saved on its own: the ticket's time stays.
+    billing->updateKOTNote(QStringLiteral("less ice"));
+    settle();
+    ASSERT_EQ(heldData()["note"], "less ice");
+    billing->removeItemAt(0); // sent, so it stays, cancelled, for the next ticket
+    settle();
+    const Json held = heldData();
+    ASSERT_EQ(held["items"][0]["kot_send_status"], "cancelled");
+    EXPECT_EQ(held["kot_sent_at"], sentAt);
+}
+
 TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
 {
     savePrinters();

@@ -107,6 +107,12 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             else
                 billing->updatePaymentAmount(step.line, step.amount);
         }
+        // The references card and UPI lines require: this table is about the amounts.
+        for (const QVariant &problem : billing->fieldProblemsVariant()) {
+            const QVariantMap field = problem.toMap();
+            if (field["key"].toString() != "amount")
+                billing->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
+        }
         EXPECT_EQ(PaymentLedger::toCents(billing->balance()), PaymentLedger::toCents(s.balance));
         EXPECT_EQ(billing->isPrintEnabled(), s.billButton);
         EXPECT_EQ(!billing->paymentProblem().isEmpty(), s.overpaid);
@@ -175,6 +181,25 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
     EXPECT_FALSE(billing->validatePayments());
     EXPECT_EQ(billing->fieldProblemsVariant().size(), 2);
     EXPECT_EQ(billing->paymentLinesVariant()[0].toMap()["fields"].toList()[0].toMap()["value"].toString(), "TXN-1");
+}
+
+TEST_F(CheckoutController, AnEmptyCardReferenceKeepsTheBillButtonOff)
+{
+    openPaymentFor(100);
+    tap("card");
+    ASSERT_EQ(billing->paymentLines().size(), 1);
+    EXPECT_EQ(billing->balance(), 0.0) << "the card pays the whole amount";
+    EXPECT_FALSE(billing->isPrintEnabled()) << "but its reference is empty";
+    const QVariantList shown = billing->fieldProblemsVariant();
+    ASSERT_EQ(shown.size(), 1) << "the field is marked without a press of the button";
+    EXPECT_EQ(shown[0].toMap()["message"].toString(), "Reference No " + trKey("is_required"));
+
+    for (const char *reference : {"  ", "TXN-7"}) {
+        billing->updatePaymentLineMetadata(0, "reference", QString::fromLatin1(reference));
+        const bool filled = QString::fromLatin1(reference).trimmed() != "";
+        EXPECT_EQ(billing->isPrintEnabled(), filled) << reference;
+        EXPECT_EQ(billing->fieldProblemsVariant().isEmpty(), filled) << reference;
+    }
 }
 
 TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)

@@ -5,10 +5,13 @@
 
 #include "core/translations/app_translations.h"
 #include "helpers/printer/printer_service.h"
+#include "modules/billing/models/line_bounds.h"
 #include "modules/bills/models/bills_model.h"
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_session.h"
 #include "support/printer_simulator.h"
+
+#include <QRegularExpression>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -244,6 +247,25 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     EXPECT_EQ(request["items"][0]["amount"], "60.00");
     EXPECT_EQ(request["totals"]["grand_total"], "60.00");
     EXPECT_EQ(request["customer"]["name"], "-");
+}
+
+TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
+{
+    savePrinter();
+    billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice, qint64(linebounds::largestAmount))});
+    awaitTask(billing->checkout());
+    tap("cash");
+    ASSERT_TRUE(billing->isPrintEnabled());
+    awaitTask(billing->printBill());
+
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    const QString receipt = QString::fromLatin1(printer.lastJob());
+    // Every digit of quantity, rate and amount, each apart from its neighbour.
+    static const QRegularExpression itemLine(
+        QStringLiteral("Saffron +99999 +9999999\\.99 +999989999000\\.01"));
+    EXPECT_TRUE(itemLine.match(receipt).hasMatch()) << receipt.toStdString();
+    static const QRegularExpression exponent(QStringLiteral("[0-9][eE][+-]?[0-9]"));
+    EXPECT_FALSE(exponent.match(receipt).hasMatch()) << "no number in exponent form";
 }
 
 } // namespace

@@ -44,6 +44,29 @@ TEST_F(StoreDates, FollowTheStoreZoneAcrossADaylightSavingChange)
     EXPECT_EQ(storeIsoAt(after + 250), "2026-03-08T03:30:00.000250-0400");
 }
 
+// The greeting's hour is the store's, like every time the screen shows.
+TEST_F(StoreDates, TheHourIsTheStoresHour)
+{
+    struct Case
+    {
+        const char *zone;
+        const char *instant;
+        int hour;
+    };
+    const Case cases[] = {
+        {"Asia/Kolkata", "2026-03-08T06:29:00Z", 11},
+        {"Asia/Kolkata", "2026-03-08T06:30:00Z", 12},
+        {"America/New_York", beforeDst, 1},
+        {"America/New_York", afterDst, 3},
+        {"", "2026-03-08T16:59:00Z", 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.instant);
+        useSettings("en_US", c.zone);
+        EXPECT_EQ(storeHourAt(utc(c.instant)), c.hour);
+    }
+}
+
 TEST_F(StoreDates, IsoTextCarriesHalfHourOffsetsAndUtc)
 {
     const qint64 instant = utc(beforeDst).toMSecsSinceEpoch() * 1000 + 123000;

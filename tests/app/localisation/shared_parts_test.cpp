@@ -4,9 +4,11 @@
 #include "helpers/country_picker_helper/country_picker_helper.h"
 #include "widgets/clock_controller.h"
 #include "widgets/qr_scanner_controller.h"
+#include "widgets/wave_controller.h"
 #include "widgets/shared_parts.h"
 #include "support/secure_store_fixture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -87,6 +89,44 @@ TEST_F(SharedPartsTest, ClocksShareOneControllerShowingStoreTime)
     EXPECT_TRUE(first->isTicking());
     EXPECT_FALSE(first->text().isEmpty());
     ControllerRegistry::instance().remove<ClockController>();
+}
+
+TEST_F(SharedPartsTest, WavesShareOneRunningControllerThatStopsWithItsRoute)
+{
+    SharedParts parts;
+    auto *first = parts.wave();
+    EXPECT_EQ(parts.wave(), first);
+    EXPECT_TRUE(first->isRunning());
+    QPointer<WaveController> released = first;
+    ControllerRegistry::instance().remove<WaveController>();
+    EXPECT_TRUE(released.isNull());
+}
+
+TEST(RecordingWave, BarsSwingWithinTheBox)
+{
+    struct Case
+    {
+        double t;
+        int bar;
+        double x, top, bottom;
+    };
+    // A 60 by 24 box: bars 14.375 apart from 1.25. At t = 0 the first bar is at its
+    // middle swing (s = 0.5, eased 0.5: 65 % of the height); at t = 0.25 at its full
+    // height, at t = 0.75 at its least (30 %).
+    const Case cases[] = {
+        {0.0, 0, 1.25, 4.2, 19.8},
+        {0.0, 4, 58.75, 0.29418, 23.70582},
+        {0.25, 0, 1.25, 0.0, 24.0},
+        {0.75, 0, 1.25, 8.4, 15.6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "t=" << c.t << " bar " << c.bar);
+        const auto bars = WaveController::bars(c.t, 60, 24);
+        ASSERT_EQ(bars.size(), 5);
+        EXPECT_NEAR(bars[c.bar].x, c.x, 1e-4);
+        EXPECT_NEAR(bars[c.bar].top, c.top, 1e-4);
+        EXPECT_NEAR(bars[c.bar].bottom, c.bottom, 1e-4);
+    }
 }
 
 TEST_F(SharedPartsTest, CountryPickerSearchesNamesAndPrefixes)

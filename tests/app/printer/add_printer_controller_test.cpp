@@ -37,12 +37,41 @@ protected:
     }
 };
 
+TEST_F(AddPrinterControllerTest, DiscoveryFailureSaysWhy)
+{
+    struct Case
+    {
+        const char *name;
+        bool bluetooth;
+        const char *spoolerProblem;
+        const char *shown; // the toast, or "" for none
+    };
+    const Case cases[] = {
+        {"everything starts", true, "", ""},
+        {"no Bluetooth", false, "", "Device discovery failed: Bluetooth: no adapter, or it is switched off"},
+        {"no spooler", true, "the print spooler (CUPS) is not running",
+         "Device discovery failed: USB printers: the print spooler (CUPS) is not running"},
+        {"no permission and no Bluetooth", false, "no permission to list the print queues",
+         "Device discovery failed: USB printers: no permission to list the print queues; "
+         "Bluetooth: no adapter, or it is switched off"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Messenger::instance().clearHistory();
+        scanner->canStart = c.bluetooth;
+        spooler->problem = QString::fromLatin1(c.spoolerProblem);
+        auto controller = open();
+        EXPECT_EQ(Messenger::instance().history(), *c.shown ? QStringList{c.shown} : QStringList{});
+        controller->onClose();
+    }
+}
+
 TEST_F(AddPrinterControllerTest, DiscoveryFailureStillListsSpoolerPrinters)
 {
     spooler->names = {QStringLiteral("EPSON TM-T20")};
     scanner->canStart = false;
     auto controller = open();
-    EXPECT_EQ(Messenger::instance().history(), QStringList{"Device discovery failed"});
+    ASSERT_EQ(Messenger::instance().history().size(), 1);
     ASSERT_EQ(controller->devices().size(), 1);
     const SavedPrinter expected{QStringLiteral("EPSON TM-T20"), QStringLiteral("EPSON TM-T20"),
         PrinterConnectionType::USB, true, QStringLiteral("EPSON TM-T20"), QStringLiteral("N/A")};

@@ -112,6 +112,7 @@ TEST_F(PrinterControllerTest, TestPrintSendsExactlyTheTestPage)
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     EXPECT_EQ(printer.lastJob(), PrinterController::testPageBytes());
     EXPECT_FALSE(controller->testingPrinter().has_value());
+    EXPECT_EQ(Messenger::instance().history(), QStringList{"Test page sent to Counter"});
 }
 
 TEST_F(PrinterControllerTest, SecondTestWhileOneRunsIsIgnored)

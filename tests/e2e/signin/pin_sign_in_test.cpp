@@ -4,6 +4,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/login/controllers/login_controller.h"
 #include "platform/backend_client/backend_client.h"
@@ -84,15 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailedSignInCase{"UnknownPhone",
                          [](SigninE2ETest &) { QCoro::waitFor(SecureStorage::saveMobile("+911111111111")); },
                          SigninE2ETest::kPin},
-        FailedSignInCase{"LockedAfterRepeatedFailures",
-                         [](SigninE2ETest &test) {
-                             backend::auth::setPinThrottlePolicy({.slowdown = std::chrono::seconds(0)});
-                             test::TestHttp http(test.backend->url(), test.backend->anonKey());
-                             for (int i = 0; i < 5; ++i)
-                                 http.post("/functions/v1/login_with_pin",
-                                           {{"mobile_number", SigninE2ETest::kPhone}, {"pin", "111111"}});
-                         },
-                         SigninE2ETest::kPin},
         FailedSignInCase{"BackendDoesNotAnswer",
                          [](SigninE2ETest &) {
                              QTcpServer closed;
@@ -103,6 +95,41 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          SigninE2ETest::kPin}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PinSignInTest, ALockedPhoneIsToldForHowLongAndSignsInOnceTheWaitIsOver)
+{
+    // No slowdown before the lock-out: five wrong PINs lock the phone for 15 minutes.
+    backend::auth::setPinThrottlePolicy({.slowdown = std::chrono::seconds(0)});
+    const struct PolicyBack
+    {
+        ~PolicyBack() { backend::auth::setPinThrottlePolicy({}); }
+    } policyBack;
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    Router::instance().offAll("/login");
+    const QString locked = trParams(QStringLiteral("sign_in_locked_minutes"), {{QStringLiteral("minutes"), QStringLiteral("15")}});
+    const auto lastMessage = [] {
+        const QStringList shown = Messenger::instance().history();
+        return shown.isEmpty() ? QString() : shown.last();
+    };
+    int tries = 0;
+    while (lastMessage() != locked) {
+        ASSERT_LT(++tries, 10) << "the backend never locked the phone; last message: " << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().isEmpty() || lastMessage() == invalidPinToast()) << lastMessage().toStdString();
+        typePin("111111");
+    }
+    EXPECT_EQ(tries, 6) << "five wrong PINs are answered as wrong, the sixth try finds the lock";
+
+    // While locked even the right PIN is refused, with the lock's message, not "wrong PIN".
+    Messenger::instance().clearHistory();
+    typePin(kPin);
+    EXPECT_EQ(lastMessage(), locked);
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+
+    // The wait is over: the right PIN signs in.
+    backend->sql("UPDATE auth_pin_attempts SET next_attempt_at = 0");
+    typePin(kPin);
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+}
 
 TEST_F(PinSignInTest, PinEntryTakesSixDigitsAndNothingElse)
 {

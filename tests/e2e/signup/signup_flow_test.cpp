@@ -2,9 +2,12 @@
 // enter the store details, then sign in with the new PIN and reach home.
 #include "e2e/signup/signup_e2e_fixture.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "modules/accountsetup/controllers/accountsetup_controller.h"
 #include "modules/storedetails/controllers/storedetails_controller.h"
+#include "modules/verification/controllers/verification_controller.h"
 #include "support/await_task.h"
 
 namespace orvek::test {
@@ -35,6 +38,43 @@ TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
     Router::instance().offAll("/login");
     typePin(kNewPin);
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+}
+
+TEST_F(SignupFlowTest, ARefusedCodeIsCheckedOnceAndTooManyTriesAskForANewCode)
+{
+    Router::instance().offAll("/accountsetup");
+    auto *setup = current<AccountsetupController>();
+    ASSERT_NE(setup, nullptr);
+    setup->phone()->setText("9000012345");
+    setup->setTermsAccepted(true);
+    awaitTask(setup->continueSignup());
+    auto *verification = current<VerificationController>();
+    ASSERT_NE(verification, nullptr);
+    const std::string right = code("signup");
+    const QString wrong = right == "111111" ? QStringLiteral("222222") : QStringLiteral("111111");
+    const auto attempts = [&] {
+        return backend->sql("SELECT attempts FROM auth_otps WHERE purpose = 'signup' ORDER BY created_at DESC LIMIT 1")
+            .front()["attempts"]
+            .get<std::int64_t>();
+    };
+
+    // The sixth digit checks the code; Verify pressed after it sends nothing more.
+    verification->setCode(wrong);
+    awaitTask(verification->verifyCode());
+    awaitTask(verification->verifyCode());
+    EXPECT_EQ(attempts(), 1) << "one wrong code spends one attempt";
+
+    // Wrong codes until the code is spent: the screen says to ask for a new one.
+    Messenger::instance().clearHistory();
+    for (const char *next : {"333333", "444444", "555555", "666666", "777777", "888888"}) {
+        if (QString::fromLatin1(next) == QString::fromStdString(right))
+            continue;
+        verification->setCode(QString::fromLatin1(next));
+        awaitTask(verification->verifyCode());
+    }
+    ASSERT_FALSE(Messenger::instance().history().isEmpty());
+    EXPECT_EQ(Messenger::instance().history().last(), trKey(QStringLiteral("too_many_code_attempts")));
+    EXPECT_EQ(Router::instance().paths().last(), "/verification");
 }
 
 TEST_F(SignupFlowTest, StoreFormRefusesWhatSignInCouldNeverAccept)

@@ -107,8 +107,8 @@ Item {
             confirmDialog.requestId = id
             confirmDialog.title = title
             confirmDialog.message = message
-            confirmButton.text = confirmLabel.length ? confirmLabel : qsTr("OK")
-            cancelButton.text = cancelLabel.length ? cancelLabel : qsTr("Cancel")
+            confirmButton.text = confirmLabel.length ? confirmLabel : "OK"
+            cancelButton.text = cancelLabel.length ? cancelLabel : qsTr("cancel")
             confirmDialog.open()
         }
         function onSheetRequested(id, viewUrl, properties, modal) {

@@ -1,6 +1,7 @@
 #include "helpers/functions/function_call.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/token/auth_retry.h"
 
@@ -96,6 +97,15 @@ void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome
     reportFunctionFailure(operation, QString::fromUtf8("FunctionException in ") + operation + QString::fromUtf8(": ") + reason,
                           outcome.failure);
     Messenger::instance().toast(reason);
+}
+
+bool toastTooManyCodeAttempts(const FunctionOutcome &outcome)
+{
+    constexpr int tooManyRequests = 429;
+    if (!outcome.refusal || outcome.refusal->status() != tooManyRequests)
+        return false;
+    Messenger::instance().toast(trKey(QStringLiteral("too_many_code_attempts")), Messenger::Error);
+    return true;
 }
 
 void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure)

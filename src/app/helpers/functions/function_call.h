@@ -61,6 +61,11 @@ QVariantMap codeRequestFailure(const FunctionOutcome &outcome, const CodeRequest
 // "FunctionException in <operation>: <reason phrase>", reported, and toasted.
 void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome &outcome);
 
+// A code check refused because the code had too many wrong tries (HTTP 429): the
+// person is told to ask for a new code (toasted) and true is answered; false for
+// any other outcome, which shows nothing.
+bool toastTooManyCodeAttempts(const FunctionOutcome &outcome);
+
 // Logs the line and records the failure under the operation's name.
 void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure);
 void reportFunctionFailure(const QString &operation, const QString &message);

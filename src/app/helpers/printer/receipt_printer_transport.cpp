@@ -27,16 +27,21 @@ std::unique_ptr<ReceiptPrinterTransport> ReceiptPrinterTransport::createSystem()
         platform::createSystemSpooler(), std::make_unique<platform::SystemBlePrinterScanner>());
 }
 
-QCoro::Task<bool> ReceiptPrinterTransport::discover(QList<PrinterConnectionType> types)
+QCoro::Task<QStringList> ReceiptPrinterTransport::discover(QList<PrinterConnectionType> types)
 {
-    bool started = true;
+    QPointer<ReceiptPrinterTransport> self(this);
+    QStringList problems;
     if (types.contains(PrinterConnectionType::USB) && spooler_) {
         poll_.start();
         co_await pollSpooler();
+        if (!self)
+            co_return problems;
+        if (!spoolerProblem_.isEmpty())
+            problems << QStringLiteral("USB printers: ") + spoolerProblem_;
     }
-    if (types.contains(PrinterConnectionType::BLE))
-        started = scanner_ && scanner_->start() && started;
-    co_return started;
+    if (types.contains(PrinterConnectionType::BLE) && !(scanner_ && scanner_->start()))
+        problems << QStringLiteral("Bluetooth: no adapter, or it is switched off");
+    co_return problems;
 }
 
 void ReceiptPrinterTransport::stopScan()
@@ -67,11 +72,12 @@ QCoro::Task<bool> ReceiptPrinterTransport::printRaw(SavedPrinter printer, QByteA
 QCoro::Task<> ReceiptPrinterTransport::pollSpooler()
 {
     QPointer<ReceiptPrinterTransport> self(this);
-    const QStringList names = co_await spooler_->printerNames();
+    const platform::PrinterListing listing = co_await spooler_->listPrinters();
     if (!self)
         co_return;
+    spoolerProblem_ = listing.problem;
     QList<SavedPrinter> usb;
-    for (const QString &name : names) {
+    for (const QString &name : listing.names) {
         if (name.isEmpty())
             continue;
         usb.append(SavedPrinter{name, name, PrinterConnectionType::USB, true, name, QStringLiteral("N/A")});

@@ -35,8 +35,9 @@ public:
     const QList<SavedPrinter> &devices() const { return devices_; }
 
     // Starts the discovery of the given kinds (network printers are never
-    // discovered). False when one of them could not start; the others keep running.
-    QCoro::Task<bool> discover(QList<PrinterConnectionType> types);
+    // discovered). Answers why each kind that could not start did not; the others
+    // keep running.
+    QCoro::Task<QStringList> discover(QList<PrinterConnectionType> types);
     void stopScan();
 
     // Spooler and network printers need no standing link: these only answer.
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<platform::BlePrinterScanner> scanner_;
     QTimer poll_;
     QList<SavedPrinter> usb_;
+    QString spoolerProblem_;
     QList<SavedPrinter> ble_;
     QList<SavedPrinter> devices_;
 };

@@ -207,6 +207,14 @@ QString storeIsoAt(qint64 microsecondsSinceEpoch)
     return text + (offsetMs < 0 ? QLatin1Char('-') : QLatin1Char('+')) + twoDigits(minutes / 60) + twoDigits(minutes % 60);
 }
 
+int storeHourAt(const QDateTime &instant)
+{
+    const auto zone = currentZone();
+    const qint64 msecs = instant.toMSecsSinceEpoch();
+    const qint64 offsetMs = icu_fmt::offsetAt(*zone, msecs).value_or(0);
+    return QDateTime::fromMSecsSinceEpoch(msecs + offsetMs, Qt::UTC).time().hour();
+}
+
 QString storeNowIso()
 {
     using namespace std::chrono;

@@ -44,6 +44,8 @@ private:
 QString storeNowIso();
 // The same for a given instant (microseconds since the epoch).
 QString storeIsoAt(qint64 microsecondsSinceEpoch);
+// The hour (0 to 23) an instant falls in, in the store's time zone.
+int storeHourAt(const QDateTime &instant);
 
 QString getCurrencySymbol();
 QString formatCurrency(double amount);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // A printer name and an IP address (digits and dots only). The screen decides
 // whether the entry is taken and then calls clear().
@@ -53,8 +54,8 @@ ColumnLayout {
         Layout.rightMargin: 16
         ToolButton {
             visible: form.isEditing
-            text: "\u2715"
             opacity: 0.6
+            contentItem: AppIcon { name: "close"; color: Theme.hint; size: 20 }
             ToolTip.visible: form.tooltips && hovered
             ToolTip.text: "Cancel Edit"
             onClicked: form.cancelEditRequested()
@@ -76,8 +77,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "addPrinterButton"
-            text: form.isEditing ? "\u2714" : "\u2295"
-            font.pixelSize: 20
+            contentItem: AppIcon { name: form.isEditing ? "check_circle" : "add_circle"; color: Theme.primary; size: 22 }
             ToolTip.visible: form.tooltips && hovered
             ToolTip.text: form.isEditing ? "Update Printer" : "Add Printer"
             onClicked: form.submitted(ipField.text, nameField.text)

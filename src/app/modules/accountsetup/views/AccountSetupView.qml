@@ -59,9 +59,10 @@ Page {
                         wrapMode: Text.Wrap
                         color: "white"
                         textFormat: Text.StyledText
-                        linkColor: AppColors.brand
-                        text: qsTr("i_agree_to") + "<a href=\"TERMS_OF_SERVICE_URL\">" + qsTr("terms_of_service")
-                              + "</a>" + qsTr("and") + "<a href=\"PRIVACY_POLICY_URL\">" + qsTr("privacy_policy") + "</a>"
+                        // The brand colour is the background's own: the links take a light accent.
+                        linkColor: "#FFE082"
+                        text: qsTr("i_agree_to") + "<a href=\"TERMS_OF_SERVICE_URL\"><b>" + qsTr("terms_of_service")
+                              + "</b></a>" + qsTr("and") + "<a href=\"PRIVACY_POLICY_URL\"><b>" + qsTr("privacy_policy") + "</b></a>"
                         onLinkActivated: link => page.controller?.openLink(link)
                         HoverHandler { cursorShape: parent.hoveredLink ? Qt.PointingHandCursor : Qt.ArrowCursor }
                     }

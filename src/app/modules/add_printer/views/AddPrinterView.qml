@@ -24,8 +24,7 @@ Page {
                 ToolButton {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "\u2039"
-                    font.pixelSize: 24
+                    contentItem: AppIcon { name: "back"; color: Theme.text; size: 22 }
                     onClicked: Router.pop()
                 }
                 Label {
@@ -39,8 +38,7 @@ Page {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: tabs.currentIndex === 0
                     enabled: !page.isScanning
-                    text: page.isScanning ? "" : "\u21BB"
-                    font.pixelSize: 20
+                    contentItem: AppIcon { name: "refresh"; color: Theme.text; size: 22; visible: !page.isScanning }
                     onClicked: page.controller.refresh()
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -54,9 +52,9 @@ Page {
             TabBar {
                 id: tabs
                 Layout.fillWidth: true
-                TabButton { text: "USB" }
-                TabButton { text: "Network" }
-                TabButton { text: "Screen" }
+                PrinterTabButton { text: "USB"; iconName: "usb" }
+                PrinterTabButton { text: "Network"; iconName: "wifi" }
+                PrinterTabButton { text: "Screen"; iconName: "screen" }
             }
         }
     }

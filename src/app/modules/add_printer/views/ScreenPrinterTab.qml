@@ -23,7 +23,7 @@ ScrollView {
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 12
-                Label { text: "\u{1F5B5}"; font.pixelSize: 36; Layout.alignment: Qt.AlignHCenter }
+                AppIcon { name: "screen"; size: 40; color: Theme.primary; Layout.alignment: Qt.AlignHCenter }
                 Label {
                     text: "Screen Printer"
                     font.bold: true

@@ -137,20 +137,21 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                                                  : "scale_zero_msg"));
                 }
 
-                if (match < 0) {
-                    ProductModel line = candidate->copyWith({.lineId = newLineId()});
-                    if (candidate->isWeighed())
-                        line.weight = weight;
-                    orderItems_.append(withTaxAmount(ensureKotNotSent(line)));
-                } else {
-                    ProductModel line = orderItems_[match];
-                    if (line.isWeighed())
-                        line.weight = line.weight.value_or(0.0) + weight;
+                ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : orderItems_[match];
+                if (match < 0 && candidate->isWeighed())
+                    line.weight = weight;
+                else if (match >= 0 && line.isWeighed())
+                    line.weight = line.weight.value_or(0.0) + weight;
+                else if (match >= 0)
+                    line.quantity = line.currentQuantity() + candidate->currentQuantity();
+                if (acceptsLine(line)) {
+                    line = withTaxAmount(ensureKotNotSent(line));
+                    if (match < 0)
+                        orderItems_.append(line);
                     else
-                        line.quantity = line.currentQuantity() + candidate->currentQuantity();
-                    orderItems_[match] = withTaxAmount(ensureKotNotSent(line));
+                        orderItems_[match] = line;
+                    finishAdding();
                 }
-                finishAdding();
             }
         }
     } catch (const std::exception &error) {
@@ -189,28 +190,33 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
             match = i;
     }
 
+    ProductModel line;
     if (match < 0) {
         const QString name = product.name.value_or(QString());
-        ProductModel line = product.copyWith({.lineId = newLineId(),
-                                              .name = portionName ? name + " (" + *portionName + ")" : name,
-                                              .price = unitPrice});
+        line = product.copyWith({.lineId = newLineId(),
+                                 .name = portionName ? name + " (" + *portionName + ")" : name,
+                                 .price = unitPrice});
         line.portionId = portionId;
         line.portionName = portionName;
         line.priceListId = selectedPriceList_ ? selectedPriceList_->id : std::nullopt;
-        line = ensureKotNotSent(line);
         if (weighed)
             line.weight = amount;
         else
             line.quantity = Quantity::real(1.0);
-        orderItems_.append(withTaxAmount(line));
     } else {
-        ProductModel line = orderItems_[match].copyWith({.price = unitPrice});
+        line = orderItems_[match].copyWith({.price = unitPrice});
         if (line.isWeighed())
             line.weight = line.weight.value_or(0.0) + amount;
         else
             line.quantity = line.currentQuantity() + Quantity::real(1.0);
-        orderItems_[match] = withTaxAmount(ensureKotNotSent(line));
     }
+    if (!acceptsLine(line))
+        return;
+    line = withTaxAmount(ensureKotNotSent(line));
+    if (match < 0)
+        orderItems_.append(line);
+    else
+        orderItems_[match] = line;
     finishAdding();
 }
 

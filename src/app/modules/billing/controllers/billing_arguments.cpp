@@ -161,6 +161,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     if (newContext && !anyFlag) {
         resetLocalOrderState();
         kotNote_.clear();
+        kotSentAt_.reset();
         lastContextKey_ = key;
     }
 

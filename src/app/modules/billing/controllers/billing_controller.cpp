@@ -359,6 +359,7 @@ void BillingController::resetLocalOrderState()
 void BillingController::resetToStandardMode()
 {
     kotNote_.clear();
+    kotSentAt_.reset();
     billingMode_ = BillingMode::standard;
     selectedTable_.clear();
     floorName_.reset();

@@ -366,6 +366,9 @@ public:
     void addCustomItem(double price);
     // A line the kitchen already has: the till may not change its quantity or note.
     bool isProtectedLine(const ProductModel &line) const;
+    // A line within the order's bounds of amount and price; else the refusal is
+    // shown and the caller leaves the order as it was.
+    bool acceptsLine(const ProductModel &line);
     // Editing or refunding a stored bill, as the route's arguments say.
     void setEditModes(bool isEdit, bool isRefund, bool isRefundEdit);
     // The refund pick of a cart line: picked when it was not, else unpicked;
@@ -638,6 +641,7 @@ private:
     int selectedIndex_ = -1;
     int openItemCount_ = 0;
     QString kotNote_;
+    std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
     double subtotal_ = 0, totalTax_ = 0, discount_ = 0, grandTotal_ = 0;
     std::optional<CustomerModel> selectedCustomer_;
     QString customerId_;

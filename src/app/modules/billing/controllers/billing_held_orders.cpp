@@ -3,6 +3,7 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "helpers/storages/secure_storage.h"
+#include "modules/billing/models/line_bounds.h"
 
 #include <QDebug>
 
@@ -67,6 +68,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     if (isKOTEnable_)
         source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
     source.now = clock_();
+    source.kotSentAt = kotSentAt_;
     return source;
 }
 
@@ -179,6 +181,7 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
             const QString keepNumber = orderNumber_;
             resetOrderLines();
             kotNote_.clear();
+            kotSentAt_.reset();
             isClearingInputs_ = false;
             orderNumber_ = keepNumber;
             emit orderItemsChanged();
@@ -223,12 +226,20 @@ QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
                 qWarning().noquote() << "restoreHeldOrder: skipped a line: " << error.what();
             }
         }
+        // A line the order could not take stays held, with the order it belongs to.
+        for (const auto &line : lines) {
+            if (const auto problem = linebounds::lineProblem(line)) {
+                showToast(*problem);
+                co_return false;
+            }
+        }
         // A new generation before anything changes: late saves of the order
         // that was on the screen no longer attach to this one.
         heldSaver_->adoptHeldOrder(order->id.value_or(QString()));
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         orderNumber_ = orderNumbers_->orderNumber();
         kotNote_ = order->data->note.value_or(QString());
+        kotSentAt_ = order->kotSentAt;
         setAttachedCustomer(heldCustomerId, std::move(heldCustomer));
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(orderNumber_);
         co_await persistNumber;

@@ -4,6 +4,7 @@
 #include "modules/billing/models/kot_send_status.h"
 #include "modules/billing/controllers/hardware_key_map.h"
 #include "modules/billing/models/keypad_keys.h"
+#include "modules/billing/models/line_bounds.h"
 
 #include "core/translations/app_translations.h"
 
@@ -19,11 +20,6 @@ namespace {
 
 using kotstatus::notSent;
 const QString backspaceKey = QStringLiteral("\u232B");
-
-// A barcode keyed in before "*" or "₹" by mistake must not become a line of
-// millions: amounts and prices above these are refused with a message.
-constexpr double largestLineAmount = 99999;     // pieces or kilograms of one line
-constexpr double largestUnitPrice = 9999999.99; // one piece or kilogram
 
 } // namespace
 
@@ -127,6 +123,14 @@ int BillingController::targetLineIndex() const
     return index >= 0 && index < orderItems_.size() ? index : -1;
 }
 
+bool BillingController::acceptsLine(const ProductModel &line)
+{
+    const auto problem = linebounds::lineProblem(line);
+    if (problem)
+        showToast(*problem);
+    return !problem;
+}
+
 bool BillingController::isProtectedLine(const ProductModel &line) const
 {
     if (!isKOTEnable_ || editModesOn())
@@ -140,8 +144,8 @@ void BillingController::updateLastItemQtyDecimal(double value)
     const int index = targetLineIndex();
     if (!(value > 0) || index < 0)
         return;
-    if (value > largestLineAmount) {
-        showToast(trParams(QStringLiteral("quantity_too_large"), {{"max", QString::number(largestLineAmount)}}));
+    if (const auto problem = linebounds::amountProblem(value)) {
+        showToast(*problem);
         return;
     }
     const ProductModel &line = orderItems_[index];
@@ -172,8 +176,8 @@ void BillingController::updateLastItemPrice(double value)
     const int index = targetLineIndex();
     if (!(value > 0) || index < 0)
         return;
-    if (value > largestUnitPrice) {
-        showToast(trParams(QStringLiteral("price_too_large"), {{"max", QString::number(largestUnitPrice, 'f', 2)}}));
+    if (const auto problem = linebounds::priceProblem(value)) {
+        showToast(*problem);
         return;
     }
     // A price is the till's business, not the kitchen's: any line may take one.
@@ -184,8 +188,8 @@ void BillingController::updateLastItemPrice(double value)
 
 void BillingController::addCustomItem(double price)
 {
-    if (price > largestUnitPrice) {
-        showToast(trParams(QStringLiteral("price_too_large"), {{"max", QString::number(largestUnitPrice, 'f', 2)}}));
+    if (const auto problem = linebounds::priceProblem(price)) {
+        showToast(*problem);
         return;
     }
     ++openItemCount_;
@@ -219,7 +223,10 @@ void BillingController::adjustLastItemQty(const QString &key)
     if (line.isWeighed()) {
         const double weight = line.weight.value_or(0.0);
         if (up) {
-            orderItems_[index] = ensureKotNotSent(line.copyWith({.weight = weight > 0 ? weight + 1 : 1.0}));
+            const ProductModel grown = line.copyWith({.weight = weight > 0 ? weight + 1 : 1.0});
+            if (!acceptsLine(grown))
+                return;
+            orderItems_[index] = ensureKotNotSent(grown);
         } else if (weight > 1) {
             orderItems_[index] = line.copyWith({.weight = weight - 1});
         } else {
@@ -230,6 +237,8 @@ void BillingController::adjustLastItemQty(const QString &key)
         const Quantity quantity = line.currentQuantity();
         if (up) {
             const ProductModel grown = line.copyWith({.quantity = quantity + Quantity::whole(1)});
+            if (!acceptsLine(grown))
+                return;
             orderItems_[index] = isKOTEnable_ && !editModesOn() ? ensureKotNotSent(grown) : grown;
         } else if (quantity.toDouble() > 1) {
             orderItems_[index] = line.copyWith({.quantity = quantity + Quantity::whole(-1)});

@@ -160,6 +160,8 @@ QCoro::Task<> BillingController::sendKitchenOrderTicket()
         } else if (!everyJobPrinted) {
             marked = QStringList{}; // no telling which lines came out: all stay due
         }
+        // Every later save of the order carries the time too, or the next one would lose it.
+        kotSentAt_ = localTimeText(clock_());
         applyKotUpdatesAfterSend(marked);
 
         const QString rowId = heldSaver_->currentHeldOrderId();
@@ -170,8 +172,7 @@ QCoro::Task<> BillingController::sendKitchenOrderTicket()
             if (!self)
                 co_return;
             try {
-                Json payload = buildHeldOrderPayload();
-                payload["kot_sent_at"] = localTimeText(clock_()).toStdString();
+                const Json payload = buildHeldOrderPayload();
                 auto update = heldServices_.updateHeldOrder(payload, rowId, billingModeName());
                 co_await update;
             } catch (...) {

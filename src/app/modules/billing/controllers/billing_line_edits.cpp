@@ -5,6 +5,7 @@
 #include "modules/billing/models/kot_send_status.h"
 
 #include "core/messenger.h"
+#include "helpers/utils/date_time_utils.h"
 
 namespace orvek {
 
@@ -43,13 +44,15 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
     properties.insert(QStringLiteral("title"), isEdit ? translated("edit_product") : QStringLiteral("Add Product"));
     properties.insert(QStringLiteral("confirmLabel"), isEdit ? translated("update") : QStringLiteral("Add"));
     properties.insert(QStringLiteral("product"), QVariant::fromValue(line));
+    properties.insert(QStringLiteral("taxRate"), ultaTax(line));
+    properties.insert(QStringLiteral("currencySymbol"), getCurrencySymbol());
     const QString sheetFile = QStringLiteral("modules/billing/views/LineEditorSheet.qml");
     auto sheet = Messenger::instance().openSheet(sheetFile, properties);
     const QVariant answer = co_await sheet;
     if (!self)
         co_return std::nullopt;
     const std::optional<ProductModel> changed = editedLine(line, answer.toMap());
-    if (!changed)
+    if (!changed || !acceptsLine(*changed))
         co_return std::nullopt;
     const ProductModel edited = withTaxAmount(*changed);
     if (index != -1) {
@@ -87,7 +90,10 @@ void BillingController::reMesure(int index)
     const double weight = getLiveWeightFromScale();
     if (weight <= 0)
         return; // nothing on the scale: the line keeps its weight
-    orderItems_[index] = orderItems_[index].copyWith({.weight = weight});
+    const ProductModel weighed = orderItems_[index].copyWith({.weight = weight});
+    if (!acceptsLine(weighed))
+        return;
+    orderItems_[index] = weighed;
     emit orderItemsChanged();
     recalculateTotals();
 }

@@ -85,7 +85,7 @@ QCoro::Task<> BillingController::removeBill()
 {
     QPointer<BillingController> self(this);
     const QString title = translated("remove_order_title"), message = translated("remove_order_msg");
-    const QString yes = translated("Yes"), no = translated("No");
+    const QString yes = translated("yes"), no = translated("no");
     auto ask = Messenger::instance().confirm(title, message, yes, no);
     const bool confirmed = co_await ask;
     if (!self || !confirmed)

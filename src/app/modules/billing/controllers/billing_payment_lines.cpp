@@ -6,6 +6,7 @@
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvek {
@@ -180,8 +181,18 @@ bool BillingController::validatePayments()
 
 QVariantList BillingController::fieldProblemsVariant() const
 {
+    // A required value that is empty shows at once, as it keeps the bill button off;
+    // an empty amount only once a save was refused for it.
+    QList<PaymentLedger::Problem> shown;
+    for (const auto &problem : ledger_.validate(paymentMethods_)) {
+        const bool flagged = std::any_of(fieldProblems_.begin(), fieldProblems_.end(), [&](const auto &saved) {
+            return saved.line == problem.line && saved.key == problem.key;
+        });
+        if (problem.key != u"amount" || flagged)
+            shown.append(problem);
+    }
     QVariantList problems;
-    for (const auto &problem : fieldProblems_) {
+    for (const auto &problem : shown) {
         const QString label = problem.key == u"amount" ? translated("amount") : problem.label;
         problems.append(QVariantMap{{QStringLiteral("line"), problem.line},
                                     {QStringLiteral("key"), problem.key},

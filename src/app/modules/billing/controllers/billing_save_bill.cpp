@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QUuid>
+#include <algorithm>
 
 namespace orvek {
 
@@ -31,7 +32,11 @@ bool BillingController::isPrintEnabled() const
 {
     PaymentLedger ledger = ledger_;
     ledger.setAmountDue(amountDue());
-    return ledger.isPaid() && !ledger.isOverpaidWithoutCash();
+    // A value the method requires (a card's reference) is missing: no bill yet.
+    const auto problems = ledger.validate(paymentMethods_);
+    const bool valuesMissing =
+        std::any_of(problems.begin(), problems.end(), [](const auto &problem) { return problem.key != u"amount"; });
+    return ledger.isPaid() && !ledger.isOverpaidWithoutCash() && !valuesMissing;
 }
 
 void BillingController::setPrintReceipt(bool on)
@@ -419,6 +424,7 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
         co_return;
     resetOrderLines();
     kotNote_.clear();
+    kotSentAt_.reset();
     openItemCount_ = 0;
     ledger_.clear();
     fieldProblems_.clear();

@@ -1,6 +1,7 @@
 #include "modules/billing/models/order_line_figures.h"
 
 #include "core/translations/app_translations.h"
+#include "helpers/utils/number_text.h"
 
 namespace orvek {
 
@@ -38,7 +39,7 @@ QString weightText(double kilograms)
 
 QString OrderLineFigures::amountText(const ProductModel &line)
 {
-    return line.isWeighed() ? weightText(line.weightValue()) : QString::number(line.quantityValue());
+    return line.isWeighed() ? weightText(line.weightValue()) : plainNumber(line.quantityValue(), 3);
 }
 
 double OrderLineFigures::lineTotal(const ProductModel &line)
@@ -107,7 +108,7 @@ QVariantMap OrderLineFigures::refundControls(const QVariant &line, const QVarian
     return {{QStringLiteral("shown"), c.shown},
             {QStringLiteral("weighed"), c.weighed},
             {QStringLiteral("amount"), c.amount},
-            {QStringLiteral("amountText"), c.weighed ? weightText(c.amount) : QString::number(c.amount)},
+            {QStringLiteral("amountText"), c.weighed ? weightText(c.amount) : plainNumber(c.amount, 3)},
             {QStringLiteral("sold"), c.sold},
             {QStringLiteral("canDecrease"), c.canDecrease},
             {QStringLiteral("canIncrease"), c.canIncrease}};

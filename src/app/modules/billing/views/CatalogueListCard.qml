@@ -14,6 +14,13 @@ ItemDelegate {
     signal tapped()
 
     padding: 0
+    // The picture and the card's face share one rectangle: nothing of the picture
+    // stands outside the card.
+    topInset: 0
+    bottomInset: 0
+    leftInset: 0
+    rightInset: 0
+    clip: true
     background: Rectangle {
         radius: 8
         color: Theme.surface
@@ -25,7 +32,8 @@ ItemDelegate {
         Item {
             visible: card.showsPicture
             Layout.preferredWidth: 50
-            Layout.preferredHeight: 50
+            Layout.fillHeight: true
+            Layout.maximumHeight: 50
             clip: true
             CataloguePicture {
                 anchors.fill: parent

@@ -23,7 +23,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 10
 
-        Label { text: qsTr("Apply Discount"); font.bold: true; font.pixelSize: 18 }
+        Label { text: "Apply Discount"; font.bold: true; font.pixelSize: 18 }
 
         TextField {
             id: valueField
@@ -41,13 +41,13 @@ Item {
             Layout.fillWidth: true
             RadioButton {
                 objectName: "percentageOption"
-                text: qsTr("Percentage")
+                text: "Percentage"
                 checked: dialog.percentage
                 onClicked: dialog.percentage = true
             }
             RadioButton {
                 objectName: "amountOption"
-                text: qsTr("Amount")
+                text: "Amount"
                 checked: !dialog.percentage
                 onClicked: dialog.percentage = false
             }
@@ -57,7 +57,7 @@ Item {
             Layout.fillWidth: true
             visible: dialog.hasDiscount
             flat: true
-            text: qsTr("Remove Discount")
+            text: "Remove Discount"
             onClicked: {
                 dialog.billing.removeDiscount()
                 dialog.done(undefined)
@@ -66,10 +66,10 @@ Item {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button { flat: true; text: qsTr("Cancel"); onClicked: dialog.done(undefined) }
+            Button { flat: true; text: "Cancel"; onClicked: dialog.done(undefined) }
             Button {
                 objectName: "applyDiscountButton"
-                text: qsTr("Apply")
+                text: "Apply"
                 onClicked: {
                     if (dialog.billing.applyDiscountEntry(dialog.percentage, valueField.text))
                         dialog.done(undefined)

@@ -1,52 +1,132 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
-// Price and quantity of a product sold at a price set at the till; closes with
-// {price, quantity}, or with nothing on Cancel.
+// A line's name, amount and price, with its price including tax and the subtotal,
+// tax and total rows following what is typed. Closes with {name, quantity, price},
+// or with nothing on Cancel.
 Item {
     id: sheet
     property string title
     property string confirmLabel
     property var product
+    property real taxRate: 0
+    property string currencySymbol
     signal done(var result)
 
-    implicitWidth: Math.min(400, parent ? parent.width : 400)
+    implicitWidth: Math.min(420, parent ? parent.width : 420)
     implicitHeight: column.implicitHeight
+
+    LineEditorForm { id: form }
+    Component.onCompleted: if (sheet.product) form.load(sheet.product, sheet.taxRate)
+
+    component FieldLabel: Label {
+        font.pixelSize: 12
+        color: Theme.secondaryText
+    }
+
+    component FigureRow: RowLayout {
+        id: row
+        property string label
+        property string value
+        property string symbol
+        property bool strong: false
+        Layout.fillWidth: true
+        Label {
+            Layout.fillWidth: true
+            text: row.label
+            font.bold: row.strong
+        }
+        Label {
+            objectName: row.objectName + "Value"
+            text: row.symbol + row.value
+            font.bold: row.strong
+            font.pixelSize: row.strong ? 22 : 14
+        }
+    }
 
     ColumnLayout {
         id: column
-        width: Math.min(400, sheet.width)
+        width: Math.min(420, sheet.width)
         anchors.horizontalCenter: parent.horizontalCenter
-        spacing: 10
+        spacing: 8
 
         Label { text: sheet.title; font.bold: true; font.pixelSize: 18 }
-        Label { text: sheet.product ? sheet.product.name : ""; opacity: 0.7 }
 
+        FieldLabel { text: qsTr("name") }
         TextField {
-            id: priceField
+            objectName: "nameField"
             Layout.fillWidth: true
-            placeholderText: qsTr("price")
-            inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DoubleValidator { bottom: 0; decimals: 2; notation: DoubleValidator.StandardNotation }
+            text: form.name
+            onTextEdited: form.name = text
         }
-        TextField {
-            id: quantityField
+
+        RowLayout {
             Layout.fillWidth: true
-            text: "1"
-            placeholderText: qsTr("quantity")
+            spacing: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                spacing: 2
+                FieldLabel { text: form.weighed ? qsTr("weight") : qsTr("qty") }
+                TextField {
+                    objectName: "amountField"
+                    Layout.fillWidth: true
+                    text: form.amountText
+                    inputMethodHints: form.weighed ? Qt.ImhFormattedNumbersOnly : Qt.ImhDigitsOnly
+                    onTextEdited: form.amountText = text
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                spacing: 2
+                FieldLabel { text: qsTr("price") }
+                TextField {
+                    objectName: "priceField"
+                    Layout.fillWidth: true
+                    text: form.priceText
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextEdited: form.priceText = text
+                }
+            }
+        }
+
+        FieldLabel { text: qsTr("price_plus_tax") }
+        TextField {
+            objectName: "grossField"
+            Layout.fillWidth: true
+            text: form.grossText
             inputMethodHints: Qt.ImhFormattedNumbersOnly
-            validator: DoubleValidator { bottom: 0; decimals: 3; notation: DoubleValidator.StandardNotation }
+            onTextEdited: form.grossText = text
+        }
+
+        FigureRow { objectName: "subtotalRow"; label: qsTr("subtotal"); value: form.subtotalText; symbol: sheet.currencySymbol }
+        FigureRow { objectName: "taxRow"; label: qsTr("tax"); value: form.taxText; symbol: sheet.currencySymbol }
+        FigureRow { objectName: "totalRow"; label: qsTr("total"); value: form.totalText; symbol: sheet.currencySymbol; strong: true }
+
+        Label {
+            objectName: "problem"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: form.problem
+            color: Theme.error
+            wrapMode: Text.Wrap
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button { flat: true; text: qsTr("Cancel"); onClicked: sheet.done(undefined) }
+            Button { flat: true; text: qsTr("cancel"); onClicked: sheet.done(undefined) }
             Button {
+                objectName: "confirmButton"
+                highlighted: true
                 text: sheet.confirmLabel
-                enabled: priceField.acceptableInput && quantityField.acceptableInput
-                         && Number(quantityField.text) > 0
-                onClicked: sheet.done({ price: Number(priceField.text), quantity: Number(quantityField.text) })
+                onClicked: {
+                    const answer = form.confirm()
+                    if (answer !== undefined)
+                        sheet.done(answer)
+                }
             }
         }
     }

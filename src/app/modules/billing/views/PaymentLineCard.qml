@@ -36,10 +36,14 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
             Label {
+                objectName: "methodLabel"
                 Layout.fillWidth: true
+                // At the start of the line in either direction, whatever the label's script.
+                horizontalAlignment: Text.AlignLeft
                 text: card.line ? card.line.label : ""
                 font.bold: true
-                color: card.Material.primary
+                color: Theme.primary
+                elide: Text.ElideRight
             }
             ToolButton {
                 contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
@@ -47,8 +51,14 @@ Pane {
             }
         }
 
+        Label {
+            text: qsTr("amount")
+            font.pixelSize: 12
+            color: Theme.secondaryText
+        }
         TextField {
             id: amountField
+            objectName: "amountField"
             Layout.fillWidth: true
             placeholderText: qsTr("amount")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
@@ -71,6 +81,11 @@ Pane {
                 readonly property var field: card.line && index < card.line.fields.length ? card.line.fields[index] : null
                 Layout.fillWidth: true
                 spacing: 2
+                Label {
+                    text: fieldBox.field ? fieldBox.field.label : ""
+                    font.pixelSize: 12
+                    color: Theme.secondaryText
+                }
                 TextField {
                     Layout.fillWidth: true
                     placeholderText: fieldBox.field ? fieldBox.field.label : ""

@@ -18,8 +18,8 @@ Rectangle {
     height: column.implicitHeight + 16
     radius: 12
     opacity: enabled ? 1 : 0.4
-    color: Qt.rgba(Material.primary.r, Material.primary.g, Material.primary.b, selected ? 0.22 : 0.06)
-    border.color: selected ? Material.primary : "transparent"
+    color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, selected ? 0.22 : 0.06)
+    border.color: selected ? Theme.primary : "transparent"
     border.width: selected ? 2 : 0
 
     ColumnLayout {
@@ -32,14 +32,18 @@ Rectangle {
             implicitWidth: 64
             implicitHeight: 64
             Image {
+                id: picture
                 anchors.fill: parent
-                visible: tile.picture !== ""
+                visible: tile.picture !== "" && status !== Image.Error
                 source: tile.picture
+                sourceSize.height: 128
                 fillMode: Image.PreserveAspectFit
             }
             AppIcon {
+                objectName: "genericPicture"
                 anchors.centerIn: parent
-                visible: tile.picture === ""
+                // A method without a picture, or one this build cannot decode.
+                visible: tile.picture === "" || picture.status === Image.Error
                 name: "card"
                 size: 32
                 color: tile.Material.foreground

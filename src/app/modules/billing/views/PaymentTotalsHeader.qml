@@ -12,20 +12,34 @@ Pane {
     property real totalGiven: 0
     property real balance: 0
 
+    // Three equal columns whatever their texts: a long label wraps and a long amount
+    // shrinks to its column, so the last column is never pushed out of a narrow screen.
     component Figure: ColumnLayout {
+        id: figure
         property string title
         property string value
         property bool bold: false
         property color valueColor: Material.foreground
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Layout.minimumWidth: 0
         spacing: 2
-        Label { Layout.alignment: Qt.AlignHCenter; text: parent.title; opacity: 0.7 }
         Label {
-            Layout.alignment: Qt.AlignHCenter
-            text: parent.value
-            color: parent.valueColor
-            font.bold: parent.bold
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: figure.title
+            opacity: 0.7
+        }
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: figure.value
+            color: figure.valueColor
+            font.bold: figure.bold
             font.pixelSize: 18
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
         }
     }
 

@@ -46,7 +46,7 @@ Item {
         Button {
             Layout.alignment: Qt.AlignRight
             flat: true
-            text: qsTr("Cancel")
+            text: "Cancel"
             onClicked: sheet.done(undefined)
         }
     }

@@ -142,6 +142,7 @@ QCoro::Task<> DeleteAccountController::sendOtp(QString phone)
     if (!self)
         co_return;
     if (sent) {
+        codeGuard_.newCode();
         countdown_.start(kResendSeconds);
         setCode(QString());
     } else {
@@ -175,16 +176,18 @@ void DeleteAccountController::editPhoneNumber()
 QCoro::Task<> DeleteAccountController::submitOtpAndDelete()
 {
     const QString code = code_.trimmed();
-    if (isBusy_ || code.isEmpty())
+    if (isBusy_ || code.isEmpty() || !codeGuard_.admits(code))
         co_return;
     QPointer<DeleteAccountController> self(this);
     const QString phone = submittedPhone_;
+    codeGuard_.begin();
     auto check = verifyOtp(phone, code);
     const bool verified = co_await check;
     if (!self)
         co_return;
+    codeGuard_.end(code, verified);
     if (!verified) {
-        showToast("invalid_otp");
+        showToast(codeAttemptsSpent_ ? "too_many_code_attempts" : "invalid_otp");
         setBusy(false);
         co_return;
     }
@@ -199,8 +202,9 @@ QCoro::Task<bool> DeleteAccountController::verifyOtp(QString phone, QString code
     setBusy(true);
     try {
         auto check = loginService_.verifyOTP(code, phone);
-        const std::optional<AuthResponse> response = co_await check;
-        co_return response.has_value();
+        const CodeCheck answer = co_await check;
+        codeAttemptsSpent_ = answer.tooManyAttempts;
+        co_return answer.session.has_value();
     } catch (const std::exception &error) {
         qCWarning(lcDeleteAccount).noquote() << "Checking the deletion code failed:" << error.what();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/phone/code_check_guard.h"
 #include "core/controller.h"
 #include "helpers/phone/phone_entry.h"
 #include "helpers/utils/countdown.h"
@@ -83,6 +84,8 @@ private:
     Countdown countdown_{0};
     int step_ = PolicyStep;
     bool policyAccepted_ = false;
+    CodeCheckGuard codeGuard_;
+    bool codeAttemptsSpent_ = false;
     QString submittedPhone_;
     QString businessMobile_;
     QString code_;

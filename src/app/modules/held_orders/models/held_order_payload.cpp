@@ -93,6 +93,8 @@ Json buildHeldOrderPayload(const HeldPayloadSource &source)
     payload["user_name"] = source.userName.toStdString();
     payload["terminal_name"] = source.terminalName.toStdString();
     payload["created_at"] = localTimeText(source.now).toStdString();
+    if (source.kotSentAt)
+        payload["kot_sent_at"] = source.kotSentAt->toStdString();
     return payload;
 }
 

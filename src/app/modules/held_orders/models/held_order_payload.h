@@ -25,6 +25,7 @@ struct HeldPayloadSource
     QList<ProductModel> catalogue;                               // for printer numbers
     std::function<QString(const ProductModel &)> kotStatus;      // set only while kitchen tickets are on
     QDateTime now = QDateTime::currentDateTime();
+    std::optional<QString> kotSentAt; // when a kitchen ticket of the order last went out
 };
 
 // The JSON object stored in a held order's "data".

@@ -150,8 +150,10 @@ HeldOrdersModel HeldOrdersModel::fromJson(const Json &json)
     HeldOrdersModel m;
     m.id = text(json, "id");
     m.storeId = text(json, "store_id");
-    if (const auto data = objectAt(json, "data"))
+    if (const auto data = objectAt(json, "data")) {
         m.data = Data::fromJson(*data);
+        m.kotSentAt = text(*data, "kot_sent_at");
+    }
     m.status = text(json, "status");
     m.createdAt = dateTime(json, "created_at");
     m.userId = text(json, "user_id");
@@ -161,9 +163,12 @@ HeldOrdersModel HeldOrdersModel::fromJson(const Json &json)
 
 Json HeldOrdersModel::toJson() const
 {
+    Json dataJson = data ? data->toJson() : Json(nullptr);
+    if (data && kotSentAt)
+        dataJson["kot_sent_at"] = kotSentAt->toStdString();
     return Json{{"id", value(id)},
                 {"store_id", value(storeId)},
-                {"data", data ? data->toJson() : Json(nullptr)},
+                {"data", std::move(dataJson)},
                 {"status", value(status)},
                 {"created_at", value(createdAt)},
                 {"user_id", value(userId)},

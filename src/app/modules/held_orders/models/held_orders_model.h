@@ -77,6 +77,9 @@ struct HeldOrdersModel
     std::optional<QDateTime> createdAt;
     std::optional<QString> userId;
     std::optional<QString> mode;
+    // When a kitchen ticket of the order last went out ("kot_sent_at" of its data),
+    // kept beside the order so that saving it again does not lose it.
+    std::optional<QString> kotSentAt;
 
     static HeldOrdersModel fromJson(const Json &json);
     Json toJson() const;

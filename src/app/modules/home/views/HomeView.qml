@@ -34,6 +34,11 @@ Page {
         objectName: "homePages"
         anchors.fill: parent
         clip: true
+        // The pages stand left to right in every language: a right-to-left list keeps
+        // a stale offset once its pages change width (a resized window) and the sales
+        // screen slid off the edge. Each page mirrors its own contents.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
 
         // True while the pages are being (re)built: the index the view passes through
         // then is not a page change of the member's.
@@ -64,6 +69,8 @@ Page {
             delegate: Loader {
                 required property int modelData
                 active: true
+                LayoutMirroring.enabled: page.LayoutMirroring.enabled
+                LayoutMirroring.childrenInherit: true
                 sourceComponent: modelData === HomePageType.Menu ? menuPage
                                : modelData === HomePageType.Billing ? billingPage
                                : restaurantPage

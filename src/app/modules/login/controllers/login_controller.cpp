@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "helpers/country_picker_helper/country_picker_helper.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/login/controllers/phone_mask.h"
@@ -14,7 +15,7 @@ Q_LOGGING_CATEGORY(lcLogin, "orvek.login")
 
 namespace orvek {
 
-namespace {
+namespace logincontroller {
 
 QString digitsOf(const QString &text)
 {
@@ -43,7 +44,18 @@ QString exceptionText(const std::exception_ptr &error)
     }
 }
 
-} // namespace
+// A phone locked out after too many wrong PINs: how long it waits, in whole minutes
+// from a minute on, else in seconds.
+QString lockedOutMessage(qint64 seconds)
+{
+    if (seconds >= 60)
+        return trParams(QStringLiteral("sign_in_locked_minutes"), {{QStringLiteral("minutes"), QString::number((seconds + 59) / 60)}});
+    return trParams(QStringLiteral("sign_in_locked_seconds"), {{QStringLiteral("seconds"), QString::number(seconds)}});
+}
+
+} // namespace logincontroller
+
+using namespace logincontroller;
 
 LoginController::LoginController(LoginService service, QObject *parent)
     : Controller(parent), service_(std::move(service))
@@ -232,10 +244,15 @@ QCoro::Task<> LoginController::login()
     setLoading(true);
 
     try {
-        const std::optional<LoginModel> model = co_await service_.loginWithPin(mobile, pin);
+        auto signIn = service_.loginWithPin(mobile, pin);
+        const PinSignIn answer = co_await signIn;
         if (!self)
             co_return;
-        if (!model) {
+        const std::optional<LoginModel> &model = answer.model;
+        if (answer.lockedForSeconds) {
+            setPin(QString());
+            Messenger::instance().toast(lockedOutMessage(*answer.lockedForSeconds), Messenger::Error);
+        } else if (!model) {
             setPin(QString());
             Messenger::instance().toast(tr("invalid_pin_or_phone"), Messenger::Error);
         } else if (model->stores.isEmpty()
@@ -336,13 +353,16 @@ QCoro::Task<bool> LoginController::verifyOtp(QString otp, QString e164)
     QPointer<LoginController> self(this);
     bool accepted = false;
     try {
-        const std::optional<AuthResponse> answer = co_await service_.verifyOTP(otp, e164);
+        auto verify = service_.verifyOTP(otp, e164);
+        const CodeCheck check = co_await verify;
+        const std::optional<AuthResponse> &answer = check.session;
         if (answer && answer->session) {
             co_await SecureStorage::saveAccessToken(answer->session->accessToken);
             co_await SecureStorage::saveRefreshToken(answer->session->refreshToken);
             co_await SecureStorage::setLoginStatus(true);
             accepted = true;
         }
+        otpAttemptsSpent_ = check.tooManyAttempts;
     } catch (...) {
         qCWarning(lcLogin).noquote() << "verifyOtp error:" << exceptionText(std::current_exception());
     }

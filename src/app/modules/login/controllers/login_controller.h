@@ -65,6 +65,8 @@ public:
     Q_INVOKABLE QString buildE164(const QString &national) const;
     QCoro::Task<bool> sendOtp(QString e164);
     QCoro::Task<bool> verifyOtp(QString otp, QString e164);
+    // The last code check was refused because that code had too many wrong tries.
+    bool otpAttemptsSpent() const { return otpAttemptsSpent_; }
     QCoro::Task<> updatePhone(QString phone, bool cutE164 = false);
 
     // Opens the country picker; a picked country sets the code and the flag.
@@ -113,6 +115,7 @@ private:
     bool isVerifyingOtp_ = false;
     QString phoneText_;
     QString otpText_;
+    bool otpAttemptsSpent_ = false;
 };
 
 } // namespace orvek

@@ -109,6 +109,7 @@ QCoro::Task<> PhoneChangeFlow::sendOtpAndGoToOtpStep()
     controller->setOtpText(QString());
     controller->setOtp(QString());
     setFieldErrors(QString(), QString());
+    codeGuard_.newCode();
     setStep(Otp);
     startResendTimer();
 }
@@ -121,13 +122,19 @@ QCoro::Task<> PhoneChangeFlow::verifyOtpAndSave(bool closeOnSuccess)
     QPointer<LoginController> controller = controller_;
     const QString otp = controller->otpText().trimmed();
     controller->setOtp(otp);
-    if (!checkOtpField(otp))
+    if (!checkOtpField(otp) || !codeGuard_.admits(otp) || controller->isVerifyingOtp())
         co_return;
-    const bool accepted = co_await controller->verifyOtp(otp, controller->buildE164(enteredPhone_));
+    const QString e164 = controller->buildE164(enteredPhone_);
+    codeGuard_.begin();
+    auto verify = controller->verifyOtp(otp, e164);
+    const bool accepted = co_await verify;
     if (!self || !controller)
         co_return;
+    codeGuard_.end(otp, accepted);
     if (!accepted) {
-        Messenger::instance().toast(tr("invalid_otp_try_again"), Messenger::Error);
+        Messenger::instance().toast(controller->otpAttemptsSpent() ? tr("too_many_code_attempts")
+                                                                   : tr("invalid_otp_try_again"),
+                                    Messenger::Error);
         co_return;
     }
     co_await controller->updatePhone(enteredPhone_);
@@ -157,6 +164,7 @@ void PhoneChangeFlow::resend()
     if (!canResend_ || !controller_)
         return;
     startResendTimer();
+    codeGuard_.newCode();
     controller_->sendOtp(controller_->buildE164(enteredPhone_));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/phone/code_check_guard.h"
 #include "modules/login/controllers/login_controller.h"
 
 #include <QObject>
@@ -76,6 +77,7 @@ private:
     void close();
 
     QPointer<LoginController> controller_;
+    CodeCheckGuard codeGuard_;
     PhoneDialogStep step_ = Phone;
     QString enteredPhone_;
     int resendSeconds_ = resendWaitSeconds;

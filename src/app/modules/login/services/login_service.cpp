@@ -3,9 +3,24 @@
 #include "helpers/exceptions/service_failure.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <algorithm>
+
 namespace orvek {
 
-namespace {
+namespace loginservice {
+
+constexpr int tooManyRequests = 429;
+
+// The wait a lock-out answer names ("retry_after", in seconds), at least one second.
+std::optional<qint64> lockoutSeconds(const FunctionException &refusal)
+{
+    if (refusal.status() != tooManyRequests)
+        return std::nullopt;
+    const Json &body = refusal.details();
+    const auto wait = body.is_object() ? body.find("retry_after") : body.end();
+    const qint64 seconds = body.is_object() && wait != body.end() && wait->is_number() ? wait->get<qint64>() : 0;
+    return std::max<qint64>(seconds, 1);
+}
 
 // The log prefix that names the kind of a sign-in failure.
 QString loginFailurePrefix(const std::exception_ptr &error)
@@ -21,7 +36,9 @@ QString loginFailurePrefix(const std::exception_ptr &error)
     }
 }
 
-} // namespace
+} // namespace loginservice
+
+using namespace loginservice;
 
 LoginService::LoginService(BackendClient *client) : client_(client) {}
 
@@ -30,9 +47,10 @@ BackendClient &LoginService::client() const
     return client_ ? *client_ : BackendClient::instance();
 }
 
-QCoro::Task<std::optional<LoginModel>> LoginService::loginWithPin(QString mobile, QString pin)
+QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin)
 {
     std::exception_ptr failure;
+    std::optional<qint64> lockedFor;
     try {
         const Json body = {{"mobile_number", mobile.toStdString()}, {"pin", pin.toStdString()}};
         const FunctionsClient functions = client().functions();
@@ -41,7 +59,7 @@ QCoro::Task<std::optional<LoginModel>> LoginService::loginWithPin(QString mobile
         const HeaderList headers;
         const FunctionResponse response = co_await functions.invoke(name, body, method, headers);
         if (response.status != 200)
-            co_return std::nullopt;
+            co_return PinSignIn{};
         LoginModel model = LoginModel::fromJson(response.data);
         if (model.refreshToken && !model.refreshToken->isEmpty()) {
             // Restoring spends the answer's single-use refresh token; the session now
@@ -52,12 +70,15 @@ QCoro::Task<std::optional<LoginModel>> LoginService::loginWithPin(QString mobile
                 model.refreshToken = restored.session->refreshToken;
             }
         }
-        co_return model;
+        co_return PinSignIn{std::move(model), std::nullopt};
+    } catch (const FunctionException &refusal) {
+        failure = std::current_exception();
+        lockedFor = lockoutSeconds(refusal);
     } catch (...) {
         failure = std::current_exception();
     }
     reportServiceFailure(QString::fromLatin1("loginWithPin"), loginFailurePrefix(failure) + failureText(failure), failure);
-    co_return std::nullopt;
+    co_return PinSignIn{std::nullopt, lockedFor};
 }
 
 QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
@@ -95,21 +116,25 @@ QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
     co_return QString::fromLatin1("Unexpected error occurred");
 }
 
-QCoro::Task<std::optional<AuthResponse>> LoginService::verifyOTP(QString otp, QString phone)
+QCoro::Task<CodeCheck> LoginService::verifyOTP(QString otp, QString phone)
 {
     std::exception_ptr failure;
     QString logLine;
+    bool tooManyAttempts = false;
     try {
-        co_return co_await client().auth().verifyOtp(phone, otp, OtpType::Sms);
+        auto verify = client().auth().verifyOtp(phone, otp, OtpType::Sms);
+        AuthResponse session = co_await verify;
+        co_return CodeCheck{std::move(session), false};
     } catch (const AuthException &error) {
         failure = std::current_exception();
         logLine = QString::fromLatin1("verifyOTP AuthApiException: ") + error.toString();
+        tooManyAttempts = error.status() == tooManyRequests;
     } catch (...) {
         failure = std::current_exception();
         logLine = QString::fromLatin1("Error verifying OTP: ") + failureText(failure);
     }
     reportServiceFailure(QString::fromLatin1("verifyOTP"), logLine, failure);
-    co_return std::nullopt;
+    co_return CodeCheck{std::nullopt, tooManyAttempts};
 }
 
 QCoro::Task<> LoginService::signOut()

@@ -11,6 +11,22 @@ namespace orvek {
 
 class BackendClient;
 
+// How a PIN sign-in ended: the answer, or nothing; and, when the backend refused
+// because of too many wrong PINs, how long the phone must wait.
+struct PinSignIn
+{
+    std::optional<LoginModel> model;
+    std::optional<qint64> lockedForSeconds;
+};
+
+// How a code check ended: the new session, or nothing; and whether the backend
+// refused because the code had too many wrong tries (a new code is needed).
+struct CodeCheck
+{
+    std::optional<AuthResponse> session;
+    bool tooManyAttempts = false;
+};
+
 // Sign-in with phone and PIN, the phone OTP for a phone change, and sign-out, over
 // the application's backend client. Each operation handles its own failures.
 class LoginService
@@ -19,13 +35,13 @@ public:
     explicit LoginService(BackendClient *client = nullptr);
 
     // The sign-in answer, or nothing on any failure (wrong PIN, unknown phone, a
-    // backend that does not answer, an unreadable answer).
-    QCoro::Task<std::optional<LoginModel>> loginWithPin(QString mobile, QString pin);
+    // backend that does not answer, an unreadable answer, a phone locked out).
+    QCoro::Task<PinSignIn> loginWithPin(QString mobile, QString pin);
     // Nothing when the code was sent, else the reason to show. Raises only when the
     // backend refuses with a body that is neither a JSON object nor null.
     QCoro::Task<std::optional<QString>> sendOTP(QString mobile);
     // The new session when the code is accepted; the client is then signed in with it.
-    QCoro::Task<std::optional<AuthResponse>> verifyOTP(QString otp, QString phone);
+    QCoro::Task<CodeCheck> verifyOTP(QString otp, QString phone);
     // Ends the session at the backend; the client's own session is gone either way.
     QCoro::Task<> signOut();
 

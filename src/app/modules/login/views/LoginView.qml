@@ -89,10 +89,10 @@ Page {
                         RowLayout {
                             anchors.fill: parent
                             spacing: 12
-                            Label {
-                                text: page.hasPhone && (page.controller?.businessName ?? "") !== "" ? "\u{1F3EA}" : "\u{1F4F1}"
+                            AppIcon {
+                                name: page.hasPhone && (page.controller?.businessName ?? "") !== "" ? "store" : "phone"
                                 color: "white"
-                                font.pixelSize: 20
+                                size: 22
                             }
                             Label {
                                 objectName: "phoneSummary"
@@ -176,6 +176,9 @@ Page {
                         Layout.alignment: Qt.AlignHCenter
                         columns: 3
                         spacing: 20
+                        // Digits keep their usual order in right-to-left languages too.
+                        LayoutMirroring.enabled: false
+                        LayoutMirroring.childrenInherit: true
                         readonly property real cell: (260 - 2 * spacing) / 3
                         Repeater {
                             model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "", "0", "⌫"]

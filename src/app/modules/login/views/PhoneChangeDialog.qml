@@ -73,7 +73,7 @@ Dialog {
         RowLayout {
             visible: dialog.otpStep
             Layout.fillWidth: true
-            Label { text: "\u{1F4F1}" }
+            AppIcon { name: "phone"; size: 20; color: Theme.text }
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap

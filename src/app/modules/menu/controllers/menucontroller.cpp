@@ -85,7 +85,8 @@ QString Menucontroller::greetingKey(int hour)
 
 QString Menucontroller::greeting() const
 {
-    return trKey(greetingKey(QTime::currentTime().hour()));
+    // The hour of the store, as every other time on the screen is.
+    return trKey(greetingKey(storeHourAt(QDateTime::currentDateTimeUtc())));
 }
 
 // ---- figures and names ----

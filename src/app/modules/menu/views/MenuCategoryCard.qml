@@ -33,7 +33,7 @@ Pane {
                     font.pixelSize: 16
                     Layout.fillWidth: true
                 }
-                Label { text: card.expanded ? "\u25B4" : "\u25BE" }
+                AppIcon { name: card.expanded ? "arrow_up" : "arrow_down"; size: 18; color: Theme.text }
             }
         }
 

@@ -46,7 +46,7 @@ ColumnLayout {
                     objectName: "salesCard"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: qsTr("Sales")
+                    label: "Sales"
                     value: StoreFormat.money(figures.controller?.salesAmount ?? 0)
                     glyph: "chart"
                     tint: "#1E88E5"

@@ -129,8 +129,14 @@ QCoro::Task<> PrinterController::testPrint(SavedPrinter printer)
             else
                 qCWarning(lcPrinterScreen) << "Could not connect to test printer";
         }
-        if (ready)
-            co_await PrinterService::instance().printBytes(printer, testPageBytes());
+        if (ready) {
+            auto print = PrinterService::instance().printBytes(printer, testPageBytes());
+            const bool sent = co_await print;
+            // A failure, and a screen printer's preview, the service has shown already.
+            if (sent && !isScreenPrinter(printer))
+                Messenger::instance().toast(QStringLiteral("Test page sent to ") + printer.name.value_or(QStringLiteral("the printer")),
+                                            Messenger::Success);
+        }
     } catch (const std::exception &error) {
         qCWarning(lcPrinterScreen).noquote() << "Test print failed" << error.what();
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Orvek
 
 // One saved printer: number, name, link kind and address, test and remove.
 Pane {
@@ -24,9 +25,9 @@ Pane {
     readonly property color kindColor: printer.isScreen ? "teal"
                                        : printer.connectionType === "NETWORK" ? "orange"
                                        : printer.connectionType === "USB" ? "purple" : "steelblue"
-    readonly property string kindGlyph: printer.isScreen ? "\u{1F5B5}"
-                                        : printer.connectionType === "NETWORK" ? "\u{1F4F6}"
-                                        : printer.connectionType === "USB" ? "\u{1F50C}" : "\u{1F4E1}"
+    readonly property string kindIcon: printer.isScreen ? "screen"
+                                       : printer.connectionType === "NETWORK" ? "wifi"
+                                       : printer.connectionType === "USB" ? "usb" : "bluetooth"
 
     RowLayout {
         anchors.fill: parent
@@ -61,11 +62,11 @@ Pane {
             radius: 8
             color: Qt.rgba(0, 0, 0, 0.06)
             border.color: card.kindColor
-            Label {
+            AppIcon {
                 anchors.centerIn: parent
-                text: card.kindGlyph
+                name: card.kindIcon
                 color: card.kindColor
-                font.pixelSize: 22
+                size: 26
             }
         }
 
@@ -82,7 +83,7 @@ Pane {
                 }
                 Label {
                     visible: card.number === 1
-                    text: "\u2713 Default"
+                    text: "Default"
                     color: Material.accent
                     font.bold: true
                 }

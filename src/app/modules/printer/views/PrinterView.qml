@@ -19,8 +19,7 @@ Page {
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u2039"
-            font.pixelSize: 24
+            contentItem: AppIcon { name: "back"; color: Theme.text; size: 22 }
             onClicked: Router.pop()
         }
         Label {
@@ -74,7 +73,7 @@ Page {
             RowLayout {
                 anchors.fill: parent
                 spacing: 12
-                Label { text: "\u2139"; font.pixelSize: 22 }
+                AppIcon { name: "info"; size: 24; color: Theme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true
                     Label { text: "Default Printer"; font.bold: true }

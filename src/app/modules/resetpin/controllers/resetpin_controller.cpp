@@ -82,6 +82,7 @@ QCoro::Task<> ResetpinController::sendOTP(bool skipValidation)
     if (!self)
         co_return;
     if (!refusal) {
+        codeGuard_.newCode();
         countdown_.start(kResendSeconds);
         setStep(OtpStep);
     } else {
@@ -96,16 +97,18 @@ QCoro::Task<> ResetpinController::sendOTP(bool skipValidation)
 
 QCoro::Task<> ResetpinController::verifyOTP()
 {
-    if (otp_.size() != 6 || isLoading_)
+    if (otp_.size() != 6 || isLoading_ || !codeGuard_.admits(otp_))
         co_return;
     QPointer<ResetpinController> self(this);
     setLoading(true);
     const QString code = otp_;
     const QString mobile = fullPhone_;
+    codeGuard_.begin();
     auto check = service_.verifyOTP(code, mobile);
     const std::optional<VerificationModel> verified = co_await check;
     if (!self)
         co_return;
+    codeGuard_.end(code, verified.has_value());
     if (verified) {
         resetToken_ = verified->accessToken.value_or(QString());
         setStep(PinStep);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/phone/code_check_guard.h"
 #include "core/controller.h"
 #include "helpers/phone/phone_entry.h"
 #include "helpers/utils/countdown.h"
@@ -78,6 +79,7 @@ private:
     ResetpinService service_;
     PhoneEntry phone_;
     Countdown countdown_{kResendSeconds};
+    CodeCheckGuard codeGuard_;
     int step_ = PhoneStep;
     bool isLoading_ = false;
     QString fullPhone_;

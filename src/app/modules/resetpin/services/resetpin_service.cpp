@@ -36,6 +36,9 @@ QCoro::Task<std::optional<VerificationModel>> ResetpinService::verifyOTP(QString
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to verify reset OTP"));
         reportFunctionFailure(operation, QString::fromUtf8("verify_reset_otp failed"));
+    } else if (outcome.refusal && outcome.refusal->status() == 429) {
+        reportFunctionFailure(operation, QString::fromUtf8("FunctionException in ") + operation, outcome.failure);
+        toastTooManyCodeAttempts(outcome);
     } else if (outcome.refusal) {
         reportRefusalAndToastReason(operation, outcome);
     } else {

@@ -28,8 +28,7 @@ Page {
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u2039"
-            font.pixelSize: 24
+            contentItem: AppIcon { name: "back"; color: Theme.text; size: 22 }
             onClicked: Router.pop()
         }
         Label {
@@ -122,7 +121,7 @@ Page {
                     spacing: 8
                     RowLayout {
                         spacing: 12
-                        Label { text: "\u{1F5A8}"; font.pixelSize: 24 }
+                        AppIcon { name: "printer"; size: 24; color: Theme.text }
                         ColumnLayout {
                             spacing: 2
                             Label { text: page.selected ? page.selected.name : ""; font.bold: true }

@@ -56,6 +56,7 @@ Page {
                                 label: qsTr("login_pin_6_digit")
                                 placeholder: qsTr("enter_6_digit_pin")
                                 input.maximumLength: 6
+                                input.echoMode: TextInput.Password
                                 input.inputMethodHints: Qt.ImhDigitsOnly
                                 input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                                 text: (page.controller?.pin) ?? ""

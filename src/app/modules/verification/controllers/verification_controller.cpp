@@ -48,13 +48,17 @@ void VerificationController::verifyOTP()
 QCoro::Task<> VerificationController::verifyCode()
 {
     const QString code = code_.trimmed();
-    if (code.size() != 6 || isLoading_)
+    if (code.size() != 6 || isLoading_ || !codeGuard_.admits(code))
         co_return;
     QPointer<VerificationController> self(this);
     setLoading(true);
-    const std::optional<VerificationModel> verified = co_await service_.verifyOTP(code, phone_);
+    codeGuard_.begin();
+    const QString phone = phone_;
+    auto check = service_.verifyOTP(code, phone);
+    const std::optional<VerificationModel> verified = co_await check;
     if (!self)
         co_return;
+    codeGuard_.end(code, verified.has_value());
     if (verified) {
         co_await SecureStorage::clearOrderNumber();
         co_await SecureStorage::saveMobile(phone_);
@@ -78,9 +82,13 @@ QCoro::Task<> VerificationController::resendCode()
         co_return;
     setCode(QString());
     QPointer<VerificationController> self(this);
-    const bool sent = co_await service_.reSendOTP(phone_);
-    if (self && sent)
+    const QString phone = phone_;
+    auto resend = service_.reSendOTP(phone);
+    const bool sent = co_await resend;
+    if (self && sent) {
+        codeGuard_.newCode();
         startTimer();
+    }
 }
 
 void VerificationController::editNumber()

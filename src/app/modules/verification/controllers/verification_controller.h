@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/phone/code_check_guard.h"
 #include "core/controller.h"
 #include "helpers/utils/countdown.h"
 #include "modules/verification/services/verification_service.h"
@@ -48,6 +49,7 @@ private:
 
     VerificationService service_;
     Countdown countdown_{30};
+    CodeCheckGuard codeGuard_;
     QString phone_;
     QString code_;
     bool isLoading_ = false;

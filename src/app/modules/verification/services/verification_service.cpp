@@ -31,7 +31,8 @@ QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QSt
         reportFunctionFailure(QString::fromUtf8("verifyOTP"),
                               QString::fromUtf8("FunctionException in verifyOTP: ") + outcome.refusal->reasonPhrase(),
                               outcome.failure);
-        Messenger::instance().toast(QString::fromUtf8("Invalid OTP"));
+        if (!toastTooManyCodeAttempts(outcome))
+            Messenger::instance().toast(QString::fromUtf8("Invalid OTP"));
     } else {
         reportFunctionFailure(QString::fromUtf8("verifyOTP"), outcome.errorText(), outcome.failure);
     }

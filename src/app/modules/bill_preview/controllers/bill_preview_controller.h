@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/controller.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace orvek {
+
+// The bill preview page, kept beside the printer screens, does nothing yet: its
+// controller only holds the route's place.
+class BillPreviewController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by BillPreviewBinding")
+public:
+    using Controller::Controller;
+};
+
+} // namespace orvek
