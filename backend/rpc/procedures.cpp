@@ -4,6 +4,7 @@
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/rpc/store_payment_methods.h"
+#include "backend/members/member_calls.h"
 
 namespace orvek::backend::rpc {
 
@@ -20,6 +21,7 @@ void registerProcedures(Registry &registry)
     registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members());
     registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods, rights::members());
     registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members());
+    registry.add("create_store_member", members::createStoreMember, rights::members(rights::code("users.create")));
 }
 
 } // namespace orvek::backend::rpc
