@@ -1,7 +1,9 @@
 #include "backend/backend_core.h"
 #include "backend/auth/auth_service.h"
 #include "backend/auth/authenticator.h"
+#include "backend/feedback/submit_feedback.h"
 #include "backend/http/api_error.h"
+#include "backend/outbound/https_client.h"
 #include "backend/rest/rest_service.h"
 #include "backend/rest/filter_functions.h"
 #include "backend/rest/query_parser.h"
@@ -43,11 +45,23 @@ std::string decodedName(const QString &segment)
     return name.toStdString();
 }
 
+HttpResponse httpAnswer(const rpc::CallResult &result)
+{
+    HttpResponse response;
+    response.status = result.status;
+    response.setHeader("Content-Type", result.contentType);
+    response.body = result.raw ? *result.raw
+                               : QByteArray::fromStdString(result.json.dump(-1, ' ', false, json::error_handler_t::replace));
+    return response;
+}
+
 } // namespace
+
+BackendCore::~BackendCore() = default;
 
 BackendCore::BackendCore(BackendConfig config)
     : m_config(std::move(config)), m_db(m_config.databasePath().toStdString()),
-      m_otp(m_config.outboxPath(), m_config.jwtSecret)
+      m_otp(m_config.outboxPath(), m_config.jwtSecret), m_outbound(std::make_unique<outbound::HttpsClient>())
 {
     rest::registerFilterFunctions(m_db.handle());
     schema::migrate(m_db);
@@ -67,7 +81,11 @@ HttpResponse BackendCore::handle(const HttpRequest &request)
 HttpResponse BackendCore::answer(const HttpRequest &request)
 {
     try {
-        if (request.body.size() > kMaxBodyBytes) {
+        // Feedback carries an attachment of up to 10 MiB besides its texts.
+        const qsizetype limit = request.path == QLatin1String("/functions/v1/submit_feedback")
+                                    ? feedback::kMaxRequestBytes
+                                    : kMaxBodyBytes;
+        if (request.body.size() > limit) {
             if (request.path.startsWith("/storage/"))
                 return HttpResponse::json(413, {{"statusCode", "413"}, {"error", "Payload too large"},
                                                 {"message", "The object exceeded the maximum allowed size"}});
@@ -158,16 +176,19 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
     context.procedure = name;
     context.member = &member;
     context.rights = &procedure->rights;
+    context.outbound = m_outbound.get();
     rpc::CallResult result = procedure->handler(context);
     if (!serverFunction && !result.raw && result.status < 300)
         result.json = rpc::shapeResult(m_db, name, std::move(result.json), resultQuery);
     tx.commit();
-    HttpResponse response;
-    response.status = result.status;
-    response.setHeader("Content-Type", result.contentType);
-    response.body = result.raw ? *result.raw
-                               : QByteArray::fromStdString(result.json.dump(-1, ' ', false, json::error_handler_t::replace));
-    return response;
+    if (result.later) {
+        HttpResponse pending;
+        pending.later = [work = std::move(result.later)](std::function<void(HttpResponse)> send) {
+            work([send = std::move(send)](const rpc::CallResult &answer) { send(httpAnswer(answer)); });
+        };
+        return pending;
+    }
+    return httpAnswer(result);
 }
 
 } // namespace orvek::backend

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace orvek::backend {
+namespace outbound { class HttpsClient; }
 
 // Everything one running backend owns, used from the server's thread only:
 // the database connection, the registries, the OTP store. handle() turns
@@ -17,6 +18,7 @@ class BackendCore
 {
 public:
     explicit BackendCore(BackendConfig config);
+    ~BackendCore();
 
     HttpResponse handle(const HttpRequest &request);
 
@@ -37,6 +39,7 @@ private:
     auth::OtpStore m_otp;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
+    std::unique_ptr<outbound::HttpsClient> m_outbound; // lives on the server's thread, like the core
 };
 
 } // namespace orvek::backend

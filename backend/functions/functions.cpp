@@ -5,6 +5,8 @@
 #include "backend/functions/create_bill_and_render.h"
 #include "backend/functions/kot_and_render.h"
 #include "backend/functions/render_print_v2.h"
+#include "backend/feedback/submit_feedback.h"
+#include "backend/members/member_calls.h"
 
 namespace orvek::backend::functions {
 
@@ -30,6 +32,10 @@ void registerFunctions(rpc::Registry &registry)
     registry.add("resetPin", resetPin, rights::anySession());
     // A member's session needs the right; a phone-proven session deletes only what that phone owns.
     registry.add("delete_account", deleteAccount, rights::anySession(rights::code("store.account.delete")));
+    registry.add("update_member_info", members::updateMemberInfo, rights::members(rights::code("users.edit")));
+    registry.add("update_member_pin", members::updateMemberPin, rights::members(rights::code("users.edit")));
+    // Every member may send feedback; the tracker's credentials never leave the backend.
+    registry.add("submit_feedback", feedback::submitFeedback, rights::members());
 }
 
 } // namespace orvek::backend::functions

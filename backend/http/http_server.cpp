@@ -25,6 +25,18 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
+// An answer written straight to the socket, for answers that come after
+// handleRequest() has returned.
+QByteArray rawAnswer(const HttpResponse &response)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " "
+                     + QByteArray(response.status < 400 ? "OK" : "Error") + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    return out + response.body;
+}
+
 } // namespace
 
 HttpServer::HttpServer(Handler handler, QObject *parent) : QAbstractHttpServer(parent), m_handler(std::move(handler)) {}
@@ -53,6 +65,14 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     r.headers = request.headers();
     r.body = request.body();
     const HttpResponse response = m_handler(r);
+    if (response.later) {
+        QPointer<QTcpSocket> guard(socket);
+        response.later([guard](const HttpResponse &answer) {
+            if (guard && guard->state() == QAbstractSocket::ConnectedState)
+                guard->write(rawAnswer(answer));
+        });
+        return true;
+    }
 
     if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
         QPointer<QTcpSocket> guard(socket);

@@ -3,6 +3,8 @@
 #include "backend/http/query_items.h"
 #include "json/ordered_json.h"
 
+#include <functional>
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -35,6 +37,10 @@ struct HttpResponse
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // Set when the answer comes later, after work outside the request (an outbound
+    // call): the server calls it once, on its own thread, with the function that
+    // sends the answer, and serves other requests meanwhile.
+    std::function<void(std::function<void(HttpResponse)> send)> later;
 
     static HttpResponse json(int status, const nlohmann::ordered_json &value,
                              QByteArray contentType = "application/json; charset=utf-8")

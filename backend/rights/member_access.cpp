@@ -33,7 +33,13 @@ const MemberAccess::Member &MemberAccess::member()
     if (m_caller.hasStore() && !m_caller.memberId.empty()) {
         const auto rows = m_db.query("SELECT role_id, is_active, is_owner FROM store_members WHERE id = ? AND store_id = ?",
                                      {m_caller.memberId, m_caller.storeId});
-        if (!rows.empty() && flag(rows.front(), "is_active")) {
+        // A session ended since the token was issued (a PIN change, sign-out) counts
+        // as no session, although its access token has not yet expired.
+        const bool sessionEnded = !m_caller.sessionId.empty()
+                                  && !m_db.query("SELECT 1 FROM auth_sessions WHERE id = ? AND revoked_at IS NOT NULL",
+                                                 {m_caller.sessionId})
+                                          .empty();
+        if (!rows.empty() && flag(rows.front(), "is_active") && !sessionEnded) {
             loaded.live = true;
             const std::string roleId = text(rows.front(), "role_id");
             // The store's owner, and whoever holds the owner's role, may do everything,
@@ -64,7 +70,7 @@ void MemberAccess::requireLiveSession()
     if (!m_caller.hasStore())
         return;
     if (!member().live)
-        throw ApiError(401, "PGRST301", "JWT invalid: the member of this session was removed or deactivated",
+        throw ApiError(401, "PGRST301", "JWT invalid: the session has ended, or its member was removed or deactivated",
                        "The session has ended; sign in again.");
 }
 

@@ -14,6 +14,7 @@
 
 namespace orvek::backend {
 namespace auth { class OtpStore; }
+namespace outbound { class HttpsClient; }
 namespace rights { class MemberAccess; }
 
 namespace rpc {
@@ -32,6 +33,7 @@ struct CallContext
     std::string procedure;                      // the name it was called by
     rights::MemberAccess *member = nullptr;     // the caller's rights, read once per request
     const rights::CallRights *rights = nullptr; // what the registry declares for this handler
+    outbound::HttpsClient *outbound = nullptr;  // calls to services outside, made after the request
 
     // For work that comes in kinds with rights of their own (an edit, a
     // refund): refuses (403) unless the caller meets the declared variant.
@@ -47,9 +49,27 @@ struct CallResult
     nlohmann::ordered_json json;
     std::optional<QByteArray> raw; // sent as is, with contentType, instead of json
     QByteArray contentType = "application/json; charset=utf-8";
+    // Work that must not hold the request's transaction nor other requests up (a
+    // call to an outside service): when set, the transaction commits, the other
+    // fields are ignored, and the answer is what `later` hands to its callback,
+    // on the server's thread, once.
+    std::function<void(std::function<void(CallResult)> answer)> later;
 
-    static CallResult ok(nlohmann::ordered_json value) { return {200, std::move(value), std::nullopt}; }
-    static CallResult with(int status, nlohmann::ordered_json value) { return {status, std::move(value), std::nullopt}; }
+    static CallResult deferred(std::function<void(std::function<void(CallResult)>)> work)
+    {
+        CallResult result;
+        result.later = std::move(work);
+        return result;
+    }
+
+    static CallResult ok(nlohmann::ordered_json value) { return with(200, std::move(value)); }
+    static CallResult with(int status, nlohmann::ordered_json value)
+    {
+        CallResult result;
+        result.status = status;
+        result.json = std::move(value);
+        return result;
+    }
 };
 
 using Handler = std::function<CallResult(CallContext &)>;

@@ -29,6 +29,7 @@ struct Column
     nlohmann::ordered_json defaultValue;
     std::optional<ForeignKey> references;
     bool hidden = false; // secrets (PIN hashes): never read or written over REST
+    std::optional<double> minimum; // numbers below it are refused, as a check constraint would
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -39,6 +40,7 @@ struct Column
     Column generated() const { Column c = *this; c.defaultKind = DefaultKind::GeneratedUuid; return c; }
     Column secret() const { Column c = *this; c.hidden = true; return c; }
     Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
+    Column atLeast(double lowest) const { Column c = *this; c.minimum = lowest; return c; }
     Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
     {
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};

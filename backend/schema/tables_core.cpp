@@ -23,11 +23,11 @@ std::vector<Table> coreTables()
                               boolean("is_owner").defaults(false), text("pin_hash").secret(),
                               createdAt(), timestamp("updated_at").defaultNow()},
                   .indexes = {{"store_id"}, {"user_id"}},
-                  // Members are made, given roles and PINs by the member procedures, which
-                  // check the role's store and hash the PIN; REST only edits names and status.
-                  .rights = rights::tableRights(rights::anyMember(), rights::nobody(), rights::code("users.edit"),
+                  // Members are made and changed by the member calls, which check the role's
+                  // store, keep the owner and the caller active and hash the PIN; over REST
+                  // a member row can only be removed.
+                  .rights = rights::tableRights(rights::anyMember(), rights::nobody(), rights::nobody(),
                                                 rights::code("users.delete"))
-                                .andWhenChanging({"role_id", "is_owner", "phone", "pin_hash"}, rights::nobody())
                                 .withRowGuard(rights::keepOwnerAndSelf)};
 
     Table settings{

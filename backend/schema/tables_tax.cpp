@@ -7,7 +7,7 @@ std::vector<Table> taxTables()
 {
     Table taxes{.name = "tax_configurations",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
-                            numeric("rate").defaults(0), boolean("is_default").defaults(false), createdAt()},
+                            numeric("rate").defaults(0).atLeast(0), boolean("is_default").defaults(false), createdAt()},
                 .uniques = {{"tax_configurations_store_id_name_key", {"store_id", "name"}}},
                 .indexes = {{"store_id"}},
                 .rights = rights::managedBy("tax.settings")};

@@ -40,7 +40,8 @@ Json toInteger(const Json &value)
 
 Json toNumeric(const Json &value)
 {
-    if (value.is_number())
+    // "1e999" reads as infinity; no column holds one.
+    if (value.is_number() && std::isfinite(value.get<double>()))
         return value.get<double>();
     if (value.is_string()) {
         bool ok = false;
@@ -132,7 +133,13 @@ Json toStorage(const Column &column, const Json &value)
     switch (column.type) {
     case ColumnType::Text: return toText(value);
     case ColumnType::Integer: return toInteger(value);
-    case ColumnType::Numeric: return toNumeric(value);
+    case ColumnType::Numeric: {
+        Json number = toNumeric(value);
+        if (column.minimum && number.get<double>() < *column.minimum)
+            throw ApiError(400, "23514", "new row violates check constraint \"" + column.name + "_check\": \""
+                                             + column.name + "\" must not be below " + shown(Json(*column.minimum)));
+        return number;
+    }
     case ColumnType::Boolean: return toBoolean(value);
     case ColumnType::Json: return jsonText(value);
     case ColumnType::Timestamp: return toTimestamp(value);

@@ -23,6 +23,8 @@
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
 #include "modules/splash/bindings/splash_binding.h"
 #include "modules/storedetails/bindings/storedetails_binding.h"
+#include "modules/taxsettings/bindings/taxsettings_binding.h"
+#include "modules/users/bindings/users_binding.h"
 #include "modules/verification/bindings/verification_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
 
@@ -62,7 +64,8 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/setupsuccess", setupsuccessBinding, "modules/setupsuccess/views/SetupsuccessView.qml", {},
                    RouteTransition::Fade},
         notBuiltYet("/storesettings", "StoresettingsView"),
-        notBuiltYet("/taxsettings", "TaxsettingsView"),
+        RouteEntry{"/taxsettings", taxsettingsBinding, "modules/taxsettings/views/TaxsettingsView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/discountsettings", "DiscountsettingsView"),
         RouteEntry{"/reports", reportsBinding, "modules/reports/views/ReportsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
@@ -72,14 +75,16 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/categories", "CategoriesView"),
         notBuiltYet("/create-cetegory", "CreateCetegoryView"),
         notBuiltYet("/bills", "BillsView"),
-        notBuiltYet("/create-tax-settings", "CreateTaxSettingsView"),
+        RouteEntry{"/create-tax-settings", createTaxSettingsBinding,
+                   "modules/taxsettings/views/CreateTaxSettingsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/billhistory", "BillhistoryView"),
         notBuiltYet("/paymentsettings", "StorePaymentSettingsView"),
         notBuiltYet("/closecash", "ClosecashView"),
-        notBuiltYet("/users", "UsersView"),
+        RouteEntry{"/users", usersBinding, "modules/users/views/UsersView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/roles", "RolesView"),
         notBuiltYet("/create-role", "CreateRoleView"),
-        notBuiltYet("/create-user", "CreateUserView"),
+        RouteEntry{"/create-user", createUserBinding, "modules/users/views/CreateUserView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/cash-drawers", "CashDrawersView"),
         notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
         notBuiltYet("/customers", "CustomersView"),

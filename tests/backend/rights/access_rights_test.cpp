@@ -7,6 +7,7 @@
 #include "../bills/bill_fixture.h"
 #include "rights_crew.h"
 
+#include "backend/auth/pin_hash.h"
 #include "backend/rpc/registry.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
@@ -76,8 +77,8 @@ const std::vector<TableNeeds> &tableNeeds()
     static const std::vector<TableNeeds> all = {
         {"stores", member(), nobody(), needs({"store.settings.edit"}, "store.settings.view"), nobody(),
          needs({"store.settings.edit"}, "store.settings.view")},
-        {"store_members", member(), nobody(), needs({"users.edit"}, "users.create"), needs({"users.delete"}, "users.edit"),
-         needs({"users.edit"}, "users.create")},
+        // Made and changed by the member calls only; removed with the users right.
+        {"store_members", member(), nobody(), nobody(), needs({"users.delete"}, "users.edit"), nobody()},
         same("store_settings", member(), needs({"store.settings.edit"}, "localisation.edit")),
         managed("store_roles", "roles"),
         {"store_role_permissions", member(),
@@ -299,6 +300,8 @@ protected:
     void SetUp() override
     {
         AccessRights::SetUp();
+        // Member calls hash PINs; the cheapest hash keeps the table of tries quick.
+        orvek::backend::auth::setPinHashCost(orvek::backend::auth::PinHashCost::minimal());
         crew = std::make_unique<Crew>(backend);
         shop = crew->owner;
         http = crew->client(shop);
@@ -377,10 +380,30 @@ protected:
             {"onboard_new_store", true, "", member(),
              [phone](const TestBackend::Member &caller) { return Json{{"mobile_number", phone(caller)}}; }, "", 0},
             {"resetPin", true, "", member(), fixed({{"new_pin", "123456"}}), "", 0},
+            {"create_store_member", false, "", needs({"users.create"}, "users.edit"),
+             [this](const TestBackend::Member &) {
+                 return Json{{"p_display_name", "Temp"}, {"p_store_role_id", crew->cashier.roleId}, {"p_pin", nextPin()}};
+             },
+             "store_members"},
+            {"update_member_info", true, "", needs({"users.edit"}, "users.create"),
+             [this](const TestBackend::Member &) {
+                 return Json{{"member_id", backend.addMember(shop).memberId}, {"display_name", "Asha"},
+                             {"store_role_id", crew->cashier.roleId}, {"code", ""}, {"is_active", true}};
+             }},
+            {"update_member_pin", true, "", needs({"users.edit"}, "users.create"),
+             [this](const TestBackend::Member &) {
+                 return Json{{"member_id", backend.addMember(shop).memberId}, {"pin", nextPin()}};
+             }},
+            // No tracker is configured here: the report goes to the outbox.
+            {"submit_feedback", true, "", member(), fixed({{"description", "The drawer sticks"}, {"summary", "s"}})},
         };
     }
 
+    // A PIN no other member of the phone holds yet.
+    std::string nextPin() { return std::to_string(500000 + ++pins); }
+
     std::unique_ptr<Crew> crew;
+    int pins = 0;
 };
 
 TEST_F(CallRights, EveryProcedureAndFunction)

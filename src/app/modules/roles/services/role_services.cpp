@@ -1,6 +1,7 @@
 #include "modules/roles/services/role_services.h"
 
 #include "helpers/exceptions/service_failure.h"
+#include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -42,6 +43,24 @@ QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> RoleServices::fetch
     }
     reportServiceFailure(QString::fromLatin1("fetchStoreRolePermissions"),
                          QString::fromLatin1("Error fetching store role permissions: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles()
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        QueryBuilder query = client().from(QString::fromLatin1("store_roles"));
+        query.select().eq(QString::fromLatin1("store_id"), storeId).order(QString::fromLatin1("created_at"), false, false);
+        const Json rows = co_await query.execute();
+        co_return modelList<StoreRolesModel>(rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchStoreRoles"),
+                         QString::fromLatin1("Error fetching store roles: ") + failureText(failure), failure);
     co_return std::nullopt;
 }
 

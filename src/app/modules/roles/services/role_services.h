@@ -2,6 +2,7 @@
 
 #include "modules/roles/models/auth_permission_model.h"
 #include "modules/roles/models/store_role_permissions_model.h"
+#include "modules/roles/models/store_roles_model.h"
 
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -10,8 +11,8 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads of the permission catalogue and of a role's grants. The role list and its
-// saving and deleting join this class with the roles screens.
+// Reads of the permission catalogue, of a role's grants and of the store's roles.
+// Saving and deleting roles join this class with the role editor.
 class RoleServices
 {
 public:
@@ -21,6 +22,8 @@ public:
     QCoro::Task<std::optional<QList<AuthPermissionModel>>> fetchPermissions();
     // Every grant row of the role, allowed or not; nothing on failure.
     QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> fetchStoreRolePermissions(QString roleId);
+    // The stored store's roles, newest first, undated last; nothing on failure.
+    QCoro::Task<std::optional<QList<StoreRolesModel>>> fetchStoreRoles();
 
 private:
     BackendClient &client() const;

@@ -1,18 +1,121 @@
 #include "modules/taxsettings/services/taxsettings_service.h"
 
+#include "helpers/exceptions/exception_reporter.h"
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/services/list_read.h"
+#include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <stdexcept>
+
 namespace orvek {
+
+namespace {
+
+const QString taxTable = QStringLiteral("tax_configurations");
+const QString generalKey = QStringLiteral("_general");
+
+// What a refused create or update answers. A backend refusal naming the name is
+// the store's second tax of that name: shown under the field, not reported.
+TaxFieldErrors refusedWrite(const QString &operation, const std::exception &error)
+{
+    if (const auto refusal = permissionRefusal(error)) {
+        showPermissionRefusal(error);
+        logServiceFailure(operation, error);
+        return {{generalKey, *refusal}};
+    }
+    if (const auto *backend = dynamic_cast<const PostgrestException *>(&error)) {
+        if (backend->message().toLower().contains(QLatin1String("name"))) {
+            logServiceFailure(operation, error);
+            return {{QStringLiteral("name"), QString::fromLatin1(TaxsettingsService::kNameInUse)}};
+        }
+        reportServiceFailure(operation, error);
+        return {{generalKey, QStringLiteral("Duplicate value violates unique constraint.")}};
+    }
+    reportServiceFailure(operation, error);
+    return {{generalKey, QStringLiteral("Exception: ") + errorText(error)}};
+}
+
+Json rateJson(const QVariant &rate)
+{
+    if (rate.typeId() == QMetaType::LongLong || rate.typeId() == QMetaType::Int)
+        return rate.toLongLong();
+    return rate.toDouble();
+}
+
+QCoro::Task<std::optional<TaxFieldErrors>> writeTax(QString operation, std::function<QCoro::Task<Json>()> write)
+{
+    try {
+        auto written = withAuthRetry<Json>(operation, write);
+        co_await written;
+    } catch (const std::exception &error) {
+        co_return refusedWrite(operation, error);
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
 
 TaxsettingsService::TaxsettingsService(BackendClient &client) : client_(&client) {}
 
 QCoro::Task<std::optional<QList<TaxsettingsModel>>> TaxsettingsService::fetchTaxes() const
 {
     BackendClient *client = client_;
-    auto query = [client]() { return client->from(QStringLiteral("tax_configurations")).select().execute(); };
+    auto query = [client]() { return client->from(taxTable).select().execute(); };
     auto read = readList<TaxsettingsModel>(QStringLiteral("fetchTaxes"), query, &taxsettingsModelFromJson);
     co_return co_await read;
+}
+
+QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::createTax(QString name, QVariant rate,
+                                                                         bool isDefault) const
+{
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storedId;
+    const Json row = {{"store_id", jsonfield::value(storeId)},
+                      {"name", name.toStdString()},
+                      {"rate", rateJson(rate)},
+                      {"is_default", isDefault}};
+    BackendClient *client = client_;
+    auto written = writeTax(QStringLiteral("createTax"),
+                            [client, row]() { return client->from(taxTable).insert(row).execute(); });
+    co_return co_await written;
+}
+
+QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::updateTax(QString id, QString name, QVariant rate,
+                                                                         bool isDefault) const
+{
+    auto storedId = SecureStorage::getStoreId();
+    const QString storeId = (co_await storedId).value_or(QString());
+    const Json values = {{"name", name.toStdString()}, {"rate", rateJson(rate)}, {"is_default", isDefault}};
+    BackendClient *client = client_;
+    auto written = writeTax(QStringLiteral("updateTax"), [client, values, id, storeId]() {
+        return client->from(taxTable).update(values).eq(QStringLiteral("id"), id).eq(QStringLiteral("store_id"), storeId).execute();
+    });
+    co_return co_await written;
+}
+
+QCoro::Task<bool> TaxsettingsService::deleteTax(QString id) const
+{
+    const QString operation = QStringLiteral("deleteTax");
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        if (!storeId)
+            throw std::runtime_error("Store ID not found");
+        BackendClient *client = client_;
+        auto remove = [client, id, storeId]() {
+            return client->from(taxTable).delete_().eq(QStringLiteral("id"), id).eq(QStringLiteral("store_id"), *storeId).execute();
+        };
+        auto written = withAuthRetry<Json>(operation, remove);
+        co_await written;
+    } catch (const std::exception &error) {
+        if (showPermissionRefusal(error))
+            logServiceFailure(operation, error);
+        else
+            reportServiceFailure(operation, error);
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace orvek

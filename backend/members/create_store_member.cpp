@@ -1,0 +1,28 @@
+#include "backend/auth/pin_hash.h"
+#include "backend/members/member_calls.h"
+#include "backend/members/member_rules.h"
+#include "backend/schema/value_codec.h"
+
+namespace orvek::backend::members {
+
+rpc::CallResult createStoreMember(rpc::CallContext &context)
+{
+    const std::string &storeId = context.caller.storeId;
+    const std::string name = textParam(context.body, "p_display_name");
+    const std::string pin = textParam(context.body, "p_pin");
+    requireName(name);
+    requireWellFormedPin(pin);
+    const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "p_store_role_id"));
+    const std::string phone = signInPhone(context.db, storeId);
+    requirePinFreeUnderPhone(context.db, phone, pin);
+
+    const std::string id = schema::newUuid();
+    const std::string now = schema::nowTimestamp();
+    context.db.query("INSERT INTO store_members (id, store_id, phone, display_name, role_id, is_active, is_owner, "
+                     "pin_hash, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?)",
+                     {id, storeId, phone.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(phone), name,
+                      roleId, auth::hashPin(pin), now, now});
+    return rpc::CallResult::ok(id);
+}
+
+} // namespace orvek::backend::members

@@ -1,0 +1,36 @@
+#include "backend/members/member_calls.h"
+#include "backend/members/member_rules.h"
+#include "backend/rights/member_access.h"
+#include "backend/rights/refusal.h"
+#include "backend/schema/value_codec.h"
+
+namespace orvek::backend::members {
+
+rpc::CallResult updateMemberInfo(rpc::CallContext &context)
+{
+    const std::string &storeId = context.caller.storeId;
+    const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
+    const std::string memberId = member["id"].get<std::string>();
+    const std::string name = textParam(context.body, "display_name");
+    requireName(name);
+    const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "store_role_id"));
+
+    const auto active = context.body.find("is_active");
+    const bool isActive = active == context.body.end() || !active->is_boolean() || active->get<bool>();
+    if (!isActive) {
+        if (member["is_owner"] == 1)
+            throw rights::refusal("nobody may deactivate the store's owner");
+        if (memberId == context.caller.memberId)
+            throw rights::refusal("nobody may deactivate their own membership");
+    }
+    // The screen always sends an empty code; it must not wipe the stored one.
+    std::string code = textParam(context.body, "code");
+    const nlohmann::ordered_json storedCode = code.empty() ? member["code"] : nlohmann::ordered_json(code);
+
+    context.db.query("UPDATE store_members SET display_name = ?, role_id = ?, code = ?, is_active = ?, updated_at = ? "
+                     "WHERE id = ? AND store_id = ?",
+                     {name, roleId, storedCode, isActive ? 1 : 0, schema::nowTimestamp(), memberId, storeId});
+    return rpc::CallResult::ok({{"success", true}, {"member_id", memberId}});
+}
+
+} // namespace orvek::backend::members

@@ -1,0 +1,10 @@
+#pragma once
+
+class QObject;
+
+namespace orvek {
+
+QObject *taxsettingsBinding();
+QObject *createTaxSettingsBinding();
+
+} // namespace orvek

@@ -1,0 +1,41 @@
+#include "modules/taxsettings/models/tax_list_model.h"
+
+#include "modules/taxsettings/models/tax_form.h"
+
+namespace orvek {
+
+void TaxListModel::setTaxes(QList<TaxsettingsModel> taxes)
+{
+    const bool countChanges = taxes.size() != taxes_.size();
+    beginResetModel();
+    taxes_ = std::move(taxes);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+int TaxListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(taxes_.size());
+}
+
+QVariant TaxListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TaxsettingsModel &tax = taxes_.at(index.row());
+    switch (role) {
+    case TaxIdRole: return tax.idText();
+    case NameRole: return tax.name ? QVariant(*tax.name) : QVariant();
+    case RateTextRole: return taxform::rateListText(tax.rate);
+    case TaxRole: return QVariant::fromValue(tax);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TaxListModel::roleNames() const
+{
+    return {{TaxIdRole, "taxId"}, {NameRole, "name"}, {RateTextRole, "rateText"}, {TaxRole, "tax"}};
+}
+
+} // namespace orvek

@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// Creates a tax, or updates the one the list handed over. The fields are
+// checked only on save; a refusal keeps what was typed.
+Page {
+    id: page
+
+    required property CreateTaxSettingsController controller
+    readonly property bool editing: controller ? controller.isEditing : false
+    readonly property bool saving: controller ? controller.isSaving : false
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+            onClicked: Router.pop(false)
+        }
+        Label {
+            anchors.centerIn: parent
+            text: page.editing ? "Update Tax" : "Create Tax"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        Label { text: "Tax Name"; font.weight: Font.DemiBold }
+        TextField {
+            objectName: "nameField"
+            Layout.fillWidth: true
+            text: page.controller ? page.controller.name : ""
+            onTextEdited: page.controller.name = text
+        }
+        Label {
+            objectName: "nameError"
+            visible: text.length > 0
+            text: page.controller ? page.controller.nameError : ""
+            color: "#d32f2f"
+            font.pixelSize: 12
+        }
+
+        Label { text: "Tax Rate (%)"; font.weight: Font.DemiBold; Layout.topMargin: 8 }
+        TextField {
+            objectName: "rateField"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            text: page.controller ? page.controller.rateText : ""
+            onTextEdited: page.controller.rateText = text
+        }
+        Label {
+            objectName: "rateError"
+            visible: text.length > 0
+            text: page.controller ? page.controller.rateError : ""
+            color: "#d32f2f"
+            font.pixelSize: 12
+        }
+
+        Item { Layout.fillHeight: true }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Button {
+                objectName: "cancelButton"
+                Layout.fillWidth: true
+                implicitHeight: 56
+                text: "Cancel"
+                flat: true
+                onClicked: Router.pop()
+            }
+            BusyButton {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                highlighted: true
+                label: page.editing ? "Update" : "Create"
+                busy: page.saving
+                onClicked: page.controller.save()
+            }
+        }
+    }
+}

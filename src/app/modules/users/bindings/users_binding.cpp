@@ -1,0 +1,29 @@
+#include "modules/users/bindings/users_binding.h"
+
+#include "core/registry.h"
+#include "core/router.h"
+#include "modules/users/controllers/create_user_controller.h"
+#include "modules/users/controllers/users_controller.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+QObject *usersBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<UsersController>(
+        [] { return new UsersController(UserService(BackendClient::instance()), RoleServices()); });
+    return registry.find<UsersController>();
+}
+
+QObject *createUserBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<CreateUserController>([] {
+        return new CreateUserController(UserService(BackendClient::instance()), RoleServices(),
+                                        Router::instance().arguments());
+    });
+    return registry.find<CreateUserController>();
+}
+
+} // namespace orvek

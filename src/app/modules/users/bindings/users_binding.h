@@ -1,0 +1,10 @@
+#pragma once
+
+class QObject;
+
+namespace orvek {
+
+QObject *usersBinding();
+QObject *createUserBinding();
+
+} // namespace orvek

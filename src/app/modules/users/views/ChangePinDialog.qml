@@ -1,0 +1,80 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// A new PIN for the member being edited; the member's sessions end with it.
+Dialog {
+    id: dialog
+
+    required property CreateUserController controller
+    readonly property bool busy: controller ? controller.isChangingPin : false
+
+    title: "Change PIN"
+    modal: true
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 32 : 360, 400)
+    closePolicy: busy ? Popup.NoAutoClose : Popup.CloseOnEscape
+
+    Connections {
+        target: dialog.controller
+        function onPinChanged() { dialog.close() }
+    }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 4
+        TextField {
+            objectName: "newPinField"
+            Layout.fillWidth: true
+            placeholderText: "New PIN"
+            echoMode: TextInput.Password
+            maximumLength: 6
+            inputMethodHints: Qt.ImhDigitsOnly
+            text: dialog.controller ? dialog.controller.pin : ""
+            onTextEdited: dialog.controller.pin = text
+        }
+        Label {
+            visible: text.length > 0
+            text: dialog.controller ? dialog.controller.pinError : ""
+            color: "#d32f2f"
+            font.pixelSize: 12
+        }
+        TextField {
+            objectName: "confirmNewPinField"
+            Layout.fillWidth: true
+            placeholderText: "Confirm New PIN"
+            echoMode: TextInput.Password
+            maximumLength: 6
+            inputMethodHints: Qt.ImhDigitsOnly
+            text: dialog.controller ? dialog.controller.confirmPin : ""
+            onTextEdited: dialog.controller.confirmPin = text
+        }
+        Label {
+            visible: text.length > 0
+            text: dialog.controller ? dialog.controller.confirmPinError : ""
+            color: "#d32f2f"
+            font.pixelSize: 12
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button {
+            objectName: "cancelPinButton"
+            text: "Cancel"
+            flat: true
+            enabled: !dialog.busy
+            onClicked: dialog.close()
+        }
+        BusyButton {
+            objectName: "confirmPinChangeButton"
+            implicitHeight: 40
+            highlighted: true
+            label: "Change PIN"
+            busy: dialog.busy
+            onClicked: dialog.controller.changePin()
+        }
+    }
+}

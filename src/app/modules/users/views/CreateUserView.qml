@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// Creates a member, or updates the one the list handed over. The fields are
+// checked only on save; a refusal keeps what was typed.
+Page {
+    id: page
+
+    required property CreateUserController controller
+    readonly property bool editing: controller ? controller.isEditing : false
+    readonly property bool saving: controller ? controller.isSaving : false
+
+    component FieldError: Label {
+        visible: text.length > 0
+        color: "#d32f2f"
+        font.pixelSize: 12
+    }
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+            onClicked: Router.pop(true)
+        }
+        Label {
+            anchors.centerIn: parent
+            text: page.editing ? "Update User" : "Create User"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        anchors.bottomMargin: buttons.height + 24
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroll.availableWidth
+            spacing: 6
+
+            Label { text: "Business Details"; font.pixelSize: 16; font.weight: Font.DemiBold; Layout.margins: 16; Layout.bottomMargin: 0 }
+            GridLayout {
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.fillWidth: true
+                columns: 2
+                Label { text: "Store Name"; opacity: 0.7 }
+                Label { objectName: "storeName"; Layout.fillWidth: true; text: page.controller ? page.controller.storeName : "" }
+                Label { text: "Store Phone"; opacity: 0.7 }
+                Label { objectName: "storePhone"; Layout.fillWidth: true; text: page.controller ? page.controller.storePhone : "" }
+            }
+
+            Label { text: "User Details"; font.pixelSize: 16; font.weight: Font.DemiBold; Layout.margins: 16; Layout.bottomMargin: 0 }
+            ColumnLayout {
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.fillWidth: true
+                spacing: 4
+
+                TextField {
+                    objectName: "nameField"
+                    Layout.fillWidth: true
+                    placeholderText: "Name"
+                    text: page.controller ? page.controller.displayName : ""
+                    onTextEdited: page.controller.displayName = text
+                }
+                FieldError { objectName: "nameError"; text: page.controller ? page.controller.nameError : "" }
+
+                RowLayout {
+                    visible: !page.editing
+                    Layout.fillWidth: true
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        TextField {
+                            objectName: "pinField"
+                            Layout.fillWidth: true
+                            placeholderText: "PIN"
+                            echoMode: TextInput.Password
+                            maximumLength: 6
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            text: page.controller ? page.controller.pin : ""
+                            onTextEdited: page.controller.pin = text
+                        }
+                        FieldError { objectName: "pinError"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.controller ? page.controller.pinError : "" }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        TextField {
+                            objectName: "confirmPinField"
+                            Layout.fillWidth: true
+                            placeholderText: "Confirm PIN"
+                            echoMode: TextInput.Password
+                            maximumLength: 6
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            text: page.controller ? page.controller.confirmPin : ""
+                            onTextEdited: page.controller.confirmPin = text
+                        }
+                        FieldError { objectName: "confirmPinError"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.controller ? page.controller.confirmPinError : "" }
+                    }
+                }
+
+                TextField {
+                    objectName: "roleField"
+                    Layout.fillWidth: true
+                    readOnly: true
+                    placeholderText: "Role"
+                    text: page.controller ? page.controller.selectedRoleName : ""
+                    rightPadding: 36
+                    AppIcon { name: "dropdown"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 8; color: page.Material.foreground }
+                    TapHandler { onTapped: rolePicker.open() }
+                }
+                FieldError { objectName: "roleError"; text: page.controller ? page.controller.roleError : "" }
+            }
+
+            ColumnLayout {
+                visible: page.editing
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.fillWidth: true
+                Label { text: "Status"; font.pixelSize: 16; font.weight: Font.DemiBold; Layout.topMargin: 8 }
+                RowLayout {
+                    RadioButton {
+                        objectName: "activeRadio"
+                        text: "Active"
+                        checked: page.controller ? page.controller.isActive : true
+                        onToggled: if (checked) page.controller.isActive = true
+                    }
+                    RadioButton {
+                        objectName: "inactiveRadio"
+                        text: "Inactive"
+                        checked: page.controller ? !page.controller.isActive : false
+                        onToggled: if (checked) page.controller.isActive = false
+                    }
+                }
+                Label {
+                    text: "Changing the PIN will log the user out of all devices."
+                    color: "#757575"
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "changePinButton"
+                    text: "Change PIN"
+                    flat: true
+                    Material.foreground: Material.primary
+                    background: Rectangle { radius: 6; color: "transparent"; border.color: page.Material.primary; implicitHeight: 40 }
+                    onClicked: pinDialog.open()
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        id: buttons
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        spacing: 12
+        Button {
+            objectName: "cancelButton"
+            Layout.fillWidth: true
+            implicitHeight: 56
+            text: "Cancel"
+            flat: true
+            onClicked: Router.pop(false)
+        }
+        BusyButton {
+            objectName: "saveButton"
+            Layout.fillWidth: true
+            highlighted: true
+            label: page.editing ? "Update" : "Create"
+            busy: page.saving
+            onClicked: page.controller.save()
+        }
+    }
+
+    RolePickerSheet {
+        id: rolePicker
+        objectName: "rolePicker"
+        controller: page.controller
+    }
+
+    ChangePinDialog {
+        id: pinDialog
+        objectName: "changePinDialog"
+        controller: page.controller
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The store's members and roles. Adding, editing and deleting members follow
+// the member's rights, read live; the lists need none.
+Page {
+    id: page
+
+    required property UsersController controller
+    // Read through these: the route releases the controller before the page has
+    // finished leaving the screen.
+    readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property int userCount: controller ? controller.users.count : 0
+    readonly property int roleCount: controller ? controller.roles.count : 0
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property bool canCreate: flags["users.create"] === true
+    readonly property bool canEdit: flags["users.edit"] === true
+    readonly property bool canDelete: flags["users.delete"] === true
+
+    header: ColumnLayout {
+        spacing: 0
+        ToolBar {
+            Layout.fillWidth: true
+            ToolButton {
+                objectName: "backButton"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+                onClicked: Router.pop(true)
+            }
+            Label {
+                anchors.centerIn: parent
+                text: "Users & Roles"
+                font.bold: true
+                font.pixelSize: 18
+            }
+        }
+        TabBar {
+            id: tabs
+            objectName: "tabs"
+            Layout.fillWidth: true
+            TabButton { text: "Users" }
+            TabButton { text: "Roles" }
+        }
+    }
+
+    RoundButton {
+        objectName: "addUserButton"
+        z: 2
+        visible: page.canCreate && tabs.currentIndex === 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 56
+        height: 56
+        highlighted: true
+        ToolTip.visible: hovered
+        ToolTip.text: "Add User"
+        contentItem: AppIcon { name: "plus"; color: "white" }
+        onClicked: page.controller.openEditor(-1)
+    }
+
+    StackLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        currentIndex: tabs.currentIndex
+
+        Item {
+            Column {
+                visible: page.isLoading
+                anchors.left: parent.left
+                anchors.right: parent.right
+                Repeater {
+                    model: 5
+                    ShimmerCard { boxHeight: 60 }
+                }
+            }
+            Label {
+                visible: !page.isLoading && page.userCount === 0
+                anchors.centerIn: parent
+                text: "Users not found"
+            }
+            ListView {
+                objectName: "userList"
+                visible: !page.isLoading && page.userCount > 0
+                anchors.fill: parent
+                clip: true
+                spacing: 8
+                model: page.controller ? page.controller.users : null
+                // Pull down past the top to reload.
+                onDragEnded: if (contentY < -80) page.controller.refresh()
+                delegate: UserCard {
+                    required property int index
+                    required property string shownName
+                    required property string roleText
+                    required property bool isActive
+                    width: ListView.view.width
+                    userName: shownName
+                    roleLine: roleText
+                    active: isActive
+                    canEdit: page.canEdit // qmllint disable unqualified
+                    canDelete: page.canDelete // qmllint disable unqualified
+                    onEditRequested: page.controller.openEditor(index) // qmllint disable unqualified
+                    onDeleteRequested: page.controller.confirmDelete(index) // qmllint disable unqualified
+                }
+            }
+        }
+
+        Item {
+            Label {
+                visible: !page.isLoading && page.roleCount === 0
+                anchors.centerIn: parent
+                text: "No roles available"
+            }
+            ListView {
+                objectName: "roleList"
+                anchors.fill: parent
+                clip: true
+                spacing: 8
+                model: page.controller ? page.controller.roles : null
+                delegate: ItemDelegate {
+                    id: roleRow
+                    required property string name
+                    required property string description
+                    required property bool isDefault
+                    width: ListView.view.width
+                    contentItem: ColumnLayout {
+                        spacing: 2
+                        Label { text: roleRow.name; font.weight: Font.DemiBold }
+                        Label {
+                            text: roleRow.description.length > 0 ? roleRow.description
+                                                                 : (roleRow.isDefault ? "Default role" : "Custom role")
+                            opacity: 0.7
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,205 @@
+// The tax and users screens offer add, edit and delete only to members whose
+// role grants them, with real grants read from a real local backend; and each
+// screen shows its data without a QML warning.
+#include "controllers/permission_controller.h"
+#include "core/registry.h"
+#include "modules/taxsettings/controllers/create_tax_settings_controller.h"
+#include "modules/taxsettings/controllers/taxsettings_controller.h"
+#include "modules/users/controllers/create_user_controller.h"
+#include "modules/users/controllers/users_controller.h"
+#include "support/qml_view_host.h"
+#include "support/signed_in_member.h"
+#include "support/signin_seed.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+namespace orvek::test {
+namespace {
+
+class AdminButtons : public SignedInMemberFixture
+{
+protected:
+    void TearDown() override
+    {
+        host.close();
+        ControllerRegistry::instance().remove<PermissionController>();
+        SignedInMemberFixture::TearDown();
+    }
+
+    // Signs the client in as a member whose role grants exactly `granted`, and
+    // loads that member's flags.
+    void signInGranted(const std::vector<std::string> &granted)
+    {
+        const std::string role = makeRole(backend, member.storeId, granted);
+        const auto other = backend.addMember(member, role);
+        awaitTask(client->auth().setSession(QString::fromStdString(other.refreshToken)));
+        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
+        auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
+        awaitTask(permissions->fetchUserAndRole());
+    }
+
+    // The items of that name in the visual tree (list delegates are no QObject children).
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collect(child, name, found);
+    }
+
+    QList<QQuickItem *> itemsNamed(const char *name)
+    {
+        QList<QQuickItem *> found;
+        collect(host.view, QString::fromLatin1(name), found);
+        return found;
+    }
+
+    // Whether every item of that name in the view is shown (false when there is none).
+    bool shown(const char *name)
+    {
+        const auto items = itemsNamed(name);
+        if (items.isEmpty())
+            return false;
+        for (QQuickItem *item : items)
+            if (!item->isVisible())
+                return false;
+        return true;
+    }
+
+    // With ORVEK_SCREENSHOT_DIR set (a run under a real display), keeps what the
+    // screen looks like for a person to inspect.
+    void keepScreenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (!folder.isEmpty())
+            host.window.grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
+    }
+
+    QmlViewHost host;
+};
+
+struct Case
+{
+    const char *what;
+    std::vector<std::string> granted;
+    bool add, edit, remove;
+};
+
+TEST_F(AdminButtons, Taxes)
+{
+    insert("tax_configurations", Json::array({{{"name", "GST 5"}, {"rate", 5}}}));
+    const Case cases[] = {
+        {"view only", {"tax.settings.view"}, false, false, false},
+        {"create", {"tax.settings.view", "tax.settings.create"}, true, false, false},
+        {"edit", {"tax.settings.view", "tax.settings.edit"}, false, true, false},
+        {"everything", {"tax.settings.view", "tax.settings.create", "tax.settings.edit", "tax.settings.delete"}, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        TaxsettingsController controller{TaxsettingsService(*client)};
+        awaitTask(controller.fetchTaxs());
+        ASSERT_TRUE(host.show("modules/taxsettings/views/TaxsettingsView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("taxName").isEmpty(); }));
+        EXPECT_EQ(shown("addTaxButton"), c.add);
+        EXPECT_EQ(shown("editTaxButton"), c.edit);
+        EXPECT_EQ(shown("deleteTaxButton"), c.remove);
+        keepScreenshot(QStringLiteral("taxes-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        host.close();
+        ControllerRegistry::instance().remove<PermissionController>();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(AdminButtons, Users)
+{
+    const Case cases[] = {
+        {"view only", {"users.view"}, false, false, false},
+        {"create", {"users.view", "users.create"}, true, false, false},
+        {"edit and delete", {"users.view", "users.edit", "users.delete"}, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        UsersController controller{UserService(*client), RoleServices(client)};
+        awaitTask(controller.reload());
+        ASSERT_TRUE(host.show("modules/users/views/UsersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("userName").isEmpty(); }));
+        EXPECT_EQ(shown("addUserButton"), c.add);
+        EXPECT_EQ(shown("editUserButton"), c.edit);
+        EXPECT_EQ(shown("deleteUserButton"), c.remove);
+        keepScreenshot(QStringLiteral("users-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        host.close();
+        ControllerRegistry::instance().remove<PermissionController>();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
+{
+    TaxsettingsModel tax;
+    tax.id = "t1";
+    tax.name = "GST 5";
+    tax.rate = 5;
+    CreateTaxSettingsController taxEditor(TaxsettingsService(*client), QVariant::fromValue(tax));
+    taxEditor.setRateText("-2");
+    taxEditor.validate();
+    ASSERT_TRUE(host.show("modules/taxsettings/views/CreateTaxSettingsView.qml",
+                          {{"controller", QVariant::fromValue(&taxEditor)}}))
+        << host.error.toStdString();
+    host.settle();
+    EXPECT_TRUE(shown("rateError"));
+    keepScreenshot(QStringLiteral("tax-editor"));
+    host.close();
+
+    CreateUserController creating{UserService(*client), RoleServices(client)};
+    awaitTask(creating.fetchRoles());
+    creating.setPin("12");
+    creating.validate();
+    ASSERT_TRUE(host.show("modules/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&creating)}}))
+        << host.error.toStdString();
+    host.settle();
+    EXPECT_TRUE(shown("pinField"));
+    EXPECT_FALSE(shown("changePinButton"));
+    keepScreenshot(QStringLiteral("user-editor-new"));
+    QObject *picker = host.view->findChild<QObject *>(QStringLiteral("rolePicker"));
+    ASSERT_TRUE(picker);
+    QMetaObject::invokeMethod(picker, "open");
+    host.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker->property("opened").toBool(); }));
+    keepScreenshot(QStringLiteral("user-editor-role-picker"));
+    host.close();
+
+    UsersModel asha;
+    asha.id = QString::fromStdString(member.memberId);
+    asha.displayName = "Asha";
+    asha.isActive = false;
+    CreateUserController editing{UserService(*client), RoleServices(client), QVariant::fromValue(asha)};
+    ASSERT_TRUE(host.show("modules/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&editing)}}))
+        << host.error.toStdString();
+    host.settle();
+    EXPECT_FALSE(shown("pinField"));
+    EXPECT_TRUE(shown("changePinButton"));
+    keepScreenshot(QStringLiteral("user-editor-edit"));
+    QObject *dialog = host.view->findChild<QObject *>(QStringLiteral("changePinDialog"));
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "open");
+    host.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+    keepScreenshot(QStringLiteral("user-editor-change-pin"));
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
