@@ -9,7 +9,7 @@
 #include <QString>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
+#include "json/ordered_json.h"
 
 namespace orvek::test {
 
