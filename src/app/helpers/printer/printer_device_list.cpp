@@ -52,12 +52,13 @@ QCoro::Task<> PrinterDiscovery::run()
             emit discoveredChanged();
         });
     auto discovering = transport.discover(kinds_);
-    const bool started = co_await discovering;
+    const QStringList problems = co_await discovering;
     if (!self)
         co_return;
-    if (!started) {
-        qCWarning(lcPrinterDiscovery).noquote() << failureLog_ + QStringLiteral("a scan could not start");
-        Messenger::instance().toast(QStringLiteral("Device discovery failed"), Messenger::Error);
+    if (!problems.isEmpty()) {
+        const QString why = problems.join(QStringLiteral("; "));
+        qCWarning(lcPrinterDiscovery).noquote() << failureLog_ + why;
+        Messenger::instance().toast(QStringLiteral("Device discovery failed: ") + why, Messenger::Error);
     }
     setScanning(false);
 }
