@@ -126,6 +126,9 @@ ProcedureCall procedureCall(const std::string &name, const Procedure &procedure,
 
 Json functionBody(const HttpRequest &request)
 {
+    // A form upload is read by its function from the raw body; the JSON rules do not apply.
+    if (request.header("Content-Type").trimmed().toLower().startsWith("multipart/form-data"))
+        return Json::object();
     Json body = call_arguments_detail::bodyObject(request);
     if (request.body.trimmed().isEmpty() && request.method == "GET")
         for (const auto &[key, value] : request.queryItems())

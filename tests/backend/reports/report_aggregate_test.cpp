@@ -287,7 +287,8 @@ TEST_F(ReportAggregate, RefusesOtherStoresCallersAndBadDates)
         {"no such day", with("p_date_from", "2026-02-30"), false, 400, "22007"},
         {"day first", with("p_date_to", "05/03/2026"), false, 400, "22007"},
         {"a date-time", with("p_date_to", "2026-03-05T00:00:00"), false, 400, "22007"},
-        {"a number", with("p_date_from", 20260305), false, 400, "22007"},
+        // The dates are declared text parameters, so a number is refused before the day is read.
+        {"a number", with("p_date_from", 20260305), false, 400, "22P02"},
         {"start after end", with("p_date_from", "2026-03-07"), false, 400, "22023"},
         {"a key that is not a text", with("p_template_key", 7), false, 400, "22P02"},
     };
