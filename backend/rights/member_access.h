@@ -28,6 +28,9 @@ public:
     // The caller is a signed-in member of a store (a phone-only session is not).
     bool isMember() const { return m_caller.hasStore(); }
     const Caller &caller() const { return m_caller; }
+    // The request's database, inside its transaction: for row guards that must
+    // look at other rows of the caller's store.
+    db::Database &database() const { return m_db; }
     bool isOwner();
     bool holds(const std::string &permission);
     bool meets(const Rule &rule);

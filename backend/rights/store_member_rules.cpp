@@ -8,6 +8,8 @@ namespace orvek::backend::rights {
 void keepOwnerAndSelf(const RowChange &change, MemberAccess &member)
 {
     const char *verb = "delete";
+    if (change.operation == Operation::Insert)
+        return;
     if (change.operation == Operation::Update) {
         const rest::ColumnChange *active = change.change("is_active");
         if (!active || active->after == nlohmann::ordered_json(1))

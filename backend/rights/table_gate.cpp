@@ -132,10 +132,20 @@ void TableGate::checkRequest(Operation operation)
     }
 }
 
-void TableGate::inserting(const schema::Table &table, const rest::StoredValues &)
+void TableGate::inserting(const schema::Table &table, const rest::StoredValues &row)
 {
-    if (applies(table))
-        m_member.require(rightsOf(table).insert, "insert into " + table.name);
+    if (!applies(table))
+        return;
+    const TableRights &rights = rightsOf(table);
+    m_member.require(rights.insert, "insert into " + table.name);
+    if (!rights.guardRows)
+        return;
+    // A new row is a change of every column it sets, from nothing.
+    static const nlohmann::ordered_json nothing = nlohmann::ordered_json::object();
+    std::vector<rest::ColumnChange> changes;
+    for (const auto &[column, value] : row)
+        changes.push_back({column, nullptr, value});
+    rights.guardRows(RowChange{table, Operation::Insert, nothing, changes}, m_member);
 }
 
 void TableGate::updating(const schema::Table &table, const nlohmann::ordered_json &before,

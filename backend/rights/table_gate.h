@@ -14,9 +14,9 @@ enum class Operation { Select, Insert, Update, Delete, Upsert };
 struct RowChange
 {
     const schema::Table &table;
-    Operation operation; // Update or Delete
-    const nlohmann::ordered_json &before;
-    const std::vector<rest::ColumnChange> &changes; // empty for a delete
+    Operation operation; // Insert, Update or Delete
+    const nlohmann::ordered_json &before; // empty for an insert
+    const std::vector<rest::ColumnChange> &changes; // empty for a delete; every set column for an insert
 
     const rest::ColumnChange *change(const std::string &column) const;
 };

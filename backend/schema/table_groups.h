@@ -20,5 +20,6 @@ std::vector<Table> cashTables();
 std::vector<Table> orderTables();
 std::vector<Table> signupTables();
 std::vector<Table> reportTables();
+std::vector<Table> restaurantTables();
 
 } // namespace orvek::backend::schema
