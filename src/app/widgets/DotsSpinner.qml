@@ -18,12 +18,11 @@ Row {
             height: width
             radius: width / 2
             color: spinner.color
-            scale: 0.4
             SequentialAnimation on scale {
                 running: spinner.running
                 loops: Animation.Infinite
                 PauseAnimation { duration: dot.index * 160 }
-                NumberAnimation { to: 1; duration: 350; easing.type: Easing.OutQuad }
+                NumberAnimation { from: 0.4; to: 1; duration: 350; easing.type: Easing.OutQuad }
                 NumberAnimation { to: 0.4; duration: 350; easing.type: Easing.InQuad }
                 PauseAnimation { duration: 700 - dot.index * 160 }
             }

@@ -46,7 +46,7 @@ Page {
         property string label
         property string value
         spacing: 12
-        AppIcon { name: detail.icon; size: 20; color: page.Material.primary }
+        AppIcon { name: detail.icon; size: 20; color: detail.Material.primary }
         Label { text: qsTr(detail.label); Layout.fillWidth: true; opacity: 0.8 }
         Label { objectName: "value_" + detail.label; text: detail.value; font.weight: Font.DemiBold }
     }

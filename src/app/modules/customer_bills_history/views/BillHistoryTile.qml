@@ -35,7 +35,7 @@ Frame {
         Label {
             text: detail.value
             font.bold: detail.isBold
-            color: detail.isNegative ? tile.Material.color(Material.Red) : tile.Material.foreground
+            color: detail.isNegative ? detail.Material.color(Material.Red) : detail.Material.foreground
         }
     }
 

@@ -42,12 +42,13 @@ Page {
         property string heading
         property string hint
         property bool retry: false
+        signal retried()
         spacing: 10
         AppIcon {
             Layout.alignment: Qt.AlignHCenter
             name: box.icon
             size: 56
-            color: box.retry ? page.Material.color(Material.Red) : AppColors.grey500
+            color: box.retry ? box.Material.color(Material.Red) : AppColors.grey500
         }
         Label { Layout.alignment: Qt.AlignHCenter; text: box.heading; font.bold: true; font.pixelSize: 18 }
         Label {
@@ -62,7 +63,7 @@ Page {
             visible: box.retry
             highlighted: true
             text: "Retry"
-            onClicked: page.history.refresh()
+            onClicked: box.retried()
         }
     }
 
@@ -156,5 +157,6 @@ Page {
         heading: "Failed to Load"
         hint: page.errorText
         retry: true
+        onRetried: page.history.refresh()
     }
 }

@@ -55,7 +55,7 @@ Page {
         implicitWidth: 36
         implicitHeight: 36
         radius: 8
-        color: page.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
+        color: action.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
         AppIcon { anchors.centerIn: parent; name: action.icon; size: 20; color: action.iconColor }
         TapHandler { onTapped: action.triggered() }
     }
