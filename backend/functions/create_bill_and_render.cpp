@@ -1,5 +1,6 @@
 #include "backend/functions/create_bill_and_render.h"
 
+#include "backend/functions/bill_loyalty.h"
 #include "backend/functions/bill_receipt.h"
 #include "backend/functions/bill_refund_check.h"
 #include "backend/functions/bill_request.h"
@@ -80,6 +81,7 @@ struct StoredBill
     std::int64_t invoiceSeq = 0;
     std::string invoiceNumber;
     std::string billDate;
+    std::string refundOfBillId;
     std::string refundOfInvoice;
 };
 
@@ -100,6 +102,7 @@ public:
             const Json original = liveBill(m_db, m_storeId, m_request.refundOfBillId);
             checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items);
             StoredBill stored = createNew(m_request.refundOfBillId);
+            stored.refundOfBillId = m_request.refundOfBillId;
             stored.refundOfInvoice = textOr(original.value("invoice_number", Json()));
             return stored;
         }
@@ -192,6 +195,7 @@ private:
         const Json seq = oldMeta.is_object() ? oldMeta.value("invoice_no_seq", Json()) : Json();
         stored.invoiceSeq = seq.is_number_integer() ? seq.get<std::int64_t>() : 0;
         stored.billDate = billDate();
+        stored.refundOfBillId = refundOf;
         if (!refundOf.empty())
             stored.refundOfInvoice = textOr(liveBill(m_db, m_storeId, refundOf).value("invoice_number", Json()));
         const std::string now = schema::nowTimestamp();
@@ -307,6 +311,8 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
     }
 
     const StoredBill stored = BillWriter(context, request).run();
+    postBillLoyalty(context.db, request,
+                    LoyaltyBill{storeId, stored.id, stored.invoiceNumber, stored.refundOfBillId, stored.refundOfInvoice});
     const Json answer = answerFor(context, request, stored);
     if (!request.idempotencyKey.empty())
         context.db.query("INSERT INTO bill_requests (store_id, idempotency_key, bill_id, answer, created_at, "

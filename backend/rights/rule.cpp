@@ -41,6 +41,13 @@ TableRights TableRights::andWhenChanging(std::vector<std::string> columns, Rule 
     return copy;
 }
 
+TableRights TableRights::andWhenInsertingOffDefault(std::vector<std::string> columns, Rule rule) const
+{
+    TableRights copy = *this;
+    copy.alsoWhenInsertingOffDefault.push_back({std::move(columns), std::move(rule)});
+    return copy;
+}
+
 TableRights TableRights::withRowGuard(RowGuard guard) const
 {
     TableRights copy = *this;

@@ -60,6 +60,7 @@ struct TableRights
     Rule remove;
     std::vector<ColumnRule> enoughWhenOnly;
     std::vector<ColumnRule> alsoWhenChanging;
+    std::vector<ColumnRule> alsoWhenInsertingOffDefault;
     RowGuard guardRows = nullptr;
 
     bool declared() const;
@@ -68,6 +69,9 @@ struct TableRights
     TableRights orWhenOnly(std::vector<std::string> columns, Rule rule) const;
     // A change touching any of these columns also needs `rule`.
     TableRights andWhenChanging(std::vector<std::string> columns, Rule rule) const;
+    // A new row giving any of these columns a value other than its default
+    // (null when it has none) also needs `rule`.
+    TableRights andWhenInsertingOffDefault(std::vector<std::string> columns, Rule rule) const;
     TableRights withRowGuard(RowGuard guard) const;
 };
 

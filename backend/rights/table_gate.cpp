@@ -2,6 +2,7 @@
 
 #include "backend/rest/relationship.h"
 #include "backend/rights/refusal.h"
+#include "backend/schema/value_codec.h"
 
 #include <algorithm>
 
@@ -138,6 +139,16 @@ void TableGate::inserting(const schema::Table &table, const rest::StoredValues &
         return;
     const TableRights &rights = rightsOf(table);
     m_member.require(rights.insert, "insert into " + table.name);
+    for (const ColumnRule &also : rights.alsoWhenInsertingOffDefault)
+        for (const auto &[column, value] : row) {
+            if (std::find(also.columns.begin(), also.columns.end(), column->name) == also.columns.end())
+                continue;
+            const nlohmann::ordered_json initial = column->defaultKind == schema::DefaultKind::Value
+                                                       ? schema::toStorage(*column, column->defaultValue)
+                                                       : nlohmann::ordered_json();
+            if (value != initial)
+                m_member.require(also.rule, "set " + column->name + " of a new row in " + table.name);
+        }
     if (!rights.guardRows)
         return;
     // A new row is a change of every column it sets, from nothing.

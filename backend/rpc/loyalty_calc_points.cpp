@@ -28,23 +28,28 @@ double numberOr(const Json &value, double fallback)
 
 } // namespace
 
+std::int64_t pointsEarnedFor(db::Database &db, const std::string &storeId, double amount)
+{
+    const auto rules = db.query("SELECT amount_per_point, min_amount FROM loyalty_earn_rules "
+                                "WHERE store_id = ? AND COALESCE(is_active, 1) = 1",
+                                {storeId});
+    if (rules.empty() || !(amount > 0.0))
+        return 0;
+    const double perPoint = numberOr(rules.front()["amount_per_point"], 0.0);
+    const double minimum = numberOr(rules.front()["min_amount"], 0.0);
+    if (!(perPoint > 0.0) || amount < minimum)
+        return 0;
+    // Money in cents so that 100.00 / 100 is exactly one point, not 0.999...
+    const auto cents = static_cast<long long>(std::llround(amount * 100.0));
+    const auto centsPerPoint = static_cast<long long>(std::llround(perPoint * 100.0));
+    return centsPerPoint > 0 ? cents / centsPerPoint : 0;
+}
+
 CallResult loyaltyCalcPoints(CallContext &context)
 {
     const std::string storeId = requireOwnStore(context, "fn_loyalty_calc_points");
     const double amount = amountParameter(context);
-    const auto rules = context.db.query("SELECT amount_per_point, min_amount FROM loyalty_earn_rules "
-                                        "WHERE store_id = ? AND COALESCE(is_active, 1) = 1",
-                                        {storeId});
-    if (rules.empty() || !(amount > 0.0))
-        return CallResult::ok(0);
-    const double perPoint = numberOr(rules.front()["amount_per_point"], 0.0);
-    const double minimum = numberOr(rules.front()["min_amount"], 0.0);
-    if (!(perPoint > 0.0) || amount < minimum)
-        return CallResult::ok(0);
-    // Money in cents so that 100.00 / 100 is exactly one point, not 0.999...
-    const auto cents = static_cast<long long>(std::llround(amount * 100.0));
-    const auto centsPerPoint = static_cast<long long>(std::llround(perPoint * 100.0));
-    return CallResult::ok(centsPerPoint > 0 ? cents / centsPerPoint : 0);
+    return CallResult::ok(pointsEarnedFor(context.db, storeId, amount));
 }
 
 } // namespace orvek::backend::rpc

@@ -2,6 +2,7 @@
 
 #include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
+#include "backend/rpc/customer_history.h"
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/rpc/report_aggregate_generic.h"
 #include "backend/rpc/store_payment_methods.h"
@@ -29,6 +30,12 @@ void registerProcedures(Registry &registry)
                  {{"p_store_id", Type::Uuid}});
     registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members(),
                  {{"p_store_id", Type::Uuid}, {"p_amount", Type::Numeric}});
+    registry.add("rpc_customer_bill_history", customerBillHistory, rights::members(),
+                 {{"p_store_id", Type::Uuid}, {"p_customer_id", Type::Text}, {"p_limit", Type::Integer},
+                  {"p_offset", Type::Integer}});
+    registry.add("rpc_customer_loyalty_history", customerLoyaltyHistory, rights::members(),
+                 {{"p_store_id", Type::Uuid}, {"p_customer_id", Type::Text}, {"p_limit", Type::Integer},
+                  {"p_offset", Type::Integer}});
     registry.add("report_aggregate_generic", reportAggregateGeneric,
                  rights::members(rights::anyOf({"reports.view", "charts.view"})),
                  {{"p_store_id", Type::Uuid}, {"p_template_key", Type::Text}, {"p_date_from", Type::Text},

@@ -32,7 +32,7 @@ std::vector<Table> cashTables()
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
-                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}},
+                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"}},
                 // Only "create_bill_and_render" and the bill procedures write bills: they number
                 // them, keep closed cash sequences closed and check the edit and refund rights.
                 .rights = rights::writtenByHandlersOnly()};

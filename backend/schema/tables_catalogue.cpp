@@ -90,6 +90,7 @@ std::vector<Table> catalogueTables()
 std::vector<Table> customerTables()
 {
     const Column storeId = uuid("store_id").required().ref("stores", "CASCADE");
+    const std::vector<std::string> ledgerKept = {"points_balance", "lifetime_points", "last_activity_at"};
 
     Table customers{.name = "customers",
                     .columns = {uuidKey(), storeId, text("name"), text("phone"), text("email"), text("gstin"),
@@ -110,11 +111,29 @@ std::vector<Table> customerTables()
                                   timestamp("updated_at").defaultNow()},
                       .uniques = {{"loyalty_memberships_store_id_member_code_key", {"store_id", "member_code"}}},
                       .indexes = {{"store_id"}, {"customer_id"}},
-                      // Part of the customer's record.
+                      // Part of the customer's record. Points are money: balances move only
+                      // through the ledger that bill creation writes, so over REST a membership
+                      // starts at 0 points and only its code and status change.
                       .rights = rights::tableRights(rights::anyMember(), rights::code("customer.edit"),
-                                                    rights::code("customer.edit"), rights::code("customer.delete"))};
+                                                    rights::code("customer.edit"), rights::code("customer.delete"))
+                                    .andWhenChanging(ledgerKept, rights::nobody())
+                                    .andWhenChanging({"customer_id", "joined_at", "created_at"}, rights::nobody())
+                                    .andWhenInsertingOffDefault(ledgerKept, rights::nobody())};
 
-    return {customers, memberships};
+    // Every movement of a membership's points, written only by "create_bill_and_render"
+    // inside the bill's transaction. Bills are named by id and invoice number as text,
+    // so deleting or purging bills leaves the ledger and the balances alone.
+    Table ledger{.name = "loyalty_transactions",
+                 .columns = {uuidKey(), storeId, uuid("membership_id").required(), text("customer_id"),
+                             text("bill_id"), text("invoice_number"), text("related_bill_id"),
+                             text("related_invoice_number"), text("txn_type").required(), text("entry_type"),
+                             integer("points_in").defaults(0), integer("points_out").defaults(0),
+                             numeric("amount"), integer("balance_after"), text("note"), createdAt()},
+                 .access = Access::Private,
+                 .indexes = {{"store_id", "customer_id", "created_at"}, {"store_id", "bill_id"},
+                             {"store_id", "related_bill_id"}}};
+
+    return {customers, memberships, ledger};
 }
 
 } // namespace orvek::backend::schema

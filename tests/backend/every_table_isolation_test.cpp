@@ -151,6 +151,11 @@ TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
     for (const Table &table : tables())
         if (table.access == Access::Store)
             samplesOfB.seed(table);
+    // B's bills and points movements belong to B's customer "c-1", whom A names too.
+    backend.sql("UPDATE bills SET customer_id = 'c-1', is_deleted = 0 WHERE store_id = ?", {b.storeId});
+    backend.sql("INSERT INTO loyalty_transactions (id, store_id, membership_id, customer_id, txn_type, created_at) "
+                "VALUES ('t-1', ?, 'm-1', 'c-1', 'EARN_POINTS', '2026-03-05T10:00:00.000+00:00')",
+                {b.storeId});
     auto asA = backend.clientFor(a);
     auto asB = backend.clientFor(b);
 
@@ -168,6 +173,8 @@ TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
         {"get_store_sale_payment_methods", json::object()},
         {"get_store_refund_payment_methods", json::object()},
         {"fn_loyalty_calc_points", {{"p_amount", 100.0}}},
+        {"rpc_customer_bill_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, true},
+        {"rpc_customer_loyalty_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, true},
         {"api_get_print_payload", {{"p_kind", "guest_bill"}, {"p_identifiers", "{}"}}},
     };
     for (const Case &c : cases) {

@@ -59,6 +59,35 @@ public:
 
     QStringList problems() const { return log.problems(); }
 
+    // The items of that name in the view's visual tree (list delegates are no QObject children).
+    QList<QQuickItem *> itemsNamed(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        if (view)
+            collectNamed(view, name, found);
+        return found;
+    }
+
+    // Whether every item of that name is shown (false when there is none).
+    bool shown(const QString &name) const
+    {
+        const auto items = itemsNamed(name);
+        if (items.isEmpty())
+            return false;
+        for (QQuickItem *item : items)
+            if (!item->isVisible())
+                return false;
+        return true;
+    }
+
+    static void collectNamed(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
+    {
+        if (item->objectName() == name)
+            found.append(item);
+        for (QQuickItem *child : item->childItems())
+            collectNamed(child, name, found);
+    }
+
     QQmlEngine engine;
     QmlProblemLog log{engine};
     QQuickWindow window;

@@ -57,6 +57,7 @@ void PagingController::refresh()
     rows_.clear();
     keys_.clear();
     lastPageWasEmpty_ = false;
+    lastError_.clear();
     loadingKey_.reset();
     endResetModel();
     emit countChanged();
@@ -65,7 +66,8 @@ void PagingController::refresh()
 
 void PagingController::itemShown(int row)
 {
-    if (loadingKey_ || row < count() - prefetchDistance)
+    // After a failure only Retry (a refresh) reads again.
+    if (loadingKey_ || !lastError_.isEmpty() || row < count() - prefetchDistance)
         return;
     if (const auto key = nextPageKey())
         loadPage(*key);
@@ -79,14 +81,24 @@ QCoro::Task<> PagingController::loadPage(int key)
     emit loadingChanged();
     emit pageRequested(key);
     QVariantList page;
+    QString failure;
     try {
         auto read = loader_(key);
         page = co_await read;
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Page" << key << "could not be read:" << error.what();
+        failure = QString::fromUtf8(error.what());
+        if (failure.isEmpty())
+            failure = QStringLiteral("unknown error");
+        qWarning().noquote() << "Page" << key << "could not be read:" << failure;
     }
     if (!self || generation != generation_)
         co_return; // refreshed meanwhile: this page belongs to a list no longer shown
+    if (!failure.isEmpty()) {
+        lastError_ = failure;
+        loadingKey_.reset();
+        emit loadingChanged();
+        co_return;
+    }
     if (!page.isEmpty()) {
         beginInsertRows({}, count(), count() + int(page.size()) - 1);
         rows_.append(page);

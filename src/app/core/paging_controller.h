@@ -22,8 +22,13 @@ class PagingController : public QAbstractListModel
     Q_PROPERTY(bool isLoadingFirstPage READ isLoadingFirstPage NOTIFY loadingChanged)
     Q_PROPERTY(bool isLoadingNextPage READ isLoadingNextPage NOTIFY loadingChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY loadingChanged)
+    // A page whose loader threw: the list shows an error with Retry, first page or next.
+    Q_PROPERTY(bool firstPageFailed READ firstPageFailed NOTIFY loadingChanged)
+    Q_PROPERTY(bool nextPageFailed READ nextPageFailed NOTIFY loadingChanged)
+    Q_PROPERTY(QString lastError READ lastError NOTIFY loadingChanged)
 public:
-    // One page of rows at the key; a failed read answers an empty page.
+    // One page of rows at the key. A loader that answers an empty page for a failed
+    // read ends the list there; one that throws leaves the list in its error state.
     using PageLoader = std::function<QCoro::Task<QVariantList>(int key)>;
 
     PagingController(int pageSize, PageLoader loader, QObject *parent = nullptr);
@@ -37,13 +42,17 @@ public:
     bool isLoadingNextPage() const { return loadingKey_ && !keys_.isEmpty(); }
     // Read to its end without a single row.
     bool isEmpty() const { return !loadingKey_ && lastPageWasEmpty_ && rows_.isEmpty(); }
+    bool firstPageFailed() const { return !loadingKey_ && !lastError_.isEmpty() && keys_.isEmpty(); }
+    bool nextPageFailed() const { return !loadingKey_ && !lastError_.isEmpty() && !keys_.isEmpty(); }
+    QString lastError() const { return lastError_; }
     const QList<int> &pageKeys() const { return keys_; }
     std::optional<int> nextPageKey() const;
 
     Q_INVOKABLE QVariant at(int row) const { return rows_.value(row); }
     // The first read, when nothing is loaded or loading yet.
     Q_INVOKABLE void ensureFirstPage();
-    // Drops every page and reads again from key 0; a read still running is ignored.
+    // Drops every page and the last error and reads again from key 0; a read still
+    // running is ignored.
     Q_INVOKABLE void refresh();
     // The view shows this row: within 3 rows of the end the next page is read.
     Q_INVOKABLE void itemShown(int row);
@@ -61,6 +70,7 @@ private:
     QVariantList rows_;
     QList<int> keys_;
     bool lastPageWasEmpty_ = false;
+    QString lastError_;
     std::optional<int> loadingKey_;
     quint64 generation_ = 0;
 };

@@ -4,6 +4,9 @@
 #include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
 #include "modules/charts/bindings/charts_binding.h"
+#include "modules/create_customer/bindings/create_customer_binding.h"
+#include "modules/customer_bills_history/bindings/customer_bills_history_binding.h"
+#include "modules/customers/bindings/customers_binding.h"
 #include "modules/devices/bindings/devices_binding.h"
 #include "modules/label_printer/bindings/label_printer_binding.h"
 #include "modules/terminal/bindings/terminal_binding.h"
@@ -14,6 +17,8 @@
 #include "modules/execute_charts/bindings/execute_charts_binding.h"
 #include "modules/execute_report/bindings/execute_report_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
+#include "modules/loyalty_history/bindings/loyalty_history_binding.h"
+#include "modules/loyalty_memberships/bindings/loyalty_memberships_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/register/bindings/register_binding.h"
 #include "modules/reports/bindings/reports_binding.h"
@@ -87,12 +92,13 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         notBuiltYet("/cash-drawers", "CashDrawersView"),
         notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
-        notBuiltYet("/customers", "CustomersView"),
+        RouteEntry{"/customers", customersBinding, "modules/customers/views/CustomersView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/delete-account", deleteAccountBinding, "modules/delete_account/views/DeleteAccountView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/localisation", localisationBinding, "modules/localisation/views/LocalisationView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/create-customer", "CreateCustomerView"),
+        RouteEntry{"/create-customer", createCustomerBinding, "modules/create_customer/views/CreateCustomerView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
         RouteEntry{"/execute-report", executeReportBinding, "modules/execute_report/views/ExecuteReportView.qml", {},
                    RouteTransition::Fade},
@@ -124,9 +130,12 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/create-product-modifier", "CreateProductModifierView"),
         notBuiltYet("/create-price-list", "CreatePriceListView"),
         notBuiltYet("/price-list", "PriceListView"),
-        notBuiltYet("/loyalty-memberships", "LoyaltyMembershipsView"),
-        notBuiltYet("/loyalty-history", "LoyaltyHistoryView"),
-        notBuiltYet("/customer-bills-history", "CustomerBillsHistoryView"),
+        RouteEntry{"/loyalty-memberships", loyaltyMembershipsBinding,
+                   "modules/loyalty_memberships/views/LoyaltyMembershipsView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/loyalty-history", loyaltyHistoryBinding, "modules/loyalty_history/views/LoyaltyHistoryView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/customer-bills-history", customerBillsHistoryBinding,
+                   "modules/customer_bills_history/views/CustomerBillsHistoryView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/screen-printer", screenPrinterBinding, "modules/screen_printer/views/ScreenPrinterView.qml", {},
                    RouteTransition::Default},
     };

@@ -140,8 +140,10 @@ TEST_F(CatalogueAgainstBackend, LoyaltyLookupsByCodeAndCustomer)
 {
     const auto customers = insert("customers", Json::parse(R"([{"name": "Asha", "phone": "+919800000001"}])"));
     const std::string asha = customers[0]["id"];
-    insert("loyalty_memberships", Json::array({{{"customer_id", asha}, {"member_code", "C0042"}, {"status", "active"}, {"points_balance", 120}},
+    insert("loyalty_memberships", Json::array({{{"customer_id", asha}, {"member_code", "C0042"}, {"status", "active"}},
                                                {{"customer_id", asha}, {"member_code", "C0043"}, {"status", "paused"}}}));
+    // Points move only through bills; the test gives the balance straight.
+    backend.sql("UPDATE loyalty_memberships SET points_balance = 120 WHERE member_code = 'C0042'");
     LoyaltyMembershipsServices loyalty(*client);
     const auto active = awaitTask(loyalty.getLoyaltyMembershipDetailsById("C0042"));
     ASSERT_EQ(active->size(), 1);

@@ -217,7 +217,9 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
 {
     const Json customers = insert("customers", Json::parse(R"([{"name": "Asha", "phone": "+919800000001"}])"));
     const std::string asha = customers[0]["id"];
-    insert("loyalty_memberships", Json::array({{{"customer_id", asha}, {"member_code", "C0042"}, {"points_balance", 30}}}));
+    insert("loyalty_memberships", Json::array({{{"customer_id", asha}, {"member_code", "C0042"}}}));
+    // Points move only through bills; the test gives the balance straight.
+    backend.sql("UPDATE loyalty_memberships SET points_balance = 30 WHERE member_code = 'C0042'");
     backend.sql("INSERT INTO loyalty_earn_rules (id, store_id, amount_per_point) VALUES (?, ?, 10)",
                 {"rule-1", member.storeId});
 

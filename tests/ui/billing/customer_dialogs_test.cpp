@@ -59,8 +59,10 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
 {
     const Json customers = insert("customers", Json::parse(R"([{"name": "Asha", "phone": "+919800000001",
         "email": "asha@example.com", "gstin": "29ABCDE1234F1Z5"}, {"name": null, "phone": "+919800000002"}])"));
-    insert("loyalty_memberships", Json::array({{{"customer_id", customers[0]["id"]}, {"member_code", "C0042"},
-                                                {"points_balance", 120}, {"last_activity_at", "2026-01-02T10:00:00Z"}}}));
+    insert("loyalty_memberships", Json::array({{{"customer_id", customers[0]["id"]}, {"member_code", "C0042"}}}));
+    // Points move only through bills; the test gives the balance straight.
+    backend->sql("UPDATE loyalty_memberships SET points_balance = 120, last_activity_at = '2026-01-02T10:00:00.000+00:00' "
+                 "WHERE member_code = 'C0042'");
 
     auto picker = showCustomerSheet(billing.get());
     QObject *sheet = shown("customerSelectionSheet");

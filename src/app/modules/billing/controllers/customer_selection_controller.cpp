@@ -14,25 +14,19 @@ CustomerSelectionController::CustomerSelectionController(QObject *parent)
     : Controller(parent),
       paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
 {
-    debounce_.setSingleShot(true);
-    debounce_.setTimerType(Qt::PreciseTimer); // a coarse timer may fire a little early
-    debounce_.setInterval(searchDebounce);
-    connect(&debounce_, &QTimer::timeout, this, &CustomerSelectionController::refresh);
+    connect(&search_, &SearchDebounce::settled, this, &CustomerSelectionController::refresh);
 }
 
 void CustomerSelectionController::onClose()
 {
-    debounce_.stop();
+    search_.stop();
     Controller::onClose();
 }
 
 void CustomerSelectionController::setSearchText(const QString &text)
 {
-    if (text == searchText_)
-        return;
-    searchText_ = text;
-    emit searchTextChanged();
-    debounce_.start(); // each keystroke starts the wait again
+    if (search_.setText(text)) // each keystroke starts the wait again
+        emit searchTextChanged();
 }
 
 QCoro::Task<QList<CustomerModel>> CustomerSelectionController::fetchPage(int offset)
@@ -40,7 +34,8 @@ QCoro::Task<QList<CustomerModel>> CustomerSelectionController::fetchPage(int off
     std::optional<QList<CustomerModel>> page;
     try {
         CustomerService service(BackendClient::instance());
-        auto read = service.fetchPage(pageSize, searchText_, offset);
+        const QString search = search_.text();
+        auto read = service.fetchPage(pageSize, search, offset);
         page = co_await read;
     } catch (const std::exception &error) {
         qWarning().noquote() << "fetchPage Exception: " << error.what();
@@ -61,7 +56,7 @@ QCoro::Task<QVariantList> CustomerSelectionController::pageRows(int offset)
 
 void CustomerSelectionController::refresh()
 {
-    debounce_.stop();
+    search_.stop();
     paging_->refresh();
 }
 

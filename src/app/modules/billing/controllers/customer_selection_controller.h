@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "core/paging_controller.h"
+#include "core/search_debounce.h"
 #include "modules/customers/models/customer_model.h"
 #include "modules/loyalty_memberships/models/loyalty_memberships_model.h"
 
@@ -34,7 +35,7 @@ public:
 
     void onClose() override;
 
-    QString searchText() const { return searchText_; }
+    QString searchText() const { return search_.text(); }
     void setSearchText(const QString &text);
     PagingController *pagingController() const { return paging_; }
     // The order the picker attaches customers to.
@@ -59,8 +60,7 @@ private:
     QCoro::Task<QVariantList> pageRows(int offset);
     QCoro::Task<> runCreate();
 
-    QString searchText_;
-    QTimer debounce_;
+    SearchDebounce search_{searchDebounce};
     PagingController *paging_;
     QPointer<BillingController> billing_;
     bool isCreating_ = false;

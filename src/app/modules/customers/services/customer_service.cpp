@@ -134,11 +134,17 @@ QCoro::Task<CustomerCreation> CustomerService::createCustomer(CustomerModel cust
     co_return outcome;
 }
 
-QCoro::Task<std::optional<CustomerFieldErrors>> CustomerService::updateCustomer(CustomerModel customer) const
+QCoro::Task<std::optional<CustomerFieldErrors>> CustomerService::updateCustomer(CustomerModel customer,
+                                                                               QStringList cleared) const
 {
     const QString operation = QStringLiteral("updateCustomer");
     try {
-        const Json values = customerColumns(customer);
+        Json values = customerColumns(customer);
+        // Only the columns a form may empty; the name is required and always sent.
+        for (const QString &column : cleared)
+            if (column == QLatin1String("phone") || column == QLatin1String("email")
+                || column == QLatin1String("gstin") || column == QLatin1String("notes"))
+                values[column.toStdString()] = nullptr;
         const QString id = customer.id.value_or(QString());
         BackendClient *client = client_;
         auto update = [client, values, id]() {

@@ -36,8 +36,13 @@ public:
     // The customer with this id (an empty list when none), or nothing on failure.
     QCoro::Task<std::optional<QList<CustomerModel>>> getCustomerDetailsById(QString customerId) const;
     QCoro::Task<CustomerCreation> createCustomer(CustomerModel customer) const;
-    // Nothing on success. Empty texts are not sent, so they never clear a stored value.
-    QCoro::Task<std::optional<CustomerFieldErrors>> updateCustomer(CustomerModel customer) const;
+    // Nothing on success. Empty texts are not sent, so they never clear a stored
+    // value, except the columns named in `cleared`, which are set to null.
+    QCoro::Task<std::optional<CustomerFieldErrors>> updateCustomer(CustomerModel customer, QStringList cleared) const;
+    QCoro::Task<std::optional<CustomerFieldErrors>> updateCustomer(CustomerModel customer) const
+    {
+        return updateCustomer(std::move(customer), QStringList());
+    }
     QCoro::Task<bool> deleteCustomer(QString customerId) const;
 
 private:

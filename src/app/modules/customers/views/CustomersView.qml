@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The store's customers: a search field over a paged list of cards. Adding,
+// editing and deleting follow the member's rights, read live.
+Page {
+    id: page
+
+    required property CustomersController controller
+    readonly property PagingController paging: controller ? controller.pagingController : null
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property bool canCreate: flags["customer.create"] === true
+    readonly property bool canEdit: flags["customer.edit"] === true
+    readonly property bool canDelete: flags["customer.delete"] === true
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+            onClicked: Router.pop(true)
+        }
+        Label {
+            anchors.centerIn: parent
+            text: qsTr("Customers")
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    component SearchField: TextField {
+        objectName: "searchField"
+        placeholderText: qsTr("search_customers_hint")
+        leftPadding: 40
+        AppIcon {
+            name: "search"
+            size: 20
+            color: AppColors.grey600
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    component ActionButton: Rectangle {
+        id: action
+        property string icon
+        property color iconColor
+        signal triggered()
+        implicitWidth: 36
+        implicitHeight: 36
+        radius: 8
+        color: action.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
+        AppIcon { anchors.centerIn: parent; name: action.icon; size: 20; color: action.iconColor }
+        TapHandler { onTapped: action.triggered() }
+    }
+
+    component CustomerInfo: ColumnLayout {
+        id: info
+        property var customer
+        readonly property string shownName: (customer?.name ?? "").trim() !== "" ? customer.name
+                                                                                  : qsTr("unnamed_customer")
+        spacing: 2
+        Label {
+            Layout.fillWidth: true
+            text: info.shownName
+            font.weight: Font.DemiBold
+            font.pixelSize: 16
+            elide: Text.ElideRight
+        }
+        Label {
+            text: info.customer?.phone ?? ""
+            opacity: 0.75
+            visible: text.trim() !== ""
+        }
+        Label {
+            Layout.fillWidth: true
+            text: info.customer?.email ?? ""
+            opacity: 0.75
+            elide: Text.ElideRight
+            visible: text.trim() !== ""
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        SearchField {
+            Layout.fillWidth: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            onTextEdited: page.controller.onSearchChanged(text)
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+
+            ListView {
+                id: list
+                objectName: "customerList"
+                anchors.fill: parent
+                clip: true
+                spacing: 8
+                boundsBehavior: Flickable.DragOverBounds
+                model: page.paging
+                // Pulled down past its top: read the list again.
+                onDragEnded: if (verticalOvershoot < -60) page.controller.refreshCustomers()
+                Component.onCompleted: page.paging?.ensureFirstPage()
+                delegate: Frame {
+                    id: card
+                    objectName: "customerCard"
+                    required property var record
+                    required property int index
+                    width: ListView.view.width
+                    padding: 12
+                    background: Rectangle {
+                        radius: 12
+                        color: page.Material.theme === Material.Dark ? "#1e1e1e" : "white"
+                        border.color: page.Material.theme === Material.Dark ? "#333333" : AppColors.grey300
+                    }
+                    TapHandler { onTapped: page.controller.openEditor(card.index) }
+                    Component.onCompleted: page.paging.itemShown(index)
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 8
+                        CustomerInfo {
+                            Layout.fillWidth: true
+                            customer: card.record
+                        }
+                        ActionButton {
+                            objectName: "editButton"
+                            visible: page.canEdit
+                            icon: "edit"
+                            iconColor: page.Material.primary
+                            onTriggered: page.controller.openEditor(card.index)
+                        }
+                        ActionButton {
+                            objectName: "deleteButton"
+                            visible: page.canDelete
+                            icon: "delete"
+                            iconColor: "#B3261E"
+                            onTriggered: page.controller.confirmDelete(card.index)
+                        }
+                    }
+                }
+                footer: Item {
+                    width: list.width
+                    height: page.paging?.isLoadingNextPage ?? false ? 56 : 0
+                    DotsSpinner {
+                        anchors.centerIn: parent
+                        size: 26
+                        visible: page.paging?.isLoadingNextPage ?? false
+                    }
+                }
+            }
+
+            DotsSpinner {
+                anchors.centerIn: parent
+                visible: page.paging?.isLoadingFirstPage ?? false
+            }
+            Label {
+                objectName: "emptyLabel"
+                anchors.centerIn: parent
+                text: qsTr("no_customers_found")
+                visible: page.paging?.isEmpty ?? false
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addCustomerButton"
+        visible: page.canCreate
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 56
+        height: 56
+        highlighted: true
+        contentItem: AppIcon { name: "person_add"; color: "white" }
+        onClicked: page.controller.openEditor(-1)
+    }
+}

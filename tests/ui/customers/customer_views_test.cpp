@@ -1,0 +1,212 @@
+// The customer screens with real data from a real local backend: the list's
+// buttons follow the member's grants, the editor shows both tabs, the
+// histories show their rows and their failure; none raises a QML warning.
+// With ORVEK_SCREENSHOT_DIR set (a run under a real display) each screen is
+// kept as a picture, wide and narrow.
+#include "core/registry.h"
+#include "modules/create_customer/controllers/create_customer_controller.h"
+#include "modules/customer_bills_history/controllers/customer_bills_history_controller.h"
+#include "modules/customers/controllers/customers_controller.h"
+#include "modules/loyalty_history/controllers/loyalty_history_controller.h"
+#include "support/granted_member.h"
+#include "support/qml_view_host.h"
+#include "support/signed_in_member.h"
+
+#include <QQuickItem>
+#include <QUuid>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+namespace orvek::test {
+namespace {
+
+class CustomerViews : public SignedInMemberFixture
+{
+protected:
+    void TearDown() override
+    {
+        host.close();
+        ControllerRegistry::instance().remove<PermissionController>();
+        SignedInMemberFixture::TearDown();
+    }
+
+    void signInGranted(const std::vector<std::string> &granted)
+    {
+        orvek::test::signInGranted(backend, *client, member, granted);
+    }
+
+    QList<QQuickItem *> itemsNamed(const char *name) { return host.itemsNamed(QString::fromLatin1(name)); }
+    bool shown(const char *name) { return host.shown(QString::fromLatin1(name)); }
+
+    // Both window sizes, each kept as a picture when asked for.
+    void keepScreenshots(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        const QString theme = qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME", QStringLiteral("light"));
+        for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+            host.window.resize(size);
+            host.view->setSize(size);
+            host.settle();
+            QTest::qWait(50); // a frame at the new size; only for the picture
+            host.window.grabWindow().save(QStringLiteral("%1/%2-%3x%4-%5.png")
+                                              .arg(folder, name)
+                                              .arg(size.width())
+                                              .arg(size.height())
+                                              .arg(theme.toLower()));
+        }
+        host.window.resize(480, 800);
+        host.view->setSize(QSize(480, 800));
+    }
+
+    QString addCustomer(Json row)
+    {
+        row["store_id"] = member.storeId;
+        const Json stored = awaitTask(client->from(QStringLiteral("customers")).insert(Json::array({row})).select().execute());
+        return QString::fromStdString(stored[0]["id"].get<std::string>());
+    }
+
+    QmlViewHost host;
+};
+
+TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
+{
+    addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}, {"email", "asha@example.com"}});
+    addCustomer({{"name", "  "}, {"phone", "+919800000002"}});
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> granted;
+        bool add, edit, remove;
+    };
+    const Case cases[] = {
+        {"view only", {"customer.view"}, false, false, false},
+        {"create", {"customer.view", "customer.create"}, true, false, false},
+        {"edit", {"customer.view", "customer.edit"}, false, true, false},
+        {"everything", {"customer.view", "customer.create", "customer.edit", "customer.delete"}, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        CustomersController controller{CustomerService(*client)};
+        ASSERT_TRUE(host.show("modules/customers/views/CustomersView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("customerCard").size() == 2; }));
+        EXPECT_EQ(shown("addCustomerButton"), c.add);
+        EXPECT_EQ(shown("editButton"), c.edit);
+        EXPECT_EQ(shown("deleteButton"), c.remove);
+        if (c.add && c.edit && c.remove)
+            keepScreenshots(QStringLiteral("customers"));
+        host.close();
+        ControllerRegistry::instance().remove<PermissionController>();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
+{
+    signInGranted({"customer.view", "customer.edit"});
+    const QString id = addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}, {"email", "asha@example.com"},
+                                    {"notes", "Prefers masala tea"}});
+    backend.sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, points_balance, "
+                "lifetime_points, joined_at, last_activity_at, created_at) VALUES ('m-1', ?, ?, 'GOLD-7', 120, 300, "
+                "'2026-01-05T10:00:00.000+00:00', '2026-03-05T10:00:00.000+00:00', '2026-01-05T10:00:00.000+00:00')",
+                {member.storeId, id.toStdString()});
+    const auto rows = awaitTask(CustomerService(*client).getCustomerDetailsById(id));
+    CreateCustomerController controller(QVariant::fromValue(rows->first()));
+    controller.onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.hasMembership() && !controller.isLoading(); }));
+    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+                          {{"controller", QVariant::fromValue(&controller)}}))
+        << host.error.toStdString();
+    host.settle();
+    EXPECT_TRUE(shown("tabs"));
+    EXPECT_TRUE(itemsNamed("saveButton").first()->property("enabled").toBool());
+    keepScreenshots(QStringLiteral("editor-details"));
+    itemsNamed("tabs").first()->setProperty("currentIndex", 1);
+    host.settle();
+    EXPECT_EQ(itemsNamed("pointsBalance").first()->property("text").toString(), QStringLiteral("120"));
+    keepScreenshots(QStringLiteral("editor-loyalty"));
+    host.close();
+
+    // Without "customer.edit" the customer can be read, not saved.
+    ControllerRegistry::instance().remove<PermissionController>();
+    signInGranted({"customer.view"});
+    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+                          {{"controller", QVariant::fromValue(&controller)}}));
+    host.settle();
+    EXPECT_FALSE(itemsNamed("saveButton").first()->property("enabled").toBool());
+    EXPECT_TRUE(itemsNamed("billsHistoryButton").first()->property("enabled").toBool());
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(CustomerViews, BothHistoriesWithRowsAndFailing)
+{
+    const QString id = addCustomer({{"name", "Asha Rao"}});
+    const char *bills[][4] = {{"INV-000012", "sale", "236.25", "10:05"}, {"INV-000013", "refund", "52.50", "11:20"}};
+    for (const auto &b : bills)
+        backend.sql("INSERT INTO bills (id, store_id, invoice_number, grand_total, created_at, metadata, customer_id, "
+                    "customer_name, transaction_type, total_tax, bill_discount, total_discount, subtotal, is_deleted, "
+                    "notes, terminal_name) VALUES (?, ?, ?, ?, ?, ?, ?, 'Asha Rao', ?, 11.25, 5, 5, 230, 0, ?, '\"Till 1\"')",
+                    {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), member.storeId, b[0],
+                     std::stod(b[2]), std::string("2026-03-05T") + b[3] + ":00.000+00:00",
+                     Json{{"refund_of_bill_id", std::string(b[1]) == "refund" ? Json("b-1") : Json()}}.dump(),
+                     id.toStdString(), b[1], std::string(b[1]) == "refund" ? "Damaged cup" : ""});
+    const QVariantMap arguments{{"customerId", id}, {"customerName", "Asha Rao"}, {"customerPhone", "+919876543210"}};
+    {
+        CustomerBillsHistoryController controller(CustomerBillsHistoryService(*client), arguments);
+        ASSERT_TRUE(host.show("modules/customer_bills_history/views/CustomerBillsHistoryView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("billHistoryTile").size() == 2; }));
+        keepScreenshots(QStringLiteral("bill-history"));
+        host.close();
+    }
+    backend.sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, created_at) "
+                "VALUES ('m-1', ?, ?, 'GOLD-7', '2026-01-05T10:00:00.000+00:00')",
+                {member.storeId, id.toStdString()});
+    const char *moves[][5] = {{"EARN_POINTS", "22", "0", "142", "INV-000012"},
+                              {"REDEEM_POINTS", "0", "50", "92", "INV-000013"}};
+    int minute = 0;
+    for (const auto &m : moves)
+        backend.sql("INSERT INTO loyalty_transactions (id, store_id, membership_id, customer_id, bill_id, invoice_number, "
+                    "txn_type, entry_type, points_in, points_out, balance_after, note, created_at) "
+                    "VALUES (?, ?, 'm-1', ?, 'b', ?, ?, 'sale', ?, ?, ?, '', ?)",
+                    {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), member.storeId,
+                     id.toStdString(), m[4], m[0], std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3]),
+                     "2026-03-05T12:0" + std::to_string(minute++) + ":00.000+00:00"});
+    {
+        LoyaltyHistoryController controller(LoyaltyHistoryServices(*client), arguments);
+        ASSERT_TRUE(host.show("modules/loyalty_history/views/LoyaltyHistoryView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("loyaltyHistoryTile").size() == 2; }));
+        keepScreenshots(QStringLiteral("loyalty-history"));
+        host.close();
+    }
+    {
+        // Another store's id in the secure store: the call is refused, the error state shows.
+        awaitTask(SecureStorage::saveStoreId(QStringLiteral("0b5e6a4c-0000-4000-8000-000000000000")));
+        LoyaltyHistoryController controller(LoyaltyHistoryServices(*client), arguments);
+        ASSERT_TRUE(host.show("modules/loyalty_history/views/LoyaltyHistoryView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}));
+        host.settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("errorState"); }));
+        EXPECT_FALSE(shown("emptyState"));
+        keepScreenshots(QStringLiteral("loyalty-history-failed"));
+        host.close();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
