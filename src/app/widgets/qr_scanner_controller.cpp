@@ -5,10 +5,11 @@
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QVideoSink>
-// Only this file includes ZXing. Result::text() is inline and its return type follows
-// ZX_USE_UTF8 while its symbol does not: a second file built without the macro gives the
-// linker two bodies under one name, and callers here get a wide string freed as a narrow
-// one. Other code reads codes through decodeImage().
+// Only this file includes ZXing. Its inline Result::text() changes its return type with
+// ZX_USE_UTF8 but not its symbol, and the library exports its own wide-string body under that
+// name: a call may run the library's copy and hand back a wide string that is then freed as a
+// narrow one. The text is therefore read through utf8(), an exported function whose type never
+// changes. The macro stays only to silence the header's transition warning.
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
 
@@ -155,7 +156,7 @@ QStringList QRScannerController::decodeImage(const QImage &image)
     QStringList texts;
     for (const auto &result : ZXing::ReadBarcodes(view)) {
         if (result.isValid())
-            texts.append(QString::fromStdString(result.text()));
+            texts.append(QString::fromStdString(result.utf8()));
     }
     return texts;
 }
