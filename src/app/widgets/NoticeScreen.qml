@@ -8,7 +8,6 @@ import Orvek
 Page {
     id: page
 
-    property string title: ""
     property string notice: ""
 
     background: Rectangle { color: Theme.screenBackground }

@@ -121,8 +121,9 @@ TEST_F(RolesAgainstBackend, TheEditorLoadsTheRolesGrantsAndSavesOnItsRoute)
     ASSERT_TRUE(awaitTask(service().updateToStoreRole({}, "waiter", "Serves", {}, "Waiter", permissionIds({"pos.sale"}))));
     const std::string roleId = roleRow("Waiter")["id"];
     // A refused grant is listed but not ticked.
-    backend.sql("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed) VALUES (?, ?, 0)",
-                {roleId, permissionId("users.view")});
+    backend.sql("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed, store_id) "
+                "VALUES (?, ?, 0, ?)",
+                {roleId, permissionId("users.view"), member.storeId});
     const auto roles = awaitTask(service().fetchStoreRoles()).value();
     const auto waiter = std::find_if(roles.cbegin(), roles.cend(), [](const StoreRolesModel &r) { return r.name == "Waiter"; });
     ASSERT_NE(waiter, roles.cend());
@@ -152,6 +153,10 @@ TEST_F(RolesAgainstBackend, TheEditorLoadsTheRolesGrantsAndSavesOnItsRoute)
     EXPECT_EQ(saved["id"], roleId);
     EXPECT_EQ(saved["code"], "senior_waiter");
     EXPECT_EQ(grantedCodes(roleId), (std::vector<std::string>{"pos.sale", "users.view"}));
+    EXPECT_EQ(saved["auth_role_id"], roleId) << "an edited role names itself";
+    for (const StoreRolesModel &role : awaitTask(service().fetchStoreRoles()).value())
+        if (role.idText() == QString::fromStdString(roleId))
+            EXPECT_FALSE(role.isDefaultRole()) << "and stays a custom role";
 }
 
 // The editor's ticking rules, on a catalogue of its own.

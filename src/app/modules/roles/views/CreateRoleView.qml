@@ -67,8 +67,10 @@ Page {
         CheckBox {
             objectName: "selectAllBox"
             text: "Select All (" + page.shownCount + ")"
+            // Shows what the controller holds; a click asks it for the other state.
             checked: page.controller ? page.controller.areAllFilteredSelected : false
-            onClicked: page.controller.selectAllFiltered(checked)
+            nextCheckState: function() { return checkState }
+            onClicked: page.controller.selectAllFiltered(!checked)
         }
         ListView {
             objectName: "permissionList"
@@ -88,6 +90,7 @@ Page {
                     objectName: "permission_" + entry.permissionId
                     Layout.fillWidth: true
                     checked: entry.ticked
+                    nextCheckState: function() { return checkState }
                     contentItem: ColumnLayout {
                         spacing: 2
                         Label { Layout.fillWidth: true; text: entry.name; elide: Text.ElideRight; rightPadding: 48 }
@@ -101,7 +104,7 @@ Page {
                             rightPadding: 48
                         }
                     }
-                    onClicked: page.controller.togglePermission(entry.permissionId, checked) // qmllint disable unqualified
+                    onClicked: page.controller.togglePermission(entry.permissionId, !checked) // qmllint disable unqualified
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
             }
