@@ -40,7 +40,7 @@ TEST(StoreFormChecks, EachFieldAnswersItsMessageKey)
         {"email without domain", storeform::emailError, "owner@", "invalid_email_address"},
         {"email with blank", storeform::emailError, "own er@shop.com", "invalid_email_address"},
         {"website empty", storeform::websiteError, "", ""},
-        {"website", storeform::websiteError, "https://www.shop.example", ""},
+        {"website", storeform::websiteError, "https://www.shop.co.in/menu", ""},
         {"website bare", storeform::websiteError, "shop.com", ""},
         {"website no dot", storeform::websiteError, "localhost", "invalid_website_url"},
         {"upi empty", storeform::upiIdError, "", ""},
