@@ -17,7 +17,7 @@ namespace orvek {
 
 namespace {
 
-constexpr std::chrono::milliseconds cameraTimeout{10000};
+constexpr std::chrono::milliseconds stillCaptureTimeout{10000};
 
 } // namespace
 
@@ -33,13 +33,13 @@ QCoro::Task<std::optional<QImage>> QtCameraCapture::captureStill()
     session.setImageCapture(&capture);
     camera.start();
     if (!capture.isReadyForCapture()) {
-        auto ready = qCoro(&capture, &QImageCapture::readyForCaptureChanged, cameraTimeout);
+        auto ready = qCoro(&capture, &QImageCapture::readyForCaptureChanged, stillCaptureTimeout);
         const auto isReady = co_await ready;
         if (!isReady || !*isReady)
             co_return std::nullopt;
     }
     capture.capture();
-    auto taken = qCoro(&capture, &QImageCapture::imageCaptured, cameraTimeout);
+    auto taken = qCoro(&capture, &QImageCapture::imageCaptured, stillCaptureTimeout);
     const auto image = co_await taken;
     camera.stop();
     if (!image)

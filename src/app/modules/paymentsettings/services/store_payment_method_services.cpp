@@ -37,7 +37,7 @@ QCoro::Task<bool> paymentMethodWrite(QString operation, std::function<QCoro::Tas
     co_return true;
 }
 
-QCoro::Task<QString> storedStoreId()
+QCoro::Task<QString> paymentStoreId()
 {
     auto stored = SecureStorage::getStoreId();
     const std::optional<QString> storeId = co_await stored;
@@ -67,7 +67,7 @@ StorePaymentMethodServices::fetchMasterPaymentMethods(bool isRetry) const
 QCoro::Task<std::optional<QList<StorePaymentMethodModel>>>
 StorePaymentMethodServices::fetchStorePaymentMethods(bool isRetry) const
 {
-    auto stored = storedStoreId();
+    auto stored = paymentStoreId();
     const QString storeId = co_await stored;
     BackendClient *client = client_;
     auto query = [client, storeId]() {
@@ -84,7 +84,7 @@ StorePaymentMethodServices::fetchStorePaymentMethods(bool isRetry) const
 
 QCoro::Task<bool> StorePaymentMethodServices::addStorePaymentMethod(StorePaymentMethodModel method, bool isRetry) const
 {
-    auto stored = storedStoreId();
+    auto stored = paymentStoreId();
     const QString storeId = co_await stored;
     using jsonfield::value;
     const Json row = {{"store_id", storeId.toStdString()},
@@ -103,7 +103,7 @@ QCoro::Task<bool> StorePaymentMethodServices::addStorePaymentMethod(StorePayment
 
 QCoro::Task<bool> StorePaymentMethodServices::deleteStorePaymentMethod(QString methodId, bool isRetry) const
 {
-    auto stored = storedStoreId();
+    auto stored = paymentStoreId();
     const QString storeId = co_await stored;
     BackendClient *client = client_;
     auto written = paymentMethodWrite(
