@@ -6,11 +6,11 @@
 #include <QMetaEnum>
 #include <QVideoSink>
 // Only this file includes ZXing. Its inline Result::text() changes its return type with
-// ZX_USE_UTF8 but not its symbol, and the library exports its own wide-string body under that
-// name: a call may run the library's copy and hand back a wide string that is then freed as a
-// narrow one. The text is therefore read through utf8(), an exported function whose type never
-// changes. The macro stays only to silence the header's transition warning.
-#define ZX_USE_UTF8 1
+// ZX_USE_UTF8 but not its symbol, and the library, built without the macro, exports the
+// wide-string body under that name. With the macro a call may run the library's copy and hand
+// back a wide string that is then freed as a narrow one; without it every body agrees. The
+// header prints a note about the coming change of type: leave the macro unset until the
+// library itself is built with it.
 #include <ZXing/ReadBarcode.h>
 
 Q_LOGGING_CATEGORY(lcScanner, "orvek.scanner")
@@ -156,7 +156,7 @@ QStringList QRScannerController::decodeImage(const QImage &image)
     QStringList texts;
     for (const auto &result : ZXing::ReadBarcodes(view)) {
         if (result.isValid())
-            texts.append(QString::fromStdString(result.utf8()));
+            texts.append(QString::fromStdWString(result.text()));
     }
     return texts;
 }
