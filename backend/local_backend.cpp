@@ -109,4 +109,10 @@ void LocalBackend::setResponseDelay(std::chrono::milliseconds delay, const QStri
         m_server->setResponseDelay(delay, pathPrefix);
 }
 
+void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
+{
+    if (m_server)
+        m_server->setRequestFailure(method, pathPrefix);
+}
+
 } // namespace orvek::backend

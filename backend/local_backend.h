@@ -46,6 +46,8 @@ public:
 
     // Test hook: hold back answers (see HttpServer::setResponseDelay).
     void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {});
+    // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
+    void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 
 private:
     std::unique_ptr<QThread> m_thread;

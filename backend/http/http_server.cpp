@@ -48,6 +48,19 @@ void HttpServer::setResponseDelay(std::chrono::milliseconds delay, const QString
     m_delayPrefix = pathPrefix;
 }
 
+void HttpServer::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
+{
+    std::lock_guard lock(m_delayMutex);
+    m_failMethod = method;
+    m_failPrefix = pathPrefix;
+}
+
+bool HttpServer::failsOnPurpose(const QByteArray &method, const QString &path) const
+{
+    std::lock_guard lock(m_delayMutex);
+    return !m_failMethod.isEmpty() && method == m_failMethod && path.startsWith(m_failPrefix);
+}
+
 std::chrono::milliseconds HttpServer::delayFor(const QString &path) const
 {
     std::lock_guard lock(m_delayMutex);
@@ -64,6 +77,10 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     r.query = decodeQuery(request.url().query(QUrl::FullyEncoded).toLatin1());
     r.headers = request.headers();
     r.body = request.body();
+    if (failsOnPurpose(r.method, r.path)) {
+        makeResponder(request, socket).write(QHttpServerResponder::StatusCode::ServiceUnavailable);
+        return true;
+    }
     const HttpResponse response = m_handler(r);
     if (response.later) {
         QPointer<QTcpSocket> guard(socket);

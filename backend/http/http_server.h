@@ -27,6 +27,10 @@ public:
     // empty) are sent `delay` after they are ready. The work itself is
     // already done (and committed) when the wait starts.
     void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {});
+    // Requests of that method whose path starts with `pathPrefix` are answered
+    // 503 without being handled, as a failing network or proxy would; an empty
+    // method ends it.
+    void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 
     // On the server's thread: ends every pending delay (those answers are
     // dropped) and refuses new ones; idle() tells when no request is left
@@ -40,6 +44,7 @@ protected:
 
 private:
     std::chrono::milliseconds delayFor(const QString &path) const;
+    bool failsOnPurpose(const QByteArray &method, const QString &path) const;
 
     Handler m_handler;
     QList<QEventLoop *> m_waits;
@@ -47,6 +52,8 @@ private:
     mutable std::mutex m_delayMutex;
     std::chrono::milliseconds m_delay{0};
     QString m_delayPrefix;
+    QByteArray m_failMethod;
+    QString m_failPrefix;
 };
 
 } // namespace orvek::backend

@@ -72,6 +72,11 @@ public:
     {
         m_backend.setResponseDelay(delay, pathPrefix);
     }
+    // Requests of that method ("DELETE") under the path are answered 503 unhandled; "" ends it.
+    void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {})
+    {
+        m_backend.setRequestFailure(method, pathPrefix);
+    }
 
 private:
     backend::db::Database &database();

@@ -12,22 +12,29 @@
 #include "modules/terminal/bindings/terminal_binding.h"
 #include "modules/home/bindings/home_binding.h"
 #include "modules/menu/bindings/menu_binding.h"
+#include "modules/notifications/bindings/notifications_binding.h"
 #include "modules/accountsetup/bindings/accountsetup_binding.h"
 #include "modules/delete_account/bindings/delete_account_binding.h"
+#include "modules/discountsettings/bindings/discountsettings_binding.h"
 #include "modules/execute_charts/bindings/execute_charts_binding.h"
 #include "modules/execute_report/bindings/execute_report_binding.h"
+#include "modules/feedback/bindings/feedback_binding.h"
+#include "modules/generalsettings/bindings/generalsettings_binding.h"
 #include "modules/localisation/bindings/localisation_binding.h"
 #include "modules/loyalty_history/bindings/loyalty_history_binding.h"
 #include "modules/loyalty_memberships/bindings/loyalty_memberships_binding.h"
+#include "modules/paymentsettings/bindings/payment_settings_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/register/bindings/register_binding.h"
 #include "modules/reports/bindings/reports_binding.h"
 #include "modules/resetpin/bindings/resetpin_binding.h"
+#include "modules/roles/bindings/roles_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
 #include "modules/login/bindings/login_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
 #include "modules/splash/bindings/splash_binding.h"
 #include "modules/storedetails/bindings/storedetails_binding.h"
+#include "modules/storesettings/bindings/storesettings_binding.h"
 #include "modules/taxsettings/bindings/taxsettings_binding.h"
 #include "modules/users/bindings/users_binding.h"
 #include "modules/verification/bindings/verification_binding.h"
@@ -54,7 +61,8 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/register", registerBinding, "modules/register/views/RegisterView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/products", "ProductsView"),
-        notBuiltYet("/generalsettings", "GeneralsettingsView"),
+        RouteEntry{"/generalsettings", generalsettingsBinding, "modules/generalsettings/views/GeneralsettingsView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/devices", devicesBinding, "modules/devices/views/DevicesView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/terminal", terminalBinding, "modules/terminal/views/TerminalView.qml", {}, RouteTransition::Fade},
@@ -68,10 +76,12 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/setupsuccess", setupsuccessBinding, "modules/setupsuccess/views/SetupsuccessView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/storesettings", "StoresettingsView"),
+        RouteEntry{"/storesettings", storesettingsBinding, "modules/storesettings/views/StoresettingsView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/taxsettings", taxsettingsBinding, "modules/taxsettings/views/TaxsettingsView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/discountsettings", "DiscountsettingsView"),
+        RouteEntry{"/discountsettings", discountsettingsBinding, "modules/discountsettings/views/DiscountsettingsView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/reports", reportsBinding, "modules/reports/views/ReportsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
@@ -83,11 +93,13 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/create-tax-settings", createTaxSettingsBinding,
                    "modules/taxsettings/views/CreateTaxSettingsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/billhistory", "BillhistoryView"),
-        notBuiltYet("/paymentsettings", "StorePaymentSettingsView"),
+        RouteEntry{"/paymentsettings", paymentSettingsBinding,
+                   "modules/paymentsettings/views/StorePaymentSettingsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/closecash", "ClosecashView"),
         RouteEntry{"/users", usersBinding, "modules/users/views/UsersView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/roles", "RolesView"),
-        notBuiltYet("/create-role", "CreateRoleView"),
+        RouteEntry{"/roles", rolesBinding, "modules/roles/views/RolesView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/create-role", createRoleBinding, "modules/roles/views/CreateRoleView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/create-user", createUserBinding, "modules/users/views/CreateUserView.qml", {},
                    RouteTransition::Fade},
         notBuiltYet("/cash-drawers", "CashDrawersView"),
@@ -102,9 +114,12 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
         RouteEntry{"/execute-report", executeReportBinding, "modules/execute_report/views/ExecuteReportView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/notifications", "NotificationsView"),
-        notBuiltYet("/contact-support", "ContactSupportView"),
-        notBuiltYet("/feedback", "FeedbackView"),
+        RouteEntry{"/notifications", notificationsBinding, "modules/notifications/views/NotificationsView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/contact-support", contactSupportBinding, "modules/feedback/views/ContactSupportView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/feedback", feedbackBinding, "modules/feedback/views/FeedbackView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/charts", chartsBinding, "modules/charts/views/ChartsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/print-templates", "PrintTemplatesView"),
         notBuiltYet("/create-print-template", "CreatePrintTemplateView"),

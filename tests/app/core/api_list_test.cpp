@@ -42,15 +42,12 @@ TEST_F(ApiListTest, AbsentKeysReadAsEmptyText)
     EnvConfig::install({{QStringLiteral("SUPABASE_URL"), QStringLiteral("https://api.example.com")}});
     EXPECT_EQ(ApiList::supabaseApiKey(), QString());
     EXPECT_EQ(Links::docs(), QString());
-    EXPECT_EQ(JiraAPIs::jiraProjectakey(), QString());
     EXPECT_EQ(Tamzi::logoUrl(), QString());
     EXPECT_FALSE(F::name().isEmpty());
 
-    EnvConfig::install({{QStringLiteral("JIRA_DOMIN"), QStringLiteral("shop.atlassian.net")},
-        {QStringLiteral("JIRA_PROJECT_KEY"), QStringLiteral("POS")},
+    EnvConfig::install({{QStringLiteral("DOCS_URL"), QStringLiteral("https://docs.example")},
         {QStringLiteral("SUPABASE_API_KEY"), QStringLiteral("anon")}});
-    EXPECT_EQ(JiraAPIs::jiraDomin(), QStringLiteral("shop.atlassian.net"));
-    EXPECT_EQ(JiraAPIs::jiraProjectakey(), QStringLiteral("POS"));
+    EXPECT_EQ(Links::docs(), QStringLiteral("https://docs.example"));
     EXPECT_EQ(ApiList::supabaseApiKey(), QStringLiteral("anon"));
     EXPECT_EQ(ApiList::serverAuthUrl(), QStringLiteral("/auth/v1")); // no base: callers fail in their own way
 }

@@ -1,15 +1,11 @@
 // The tax and users screens offer add, edit and delete only to members whose
 // role grants them, with real grants read from a real local backend; and each
 // screen shows its data without a QML warning.
-#include "controllers/permission_controller.h"
-#include "core/registry.h"
 #include "modules/taxsettings/controllers/create_tax_settings_controller.h"
 #include "modules/taxsettings/controllers/taxsettings_controller.h"
 #include "modules/users/controllers/create_user_controller.h"
 #include "modules/users/controllers/users_controller.h"
-#include "support/qml_view_host.h"
-#include "support/signed_in_member.h"
-#include "support/signin_seed.h"
+#include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -21,67 +17,7 @@ Q_IMPORT_QML_PLUGIN(OrvekPlugin)
 namespace orvek::test {
 namespace {
 
-class AdminButtons : public SignedInMemberFixture
-{
-protected:
-    void TearDown() override
-    {
-        host.close();
-        ControllerRegistry::instance().remove<PermissionController>();
-        SignedInMemberFixture::TearDown();
-    }
-
-    // Signs the client in as a member whose role grants exactly `granted`, and
-    // loads that member's flags.
-    void signInGranted(const std::vector<std::string> &granted)
-    {
-        const std::string role = makeRole(backend, member.storeId, granted);
-        const auto other = backend.addMember(member, role);
-        awaitTask(client->auth().setSession(QString::fromStdString(other.refreshToken)));
-        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
-        auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
-        awaitTask(permissions->fetchUserAndRole());
-    }
-
-    // The items of that name in the visual tree (list delegates are no QObject children).
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found)
-    {
-        if (item->objectName() == name)
-            found.append(item);
-        for (QQuickItem *child : item->childItems())
-            collect(child, name, found);
-    }
-
-    QList<QQuickItem *> itemsNamed(const char *name)
-    {
-        QList<QQuickItem *> found;
-        collect(host.view, QString::fromLatin1(name), found);
-        return found;
-    }
-
-    // Whether every item of that name in the view is shown (false when there is none).
-    bool shown(const char *name)
-    {
-        const auto items = itemsNamed(name);
-        if (items.isEmpty())
-            return false;
-        for (QQuickItem *item : items)
-            if (!item->isVisible())
-                return false;
-        return true;
-    }
-
-    // With ORVEK_SCREENSHOT_DIR set (a run under a real display), keeps what the
-    // screen looks like for a person to inspect.
-    void keepScreenshot(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
-        if (!folder.isEmpty())
-            host.window.grabWindow().save(folder + u'/' + name + QStringLiteral(".png"));
-    }
-
-    QmlViewHost host;
-};
+using AdminButtons = AdminViewFixture;
 
 struct Case
 {
@@ -114,7 +50,6 @@ TEST_F(AdminButtons, Taxes)
         EXPECT_EQ(shown("deleteTaxButton"), c.remove);
         keepScreenshot(QStringLiteral("taxes-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
-        ControllerRegistry::instance().remove<PermissionController>();
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
@@ -140,7 +75,6 @@ TEST_F(AdminButtons, Users)
         EXPECT_EQ(shown("deleteUserButton"), c.remove);
         keepScreenshot(QStringLiteral("users-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
-        ControllerRegistry::instance().remove<PermissionController>();
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "helpers/exceptions/permission_refusal.h"
 
 #include "core/messenger.h"
+#include "helpers/exceptions/service_failure.h"
 #include "platform/backend_client/backend_exceptions.h"
 
 namespace orvek {
@@ -33,6 +34,14 @@ bool showPermissionRefusal(const std::exception &error)
     if (message)
         Messenger::instance().toast(*message, Messenger::Error);
     return message.has_value();
+}
+
+void showRefusalOrReport(const QString &operation, const std::exception &error)
+{
+    if (showPermissionRefusal(error))
+        logServiceFailure(operation, error);
+    else
+        reportServiceFailure(operation, error);
 }
 
 } // namespace orvek

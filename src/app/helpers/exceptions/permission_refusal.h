@@ -14,4 +14,8 @@ std::optional<QString> permissionRefusal(const std::exception &error);
 // Shows that message as an error toast; true when the failure was such a refusal.
 bool showPermissionRefusal(const std::exception &error);
 
+// A failed write: a refusal for want of a right is shown and only logged (no
+// fault); anything else is reported under the operation's name.
+void showRefusalOrReport(const QString &operation, const std::exception &error);
+
 } // namespace orvek

@@ -35,11 +35,6 @@ QString Links::termsOfService() { return env("TERMS_OF_SERVICE_URL"); }
 QString Links::docs() { return env("DOCS_URL"); }
 QString Links::support() { return env("SUPPORT_URL"); }
 
-QString JiraAPIs::jiraDomin() { return env("JIRA_DOMIN"); }
-QString JiraAPIs::jiraEmail() { return env("JIRA_EMAIL"); }
-QString JiraAPIs::jiraToken() { return env("JIRA_TOKEN"); }
-QString JiraAPIs::jiraProjectakey() { return env("JIRA_PROJECT_KEY"); }
-
 QString OrvekInvoice::orvekInvoiceUrl() { return env("ORVEK_INVOICE_URL"); }
 QString OrvekInvoice::orvekInvoiceLogoUrl() { return env("ORVEK_INVOICE_LOGO_URL"); }
 QString Tamzi::website() { return env("TAMZI_WEBSITE_URL"); }

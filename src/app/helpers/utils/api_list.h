@@ -24,14 +24,6 @@ struct Links
     static QString support();
 };
 
-struct JiraAPIs
-{
-    static QString jiraDomin();
-    static QString jiraEmail();
-    static QString jiraToken();
-    static QString jiraProjectakey();
-};
-
 struct OrvekInvoice
 {
     static QString orvekInvoiceUrl();

@@ -8,6 +8,8 @@ import Orvek
 ToolBar {
     id: bar
     property string title: ""
+    // What the screen is left with (the caller reloads on true).
+    property var popResult: undefined
 
     Material.background: Theme.screenBackground
     Material.foreground: Theme.text
@@ -18,7 +20,7 @@ ToolBar {
         ToolButton {
             objectName: "backButton"
             contentItem: AppIcon { name: "back"; color: Theme.text }
-            onClicked: Router.pop()
+            onClicked: Router.pop(bar.popResult)
         }
         Label {
             objectName: "screenTitle"

@@ -4,7 +4,9 @@ namespace orvek {
 
 bool StoreRolesModel::isDefaultRole() const
 {
-    if (authRoleId && !authRoleId->isEmpty())
+    // The role editor saves a role with its own id as "auth_role_id": that binds it
+    // to nothing.
+    if (authRoleId && !authRoleId->isEmpty() && authRoleId != id)
         return true;
     return code == QStringLiteral("owner") || code == QStringLiteral("cashier");
 }

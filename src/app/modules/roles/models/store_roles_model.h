@@ -30,7 +30,8 @@ public:
     QString nameText() const { return name.value_or(QString()); }
     // A "Default role" is one every store starts with: made by the store's
     // onboarding (codes "owner" and "cashier") or bound to a platform role
-    // ("auth_role_id"). Every other role is a "Custom role" the store made.
+    // ("auth_role_id" naming another role than itself: the editor saves a role with
+    // its own id there). Every other role is a "Custom role" the store made.
     bool isDefaultRole() const;
 
     static StoreRolesModel fromJson(const Json &json);

@@ -1,10 +1,31 @@
 #include "modules/roles/services/role_services.h"
 
+#include "helpers/exceptions/permission_refusal.h"
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
+
+namespace {
+
+// A write the member's role does not allow is shown as the backend words it and
+// only logged; any other failure is reported.
+void reportRoleWriteFailure(const QString &operation, const QString &logPrefix, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        if (showPermissionRefusal(error)) {
+            qCWarning(lcServices).noquote() << logPrefix + failureText(failure);
+            return;
+        }
+    } catch (...) {
+    }
+    reportServiceFailure(operation, logPrefix + failureText(failure), failure);
+}
+
+} // namespace
 
 RoleServices::RoleServices(BackendClient *client) : client_(client) {}
 
@@ -62,6 +83,79 @@ QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles
     reportServiceFailure(QString::fromLatin1("fetchStoreRoles"),
                          QString::fromLatin1("Error fetching store roles: ") + failureText(failure), failure);
     co_return std::nullopt;
+}
+
+QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString code, QString description, QString id,
+                                                  QString name, QStringList permissionIds)
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        Json row = Json::object();
+        if (!id.isEmpty())
+            row["id"] = id.toStdString();
+        row["store_id"] = storeId.toStdString();
+        if (!authRoleId.isEmpty())
+            row["auth_role_id"] = authRoleId.toStdString();
+        row["code"] = code.toStdString();
+        row["name"] = name.toStdString();
+        row["description"] = description.toStdString();
+        QueryBuilder saveRole = client().from(QString::fromLatin1("store_roles"));
+        saveRole.upsert(row).select().single();
+        auto savedRole = saveRole.execute();
+        const Json saved = co_await savedRole;
+        const QString roleId = StoreRolesModel::fromJson(saved).idText();
+
+        if (!permissionIds.isEmpty()) {
+            Json grants = Json::array();
+            for (const QString &permissionId : permissionIds)
+                grants.push_back({{"store_role_id", roleId.toStdString()},
+                                  {"permission_id", permissionId.toStdString()},
+                                  {"allowed", true}});
+            QueryBuilder grant = client().from(QString::fromLatin1("store_role_permissions"));
+            grant.upsert(grants);
+            auto granted = grant.execute();
+            co_await granted;
+        }
+        QueryBuilder revoke = client().from(QString::fromLatin1("store_role_permissions"));
+        revoke.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+        if (!permissionIds.isEmpty()) {
+            std::vector<FilterValue> kept;
+            for (const QString &permissionId : permissionIds)
+                kept.emplace_back(permissionId);
+            revoke.filter(Filter::negate(Filter::in(QString::fromLatin1("permission_id"), kept)));
+        }
+        auto revoked = revoke.execute();
+        co_await revoked;
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportRoleWriteFailure(QString::fromLatin1("updateToStoreRole"), QString::fromLatin1("Error updating role: "), failure);
+    co_return false;
+}
+
+QCoro::Task<bool> RoleServices::deleteStoreRole(QString roleId)
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        QueryBuilder grants = client().from(QString::fromLatin1("store_role_permissions"));
+        grants.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+        auto grantsGone = grants.execute();
+        co_await grantsGone;
+        QueryBuilder role = client().from(QString::fromLatin1("store_roles"));
+        role.delete_().eq(QString::fromLatin1("id"), roleId).eq(QString::fromLatin1("store_id"), storeId);
+        auto roleGone = role.execute();
+        co_await roleGone;
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportRoleWriteFailure(QString::fromLatin1("deleteStoreRole"), QString::fromLatin1("Error deleting role: "), failure);
+    co_return false;
 }
 
 } // namespace orvek

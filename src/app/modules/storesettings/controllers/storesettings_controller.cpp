@@ -1,5 +1,8 @@
 #include "modules/storesettings/controllers/storesettings_controller.h"
 
+#include "controllers/billing_mode_controller.h"
+#include "core/registry.h"
+#include "core/router.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -14,6 +17,63 @@ namespace orvek {
 StoresettingsController::StoresettingsController(QObject *parent)
     : Controller(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance()))
 {
+    connect(&imagePicker_, &ImagePicker::picked, this, &StoresettingsController::setLogo);
+}
+
+void StoresettingsController::openEditor()
+{
+    Router::instance().pushPage(QStringLiteral("modules/storesettings/views/StoreEditView.qml"),
+                                {{QStringLiteral("controller"), QVariant::fromValue(this)}});
+}
+
+namespace {
+
+QCoro::Task<> switchBillingMode(bool standard, bool enabled)
+{
+    auto *modes = ControllerRegistry::instance().find<BillingModeController>();
+    if (!modes)
+        co_return;
+    try {
+        auto change = standard ? modes->setStandardBillingEnabled(enabled) : modes->setExtraRestaurantBillingEnabled(enabled);
+        co_await change;
+    } catch (const std::exception &error) {
+        qCWarning(lcStoreSettingsController).noquote() << "Error saving billing mode: " + QString::fromUtf8(error.what());
+    }
+}
+
+} // namespace
+
+void StoresettingsController::setStandardMode(bool enabled)
+{
+    switchBillingMode(true, enabled);
+}
+
+void StoresettingsController::setRestaurantMode(bool enabled)
+{
+    switchBillingMode(false, enabled);
+}
+
+QString StoresettingsController::storeName() const
+{
+    if (storeDetails_ && storeDetails_->store)
+        return storeDetails_->store->name.value_or(QString());
+    return {};
+}
+
+QVariantMap StoresettingsController::storeCard() const
+{
+    if (!storeSettings_)
+        return {};
+    using storesettings::Metadata;
+    const StoreSettingsModel &row = *storeSettings_;
+    return {{QStringLiteral("address"), row.address.value_or(QString())},
+            {QStringLiteral("phone"), row.phone.value_or(QString())},
+            {QStringLiteral("email"), row.emailText()},
+            {QStringLiteral("website"), row.metadataText(&Metadata::website)},
+            {QStringLiteral("merchantName"), row.metadataText(&Metadata::merchantName)},
+            {QStringLiteral("upiId"), row.metadataText(&Metadata::upiId)},
+            {QStringLiteral("taxId"), row.taxId.value_or(QString())},
+            {QStringLiteral("logoUrl"), row.metadataText(&Metadata::logo)}};
 }
 
 StoresettingsController::~StoresettingsController() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/controller.h"
+#include "helpers/image/image_sources.h"
 #include "modules/storedetails/models/store_model.h"
 #include "modules/storesettings/models/store_settings_model.h"
 #include "modules/storesettings/services/storesettings_service.h"
 
 #include <QJSValue>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -32,6 +34,11 @@ class StoresettingsController : public Controller
     Q_PROPERTY(QString taxId MEMBER taxId_ NOTIFY fieldsChanged)
     Q_PROPERTY(QString merchantName MEMBER merchantName_ NOTIFY fieldsChanged)
     Q_PROPERTY(QString upiId MEMBER upiId_ NOTIFY fieldsChanged)
+    // What the settings screen's cards show, as stored (not as typed in the form).
+    Q_PROPERTY(QString storeName READ storeName NOTIFY storeDetailsChanged)
+    Q_PROPERTY(QVariantMap storeCard READ storeCard NOTIFY storeSettingsChanged)
+    // Gallery and camera for a new logo; a picked picture becomes `logo`.
+    Q_PROPERTY(ImagePicker *imagePicker READ imagePicker CONSTANT)
 public:
     explicit StoresettingsController(QObject *parent = nullptr);
     ~StoresettingsController() override;
@@ -45,6 +52,11 @@ public:
     const std::optional<StoreSettingsModel> &storeSettings() const { return storeSettings_; }
     const std::optional<QString> &logo() const { return logo_; }
     QString logoText() const { return logo_.value_or(QString()); }
+    QString storeName() const;
+    // "address", "phone", "email", "website", "merchantName", "upiId", "taxId" and
+    // "logoUrl" of the stored row; "" for what is missing.
+    QVariantMap storeCard() const;
+    ImagePicker *imagePicker() { return &imagePicker_; }
     // A picked image's local path, or a network address.
     Q_INVOKABLE void setLogo(const QString &logo);
 
@@ -54,6 +66,11 @@ public:
     QCoro::Task<bool> updateStoreSettings();
     QCoro::Task<> uploadStoreImage(QString filePath);
     Q_INVOKABLE void save() { saveStore(); }
+    // Pushes the edit screen over the settings screen, on this controller.
+    Q_INVOKABLE void openEditor();
+    // The billing-mode check boxes: BillingModeController keeps one mode on.
+    Q_INVOKABLE void setStandardMode(bool enabled);
+    Q_INVOKABLE void setRestaurantMode(bool enabled);
 
     // The edit form registers its validation while it is on screen; without one,
     // saving does nothing.
@@ -80,6 +97,7 @@ private:
     void setLoading(bool loading);
 
     std::unique_ptr<StoresettingsService> service_;
+    ImagePicker imagePicker_;
     FormValidator validator_;
     bool isSaving_ = false;
     bool isLoading_ = false;

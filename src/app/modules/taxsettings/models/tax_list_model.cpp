@@ -4,24 +4,9 @@
 
 namespace orvek {
 
-void TaxListModel::setTaxes(QList<TaxsettingsModel> taxes)
-{
-    const bool countChanges = taxes.size() != taxes_.size();
-    beginResetModel();
-    taxes_ = std::move(taxes);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int TaxListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(taxes_.size());
-}
-
 QVariant TaxListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRecordRow(index))
         return {};
     const TaxsettingsModel &tax = taxes_.at(index.row());
     switch (role) {

@@ -109,10 +109,7 @@ QCoro::Task<bool> TaxsettingsService::deleteTax(QString id) const
         auto written = withAuthRetry<Json>(operation, remove);
         co_await written;
     } catch (const std::exception &error) {
-        if (showPermissionRefusal(error))
-            logServiceFailure(operation, error);
-        else
-            reportServiceFailure(operation, error);
+        showRefusalOrReport(operation, error);
         co_return false;
     }
     co_return true;

@@ -13,21 +13,8 @@ Page {
     readonly property bool editing: controller ? controller.isEditing : false
     readonly property bool saving: controller ? controller.isSaving : false
 
-    header: ToolBar {
-        ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
-            onClicked: Router.pop(false)
-        }
-        Label {
-            anchors.centerIn: parent
-            text: page.editing ? "Update Tax" : "Create Tax"
-            font.bold: true
-            font.pixelSize: 18
-        }
-    }
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: page.editing ? "Update Tax" : "Create Tax"; popResult: false }
 
     ColumnLayout {
         anchors.fill: parent

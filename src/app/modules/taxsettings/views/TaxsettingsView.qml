@@ -20,21 +20,8 @@ Page {
     readonly property bool canEdit: flags["tax.settings.edit"] === true
     readonly property bool canDelete: flags["tax.settings.delete"] === true
 
-    header: ToolBar {
-        ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
-            onClicked: Router.pop()
-        }
-        Label {
-            anchors.centerIn: parent
-            text: "Tax Settings"
-            font.bold: true
-            font.pixelSize: 18
-        }
-    }
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: "Tax Settings" }
 
     RoundButton {
         objectName: "addTaxButton"

@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 #include "core/router.h"
+#include "modules/roles/bindings/roles_binding.h"
 #include "modules/users/controllers/create_user_controller.h"
 #include "modules/users/controllers/users_controller.h"
 #include "platform/backend_client/backend_client.h"
@@ -13,6 +14,7 @@ QObject *usersBinding()
     auto &registry = ControllerRegistry::instance();
     registry.lazyPut<UsersController>(
         [] { return new UsersController(UserService(BackendClient::instance()), RoleServices()); });
+    registerRolesController(); // the Roles tab
     return registry.find<UsersController>();
 }
 

@@ -19,21 +19,8 @@ Page {
         font.pixelSize: 12
     }
 
-    header: ToolBar {
-        ToolButton {
-            objectName: "backButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
-            onClicked: Router.pop(true)
-        }
-        Label {
-            anchors.centerIn: parent
-            text: page.editing ? "Update User" : "Create User"
-            font.bold: true
-            font.pixelSize: 18
-        }
-    }
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: page.editing ? "Update User" : "Create User"; popResult: true }
 
     ScrollView {
         id: scroll
@@ -77,9 +64,11 @@ Page {
                     visible: !page.editing
                     Layout.fillWidth: true
                     spacing: 12
+                    // Top-aligned: a message under one field must not shift the other.
                     ColumnLayout {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         TextField {
                             objectName: "pinField"
                             Layout.fillWidth: true
@@ -95,6 +84,7 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
                         TextField {
                             objectName: "confirmPinField"
                             Layout.fillWidth: true

@@ -14,7 +14,8 @@ Page {
     // finished leaving the screen.
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property int userCount: controller ? controller.users.count : 0
-    readonly property int roleCount: controller ? controller.roles.count : 0
+    // Registered with this screen by its binding.
+    readonly property RolesController rolesController: Registry.find("RolesController")
     readonly property QtObject permissions: Registry.find("PermissionController")
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["users.create"] === true
@@ -23,21 +24,10 @@ Page {
 
     header: ColumnLayout {
         spacing: 0
-        ToolBar {
+        CentredTitleBar {
             Layout.fillWidth: true
-            ToolButton {
-                objectName: "backButton"
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                contentItem: AppIcon { name: "back"; color: page.Material.foreground }
-                onClicked: Router.pop(true)
-            }
-            Label {
-                anchors.centerIn: parent
-                text: "Users & Roles"
-                font.bold: true
-                font.pixelSize: 18
-            }
+            title: "Users & Roles"
+            popResult: true
         }
         TabBar {
             id: tabs
@@ -110,35 +100,10 @@ Page {
             }
         }
 
-        Item {
-            Label {
-                visible: !page.isLoading && page.roleCount === 0
-                anchors.centerIn: parent
-                text: "No roles available"
-            }
-            ListView {
-                objectName: "roleList"
-                anchors.fill: parent
-                clip: true
-                spacing: 8
-                model: page.controller ? page.controller.roles : null
-                delegate: ItemDelegate {
-                    id: roleRow
-                    required property string name
-                    required property string description
-                    required property bool isDefault
-                    width: ListView.view.width
-                    contentItem: ColumnLayout {
-                        spacing: 2
-                        Label { text: roleRow.name; font.weight: Font.DemiBold }
-                        Label {
-                            text: roleRow.description.length > 0 ? roleRow.description
-                                                                 : (roleRow.isDefault ? "Default role" : "Custom role")
-                            opacity: 0.7
-                        }
-                    }
-                }
-            }
+        RolesView {
+            objectName: "rolesTab"
+            controller: page.rolesController
+            showTitleBar: false
         }
     }
 }

@@ -1,0 +1,24 @@
+#include "helpers/files/file_picker.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <qcoro/qcorosignal.h>
+
+namespace orvek {
+
+QCoro::Task<std::optional<QString>> DialogFilePicker::pickOne()
+{
+    // Opened without blocking: the event loop (and every call in flight) goes on
+    // while the member chooses.
+    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("Choose a file"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+    auto finished = qCoro(dialog.data(), &QDialog::finished);
+    const int result = co_await finished;
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().constFirst();
+}
+
+} // namespace orvek

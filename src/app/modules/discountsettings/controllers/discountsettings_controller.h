@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/controller.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace orvek {
+
+// The discount settings screen has nothing to hold or load yet.
+class DiscountsettingsController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by DiscountsettingsBinding")
+public:
+    using Controller::Controller;
+};
+
+} // namespace orvek

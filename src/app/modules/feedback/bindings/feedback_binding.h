@@ -1,0 +1,10 @@
+#pragma once
+
+class QObject;
+
+namespace orvek {
+
+QObject *feedbackBinding();
+QObject *contactSupportBinding();
+
+} // namespace orvek

@@ -1,0 +1,7 @@
+import QtQuick
+import Orvek
+
+NoticeScreen {
+    required property ContactSupportController controller
+    title: "Contact"
+}

@@ -1,0 +1,15 @@
+#include "modules/notifications/bindings/notifications_binding.h"
+
+#include "core/registry.h"
+#include "modules/notifications/controllers/notifications_controller.h"
+
+namespace orvek {
+
+QObject *notificationsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<NotificationsController>([] { return new NotificationsController; });
+    return registry.find<NotificationsController>();
+}
+
+} // namespace orvek

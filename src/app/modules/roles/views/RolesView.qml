@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The store's roles. As the users screen's Roles tab it has no title bar of its
+// own; on its own route it has one. Viewing, adding, editing and deleting follow
+// the member's rights, read live.
+Page {
+    id: page
+
+    required property RolesController controller
+    property bool showTitleBar: true
+    readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property int roleCount: controller ? controller.roles.count : 0
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property bool canView: flags["roles.view"] === true
+    readonly property bool canCreate: flags["roles.create"] === true
+    readonly property bool canEdit: flags["roles.edit"] === true
+    readonly property bool canDelete: flags["roles.delete"] === true
+
+    background: Rectangle { color: page.showTitleBar ? Theme.screenBackground : "transparent" }
+    header: CentredTitleBar { title: "Roles"; visible: page.showTitleBar }
+
+    RoundButton {
+        objectName: "addRoleButton"
+        z: 2
+        visible: page.canCreate
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 56
+        height: 56
+        highlighted: true
+        ToolTip.visible: hovered
+        ToolTip.text: "Add Role"
+        contentItem: AppIcon { name: "plus"; color: "white" }
+        onClicked: page.controller.openEditor(-1)
+    }
+
+    Item {
+        anchors.fill: parent
+        anchors.margins: page.showTitleBar ? 16 : 0
+
+        Label {
+            objectName: "noRolePermission"
+            visible: !page.canView
+            anchors.centerIn: parent
+            text: "You do not have permission to view roles."
+        }
+        Column {
+            visible: page.canView && page.isLoading
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 8
+            Repeater {
+                model: 5
+                ShimmerCard { boxHeight: 60 }
+            }
+        }
+        Label {
+            visible: page.canView && !page.isLoading && page.roleCount === 0
+            anchors.centerIn: parent
+            text: "No roles available."
+        }
+        ListView {
+            objectName: "roleList"
+            visible: page.canView && !page.isLoading && page.roleCount > 0
+            anchors.fill: parent
+            clip: true
+            spacing: 8
+            bottomMargin: 88
+            model: page.controller ? page.controller.roles : null
+            // Pull down past the top to reload.
+            onDragEnded: if (contentY < -80 && page.controller) page.controller.refresh()
+            delegate: RoleCard {
+                required property int index
+                required property string name
+                required property string description
+                width: ListView.view.width
+                roleName: name.length > 0 ? name : "No Name"
+                roleDescription: description.length > 0 ? description : "No Description"
+                canEdit: page.canEdit // qmllint disable unqualified
+                canDelete: page.canDelete // qmllint disable unqualified
+                onEditRequested: page.controller.openEditor(index) // qmllint disable unqualified
+                onDeleteRequested: page.controller.confirmDelete(index) // qmllint disable unqualified
+            }
+        }
+    }
+}

@@ -1,0 +1,203 @@
+// The payment methods, roles, store settings and feedback screens against a real
+// local backend: what each member sees by the rights of their role, the sheets,
+// and no QML warning.
+#include "controllers/billing_mode_controller.h"
+#include "modules/feedback/controllers/feedback_controller.h"
+#include "modules/paymentsettings/controllers/store_payment_settings_controller.h"
+#include "modules/roles/controllers/create_role_controller.h"
+#include "modules/roles/controllers/roles_controller.h"
+#include "modules/storesettings/controllers/storesettings_controller.h"
+#include "ui/storeadmin/admin_view_fixture.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+
+namespace orvek::test {
+namespace {
+
+class AdminScreens : public AdminViewFixture
+{
+protected:
+    bool show(const char *file, QObject *controller)
+    {
+        const bool ok = host.show(QString::fromLatin1(file), {{"controller", QVariant::fromValue(controller)}});
+        EXPECT_TRUE(ok) << host.error.toStdString();
+        host.settle();
+        return ok;
+    }
+};
+
+const std::string cashId = "7d1c0a5e-0001-4c1a-9b1e-00000000c001";
+const std::string upiId = "7d1c0a5e-0003-4c1a-9b1e-00000000c003";
+
+struct Rights
+{
+    const char *what;
+    std::vector<std::string> granted;
+    bool add, details, remove;
+};
+
+TEST_F(AdminScreens, PaymentMethods)
+{
+    insert("store_payment_methods", Json::array({{{"method_id", cashId}, {"display_order", 0}},
+                                                 {{"method_id", upiId}, {"display_order", 1}}}));
+    const Rights cases[] = {
+        {"view only", {"store.payment_method.view"}, false, false, false},
+        {"create", {"store.payment_method.view", "store.payment_method.create"}, true, false, false},
+        {"edit", {"store.payment_method.view", "store.payment_method.edit"}, false, true, false},
+        {"everything",
+         {"store.payment_method.view", "store.payment_method.create", "store.payment_method.edit",
+          "store.payment_method.delete"},
+         true, true, true},
+    };
+    for (const Rights &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        StorePaymentSettingsController controller{StorePaymentMethodServices(*client)};
+        awaitTask(controller.fetchPaymentMethods());
+        ASSERT_TRUE(show("modules/paymentsettings/views/StorePaymentSettingsView.qml", &controller));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("paymentMethodLabel").size() == 2; }));
+        EXPECT_EQ(shown("addPaymentMethodButton"), c.add);
+        EXPECT_EQ(shown("detailsMark"), c.details);
+        EXPECT_TRUE(shown("gripMark")) << "any member may drag";
+        if (c.details) {
+            QObject *page = host.view;
+            QMetaObject::invokeMethod(page, "openDetails", Q_ARG(QVariant, QString::fromStdString(upiId)),
+                                      Q_ARG(QVariant, QStringLiteral("UPI")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown("allowSales"); }));
+            EXPECT_EQ(shown("removeButton"), c.remove);
+            EXPECT_EQ(shown("closeButton"), !c.remove);
+            keepScreenshot(QStringLiteral("payment-methods-details-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        } else {
+            keepScreenshot(QStringLiteral("payment-methods-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        }
+        host.close();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(AdminScreens, Roles)
+{
+    const Rights cases[] = {
+        {"create without view", {"roles.create"}, true, false, false},
+        {"view only", {"roles.view"}, false, false, false},
+        {"edit and delete", {"roles.view", "roles.edit", "roles.delete"}, false, true, true},
+    };
+    for (const Rights &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        RolesController controller{RoleServices(client)};
+        awaitTask(controller.fetchRoles());
+        ASSERT_TRUE(show("modules/roles/views/RolesView.qml", &controller));
+        const bool canView = std::find(c.granted.cbegin(), c.granted.cend(), "roles.view") != c.granted.cend();
+        EXPECT_EQ(shown("noRolePermission"), !canView);
+        if (canView)
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("roleName").isEmpty(); }));
+        EXPECT_EQ(shown("addRoleButton"), c.add);
+        EXPECT_EQ(shown("editRoleButton"), c.details);
+        EXPECT_EQ(shown("deleteRoleButton"), c.remove);
+        keepScreenshot(QStringLiteral("roles-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        host.close();
+    }
+
+    CreateRoleController editor{RoleServices(client)};
+    awaitTask(editor.load());
+    editor.setSearchText(QStringLiteral("tax"));
+    editor.selectAllFiltered(true);
+    editor.validate();
+    ASSERT_TRUE(show("modules/roles/views/CreateRoleView.qml", &editor));
+    EXPECT_TRUE(shown("nameError"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("permissionList").isEmpty(); }));
+    keepScreenshot(QStringLiteral("role-editor"));
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(AdminScreens, StoreSettings)
+{
+    auto &registry = ControllerRegistry::instance();
+    const bool ownModes = !registry.isRegistered<BillingModeController>();
+    if (ownModes)
+        registry.put(new BillingModeController, true);
+    struct Case
+    {
+        const char *what;
+        std::vector<std::string> granted;
+        bool edit, warning, deleteTransactions, deleteAccount;
+    };
+    const Case cases[] = {
+        {"view only", {"store.settings.view"}, false, false, false, false},
+        {"edit", {"store.settings.view", "store.settings.edit"}, true, false, false, false},
+        {"account only", {"store.settings.view", "store.account.delete"}, false, false, false, true},
+        {"both deletes", {"store.settings.view", "store.account.delete", "store.transactions.delete"}, false, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        StoresettingsController controller;
+        awaitTask(controller.fetchStore());
+        awaitTask(controller.fetchStoreSettings());
+        ASSERT_TRUE(show("modules/storesettings/views/StoresettingsView.qml", &controller));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storeName"); }));
+        EXPECT_EQ(shown("updateProfileButton"), c.edit);
+        EXPECT_EQ(shown("updateInfoButton"), c.edit);
+        EXPECT_EQ(shown("deleteWarning"), c.warning);
+        EXPECT_EQ(shown("deleteTransactionsButton"), c.deleteTransactions);
+        EXPECT_EQ(shown("deleteAccountButton"), c.deleteAccount);
+        keepScreenshot(QStringLiteral("store-settings-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+        host.close();
+    }
+
+    StoresettingsController editing;
+    awaitTask(editing.fetchStore());
+    awaitTask(editing.fetchStoreSettings());
+    editing.setProperty("name", QStringLiteral("Ab"));
+    editing.setProperty("address", QStringLiteral("MG Road"));
+    editing.setProperty("upiId", QStringLiteral("a@bank"));
+    ASSERT_TRUE(show("modules/storesettings/views/StoreEditView.qml", &editing));
+    awaitTask(editing.saveStore()); // the form's checks refuse it: nothing is sent
+    host.settle();
+    EXPECT_TRUE(shown("nameError"));
+    EXPECT_TRUE(shown("upiIdError"));
+    EXPECT_FALSE(shown("addressError"));
+    keepScreenshot(QStringLiteral("store-edit"));
+    host.close();
+    if (ownModes)
+        registry.remove<BillingModeController>();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(AdminScreens, Feedback)
+{
+    FeedbackController controller{FeedbackService(*client), nullptr};
+    ASSERT_TRUE(show("modules/feedback/views/FeedbackView.qml", &controller));
+    EXPECT_TRUE(shown("attachBox"));
+    EXPECT_FALSE(shown("attachmentCard"));
+    awaitTask(controller.submit());
+    host.settle();
+    EXPECT_TRUE(shown("descriptionError"));
+    keepScreenshot(QStringLiteral("feedback-empty"));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("receipt-photo.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+    controller.setDescription(QStringLiteral("The receipt printer cuts the last line."));
+    ASSERT_TRUE(controller.attach(file.fileName()));
+    host.settle();
+    EXPECT_FALSE(shown("attachBox"));
+    EXPECT_TRUE(shown("attachmentCard"));
+    keepScreenshot(QStringLiteral("feedback-attached"));
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
