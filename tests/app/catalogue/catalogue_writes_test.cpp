@@ -77,7 +77,7 @@ TEST_F(CatalogueWrites, RefusalsAnswerTheFieldTheEditorShows)
 {
     // A category of another store: the product would name a row it cannot see.
     const auto neighbour = backend.createStoreWithMember("Next Door");
-    const std::string foreign = schema::newUuid();
+    const std::string foreign = backend::schema::newUuid();
     backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Theirs')", {foreign, neighbour.storeId});
 
     CategoriesServices categories(*client);
@@ -399,7 +399,7 @@ TEST_F(CatalogueWrites, NextCategoryBarcodeNumbersFromTheStoresBarcodes)
     const QString store = QString::fromStdString(member.storeId);
     const auto neighbour = backend.createStoreWithMember("Next Door");
     backend.sql("INSERT INTO products (id, store_id, name, barcode) VALUES (?, ?, 'Theirs', 'DR00050')",
-                {schema::newUuid(), neighbour.storeId});
+                {backend::schema::newUuid(), neighbour.storeId});
     struct Case
     {
         const char *what;
@@ -416,17 +416,17 @@ TEST_F(CatalogueWrites, NextCategoryBarcodeNumbersFromTheStoresBarcodes)
         SCOPED_TRACE(c.what);
         for (const char *barcode : c.barcodes)
             backend.sql("INSERT INTO products (id, store_id, name, barcode) VALUES (?, ?, ?, ?)",
-                        {schema::newUuid(), member.storeId, std::string("P ") + barcode, barcode});
+                        {backend::schema::newUuid(), member.storeId, std::string("P ") + barcode, barcode});
         const NextCategoryBarcodeModel next = awaitTask(products.getNextCategoryBarcode(c.category, store));
         EXPECT_EQ(next.barcode.value_or(QString()), QString::fromLatin1(c.expected));
         EXPECT_EQ(next.categoryId.value_or(QString()), c.category);
     }
-    const std::string theirs = schema::newUuid();
+    const std::string theirs = backend::schema::newUuid();
     backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Theirs')", {theirs, neighbour.storeId});
     EXPECT_EQ(failureOf<PostgrestException>(products.getNextCategoryBarcode(QString::fromStdString(theirs), store)).status(),
               404);
     EXPECT_EQ(failureOf<PostgrestException>(
-                  products.getNextCategoryBarcode(QString::fromStdString(schema::newUuid()), store))
+                  products.getNextCategoryBarcode(QString::fromStdString(backend::schema::newUuid()), store))
                   .status(),
               404);
     EXPECT_EQ(failureOf<PostgrestException>(
