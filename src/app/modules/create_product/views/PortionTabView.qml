@@ -106,7 +106,6 @@ Item {
                                         Material.accent: tab.revision >= 0 && gridRow.shown
                                                          && tab.controller.cellHasError(gridRow.portionId, gridRow.listId)
                                                          ? "#d32f2f" : tab.Material.accent
-                                        Material.foreground: Material.accent === "#d32f2f" ? "#d32f2f" : tab.Material.foreground
                                         onTextEdited: tab.controller.typeCell(gridRow.portionId, gridRow.listId, false, text)
                                     }
                                     TextField {
@@ -133,7 +132,7 @@ Item {
         }
     }
 
-    SelectionSheet {
+    ProductSelectionSheet {
         id: portionSheet
         parent: Overlay.overlay
         items: tab.controller?.portionOptions ?? []

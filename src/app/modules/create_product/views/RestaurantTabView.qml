@@ -79,7 +79,7 @@ Item {
                                         checked: printerRow.modelData.mapped
                                         onClicked: tab.controller.togglePrinterSelection(printerRow.modelData.number)
                                     }
-                                    Label { Layout.preferredWidth: 32; text: printerRow.modelData.number }
+                                    Label { Layout.preferredWidth: 32; text: String(printerRow.modelData.number) }
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 0

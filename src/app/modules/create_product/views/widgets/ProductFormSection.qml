@@ -25,7 +25,7 @@ ColumnLayout {
         objectName: "barcodeField"
         Layout.fillWidth: true
         label: "Barcode"
-        required: true
+        mandatory: true
         text: form.controller?.barcode ?? ""
         error: (form.controller?.barcodeError ?? "") || (form.errors.barcode ?? "")
         onEdited: text => form.controller.barcode = text
@@ -34,7 +34,7 @@ ColumnLayout {
         objectName: "nameField"
         Layout.fillWidth: true
         label: "Product Name"
-        required: true
+        mandatory: true
         text: form.controller?.name ?? ""
         error: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
         onEdited: text => form.controller.name = text
@@ -52,7 +52,7 @@ ColumnLayout {
         objectName: "priceField"
         Layout.fillWidth: true
         label: "Price"
-        required: true
+        mandatory: true
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: form.controller?.priceText ?? ""
         error: form.errors.price ?? ""
@@ -78,14 +78,14 @@ ColumnLayout {
         controller: form.controller
     }
 
-    SelectionSheet {
+    ProductSelectionSheet {
         id: categorySheet
         parent: Overlay.overlay
         hint: "Search category..."
         items: form.controller?.categoryOptions ?? []
         onChosen: item => form.controller.selectCategory(item.id)
     }
-    SelectionSheet {
+    ProductSelectionSheet {
         id: taxSheet
         parent: Overlay.overlay
         hint: "Search tax..."

@@ -8,7 +8,7 @@ ColumnLayout {
     id: field
 
     property string label: ""
-    property bool required: false
+    property bool mandatory: false
     property string text: ""
     property string error: ""
     property int inputMethodHints: Qt.ImhNone
@@ -19,10 +19,14 @@ ColumnLayout {
 
     spacing: 2
 
+    Label {
+        text: field.label + (field.mandatory ? " *" : "")
+        font.weight: Font.DemiBold
+    }
     TextField {
         objectName: field.objectName + "Input"
         Layout.fillWidth: true
-        placeholderText: field.label + (field.required ? " *" : "")
+        placeholderText: field.placeholder
         text: field.text
         readOnly: field.readOnly
         inputMethodHints: field.inputMethodHints
