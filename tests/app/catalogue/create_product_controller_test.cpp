@@ -318,7 +318,10 @@ TEST_F(ProductEditor, APictureFromTheCameraIsUploadedOnSave)
     const auto url = stored("Tea").imageUrl;
     ASSERT_TRUE(url);
     EXPECT_TRUE(url->endsWith("-tea.png"));
-    EXPECT_TRUE(CreateProductController::isStoredImageUrl(*url));
+    // What the editor takes for a stored picture and what for a file to upload.
+    EXPECT_TRUE(CreateProductController::isStoredImageUrl("https://cdn.example.com/p/tea.png"));
+    EXPECT_FALSE(CreateProductController::isStoredImageUrl("/tmp/tea.png"));
+    EXPECT_FALSE(CreateProductController::isStoredImageUrl("file:///tmp/tea.png"));
     auto without = open({}, std::nullopt);
     EXPECT_FALSE(without->hasCamera());
 }
