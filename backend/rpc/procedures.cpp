@@ -4,6 +4,7 @@
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/customer_history.h"
 #include "backend/rpc/loyalty_calc_points.h"
+#include "backend/rpc/next_category_barcode.h"
 #include "backend/rpc/report_aggregate_generic.h"
 #include "backend/rpc/store_payment_methods.h"
 #include "backend/members/member_calls.h"
@@ -40,6 +41,9 @@ void registerProcedures(Registry &registry)
                  rights::members(rights::anyOf({"reports.view", "charts.view"})),
                  {{"p_store_id", Type::Uuid}, {"p_template_key", Type::Text}, {"p_date_from", Type::Text},
                   {"p_date_to", Type::Text}, {"p_filter", Type::Json}});
+    registry.add("get_next_category_barcode", nextCategoryBarcode,
+                 rights::members(rights::anyOf({"catalog.product.create", "catalog.product.edit"})),
+                 {{"p_store_id", Type::Uuid}, {"p_category_id", Type::Uuid}});
     registry.add("create_store_member", members::createStoreMember, rights::members(rights::code("users.create")),
                  {{"p_display_name", Type::Text}, {"p_pin", Type::Text}, {"p_store_role_id", Type::Text}});
 }

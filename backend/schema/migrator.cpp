@@ -94,9 +94,18 @@ void addMissingColumns(db::Database &db, const Table &table)
 
 void createIndexes(db::Database &db, const Table &table)
 {
-    for (const auto &u : table.uniques)
-        db.exec("CREATE UNIQUE INDEX IF NOT EXISTS " + sqlIdent(u.name) + " ON " + sqlIdent(table.name) + " ("
-                + joined(u.columns) + ")");
+    for (const auto &u : table.uniques) {
+        const std::string create = "CREATE UNIQUE INDEX " + sqlIdent(u.name) + " ON " + sqlIdent(table.name) + " ("
+                                   + joined(u.columns) + ")" + (u.exceptWhere.empty() ? "" : " WHERE " + u.exceptWhere);
+        // A key whose rule changed (now leaving some rows out) is made again; its
+        // rows are the same, so nothing is lost.
+        const auto present = db.query("SELECT sql FROM sqlite_master WHERE type='index' AND name=?", {u.name});
+        if (!present.empty() && present.front()["sql"].is_string() && present.front()["sql"].get<std::string>() == create)
+            continue;
+        if (!present.empty())
+            db.exec("DROP INDEX " + sqlIdent(u.name));
+        db.exec(create);
+    }
     for (const auto &columns : table.indexes) {
         std::string name = "idx_" + table.name;
         for (const auto &c : columns)
@@ -114,7 +123,7 @@ std::int32_t fingerprint()
         for (const auto &c : t.columns)
             text << c.name << ':' << int(c.type) << ',';
         for (const auto &u : t.uniques)
-            text << u.name << ';';
+            text << u.name << u.exceptWhere << ';';
         text << t.indexes.size() << ')';
     }
     text << seed::version();

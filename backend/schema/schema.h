@@ -65,6 +65,9 @@ struct UniqueConstraint
 {
     std::string name; // the name reported in "duplicate key value violates unique constraint"
     std::vector<std::string> columns;
+    // Rows the key leaves out, as SQL over the table's own columns (fixed text in
+    // the schema, never input): "barcode <> ''" lets many rows have no barcode.
+    std::string exceptWhere = {};
 };
 
 enum class Access {

@@ -48,7 +48,8 @@ std::vector<Table> catalogueTables()
                                numeric("price").defaults(0), text("sku"), text("barcode"), text("image_url"),
                                json("metadata"), createdAt(), timestamp("updated_at").defaultNow(),
                                boolean("active").defaults(true), boolean("send_to_kitchen").defaults(true)},
-                   .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}},
+                   // A product without a barcode may have the empty text as well as null.
+                   .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}, "barcode <> ''"},
                                {"products_store_id_name_key", {"store_id", "name"}}},
                    .indexes = {{"store_id"}, {"store_id", "category_id"}},
                    .rights = rights::managedBy("catalog.product")};

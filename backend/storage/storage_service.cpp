@@ -1,5 +1,7 @@
 #include "backend/storage/storage_service.h"
 #include "backend/auth/authenticator.h"
+#include "backend/rights/member_access.h"
+#include "backend/rights/refusal.h"
 #include "backend/storage/bucket_operations.h"
 #include "backend/storage/multipart.h"
 #include "backend/storage/object_path.h"
@@ -84,7 +86,20 @@ bool nameTaken(const BackendConfig &config, const ObjectPath &path)
     return false;
 }
 
-HttpResponse upload(const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
+// Product pictures belong to the product editor: only members who may create or
+// edit products store them. Store pictures keep their own screen's check.
+std::optional<HttpResponse> refusedProductPicture(db::Database &db, const Caller &caller, const ObjectPath &path)
+{
+    if (path.bucket != QLatin1String("product-assets"))
+        return std::nullopt;
+    const rights::Rule editors = rights::anyOf({"catalog.product.create", "catalog.product.edit"});
+    rights::MemberAccess member(db, caller);
+    if (member.meets(editors))
+        return std::nullopt;
+    return storageError(403, "permission_denied", rights::refusal(editors, "upload to product-assets").what());
+}
+
+HttpResponse upload(db::Database &db, const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
 {
     const Caller caller = auth::authenticate(request, config, true);
     if (caller.anonymous())
@@ -95,6 +110,8 @@ HttpResponse upload(const BackendConfig &config, const HttpRequest &request, con
         return storageError(403, "Unauthorized", "new row violates row-level security policy: objects go under the store's own folder");
     if (isContentTypeFile(path.segments.last()))
         return storageError(400, "InvalidKey", "Invalid key");
+    if (auto refusal = refusedProductPicture(db, caller, path))
+        return *refusal;
 
     QByteArray bytes = request.body;
     QByteArray contentType = request.header("Content-Type");
@@ -135,7 +152,6 @@ HttpResponse handleStorage(db::Database &db, const BackendConfig &config, const 
                            const QString &rest)
 {
     using namespace storage_service_detail;
-    (void)db;
     if (request.method == "POST" && rest.startsWith("list/"))
         return listObjects(config, request, QUrl::fromPercentEncoding(rest.mid(5).toUtf8()));
     if (request.method == "DELETE" && !rest.contains('/'))
@@ -156,7 +172,7 @@ HttpResponse handleStorage(db::Database &db, const BackendConfig &config, const 
     if (!publicRead && (request.method == "POST" || request.method == "PUT")) {
         if (request.body.size() > 10 * 1024 * 1024)
             return storageError(413, "Payload too large", "The object exceeded the maximum allowed size");
-        return upload(config, request, *path);
+        return upload(db, config, request, *path);
     }
     return storageError(405, "method_not_allowed", "Method not allowed");
 }

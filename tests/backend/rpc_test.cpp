@@ -8,6 +8,7 @@
 #include "backend/rest/writer.h"
 #include "backend/rpc/test_hooks.h"
 #include "backend/schema/schema.h"
+#include "backend/schema/value_codec.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -190,6 +191,61 @@ TEST(RpcShutdown, StoppingWithAHeldBackAnswerIsSafe)
         loop.exec();
     EXPECT_NE(held->error(), QNetworkReply::NoError);
     delete held;
+}
+
+} // namespace
+
+namespace {
+
+// The barcode the product editor proposes for a category: one more than the
+// largest of the store's prefix-and-five-digit barcodes; the store's own only.
+TEST_F(Rpc, NextCategoryBarcodeCountsTheStoresOwnBarcodes)
+{
+    const auto other = backend.createStoreWithMember("Shop B");
+    const std::string drinks = schema::newUuid(), snacks = schema::newUuid(), theirs = schema::newUuid();
+    backend.sql("INSERT INTO product_categories (id, store_id, name, barcode_prefix) VALUES (?, ?, 'Drinks', 'DR')",
+                {drinks, shop.storeId});
+    backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Snacks')", {snacks, shop.storeId});
+    backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Theirs')", {theirs, other.storeId});
+    backend.sql("INSERT INTO products (id, store_id, name, barcode) VALUES (?, ?, 'Theirs', 'DR00050')",
+                {schema::newUuid(), other.storeId});
+    const auto ask = [&](const std::string &category, const std::string &store) {
+        return http->post("/rest/v1/rpc/get_next_category_barcode", {{"p_store_id", store}, {"p_category_id", category}});
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<const char *> barcodes;
+        std::string category;
+        const char *expected;
+    } cases[] = {
+        {"none yet", {}, drinks, "DR00001"},
+        {"00007 exists", {"DR00007", "DR0000X", "DR000070", "00099"}, drinks, "DR00008"},
+        {"no prefix", {"ABCDE"}, snacks, "00100"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *barcode : c.barcodes)
+            backend.sql("INSERT INTO products (id, store_id, name, barcode) VALUES (?, ?, ?, ?)",
+                        {schema::newUuid(), shop.storeId, std::string("P ") + barcode, barcode});
+        const auto r = ask(c.category, shop.storeId);
+        ASSERT_EQ(r.status, 200) << r.body.toStdString();
+        EXPECT_EQ(r.json()["barcode"], c.expected);
+        EXPECT_EQ(r.json()["pad_length"], 5);
+        EXPECT_EQ(r.json()["category_id"], c.category);
+    }
+    EXPECT_EQ(ask(drinks, shop.storeId).json()["prefix"], "DR");
+    EXPECT_TRUE(ask(snacks, shop.storeId).json()["prefix"].is_null());
+    EXPECT_EQ(ask(theirs, shop.storeId).status, 404);
+    EXPECT_EQ(ask(schema::newUuid(), shop.storeId).status, 404);
+    EXPECT_EQ(ask(drinks, other.storeId).status, 403);
+
+    // Products may share the empty barcode, as they share none; not a real one.
+    EXPECT_EQ(http->post("/rest/v1/products", {{"name", "A"}, {"barcode", ""}}).status, 201);
+    EXPECT_EQ(http->post("/rest/v1/products", {{"name", "B"}, {"barcode", ""}}).status, 201);
+    const auto clash = http->post("/rest/v1/products", {{"name", "C"}, {"barcode", "DR00007"}});
+    EXPECT_EQ(clash.status, 409);
+    EXPECT_TRUE(clash.body.contains("products_store_id_barcode_key")) << clash.body.toStdString();
 }
 
 } // namespace

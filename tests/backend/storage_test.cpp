@@ -2,6 +2,7 @@
 // try to leave the bucket or the member's store, listing and removal within
 // the store's folder, and the pictures-only rule.
 #include "member_fixture.h"
+#include "support/signin_seed.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -92,6 +93,26 @@ TEST_F(Storage, MultipartUploadsStoreTheFilePart)
     r = http->get("/storage/v1/object/" + path);
     EXPECT_EQ(r.body, "JPEG\r\nBYTES");
     EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
+}
+
+TEST_F(Storage, ProductPicturesNeedTheRightToCreateOrEditProducts)
+{
+    const struct
+    {
+        const char *granted;
+        int status;
+    } cases[] = {{"pos.sale", 403}, {"catalog.product.create", 200}, {"catalog.product.edit", 200}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.granted);
+        const auto staff = backend.addMember(shop, makeRole(backend, shop.storeId, {c.granted}));
+        const auto client = backend.clientFor(staff);
+        const QString path = "product-assets/" + store + "/" + QString::fromLatin1(c.granted) + "-tea.png";
+        const auto r = client->request("POST", "/storage/v1/object/" + path, QByteArray("PNG"),
+                                       {{"Content-Type", "image/png"}});
+        EXPECT_EQ(r.status, c.status) << r.body.toStdString();
+        if (c.status == 403)
+            EXPECT_FALSE(r.body.toLower().contains("unauthorized")) << r.body.toStdString();
+    }
 }
 
 TEST_F(Storage, PathsOutsideTheBucketOrTheStoreAreRefused)

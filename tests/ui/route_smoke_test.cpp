@@ -2,6 +2,9 @@
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/products/models/product_model.h"
+#include "support/await_task.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "platform/backend_client/backend_client.h"
@@ -151,5 +154,53 @@ std::string testNameOf(const ::testing::TestParamInfo<QString> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, RouteSmokeTest, ::testing::ValuesIn(routePaths()), testNameOf);
+
+// The product editor for a new product, an edit and a copy, with restaurant
+// billing on and off, on either side of its wide-screen width. The parameter
+// reads "<new|edit|copy> <restaurant|standard> <width>".
+class CreateProductRouteTest : public RouteSmokeTest
+{
+};
+
+TEST_P(CreateProductRouteTest, ShowsWithoutQmlProblems)
+{
+    const QStringList words = GetParam().split(u' ');
+    const bool restaurant = words[1] == QLatin1String("restaurant");
+    auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0));
+    ASSERT_NE(window, nullptr);
+    test::awaitTask(SecureStorage::saveBillingModes(BillingModes{true, restaurant}));
+    window->resize(words[2].toInt(), 800);
+    qmlLog->clear();
+
+    QVariant argument;
+    if (words[0] != QLatin1String("new")) {
+        ProductModel product;
+        if (words[0] == QLatin1String("edit"))
+            product.id = QStringLiteral("6a1f2c3d-0000-4000-8000-000000000001");
+        product.name = QStringLiteral("Masala Tea");
+        product.price = 20.0;
+        product.imageUrl = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/product-assets/s/t.png");
+        argument = QVariant::fromValue(product);
+    }
+    auto &router = Router::instance();
+    router.offAll(QString::fromLatin1(AppPages::initial));
+    router.push(QStringLiteral("/create-product"), argument);
+    ASSERT_TRUE(settle());
+    auto *title = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), words[0] == QLatin1String("edit") ? "Update Product" : "Create Product");
+    auto *tabs = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("tabBar"));
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->isVisible() == restaurant; }));
+    router.pop();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(qmlProblems().isEmpty()) << qPrintable(qmlProblems().join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateProduct, CreateProductRouteTest,
+                         ::testing::Values(QStringLiteral("new standard 600"), QStringLiteral("new standard 601"),
+                                           QStringLiteral("edit restaurant 601"), QStringLiteral("edit restaurant 600"),
+                                           QStringLiteral("copy restaurant 1280"), QStringLiteral("copy standard 420")),
+                         testNameOf);
 
 } // namespace

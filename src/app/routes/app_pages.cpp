@@ -7,6 +7,7 @@
 #include "modules/create_customer/bindings/create_customer_binding.h"
 #include "modules/customer_bills_history/bindings/customer_bills_history_binding.h"
 #include "modules/customers/bindings/customers_binding.h"
+#include "modules/create_product/bindings/create_product_binding.h"
 #include "modules/devices/bindings/devices_binding.h"
 #include "modules/label_printer/bindings/label_printer_binding.h"
 #include "modules/terminal/bindings/terminal_binding.h"
@@ -85,7 +86,8 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/reports", reportsBinding, "modules/reports/views/ReportsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/menu", menuBinding, "modules/menu/views/MenuView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/printer", printerBinding, "modules/printer/views/PrinterView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/create-product", "CreateProductView"),
+        RouteEntry{"/create-product", createProductBinding, "modules/create_product/views/CreateProductView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/resetpin", resetpinBinding, "modules/resetpin/views/ResetpinView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/categories", "CategoriesView"),
         notBuiltYet("/create-cetegory", "CreateCetegoryView"),

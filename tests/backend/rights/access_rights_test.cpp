@@ -351,6 +351,9 @@ protected:
              fixed({{"p_store_id", store}, {"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}})},
             {"rpc_customer_loyalty_history", false, "", member(),
              fixed({{"p_store_id", store}, {"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}})},
+            {"get_next_category_barcode", false, "", needs({"catalog.product.create", "catalog.product.edit"},
+                                                           "catalog.product.view"),
+             [this, store](const TestBackend::Member &) { return Json{{"p_store_id", store}, {"p_category_id", aCategory()}}; }},
             {"report_aggregate_generic", false, "", needs({"reports.view", "charts.view"}, "reports.run"),
              fixed({{"p_store_id", store}, {"p_template_key", "daily_sales_summary"}, {"p_date_from", "2026-03-01"},
                     {"p_date_to", "2026-03-31"}, {"p_filter", Json::object()}})},
@@ -401,6 +404,15 @@ protected:
             // No tracker is configured here: the report goes to the outbox.
             {"submit_feedback", true, "", member(), fixed({{"description", "The drawer sticks"}, {"summary", "s"}})},
         };
+    }
+
+    // A category of the owner's store, for the barcode proposals.
+    std::string aCategory()
+    {
+        const std::string id = schema::newUuid();
+        backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, ?)",
+                    {id, shop.storeId, "Category " + id});
+        return id;
     }
 
     // A PIN no other member of the phone holds yet.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/categories/models/categories_model.h"
+#include "modules/products/services/catalogue_writes.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -9,12 +10,18 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads of "product_categories".
+// Reads and writes of "product_categories". No operation raises but for a failing
+// secure store: refusals are logged, reported (a name clash only logged) and
+// answered with the empty value or a field map.
 class CategoriesServices
 {
 public:
     explicit CategoriesServices(BackendClient &client);
     QCoro::Task<std::optional<QList<CategoriesModel>>> fetchCategories() const;
+    // Nothing on success; {"name": ...} for a name in use, else {"_general": ...}.
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> createCategory(QString name) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> updateCategory(QString id, QString name) const;
+    QCoro::Task<bool> deleteCategory(QString id) const;
 
 private:
     BackendClient *client_;

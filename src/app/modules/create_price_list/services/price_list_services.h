@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/create_price_list/models/price_list_model.h"
+#include "modules/products/services/catalogue_writes.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -9,7 +10,8 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads of the store's "price_lists".
+// Reads and writes of the store's "price_lists". Writes answer nothing on success,
+// {"code": ...} or {"name": ...} for a code or name in use, else {"_general": ...}.
 class PriceListServices
 {
 public:
@@ -17,6 +19,9 @@ public:
     // The stored store's lists by name; narrowed to names containing the text when
     // one is given and not empty. Without a stored store id no list matches.
     QCoro::Task<std::optional<QList<PriceListModel>>> fetchPriceLists(std::optional<QString> name = std::nullopt) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> createPriceList(PriceListModel priceList) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> updatePriceList(PriceListModel priceList) const;
+    QCoro::Task<bool> deletePriceList(QString id) const;
 
 private:
     BackendClient *client_;

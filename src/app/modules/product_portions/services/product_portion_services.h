@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/product_portions/models/product_portion_model.h"
+#include "modules/products/services/catalogue_writes.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -9,7 +10,9 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads of the store's "portion_types".
+// Reads and writes of the store's "portion_types". Writes answer nothing on
+// success, {"code": ...} or {"label": ...} for a code or label in use, else
+// {"_general": ...}.
 class ProductPortionServices
 {
 public:
@@ -17,6 +20,9 @@ public:
     // The stored store's portion types by sort order; narrowed to labels containing
     // the text when one is given and not empty.
     QCoro::Task<std::optional<QList<ProductPortionModel>>> fetchPortions(std::optional<QString> label = std::nullopt) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> createPortion(ProductPortionModel portion) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> updatePortion(ProductPortionModel portion) const;
+    QCoro::Task<bool> deletePortion(QString id) const;
 
 private:
     BackendClient *client_;

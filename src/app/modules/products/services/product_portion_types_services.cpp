@@ -1,6 +1,8 @@
 #include "modules/products/services/product_portion_types_services.h"
 
 #include "helpers/services/list_read.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/products/services/catalogue_writes.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -20,6 +22,27 @@ ProductPortionTypesServices::fetchProductPortionTypes(QString productId) const
     auto read = readList<ProductPortionTypesModel>(QStringLiteral("fetchProductPortionTypes"), query,
                                                    &productPortionTypesModelFromJson, {.authRetry = false});
     co_return co_await read;
+}
+
+QCoro::Task<bool> ProductPortionTypesServices::upsertProductPortionTypes(QStringList portionTypeIds,
+                                                                         QString productId) const
+{
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storedId;
+    Json rows = Json::array();
+    for (const QString &portionTypeId : portionTypeIds)
+        rows.push_back({{"product_id", productId.toStdString()},
+                        {"portion_type_id", portionTypeId.toStdString()},
+                        {"store_id", jsonfield::value(storeId)},
+                        {"is_default", false},
+                        {"active", true}});
+    auto replaced = replaceProductRows(*client_,
+                                       {.operation = QStringLiteral("upsertProductPortionTypes"),
+                                        .table = QStringLiteral("product_portion_types"),
+                                        .productId = productId,
+                                        .uniqueKey = QStringLiteral("product_id,portion_type_id")},
+                                       rows);
+    co_return co_await replaced;
 }
 
 } // namespace orvek

@@ -1,6 +1,8 @@
 #include "modules/products/services/product_prices_services.h"
 
 #include "helpers/services/list_read.h"
+#include "helpers/storages/secure_storage.h"
+#include "modules/products/services/catalogue_writes.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -21,6 +23,28 @@ ProductPricesServices::fetchProductPrices(QString productId, std::optional<QStri
     auto read = readList<ProductPricesModel>(QStringLiteral("fetchProductPrices"), query, &productPricesModelFromJson,
                                              {.authRetry = false});
     co_return co_await read;
+}
+
+QCoro::Task<bool> ProductPricesServices::upsertProductPrices(QList<ProductPricesModel> prices, QString productId) const
+{
+    // Read before the guarded part, and sent as it is, also when none is stored.
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storedId;
+    Json rows = Json::array();
+    for (const ProductPricesModel &price : prices)
+        rows.push_back({{"store_id", jsonfield::value(storeId)},
+                        {"product_id", productId.toStdString()},
+                        {"price_list_id", jsonfield::value(price.priceListId)},
+                        {"portion_type_id", jsonfield::value(price.portionTypeId)},
+                        {"price", jsonfield::value(price.price)},
+                        {"active", true}});
+    auto replaced = replaceProductRows(*client_,
+                                       {.operation = QStringLiteral("upsertProductPrices"),
+                                        .table = QStringLiteral("product_prices"),
+                                        .productId = productId,
+                                        .uniqueKey = QStringLiteral("product_id,price_list_id,portion_type_id")},
+                                       rows);
+    co_return co_await replaced;
 }
 
 } // namespace orvek

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "json/ordered_json_fwd.h"
+#include "modules/products/models/next_category_barcode_model.h"
 #include "modules/products/models/product_model.h"
 #include "modules/products/models/product_printer_mapping_model.h"
+#include "modules/products/services/catalogue_writes.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -10,7 +13,24 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads of the "products" table and of a product's kitchen printer mappings.
+// The values of a "products" row that the product editor writes. Empty texts of
+// the optional fields are sent as they are; none is sent as null.
+struct ProductWrite
+{
+    std::optional<QString> barcode;
+    QString categoryId;
+    std::optional<QString> imageUrl;
+    bool active = true;
+    Json metadata;
+    double price = 0;
+    QString name;
+    std::optional<QString> sku;
+    QString taxId;
+    bool sendToKitchen = true;
+};
+
+// Reads and writes of the "products" table, a product's kitchen printer mappings,
+// its image in storage and the next barcode of a category.
 class ProductServices
 {
 public:
@@ -23,8 +43,32 @@ public:
                                                                   std::optional<QString> name = std::nullopt) const;
     QCoro::Task<std::optional<QList<ProductPrinterMappingModel>>> fetchProductPrinterMappings(QString productId) const;
 
+    // {"success": true, "id": ...} when written; {"barcode": ...}, {"name": ...} or
+    // {"_general": ...} when refused; nothing when the session could not be renewed.
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> createProduct(ProductWrite product) const;
+    QCoro::Task<std::optional<CatalogueWriteAnswer>> updateProduct(QString productId, ProductWrite product) const;
+    QCoro::Task<bool> deleteProduct(QString productId) const;
+
+    // Makes the product's kitchen printers exactly these mappings. False, with
+    // nothing touched, when no store id is stored; failures are logged only.
+    QCoro::Task<bool> upsertProductPrinterMappings(QString productId, QList<ProductPrinterMappingModel> mappings) const;
+
+    // Uploads a picture to "product-assets" under "<store>/<product id>-<file name>"
+    // (a product not saved yet gets a fresh id of its own there) and answers its
+    // public address, or nothing on failure. A picture over the bucket's size shows
+    // "Image too large. Upload a smaller image.".
+    QCoro::Task<std::optional<QString>> uploadProductImage(QString filePath, QString productId) const;
+
+    // Raises the failure (after renewing the session once on an authorisation refusal).
+    QCoro::Task<NextCategoryBarcodeModel> getNextCategoryBarcode(QString categoryId, QString storeId) const;
+
+    static constexpr const char *kImageTooLarge = "Image too large. Upload a smaller image.";
+
 private:
     BackendClient *client_;
 };
+
+// The object name part of a picked file: letters, digits, ".", "-" and "_" only.
+QString productImageFileName(const QString &filePath);
 
 } // namespace orvek

@@ -3,10 +3,11 @@
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
 #include "helpers/services/list_read.h"
+#include "helpers/services/store_row_delete.h"
 #include "helpers/storages/secure_storage.h"
+
 #include "platform/backend_client/backend_client.h"
 
-#include <stdexcept>
 
 namespace orvek {
 
@@ -96,23 +97,8 @@ QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::updateTax(QString
 
 QCoro::Task<bool> TaxsettingsService::deleteTax(QString id) const
 {
-    const QString operation = QStringLiteral("deleteTax");
-    try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
-        if (!storeId)
-            throw std::runtime_error("Store ID not found");
-        BackendClient *client = client_;
-        auto remove = [client, id, storeId]() {
-            return client->from(taxTable).delete_().eq(QStringLiteral("id"), id).eq(QStringLiteral("store_id"), *storeId).execute();
-        };
-        auto written = withAuthRetry<Json>(operation, remove);
-        co_await written;
-    } catch (const std::exception &error) {
-        showRefusalOrReport(operation, error);
-        co_return false;
-    }
-    co_return true;
+    auto removed = deleteStoreRow(*client_, QStringLiteral("deleteTax"), taxTable, id);
+    co_return co_await removed;
 }
 
 } // namespace orvek

@@ -1,0 +1,20 @@
+#include "modules/create_product/bindings/create_product_binding.h"
+
+#include "core/registry.h"
+#include "core/router.h"
+#include "modules/create_product/controllers/create_product_controller.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+QObject *createProductBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<CreateProductController>([] {
+        return new CreateProductController(BackendClient::instance(), makeCameraImagePicker(),
+                                           Router::instance().arguments());
+    });
+    return registry.find<CreateProductController>();
+}
+
+} // namespace orvek

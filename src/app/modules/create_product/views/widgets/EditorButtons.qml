@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// Cancel and the save button that end every tab of the product editor, with the
+// note shown when the product was saved but its portion rows were not.
+ColumnLayout {
+    id: buttons
+
+    required property CreateProductController controller
+    spacing: 8
+
+    Label {
+        objectName: "saveProblem"
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: buttons.controller?.saveProblem ?? ""
+        color: "#d32f2f"
+        wrapMode: Text.WordWrap
+    }
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        Button {
+            objectName: "cancelButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            implicitHeight: 56
+            text: "Cancel"
+            flat: true
+            onClicked: Router.pop(false)
+        }
+        BusyButton {
+            objectName: "saveButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            highlighted: true
+            label: (buttons.controller?.hasProductId ?? false) ? "Update" : "Create"
+            busy: buttons.controller?.isSaving ?? false
+            onClicked: buttons.controller.save()
+        }
+    }
+}

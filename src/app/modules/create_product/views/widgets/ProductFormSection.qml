@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The product's fields, checked on save.
+ColumnLayout {
+    id: form
+
+    required property CreateProductController controller
+    property bool wide: true
+    readonly property var errors: controller?.fieldErrors ?? ({})
+    spacing: 10
+
+    ProductTextField {
+        objectName: "categoryField"
+        Layout.fillWidth: true
+        label: "Category *"
+        readOnly: true
+        text: form.controller?.selectedCategoryName ?? ""
+        error: form.errors.category ?? ""
+        onTapped: categorySheet.open()
+    }
+    ProductTextField {
+        objectName: "barcodeField"
+        Layout.fillWidth: true
+        label: "Barcode"
+        mandatory: true
+        text: form.controller?.barcode ?? ""
+        error: (form.controller?.barcodeError ?? "") || (form.errors.barcode ?? "")
+        onEdited: text => form.controller.barcode = text
+    }
+    ProductTextField {
+        objectName: "nameField"
+        Layout.fillWidth: true
+        label: "Product Name"
+        mandatory: true
+        text: form.controller?.name ?? ""
+        error: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
+        onEdited: text => form.controller.name = text
+    }
+    ProductTextField {
+        objectName: "taxField"
+        Layout.fillWidth: true
+        label: "Tax *"
+        readOnly: true
+        text: form.controller?.selectedTaxName ?? ""
+        error: form.errors.tax ?? ""
+        onTapped: taxSheet.open()
+    }
+    ProductTextField {
+        objectName: "priceField"
+        Layout.fillWidth: true
+        label: "Price"
+        mandatory: true
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        text: form.controller?.priceText ?? ""
+        error: form.errors.price ?? ""
+        onEdited: text => form.controller.priceText = text
+    }
+    ProductTextField {
+        objectName: "sellPriceField"
+        Layout.fillWidth: true
+        label: "Price + Tax"
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        text: form.controller?.sellPriceText ?? ""
+        onEdited: text => form.controller.sellPriceText = text
+    }
+    ProductTextField {
+        objectName: "skuField"
+        Layout.fillWidth: true
+        label: "SKU"
+        text: form.controller?.sku ?? ""
+        onEdited: text => form.controller.sku = text
+    }
+    ProductTypeSelector {
+        visible: !form.wide
+        controller: form.controller
+    }
+
+    ProductSelectionSheet {
+        id: categorySheet
+        parent: Overlay.overlay
+        hint: "Search category..."
+        items: form.controller?.categoryOptions ?? []
+        onChosen: item => form.controller.selectCategory(item.id)
+    }
+    ProductSelectionSheet {
+        id: taxSheet
+        parent: Overlay.overlay
+        hint: "Search tax..."
+        items: form.controller?.taxOptions ?? []
+        onChosen: item => form.controller.selectTax(item.id)
+    }
+}

@@ -1,0 +1,115 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Orvek
+
+// The product's picture: a preview box and the button that picks another.
+ColumnLayout {
+    id: section
+
+    required property CreateProductController controller
+    readonly property string path: controller?.imagePath ?? ""
+    readonly property bool stored: controller?.imageIsStored ?? false
+    spacing: 8
+
+    Rectangle {
+        objectName: "imageBox"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 150
+        radius: 12
+        color: section.Material.theme === Material.Dark ? "#2a2a2a" : "#f1f1f1"
+        border.color: section.Material.hintTextColor
+        clip: true
+
+        ColumnLayout {
+            anchors.centerIn: parent
+            visible: section.path.length === 0
+            AppIcon { Layout.alignment: Qt.AlignHCenter; name: "image"; size: 36; color: section.Material.hintTextColor }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Add Product Image"; font.weight: Font.DemiBold }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Tap to select an image"; color: section.Material.hintTextColor }
+        }
+        MouseArea {
+            anchors.fill: parent
+            enabled: section.path.length === 0
+            onClicked: sourceSheet.open()
+        }
+        Image {
+            id: picture
+            anchors.fill: parent
+            visible: section.path.length > 0
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+            cache: true
+            source: section.path.length === 0 ? "" : (section.stored ? section.path : "file:" + section.path)
+            opacity: status === Image.Ready ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 300 } }
+        }
+        BusyIndicator { anchors.centerIn: parent; running: picture.status === Image.Loading; visible: running }
+        AppIcon {
+            anchors.centerIn: parent
+            visible: picture.status === Image.Error
+            name: "image"
+            color: "#d32f2f"
+        }
+        RoundButton {
+            objectName: "removeImage"
+            visible: section.path.length > 0
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.margins: 4
+            width: 32; height: 32
+            contentItem: AppIcon { name: "close"; size: 16; color: section.Material.foreground }
+            onClicked: section.controller.removeImage()
+        }
+    }
+    Button {
+        objectName: "uploadImage"
+        Layout.fillWidth: true
+        text: section.path.length > 0 ? "Change Image" : "Upload Image"
+        icon.source: ""
+        onClicked: sourceSheet.open()
+    }
+
+    Drawer {
+        id: sourceSheet
+        parent: Overlay.overlay
+        edge: Qt.BottomEdge
+        width: parent ? parent.width : 0
+        modal: true
+        contentHeight: sources.implicitHeight + 32
+        RowLayout {
+            id: sources
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 12
+            Button {
+                objectName: "cameraSource"
+                Layout.fillWidth: true
+                visible: section.controller?.hasCamera ?? false
+                text: "Camera"
+                onClicked: { sourceSheet.close(); section.controller.takePicture() }
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: !(section.controller?.hasCamera ?? false)
+                horizontalAlignment: Text.AlignHCenter
+                text: "No camera found"
+                color: section.Material.hintTextColor
+            }
+            Button {
+                objectName: "gallerySource"
+                Layout.fillWidth: true
+                text: "Gallery"
+                onClicked: { sourceSheet.close(); gallery.open() }
+            }
+        }
+    }
+    FileDialog {
+        id: gallery
+        title: "Choose a product image"
+        nameFilters: ["Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp)"]
+        onAccepted: section.controller.usePickedFile(selectedFile)
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// Quantity-based or weight / scale-based.
+ColumnLayout {
+    id: selector
+
+    required property CreateProductController controller
+    spacing: 4
+
+    Label { text: "Product Type"; font.weight: Font.DemiBold }
+    CompactRadioItem {
+        objectName: "quantityBased"
+        value: true
+        label: "Quantity-based"
+        checked: selector.controller?.isQuantityBased ?? true
+        onPicked: value => selector.controller.isQuantityBased = value
+    }
+    CompactRadioItem {
+        objectName: "weightBased"
+        value: false
+        label: "Weight / Scale-based"
+        checked: !(selector.controller?.isQuantityBased ?? true)
+        onPicked: value => selector.controller.isQuantityBased = value
+    }
+}

@@ -1,0 +1,330 @@
+// The product editor's controller against a real local backend: its price fields,
+// its checks, and the save of new, edited and copied products with their portion
+// prices and kitchen printers.
+#include "core/router.h"
+#include "modules/create_product/controllers/create_product_controller.h"
+#include "modules/create_product/models/price_text.h"
+#include "support/signed_in_member.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace orvek::test {
+namespace {
+
+// A camera that hands over the pictures it is given.
+class ScriptedCamera final : public ImagePicker
+{
+public:
+    explicit ScriptedCamera(std::optional<QString> picture) : picture_(std::move(picture)) {}
+    bool hasCamera() const override { return picture_.has_value(); }
+    QCoro::Task<std::optional<QString>> takePicture(int) override { co_return picture_; }
+
+private:
+    std::optional<QString> picture_;
+};
+
+TEST(PriceText, ReadsWhatStaffType)
+{
+    const struct
+    {
+        const char *typed;
+        std::optional<double> read;
+    } cases[] = {{"12.50", 12.5}, {"12,50", 12.5}, {" 7 ", 7.0}, {".5", 0.5}, {"1O", std::nullopt},
+                 {"", std::nullopt}, {"12..5", std::nullopt}, {"1e3", std::nullopt}, {"1,234.5", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(parsePriceText(QString::fromUtf8(c.typed)), c.read);
+    }
+}
+
+class ProductEditor : public SignedInMemberFixture
+{
+protected:
+    void SetUp() override
+    {
+        SignedInMemberFixture::SetUp();
+        const Json categories = insert("product_categories", Json::parse(R"([{"name": "Drinks", "barcode_prefix": "DR"}])"));
+        drinks = QString::fromStdString(categories[0]["id"]);
+        const Json taxes = insert("tax_configurations", Json::parse(R"([{"name": "GST 18", "rate": 18}, {"name": "GST 5", "rate": 5}])"));
+        gst18 = QString::fromStdString(taxes[0]["id"]);
+        gst5 = QString::fromStdString(taxes[1]["id"]);
+        Router &router = Router::instance();
+        router.setRoutes({RouteEntry{"/products", nullptr, "widgets/PlaceholderView.qml", {}},
+                          RouteEntry{"/create-product", nullptr, "widgets/PlaceholderView.qml", {}}});
+        router.offAll("/products");
+    }
+
+    void TearDown() override
+    {
+        Router::instance().reset();
+        SignedInMemberFixture::TearDown();
+    }
+
+    void restaurantOn()
+    {
+        awaitTask(SecureStorage::saveBillingModes(BillingModes{true, true}));
+        SavedPrinter kitchen;
+        kitchen.name = "Kitchen";
+        kitchen.address = "10.0.0.5";
+        kitchen.connectionType = PrinterConnectionType::NETWORK;
+        SavedPrinter bar;
+        bar.name = "Bar";
+        awaitTask(SecureStorage::savePrintersList({kitchen, bar}));
+        const Json lists = insert("price_lists", Json::parse(R"([{"code": "RT", "name": "Retail"}, {"code": "HH", "name": "Happy Hour"}])"));
+        retail = QString::fromStdString(lists[0]["id"]);
+        happy = QString::fromStdString(lists[1]["id"]);
+        const Json kinds = insert("portion_types", Json::parse(R"([{"code": "S", "label": "Small", "sort_order": 1}, {"code": "L", "label": "Large", "sort_order": 2}])"));
+        small = QString::fromStdString(kinds[0]["id"]);
+        large = QString::fromStdString(kinds[1]["id"]);
+    }
+
+    std::unique_ptr<CreateProductController> open(QVariant argument = {}, std::optional<QString> picture = std::nullopt)
+    {
+        Router::instance().push("/create-product", argument);
+        auto editor = std::make_unique<CreateProductController>(*client, std::make_unique<ScriptedCamera>(picture), argument);
+        editor->onInit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor->isLoaded(); }));
+        return editor;
+    }
+
+    void fill(CreateProductController &editor, const QString &name, const QString &price)
+    {
+        editor.selectCategory(drinks);
+        QTest::qWaitFor([&] { return !editor.barcode().isEmpty(); });
+        editor.setName(name);
+        editor.selectTax(gst18);
+        editor.setPriceText(price);
+    }
+
+    // Saves and answers whether the editor closed its route.
+    bool saved(CreateProductController &editor)
+    {
+        awaitTask(editor.saveProduct());
+        return Router::instance().currentPath() == "/products";
+    }
+
+    std::vector<Json> rows(const char *sql, const QString &id = {})
+    {
+        return id.isEmpty() ? backend.sql(sql, {member.storeId}) : backend.sql(sql, {id.toStdString()});
+    }
+
+    // The product as the list reads it back.
+    ProductModel stored(const char *name)
+    {
+        const Json found =
+            awaitTask(client->from("products").select().eq(QStringLiteral("name"), QString::fromUtf8(name)).execute());
+        const QList<ProductModel> products = productModelFromJson(found.dump());
+        EXPECT_EQ(products.size(), 1);
+        return products.value(0);
+    }
+
+    QString drinks, gst18, gst5, retail, happy, small, large;
+};
+
+TEST_F(ProductEditor, PriceAndPriceWithTaxFollowEachOther)
+{
+    auto editor = open();
+    editor->selectTax(gst18);
+    editor->setPriceText("100");
+    EXPECT_EQ(editor->sellPriceText(), "118.00");
+    editor->setSellPriceText("118");
+    EXPECT_EQ(editor->priceText(), "100.00");
+    editor->selectTax(gst5);
+    EXPECT_EQ(editor->sellPriceText(), "118");
+    EXPECT_EQ(editor->priceText(), "112.38");
+    EXPECT_EQ(priceFieldText(priceBeforeTax(118, -100)), "0.00");
+}
+
+TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
+{
+    auto editor = open();
+    EXPECT_FALSE(editor->hasProductId());
+    fill(*editor, "Lime Soda", "40");
+    EXPECT_EQ(editor->barcode(), "DR00001");
+    ASSERT_TRUE(saved(*editor));
+    const ProductModel soda = stored("Lime Soda");
+    EXPECT_EQ(soda.code, "DR00001");
+    EXPECT_FALSE(soda.sku.has_value()); // none on create
+    EXPECT_EQ(soda.price, 40.0);
+    EXPECT_EQ(soda.taxId, gst18);
+    EXPECT_EQ(soda.metadata->unit, ProductUnit::qty);
+
+    // Edit: an empty SKU is the empty text, the removed picture is cleared.
+    ProductModel edited = soda;
+    edited.imageUrl = "http://127.0.0.1/storage/v1/object/public/product-assets/x.png";
+    auto second = open(QVariant::fromValue(edited));
+    EXPECT_TRUE(second->hasProductId());
+    EXPECT_EQ(second->imagePath(), *edited.imageUrl);
+    second->removeImage();
+    second->setQuantityBased(false);
+    ASSERT_TRUE(saved(*second));
+    const ProductModel after = stored("Lime Soda");
+    EXPECT_EQ(after.sku, QString());
+    EXPECT_FALSE(after.imageUrl.has_value());
+    EXPECT_EQ(after.metadata->unit, ProductUnit::kg);
+
+    // A copy makes a second product.
+    ProductModel copy = after;
+    copy.id.reset();
+    copy.name = "Lime Soda Large";
+    copy.code = "DR00009";
+    auto third = open(QVariant::fromValue(copy));
+    EXPECT_FALSE(third->hasProductId());
+    EXPECT_EQ(third->priceText(), "40.00");
+    ASSERT_TRUE(saved(*third));
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2u);
+}
+
+TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
+{
+    auto editor = open();
+    struct Case
+    {
+        const char *what;
+        std::function<void(CreateProductController &)> type;
+        const char *field;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"nothing typed", [](CreateProductController &) {}, "category", "Please select a category"},
+        {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "Product Name can't be empty"},
+        {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
+         CreateProductController::kInvalidPrice},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.type(*editor);
+        EXPECT_FALSE(saved(*editor));
+        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), QString::fromUtf8(c.message));
+    }
+    // "12,50" is a price.
+    editor->setPriceText("12,50");
+    ASSERT_TRUE(saved(*editor));
+    EXPECT_EQ(stored("Tea").price, 12.5);
+}
+
+TEST_F(ProductEditor, ADuplicateBarcodeStaysAsTyped)
+{
+    insert("products", Json::parse(R"([{"name": "Old", "barcode": "DR00050"}])"));
+    auto editor = open();
+    fill(*editor, "Cola", "30");
+    EXPECT_EQ(editor->barcode(), "DR00051");
+    editor->setBarcode("DR00050");
+    EXPECT_FALSE(saved(*editor));
+    EXPECT_EQ(editor->barcodeError(), "This barcode is already in use.");
+    EXPECT_EQ(editor->name(), "Cola");
+    editor->setBarcode("DR00052");
+    EXPECT_TRUE(editor->barcodeError().isEmpty());
+}
+
+TEST_F(ProductEditor, ASaveFromAnotherTabChecksTheGeneralForm)
+{
+    restaurantOn();
+    auto editor = open();
+    editor->setCurrentTab(2);
+    EXPECT_FALSE(saved(*editor));
+    EXPECT_EQ(editor->currentTab(), 0);
+    EXPECT_TRUE(rows("SELECT id FROM products WHERE store_id = ?").empty());
+}
+
+TEST_F(ProductEditor, RestaurantRowsAreSavedWithTheProduct)
+{
+    restaurantOn();
+    auto editor = open();
+    ASSERT_TRUE(editor->isRestaurantMode());
+    fill(*editor, "Pizza", "100");
+    editor->addPortion(small);
+    editor->addPortion(large);
+    editor->typeCell(small, retail, false, "200");
+    EXPECT_EQ(editor->cellText(small, retail, true), "236.00");
+    editor->typeCell(large, happy, true, "118");
+    EXPECT_EQ(editor->cellText(large, happy, false), "100.00");
+    // On the Portion tab an empty cell is marked and nothing is saved.
+    editor->setCurrentTab(1);
+    EXPECT_FALSE(saved(*editor));
+    EXPECT_TRUE(editor->cellHasError(small, happy));
+    // From another tab empty cells are saved as 0.
+    editor->setCurrentTab(2);
+    editor->togglePrinterSelection(2);
+    editor->setSendToKitchen(false);
+    ASSERT_TRUE(saved(*editor));
+    const QString pizza = *stored("Pizza").id;
+    EXPECT_EQ(rows("SELECT id FROM product_portion_types WHERE product_id = ?", pizza).size(), 2u);
+    const auto prices = rows("SELECT price FROM product_prices WHERE product_id = ? ORDER BY price", pizza);
+    ASSERT_EQ(prices.size(), 4u);
+    EXPECT_EQ(prices[0]["price"].get<double>(), 0.0);
+    EXPECT_EQ(prices[3]["price"].get<double>(), 200.0);
+    EXPECT_EQ(rows("SELECT printer_no FROM product_printer_numbers WHERE product_id = ?", pizza).at(0)["printer_no"], 2);
+
+    // Opened again: the grid and a mapping of printer 5 (not saved here) come back and stay.
+    backend.sql("INSERT INTO product_printer_numbers (id, store_id, product_id, printer_no) VALUES (?, ?, ?, 5)",
+                {"5e5e5e5e-0000-4000-8000-000000000005", member.storeId, pizza.toStdString()});
+    auto again = open(QVariant::fromValue(stored("Pizza")));
+    EXPECT_EQ(again->selectedPortionIds().size(), 2);
+    EXPECT_EQ(again->cellText(small, retail, false), "200.00");
+    EXPECT_TRUE(again->isPrinterMapped(5));
+    again->removePortion(large);
+    ASSERT_TRUE(saved(*again));
+    EXPECT_EQ(rows("SELECT id FROM product_prices WHERE product_id = ?", pizza).size(), 2u);
+    EXPECT_EQ(rows("SELECT printer_no FROM product_printer_numbers WHERE product_id = ? ORDER BY printer_no", pizza).size(), 2u);
+}
+
+TEST_F(ProductEditor, AFailedFollowUpKeepsTheEditorOpenAndARetryUpdates)
+{
+    restaurantOn();
+    backend.sql("CREATE TRIGGER hold_offers BEFORE INSERT ON product_portion_types BEGIN SELECT RAISE(ABORT, 'held'); END");
+    auto editor = open();
+    fill(*editor, "Pasta", "90");
+    editor->addPortion(small);
+    EXPECT_FALSE(saved(*editor));
+    EXPECT_EQ(editor->saveProblem(), CreateProductController::kFollowUpsFailed);
+    EXPECT_TRUE(editor->hasProductId());
+    backend.sql("DROP TRIGGER hold_offers");
+    ASSERT_TRUE(saved(*editor));
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 1u);
+    EXPECT_EQ(rows("SELECT id FROM product_portion_types WHERE product_id = ?", *editor->productId()).size(), 1u);
+}
+
+TEST_F(ProductEditor, WithoutRestaurantBillingNoRowsAreTouchedAndASecondPressIsIgnored)
+{
+    auto editor = open();
+    EXPECT_FALSE(editor->isRestaurantMode());
+    fill(*editor, "Water", "20");
+    editor->save();
+    editor->save(); // while the first runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentPath() == "/products"; }));
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 1u);
+    EXPECT_TRUE(rows("SELECT id FROM product_prices WHERE store_id = ?").empty());
+    EXPECT_TRUE(editor->nameError().isEmpty());
+}
+
+TEST_F(ProductEditor, APictureFromTheCameraIsUploadedOnSave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tea.png");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    image.save(path);
+    auto editor = open({}, path);
+    EXPECT_TRUE(editor->hasCamera());
+    editor->takePicture();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->imagePath() == path; }));
+    EXPECT_FALSE(editor->imageIsStored());
+    fill(*editor, "Tea", "10");
+    ASSERT_TRUE(saved(*editor));
+    const auto url = stored("Tea").imageUrl;
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(url->endsWith("-tea.png"));
+    // What the editor takes for a stored picture and what for a file to upload.
+    EXPECT_TRUE(CreateProductController::isStoredImageUrl("https://cdn.example.com/p/tea.png"));
+    EXPECT_FALSE(CreateProductController::isStoredImageUrl("/tmp/tea.png"));
+    EXPECT_FALSE(CreateProductController::isStoredImageUrl("file:///tmp/tea.png"));
+    auto without = open({}, std::nullopt);
+    EXPECT_FALSE(without->hasCamera());
+}
+
+} // namespace
+} // namespace orvek::test
