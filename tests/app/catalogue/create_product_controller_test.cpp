@@ -15,7 +15,7 @@ namespace orvek::test {
 namespace {
 
 // A camera that hands over the pictures it is given.
-class ScriptedCamera final : public ImagePicker
+class ScriptedCamera final : public CameraPicker
 {
 public:
     explicit ScriptedCamera(std::optional<QString> picture) : picture_(std::move(picture)) {}

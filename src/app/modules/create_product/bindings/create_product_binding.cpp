@@ -11,7 +11,7 @@ QObject *createProductBinding()
 {
     auto &registry = ControllerRegistry::instance();
     registry.lazyPut<CreateProductController>([] {
-        return new CreateProductController(BackendClient::instance(), makeCameraImagePicker(),
+        return new CreateProductController(BackendClient::instance(), makeCameraPicker(),
                                            Router::instance().arguments());
     });
     return registry.find<CreateProductController>();

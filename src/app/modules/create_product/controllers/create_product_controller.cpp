@@ -32,7 +32,7 @@ QString productEditorCellKey(const QString &portionTypeId, const QString &priceL
 
 } // namespace
 
-CreateProductController::CreateProductController(BackendClient &client, std::unique_ptr<ImagePicker> camera,
+CreateProductController::CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera,
                                                  QVariant argument, QObject *parent)
     : Controller(parent), products_(client), categoriesService_(client), taxes_(client), priceListService_(client),
       portionService_(client), prices_(client), productPortions_(client), camera_(std::move(camera)),

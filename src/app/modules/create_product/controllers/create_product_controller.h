@@ -10,7 +10,7 @@
 #include "modules/products/services/product_prices_services.h"
 #include "modules/products/services/products_service.h"
 #include "modules/taxsettings/services/taxsettings_service.h"
-#include "platform/camera/image_picker.h"
+#include "platform/camera/camera_picker.h"
 
 #include <QUrl>
 #include <QVariantList>
@@ -78,7 +78,7 @@ public:
         "Product saved, but its portions, prices or printers were not. Press Update to try again.";
     static constexpr const char *kInvalidPrice = "Enter a valid price";
 
-    CreateProductController(BackendClient &client, std::unique_ptr<ImagePicker> camera, QVariant argument = {},
+    CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera, QVariant argument = {},
                             QObject *parent = nullptr);
     ~CreateProductController() override;
 
@@ -224,7 +224,7 @@ private:
     ProductPortionServices portionService_;
     ProductPricesServices prices_;
     ProductPortionTypesServices productPortions_;
-    std::unique_ptr<ImagePicker> camera_;
+    std::unique_ptr<CameraPicker> camera_;
     QVariant argument_;
 
     std::optional<ProductModel> product_;

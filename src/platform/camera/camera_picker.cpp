@@ -1,4 +1,4 @@
-#include "platform/camera/image_picker.h"
+#include "platform/camera/camera_picker.h"
 
 #include <QCamera>
 #include <QDir>
@@ -28,7 +28,7 @@ QImageCapture::Quality cameraQuality(int quality)
     return QImageCapture::VeryHighQuality;
 }
 
-class CameraImagePicker final : public ImagePicker
+class MultimediaCameraPicker final : public CameraPicker
 {
 public:
     bool hasCamera() const override { return !QMediaDevices::videoInputs().isEmpty(); }
@@ -66,6 +66,6 @@ public:
 
 } // namespace
 
-std::unique_ptr<ImagePicker> makeCameraImagePicker() { return std::make_unique<CameraImagePicker>(); }
+std::unique_ptr<CameraPicker> makeCameraPicker() { return std::make_unique<MultimediaCameraPicker>(); }
 
 } // namespace orvek

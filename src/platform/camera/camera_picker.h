@@ -9,10 +9,10 @@ namespace orvek {
 
 // Takes a picture with the device's camera for a form that wants one (the product
 // picture). Choosing a file from the gallery is the screen's own file dialog.
-class ImagePicker
+class CameraPicker
 {
 public:
-    virtual ~ImagePicker() = default;
+    virtual ~CameraPicker() = default;
     // Whether a camera is there to take a picture with.
     virtual bool hasCamera() const = 0;
     // The path of the picture taken, saved as JPEG at the given quality (0-100);
@@ -22,6 +22,6 @@ public:
 
 // The system's cameras, through Qt Multimedia: the first camera takes one picture
 // into the temporary folder.
-std::unique_ptr<ImagePicker> makeCameraImagePicker();
+std::unique_ptr<CameraPicker> makeCameraPicker();
 
 } // namespace orvek
