@@ -5,11 +5,12 @@
 #include <QMediaDevices>
 #include <QMetaEnum>
 #include <QVideoSink>
-// Only this file includes ZXing. Result::text() is inline and its return type follows
-// ZX_USE_UTF8 while its symbol does not: a second file built without the macro gives the
-// linker two bodies under one name, and callers here get a wide string freed as a narrow
-// one. Other code reads codes through decodeImage().
-#define ZX_USE_UTF8 1
+// Only this file includes ZXing. Its inline Result::text() changes its return type with
+// ZX_USE_UTF8 but not its symbol, and the library, built without the macro, exports the
+// wide-string body under that name. With the macro a call may run the library's copy and hand
+// back a wide string that is then freed as a narrow one; without it every body agrees. The
+// header prints a note about the coming change of type: leave the macro unset until the
+// library itself is built with it.
 #include <ZXing/ReadBarcode.h>
 
 Q_LOGGING_CATEGORY(lcScanner, "orvek.scanner")
@@ -155,7 +156,7 @@ QStringList QRScannerController::decodeImage(const QImage &image)
     QStringList texts;
     for (const auto &result : ZXing::ReadBarcodes(view)) {
         if (result.isValid())
-            texts.append(QString::fromStdString(result.text()));
+            texts.append(QString::fromStdWString(result.text()));
     }
     return texts;
 }
