@@ -12,6 +12,7 @@
 #include "support/test_http.h"
 
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace orvek;

@@ -20,8 +20,8 @@ protected:
     void loadExample()
     {
         billing->loadOrderItems(
-            {product(R"({"id": "pA", "name": "A", "price": 50, "quantity": 2, "tax": 5.0, "tax_id": "t5", "line_id": "lA"})"),
-             product(R"({"id": "pB", "name": "B", "price": 30, "quantity": 1, "tax": 1.5, "tax_id": "t5", "line_id": "lB"})")});
+            {product(R"j({"id": "pA", "name": "A", "price": 50, "quantity": 2, "tax": 5.0, "tax_id": "t5", "line_id": "lA"})j"),
+             product(R"j({"id": "pB", "name": "B", "price": 30, "quantity": 1, "tax": 1.5, "tax_id": "t5", "line_id": "lB"})j")});
         billing->setDiscount(10);
     }
 
@@ -84,7 +84,7 @@ TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
 TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
 {
     billing->loadOrderItems({product(
-        R"({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})")});
+        R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
     billing->toggleRefundItemSelection(sold(0));
     struct Step
     {
@@ -105,8 +105,8 @@ TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
 TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
 {
     billing->loadOrderItems(
-        {product(R"({"id": "pT", "name": "Tea (Small)", "price": 10, "quantity": 3, "tax_id": "t5", "line_id": "l1"})"),
-         product(R"({"id": "pT", "name": "Tea (Large)", "price": 20, "quantity": 3, "tax_id": "t5", "line_id": "l2"})")});
+        {product(R"j({"id": "pT", "name": "Tea (Small)", "price": 10, "quantity": 3, "tax_id": "t5", "line_id": "l1"})j"),
+         product(R"j({"id": "pT", "name": "Tea (Large)", "price": 20, "quantity": 3, "tax_id": "t5", "line_id": "l2"})j")});
     billing->toggleRefundItemSelection(sold(0));
     billing->toggleRefundItemSelection(sold(1));
     billing->decreaseRefundItemQuantity("l2");
@@ -119,8 +119,8 @@ TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
 TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
 {
     billing->loadOrderItems(
-        {product(R"({"id": "pA", "name": "A", "price": 10, "quantity": 5, "tax_id": "t5", "line_id": "lA"})"),
-         product(R"({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})")});
+        {product(R"j({"id": "pA", "name": "A", "price": 10, "quantity": 5, "tax_id": "t5", "line_id": "lA"})j"),
+         product(R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
     billing->toggleRefundItemSelection(sold(0));
     billing->toggleRefundItemSelection(sold(1));
     struct Case

@@ -5,6 +5,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/signed_in_member.h"
 
+#include <QTest>
 #include <QUuid>
 
 using namespace orvek;
