@@ -2,6 +2,8 @@
 
 #include "backend/schema/value_codec.h"
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace orvek::backend::functions {
@@ -37,10 +39,40 @@ std::map<std::string, double> quantities(const std::vector<Json> &rows)
     return sums;
 }
 
+std::int64_t refundCents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+std::int64_t refundStoredCents(const Json &value)
+{
+    return value.is_number() ? refundCents(value.get<double>()) : 0;
+}
+
+// Money already given back on the original, with this refund, must stay within what it took.
+void checkRefundMoney(db::Database &db, const std::string &storeId, const std::string &originalBillId,
+                      double refundGrandTotal, const std::string &excludeBillId)
+{
+    const auto original = db.query("SELECT grand_total FROM bills WHERE id = ? AND store_id = ?",
+                                   {originalBillId, storeId});
+    if (original.empty())
+        return;
+    const auto earlier = db.query(
+        "SELECT grand_total FROM bills WHERE store_id = ? AND lower(transaction_type) = 'refund' "
+        "AND COALESCE(is_deleted, 0) = 0 AND json_extract(metadata, '$.refund_of_bill_id') = ? AND id <> ?",
+        {storeId, originalBillId, excludeBillId});
+    std::int64_t given = refundCents(refundGrandTotal);
+    for (const auto &row : earlier)
+        given += refundStoredCents(row.value("grand_total", Json()));
+    if (given > refundStoredCents(original.front().value("grand_total", Json())))
+        throw billRefusal(400, "refund_qty_exceeds_original");
+}
+
 } // namespace
 
 void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                                const std::vector<BillItem> &items, const std::string &excludeBillId)
+                                const std::vector<BillItem> &items, double refundGrandTotal,
+                                const std::string &excludeBillId)
 {
     const auto sold = quantities(db.query(
         "SELECT product_id, product_name, quantity FROM bill_line_items WHERE bill_id = ? AND store_id = ?",
@@ -65,6 +97,7 @@ void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, co
         if (already + quantity > sold.at(key) + tolerance)
             throw billRefusal(400, "refund_qty_exceeds_original");
     }
+    checkRefundMoney(db, storeId, originalBillId, refundGrandTotal, excludeBillId);
 }
 
 } // namespace orvek::backend::functions

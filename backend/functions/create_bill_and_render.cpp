@@ -100,7 +100,8 @@ public:
             return createNew({});
         case BillAction::Refund: {
             const Json original = liveBill(m_db, m_storeId, m_request.refundOfBillId);
-            checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items);
+            checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items,
+                                       m_request.grandTotal());
             StoredBill stored = createNew(m_request.refundOfBillId);
             stored.refundOfBillId = m_request.refundOfBillId;
             stored.refundOfInvoice = textOr(original.value("invoice_number", Json()));
@@ -181,7 +182,8 @@ private:
             refundOf = !m_request.refundOfBillId.empty() ? m_request.refundOfBillId
                                                          : textOr(oldMeta.value("refund_of_bill_id", Json()));
             liveBill(m_db, m_storeId, refundOf);
-            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.existingBillId);
+            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.grandTotal(),
+                                       m_request.existingBillId);
         }
         StoredBill stored;
         stored.id = m_request.existingBillId;

@@ -5,6 +5,7 @@
 #include "backend/functions/create_bill_and_render.h"
 #include "backend/functions/kot_and_render.h"
 #include "backend/functions/render_print_v2.h"
+#include "backend/functions/render_bill_by_id.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/members/member_calls.h"
 
@@ -18,6 +19,8 @@ void registerFunctions(rpc::Registry &registry)
                      .withVariant("edit", rights::code("pos.invoice.edit"))
                      .withVariant("refund", rights::code("pos.refund_invoice")));
     registry.add("render_print_v2", renderPrintV2, rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")));
+    // Every member reads the stored bills; the receipt shows nothing more than they do.
+    registry.add("render_bill_by_id", renderBillById, rights::members());
     registry.add("kot_and_render", kotAndRender, rights::members());
     registry.add("login_with_pin", loginWithPin, rights::anyone());
     registry.add("send_otp", sendOtp, rights::anyone());

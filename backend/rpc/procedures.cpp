@@ -3,6 +3,7 @@
 #include "backend/rpc/api_get_print_payload.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/customer_history.h"
+#include "backend/rpc/delete_bill_hard.h"
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/rpc/next_category_barcode.h"
 #include "backend/rpc/report_aggregate_generic.h"
@@ -46,6 +47,8 @@ void registerProcedures(Registry &registry)
                  {{"p_store_id", Type::Uuid}, {"p_category_id", Type::Uuid}});
     registry.add("create_store_member", members::createStoreMember, rights::members(rights::code("users.create")),
                  {{"p_display_name", Type::Text}, {"p_pin", Type::Text}, {"p_store_role_id", Type::Text}});
+    registry.add("rpc_delete_bill_hard", deleteBillHard, rights::members(rights::code("pos.invoice.delete")),
+                 {{"p_bill_id", Type::Uuid}, {"p_force", Type::Boolean}});
 }
 
 } // namespace orvek::backend::rpc

@@ -139,6 +139,15 @@ TEST(EveryCatalogueTable, IsReadByEverySignedInCallerAndChangedByNone)
     EXPECT_GE(catalogues, 1u);
 }
 
+// A row of the store in every store table, so that a leak would have something to show.
+void seedEveryStoreTable(TestBackend &backend, const std::string &storeId)
+{
+    SampleRows samples(backend, storeId);
+    for (const Table &table : tables())
+        if (table.access == Access::Store)
+            samples.seed(table);
+}
+
 // Every procedure that takes a store names the caller's own: another store's
 // id is refused outright, the caller's own is answered. Store B has a row in
 // every table so that a leak would have something to show.
@@ -147,10 +156,7 @@ TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
     TestBackend backend;
     const auto a = backend.createStoreWithMember("Shop A");
     const auto b = backend.createStoreWithMember("Shop B");
-    SampleRows samplesOfB(backend, b.storeId);
-    for (const Table &table : tables())
-        if (table.access == Access::Store)
-            samplesOfB.seed(table);
+    seedEveryStoreTable(backend, b.storeId);
     // B's bills and points movements belong to B's customer "c-1", whom A names too.
     backend.sql("UPDATE bills SET customer_id = 'c-1', is_deleted = 0 WHERE store_id = ?", {b.storeId});
     backend.sql("INSERT INTO loyalty_transactions (id, store_id, membership_id, customer_id, txn_type, created_at) "
@@ -198,6 +204,34 @@ TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
             EXPECT_FALSE(theirs.json().empty()) << theirs.body.toStdString();
         }
     }
+}
+
+// The bill view's calls take a bill id alone: another store's bill is not found,
+// and its rows stay.
+TEST(EveryProcedureNamingAStore, BillCallsNeverReachAnotherStoresBill)
+{
+    TestBackend backend;
+    const auto a = backend.createStoreWithMember("Shop A");
+    const auto b = backend.createStoreWithMember("Shop B");
+    seedEveryStoreTable(backend, b.storeId);
+    const auto bills = backend.sql("SELECT id FROM bills WHERE store_id = ?", {b.storeId});
+    ASSERT_FALSE(bills.empty());
+    const json billId = bills.front()["id"];
+    const auto rowsOfB = [&] {
+        std::string out;
+        for (const char *table : {"bills", "bill_line_items", "payments"})
+            for (const auto &row : backend.sql(std::string("SELECT * FROM ") + table + " WHERE store_id = ?", {b.storeId}))
+                out += row.dump();
+        return out;
+    };
+    const std::string before = rowsOfB();
+    auto asA = backend.clientFor(a);
+    const auto rendered = asA->post("/functions/v1/render_bill_by_id", {{"bill_id", billId}});
+    EXPECT_EQ(rendered.status, 404) << rendered.body.toStdString();
+    EXPECT_EQ(rendered.body.indexOf(QByteArray::fromStdString(b.storeId)), -1);
+    const auto deleted = asA->post("/rest/v1/rpc/rpc_delete_bill_hard", {{"p_bill_id", billId}, {"p_force", true}});
+    EXPECT_EQ(deleted.status, 404) << deleted.body.toStdString();
+    EXPECT_EQ(rowsOfB(), before);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "modules/add_printer/bindings/add_printer_binding.h"
 #include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
+#include "modules/billhistory/bindings/billhistory_binding.h"
+#include "modules/bills/bindings/bills_binding.h"
 #include "modules/charts/bindings/charts_binding.h"
 #include "modules/create_customer/bindings/create_customer_binding.h"
 #include "modules/customer_bills_history/bindings/customer_bills_history_binding.h"
@@ -91,10 +93,11 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/resetpin", resetpinBinding, "modules/resetpin/views/ResetpinView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/categories", "CategoriesView"),
         notBuiltYet("/create-cetegory", "CreateCetegoryView"),
-        notBuiltYet("/bills", "BillsView"),
+        RouteEntry{"/bills", billsBinding, "modules/bills/views/BillsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/create-tax-settings", createTaxSettingsBinding,
                    "modules/taxsettings/views/CreateTaxSettingsView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/billhistory", "BillhistoryView"),
+        RouteEntry{"/billhistory", billhistoryBinding, "modules/billhistory/views/BillhistoryView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/paymentsettings", paymentSettingsBinding,
                    "modules/paymentsettings/views/StorePaymentSettingsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/closecash", "ClosecashView"),

@@ -132,14 +132,14 @@ TEST(OrderLineFigures, RefundControlsKeepBetweenOneUnitAndTheSoldAmount)
 {
     struct Case { const char *sold; const char *entry; bool shown; bool less; bool more; };
     const Case cases[] = {
-        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "p", "quantity": 3})j", true, true, false},
-        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "p", "quantity": 1})j", true, false, true},
-        {R"j({"id": "p", "quantity": 1})j", R"j({"id": "p", "quantity": 1})j", false, false, false},
-        {R"j({"id": "p", "weight": 1.2, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j",
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 3})j", true, true, false},
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", true, false, true},
+        {R"j({"id": "p", "line_id": "l1", "quantity": 1})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", false, false, false},
+        {R"j({"id": "p", "line_id": "l1", "weight": 1.2, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j",
          true, false, true},
-        {R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "weight": 0.5, "metadata": {"unit": "kg"}})j",
+        {R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j",
          false, false, false},
-        {R"j({"id": "p", "quantity": 3})j", R"j({"id": "q", "quantity": 1})j", false, false, false}, // not picked
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l2", "quantity": 1})j", false, false, false}, // another line of the product
     };
     for (const Case &c : cases) {
         const ProductModel sold = product(c.sold);

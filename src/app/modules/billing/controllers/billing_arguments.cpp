@@ -4,6 +4,7 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "core/router.h"
+#include "helpers/utils/variant_json.h"
 #include "modules/bills/models/bills_model.h"
 
 #include <QJSValue>
@@ -36,38 +37,7 @@ bool isAbsent(const QVariant &value)
 // its numbers' kinds: a real stays a real for the records' strict fields.
 Json argumentJson(const QVariant &input)
 {
-    const QVariant value = plain(input);
-    if (isAbsent(value))
-        return nullptr;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toLongLong();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return value.toDouble();
-    case QMetaType::QDateTime:
-        return jsonfield::isoText(value.toDateTime()).toStdString();
-    case QMetaType::QVariantMap: {
-        Json object = Json::object();
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            object[it.key().toStdString()] = argumentJson(it.value());
-        return object;
-    }
-    case QMetaType::QVariantList: {
-        Json array = Json::array();
-        for (const QVariant &element : value.toList())
-            array.push_back(argumentJson(element));
-        return array;
-    }
-    default:
-        return value.toString().toStdString();
-    }
+    return variantToJson(input);
 }
 
 // Only exactly true counts: "true", 1 or a missing flag do not.

@@ -66,6 +66,7 @@ class BillingController : public Controller
 
     // Refund selection and payment
     Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
+    Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundChanged)
     Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundChanged)
     Q_PROPERTY(double refundTax READ refundTax NOTIFY refundChanged)
     Q_PROPERTY(QString selectedPaymentMethod READ selectedPaymentMethod NOTIFY paymentChanged)
@@ -373,8 +374,21 @@ public:
     void setEditModes(bool isEdit, bool isRefund, bool isRefundEdit);
     // The refund pick of a cart line: picked when it was not, else unpicked;
     // the refund figures follow.
-    void toggleRefundItemSelection(const ProductModel &line);
+    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line);
+    // The refund amount of one picked line (by its line id): one unit or 0.5 kg
+    // more, capped at what was sold; one unit or 0.5 kg less, never below that.
+    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId);
+    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId);
+    // The amount dialog's text, read in the store's locale: a weight above 0, or a
+    // whole count above 0, capped at what was sold; anything else leaves the amount.
+    // The refund figures are recomputed either way.
+    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text);
+    Q_INVOKABLE void refreshAfterRefundChange();
+    // Re-taxes the picked lines and recomputes the refund figures; the bill's
+    // discount goes back only when every sold line is picked in full.
     void updateRefundTotal();
+    const QList<ProductModel> &refundItems() const { return refundItems_; }
+    QVariantList refundItemsVariant() const;
 
     // --- editing lines (billing_line_edits.cpp) ---
     // The line editor; answers the edited line, or nothing when dismissed. With an

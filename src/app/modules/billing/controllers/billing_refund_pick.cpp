@@ -1,9 +1,55 @@
 // The lines of a stored bill picked for its refund, and the refund's figures.
 #include "modules/billing/controllers/billing_controller.h"
 
+#include "helpers/utils/amount_parser.h"
 #include "helpers/utils/money_rounding.h"
 
+#include <cmath>
+
 namespace orvek {
+
+namespace {
+
+constexpr double refundWeightStep = 0.5;
+
+double refundAmountOf(const ProductModel &line)
+{
+    return line.isWeighed() ? line.weightValue() : line.quantityValue();
+}
+
+ProductModel *refundEntryOf(QList<ProductModel> &entries, const QString &lineId)
+{
+    for (ProductModel &entry : entries)
+        if (entry.lineIdText() == lineId)
+            return &entry;
+    return nullptr;
+}
+
+const ProductModel *refundSoldLineOf(const QList<ProductModel> &sold, const QString &lineId)
+{
+    for (const ProductModel &line : sold)
+        if (line.lineIdText() == lineId)
+            return &line;
+    return nullptr;
+}
+
+void setRefundAmount(ProductModel &entry, double amount)
+{
+    if (entry.isWeighed())
+        entry.weight = amount;
+    else
+        entry.quantity = Quantity::whole(qint64(std::llround(amount)));
+}
+
+} // namespace
+
+QVariantList BillingController::refundItemsVariant() const
+{
+    QVariantList out;
+    for (const ProductModel &line : refundItems_)
+        out.append(QVariant::fromValue(line));
+    return out;
+}
 
 void BillingController::toggleRefundItemSelection(const ProductModel &line)
 {
@@ -16,15 +62,66 @@ void BillingController::toggleRefundItemSelection(const ProductModel &line)
     updateRefundTotal();
 }
 
+void BillingController::increaseRefundItemQuantity(const QString &lineId)
+{
+    ProductModel *entry = refundEntryOf(refundItems_, lineId);
+    if (!entry)
+        return;
+    const ProductModel *sold = refundSoldLineOf(orderItems_, lineId);
+    const double soldAmount = sold ? refundAmountOf(*sold) : 0.0;
+    const double step = entry->isWeighed() ? refundWeightStep : 1.0;
+    setRefundAmount(*entry, std::min(refundAmountOf(*entry) + step, soldAmount));
+    updateRefundTotal();
+}
+
+void BillingController::decreaseRefundItemQuantity(const QString &lineId)
+{
+    ProductModel *entry = refundEntryOf(refundItems_, lineId);
+    if (!entry)
+        return;
+    const double step = entry->isWeighed() ? refundWeightStep : 1.0;
+    setRefundAmount(*entry, std::max(refundAmountOf(*entry) - step, step));
+    updateRefundTotal();
+}
+
+void BillingController::setRefundItemAmount(const QString &lineId, const QString &text)
+{
+    ProductModel *entry = refundEntryOf(refundItems_, lineId);
+    const std::optional<double> typed = parseStoreAmount(text);
+    if (entry && typed && *typed > 0 && (entry->isWeighed() || *typed == std::floor(*typed))) {
+        const ProductModel *sold = refundSoldLineOf(orderItems_, lineId);
+        setRefundAmount(*entry, sold ? std::min(*typed, refundAmountOf(*sold)) : *typed);
+    }
+    refreshAfterRefundChange();
+}
+
+void BillingController::refreshAfterRefundChange()
+{
+    updateRefundTotal();
+}
+
 void BillingController::updateRefundTotal()
 {
     double bases = 0, taxes = 0;
-    for (const auto &item : refundItems_) {
-        bases += lineBaseAmount(item);
-        taxes += item.tax.value_or(0.0);
+    for (ProductModel &entry : refundItems_) {
+        const double base = lineBaseAmount(entry);
+        const ProductModel *sold = refundSoldLineOf(orderItems_, entry.lineIdText());
+        if (findTax(entry.taxId.value_or(QString()))) {
+            entry.tax = roundMoney(computeTaxAmount(entry));
+        } else if (sold && refundAmountOf(*sold) > 0) {
+            // No rate to re-tax with: the sold line's tax, for the share refunded.
+            entry.tax = roundMoney(sold->taxValue() * refundAmountOf(entry) / refundAmountOf(*sold));
+        }
+        bases += base;
+        taxes += entry.taxValue();
     }
-    // The bill's discount goes back only with the whole bill.
-    const bool wholeBill = !refundItems_.isEmpty() && refundItems_.size() == orderItems_.size();
+    // The bill's discount goes back only with the whole bill: every sold line, in full.
+    bool wholeBill = !orderItems_.isEmpty();
+    for (const ProductModel &sold : orderItems_) {
+        const ProductModel *entry = refundSoldLineOf(refundItems_, sold.lineIdText());
+        if (!entry || std::abs(refundAmountOf(*entry) - refundAmountOf(sold)) > 1e-9)
+            wholeBill = false;
+    }
     refundSubtotal_ = roundMoney(bases);
     refundTax_ = roundMoney(taxes);
     refundTotal_ = roundMoney(bases + taxes - (wholeBill ? discount_ : 0.0));

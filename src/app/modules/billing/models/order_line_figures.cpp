@@ -16,10 +16,11 @@ QList<ProductModel> lines(const QVariantList &list)
     return out;
 }
 
-const ProductModel *firstOfProduct(const QList<ProductModel> &list, const QString &productId)
+// Each line has its own controls: two lines of one product are refunded apart.
+const ProductModel *sameLine(const QList<ProductModel> &list, const QString &lineId)
 {
     for (const ProductModel &line : list) {
-        if (line.idText() == productId)
+        if (line.lineIdText() == lineId)
             return &line;
     }
     return nullptr;
@@ -61,8 +62,8 @@ OrderLineFigures::RefundControls OrderLineFigures::refundControls(const ProductM
                                                                   const QList<ProductModel> &refundItems,
                                                                   const QList<ProductModel> &orderItems)
 {
-    const ProductModel *entry = firstOfProduct(refundItems, line.idText());
-    const ProductModel *sold = firstOfProduct(orderItems, line.idText());
+    const ProductModel *entry = sameLine(refundItems, line.lineIdText());
+    const ProductModel *sold = sameLine(orderItems, line.lineIdText());
     if (!entry || !sold)
         return {};
     RefundControls controls;

@@ -27,8 +27,8 @@ public:
     // Picked when a refund entry has the line's name and, when both carry one, its id.
     static bool isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems);
 
-    // The plus and minus of a picked line act on the first refund entry and the first
-    // sold line of its product; a line sold as one unit (or 0.5 kg or less) has none.
+    // The plus and minus of a picked line act on its own refund entry and sold line
+    // (by line id); a line sold as one unit (or 0.5 kg or less) has none.
     struct RefundControls
     {
         bool shown = false;

@@ -140,7 +140,7 @@ Rectangle {
             Layout.alignment: Qt.AlignRight
             Layout.bottomMargin: 5
             controller: tile.controller
-            productId: tile.line.id
+            lineId: tile.line.lineId
             controls: OrderLineFigures.refundControls(tile.line, tile.refundItems, tile.controller?.orderItems ?? [])
         }
     }

@@ -8,6 +8,8 @@
 #include "helpers/utils/date_time_utils.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <cstdlib>
+
 namespace orvek {
 
 namespace {
@@ -54,6 +56,9 @@ std::optional<QString> billRefusalMessage(const QString &codeText)
         {"refund_qty_exceeds_original", "Bill already refunded."},
         {"refund_item_not_in_original", "Items not exist."},
         {"bill_not_found", "Bill not found."},
+        {"sequence_closed_delete_denied", "Cannot delete bill: sequence closed."},
+        {"bill_has_refunds", "Cannot delete bill: it has refunds."},
+        {"permission denied", "Permission denied."},
     };
     const QString lowered = codeText.toLower();
     for (const auto &[code, message] : known)
@@ -62,7 +67,102 @@ std::optional<QString> billRefusalMessage(const QString &codeText)
     return std::nullopt;
 }
 
+QString billFilterTimeText(const QDateTime &moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    const int offset = local.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+')
+         + QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString literalLikeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 BillsServices::BillsServices(BackendClient &client) : client_(&client) {}
+
+namespace {
+
+// A text condition counts only when it holds something once trimmed.
+std::optional<QString> billQueryText(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString trimmed = text->trimmed();
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
+}
+
+QString billContainsPattern(const QString &text)
+{
+    return QLatin1Char('%') + literalLikeText(text) + QLatin1Char('%');
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QList<BillsModel>>> BillsServices::fetchBills(BillQuery query) const
+{
+    BackendClient *client = client_;
+    auto read = [client, query]() {
+        auto builder = client->from(QStringLiteral("bills")).select();
+        if (const auto search = billQueryText(query.searchQuery)) {
+            const QString pattern = billContainsPattern(*search);
+            builder.or_({Filter::ilike(QStringLiteral("invoice_number"), pattern),
+                         Filter::ilike(QStringLiteral("customer_name"), pattern)});
+        }
+        if (const auto invoice = billQueryText(query.invoiceNumber))
+            builder.eq(QStringLiteral("invoice_number"), *invoice);
+        if (const auto customer = billQueryText(query.customerName))
+            builder.ilike(QStringLiteral("customer_name"), billContainsPattern(*customer));
+        if (const auto type = billQueryText(query.transactionType))
+            builder.eq(QStringLiteral("transaction_type"), *type);
+        if (query.from)
+            builder.gte(QStringLiteral("created_at"), billFilterTimeText(*query.from));
+        if (query.to)
+            builder.lte(QStringLiteral("created_at"), billFilterTimeText(*query.to));
+        if (query.minAmount)
+            builder.gte(QStringLiteral("grand_total"), *query.minAmount);
+        if (query.maxAmount)
+            builder.lte(QStringLiteral("grand_total"), *query.maxAmount);
+        builder.order(QStringLiteral("created_at"), false);
+        builder.range(query.offset, qint64(query.offset) + 9);
+        return builder.execute();
+    };
+    auto rows = readList<BillsModel>(QStringLiteral("fetchBills"), read, &billsModelFromJson);
+    co_return co_await rows;
+}
+
+QCoro::Task<bool> BillsServices::deleteBill(QString billId) const
+{
+    const QString operation = QStringLiteral("deleteBill");
+    BackendClient *client = client_;
+    try {
+        auto remove = [client, billId]() {
+            const Json params{{"p_bill_id", billId.toStdString()}, {"p_force", true}};
+            return client->rpc(QStringLiteral("rpc_delete_bill_hard"), params);
+        };
+        auto call = withAuthRetry<Json>(operation, remove);
+        const Json answer = co_await call;
+        co_return !answer.is_null();
+    } catch (const PostgrestException &error) {
+        const bool known = showRefusal(error.message());
+        if (known)
+            logServiceFailure(operation, error);
+        else
+            reportServiceFailure(operation, error);
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+    }
+    co_return false;
+}
 
 QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRenderAndPrint(CreateBillArgs args) const
 {

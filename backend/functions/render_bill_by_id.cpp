@@ -1,0 +1,116 @@
+#include "backend/functions/render_bill_by_id.h"
+
+#include "backend/functions/bill_receipt.h"
+#include "backend/functions/bill_request.h"
+#include "backend/schema/value_codec.h"
+#include "json/ordered_json.h"
+
+namespace orvek::backend::functions {
+
+namespace {
+
+std::string storedBillText(const Json &row, const char *key)
+{
+    const Json value = row.value(key, Json());
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+double storedBillNumber(const Json &row, const char *key)
+{
+    const Json value = row.value(key, Json());
+    return value.is_number() ? value.get<double>() : 0.0;
+}
+
+Json storedBillObject(const Json &row, const char *key)
+{
+    const Json value = schema::storedJson(row.value(key, Json()));
+    return value.is_object() ? value : Json::object();
+}
+
+// The request that would have made this bill, as far as its receipt reads it.
+BillRequest storedBillRequest(db::Database &db, const std::string &storeId, const Json &bill)
+{
+    BillRequest request;
+    const std::string billId = storedBillText(bill, "id");
+    std::string type = storedBillText(bill, "transaction_type");
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    request.isRefund = type == "refund";
+    request.printerKind = request.isRefund ? "refund" : "bill";
+    request.print = true;
+    request.bill = Json::object();
+    for (const char *amount : {"grand_total", "total_tax", "bill_discount", "total_discount", "subtotal"})
+        request.bill[amount] = storedBillNumber(bill, amount);
+    for (const char *text : {"notes", "customer_name"})
+        request.bill[text] = bill.value(text, Json());
+
+    for (const auto &line : db.query("SELECT * FROM bill_line_items WHERE bill_id = ? AND store_id = ? ORDER BY rowid",
+                                     {billId, storeId})) {
+        BillItem item;
+        item.productId = line.value("product_id", Json());
+        item.quantity = schema::storedJson(line.value("quantity", Json()));
+        if (!item.quantity.is_number())
+            item.quantity = 0;
+        item.unitPrice = storedBillNumber(line, "unit_price");
+        item.tax = storedBillNumber(line, "tax");
+        item.discount = storedBillNumber(line, "discount");
+        item.cost = storedBillNumber(line, "cost_at_sale");
+        item.name = storedBillText(line, "product_name");
+        item.metadata = storedBillObject(line, "metadata");
+        request.items.push_back(std::move(item));
+    }
+    for (const auto &row : db.query("SELECT * FROM payments WHERE bill_id = ? AND store_id = ? ORDER BY rowid",
+                                    {billId, storeId})) {
+        const Json meta = storedBillObject(row, "metadata");
+        PaymentLine line;
+        line.lineNo = int(request.payments.size());
+        line.methodName = storedBillText(row, "method");
+        line.paid = storedBillNumber(row, "amount");
+        const Json details = meta.value("details", Json());
+        line.details = details.is_object() ? details : Json::object();
+        if (!line.details.contains("change_amount") && meta.value("balance", Json()).is_number())
+            line.details["change_amount"] = meta["balance"];
+        request.payments.push_back(std::move(line));
+    }
+    return request;
+}
+
+} // namespace
+
+rpc::CallResult renderBillById(rpc::CallContext &context)
+{
+    if (!context.caller.hasStore())
+        throw ApiError(401, "42501", "permission denied for function render_bill_by_id");
+    const std::string &storeId = context.caller.storeId;
+    const Json id = context.body.value("bill_id", Json());
+    if (!id.is_string() || id.get<std::string>().empty())
+        throw billRefusal(404, "bill_not_found");
+    const std::string billId = id.get<std::string>();
+    const auto bills = context.db.query(
+        "SELECT * FROM bills WHERE id = ? AND store_id = ? AND COALESCE(is_deleted, 0) = 0", {billId, storeId});
+    if (bills.empty())
+        throw billRefusal(404, "bill_not_found");
+    const Json &bill = bills.front();
+    const Json metadata = storedBillObject(bill, "metadata");
+
+    ReceiptIdentity identity;
+    identity.invoiceNumber = storedBillText(bill, "invoice_number");
+    const Json billDate = metadata.value("bill_date", Json());
+    identity.billDate = billDate.is_string() ? billDate.get<std::string>() : storedBillText(bill, "created_at");
+    const Json refundOf = metadata.value("refund_of_bill_id", Json());
+    if (refundOf.is_string()) {
+        const auto original = context.db.query("SELECT invoice_number FROM bills WHERE id = ? AND store_id = ?",
+                                               {refundOf, storeId});
+        if (!original.empty())
+            identity.refundOfInvoice = storedBillText(original.front(), "invoice_number");
+    }
+
+    const BillRequest request = storedBillRequest(context.db, storeId, bill);
+    const PrintedDocument receipt = printReceipt(context.db, storeId, request, identity);
+    return rpc::CallResult::ok(Json{{"ok", true},
+                                    {"bill_id", billId},
+                                    {"width_chars", receipt.widthChars},
+                                    {"preview", receipt.preview},
+                                    {"base64", receipt.escpos.toBase64().toStdString()}});
+}
+
+} // namespace orvek::backend::functions

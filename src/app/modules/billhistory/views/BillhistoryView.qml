@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// One stored bill as its printed receipt, and what may be done with it: share,
+// print, edit, refund, remove, each under the member's right.
+Page {
+    id: page
+
+    required property BillhistoryController controller
+    // Read through these: the route releases the controller before the page has
+    // finished leaving the screen.
+    readonly property bool rendering: controller?.isRendering ?? false
+    readonly property string preview: controller?.receiptPreview ?? ""
+    readonly property bool refund: controller?.isRefund ?? false
+    readonly property bool linesLoaded: controller?.linesLoaded ?? false
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property bool canShare: flags["pos.invoice.export"] === true
+    readonly property bool canPrint: flags["pos.invoice.print"] === true
+    readonly property bool canEdit: flags["pos.invoice.edit"] === true
+    readonly property bool canRefund: flags["pos.refund_invoice"] === true && !refund
+    readonly property bool canRemove: flags["pos.invoice.delete"] === true
+    readonly property bool firstGroup: canShare || canPrint
+    readonly property bool secondGroup: canEdit || canRefund || canRemove
+    readonly property bool wide: width > 600
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+            onClicked: Router.pop(true)
+        }
+        Label {
+            anchors.centerIn: parent
+            text: qsTr("bill_view")
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    Item {
+        objectName: "receiptShimmer"
+        visible: page.rendering
+        anchors.fill: parent
+        anchors.margins: 12
+        ShimmerCard { boxHeight: Math.max(0, parent.height - 16) }
+    }
+
+    ColumnLayout {
+        visible: !page.rendering
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+            color: Theme.surface
+            border.color: Theme.border
+
+            Flickable {
+                id: receipt
+                objectName: "receiptView"
+                anchors.fill: parent
+                anchors.margins: 12
+                clip: true
+                contentWidth: receiptText.implicitWidth
+                contentHeight: receiptText.implicitHeight
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+                Text {
+                    id: receiptText
+                    objectName: "receiptText"
+                    text: page.preview
+                    color: Theme.text
+                    font.family: "Noto Sans Mono"
+                    font.pixelSize: 13
+                    lineHeight: 1.25
+                    wrapMode: Text.NoWrap
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: page.wide ? 2 : 1
+            columnSpacing: 10
+            rowSpacing: 12
+
+            RowLayout {
+                visible: page.firstGroup
+                Layout.fillWidth: true
+                spacing: 10
+                BillActionButton {
+                    objectName: "shareButton"
+                    visible: page.canShare
+                    label: qsTr("share")
+                    iconName: "receipt"
+                    busy: page.controller?.isSharing ?? false
+                    onClicked: page.controller?.share()
+                }
+                BillActionButton {
+                    objectName: "printButton"
+                    visible: page.canPrint
+                    label: qsTr("print")
+                    iconName: "printer"
+                    busy: page.controller?.isPrinting ?? false
+                    onClicked: page.controller?.print()
+                }
+            }
+            RowLayout {
+                visible: page.secondGroup
+                Layout.fillWidth: true
+                spacing: 10
+                BillActionButton {
+                    objectName: "editButton"
+                    visible: page.canEdit
+                    enabled: page.linesLoaded && !busy
+                    label: qsTr("edit")
+                    iconName: "edit"
+                    busy: page.controller?.isEditing ?? false
+                    onClicked: page.controller?.edit()
+                }
+                BillActionButton {
+                    objectName: "refundButton"
+                    visible: page.canRefund
+                    enabled: page.linesLoaded && !busy
+                    label: qsTr("refund")
+                    iconName: "money"
+                    busy: page.controller?.isRefunding ?? false
+                    onClicked: page.controller?.refund()
+                }
+                BillActionButton {
+                    objectName: "removeButton"
+                    visible: page.canRemove
+                    label: qsTr("remove")
+                    iconName: "delete"
+                    tint: Theme.error
+                    busy: page.controller?.isDeleting ?? false
+                    onClicked: page.controller?.confirmDelete()
+                }
+            }
+        }
+    }
+}

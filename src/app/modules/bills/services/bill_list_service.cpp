@@ -1,0 +1,71 @@
+#include "modules/bills/services/bill_list_service.h"
+
+#include "helpers/services/list_read.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+namespace {
+
+// These reads renew the session only on a "401" in the refusal's message.
+constexpr ListReadPolicy billPartsRead{.authText = AuthFailureText::Only401};
+
+} // namespace
+
+BillListService::BillListService(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByBillId(QString billId) const
+{
+    BackendClient *client = client_;
+    auto query = [client, billId]() {
+        return client->from(QStringLiteral("bill_line_items")).select().eq(QStringLiteral("bill_id"), billId).execute();
+    };
+    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query, &billListModelFromJson,
+                                        billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBillId(QString billId) const
+{
+    BackendClient *client = client_;
+    auto query = [client, billId]() {
+        return client->from(QStringLiteral("payments")).select().eq(QStringLiteral("bill_id"), billId).execute();
+    };
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query, &paymentModelFromJson,
+                                       billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentsByBillIds(QStringList billIds) const
+{
+    if (billIds.isEmpty())
+        co_return QList<PaymentModel>();
+    BackendClient *client = client_;
+    auto query = [client, billIds]() {
+        std::vector<FilterValue> ids;
+        for (const QString &id : billIds)
+            ids.emplace_back(id);
+        return client->from(QStringLiteral("payments")).select().in(QStringLiteral("bill_id"), ids).execute();
+    };
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query, &paymentModelFromJson,
+                                       billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(QString billId) const
+{
+    const QString operation = QStringLiteral("renderBillById");
+    try {
+        const Json body{{"bill_id", billId.toStdString()}};
+        auto call = client_->functions().invoke(QStringLiteral("render_bill_by_id"), body);
+        const FunctionResponse answer = co_await call;
+        if (!answer.data.is_object())
+            throw ModelFormatError("the rendered bill is not a JSON object");
+        co_return RenderBillByIdModel::fromJson(answer.data);
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+    }
+    co_return std::nullopt;
+}
+
+} // namespace orvek

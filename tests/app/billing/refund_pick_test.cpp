@@ -1,0 +1,145 @@
+// The refund pick of a stored bill's lines: amounts per line, re-taxed entries
+// and the bill's discount given back only with the whole bill.
+#include "billing_fixture.h"
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+class RefundPick : public BillingFixture
+{
+protected:
+    void SetUp() override
+    {
+        BillingFixture::SetUp();
+        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+    }
+
+    // A of the Part's example: 2 at 50 with 5.00 tax; B: 1 at 30 with 1.50 tax; a discount of 10.
+    void loadExample()
+    {
+        billing->loadOrderItems(
+            {product(R"j({"id": "pA", "name": "A", "price": 50, "quantity": 2, "tax": 5.0, "tax_id": "t5", "line_id": "lA"})j"),
+             product(R"j({"id": "pB", "name": "B", "price": 30, "quantity": 1, "tax": 1.5, "tax_id": "t5", "line_id": "lB"})j")});
+        billing->setDiscount(10);
+    }
+
+    const ProductModel &sold(int row) const { return billing->orderItems().at(row); }
+    double amountOf(const QString &lineId) const
+    {
+        for (const auto &entry : billing->refundItems())
+            if (entry.lineIdText() == lineId)
+                return entry.isWeighed() ? entry.weightValue() : entry.quantityValue();
+        return -1;
+    }
+};
+
+TEST_F(RefundPick, FiguresFollowEveryChange)
+{
+    loadExample();
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        double subtotal, tax, total;
+    };
+    const std::vector<Step> steps = {
+        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 100, 5, 105},
+        {"pick B: the whole bill, less its discount", [&] { billing->toggleRefundItemSelection(sold(1)); }, 130, 6.5,
+         126.5},
+        {"minus on A: A's tax follows its one unit, no discount",
+         [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 84},
+        {"minus on A at 1 stays 1", [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 84},
+        {"plus on A: the whole bill again", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
+        {"plus at the sold amount stays", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
+        {"a refresh keeps the discount of the whole bill", [&] { billing->refreshAfterRefundChange(); }, 130, 6.5,
+         126.5},
+        {"unpick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 100, 5, 105},
+        {"toggling B twice changes nothing",
+         [&] {
+             billing->toggleRefundItemSelection(sold(1));
+             billing->toggleRefundItemSelection(sold(1));
+         },
+         100, 5, 105},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_DOUBLE_EQ(billing->refundSubtotal(), step.subtotal);
+        EXPECT_DOUBLE_EQ(billing->refundTax(), step.tax);
+        EXPECT_DOUBLE_EQ(billing->refundTotal(), step.total);
+    }
+}
+
+TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
+{
+    loadExample();
+    billing->setDiscount(0);
+    billing->toggleRefundItemSelection(sold(0));
+    billing->toggleRefundItemSelection(sold(1));
+    EXPECT_DOUBLE_EQ(billing->refundTotal(), 136.5);
+}
+
+TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
+{
+    billing->loadOrderItems({product(
+        R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
+    billing->toggleRefundItemSelection(sold(0));
+    struct Step
+    {
+        bool plus;
+        double weight;
+    };
+    const Step steps[] = {{true, 1.2}, {false, 0.7}, {false, 0.5}, {false, 0.5}, {true, 1.0}, {true, 1.2}};
+    for (const Step &step : steps) {
+        if (step.plus)
+            billing->increaseRefundItemQuantity("lR");
+        else
+            billing->decreaseRefundItemQuantity("lR");
+        EXPECT_NEAR(amountOf("lR"), step.weight, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(billing->refundTax(), 0.6); // 12.00 at 5 percent
+}
+
+TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
+{
+    billing->loadOrderItems(
+        {product(R"j({"id": "pT", "name": "Tea (Small)", "price": 10, "quantity": 3, "tax_id": "t5", "line_id": "l1"})j"),
+         product(R"j({"id": "pT", "name": "Tea (Large)", "price": 20, "quantity": 3, "tax_id": "t5", "line_id": "l2"})j")});
+    billing->toggleRefundItemSelection(sold(0));
+    billing->toggleRefundItemSelection(sold(1));
+    billing->decreaseRefundItemQuantity("l2");
+    billing->decreaseRefundItemQuantity("l2");
+    EXPECT_EQ(amountOf("l1"), 3);
+    EXPECT_EQ(amountOf("l2"), 1);
+    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 50);
+}
+
+TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
+{
+    billing->loadOrderItems(
+        {product(R"j({"id": "pA", "name": "A", "price": 10, "quantity": 5, "tax_id": "t5", "line_id": "lA"})j"),
+         product(R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
+    billing->toggleRefundItemSelection(sold(0));
+    billing->toggleRefundItemSelection(sold(1));
+    struct Case
+    {
+        const char *lineId;
+        const char *typed;
+        double amount;
+    };
+    const Case cases[] = {
+        {"lA", "2", 2},   {"lA", "0", 2},    {"lA", "-1", 2},  {"lA", "", 2},     {"lA", "two", 2},
+        {"lA", "1.5", 2}, {"lA", "9", 5},    {"lA", "3", 3},   {"lR", "0.75", 0.75}, {"lR", "5", 1.2},
+        {"lR", "0", 1.2}, {"lR", "abc", 1.2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.lineId) + " typed " + c.typed);
+        billing->setRefundItemAmount(c.lineId, c.typed);
+        EXPECT_NEAR(amountOf(c.lineId), c.amount, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 42); // 3 x 10 + 1.2 kg x 10
+}
+
+} // namespace
