@@ -9,7 +9,6 @@ using namespace orvek::test;
 
 namespace {
 
-const char *kDetailRice = "0b5e6a4c-1111-4a7e-9a0a-000000000002";
 const char *kUnknownBill = "9f9f9f9f-0000-4000-8000-000000000000";
 
 class BillDetailBackend : public BillFixture
@@ -17,7 +16,7 @@ class BillDetailBackend : public BillFixture
 protected:
     Json teaAndRice()
     {
-        return Json::array({item(kTea, "Masala Tea", 3, 10.0, 1.5), item(kDetailRice, "Basmati Rice", 0.75, 80.0)});
+        return Json::array({item(kTea, "Masala Tea", 3, 10.0, 1.5), item(kRice, "Basmati Rice", 0.75, 80.0)});
     }
 
     HttpResult render(const std::string &billId)

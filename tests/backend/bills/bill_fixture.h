@@ -13,6 +13,7 @@ using Json = nlohmann::ordered_json;
 
 // Product ids of bill lines: a bill keeps them as given, no product row has to exist.
 inline constexpr const char *kTea = "0b5e6a4c-1111-4a7e-9a0a-000000000001";
+inline constexpr const char *kRice = "0b5e6a4c-1111-4a7e-9a0a-000000000002";
 
 // A store with one signed-in member and helpers that build the bodies the
 // checkout sends to "create_bill_and_render".

@@ -11,7 +11,6 @@ using orvek::test::PrinterSimulator;
 
 namespace {
 
-const char *kRice = "0b5e6a4c-1111-4a7e-9a0a-000000000002";
 
 class CreateBill : public BillFixture
 {
