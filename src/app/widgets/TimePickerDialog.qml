@@ -33,15 +33,17 @@ Dialog {
         visibleItemCount: 3
         implicitWidth: 72
         implicitHeight: 150
-        delegate: Label {
-            required property int index
-            required property var modelData
-            text: dialog.pad(modelData)
-            font.pointSize: 28
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
-            color: Math.abs(Tumbler.displacement) < 0.5 ? Theme.primary : Theme.text
+        delegate: Component {
+            Label {
+                required property int index
+                required property var modelData
+                text: dialog.pad(modelData)
+                font.pointSize: 28
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (wheel.visibleItemCount / 2)
+                color: Math.abs(Tumbler.displacement) < 0.5 ? Theme.primary : Theme.text
+            }
         }
     }
 

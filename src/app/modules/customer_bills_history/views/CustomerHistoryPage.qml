@@ -11,7 +11,6 @@ Page {
     id: page
 
     property CustomerHistoryController history: null
-    property string title
     property string subtitle
     property string emptyTitle
     property string emptyHint
