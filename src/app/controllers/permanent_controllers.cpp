@@ -3,6 +3,7 @@
 #include "controllers/app_language_controller.h"
 #include "controllers/billing_mode_controller.h"
 #include "controllers/localisation_controller.h"
+#include "controllers/restaurant_data_controller.h"
 #include "core/registry.h"
 #include "helpers/utils/date_time_utils.h"
 
@@ -22,7 +23,8 @@ void registerPermanentControllers()
                      [localisation] { ensureDateFormattingInitialized(localisation->locale()); });
     // 3. The billing modes.
     registry.put(new BillingModeController, true);
-    // 4. RestaurantDataController (floors and tables) goes here.
+    // 4. The restaurant's floors and tables, shared by the board and its upkeep screens.
+    registry.put(new RestaurantDataController, true);
 }
 
 } // namespace orvek

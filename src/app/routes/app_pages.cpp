@@ -32,6 +32,8 @@
 #include "modules/reports/bindings/reports_binding.h"
 #include "modules/resetpin/bindings/resetpin_binding.h"
 #include "modules/roles/bindings/roles_binding.h"
+#include "modules/restaurant/bindings/restaurant_binding.h"
+#include "modules/restaurant_settings/bindings/restaurant_settings_binding.h"
 #include "modules/screen_printer/bindings/screen_printer_binding.h"
 #include "modules/login/bindings/login_binding.h"
 #include "modules/setupsuccess/bindings/setupsuccess_binding.h"
@@ -142,8 +144,9 @@ const QList<RouteEntry> &AppPages::routes()
         notBuiltYet("/create-floor", "CreateFloorView"),
         notBuiltYet("/create-table", "CreateTableView"),
         notBuiltYet("/floor-plan", "FloorPlanView"),
-        notBuiltYet("/restaurant", "RestaurantView"),
-        notBuiltYet("/restaurant-settings", "RestaurantSettingsView"),
+        RouteEntry{"/restaurant", restaurantBinding, "modules/restaurant/views/RestaurantView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/restaurant-settings", restaurantSettingsBinding,
+                   "modules/restaurant_settings/views/RestaurantSettingsView.qml", {}, RouteTransition::Fade},
         notBuiltYet("/product-portions", "ProductPortionsView"),
         notBuiltYet("/product-modifiers", "ProductModifiersView"),
         notBuiltYet("/create-product-portion", "CreateProductPortionView"),

@@ -2,8 +2,10 @@
 
 #include "core/messenger.h"
 #include "core/registry.h"
+#include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
+#include "modules/billing/controllers/table_release.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
@@ -59,6 +61,11 @@ BillingController::BillingController(Options options, QObject *parent)
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
 {
+    openRoute_ = std::move(options.openRoute);
+    allows_ = std::move(options.allows);
+    if (!openRoute_)
+        openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
+    tableRelease_ = releaseTableThroughServices;
     billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 

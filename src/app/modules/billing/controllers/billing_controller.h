@@ -155,6 +155,9 @@ public:
         std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
         LiveWeightSource *weight = nullptr;   // default: the application's source
         std::function<QDateTime()> clock;     // default: the current time
+        // default: the router (the table transfer opens the board to pick a table)
+        std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
+        std::function<bool(const QString &code)> allows; // default: the registered PermissionController
     };
 
     explicit BillingController(QObject *parent = nullptr);
@@ -268,6 +271,14 @@ public:
     Q_INVOKABLE void getDatasFromArguments();
     QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
     QCoro::Task<> removeBill();
+    // --- table transfer (billing_table_transfer.cpp) ---
+    // The order header's Table Transfer key: moves the open order to a table
+    // picked on the board, or merges it into that table's open order.
+    Q_INVOKABLE void transferTable();
+    QCoro::Task<> runTableTransfer();
+    // A dialog with "No" and "Yes" that a tap outside cannot dismiss; "Yes"
+    // starts the action without waiting for it.
+    QCoro::Task<> showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action, QString title);
     // Leaving the screen: a standard sale is parked as a held order and the screen
     // cleared; a table order goes back to the board with true.
     QCoro::Task<> leaveScreen();
@@ -524,8 +535,9 @@ public:
     OrderKind orderKind() const;
     // Clears the order as `end` says and closes the screens.
     QCoro::Task<> finishSale(SaleEnd end);
-    // Frees a restaurant table once its bill is saved (status "free", no lock
-    // owner). The table services plug in here; without them nothing is written.
+    // Frees a restaurant table once its bill is saved or its order removed
+    // (status "free", no lock owner, its stored order number dropped). By
+    // default through the table services on the application client.
     using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
     void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
@@ -706,6 +718,9 @@ private:
     quint64 billKeyGeneration_ = 0;
     QString billKey_;
     TableRelease tableRelease_;
+    std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
+    std::function<bool(const QString &)> allows_;
+    bool isAllowed(const QString &code) const;
     QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
     // Catalogue

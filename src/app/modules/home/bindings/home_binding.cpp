@@ -6,6 +6,7 @@
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/menu/controllers/menucontroller.h"
+#include "modules/restaurant/controllers/restaurant_controller.h"
 
 namespace orvek {
 
@@ -18,6 +19,7 @@ QObject *homeBinding()
     registry.lazyPut<HomeController>([] { return new HomeController; }, true);
     registry.lazyPut<BillingController>(newBillingController, true);
     registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
+    registry.lazyPut<RestaurantController>([] { return new RestaurantController; }, true);
     return registry.find<HomeController>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/services/store_asset_upload.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
 #include "helpers/token/refresh_access_token.h"
@@ -101,53 +102,10 @@ QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
 
 QCoro::Task<std::optional<QString>> StoresettingsService::uploadStoreImage(QString filePath)
 {
-    return uploadStoreImageAttempt(std::move(filePath), false);
-}
-
-QCoro::Task<std::optional<QString>> StoresettingsService::uploadStoreImageAttempt(QString filePath, bool repeated)
-{
-    try {
-        const auto storeId = co_await SecureStorage::getStoreId();
-        if (!storeId || storeId->isEmpty())
-            throw std::runtime_error("Store ID not found");
-        const QString fileName = QFileInfo(filePath).fileName();
-        const QString objectPath = *storeId + '/' + *storeId + '-' + fileName;
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(objectPath, QMimeDatabase::MatchExtension);
-        const QString contentType = type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(("Cannot read " + filePath + ": " + file.errorString()).toStdString());
-        const QByteArray bytes = file.readAll();
-
-        std::exception_ptr failure;
-        QString failureText;
-        bool authorisationFailure = false;
-        int storageStatus = 0;
-        try {
-            co_await client_.storage().upload(QString::fromLatin1(logoBucket), objectPath, bytes, contentType,
-                                              /*upsert=*/true, QStringLiteral("3600"));
-            co_return ApiList::uploadStoreImage() + '/' + objectPath;
-        } catch (const BackendException &error) {
-            failure = std::current_exception();
-            failureText = error.toString();
-            authorisationFailure = isAuthorisationFailure(error);
-            if (const auto *storageError = dynamic_cast<const StorageException *>(&error))
-                storageStatus = storageError->status();
-        }
-        if (!repeated && authorisationFailure && co_await refreshAccessToken())
-            co_return co_await uploadStoreImageAttempt(filePath, true);
-        if (storageStatus == 413)
-            Messenger::instance().toast(QStringLiteral("Image too large. Upload a smaller image."), Messenger::Error);
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception &error) {
-            logAndReport("Supabase SDK upload error: " + failureText, error, "uploadStoreImage");
-        }
-        co_return std::nullopt;
-    } catch (const std::exception &error) {
-        logAndReport("Image upload exception: " + QString::fromUtf8(error.what()), error, "uploadStoreImage");
-        co_return std::nullopt;
-    }
+    auto upload = uploadStoreAsset(client_, std::move(filePath), [](const QString &storeId, const QString &fileName) {
+        return storeId + '/' + storeId + '-' + fileName;
+    }, QStringLiteral("uploadStoreImage"));
+    co_return co_await upload;
 }
 
 QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)

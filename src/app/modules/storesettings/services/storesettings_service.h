@@ -46,8 +46,6 @@ public:
     static constexpr auto logoBucket = "store-assets";
 
 private:
-    QCoro::Task<std::optional<QString>> uploadStoreImageAttempt(QString filePath, bool repeated);
-
     BackendClient &client_;
 };
 

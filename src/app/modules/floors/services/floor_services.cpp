@@ -1,0 +1,90 @@
+#include "modules/floors/services/floor_services.h"
+
+#include "helpers/exceptions/service_failure.h"
+#include "modules/tables/services/restaurant_rows_read.h"
+#include "helpers/services/store_asset_upload.h"
+#include "helpers/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+namespace {
+
+const QString restaurantFloorsTable = QStringLiteral("restaurant_floors");
+
+} // namespace
+
+FloorServices::FloorServices(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<QList<FloorsModel>>> FloorServices::getFloors() const
+{
+    auto read = readRestaurantRows<FloorsModel>(*client_, QStringLiteral("getFloors"), restaurantFloorsTable,
+                                                QStringLiteral("created_at"), std::nullopt, &floorsModelFromJson);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<bool>> FloorServices::createFloor(FloorsModel floor) const
+{
+    auto write = writeFloor(QStringLiteral("createFloor"), std::move(floor), true);
+    co_return co_await write;
+}
+
+QCoro::Task<std::optional<bool>> FloorServices::updateFloor(FloorsModel floor) const
+{
+    if (!floor.id)
+        co_return std::nullopt;
+    auto write = writeFloor(QStringLiteral("updateFloor"), std::move(floor), false);
+    co_return co_await write;
+}
+
+QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, FloorsModel floor, bool creating) const
+{
+    using jsonfield::value;
+    try {
+        const auto storeId = co_await SecureStorage::getStoreId();
+        Json row = Json::object();
+        if (!creating)
+            row["id"] = value(floor.id);
+        row["store_id"] = value(storeId);
+        row["name"] = value(floor.name);
+        row["plan_image_url"] = value(floor.planImageUrl);
+        row["is_active"] = value(floor.isActive);
+        QueryBuilder query = client_->from(restaurantFloorsTable);
+        if (creating)
+            query.insert(row);
+        else
+            query.update(row).eq(QStringLiteral("id"), floor.idText());
+        auto run = query.execute();
+        co_await run;
+        co_return true;
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<bool>> FloorServices::deleteFloor(std::optional<QString> id) const
+{
+    if (!id)
+        co_return std::nullopt;
+    try {
+        QueryBuilder query = client_->from(restaurantFloorsTable);
+        query.delete_().eq(QStringLiteral("id"), *id);
+        auto run = query.execute();
+        co_await run;
+        co_return true;
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("deleteFloor"), error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> FloorServices::uploadFloorImage(QString floorId, QString filePath) const
+{
+    auto upload = uploadStoreAsset(*client_, filePath, [floorId](const QString &storeId, const QString &fileName) {
+        return storeId + '/' + floorId + '-' + fileName;
+    }, QStringLiteral("uploadFloorImage"));
+    co_return co_await upload;
+}
+
+} // namespace orvek

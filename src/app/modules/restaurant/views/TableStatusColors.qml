@@ -1,0 +1,29 @@
+import QtQuick
+import Orvek
+
+// The colours of a table's status: the tile's and the small dot's. An
+// unknown status takes the primary colour and a grey dot; no status, no dot.
+QtObject {
+    function tile(status) {
+        switch (status) {
+        case "locked": return "#9E9E9E"
+        case "occupied": return "#E53935"
+        case "reserved": return "#FB8C00"
+        case "cleaning": return "#1E88E5"
+        default: return Theme.primary
+        }
+    }
+    function dot(status) {
+        switch (status) {
+        case "free": return "#69F0AE"
+        case "locked": return "#9E9E9E"
+        case "occupied": return "#FF5252"
+        case "reserved": return "#FFAB40"
+        case "cleaning": return "#448AFF"
+        default: return "#9E9E9E"
+        }
+    }
+    function word(status) {
+        return status.length > 0 ? status.charAt(0).toUpperCase() + status.slice(1) : ""
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The restaurant switches of this device, each shown to the members whose role
+// grants it; they can be changed only while restaurant billing is on.
+Page {
+    id: page
+
+    required property RestaurantSettingsController controller
+    readonly property bool restaurantOn: controller?.restaurantBillingOn ?? false
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+
+    header: ToolBar {
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "back"; color: page.Material.foreground }
+            onClicked: Router.pop()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "Restaurant Settings"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 8
+
+        Repeater {
+            model: [
+                { key: "kot", title: "Enable KOT", permission: "pos.kot", field: "isKOTEnable" },
+                { key: "guest_bill", title: "Enable Guest Bill", permission: "pos.guest_bill", field: "isGuestBillEnable" },
+                { key: "table_transfer", title: "Enable Table Transfer", permission: "pos.table_transfer",
+                  field: "isTableTransferEnable" }
+            ]
+            delegate: Frame {
+                id: row
+                required property var modelData
+                readonly property bool on: page.controller ? page.controller[modelData.field] === true : false
+                objectName: "settingRow_" + modelData.key
+                visible: page.flags[modelData.permission] === true
+                Layout.fillWidth: true
+
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            text: row.modelData.title
+                            font.bold: true
+                            color: Theme.text
+                        }
+                        Label {
+                            visible: !page.restaurantOn
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: "Requires Restaurant Mode to be enabled in Store Details"
+                            font.italic: true
+                            font.pixelSize: 12
+                            color: "#FB8C00"
+                        }
+                    }
+                    Row {
+                        objectName: "toggle_" + row.modelData.key
+                        opacity: page.restaurantOn ? 1 : 0.3
+                        enabled: page.restaurantOn
+                        Repeater {
+                            model: [true, false]
+                            delegate: AbstractButton {
+                                required property bool modelData
+                                objectName: (modelData ? "yes_" : "no_") + row.modelData.key
+                                implicitWidth: 56
+                                implicitHeight: 32
+                                onClicked: page.controller?.toggle(row.modelData.key, modelData)
+                                background: Rectangle {
+                                    radius: 6
+                                    border.color: Theme.border
+                                    color: parent.modelData === row.on
+                                           ? (parent.modelData ? Theme.primary : AppColors.withAlpha(Theme.error, 0.7))
+                                           : "transparent"
+                                }
+                                contentItem: Label {
+                                    text: parent.modelData ? "Yes" : "No"
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: parent.modelData === row.on ? "white" : Theme.text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "modules/tables/models/tables_model.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvek {
+
+// The tables of the last load, in the backend's order (by label). Each load
+// replaces the whole list in one reset.
+class TableListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by RestaurantDataController")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+public:
+    enum Role {
+        TableIdRole = Qt::UserRole + 1,
+        ShownNameRole,
+        SeatsRole,
+        StatusRole, // lower-cased; empty when the table has none
+        LockedByRole,
+        PlanXRole,  // plan units, 60 when missing
+        PlanYRole,
+        RotationRole,
+        TileWidthRole,
+        TileHeightRole,
+        TableRole
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setTables(QList<TablesModel> tables);
+    const QList<TablesModel> &tables() const { return tables_; }
+    // The table with that id, or nothing.
+    std::optional<TablesModel> find(const QString &tableId) const;
+    // Replaces the row of the same id (a status just written), when it is there.
+    void updateTable(const TablesModel &table);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    QList<TablesModel> tables_;
+};
+
+} // namespace orvek

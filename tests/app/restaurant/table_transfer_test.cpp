@@ -1,0 +1,207 @@
+// The sales screen's table transfer and the freeing of a table whose order is
+// removed, end to end over the real backend: the picked table comes back from
+// the board as the board hands it; the rest is the real services.
+#include "app/billing/sales_screen_fixture.h"
+#include "helpers/storages/table_order_storage.h"
+#include "modules/tables/models/tables_model.h"
+#include "support/test_http.h"
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+class TableTransfer : public SalesScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        SalesScreenFixture::SetUp();
+        other = backend.addMember(member);
+        source = seedTable("S1", "S1", "locked", member.memberId);
+        target = seedTable("T2", "", "free", nullptr);
+        billing.reset();
+        BillingController::Options options;
+        options.reads = CatalogueReads{};
+        options.allows = [](const QString &) { return true; };
+        options.openRoute = [this](QString path, QVariant arguments) -> QCoro::Task<QVariant> {
+            routesOpened.append({path, arguments});
+            if (whilePicking)
+                whilePicking();
+            co_return picked;
+        };
+        billing = std::make_unique<BillingController>(std::move(options));
+        billing->applyProducts(QList<ProductModel>{tea(), cake()});
+        billing->setTableTransferEnable(true);
+        Messenger::instance().setDialogAnswerer([this](const QString &title, const QString &message) {
+            questions << title + ": " + message;
+            return confirm;
+        });
+    }
+
+    std::string seedTable(const std::string &code, const std::string &label, const std::string &status,
+                          const Json &holder)
+    {
+        return backend
+            .sql("INSERT INTO restaurant_tables (id, store_id, code, label, seat_count, status, locked_by_member_id) "
+                 "VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?, 4, "
+                 "?, ?) RETURNING id",
+                 {member.storeId, code, label.empty() ? Json() : Json(label), status, holder})
+            .front()["id"]
+            .get<std::string>();
+    }
+
+    TablesModel tableRecord(const std::string &id)
+    {
+        return TablesModel::fromJson(
+            awaitTask(client->from("restaurant_tables").select().eq("id", QString::fromStdString(id)).single().execute()));
+    }
+
+    Json tableRow(const std::string &id)
+    {
+        return backend.sql("SELECT status, locked_by_member_id FROM restaurant_tables WHERE id = ?", {id}).front();
+    }
+
+    void openTable(const std::string &id, int entry)
+    {
+        enter(entry, {{"mode", "restaurant"}, {"table", tableRecord(id).toVariantMap()}}, true);
+    }
+
+    QStringList heldLineNames(const Json &row)
+    {
+        QStringList names;
+        for (const auto &item : Json::parse(row["data"].get<std::string>())["items"])
+            names << QString::fromStdString(item["product_name"].get<std::string>());
+        return names;
+    }
+
+    std::string heldTableOf(const Json &row)
+    {
+        return Json::parse(row["data"].get<std::string>()).value("table_id", "");
+    }
+
+    TestBackend::Member other;
+    std::string source, target;
+    QVariant picked;
+    bool confirm = true;
+    QStringList questions;
+    QList<QPair<QString, QVariant>> routesOpened;
+    std::function<void()> whilePicking;
+};
+
+TEST_F(TableTransfer, MoveKeepsTheHeldOrderAndItsNumber)
+{
+    openTable(source, 2);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    const auto before = heldRows();
+    ASSERT_EQ(before.size(), 1u);
+    const QString number = awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).value_or("");
+
+    picked = QVariant::fromValue(tableRecord(target));
+    awaitTask(billing->runTableTransfer());
+    settle();
+
+    ASSERT_EQ(routesOpened.size(), 1);
+    EXPECT_EQ(routesOpened[0].first, "/restaurant");
+    EXPECT_EQ(routesOpened[0].second.toMap().value("sourceTableId").toString().toStdString(), source);
+    // Named by its code: the target has no label.
+    EXPECT_EQ(questions, QStringList{"Transfer Table?: Move current order to T2?"});
+    const auto after = heldRows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0]["id"], before[0]["id"]);
+    EXPECT_EQ(heldTableOf(after[0]), target);
+    EXPECT_EQ(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(target))).value_or(""), number);
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
+    EXPECT_EQ(tableRow(target)["status"], "occupied");
+    EXPECT_EQ(tableRow(target)["locked_by_member_id"], member.memberId);
+    EXPECT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
+}
+
+TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
+{
+    // The target's open order, made on the same device a moment ago.
+    openTable(target, 2);
+    billing->loadOrderItems({cake(1)});
+    settle();
+    const QString targetNumber = billing->orderNumber();
+    openTable(source, 3);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    ASSERT_EQ(heldRows().size(), 2u);
+
+    picked = QVariant::fromValue(tableRecord(target));
+    awaitTask(billing->runTableTransfer());
+    settle();
+
+    EXPECT_EQ(questions, QStringList{"Transfer Table?: Merge current order with T2?"});
+    const auto rows = heldRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(heldTableOf(rows[0]), target);
+    EXPECT_EQ(heldLineNames(rows[0]), (QStringList{"Cake", "Tea"}));
+    EXPECT_EQ(billing->orderNumber(), targetNumber);
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
+}
+
+TEST_F(TableTransfer, NothingMovesWhenCancelledOrWhenTheTargetIsTaken)
+{
+    openTable(source, 2);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    picked = QVariant::fromValue(tableRecord(target));
+
+    confirm = false;
+    awaitTask(billing->runTableTransfer());
+    EXPECT_EQ(heldTableOf(heldRows().front()), source);
+    EXPECT_EQ(tableRow(source)["status"], "locked");
+
+    // Another terminal opens the target while the board is being picked from.
+    confirm = true;
+    whilePicking = [this] {
+        backend.sql("UPDATE restaurant_tables SET status = 'locked', locked_by_member_id = ? WHERE id = ?",
+                    {other.memberId, target});
+    };
+    awaitTask(billing->runTableTransfer());
+    settle();
+    EXPECT_TRUE(Messenger::instance().history().contains("Transfer Failed: Table opened by Staff."))
+        << Messenger::instance().history().join('|').toStdString();
+    EXPECT_EQ(heldTableOf(heldRows().front()), source);
+    EXPECT_EQ(tableRow(source)["status"], "locked");
+    EXPECT_EQ(tableRow(target)["locked_by_member_id"], other.memberId);
+}
+
+TEST_F(TableTransfer, AFailedReleaseOfTheSourceIsNoSuccess)
+{
+    openTable(source, 2);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    picked = QVariant::fromValue(tableRecord(target));
+    backend.sql("CREATE TRIGGER keep_source_locked BEFORE UPDATE ON restaurant_tables WHEN NEW.id = '" + source
+                + "' AND NEW.status = 'free' BEGIN SELECT RAISE(ABORT, 'the source stays'); END");
+    awaitTask(billing->runTableTransfer());
+    settle();
+    EXPECT_FALSE(Messenger::instance().history().contains("Transfer Successful!"));
+    EXPECT_TRUE(Messenger::instance().history().contains("Transfer Failed: the source table could not be freed"))
+        << Messenger::instance().history().join('|').toStdString();
+    EXPECT_EQ(tableRow(source)["status"], "locked");
+    EXPECT_EQ(tableRow(source)["locked_by_member_id"], member.memberId);
+}
+
+TEST_F(TableTransfer, RemovingATableOrderFreesTheTable)
+{
+    openTable(source, 2);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    ASSERT_TRUE(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).has_value());
+    answerDialogs(true);
+    awaitTask(billing->removeBill());
+    settle();
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
+    EXPECT_FALSE(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).has_value());
+    EXPECT_TRUE(heldRows().empty());
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The table board and the restaurant settings in the application's shell over
+// a real backend: three floors, a table of every status, one held by another
+// member. With ORVEK_SCREENSHOT_DIR set, the board is also saved there at a
+// desktop and a phone size, light and dark (run under Xvfb with
+// QT_QPA_PLATFORM=xcb to see the real rendering).
+#include "ui/home/home_backend_fixture.h"
+
+#include "modules/floors/models/floor_list_model.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "helpers/utils/themes/theme.h"
+#include "support/await_task.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace orvek::test {
+namespace {
+
+class TableBoardViewTest : public HomeBackendFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeBackendFixture::SetUp();
+        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
+        const auto waiter = backend->addMember(shop);
+        const char *floors[] = {"Ground", "Terrace", "Garden"};
+        int n = 0;
+        for (const char *name : floors) {
+            const std::string floor =
+                backend
+                    ->sql("INSERT INTO restaurant_floors (id, store_id, name, created_at) VALUES (lower(hex(randomblob(4)))"
+                          " || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?) RETURNING id",
+                          {shop.storeId, name, "2024-01-0" + std::to_string(++n) + "T00:00:00.000+00:00"})
+                    .front()["id"]
+                    .get<std::string>();
+            if (n > 1)
+                continue;
+            struct Seat { const char *label; int seats; const char *status; bool other; int x, y; };
+            const Seat tables[] = {
+                {"T1", 2, "free", false, 40, 40},     {"T2", 4, "occupied", false, 200, 40},
+                {"T3", 6, "reserved", false, 380, 40}, {"T4", 8, "cleaning", false, 40, 220},
+                {"T5", 10, "locked", true, 240, 220},  {"Bar", 3, "locked", false, 460, 220},
+            };
+            for (const auto &t : tables)
+                backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status, "
+                             "locked_by_member_id, x, y) VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || "
+                             "lower(hex(randomblob(6))), ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             {shop.storeId, floor, t.label, t.label, t.seats, t.status,
+                              t.other ? Json(waiter.memberId) : (std::string(t.status) == "locked" ? Json(shop.memberId) : Json()),
+                              t.x, t.y});
+        }
+    }
+
+    void snap(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        settle();
+        const QString theme = AppTheme::instance().dark() ? QStringLiteral("dark") : QStringLiteral("light");
+        window()->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
+    }
+
+    bool visibleInView(const char *objectName) const
+    {
+        const QObject *item = findInView(objectName);
+        return item && item->property("visible").toBool();
+    }
+};
+
+TEST_F(TableBoardViewTest, TheBoardShowsFloorsTablesAndLocks)
+{
+    Router::instance().offAll(QStringLiteral("/restaurant"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView("tableTile_T5"); }));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView("floorChip_Garden"); }));
+    // Held by another member: a lock instead of the seats.
+    const QObject *held = findInView("tableTile_T5");
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->property("heldByAnother").toBool());
+    EXPECT_FALSE(findInView("tableTile_Bar")->property("heldByAnother").toBool());
+
+    for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
+        window()->resize(size);
+        for (AppTheme::Mode mode : {AppTheme::Light, AppTheme::Dark}) {
+            AppTheme::instance().setMode(mode);
+            settle();
+            snap(QStringLiteral("board-%1x%2").arg(size.width()).arg(size.height()));
+        }
+    }
+    AppTheme::instance().setMode(AppTheme::FollowPlatform);
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+TEST_F(TableBoardViewTest, AFloorWithoutTablesSaysSo)
+{
+    Router::instance().offAll(QStringLiteral("/restaurant"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView("floorChip_Terrace"); }));
+    auto *board = ControllerRegistry::instance().find(QStringLiteral("RestaurantController"));
+    ASSERT_NE(board, nullptr);
+    const auto *floors = board->property("floors").value<FloorListModel *>();
+    ASSERT_NE(floors, nullptr);
+    QString terrace;
+    for (const auto &floor : floors->floors())
+        if (floor.nameText() == u"Terrace")
+            terrace = floor.idText();
+    QMetaObject::invokeMethod(board, "selectFloor", Q_ARG(QString, terrace));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView("noTables"); }));
+    snap(QStringLiteral("board-empty-floor"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
