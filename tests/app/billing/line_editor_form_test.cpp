@@ -20,7 +20,7 @@ struct Typed
     const char *text = "";
 };
 
-struct Case
+struct LineFormCase
 {
     const char *name;
     const char *line;
@@ -35,7 +35,7 @@ const char *const rice = R"({"name": "Rice", "price": 80, "metadata": {"unit": "
 TEST(LineEditorForm, RowsFollowPriceTaxRateAndAmount)
 {
     using T = Typed;
-    const std::vector<Case> cases{
+    const std::vector<LineFormCase> cases{
         {"opens with the line's values", tea, 5, {}, "2.0", "100.00", "105.00", "200.00", "10.00", "210.00"},
         {"a weighed line opens with its weight", rice, 0, {}, "0.5", "80.00", "80.00", "40.00", "0.00", "40.00"},
         {"a counted line of none opens at one", R"({"name": "Bun", "price": 5, "quantity": 0})", 0, {}, "1.0",

@@ -46,7 +46,7 @@ const bool registered = [] {
     return true;
 }();
 
-std::vector<std::string> names(const json &rows)
+std::vector<std::string> protocolRowNames(const json &rows)
 {
     std::vector<std::string> out;
     if (!rows.is_array())
@@ -163,7 +163,7 @@ TEST_F(Protocol, QueryStringsSelectTheRowsTheProtocolMeans)
         SCOPED_TRACE(c.query);
         const auto r = http->get(QString::fromStdString("/rest/v1/test_items?select=name&order=name.asc&" + c.query));
         ASSERT_EQ(r.status, 200) << r.body.toStdString();
-        EXPECT_EQ(names(r.json()), c.expected);
+        EXPECT_EQ(protocolRowNames(r.json()), c.expected);
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(Protocol, MalformedOperandsAreRefusedWithTheirCodes)
         many += "x" + std::to_string(i) + "+|+";
     const auto r = http->get(QString::fromStdString("/rest/v1/test_items?select=name&" + many + "tea"));
     EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(names(r.json()).size(), 3u);
+    EXPECT_EQ(protocolRowNames(r.json()).size(), 3u);
 }
 
 TEST_F(Protocol, ProceduresTakeGetArgumentsSelectAndFilters)

@@ -13,10 +13,9 @@
 
 #include <QQuickItem>
 #include <QTest>
-#include <QtQml/QQmlExtensionPlugin>
 #include <gtest/gtest.h>
 
-Q_IMPORT_QML_PLUGIN(OrvekPlugin)
+#include "support/orvek_qml_plugin.h"
 
 namespace orvek::test {
 namespace {

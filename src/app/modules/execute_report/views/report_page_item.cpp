@@ -9,7 +9,7 @@ namespace orvek {
 
 namespace report_page {
 
-constexpr qreal kPadding = 16;
+constexpr qreal kPagePadding = 16;
 constexpr qreal kCellText = 5;
 constexpr qreal kHeadText = 8;
 constexpr qreal kTitleText = 11;
@@ -25,7 +25,7 @@ const QColor kGrid(0xBD, 0xBD, 0xBD);
 const QColor kHeadShade(0xEE, 0xEE, 0xEE);
 const QColor kOddShade(0xFA, 0xFA, 0xFA);
 
-QFont fontOf(qreal size, bool bold = false)
+QFont pageFontOf(qreal size, bool bold = false)
 {
     QFont font;
     font.setPixelSize(qRound(size)); // the sheet's units; the painter scales them
@@ -91,19 +91,19 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
     painter.setPen(QPen(kGrid, 0.8));
     painter.drawRect(QRectF(0.4, 0.4, kSheetWidth - 0.8, kSheetHeight - 0.8));
 
-    const qreal inner = kSheetWidth - 2 * kPadding;
+    const qreal inner = kSheetWidth - 2 * kPagePadding;
     const auto &heading = preview.heading();
-    qreal y = kPadding;
+    qreal y = kPagePadding;
     painter.setPen(kInk);
-    drawLine(painter, QRectF(kPadding, y, inner * 0.6, kTitleText * 1.4), heading.title, fontOf(kTitleText, true),
+    drawLine(painter, QRectF(kPagePadding, y, inner * 0.6, kTitleText * 1.4), heading.title, pageFontOf(kTitleText, true),
              Qt::AlignLeft);
-    drawLine(painter, QRectF(kPadding + inner * 0.6, y, inner * 0.4, kTitleText * 1.4), heading.storeName,
-             fontOf(kLineText), Qt::AlignRight);
+    drawLine(painter, QRectF(kPagePadding + inner * 0.6, y, inner * 0.4, kTitleText * 1.4), heading.storeName,
+             pageFontOf(kLineText), Qt::AlignRight);
     y += kTitleText * 1.5;
     painter.setPen(kMutedInk);
-    drawLine(painter, QRectF(kPadding, y, inner, kLineText * 1.4), heading.dateRange, fontOf(kLineText), Qt::AlignLeft);
+    drawLine(painter, QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.dateRange, pageFontOf(kLineText), Qt::AlignLeft);
     y += kLineText * 1.4;
-    drawLine(painter, QRectF(kPadding, y, inner, kLineText * 1.4), heading.generated, fontOf(kLineText - 1),
+    drawLine(painter, QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.generated, pageFontOf(kLineText - 1),
              Qt::AlignLeft);
     y += kLineText * 1.4 + 8;
 
@@ -112,61 +112,61 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
     const int columns = std::max<int>(1, static_cast<int>(headers.size()));
     const qreal columnWidth = inner / columns;
     const int rowsPerPage = std::max(1, preview.rowsPerPage());
-    const qreal rowsRoom = kSheetHeight - kPadding - kFooter - kTotalsBlock - y - kHeadRow;
+    const qreal rowsRoom = kSheetHeight - kPagePadding - kFooter - kTotalsBlock - y - kHeadRow;
     const qreal rowHeight = std::min(kLongestRow, rowsRoom / rowsPerPage);
 
-    painter.fillRect(QRectF(kPadding, y, inner, kHeadRow), kHeadShade);
+    painter.fillRect(QRectF(kPagePadding, y, inner, kHeadRow), kHeadShade);
     painter.setPen(kInk);
     for (int column = 0; column < headers.size(); ++column)
-        drawLine(painter, QRectF(kPadding + column * columnWidth + 2, y, columnWidth - 4, kHeadRow), headers.at(column),
-                 fontOf(kHeadText, true), Qt::AlignHCenter);
+        drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, kHeadRow), headers.at(column),
+                 pageFontOf(kHeadText, true), Qt::AlignHCenter);
     const qreal tableTop = y;
     y += kHeadRow;
 
     const QList<QStringList> rows = preview.pageCells(page);
-    const QFont cellFont = fontOf(kCellText);
+    const QFont cellFont = pageFontOf(kCellText);
     for (int row = 0; row < rows.size(); ++row) {
         if (row % 2 == 1)
-            painter.fillRect(QRectF(kPadding, y, inner, rowHeight), kOddShade);
+            painter.fillRect(QRectF(kPagePadding, y, inner, rowHeight), kOddShade);
         painter.setPen(kInk);
         const QStringList &cells = rows.at(row);
         for (int column = 0; column < columns && column < cells.size(); ++column) {
             const bool alignRight = column < right.size() && right.at(column);
-            drawLine(painter, QRectF(kPadding + column * columnWidth + 2, y, columnWidth - 4, rowHeight),
+            drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, rowHeight),
                      cells.at(column), cellFont, alignRight ? Qt::AlignRight : Qt::AlignLeft);
         }
         y += rowHeight;
     }
     painter.setPen(QPen(kGrid, 0.5));
-    painter.drawRect(QRectF(kPadding, tableTop, inner, y - tableTop));
-    painter.drawLine(QPointF(kPadding, tableTop + kHeadRow), QPointF(kPadding + inner, tableTop + kHeadRow));
+    painter.drawRect(QRectF(kPagePadding, tableTop, inner, y - tableTop));
+    painter.drawLine(QPointF(kPagePadding, tableTop + kHeadRow), QPointF(kPagePadding + inner, tableTop + kHeadRow));
     for (int row = 1; row < rows.size(); ++row) {
         const qreal lineY = tableTop + kHeadRow + row * rowHeight;
-        painter.drawLine(QPointF(kPadding, lineY), QPointF(kPadding + inner, lineY));
+        painter.drawLine(QPointF(kPagePadding, lineY), QPointF(kPagePadding + inner, lineY));
     }
     for (int column = 1; column < columns; ++column) {
-        const qreal x = kPadding + column * columnWidth;
+        const qreal x = kPagePadding + column * columnWidth;
         painter.drawLine(QPointF(x, tableTop), QPointF(x, y));
     }
 
     if (preview.showsTotals(page)) {
         y += 6;
-        painter.drawLine(QPointF(kPadding, y), QPointF(kPadding + inner, y));
+        painter.drawLine(QPointF(kPagePadding, y), QPointF(kPagePadding + inner, y));
         y += 3;
         painter.setPen(kInk);
         const QString tax = preview.taxTotalText();
         if (!tax.isEmpty()) {
-            drawLine(painter, QRectF(kPadding, y, inner, kHeadText * 1.4), tax, fontOf(kHeadText, true), Qt::AlignRight);
+            drawLine(painter, QRectF(kPagePadding, y, inner, kHeadText * 1.4), tax, pageFontOf(kHeadText, true), Qt::AlignRight);
             y += kHeadText * 1.4;
         }
-        drawLine(painter, QRectF(kPadding, y, inner, kHeadText * 1.4), preview.grandTotalText(), fontOf(kHeadText, true),
+        drawLine(painter, QRectF(kPagePadding, y, inner, kHeadText * 1.4), preview.grandTotalText(), pageFontOf(kHeadText, true),
                  Qt::AlignRight);
     }
 
     painter.setPen(kMutedInk);
-    const QRectF footer(kPadding, kSheetHeight - kPadding - kFooter + 4, inner, kFooter - 4);
-    drawLine(painter, footer, preview.recordsText(page), fontOf(kFooterText), Qt::AlignLeft);
-    drawLine(painter, footer, preview.pageText(page), fontOf(kFooterText), Qt::AlignRight);
+    const QRectF footer(kPagePadding, kSheetHeight - kPagePadding - kFooter + 4, inner, kFooter - 4);
+    drawLine(painter, footer, preview.recordsText(page), pageFontOf(kFooterText), Qt::AlignLeft);
+    drawLine(painter, footer, preview.pageText(page), pageFontOf(kFooterText), Qt::AlignRight);
 }
 
 } // namespace orvek

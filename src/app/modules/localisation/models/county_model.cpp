@@ -8,11 +8,10 @@
 namespace orvek {
 
 using nlohmann::ordered_json;
-using jsontext::orNull;
-using jsontext::text;
 
 Currency Currency::fromJson(const ordered_json &json)
 {
+    using namespace jsontext;
     return Currency{text(json, "code"),           text(json, "symbol"),
                     text(json, "format"),         text(json, "integer_format"),
                     text(json, "decimal_format"), text(json, "percentage_format")};
@@ -20,6 +19,7 @@ Currency Currency::fromJson(const ordered_json &json)
 
 ordered_json Currency::toJson() const
 {
+    using namespace jsontext;
     return ordered_json{{"code", orNull(code)},
                         {"symbol", orNull(symbol)},
                         {"format", orNull(format)},
@@ -30,6 +30,7 @@ ordered_json Currency::toJson() const
 
 QVariantMap Currency::toVariantMap() const
 {
+    using namespace jsontext;
     return {{"code", code},
             {"symbol", symbol},
             {"format", format},
@@ -40,6 +41,7 @@ QVariantMap Currency::toVariantMap() const
 
 CountyModel CountyModel::fromJson(const ordered_json &json)
 {
+    using namespace jsontext;
     CountyModel country{text(json, "name"),     text(json, "iso_code"),     text(json, "locale"),
                         text(json, "timezone"), text(json, "phone_prefix"), text(json, "flag_url"),
                         std::nullopt};
@@ -53,6 +55,7 @@ CountyModel CountyModel::fromJson(const ordered_json &json)
 
 ordered_json CountyModel::toJson() const
 {
+    using namespace jsontext;
     return ordered_json{{"name", orNull(name)},
                         {"iso_code", orNull(isoCode)},
                         {"locale", orNull(locale)},
@@ -64,6 +67,7 @@ ordered_json CountyModel::toJson() const
 
 QVariantMap CountyModel::toVariantMap() const
 {
+    using namespace jsontext;
     return {{"name", name},
             {"iso_code", isoCode},
             {"locale", locale},
@@ -75,12 +79,14 @@ QVariantMap CountyModel::toVariantMap() const
 
 CountyModel CountyModel::fromVariantMap(const QVariantMap &map)
 {
+    using namespace jsontext;
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
     return fromJson(ordered_json::parse(text.toStdString()));
 }
 
 QList<CountyModel> countyModelFromJson(const QString &text)
 {
+    using namespace jsontext;
     const auto json = ordered_json::parse(text.toStdString());
     if (!json.is_array())
         throw ordered_json::type_error::create(302, "the countries list is not a JSON array", &json);

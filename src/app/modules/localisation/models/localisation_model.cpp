@@ -5,10 +5,10 @@
 namespace orvek {
 
 using nlohmann::ordered_json;
-using namespace jsontext;
 
 LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 {
+    using namespace jsontext;
     LocalisationModel row;
     row.id = text(json, "id");
     row.storeId = text(json, "store_id");
@@ -38,6 +38,7 @@ LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 
 ordered_json LocalisationModel::toJson() const
 {
+    using namespace jsontext;
     return ordered_json{
         {"id", orNull(id)},
         {"store_id", orNull(storeId)},
