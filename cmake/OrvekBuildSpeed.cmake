@@ -45,9 +45,9 @@ endfunction()
 # Unity builds: the sources of a target are compiled in batches, one translation unit per batch,
 # so the headers and templates they share are compiled once per batch. Helpers in anonymous
 # namespaces share a batch with those of other files: give them names that say whose they are.
-# -DORVEK_UNITY_BUILD=ON turns them on. They stay off by default until every module has been
-# made batch-clean: code that landed alongside them still has file-local names that clash.
-option(ORVEK_UNITY_BUILD "Compile the large targets in batches of sources" OFF)
+# -DORVEK_UNITY_BUILD=OFF compiles one source at a time (for a change that ccache should
+# rebuild alone, or to find which file a clash comes from); both ways must build and pass.
+option(ORVEK_UNITY_BUILD "Compile the large targets in batches of sources" ON)
 set(ORVEK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
 
 function(orvek_unity_build target)
