@@ -157,9 +157,13 @@ TEST_F(RestaurantBoard, ASecondTapWhileOpeningIsIgnored)
 
 TEST_F(RestaurantBoard, ManualStatusChanges)
 {
+    // A cashier without "pos.unlock_table" (the store's owner may take over any table).
+    const TestBackend::Member cashier = backend.addMember(member);
+    backend.sql("UPDATE store_members SET display_name = 'Cashier' WHERE id = ?", {cashier.memberId});
     const std::string reserved = seedTable("R1", "reserved", other.memberId);
     const std::string free = seedTable("F1");
-    const std::string locked = seedTable("L1", "locked", member.memberId);
+    const std::string locked = seedTable("L1", "locked", cashier.memberId);
+    actAs(cashier);
     makeBoard();
 
     // Reserved by another member: refused by the backend, named, record restored.
@@ -174,7 +178,7 @@ TEST_F(RestaurantBoard, ManualStatusChanges)
     EXPECT_EQ(board->statusTargetsFor(QString::fromStdString(free)), (QStringList{"reserved", "cleaning"}));
     awaitTask(board->applyChosenStatus(QString::fromStdString(free), "reserved"));
     EXPECT_EQ(tableRow(free)["status"], "reserved");
-    EXPECT_EQ(tableRow(free)["locked_by_member_id"], member.memberId);
+    EXPECT_EQ(tableRow(free)["locked_by_member_id"], cashier.memberId);
     // Back to free: the lock goes.
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->tables()->find(QString::fromStdString(free))->statusText() == "reserved"; }, 20000));
     awaitTask(board->applyChosenStatus(QString::fromStdString(free), "free"));

@@ -69,6 +69,15 @@ protected:
         ASSERT_EQ(answer.status, 204) << answer.body.toStdString();
     }
 
+    // From here on the board works as that member: the client's session and
+    // the member id sign-in leaves in the secure store.
+    void actAs(const TestBackend::Member &who)
+    {
+        awaitTask(client->auth().setSession(QString::fromStdString(who.refreshToken)));
+        awaitTask(SecureStorage::saveUserId(QString::fromStdString(who.userId)));
+        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(who.memberId)));
+    }
+
     void makeBoard(QVariant arguments = {}, QVariant salesResult = {})
     {
         board.reset();
