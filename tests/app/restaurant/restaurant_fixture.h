@@ -94,7 +94,9 @@ protected:
             opened.append({path, args});
             if (beforeReturning)
                 beforeReturning();
-            co_return salesResult;
+            // A copy: co_return of a captured value moves it out, and a board may be tapped twice.
+            QVariant answer = salesResult;
+            co_return answer;
         };
         options.closeRoute = [this](QVariant result) { closedWith.append(result); };
         board = std::make_unique<RestaurantController>(std::move(options));

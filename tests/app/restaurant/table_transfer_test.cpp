@@ -28,7 +28,9 @@ protected:
             routesOpened.append({path, arguments});
             if (whilePicking)
                 whilePicking();
-            co_return picked;
+            // A copy: co_return of a member moves it out, and a test picks more than once.
+            QVariant answer = picked;
+            co_return answer;
         };
         billing = std::make_unique<BillingController>(std::move(options));
         billing->applyProducts(QList<ProductModel>{tea(), cake()});
@@ -69,8 +71,10 @@ protected:
 
     QStringList heldLineNames(const Json &row)
     {
+        // Parsed into a name first: a range over a member of a temporary would dangle.
+        const Json data = Json::parse(row["data"].get<std::string>());
         QStringList names;
-        for (const auto &item : Json::parse(row["data"].get<std::string>())["items"])
+        for (const auto &item : data.at("items"))
             names << QString::fromStdString(item["product_name"].get<std::string>());
         return names;
     }
@@ -139,7 +143,7 @@ TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
     const auto rows = heldRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(heldTableOf(rows[0]), target);
-    EXPECT_EQ(heldLineNames(rows[0]), (QStringList{"Cake", "Tea"}));
+    EXPECT_EQ(heldLineNames(rows[0]), (QStringList{"Cake", "Tea"})) << rows[0].dump();
     EXPECT_EQ(billing->orderNumber(), targetNumber);
     EXPECT_EQ(tableRow(source)["status"], "free");
     EXPECT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
