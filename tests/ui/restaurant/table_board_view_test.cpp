@@ -64,10 +64,28 @@ protected:
         window()->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
     }
 
+    // Tiles and chips are delegates: the item tree holds them, the object tree does not.
+    QQuickItem *itemInView(const char *objectName) const
+    {
+        auto *view = qobject_cast<QQuickItem *>(currentView());
+        return view ? itemNamed(view, QString::fromLatin1(objectName)) : nullptr;
+    }
+
     bool visibleInView(const char *objectName) const
     {
-        const QObject *item = findInView(objectName);
-        return item && item->property("visible").toBool();
+        const QQuickItem *item = itemInView(objectName);
+        return item && item->isVisible();
+    }
+
+private:
+    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemNamed(child, name))
+                return found;
+        return nullptr;
     }
 };
 
@@ -78,10 +96,12 @@ TEST_F(TableBoardViewTest, TheBoardShowsFloorsTablesAndLocks)
     ASSERT_TRUE(waitUntil([&] { return visibleInView("tableTile_T5"); }));
     ASSERT_TRUE(waitUntil([&] { return visibleInView("floorChip_Garden"); }));
     // Held by another member: a lock instead of the seats.
-    const QObject *held = findInView("tableTile_T5");
+    const QQuickItem *held = itemInView("tableTile_T5");
     ASSERT_NE(held, nullptr);
     EXPECT_TRUE(held->property("heldByAnother").toBool());
-    EXPECT_FALSE(findInView("tableTile_Bar")->property("heldByAnother").toBool());
+    const QQuickItem *ours = itemInView("tableTile_Bar");
+    ASSERT_NE(ours, nullptr);
+    EXPECT_FALSE(ours->property("heldByAnother").toBool());
 
     for (const QSize size : {QSize(1280, 800), QSize(420, 860)}) {
         window()->resize(size);
