@@ -19,11 +19,19 @@ AbstractButton {
     leftPadding: 12
     rightPadding: 12
 
+    // The tint lies on the surface colour: the board's background is itself the
+    // primary colour, and a bare tint over it hid the chosen floor.
     background: Rectangle {
         radius: 20
-        color: chip.selected ? AppColors.withAlpha(Theme.primary, 0.15) : Theme.surface
+        color: Theme.surface
         border.color: chip.selected ? Theme.primary : Theme.border
-        border.width: chip.selected ? 1.5 : 1
+        border.width: chip.selected ? 2 : 1
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: chip.selected
+            color: AppColors.withAlpha(Theme.primary, 0.15)
+        }
     }
 
     contentItem: RowLayout {

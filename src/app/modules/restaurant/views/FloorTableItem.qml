@@ -60,11 +60,17 @@ Item {
         }
         Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
 
-        Rectangle {
+        // The band across the top: rounded where the tile is, straight below.
+        Item {
             anchors { left: parent.left; right: parent.right; top: parent.top }
             height: 24
-            radius: 12
-            color: AppColors.withAlpha("white", 0.15)
+            clip: true
+            Rectangle {
+                width: parent.width
+                height: parent.height + body.radius
+                radius: body.radius
+                color: AppColors.withAlpha("white", 0.15)
+            }
         }
     }
 

@@ -77,6 +77,10 @@ Page {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "No floors available"
                         color: Theme.secondaryText
+                        padding: 8
+                        leftPadding: 12
+                        rightPadding: 12
+                        background: Rectangle { radius: height / 2; color: Theme.surface }
                     }
                     ListView {
                         objectName: "floorChips"
@@ -160,33 +164,46 @@ Page {
                     anchors.centerIn: parent
                     text: "No tables on this floor"
                     color: Theme.secondaryText
+                    padding: 10
+                    leftPadding: 16
+                    rightPadding: 16
+                    background: Rectangle { radius: height / 2; color: Theme.surface }
                     opacity: canvas.state_ === 4 ? 1 : 0
                     visible: opacity > 0
                     Behavior on opacity { NumberAnimation { duration: 220 } }
                 }
             }
 
-            Flow {
-                objectName: "statusLegend"
-                Layout.fillWidth: true
+            // On a surface pill: the board's background runs from the primary
+            // colour to near black, and no text colour reads on all of it.
+            Rectangle {
                 Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                spacing: 16
-                Repeater {
-                    model: ["free", "occupied", "reserved", "cleaning"]
-                    delegate: Row {
-                        required property string modelData
-                        spacing: 6
-                        Rectangle {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 12
-                            height: 12
-                            radius: 6
-                            color: colours.tile(modelData)
-                        }
-                        Label {
-                            text: colours.word(modelData)
-                            color: Theme.text
+                implicitWidth: legend.implicitWidth + 24
+                implicitHeight: legend.implicitHeight + 12
+                radius: height / 2
+                color: Theme.surface
+
+                Row {
+                    id: legend
+                    objectName: "statusLegend"
+                    anchors.centerIn: parent
+                    spacing: 16
+                    Repeater {
+                        model: ["free", "occupied", "reserved", "cleaning"]
+                        delegate: Row {
+                            required property string modelData
+                            spacing: 6
+                            Rectangle {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12
+                                height: 12
+                                radius: 6
+                                color: colours.tile(modelData)
+                            }
+                            Label {
+                                text: colours.word(modelData)
+                                color: Theme.text
+                            }
                         }
                     }
                 }
