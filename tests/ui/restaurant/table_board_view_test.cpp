@@ -95,6 +95,7 @@ TEST_F(TableBoardViewTest, TheBoardShowsFloorsTablesAndLocks)
     settle();
     ASSERT_TRUE(waitUntil([&] { return visibleInView("tableTile_T5"); }));
     ASSERT_TRUE(waitUntil([&] { return visibleInView("floorChip_Garden"); }));
+    ASSERT_TRUE(waitUntil([&] { return !visibleInView("tablePlaceholders"); }));
     // Held by another member: a lock instead of the seats.
     const QQuickItem *held = itemInView("tableTile_T5");
     ASSERT_NE(held, nullptr);
@@ -129,7 +130,11 @@ TEST_F(TableBoardViewTest, AFloorWithoutTablesSaysSo)
         if (floor.nameText() == u"Terrace")
             terrace = floor.idText();
     QMetaObject::invokeMethod(board, "selectFloor", Q_ARG(QString, terrace));
-    ASSERT_TRUE(waitUntil([&] { return visibleInView("noTables"); }));
+    // Loaded, and the placeholders faded out: the picture is taken once they are gone.
+    ASSERT_TRUE(waitUntil([&] {
+        return visibleInView("noTables") && !board->property("isTableLoading").toBool()
+               && !visibleInView("tablePlaceholders");
+    }));
     snap(QStringLiteral("board-empty-floor"));
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
 }
