@@ -1,3 +1,4 @@
+#include "backend/rights/cash_drawer_rules.h"
 #include "backend/schema/table_groups.h"
 
 namespace orvek::backend::schema {
@@ -37,7 +38,34 @@ std::vector<Table> cashTables()
                 // them, keep closed cash sequences closed and check the edit and refund rights.
                 .rights = rights::writtenByHandlersOnly()};
 
-    return {sequences, bills};
+    // The drawers a store counts its cash in; a new store gets one, which new sequences take.
+    Table drawers{.name = "cash_drawers",
+                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name"),
+                              boolean("is_shared").defaults(false), boolean("auto_new_seq").defaults(true),
+                              boolean("is_active").defaults(true), json("metadata"), createdAt(),
+                              timestamp("updated_at").defaultNow()},
+                  .indexes = {{"store_id"}},
+                  .rights = rights::managedBy("cash.drawer").withRowGuard(rights::keepDrawersInUse)};
+
+    // Every X report taken, with the amounts expected at that moment.
+    Table xReports{.name = "cash_x_reports",
+                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                               uuid("sequence_id").required().ref("cash_sequences", "CASCADE"), timestamp("taken_at"),
+                               text("taken_by"), text("device_id"), numeric("expected_cash"),
+                               numeric("expected_card"), numeric("expected_other"), json("by_method")},
+                   .access = Access::Private,
+                   .indexes = {{"sequence_id"}}};
+
+    // What a close recorded: the declarations, the counted notes and the summary
+    // as it stood, which answers for the sequence from then on.
+    Table closes{.name = "cash_sequence_closes",
+                 .columns = {uuid("sequence_id").required().ref("cash_sequences", "CASCADE"),
+                             uuid("store_id").required().ref("stores", "CASCADE"), text("closed_by"),
+                             timestamp("closed_at"), json("declared_methods"), json("counts"), json("summary")},
+                 .primaryKey = {"sequence_id"},
+                 .access = Access::Private};
+
+    return {sequences, bills, drawers, xReports, closes};
 }
 
 } // namespace orvek::backend::schema
