@@ -14,7 +14,7 @@ namespace orvek {
 
 namespace {
 
-QString errorText(const std::exception &error)
+QString printerErrorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
 }
@@ -89,7 +89,7 @@ QCoro::Task<> PrinterService::init()
             if (const auto stored = co_await read())
                 co_await tryReconnect(*stored);
         } catch (const std::exception &error) {
-            qCWarning(lcPrinter).noquote() << "Printer init failed:" << errorText(error);
+            qCWarning(lcPrinter).noquote() << "Printer init failed:" << printerErrorText(error);
             toast(QStringLiteral("Printer init failed"));
         }
     }
@@ -116,7 +116,7 @@ QCoro::Task<std::optional<bool>> PrinterService::tryReconnect(SavedPrinter print
         }
         co_return true;
     } catch (const std::exception &error) {
-        qCWarning(lcPrinter).noquote() << "Printer reconnect failed:" << errorText(error);
+        qCWarning(lcPrinter).noquote() << "Printer reconnect failed:" << printerErrorText(error);
         co_return std::nullopt;
     }
 }
@@ -140,7 +140,7 @@ QCoro::Task<bool> PrinterService::connect(SavedPrinter printer, bool isLabelPrin
         co_await storeAsConnected(printer, isLabelPrinter);
         co_return true;
     } catch (const std::exception &error) {
-        toast(QStringLiteral("Printer connect error: ") + errorText(error));
+        toast(QStringLiteral("Printer connect error: ") + printerErrorText(error));
         co_return false;
     }
 }
@@ -157,7 +157,7 @@ QCoro::Task<> PrinterService::disconnect(SavedPrinter printer, bool isLabelPrint
         else
             co_await SecureStorage::clearPrinter();
     } catch (const std::exception &error) {
-        toast(QStringLiteral("Printer disconnection error: ") + errorText(error));
+        toast(QStringLiteral("Printer disconnection error: ") + printerErrorText(error));
     }
 }
 
@@ -191,7 +191,7 @@ QCoro::Task<> PrinterService::addNetworkPrinter(
         else
             co_await SecureStorage::saveNetworkPrinters(entries);
     } catch (const std::exception &error) {
-        qCWarning(lcPrinter).noquote() << "Add network printer service error: " + errorText(error);
+        qCWarning(lcPrinter).noquote() << "Add network printer service error: " + printerErrorText(error);
     }
 }
 
@@ -213,7 +213,7 @@ QCoro::Task<bool> PrinterService::printBytes(std::optional<SavedPrinter> printer
     try {
         error = co_await deliver(*printer, std::move(bytes), std::move(zpl));
     } catch (const std::exception &failure) {
-        qCWarning(lcPrinter).noquote() << "Print failed:" << errorText(failure);
+        qCWarning(lcPrinter).noquote() << "Print failed:" << printerErrorText(failure);
     }
     if (error != DeliveryError::None) {
         toast(deliveryErrorMessage(error));
