@@ -104,17 +104,15 @@ std::vector<MethodFigures> sequenceMethodFigures(db::Database &db, const Json &s
 {
     const Json storeId = sequence.value("store_id", Json());
     std::vector<MethodFigures> methods = storeMethods(db, storeId);
+    // Grouped by the payment's own columns and the bill's kind only, so the index
+    // holds everything read; a sale's payment lines count one each.
     const auto paid = db.query(
-        "SELECT COALESCE(json_extract(p.metadata, '$.method_id'), '') AS method_id,"
-        " COALESCE(json_extract(p.metadata, '$.method_code'), '') AS code, COALESCE(p.method, '') AS name,"
-        " COUNT(DISTINCT CASE WHEN lower(b.transaction_type) = 'refund' THEN NULL ELSE b.id END) AS sales_count,"
-        " SUM(CASE WHEN lower(b.transaction_type) = 'refund' THEN 0 ELSE CAST(ROUND(p.amount * 100) AS INTEGER) END)"
-        "  AS sales_cents,"
-        " SUM(CASE WHEN lower(b.transaction_type) = 'refund' THEN ABS(CAST(ROUND(p.amount * 100) AS INTEGER)) ELSE 0 END)"
-        "  AS refund_cents"
+        "SELECT COALESCE(p.method_id, '') AS method_id, COALESCE(p.method_code, '') AS code,"
+        " COALESCE(p.method, '') AS name, lower(b.transaction_type) = 'refund' AS refund, COUNT(*) AS lines,"
+        " SUM(CAST(ROUND(p.amount * 100) AS INTEGER)) AS cents"
         " FROM bills b JOIN payments p ON p.bill_id = b.id"
         " WHERE b.store_id = ? AND b.sequence_id = ? AND COALESCE(b.is_deleted, 0) = 0"
-        " GROUP BY 1, 2, 3",
+        " GROUP BY p.method_id, p.method_code, p.method, b.transaction_type",
         {storeId, sequence.value("id", Json())});
     for (const auto &row : paid) {
         const std::string methodId = cashFigureText(row, "method_id");
@@ -125,9 +123,13 @@ std::vector<MethodFigures> sequenceMethodFigures(db::Database &db, const Json &s
             methods.push_back(paymentOnlyMethod(db, methodId, code, name));
             method = &methods.back();
         }
-        method->salesCount += cashFigureInteger(row, "sales_count");
-        method->salesCents += cashFigureInteger(row, "sales_cents");
-        method->refundCents += cashFigureInteger(row, "refund_cents");
+        const Cents cents = cashFigureInteger(row, "cents");
+        if (cashFigureInteger(row, "refund") != 0) {
+            method->refundCents += cents < 0 ? -cents : cents;
+        } else {
+            method->salesCount += cashFigureInteger(row, "lines");
+            method->salesCents += cents;
+        }
     }
     const Json start = sequence.value("start_amount_cash", Json());
     const Cents startCash = start.is_number() ? centsOf(start.get<double>()) : 0;

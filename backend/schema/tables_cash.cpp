@@ -33,7 +33,10 @@ std::vector<Table> cashTables()
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
-                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"}},
+                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"},
+                            // What a cash sequence's summary adds up, read from the index alone.
+                            {"sequence_id", "store_id", "is_deleted", "transaction_type", "id", "grand_total",
+                             "total_tax", "total_discount"}},
                 // Only "create_bill_and_render" and the bill procedures write bills: they number
                 // them, keep closed cash sequences closed and check the edit and refund rights.
                 .rights = rights::writtenByHandlersOnly()};

@@ -50,10 +50,11 @@ inline std::string seedCashBill(TestBackend &backend, const std::string &storeId
                 "invoice_number) VALUES (?, ?, ?, ?, ?, ?, ?)",
                 {id, storeId, sequenceId, type, type == "refund" ? -total : total, createdAt, id});
     for (const auto &payment : payments)
-        backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at, method_id, "
+                    "method_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {backend::schema::newUuid(), id, storeId, payment.name, payment.amount,
-                     Json{{"method_id", payment.methodId}, {"method_code", payment.code}}.dump(), createdAt});
+                     Json{{"method_id", payment.methodId}, {"method_code", payment.code}}.dump(), createdAt,
+                     payment.methodId, payment.code});
     backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_name, quantity, total) "
                 "VALUES (?, ?, ?, 'Tea', '1', ?)",
                 {backend::schema::newUuid(), id, storeId, total});

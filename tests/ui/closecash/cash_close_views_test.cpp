@@ -77,7 +77,8 @@ TEST_F(CashCloseViews, TheCloseShowsEachMethodsDifferenceInItsColour)
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
     keepScreenshot(QStringLiteral("closecash"));
     if (QObject *scroller = host.view->findChild<QObject *>(QStringLiteral("closecashScroll"))) {
-        scroller->setProperty("contentY", scroller->property("contentHeight").toReal());
+        const qreal bottom = scroller->property("contentHeight").toReal() - scroller->property("height").toReal();
+        scroller->setProperty("contentY", std::max<qreal>(0, bottom));
         host.settle();
         keepScreenshot(QStringLiteral("closecash-declaration"));
     }
