@@ -1,6 +1,7 @@
 #include "helpers/printer/printer_service.h"
 
 #include "core/messenger.h"
+#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/printer/printer_rules.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/bluetooth/le_printer_link.h"
@@ -13,11 +14,6 @@ Q_LOGGING_CATEGORY(lcPrinter, "orvek.printer")
 namespace orvek {
 
 namespace {
-
-QString printerErrorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 QCoro::Task<> storeAsConnected(const SavedPrinter &printer, bool isLabelPrinter)
 {
@@ -89,7 +85,7 @@ QCoro::Task<> PrinterService::init()
             if (const auto stored = co_await read())
                 co_await tryReconnect(*stored);
         } catch (const std::exception &error) {
-            qCWarning(lcPrinter).noquote() << "Printer init failed:" << printerErrorText(error);
+            qCWarning(lcPrinter).noquote() << "Printer init failed:" << errorText(error);
             toast(QStringLiteral("Printer init failed"));
         }
     }
@@ -116,7 +112,7 @@ QCoro::Task<std::optional<bool>> PrinterService::tryReconnect(SavedPrinter print
         }
         co_return true;
     } catch (const std::exception &error) {
-        qCWarning(lcPrinter).noquote() << "Printer reconnect failed:" << printerErrorText(error);
+        qCWarning(lcPrinter).noquote() << "Printer reconnect failed:" << errorText(error);
         co_return std::nullopt;
     }
 }
@@ -140,7 +136,7 @@ QCoro::Task<bool> PrinterService::connect(SavedPrinter printer, bool isLabelPrin
         co_await storeAsConnected(printer, isLabelPrinter);
         co_return true;
     } catch (const std::exception &error) {
-        toast(QStringLiteral("Printer connect error: ") + printerErrorText(error));
+        toast(QStringLiteral("Printer connect error: ") + errorText(error));
         co_return false;
     }
 }
@@ -157,7 +153,7 @@ QCoro::Task<> PrinterService::disconnect(SavedPrinter printer, bool isLabelPrint
         else
             co_await SecureStorage::clearPrinter();
     } catch (const std::exception &error) {
-        toast(QStringLiteral("Printer disconnection error: ") + printerErrorText(error));
+        toast(QStringLiteral("Printer disconnection error: ") + errorText(error));
     }
 }
 
@@ -191,7 +187,7 @@ QCoro::Task<> PrinterService::addNetworkPrinter(
         else
             co_await SecureStorage::saveNetworkPrinters(entries);
     } catch (const std::exception &error) {
-        qCWarning(lcPrinter).noquote() << "Add network printer service error: " + printerErrorText(error);
+        qCWarning(lcPrinter).noquote() << "Add network printer service error: " + errorText(error);
     }
 }
 
@@ -213,7 +209,7 @@ QCoro::Task<bool> PrinterService::printBytes(std::optional<SavedPrinter> printer
     try {
         error = co_await deliver(*printer, std::move(bytes), std::move(zpl));
     } catch (const std::exception &failure) {
-        qCWarning(lcPrinter).noquote() << "Print failed:" << printerErrorText(failure);
+        qCWarning(lcPrinter).noquote() << "Print failed:" << errorText(failure);
     }
     if (error != DeliveryError::None) {
         toast(deliveryErrorMessage(error));
