@@ -233,9 +233,10 @@ private:
                             {"method_code", line.methodCode},
                             {"details", line.details}};
             m_db.query("INSERT INTO payments (id, bill_id, method, amount, transaction_reference, created_at, "
-                       "store_id, metadata) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       "store_id, metadata, method_id, method_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        {schema::newUuid(), billId, line.methodName, roundMoney(line.paid),
-                        line.details.value("transaction_reference", Json()), now, m_storeId, meta.dump()});
+                        line.details.value("transaction_reference", Json()), now, m_storeId, meta.dump(),
+                        line.methodId, line.methodCode});
         }
     }
 

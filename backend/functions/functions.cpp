@@ -18,7 +18,11 @@ void registerFunctions(rpc::Registry &registry)
                  rights::members()
                      .withVariant("edit", rights::code("pos.invoice.edit"))
                      .withVariant("refund", rights::code("pos.refund_invoice")));
-    registry.add("render_print_v2", renderPrintV2, rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")));
+    registry.add("render_print_v2", renderPrintV2,
+                 rights::members()
+                     .withVariant("guest_bill", rights::code("pos.guest_bill"))
+                     .withVariant("xreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"}))
+                     .withVariant("zreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"})));
     // Every member reads the stored bills; the receipt shows nothing more than they do.
     registry.add("render_bill_by_id", renderBillById, rights::members());
     registry.add("kot_and_render", kotAndRender, rights::members());

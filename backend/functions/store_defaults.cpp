@@ -1,5 +1,6 @@
 #include "backend/functions/store_defaults.h"
 
+#include "backend/rpc/cash_figures.h"
 #include "backend/schema/value_codec.h"
 
 #include <set>
@@ -65,10 +66,13 @@ std::string createStoreDefaults(db::Database &db, const std::string &storeId, co
     int order = 0;
     for (const auto &method : db.query("SELECT id FROM payment_methods_master WHERE is_active = 1 AND default_enabled = 1 "
                                        "ORDER BY code = 'cash' DESC, label")) {
-        db.query("INSERT INTO store_payment_methods (store_id, method_id, is_enabled, display_order, created_at, updated_at) "
-                 "VALUES (?, ?, 1, ?, ?, ?)",
-                 {storeId, method["id"], order++, now, now});
+        // Cash is what a drawer holds: it is counted and declared at the close.
+        db.query("INSERT INTO store_payment_methods (store_id, method_id, is_enabled, display_order, created_at, "
+                 "updated_at, allow_declare) VALUES (?, ?, 1, ?, ?, ?, "
+                 "(SELECT code = 'cash' FROM payment_methods_master WHERE id = ?))",
+                 {storeId, method["id"], order++, now, now, method["id"]});
     }
+    rpc::activeDrawerId(db, storeId);
     return ownerRole;
 }
 

@@ -1,6 +1,7 @@
 #include "backend/rpc/api_get_print_payload.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rpc/cash_report_payload.h"
 #include "printing/json_limits.h"
 
 namespace orvek::backend::rpc {
@@ -29,6 +30,10 @@ CallResult apiGetPrintPayload(CallContext &context)
     if (!store.is_null() && store != Json(context.caller.storeId))
         throw ApiError(403, "42501", "permission denied for store");
     const Json kind = body.value("p_kind", Json());
+    if (kind == Json("xreport") || kind == Json("zreport")) {
+        context.requireVariant(kind.get<std::string>());
+        return CallResult::ok(cashReportPayload(context, kind.get<std::string>(), identifiersOf(body)));
+    }
     if (kind != Json("guest_bill"))
         throw ApiError(400, "P0001", "unsupported print kind");
     context.requireVariant("guest_bill");

@@ -1,9 +1,8 @@
 #include "backend/rpc/cash_sequence_summary.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rpc/cash_figures.h"
 #include "backend/schema/value_codec.h"
-
-#include <cmath>
 
 namespace orvek::backend::rpc {
 
@@ -11,46 +10,37 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double roundMoney(double amount)
-{
-    return std::round(amount * 100.0) / 100.0;
-}
-
 Json requireCaller(const CallContext &context)
 {
     if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function rpc_cash_sequence_summary");
+        throw ApiError(401, "42501", "permission denied for function " + context.procedure);
     return Json(context.caller.storeId);
 }
 
-Json namedSequence(CallContext &context, const std::string &sequenceId)
+Json summaryEntry(const Json &row, const char *count, const char *cents)
 {
-    const Json storeId = requireCaller(context);
-    auto rows = context.db.query("SELECT * FROM cash_sequences WHERE id = ? AND store_id = ?", {sequenceId, storeId});
-    if (rows.empty())
-        throw ApiError(400, "P0001", "Cash sequence not found");
-    return rows.front();
+    const Json n = row.value(count, Json(0));
+    const Json c = row.value(cents, Json(0));
+    return Json{{"count", n.is_number() ? n : Json(0)},
+                {"amount", amountOfCents(c.is_number_integer() ? c.get<Cents>() : 0)}};
 }
 
-Json entry(const Json &row, const char *count, const char *amount)
+// The figures of the bills the sequence holds, summed in cents; deleted bills do not count.
+Json totalsOf(db::Database &db, const Json &sequence)
 {
-    return Json{{"count", row.value(count, Json(0))},
-                {"amount", roundMoney(row.value(amount, Json(0.0)).is_number() ? row[amount].get<double>() : 0.0)}};
-}
-
-// The figures of the bills the sequence holds; deleted bills do not count.
-Json totalsOf(CallContext &context, const Json &sequence)
-{
-    const auto rows = context.db.query(
+    const auto rows = db.query(
         "SELECT "
         " SUM(CASE WHEN lower(transaction_type) = 'sale' THEN 1 ELSE 0 END) AS sales_count,"
-        " TOTAL(CASE WHEN lower(transaction_type) = 'sale' THEN grand_total ELSE 0 END) AS sales_amount,"
+        " SUM(CASE WHEN lower(transaction_type) = 'sale' THEN CAST(ROUND(grand_total * 100) AS INTEGER) ELSE 0 END)"
+        "  AS sales_cents,"
         " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN 1 ELSE 0 END) AS refunds_count,"
-        " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN ABS(grand_total) ELSE 0 END) AS refunds_amount,"
+        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN ABS(CAST(ROUND(grand_total * 100) AS INTEGER)) ELSE 0 END)"
+        "  AS refunds_cents,"
         " SUM(CASE WHEN COALESCE(total_tax, 0) <> 0 THEN 1 ELSE 0 END) AS taxes_count,"
-        " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(total_tax) ELSE total_tax END) AS taxes_amount,"
+        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_tax * 100) AS INTEGER))"
+        "  ELSE CAST(ROUND(COALESCE(total_tax, 0) * 100) AS INTEGER) END) AS taxes_cents,"
         " SUM(CASE WHEN COALESCE(total_discount, 0) <> 0 THEN 1 ELSE 0 END) AS discounts_count,"
-        " TOTAL(total_discount) AS discounts_amount,"
+        " SUM(CAST(ROUND(COALESCE(total_discount, 0) * 100) AS INTEGER)) AS discounts_cents,"
         " COUNT(*) AS net_count"
         " FROM bills WHERE store_id = ? AND sequence_id = ? AND COALESCE(is_deleted, 0) = 0",
         {sequence["store_id"], sequence["id"]});
@@ -59,20 +49,35 @@ Json totalsOf(CallContext &context, const Json &sequence)
         if (it.value().is_null())
             it.value() = 0;
     }
-    const double net = figures.value("sales_amount", Json(0.0)).get<double>()
-                       - figures.value("refunds_amount", Json(0.0)).get<double>();
-    figures["net_amount"] = net;
-    return Json{{"net", entry(figures, "net_count", "net_amount")},
-                {"sales", entry(figures, "sales_count", "sales_amount")},
-                {"taxes", entry(figures, "taxes_count", "taxes_amount")},
-                {"refunds", entry(figures, "refunds_count", "refunds_amount")},
-                {"discounts", entry(figures, "discounts_count", "discounts_amount")}};
+    figures["net_cents"] = figures["sales_cents"].get<Cents>() - figures["refunds_cents"].get<Cents>();
+    return Json{{"net", summaryEntry(figures, "net_count", "net_cents")},
+                {"sales", summaryEntry(figures, "sales_count", "sales_cents")},
+                {"taxes", summaryEntry(figures, "taxes_count", "taxes_cents")},
+                {"refunds", summaryEntry(figures, "refunds_count", "refunds_cents")},
+                {"discounts", summaryEntry(figures, "discounts_count", "discounts_cents")}};
+}
+
+Json drawerName(db::Database &db, const Json &sequence)
+{
+    const Json drawer = sequence.value("drawer_id", Json());
+    if (drawer.is_null())
+        return Json();
+    const auto rows = db.query("SELECT name FROM cash_drawers WHERE id = ? AND store_id = ?", {drawer, sequence["store_id"]});
+    return rows.empty() ? Json() : rows.front().value("name", Json());
 }
 
 } // namespace
 
-// The store's latest sequence without a close, opening the next one when there is none.
-nlohmann::ordered_json latestOpenSequence(CallContext &context)
+Json ownSequence(CallContext &context, const std::string &sequenceId)
+{
+    const Json storeId = requireCaller(context);
+    auto rows = context.db.query("SELECT * FROM cash_sequences WHERE id = ? AND store_id = ?", {sequenceId, storeId});
+    if (rows.empty())
+        throw ApiError(400, "P0001", "Cash sequence not found");
+    return rows.front();
+}
+
+Json latestOpenSequence(CallContext &context)
 {
     const Json storeId = requireCaller(context);
     auto open = context.db.query(
@@ -86,10 +91,39 @@ nlohmann::ordered_json latestOpenSequence(CallContext &context)
     const std::int64_t next = last.front().value("last_no", Json(0)).get<std::int64_t>() + 1;
     const std::string id = schema::newUuid();
     const std::string now = schema::nowTimestamp();
-    context.db.query("INSERT INTO cash_sequences (id, store_id, sequence_no, opened_by, opened_at, start_amount_cash, "
-                     "is_blind_close, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 0.0, 0, ?, ?)",
-                     {id, storeId, next, context.caller.memberId, now, now, now});
+    const std::string drawer = activeDrawerId(context.db, context.caller.storeId);
+    context.db.query("INSERT INTO cash_sequences (id, store_id, drawer_id, sequence_no, opened_by, opened_at, "
+                     "start_amount_cash, is_blind_close, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, 0.0, 0, ?, ?)",
+                     {id, storeId, drawer, next, context.caller.memberId, now, now, now});
     return context.db.query("SELECT * FROM cash_sequences WHERE id = ?", {id}).front();
+}
+
+Json liveSummary(db::Database &db, const Json &sequence, const std::vector<MethodFigures> &methods,
+                 const std::map<std::string, Cents> &declared)
+{
+    const bool closed = !sequence.value("closed_at", Json()).is_null();
+    return Json{{"totals", totalsOf(db, sequence)},
+                {"by_method", byMethodRows(methods, closed, declared)},
+                {"closed_at", sequence.value("closed_at", Json())},
+                {"opened_at", sequence.value("opened_at", Json())},
+                {"opened_by", sequence.value("opened_by", Json())},
+                {"drawer_name", drawerName(db, sequence)},
+                {"sequence_id", sequence["id"]},
+                {"sequence_no", sequence["sequence_no"]},
+                {"opening_terminal", sequence.value("opening_terminal", Json())}};
+}
+
+Json sequenceSummary(db::Database &db, const Json &sequence)
+{
+    if (!sequence.value("closed_at", Json()).is_null()) {
+        const auto snapshot = db.query("SELECT summary FROM cash_sequence_closes WHERE sequence_id = ?", {sequence["id"]});
+        if (!snapshot.empty()) {
+            const Json stored = schema::storedJson(snapshot.front().value("summary", Json()));
+            if (stored.is_object())
+                return stored;
+        }
+    }
+    return liveSummary(db, sequence, sequenceMethodFigures(db, sequence), {});
 }
 
 CallResult cashSequenceSummary(CallContext &context)
@@ -98,16 +132,8 @@ CallResult cashSequenceSummary(CallContext &context)
     if (!requested.is_null() && !requested.is_string())
         throw errors::badRequest("p_sequence_id must be a text or null");
     const Json sequence = requested.is_null() ? latestOpenSequence(context)
-                                              : namedSequence(context, requested.get<std::string>());
-    return CallResult::ok(Json{{"totals", totalsOf(context, sequence)},
-                               {"by_method", Json::array()},
-                               {"closed_at", sequence.value("closed_at", Json())},
-                               {"opened_at", sequence.value("opened_at", Json())},
-                               {"opened_by", sequence.value("opened_by", Json())},
-                               {"drawer_name", Json()},
-                               {"sequence_id", sequence["id"]},
-                               {"sequence_no", sequence["sequence_no"]},
-                               {"opening_terminal", sequence.value("opening_terminal", Json())}});
+                                              : ownSequence(context, requested.get<std::string>());
+    return CallResult::ok(sequenceSummary(context.db, sequence));
 }
 
 } // namespace orvek::backend::rpc

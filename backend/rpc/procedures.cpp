@@ -1,11 +1,14 @@
 #include "backend/rpc/registry.h"
 
 #include "backend/rpc/api_get_print_payload.h"
+#include "backend/rpc/cash_close_v2.h"
 #include "backend/rpc/cash_sequence_summary.h"
+#include "backend/rpc/cash_x_report.h"
 #include "backend/rpc/customer_history.h"
 #include "backend/rpc/delete_bill_hard.h"
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/rpc/next_category_barcode.h"
+#include "backend/rpc/purge_transactions.h"
 #include "backend/rpc/report_aggregate_generic.h"
 #include "backend/rpc/store_payment_methods.h"
 #include "backend/members/member_calls.h"
@@ -22,8 +25,19 @@ void registerProcedures(Registry &registry)
     using Type = schema::ColumnType;
     registry.add("rpc_cash_sequence_summary", cashSequenceSummary, rights::members(rights::code("cash.close.perform")),
                  {{"p_sequence_id", Type::Uuid}});
+    registry.add("rpc_cash_x_report", cashXReport, rights::members(rights::code("cash.close.perform")),
+                 {{"p_sequence_id", Type::Uuid}, {"p_device_id", Type::Text}});
+    registry.add("rpc_cash_close_v2", cashCloseV2, rights::members(rights::code("cash.close.perform")),
+                 {{"p_sequence_id", Type::Uuid}, {"p_declared_methods", Type::Json}, {"p_is_blind", Type::Boolean},
+                  {"p_notes", Type::Text}, {"p_counts", Type::Json}, {"p_closing_terminal", Type::Text}});
+    registry.add("rpc_purge_transactions", purgeTransactions, rights::members(rights::code("store.transactions.delete")),
+                 {{"p_dry_run", Type::Boolean}, {"p_keep_months", Type::Integer}, {"p_from", Type::Text},
+                  {"p_to", Type::Text}});
     registry.add("api_get_print_payload", apiGetPrintPayload,
-                 rights::members().withVariant("guest_bill", rights::code("pos.guest_bill")),
+                 rights::members()
+                     .withVariant("guest_bill", rights::code("pos.guest_bill"))
+                     .withVariant("xreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"}))
+                     .withVariant("zreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"})),
                  {{"p_store_id", Type::Uuid}, {"p_kind", Type::Text}, {"p_identifiers", Type::Json}});
     registry.add("rpc_next_doc_number", nextDocNumber, rights::members(), {{"p_kind", Type::Text}});
     registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members(),

@@ -20,9 +20,14 @@ std::vector<Table> billTables()
     Table payments{.name = "payments",
                    .columns = {uuidKey(), uuid("bill_id").required().ref("bills", "CASCADE"), text("method"),
                                numeric("amount").defaults(0), json("transaction_reference"), createdAt(),
-                               uuid("store_id").required().ref("stores", "CASCADE"), json("metadata")},
-                   // Holds what the payment report adds up, so it reads no payment rows.
-                   .indexes = {{"bill_id", "store_id", "method", "amount"}, {"store_id"}},
+                               uuid("store_id").required().ref("stores", "CASCADE"), json("metadata"),
+                               // The method as the checkout named it (also in "metadata"): the cash
+                               // summary groups by them without reading a payment row.
+                               text("method_id"), text("method_code")},
+                   // Hold what the payment report and the cash summary add up, so they read no payment rows.
+                   .indexes = {{"bill_id", "store_id", "method", "amount"},
+                               {"bill_id", "store_id", "method_id", "method_code", "method", "amount"},
+                               {"store_id"}},
                    .rights = rights::writtenByHandlersOnly()};
 
     Table counters{.name = "invoice_counters",

@@ -1,3 +1,4 @@
+#include "backend/rights/cash_drawer_rules.h"
 #include "backend/schema/table_groups.h"
 
 namespace orvek::backend::schema {
@@ -32,12 +33,42 @@ std::vector<Table> cashTables()
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
-                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"}},
+                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"},
+                            // What a cash sequence's summary adds up, read from the index alone.
+                            {"sequence_id", "store_id", "is_deleted", "transaction_type", "id", "grand_total",
+                             "total_tax", "total_discount"}},
                 // Only "create_bill_and_render" and the bill procedures write bills: they number
                 // them, keep closed cash sequences closed and check the edit and refund rights.
                 .rights = rights::writtenByHandlersOnly()};
 
-    return {sequences, bills};
+    // The drawers a store counts its cash in; a new store gets one, which new sequences take.
+    Table drawers{.name = "cash_drawers",
+                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name"),
+                              boolean("is_shared").defaults(false), boolean("auto_new_seq").defaults(true),
+                              boolean("is_active").defaults(true), json("metadata"), createdAt(),
+                              timestamp("updated_at").defaultNow()},
+                  .indexes = {{"store_id"}},
+                  .rights = rights::managedBy("cash.drawer").withRowGuard(rights::keepDrawersInUse)};
+
+    // Every X report taken, with the amounts expected at that moment.
+    Table xReports{.name = "cash_x_reports",
+                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                               uuid("sequence_id").required().ref("cash_sequences", "CASCADE"), timestamp("taken_at"),
+                               text("taken_by"), text("device_id"), numeric("expected_cash"),
+                               numeric("expected_card"), numeric("expected_other"), json("by_method")},
+                   .access = Access::Private,
+                   .indexes = {{"sequence_id"}}};
+
+    // What a close recorded: the declarations, the counted notes and the summary
+    // as it stood, which answers for the sequence from then on.
+    Table closes{.name = "cash_sequence_closes",
+                 .columns = {uuid("sequence_id").required().ref("cash_sequences", "CASCADE"),
+                             uuid("store_id").required().ref("stores", "CASCADE"), text("closed_by"),
+                             timestamp("closed_at"), json("declared_methods"), json("counts"), json("summary")},
+                 .primaryKey = {"sequence_id"},
+                 .access = Access::Private};
+
+    return {sequences, bills, drawers, xReports, closes};
 }
 
 } // namespace orvek::backend::schema

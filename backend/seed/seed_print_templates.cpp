@@ -99,6 +99,53 @@ Json kitchenTicket()
                         {{"type", "cut"}, {"mode", "partial"}}});
 }
 
+// X and Z reports: the sequence, its totals and the amounts per payment method;
+// the Z report adds what was declared and the difference.
+Json cashReport(bool closing)
+{
+    Json blocks = header("{{report.title}}");
+    append(blocks, Json::array({
+        when("{{report.drawer}}", Json::array({text("Drawer: {{report.drawer}}")})),
+        row(Json::array({cell(1, "Sequence: {{report.sequence_no}}"), cell(1, "X reports: {{report.x_reports_taken}}", "right")})),
+        text("Opened: {{report.opened_at}}"),
+        when("{{report.closed_at}}", Json::array({text("Closed: {{report.closed_at}}")})),
+        text("Printed: {{report.printed_at}}"),
+        rule(),
+        amountRow("Sales ({{totals.sales_count}})", "{{totals.sales_amount}}"),
+        amountRow("Refunds ({{totals.refunds_count}})", "{{totals.refunds_amount}}"),
+        amountRow("Discounts", "{{totals.discounts_amount}}"),
+        amountRow("Taxes", "{{totals.taxes_amount}}"),
+        amountRow("Net", "{{totals.net_amount}}", true),
+        rule(),
+    }));
+    if (closing) {
+        append(blocks, Json::array({
+            {{"type", "table"},
+             {"rowsFrom", "methods"},
+             {"header", Json::array({cell(4, "Method"), cell(3, "Expected", "right"), cell(3, "Declared", "right"),
+                                     cell(3, "Diff", "right")})},
+             {"row", Json::array({cell(4, "{{method}}"), cell(3, "{{expected}}", "right"), cell(3, "{{declared}}", "right"),
+                                  cell(3, "{{difference}}", "right")})}},
+            rule(),
+            amountRow("Expected", "{{total.expected}}", true),
+            amountRow("Declared", "{{total.declared}}", true),
+            amountRow("Over/short", "{{report.over_short}}", true),
+            when("{{report.notes}}", Json::array({text("Note: {{report.notes}}")})),
+        }));
+    } else {
+        append(blocks, Json::array({
+            {{"type", "table"},
+             {"rowsFrom", "methods"},
+             {"header", Json::array({cell(5, "Method"), cell(2, "Count", "right"), cell(4, "Expected", "right")})},
+             {"row", Json::array({cell(5, "{{method}}"), cell(2, "{{count}}", "right"), cell(4, "{{expected}}", "right")})}},
+            rule(),
+            amountRow("Expected", "{{total.expected}}", true),
+        }));
+    }
+    append(blocks, Json::array({{{"type", "spacer"}, {"lines", 1}}, {{"type", "cut"}, {"mode", "partial"}}}));
+    return blocks;
+}
+
 Json document(Json blocks)
 {
     return {{"printer", {{"codepage", 0}}}, {"defaultStyle", {{"align", "left"}}}, {"blocks", std::move(blocks)},
@@ -115,6 +162,8 @@ void seedPrintTemplates(db::Database &db)
         {"refund_default", "Refund", "refund", document(receipt("REFUND", true))},
         {"guest_bill_default", "Guest bill", "guest_bill", document(receipt("GUEST BILL", false))},
         {"kot_default", "Kitchen order ticket", "kot", document(kitchenTicket())},
+        {"xreport_default", "X report", "xreport", document(cashReport(false))},
+        {"zreport_default", "Z report", "zreport", document(cashReport(true))},
     };
     for (const auto &entry : defaults)
         db.query("INSERT OR IGNORE INTO printer_templates (id, key, name, kind, paper_width_mm, default_layout, "

@@ -4,7 +4,7 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 4; }
+int version() { return 5; }
 
 void apply(db::Database &db)
 {
@@ -12,6 +12,9 @@ void apply(db::Database &db)
     seedPermissions(db);
     seedPaymentMethods(db);
     seedReportTemplates(db);
+    // Payments stored before the method had columns of its own get them from their metadata.
+    db.exec("UPDATE payments SET method_id = json_extract(metadata, '$.method_id'), "
+            "method_code = json_extract(metadata, '$.method_code') WHERE method_id IS NULL AND json_valid(metadata)");
 }
 
 } // namespace orvek::backend::seed

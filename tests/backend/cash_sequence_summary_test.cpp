@@ -50,7 +50,10 @@ TEST_F(CashSequenceSummary, OpensTheFirstSequenceWithZeroFigures)
     EXPECT_TRUE(first["closed_at"].is_null());
     EXPECT_EQ(first["totals"]["sales"], (json{{"count", 0}, {"amount", 0.0}}));
     EXPECT_TRUE(first["totals"]["sales"]["amount"].is_number_float());
-    EXPECT_EQ(first["by_method"], json::array());
+    // A store without payment methods has only the total row.
+    ASSERT_EQ(first["by_method"].size(), 1u);
+    EXPECT_EQ(first["by_method"][0]["method"], "TOTAL");
+    EXPECT_EQ(first["by_method"][0]["expected"], 0.0);
 
     // The same open sequence answers again; no second one is opened.
     const json again = summary();

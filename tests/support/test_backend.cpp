@@ -1,5 +1,7 @@
 #include "support/test_backend.h"
 
+#include "backend/functions/store_defaults.h"
+
 #include "backend/auth/jwt.h"
 #include "backend/auth/otp_store.h"
 #include "backend/db/database.h"
@@ -80,6 +82,14 @@ TestBackend::Member TestBackend::createStoreWithMember(const std::string &storeN
     m.accessToken = session.accessToken;
     m.refreshToken = session.refreshToken;
     return m;
+}
+
+void TestBackend::addStoreDefaults(const std::string &storeId, const std::string &countryCode)
+{
+    auto &db = database();
+    backend::db::Transaction tx(db);
+    backend::functions::createStoreDefaults(db, storeId, countryCode);
+    tx.commit();
 }
 
 TestBackend::Member TestBackend::addMember(const Member &ofStore, const std::string &roleId)

@@ -65,6 +65,9 @@ public:
     // Issues an OTP through the backend's OTP store; returns the code.
     std::string issueOtp(const std::string &phone, const std::string &purpose = "sms");
 
+    // What sign-up adds to a new store (roles, taxes, payment methods, its cash drawer).
+    void addStoreDefaults(const std::string &storeId, const std::string &countryCode = "IN");
+
     std::vector<nlohmann::ordered_json> sql(const std::string &statement,
                                             const std::vector<nlohmann::ordered_json> &params = {});
 

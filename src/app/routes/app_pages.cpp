@@ -4,6 +4,10 @@
 #include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
 #include "modules/billhistory/bindings/billhistory_binding.h"
+#include "modules/cash_drawers/bindings/cash_drawers_binding.h"
+#include "modules/closecash/bindings/closecash_binding.h"
+#include "modules/create_cash_drawer/bindings/create_cash_drawer_binding.h"
+#include "modules/delete_transactions/bindings/delete_transactions_binding.h"
 #include "modules/bills/bindings/bills_binding.h"
 #include "modules/charts/bindings/charts_binding.h"
 #include "modules/create_customer/bindings/create_customer_binding.h"
@@ -102,15 +106,17 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/paymentsettings", paymentSettingsBinding,
                    "modules/paymentsettings/views/StorePaymentSettingsView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/closecash", "ClosecashView"),
+        RouteEntry{"/closecash", closecashBinding, "modules/closecash/views/ClosecashView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/users", usersBinding, "modules/users/views/UsersView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/roles", rolesBinding, "modules/roles/views/RolesView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/create-role", createRoleBinding, "modules/roles/views/CreateRoleView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/create-user", createUserBinding, "modules/users/views/CreateUserView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/cash-drawers", "CashDrawersView"),
-        notBuiltYet("/create-cash-drawer", "CreateCashDrawerView"),
+        RouteEntry{"/cash-drawers", cashDrawersBinding, "modules/cash_drawers/views/CashDrawersView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-cash-drawer", createCashDrawerBinding,
+                   "modules/create_cash_drawer/views/CreateCashDrawerView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/customers", customersBinding, "modules/customers/views/CustomersView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/delete-account", deleteAccountBinding, "modules/delete_account/views/DeleteAccountView.qml", {},
                    RouteTransition::Fade},
@@ -118,7 +124,8 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/create-customer", createCustomerBinding, "modules/create_customer/views/CreateCustomerView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/delete-transactions", "DeleteTransactionsView"),
+        RouteEntry{"/delete-transactions", deleteTransactionsBinding,
+                   "modules/delete_transactions/views/DeleteTransactionsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/execute-report", executeReportBinding, "modules/execute_report/views/ExecuteReportView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/notifications", notificationsBinding, "modules/notifications/views/NotificationsView.qml", {},

@@ -45,7 +45,7 @@ const QSet<QString> everyMenuCode = {
     "cash.close.perform", "catalog.product.create", "pos.invoice.view", "customer.view", "reports.view",
     "charts.view", "catalog.product.view", "tax.settings.view", "price_list.view", "pos.kot", "floor_plan.view",
     "catalog.portion.view", "store.settings.view", "users.manage", "localisation.view",
-    "store.payment_method.view", "print_template.view"};
+    "store.payment_method.view", "print_template.view", "cash.drawer.view"};
 
 struct FilterCase
 {
@@ -66,6 +66,7 @@ TEST(MenuFilter, ShowsWhatTheMembersCodesAllow)
          {"New Sale", "Add Product", "Close Cash"}},
         {"kitchen tickets only", {"pos.kot"}, {"devices_cat", "restaurant_settings_cat", "help_support_cat"}, {"New Sale"}},
         {"cash close", {"cash.close.perform"}, {"sales_cat", "devices_cat", "help_support_cat"}, {"New Sale", "Close Cash"}},
+        {"cash drawers", {"cash.drawer.view"}, {"sales_cat", "devices_cat", "help_support_cat"}, {"New Sale"}},
         {"product creation adds no menu entry", {"catalog.product.create"}, {"devices_cat", "help_support_cat"},
          {"New Sale", "Add Product"}},
         {"a code the menu does not read", {"pos.sale", "roles.view"}, {"devices_cat", "help_support_cat"}, {"New Sale"}},
@@ -80,7 +81,7 @@ TEST(MenuFilter, ShowsWhatTheMembersCodesAllow)
 TEST(MenuFilter, KeepsTheItemOrderAndDropsOnlyDeniedItems)
 {
     const auto all = filteredMenuCategories(granting(everyMenuCode));
-    EXPECT_EQ(itemTitles(all, "sales_cat"), (QStringList{"Bills", "Customers", "Close Cash"}));
+    EXPECT_EQ(itemTitles(all, "sales_cat"), (QStringList{"Bills", "Customers", "Close Cash", "Cash Drawers"}));
     EXPECT_EQ(itemTitles(all, "reports_cat"), (QStringList{"Reports", "Charts"}));
     EXPECT_EQ(itemTitles(all, "stock_cat"), (QStringList{"Products", "Taxes", "Price List"}));
     EXPECT_EQ(itemTitles(all, "devices_cat"),

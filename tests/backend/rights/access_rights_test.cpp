@@ -340,6 +340,16 @@ protected:
             {"rpc_cash_sequence_summary", false, "latest open sequence",
              needs({"cash.close.perform"}, "cash.close.view_system_amount"), fixed({{"p_sequence_id", nullptr}}),
              "cash_sequences"},
+            {"rpc_cash_x_report", false, "", needs({"cash.close.perform"}, "cash.close.view_system_amount"),
+             [this](const TestBackend::Member &) { return Json{{"p_sequence_id", openSequence()}}; }},
+            {"rpc_cash_close_v2", false, "", needs({"cash.close.perform"}, "cash.close.view_system_amount"),
+             [this](const TestBackend::Member &) {
+                 return Json{{"p_sequence_id", openSequence()}, {"p_declared_methods", Json::array()},
+                             {"p_is_blind", false}, {"p_notes", ""}, {"p_counts", Json::array()}};
+             },
+             "cash_sequences"},
+            {"rpc_purge_transactions", false, "dry run", needs({"store.transactions.delete"}, "store.account.delete"),
+             fixed({{"p_dry_run", true}}), "bills"},
             {"api_get_print_payload", false, "guest bill", needs({"pos.guest_bill"}, "pos.final_bill"),
              fixed({{"p_store_id", store}, {"p_kind", "guest_bill"}, {"p_identifiers", "{}"}})},
             {"render_print_v2", true, "guest bill", needs({"pos.guest_bill"}, "pos.final_bill"), fixed(guestBill)},
@@ -409,6 +419,14 @@ protected:
             // No tracker is configured here: the report goes to the outbox.
             {"submit_feedback", true, "", member(), fixed({{"description", "The drawer sticks"}, {"summary", "s"}})},
         };
+    }
+
+    // The owner's open cash sequence (the next one once a close took the last).
+    std::string openSequence()
+    {
+        return http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}})
+            .json()["sequence_id"]
+            .get<std::string>();
     }
 
     // A category of the owner's store, for the barcode proposals.

@@ -66,6 +66,16 @@ std::optional<double> real(const Json &object, const char *key)
     return v->get<double>();
 }
 
+std::optional<double> strictReal(const Json &object, const char *key)
+{
+    const Json *v = present(object, key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_float())
+        throw ModelFormatError(std::string("\"") + key + "\" must be a real number");
+    return v->get<double>();
+}
+
 QDateTime parseDateTime(const std::string &text, const char *key)
 {
     const QString s = QString::fromStdString(text);

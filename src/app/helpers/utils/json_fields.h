@@ -30,6 +30,9 @@ std::optional<bool> boolean(const Json &object, const char *key);
 std::optional<qint64> integer(const Json &object, const char *key);
 // Any JSON number, widened to double.
 std::optional<double> real(const Json &object, const char *key);
+// Reals that must be written with a fraction or an exponent, as the backend writes
+// numeric columns: 100 is refused, 100.0 read.
+std::optional<double> strictReal(const Json &object, const char *key);
 // ISO 8601 text, also as Postgres writes it (a blank before the time, microseconds).
 std::optional<QDateTime> dateTime(const Json &object, const char *key);
 // The value as it is, when present and not null.

@@ -8,17 +8,6 @@ namespace {
 
 using namespace jsonfield;
 
-// Reals that must be written with a fraction or an exponent: 100 is refused, 100.0 read.
-std::optional<double> strictReal(const Json &object, const char *key)
-{
-    const auto value = any(object, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_number_float())
-        throw ModelFormatError(std::string("\"") + key + "\" must be a real number");
-    return value->get<double>();
-}
-
 std::optional<Json> number(const Json &object, const char *key)
 {
     const auto value = any(object, key);

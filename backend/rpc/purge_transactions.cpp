@@ -1,0 +1,128 @@
+#include "backend/rpc/purge_transactions.h"
+
+#include "backend/http/api_error.h"
+#include "backend/rpc/store_clock.h"
+
+#include <QRegularExpression>
+
+namespace orvek::backend::rpc {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A purge bound as stored ("…+00:00"); a date without a zone is read on the store's clock.
+std::string purgeBound(const Json &value, const char *key, const StoreClock &clock)
+{
+    if (!value.is_string())
+        throw errors::badRequest(std::string(key) + " must be an ISO 8601 date");
+    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
+    static const QRegularExpression zoned(QStringLiteral("(Z|[+-]\\d{2}:?\\d{2})$"));
+    QDateTime instant;
+    if (text.size() == 10) {
+        const QDate day = QDate::fromString(text, Qt::ISODate);
+        if (day.isValid())
+            instant = QDateTime(day, QTime(0, 0), clock.zone());
+    } else if (zoned.match(text).hasMatch()) {
+        instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+    } else {
+        const QDateTime wall = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (wall.isValid())
+            instant = QDateTime(wall.date(), wall.time(), clock.zone());
+    }
+    if (!instant.isValid())
+        throw errors::badRequest(std::string(key) + " is not a date: " + value.get<std::string>());
+    return StoreClock::storedText(instant);
+}
+
+struct PurgeRange
+{
+    std::string from; // empty: no lower bound
+    std::string to;   // empty: no upper bound
+};
+
+PurgeRange purgeRange(const Json &body, const StoreClock &clock)
+{
+    const Json months = body.value("p_keep_months", Json());
+    const Json from = body.value("p_from", Json());
+    const Json to = body.value("p_to", Json());
+    PurgeRange range;
+    if (!months.is_null()) {
+        if (!from.is_null() || !to.is_null())
+            throw errors::badRequest("p_keep_months cannot be combined with p_from or p_to");
+        if (!months.is_number_integer() || months.get<std::int64_t>() < 1 || months.get<std::int64_t>() > 120)
+            throw errors::badRequest("p_keep_months must be a whole number from 1 to 120");
+        const QDate today = QDateTime::currentDateTimeUtc().toTimeZone(clock.zone()).date();
+        range.to = clock.dayStart(today.addMonths(-static_cast<int>(months.get<std::int64_t>())));
+        return range;
+    }
+    if (!from.is_null())
+        range.from = purgeBound(from, "p_from", clock);
+    if (!to.is_null())
+        range.to = purgeBound(to, "p_to", clock);
+    if (!range.from.empty() && !range.to.empty() && range.from >= range.to)
+        throw errors::badRequest("p_from must be before p_to");
+    return range;
+}
+
+} // namespace
+
+CallResult purgeTransactions(CallContext &context)
+{
+    if (!context.caller.hasStore())
+        throw ApiError(401, "42501", "permission denied for function rpc_purge_transactions");
+    const std::string &storeId = context.caller.storeId;
+    const Json dryRun = context.body.value("p_dry_run", Json(false));
+    if (!dryRun.is_boolean())
+        throw errors::badRequest("p_dry_run must be true or false");
+    const PurgeRange range = purgeRange(context.body, StoreClock::ofStore(context.db, storeId));
+
+    std::string inRange = "store_id = ?";
+    std::vector<Json> bounds{storeId};
+    if (!range.from.empty()) {
+        inRange += " AND created_at >= ?";
+        bounds.push_back(range.from);
+    }
+    if (!range.to.empty()) {
+        inRange += " AND created_at < ?";
+        bounds.push_back(range.to);
+    }
+    const std::string openSequence = "sequence_id IN (SELECT id FROM cash_sequences WHERE store_id = ? AND closed_at IS NULL)";
+    const std::string purged = inRange + " AND NOT COALESCE(" + openSequence + ", 0)";
+    std::vector<Json> purgedArgs = bounds;
+    purgedArgs.push_back(storeId);
+
+    const auto counted = [&](const std::string &sql, std::vector<Json> args) {
+        return context.db.query(sql, args).front()["n"].get<std::int64_t>();
+    };
+    const std::string billIds = "SELECT id FROM bills WHERE " + purged;
+    std::vector<Json> childArgs{storeId};
+    childArgs.insert(childArgs.end(), purgedArgs.begin(), purgedArgs.end());
+    const std::int64_t bills = counted("SELECT COUNT(*) AS n FROM bills WHERE " + purged, purgedArgs);
+    std::vector<Json> keptArgs = bounds;
+    keptArgs.push_back(storeId);
+    const std::int64_t kept = counted("SELECT COUNT(*) AS n FROM bills WHERE " + inRange + " AND " + openSequence, keptArgs);
+    const std::int64_t lines =
+        counted("SELECT COUNT(*) AS n FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+    const std::int64_t payments =
+        counted("SELECT COUNT(*) AS n FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+    const std::int64_t requests =
+        counted("SELECT COUNT(*) AS n FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+    if (bills == 0)
+        return CallResult::ok(Json());
+
+    if (!dryRun.get<bool>()) {
+        context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        context.db.query("DELETE FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        context.db.query("DELETE FROM bills WHERE " + purged, purgedArgs);
+    }
+    return CallResult::ok(Json{{"dry_run", dryRun.get<bool>()},
+                               {"bills", bills},
+                               {"bill_line_items", lines},
+                               {"payments", payments},
+                               {"requests", requests},
+                               {"kept_open_sequence", kept}});
+}
+
+} // namespace orvek::backend::rpc

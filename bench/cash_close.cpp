@@ -1,0 +1,127 @@
+// The cash close on a busy day, end to end on loopback: 100,000 bills with one
+// or two payments each in one open sequence. The main menu reads the summary
+// after every sale; an X report is recorded, assembled and rendered; a purge
+// clears 100,000 bills of closed sequences.
+#include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
+#include "support/cash_seed.h"
+#include "support/test_backend.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+using namespace orvek;
+
+namespace {
+
+constexpr int kBills = 100000;
+
+// Bills of the sequence: every third paid in cash and card, the others in cash;
+// every tenth a refund.
+void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const std::string &sequenceId)
+{
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO bills (id, store_id, sequence_id, transaction_type, grand_total, created_at, invoice_number) "
+                "SELECT printf('%s-%07d', ?, i), ?, ?, CASE WHEN i % 10 = 0 THEN 'refund' ELSE 'sale' END, "
+                "(i % 97) + 0.25, '2026-03-05T10:00:00.000+00:00', printf('%s-%07d', ?, i) FROM n",
+                {kBills, sequenceId, storeId, sequenceId, sequenceId});
+    const std::string cash = nlohmann::ordered_json{{"method_id", test::kCashMethod}, {"method_code", "cash"}}.dump();
+    const std::string card = nlohmann::ordered_json{{"method_id", test::kCardMethod}, {"method_code", "card"}}.dump();
+    backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at, method_id, "
+                "method_code) SELECT id || '-c', id, store_id, 'Cash', "
+                "CASE WHEN rowid % 3 = 0 THEN 0.25 ELSE grand_total END, ?, created_at, ?, 'cash' "
+                "FROM bills WHERE sequence_id = ?",
+                {cash, test::kCashMethod, sequenceId});
+    backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at, method_id, "
+                "method_code) SELECT id || '-k', id, store_id, 'Card', grand_total - 0.25, ?, created_at, ?, 'card' "
+                "FROM bills WHERE sequence_id = ? AND rowid % 3 = 0",
+                {card, test::kCardMethod, sequenceId});
+}
+
+struct BusyShop
+{
+    BusyShop()
+    {
+        member = backend.createStoreWithMember("Bench Shop");
+        test::setUpStoreForCash(backend, member.storeId);
+        client = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
+        test::awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
+        sequenceId = summary()["sequence_id"].get<std::string>();
+        seedBusyDay(backend, member.storeId, sequenceId);
+    }
+
+    Json summary()
+    {
+        return test::awaitTask(client->rpc(QStringLiteral("rpc_cash_sequence_summary"), Json{{"p_sequence_id", nullptr}}));
+    }
+
+    test::TestBackend backend;
+    test::TestBackend::Member member;
+    std::unique_ptr<BackendClient> client;
+    std::string sequenceId;
+};
+
+std::unique_ptr<BusyShop> sharedShop;
+
+BusyShop &shop()
+{
+    if (!sharedShop)
+        sharedShop = std::make_unique<BusyShop>();
+    return *sharedShop;
+}
+
+void SummaryOfABusySequence(benchmark::State &state)
+{
+    BusyShop &s = shop();
+    for (auto _ : state) {
+        const Json answer = s.summary();
+        if (answer["totals"]["sales"]["count"] != kBills - kBills / 10)
+            state.SkipWithError("unexpected sales count");
+    }
+}
+BENCHMARK(SummaryOfABusySequence)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void XReportRecordPayloadRender(benchmark::State &state)
+{
+    BusyShop &s = shop();
+    const Json identifiers{{"sequence_id", s.sequenceId}};
+    for (auto _ : state) {
+        test::awaitTask(s.client->rpc(QStringLiteral("rpc_cash_x_report"), Json{{"p_sequence_id", s.sequenceId}}));
+        const Json payload = test::awaitTask(s.client->rpc(
+            QStringLiteral("api_get_print_payload"),
+            Json{{"p_store_id", s.member.storeId}, {"p_kind", "xreport"}, {"p_identifiers", identifiers.dump()}}));
+        const auto rendered = test::awaitTask(s.client->functions().invoke(QStringLiteral("render_print_v2"), payload));
+        if (rendered.status != 200)
+            state.SkipWithError("render failed");
+    }
+}
+BENCHMARK(XReportRecordPayloadRender)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void PurgeOfClosedSequences(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        BusyShop s;
+        test::awaitTask(s.client->rpc(QStringLiteral("rpc_cash_close_v2"),
+                                      Json{{"p_sequence_id", s.sequenceId}, {"p_declared_methods", Json::array()}}));
+        state.ResumeTiming();
+        const Json answer = test::awaitTask(s.client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}}));
+        state.PauseTiming();
+        if (answer.value("bills", 0) != kBills)
+            state.SkipWithError("not every bill was purged");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PurgeOfClosedSequences)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    sharedShop.reset(); // the backend's thread ends while the application object lives
+    return 0;
+}

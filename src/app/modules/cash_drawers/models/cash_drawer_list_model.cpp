@@ -1,0 +1,36 @@
+#include "modules/cash_drawers/models/cash_drawer_list_model.h"
+
+namespace orvek {
+
+int CashDrawerListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(drawers_.size());
+}
+
+QVariant CashDrawerListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const CashDrawerModel &drawer = drawers_.at(index.row());
+    switch (role) {
+    case IdRole: return drawer.id.value_or(QString());
+    case NameRole: return drawer.name.value_or(QString());
+    case IsActiveRole: return drawer.isActive.value_or(false);
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> CashDrawerListModel::roleNames() const
+{
+    return {{IdRole, "drawerId"}, {NameRole, "name"}, {IsActiveRole, "isActive"}};
+}
+
+void CashDrawerListModel::setDrawers(QList<CashDrawerModel> drawers)
+{
+    beginResetModel();
+    drawers_ = std::move(drawers);
+    endResetModel();
+    emit countChanged();
+}
+
+} // namespace orvek

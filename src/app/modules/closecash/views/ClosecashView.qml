@@ -1,0 +1,333 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The cash close: the shown sequence, its sales and payments, the declaration
+// of each payment method against what is expected, the X report and the close.
+Page {
+    id: page
+
+    required property ClosecashController controller
+    // Read through these: leaving the route releases the controller first.
+    readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property bool isPrintingX: controller ? controller.isPrintingX : false
+    readonly property bool isClosing: controller ? controller.isClosing : false
+    readonly property bool editable: controller ? controller.latestSelected && !controller.isReadOnly : false
+    readonly property bool hasSales: controller ? controller.hasSales : false
+    readonly property var summary: controller ? controller.summary : ({})
+    readonly property var totals: summary.totals || ({})
+    readonly property var methods: (summary.by_method || []).filter(row => String(row.method).toLowerCase() !== "total")
+    readonly property var totalRow: (summary.by_method || []).find(row => String(row.method).toLowerCase() === "total") || null
+    readonly property QtObject declarations: controller ? controller.declarations : null
+
+    readonly property color matchColor: "#2E7D32"
+    readonly property color excessColor: "#EF6C00"
+    readonly property color shortColor: "#C62828"
+
+    function money(amount) { return StoreFormat.money(amount === undefined || amount === null ? 0 : amount) }
+    function differenceColor(value) {
+        const cents = Math.round(value * 100)
+        return cents === 0 ? matchColor : cents > 0 ? excessColor : shortColor
+    }
+    function countText(entry) { return entry && entry.count !== undefined && entry.count !== null ? String(entry.count) : "—" }
+    function amountText(entry) { return entry && entry.amount !== undefined && entry.amount !== null ? money(entry.amount) : "—" }
+    function rowAmount(row) {
+        if (!row) return money(0)
+        if (row.sales_amount !== undefined && row.sales_amount !== null) return money(row.sales_amount)
+        return money(row.expected)
+    }
+    // Asks before the close; the controller validates and closes.
+    function confirmClose() { if (page.controller) page.controller.close() }
+
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: "Close Cash"; popResult: true }
+
+    Keys.onBackPressed: event => { event.accepted = true; if (page.controller) page.controller.leave() }
+
+    Menu {
+        id: sequenceMenu
+        objectName: "sequenceMenu"
+        property bool byOpening: false
+        x: 100
+        y: 100
+        Repeater {
+            model: page.controller ? page.controller.sequences : []
+            MenuItem {
+                required property var modelData
+                height: 48
+                text: sequenceMenu.byOpening ? modelData.openedAt : modelData.label
+                font.bold: !!page.controller && modelData.id === page.controller.selectedSequenceId
+                onTriggered: if (page.controller) page.controller.selectSequence(modelData.id)
+            }
+        }
+    }
+
+    component CardBox: Rectangle {
+        default property alias content: inner.data
+        Layout.fillWidth: true
+        implicitHeight: inner.implicitHeight + 24
+        radius: 12
+        color: Theme.surface
+        border.color: Theme.border
+        ColumnLayout {
+            id: inner
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 6
+        }
+    }
+    component Cells: RowLayout {
+        id: cells
+        property var texts: []
+        property bool bold: false
+        property var colors: []
+        Layout.fillWidth: true
+        Repeater {
+            model: cells.texts
+            Label {
+                required property var modelData
+                required property int index
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                text: modelData
+                font.bold: cells.bold
+                color: cells.colors[index] !== undefined ? cells.colors[index] : Theme.text
+                elide: Text.ElideRight
+            }
+        }
+    }
+    component Chip: Button {
+        flat: true
+        Material.background: Theme.background
+        font.bold: true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            objectName: "closecashScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.DragOverBounds
+            onDragEnded: if (contentY < -80 && page.controller) page.controller.refresh()
+
+            ColumnLayout {
+                id: body
+                width: Math.min(scroller.width - 32, 700)
+                x: (scroller.width - width) / 2
+                y: 16
+                spacing: 12
+
+                CardBox {
+                    objectName: "headerCard"
+                    RowLayout {
+                        Label { text: "Drawer:"; font.bold: true }
+                        Label { objectName: "drawerName"; text: page.controller ? page.controller.drawerName : "—" }
+                    }
+                    RowLayout {
+                        Label { text: "Sequence:"; font.bold: true }
+                        Chip {
+                            objectName: "sequenceChip"
+                            text: page.controller ? page.controller.shownSequenceLabel : "-"
+                            onClicked: if (page.controller && page.controller.sequences.length > 0) {
+                                sequenceMenu.byOpening = false
+                                sequenceMenu.open()
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Label { text: "Opened at:"; font.bold: true }
+                        Chip {
+                            objectName: "openedChip"
+                            text: page.controller ? page.controller.shownOpenedAt : "-"
+                            onClicked: if (page.controller && page.controller.sequences.length > 0) {
+                                sequenceMenu.byOpening = true
+                                sequenceMenu.open()
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Label { text: "Closed at:"; font.bold: true }
+                        Label { objectName: "closedAt"; text: page.controller ? page.controller.closedAtText : "—" }
+                    }
+                }
+
+                Label { text: "Sales Summary"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 170 }
+                CardBox {
+                    objectName: "salesCard"
+                    visible: !page.isLoading
+                    Cells { texts: ["Category", "Count", "Amount"]; bold: true }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
+                    Cells { texts: ["Sales", page.countText(page.totals.sales), page.amountText(page.totals.sales)] }
+                    Cells { texts: ["Refunds", page.countText(page.totals.refunds), page.amountText(page.totals.refunds)] }
+                    Cells { texts: ["Discounts", page.countText(page.totals.discounts), page.amountText(page.totals.discounts)] }
+                    Cells { texts: ["Taxes", page.countText(page.totals.taxes), page.amountText(page.totals.taxes)] }
+                }
+
+                Label { text: "Payment Summary"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 170 }
+                CardBox {
+                    objectName: "paymentCard"
+                    visible: !page.isLoading
+                    Cells { texts: ["Method", "Count", "Amount"]; bold: true }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
+                    Repeater {
+                        model: page.methods
+                        Cells {
+                            required property var modelData
+                            texts: [modelData.method || modelData.code || "-",
+                                    modelData.sales_count !== null && modelData.sales_count !== undefined ? String(modelData.sales_count) : "0",
+                                    page.rowAmount(modelData)]
+                        }
+                    }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
+                    Cells {
+                        bold: true
+                        texts: ["TOTAL",
+                                page.totalRow && page.totalRow.sales_count !== null && page.totalRow.sales_count !== undefined
+                                    ? String(page.totalRow.sales_count) : "0",
+                                page.rowAmount(page.totalRow)]
+                    }
+                }
+
+                Label { text: "Declaration"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 220 }
+                CardBox {
+                    objectName: "declarationCard"
+                    visible: !page.isLoading
+                    Cells { texts: ["Method", "Expected", "Actual", "Difference"]; bold: true }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
+                    Repeater {
+                        objectName: "declarationRows"
+                        model: page.declarations
+                        RowLayout {
+                            id: declarationRow
+                            required property string key
+                            required property string method
+                            required property real expected
+                            required property string text
+                            required property real difference
+                            required property string message
+                            Layout.fillWidth: true
+                            Label { text: declarationRow.method; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight }
+                            Label {
+                                text: page.money(declarationRow.expected)
+                                horizontalAlignment: Text.AlignRight
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                            }
+                            Item {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                                implicitHeight: page.editable ? field.implicitHeight + (declarationRow.message ? 16 : 0) : shown.implicitHeight
+                                TextField {
+                                    id: field
+                                    objectName: "declaration_" + declarationRow.key
+                                    visible: page.editable
+                                    width: parent.width
+                                    text: declarationRow.text
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    horizontalAlignment: Text.AlignRight
+                                    onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
+                                }
+                                Label {
+                                    anchors.top: field.bottom
+                                    visible: page.editable && declarationRow.message !== ""
+                                    text: declarationRow.message
+                                    color: page.shortColor
+                                    font.pixelSize: 11
+                                }
+                                Label {
+                                    id: shown
+                                    visible: !page.editable
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignRight
+                                    text: declarationRow.text
+                                }
+                            }
+                            Label {
+                                objectName: "difference_" + declarationRow.key
+                                text: page.money(declarationRow.difference)
+                                color: page.differenceColor(declarationRow.difference)
+                                horizontalAlignment: Text.AlignRight
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                            }
+                        }
+                    }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
+                    Cells {
+                        objectName: "declarationTotals"
+                        bold: true
+                        texts: ["Total",
+                                page.money(page.declarations ? page.declarations.expectedTotal : 0),
+                                page.money(page.declarations ? page.declarations.declaredTotal : 0),
+                                page.money(page.declarations ? page.declarations.difference : 0)]
+                        colors: [undefined, undefined, undefined,
+                                 page.differenceColor(page.declarations ? page.declarations.difference : 0)]
+                    }
+                    RowLayout {
+                        Label { text: "Status"; font.bold: true; Layout.fillWidth: true }
+                        Rectangle {
+                            readonly property string status: page.declarations ? page.declarations.status : "Match"
+                            readonly property color tone: status === "Match" ? page.matchColor
+                                                        : status === "Excess" ? page.excessColor : page.shortColor
+                            objectName: "statusChip"
+                            radius: 12
+                            implicitWidth: statusLabel.implicitWidth + 24
+                            implicitHeight: statusLabel.implicitHeight + 8
+                            color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
+                            Label {
+                                id: statusLabel
+                                anchors.centerIn: parent
+                                text: parent.status
+                                color: parent.tone
+                                font.bold: true
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 12
+            Button {
+                objectName: "cancelButton"
+                Layout.fillWidth: true
+                text: "Cancel"
+                onClicked: if (page.controller) page.controller.leave()
+            }
+            BusyButton {
+                objectName: "printButton"
+                Layout.fillWidth: true
+                label: "Print"
+                highlighted: enabled
+                busy: page.isPrintingX
+                enabled: !page.isPrintingX && page.hasSales
+                onClicked: if (page.controller) page.controller.print()
+            }
+            BusyButton {
+                objectName: "closeButton"
+                Layout.fillWidth: true
+                visible: page.controller ? page.controller.latestSelected : false
+                label: "Close"
+                highlighted: enabled
+                busy: page.isClosing
+                enabled: !page.isClosing && page.hasSales
+                onClicked: page.confirmClose()
+            }
+        }
+    }
+}
