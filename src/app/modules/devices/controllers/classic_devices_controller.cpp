@@ -9,7 +9,7 @@ Q_LOGGING_CATEGORY(lcClassicDevices, "orvek.devices.classic")
 
 namespace orvek {
 
-using Permission = platform::ClassicDeviceDiscovery::Permission;
+using ClassicDevicePermission = platform::ClassicDeviceDiscovery::Permission;
 
 ClassicDevicesController::ClassicDevicesController(QObject *parent)
     : ClassicDevicesController(ScaleHardware::instance().makeClassicDiscovery(), parent)
@@ -103,9 +103,9 @@ QCoro::Task<> ClassicDevicesController::startScan()
 
 QCoro::Task<bool> ClassicDevicesController::requestPermissions()
 {
-    auto connecting = discovery_->requestPermission(Permission::Connect);
+    auto connecting = discovery_->requestPermission(ClassicDevicePermission::Connect);
     const bool mayConnect = co_await connecting;
-    auto scanning = discovery_->requestPermission(Permission::Scan);
+    auto scanning = discovery_->requestPermission(ClassicDevicePermission::Scan);
     const bool mayScan = co_await scanning;
     co_return mayConnect && mayScan;
 }
