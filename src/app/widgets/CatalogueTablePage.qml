@@ -132,18 +132,10 @@ Page {
         }
     }
 
-    RoundButton {
+    AddFab {
         objectName: "addRowButton"
         visible: page.flags[page.createCode] === true
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: page.addTooltip
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        tooltip: page.addTooltip
         onClicked: page.table?.openEditor(-1)
     }
 }

@@ -103,18 +103,10 @@ Page {
         }
     }
 
-    RoundButton {
+    AddFab {
         objectName: "addCategoryButton"
         visible: page.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Add Category"
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        tooltip: "Add Category"
         onClicked: page.controller?.openEditor(-1)
     }
 }

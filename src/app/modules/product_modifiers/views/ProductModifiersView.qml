@@ -11,17 +11,9 @@ Page {
     background: Rectangle { color: Theme.screenBackground }
     header: CentredTitleBar { title: "Modifiers" }
 
-    RoundButton {
+    AddFab {
         objectName: "addModifierButton"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Add Modifier"
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        tooltip: "Add Modifier"
         onClicked: Router.push("/create-product-modifier")
     }
 }

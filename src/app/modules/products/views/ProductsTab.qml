@@ -54,17 +54,26 @@ Item {
             spacing: 8
             clip: true
             model: tab.controller?.categories ?? null
-            delegate: Button {
+            delegate: Rectangle {
                 id: chip
                 required property string categoryId
                 required property string name
+                readonly property bool selected: categoryId === (tab.controller?.selectedCategoryId ?? "")
                 objectName: "categoryChip"
-                checkable: true
-                checked: categoryId === (tab.controller?.selectedCategoryId ?? "")
-                flat: !checked
-                highlighted: checked
-                text: name
-                onClicked: tab.controller?.setCategory(categoryId)
+                height: 34
+                width: chipLabel.implicitWidth + 28
+                y: 3
+                radius: 17
+                color: selected ? tab.Material.accent : "transparent"
+                border.color: selected ? tab.Material.accent : Qt.rgba(0.5, 0.5, 0.5, 0.5)
+                Label {
+                    id: chipLabel
+                    anchors.centerIn: parent
+                    text: chip.name
+                    color: chip.selected ? "white" : Theme.text
+                    font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                }
+                TapHandler { onTapped: tab.controller?.setCategory(chip.categoryId) }
             }
         }
 
@@ -129,18 +138,10 @@ Item {
         }
     }
 
-    RoundButton {
+    AddFab {
         objectName: "addProductButton"
         visible: tab.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Add Product"
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        tooltip: "Add Product"
         onClicked: tab.openAddMenu()
     }
 
