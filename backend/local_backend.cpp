@@ -109,6 +109,11 @@ void LocalBackend::setResponseDelay(std::chrono::milliseconds delay, const QStri
         m_server->setResponseDelay(delay, pathPrefix);
 }
 
+int LocalBackend::heldAnswers() const
+{
+    return m_server ? m_server->heldAnswers() : 0;
+}
+
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {
     if (m_server)

@@ -46,6 +46,8 @@ public:
 
     // Test hook: hold back answers (see HttpServer::setResponseDelay).
     void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {});
+    // Answers held back by that delay so far.
+    int heldAnswers() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

@@ -2,8 +2,10 @@
 #include "backend/functions/signup_functions.h"
 #include "backend/rpc/registry.h"
 
+#include "backend/functions/bulk_product_import.h"
 #include "backend/functions/create_bill_and_render.h"
 #include "backend/functions/kot_and_render.h"
+#include "backend/functions/label_and_render.h"
 #include "backend/functions/render_print_v2.h"
 #include "backend/functions/render_bill_by_id.h"
 #include "backend/feedback/submit_feedback.h"
@@ -43,6 +45,9 @@ void registerFunctions(rpc::Registry &registry)
     registry.add("update_member_pin", members::updateMemberPin, rights::members(rights::code("users.edit")));
     // Every member may send feedback; the tracker's credentials never leave the backend.
     registry.add("submit_feedback", feedback::submitFeedback, rights::members());
+    // Reads a product every member reads; printing it changes nothing.
+    registry.add("label_and_render", labelAndRender, rights::members());
+    registry.add("bulk-product-import", bulkProductImport, rights::members(rights::code("catalog.product.bulk_import")));
 }
 
 } // namespace orvek::backend::functions

@@ -93,6 +93,7 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 
     if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
         QPointer<QTcpSocket> guard(socket);
+        ++m_heldAnswers;
         QEventLoop wait;
         QTimer::singleShot(delay, &wait, &QEventLoop::quit);
         m_waits.append(&wait);

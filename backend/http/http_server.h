@@ -37,6 +37,9 @@ public:
     // waiting, so the server can be deleted safely.
     void beginShutdown();
     bool idle() const { return m_waits.isEmpty(); }
+    // How many answers have been held back so far: a test waits for its
+    // request to be held before it changes the delay for the next ones.
+    int heldAnswers() const { return m_heldAnswers.load(); }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -51,6 +54,7 @@ private:
     bool m_shuttingDown = false;
     mutable std::mutex m_delayMutex;
     std::chrono::milliseconds m_delay{0};
+    std::atomic<int> m_heldAnswers{0};
     QString m_delayPrefix;
     QByteArray m_failMethod;
     QString m_failPrefix;

@@ -102,6 +102,12 @@ ZplBuilder &ZplBuilder::lineBreak()
     return *this;
 }
 
+ZplBuilder &ZplBuilder::quantity(int copies)
+{
+    zpl_ += QStringLiteral("^PQ%1").arg(std::max(1, copies));
+    return *this;
+}
+
 bool ZplBuilder::barcode(ZplBarcode type, const QString &data, int height, bool printText, ZplOrientation orientation)
 {
     const QString line = printText ? QStringLiteral("Y") : QStringLiteral("N");

@@ -26,6 +26,7 @@ public:
     ZplBuilder &fieldBlock(int width, int maxLines = 1, int lineSpacing = 0,
         ZplJustification justification = ZplJustification::Left);
     ZplBuilder &lineBreak(); // a line feed between commands, for people reading the label
+    ZplBuilder &quantity(int copies); // ^PQcopies: the printer repeats the label
     // ^BC (code 128) or ^BE (EAN-13) and the field; false and nothing added when the
     // data does not fit the symbology.
     bool barcode(ZplBarcode type, const QString &data, int height = 80, bool printText = true,

@@ -75,6 +75,7 @@ public:
     {
         m_backend.setResponseDelay(delay, pathPrefix);
     }
+    int heldAnswers() const { return m_backend.heldAnswers(); }
     // Requests of that method ("DELETE") under the path are answered 503 unhandled; "" ends it.
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {})
     {

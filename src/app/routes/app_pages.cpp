@@ -9,8 +9,16 @@
 #include "modules/create_cash_drawer/bindings/create_cash_drawer_binding.h"
 #include "modules/delete_transactions/bindings/delete_transactions_binding.h"
 #include "modules/bills/bindings/bills_binding.h"
+#include "modules/categories/bindings/categories_binding.h"
+#include "modules/create_cetegory/bindings/create_cetegory_binding.h"
 #include "modules/charts/bindings/charts_binding.h"
 #include "modules/create_customer/bindings/create_customer_binding.h"
+#include "modules/create_price_list/bindings/create_price_list_binding.h"
+#include "modules/create_product_modifier/bindings/create_product_modifier_binding.h"
+#include "modules/create_product_portion/bindings/create_product_portion_binding.h"
+#include "modules/price_list/bindings/price_list_binding.h"
+#include "modules/product_modifiers/bindings/product_modifiers_binding.h"
+#include "modules/product_portions/bindings/product_portions_binding.h"
 #include "modules/customer_bills_history/bindings/customer_bills_history_binding.h"
 #include "modules/customers/bindings/customers_binding.h"
 #include "modules/create_product/bindings/create_product_binding.h"
@@ -32,6 +40,7 @@
 #include "modules/loyalty_memberships/bindings/loyalty_memberships_binding.h"
 #include "modules/paymentsettings/bindings/payment_settings_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
+#include "modules/products/bindings/products_binding.h"
 #include "modules/register/bindings/register_binding.h"
 #include "modules/reports/bindings/reports_binding.h"
 #include "modules/resetpin/bindings/resetpin_binding.h"
@@ -69,7 +78,7 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/home", homeBinding, "modules/home/views/HomeView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/login", loginBinding, "modules/login/views/LoginView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/register", registerBinding, "modules/register/views/RegisterView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/products", "ProductsView"),
+        RouteEntry{"/products", productsBinding, "modules/products/views/ProductsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/generalsettings", generalsettingsBinding, "modules/generalsettings/views/GeneralsettingsView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/splash", splashBinding, "modules/splash/views/SplashView.qml", {}, RouteTransition::Fade},
@@ -97,8 +106,10 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/create-product", createProductBinding, "modules/create_product/views/CreateProductView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/resetpin", resetpinBinding, "modules/resetpin/views/ResetpinView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/categories", "CategoriesView"),
-        notBuiltYet("/create-cetegory", "CreateCetegoryView"),
+        RouteEntry{"/categories", categoriesBinding, "modules/categories/views/CategoriesView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-cetegory", createCetegoryBinding, "modules/create_cetegory/views/CreateCetegoryView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/bills", billsBinding, "modules/bills/views/BillsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/create-tax-settings", createTaxSettingsBinding,
                    "modules/taxsettings/views/CreateTaxSettingsView.qml", {}, RouteTransition::Fade},
@@ -154,12 +165,18 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/restaurant", restaurantBinding, "modules/restaurant/views/RestaurantView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/restaurant-settings", restaurantSettingsBinding,
                    "modules/restaurant_settings/views/RestaurantSettingsView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/product-portions", "ProductPortionsView"),
-        notBuiltYet("/product-modifiers", "ProductModifiersView"),
-        notBuiltYet("/create-product-portion", "CreateProductPortionView"),
-        notBuiltYet("/create-product-modifier", "CreateProductModifierView"),
-        notBuiltYet("/create-price-list", "CreatePriceListView"),
-        notBuiltYet("/price-list", "PriceListView"),
+        RouteEntry{"/product-portions", productPortionsBinding, "modules/product_portions/views/ProductPortionsView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/product-modifiers", productModifiersBinding, "modules/product_modifiers/views/ProductModifiersView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-product-portion", createProductPortionBinding, "modules/create_product_portion/views/CreateProductPortionView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-product-modifier", createProductModifierBinding, "modules/create_product_modifier/views/CreateProductModifierView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-price-list", createPriceListBinding, "modules/create_price_list/views/CreatePriceListView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/price-list", priceListBinding, "modules/price_list/views/PriceListView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/loyalty-memberships", loyaltyMembershipsBinding,
                    "modules/loyalty_memberships/views/LoyaltyMembershipsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/loyalty-history", loyaltyHistoryBinding, "modules/loyalty_history/views/LoyaltyHistoryView.qml", {},

@@ -416,6 +416,14 @@ protected:
              [this](const TestBackend::Member &) {
                  return Json{{"member_id", backend.addMember(shop).memberId}, {"pin", nextPin()}};
              }},
+            {"bulk-product-import", true, "", needs({"catalog.product.bulk_import"}, "catalog.product.create"),
+             [](const TestBackend::Member &caller) {
+                 return Json{{"store_id", caller.storeId},
+                             {"csv", "Category,Barcode,Product Name,Tax,Price\nFruits,,Apple " + caller.memberId + ",10%,1"}};
+             },
+             "products"},
+            {"label_and_render", true, "", member(),
+             [this](const TestBackend::Member &) { return Json{{"product_id", aProduct()}, {"copies", 1}}; }},
             // No tracker is configured here: the report goes to the outbox.
             {"submit_feedback", true, "", member(), fixed({{"description", "The drawer sticks"}, {"summary", "s"}})},
         };
@@ -435,6 +443,14 @@ protected:
         const std::string id = schema::newUuid();
         backend.sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, ?)",
                     {id, shop.storeId, "Category " + id});
+        return id;
+    }
+
+    // A product of the owner's store, for its label.
+    std::string aProduct()
+    {
+        const std::string id = schema::newUuid();
+        backend.sql("INSERT INTO products (id, store_id, name) VALUES (?, ?, ?)", {id, shop.storeId, "Product " + id});
         return id;
     }
 

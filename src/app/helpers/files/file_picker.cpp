@@ -13,6 +13,12 @@ QCoro::Task<std::optional<QString>> DialogFilePicker::pickOne()
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("Choose a file"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!extensions_.isEmpty()) {
+        QStringList patterns;
+        for (const QString &extension : extensions_)
+            patterns.append(QStringLiteral("*.") + extension);
+        dialog->setNameFilter(extensions_.join(QStringLiteral(", ")).toUpper() + QStringLiteral(" files (") + patterns.join(u' ') + u')');
+    }
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     const int result = co_await finished;

@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace orvek {
@@ -15,11 +16,17 @@ public:
     virtual QCoro::Task<std::optional<QString>> pickOne() = 0;
 };
 
-// The platform's open-file dialog.
+// The platform's open-file dialog; limited to files of the given extensions
+// ("csv") when some are given.
 class DialogFilePicker : public FilePicker
 {
 public:
+    DialogFilePicker() = default;
+    explicit DialogFilePicker(QStringList extensions) : extensions_(std::move(extensions)) {}
     QCoro::Task<std::optional<QString>> pickOne() override;
+
+private:
+    QStringList extensions_;
 };
 
 } // namespace orvek

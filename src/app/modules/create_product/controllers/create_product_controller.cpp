@@ -36,7 +36,7 @@ CreateProductController::CreateProductController(BackendClient &client, std::uni
                                                  QVariant argument, QObject *parent)
     : Controller(parent), products_(client), categoriesService_(client), taxes_(client), priceListService_(client),
       portionService_(client), prices_(client), productPortions_(client), camera_(std::move(camera)),
-      argument_(std::move(argument))
+      argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); })
 {
 }
 

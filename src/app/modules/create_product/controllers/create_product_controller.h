@@ -4,6 +4,7 @@
 #include "helpers/printer/saved_printer.h"
 #include "modules/categories/services/categories_services.h"
 #include "modules/create_price_list/services/price_list_services.h"
+#include "modules/create_product/controllers/product_label_printer.h"
 #include "modules/create_product/models/portion_price_grid.h"
 #include "modules/product_portions/services/product_portion_services.h"
 #include "modules/products/services/product_portion_types_services.h"
@@ -72,6 +73,8 @@ class CreateProductController : public Controller
     Q_PROPERTY(QVariantList printerRows READ printerRows NOTIFY printersChanged)
     // The tab on show: 0 General, 1 Portion, 2 Restaurant.
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
+    // The "Print Labels" dialog's work, for a product with an id.
+    Q_PROPERTY(ProductLabelPrinter *labels READ labels CONSTANT)
 public:
     static constexpr const char *kNoTaxId = "00000000-0000-0000-0000-000000000000";
     static constexpr const char *kFollowUpsFailed =
@@ -86,6 +89,7 @@ public:
 
     bool hasProductId() const { return product_ && product_->id && !product_->id->isEmpty(); }
     std::optional<QString> productId() const { return hasProductId() ? product_->id : std::nullopt; }
+    ProductLabelPrinter *labels() { return &labels_; }
     QString barcode() const { return barcode_; }
     void setBarcode(const QString &text);
     QString name() const { return name_; }
@@ -228,6 +232,7 @@ private:
     QVariant argument_;
 
     std::optional<ProductModel> product_;
+    ProductLabelPrinter labels_;
     QString barcode_, name_, sku_, priceText_, sellPriceText_;
     QString selectedCategoryId_, selectedTaxId_;
     double taxRate_ = 0;

@@ -27,6 +27,14 @@ Page {
                     contentItem: AppIcon { name: "back"; color: page.Material.foreground }
                     onClicked: Router.pop(false)
                 }
+                ToolButton {
+                    objectName: "printLabelsButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: page.controller?.hasProductId ?? false
+                    contentItem: AppIcon { name: "printer"; color: page.Material.foreground }
+                    onClicked: labelDialog.open()
+                }
                 Label {
                     objectName: "title"
                     anchors.centerIn: parent
@@ -57,5 +65,10 @@ Page {
         GeneralTabView { controller: page.controller; wide: page.wide }
         PortionTabView { controller: page.controller }
         RestaurantTabView { controller: page.controller }
+    }
+
+    LabelCountDialog {
+        id: labelDialog
+        labels: page.controller?.labels ?? null
     }
 }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QUuid>
 #include <stdexcept>
 
@@ -254,6 +255,86 @@ QCoro::Task<NextCategoryBarcodeModel> ProductServices::getNextCategoryBarcode(QS
         logServiceFailure(operation, error);
         throw;
     }
+}
+
+namespace {
+
+// The message a refusing backend gave, else the failure's own text.
+QString bulkUploadProblem(const std::exception &error)
+{
+    if (const auto *refusal = dynamic_cast<const FunctionException *>(&error)) {
+        const Json &details = refusal->details();
+        if (details.is_object() && details.value("message", Json()).is_string())
+            return QString::fromStdString(details["message"].get<std::string>());
+    }
+    return errorText(error);
+}
+
+} // namespace
+
+QCoro::Task<ProductBulkUploadResult> ProductServices::createProductsBulk(QString filePath) const
+{
+    const QString operation = QStringLiteral("createProductsBulk");
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storedId;
+    ProductBulkUploadResult result;
+    QString text;
+    try {
+        if (!storeId || storeId->isEmpty())
+            throw std::runtime_error("Store ID not found");
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("Cannot read " + filePath + ": " + file.errorString()).toStdString());
+        const QByteArray bytes = file.readAll();
+        // Spreadsheets often save in the local code page; sent as it is, every
+        // accented name would arrive as replacement characters.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) {
+            result.problem = QString::fromLatin1(kNotUtf8);
+            co_return result;
+        }
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+        result.problem = errorText(error);
+        co_return result;
+    }
+    const Json body{{"store_id", storeId->toStdString()}, {"csv", text.toStdString()}};
+    BackendClient *client = client_;
+    auto call = [client, body]() { return client->functions().invoke(QStringLiteral("bulk-product-import"), body); };
+    try {
+        auto answered = withAuthRetry<FunctionResponse>(operation, call);
+        const FunctionResponse answer = co_await answered;
+        if (answer.status != 200) {
+            qCWarning(lcServices).noquote() << QStringLiteral("Error in bulk import: ")
+                                                   + QString::fromStdString(answer.data.dump());
+            result.problem = QStringLiteral("The server answered %1.").arg(answer.status);
+            co_return result;
+        }
+        result.answer = ProductBulkUploadModel::fromJson(answer.data);
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+        result.problem = bulkUploadProblem(error);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(int copies, QString productId) const
+{
+    const QString operation = QStringLiteral("printLabel");
+    try {
+        const Json body{{"product_id", productId.toStdString()}, {"copies", copies}};
+        auto call = client_->functions().invoke(QStringLiteral("label_and_render"), body);
+        const FunctionResponse answer = co_await call;
+        if (answer.status != 200)
+            co_return std::nullopt;
+        co_return RenderLabelPrinterModel::fromJson(answer.data);
+    } catch (const std::exception &error) {
+        qCWarning(lcServices).noquote() << QStringLiteral("Error fetching Label print payload: ") + errorText(error)
+                                               + u'.';
+        ExceptionReporter::reportError(error, QString(), operation);
+    }
+    co_return std::nullopt;
 }
 
 } // namespace orvek

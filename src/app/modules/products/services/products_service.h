@@ -2,8 +2,10 @@
 
 #include "json/ordered_json_fwd.h"
 #include "modules/products/models/next_category_barcode_model.h"
+#include "modules/products/models/product_bulk_upload_model.h"
 #include "modules/products/models/product_model.h"
 #include "modules/products/models/product_printer_mapping_model.h"
+#include "modules/products/models/render_label_printer_model.h"
 #include "modules/products/services/catalogue_writes.h"
 
 #include <QCoroTask>
@@ -27,6 +29,14 @@ struct ProductWrite
     std::optional<QString> sku;
     QString taxId;
     bool sendToKitchen = true;
+};
+
+// The bulk import's answer, or why there is none: the backend's own message when
+// it refused the file ("The file has no column Tax..."), else the failure's text.
+struct ProductBulkUploadResult
+{
+    std::optional<ProductBulkUploadModel> answer;
+    QString problem;
 };
 
 // Reads and writes of the "products" table, a product's kitchen printer mappings,
@@ -62,6 +72,15 @@ public:
     // Raises the failure (after renewing the session once on an authorisation refusal).
     QCoro::Task<NextCategoryBarcodeModel> getNextCategoryBarcode(QString categoryId, QString storeId) const;
 
+    // Sends the file's text to "bulk-product-import" for the stored store. A file
+    // that is not UTF-8 text is refused before anything is sent (kNotUtf8).
+    QCoro::Task<ProductBulkUploadResult> createProductsBulk(QString filePath) const;
+
+    // The product's label rendered by "label_and_render", or nothing on failure
+    // (reported under "printLabel").
+    QCoro::Task<std::optional<RenderLabelPrinterModel>> printLabel(int copies, QString productId) const;
+
+    static constexpr const char *kNotUtf8 = "The file is not UTF-8 text. Save it as CSV UTF-8 and try again.";
     static constexpr const char *kImageTooLarge = "Image too large. Upload a smaller image.";
 
 private:

@@ -1,0 +1,89 @@
+#include "backend/functions/label_and_render.h"
+
+#include "backend/http/api_error.h"
+#include "json/ordered_json.h"
+#include "printing/zpl_builder.h"
+
+#include <QString>
+
+namespace orvek::backend::functions {
+
+namespace {
+
+constexpr int kLabelMaxCopies = 999;
+
+// Twelve digits, or thirteen whose last is the check digit of the first twelve.
+bool labelIsEan13(const std::string &code)
+{
+    if (code.size() != 12 && code.size() != 13)
+        return false;
+    int sum = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        if (code[i] < '0' || code[i] > '9')
+            return false;
+        if (i < 12)
+            sum += (code[i] - '0') * (i % 2 == 0 ? 1 : 3);
+    }
+    return code.size() == 12 || (10 - sum % 10) % 10 == code[12] - '0';
+}
+
+std::string labelText(const Json &row, const char *key)
+{
+    const Json value = row.value(key, Json());
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+} // namespace
+
+rpc::CallResult labelAndRender(rpc::CallContext &context)
+{
+    const Json productId = context.body.value("product_id", Json());
+    if (!productId.is_string() || productId.get<std::string>().empty())
+        throw errors::badRequest("product_id is required.");
+    const Json copiesValue = context.body.value("copies", Json());
+    if (!copiesValue.is_number_integer() || copiesValue.get<long long>() < 1
+        || copiesValue.get<long long>() > kLabelMaxCopies)
+        throw errors::badRequest("copies must be a whole number from 1 to 999.");
+    const int copies = int(copiesValue.get<long long>());
+
+    // The caller's own store confines the lookup.
+    const auto found = context.db.query("SELECT name, price, barcode FROM products WHERE id = ? AND store_id = ?",
+                                        {productId, context.caller.storeId});
+    if (found.empty())
+        throw ApiError(404, "P0002", "Product not found");
+    const Json &product = found.front();
+    const auto settings =
+        context.db.query("SELECT currency_code FROM store_settings WHERE store_id = ?", {context.caller.storeId});
+    const std::string currency = settings.empty() ? std::string() : labelText(settings.front(), "currency_code");
+
+    const double price = product.value("price", Json()).is_number() ? product["price"].get<double>() : 0.0;
+    QString priceText = QString::number(price, 'f', 2);
+    if (!currency.empty())
+        priceText = QString::fromStdString(currency) + u' ' + priceText;
+    const std::string barcode = labelText(product, "barcode");
+
+    printing::ZplBuilder zpl;
+    zpl.start().utf8().lineBreak();
+    zpl.fieldOrigin(20, 20).font('0', 30, 30).fieldBlock(380, 2).text(QString::fromStdString(labelText(product, "name")));
+    zpl.lineBreak();
+    zpl.fieldOrigin(20, 90).font('0', 34, 34).text(priceText).lineBreak();
+    if (!barcode.empty()) {
+        const QString code = QString::fromStdString(barcode);
+        zpl.fieldOrigin(20, 140);
+        if (!(labelIsEan13(barcode) && zpl.barcode(printing::ZplBarcode::Ean13, code, 70)))
+            zpl.barcode(printing::ZplBarcode::Code128, code, 70);
+        zpl.lineBreak();
+    }
+    zpl.quantity(copies).end();
+
+    Json bytes = Json::array();
+    for (const char byte : zpl.bytes())
+        bytes.push_back(int(static_cast<unsigned char>(byte)));
+    return rpc::CallResult::ok({{"ok", true},
+                                {"output", "zpl"},
+                                {"payload_base64", std::move(bytes)},
+                                {"payload_text", zpl.zpl().toStdString()},
+                                {"meta", {{"driver", "zpl"}}}});
+}
+
+} // namespace orvek::backend::functions

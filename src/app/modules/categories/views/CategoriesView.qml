@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The store's categories: searched locally, with add, edit and delete as the
+// member's rights allow. Also the products screen's second tab; no bar of its own.
+Page {
+    id: page
+
+    required property CategoriesController controller
+    readonly property bool isLoading: controller?.isLoading ?? false
+    readonly property int shownCount: controller?.categories?.count ?? 0
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property bool canView: flags["catalog.category.view"] === true
+    readonly property bool canCreate: flags["catalog.category.create"] === true
+    readonly property bool canEdit: flags["catalog.category.edit"] === true
+    readonly property bool canDelete: flags["catalog.category.delete"] === true
+
+    objectName: "categoriesView"
+    background: Rectangle { color: Theme.screenBackground }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        TextField {
+            objectName: "categorySearchField"
+            Layout.fillWidth: true
+            placeholderText: "Search categories..."
+            leftPadding: 40
+            onTextChanged: if (page.controller) page.controller.searchQuery = text
+            AppIcon {
+                name: "search"
+                size: 20
+                color: Theme.text
+                opacity: 0.6
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Label {
+                objectName: "categoryNoPermission"
+                anchors.centerIn: parent
+                visible: !page.canView
+                text: "You do not have permission to view categories."
+            }
+
+            Column {
+                anchors.fill: parent
+                visible: page.canView && page.isLoading
+                spacing: 8
+                Repeater {
+                    model: 6
+                    TaxShimmerCard { width: parent ? parent.width : 0 }
+                }
+            }
+
+            Column {
+                objectName: "categoriesEmpty"
+                anchors.centerIn: parent
+                visible: page.canView && !page.isLoading && page.shownCount === 0
+                spacing: 6
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No category found"; font.pixelSize: 16 }
+                Label {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Try adjusting your search or add a category."
+                    opacity: 0.6
+                }
+            }
+
+            ListView {
+                objectName: "categoryList"
+                anchors.fill: parent
+                visible: page.canView && !page.isLoading && page.shownCount > 0
+                clip: true
+                spacing: 8
+                reuseItems: true
+                model: page.controller?.categories ?? null
+                onDragEnded: if (contentY < -80) page.controller?.refresh()
+                footer: Item { width: 1; height: 80 }
+                delegate: CategoryCard {
+                    required property int index
+                    required property string name
+                    required property bool hasName
+                    width: ListView.view.width
+                    categoryName: hasName ? name : "Unnamed Category"
+                    canEdit: page.canEdit
+                    canDelete: page.canDelete
+                    onEditRequested: page.controller?.openEditor(index)
+                    onDeleteRequested: page.controller?.confirmDelete(index)
+                }
+            }
+        }
+    }
+
+    AddFab {
+        objectName: "addCategoryButton"
+        visible: page.canCreate
+        tooltip: "Add Category"
+        onClicked: page.controller?.openEditor(-1)
+    }
+}

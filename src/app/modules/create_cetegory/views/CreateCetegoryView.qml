@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// "/create-cetegory": one name field; creates or renames a category.
+Page {
+    id: page
+
+    required property CreateCetegoryController controller
+    readonly property bool busy: controller?.isBusy ?? false
+    readonly property string fieldError: (controller?.validationError ?? "") !== "" ? controller.validationError
+                                                                                   : (controller?.nameError ?? "")
+
+    objectName: "createCetegoryView"
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: (page.controller?.formMode ?? "Create") + " Category"; popResult: false }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        TextField {
+            objectName: "categoryNameField"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            placeholderText: "Category Name"
+            text: page.controller?.name ?? ""
+            onTextEdited: if (page.controller) page.controller.name = text
+        }
+        Label {
+            objectName: "categoryNameError"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            visible: page.fieldError !== ""
+            text: page.fieldError
+            color: "#d32f2f"
+        }
+        Label {
+            objectName: "categoryGeneralError"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            visible: text !== ""
+            text: page.controller?.generalError ?? ""
+            color: "#d32f2f"
+            wrapMode: Text.WordWrap
+        }
+        Item { Layout.fillHeight: true }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 12
+            Button {
+                objectName: "cancelButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "Cancel"
+                flat: true
+                onClicked: page.controller?.cancel()
+            }
+            Button {
+                objectName: "saveCategoryButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                highlighted: true
+                enabled: !page.busy
+                text: page.busy ? "" : ((page.controller?.isEditing ?? false) ? "Update" : "Create")
+                onClicked: page.controller?.save()
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 22
+                    height: 22
+                    running: page.busy
+                    visible: page.busy
+                    Material.accent: "white"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// One product of the list: its picture, name, category and price, its badges and
+// the actions the member may take.
+Pane {
+    id: card
+
+    required property string productId
+    required property string name
+    required property string categoryName
+    required property double price
+    required property string imageUrl
+    required property bool isKg
+    required property bool hasPortions
+    required property bool isActive
+    property string priceText: ""
+    property bool showPortions: false
+    property bool canCopy: false
+    property bool canEdit: false
+    property bool canDelete: false
+    signal copyRequested()
+    signal editRequested()
+    signal deleteRequested()
+
+    objectName: "productCard"
+    Material.elevation: 1
+    padding: 12
+    background: Rectangle { radius: 12; color: card.Material.dialogColor; border.color: Qt.rgba(0, 0, 0, 0.06) }
+
+    TapHandler {
+        enabled: card.canEdit
+        onTapped: card.editRequested()
+    }
+
+    component SmallBadge: Rectangle {
+        property alias text: badgeLabel.text
+        implicitWidth: badgeLabel.implicitWidth + 10
+        implicitHeight: badgeLabel.implicitHeight + 4
+        radius: 4
+        Label { id: badgeLabel; anchors.centerIn: parent; color: "white"; font.pixelSize: 10; font.bold: true }
+    }
+
+    component ActionButton: Rectangle {
+        id: action
+        property string icon
+        property color iconColor
+        signal triggered()
+        implicitWidth: 32
+        implicitHeight: 32
+        radius: 8
+        color: card.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
+        AppIcon { anchors.centerIn: parent; name: action.icon; size: 18; color: action.iconColor }
+        TapHandler { onTapped: action.triggered() }
+    }
+
+    RowLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 12
+
+        Item {
+            Layout.preferredWidth: 70
+            Layout.preferredHeight: 70
+            Rectangle {
+                id: frame
+                anchors.fill: parent
+                radius: 10
+                clip: true
+                color: card.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
+                Image {
+                    id: picture
+                    anchors.fill: parent
+                    visible: card.imageUrl !== "" && status === Image.Ready
+                    source: card.imageUrl
+                    asynchronous: true
+                    cache: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: 140
+                    sourceSize.height: 140
+                }
+                Rectangle {
+                    anchors.fill: parent
+                    visible: picture.status === Image.Loading
+                    color: card.Material.theme === Material.Dark ? "#424242" : "#e0e0e0"
+                }
+                AppIcon {
+                    objectName: "starImage"
+                    anchors.centerIn: parent
+                    size: 50
+                    name: "star"
+                    color: "#f9a825"
+                    visible: card.imageUrl === "" || picture.status === Image.Error
+                }
+            }
+            SmallBadge {
+                objectName: "kgBadge"
+                visible: card.isKg
+                anchors.top: parent.top
+                anchors.right: parent.right
+                color: "#263238"
+                text: "Kg"
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "productName"
+                Layout.fillWidth: true
+                text: card.name
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+            Label {
+                Layout.fillWidth: true
+                text: card.categoryName
+                elide: Text.ElideRight
+                opacity: 0.7
+            }
+            RowLayout {
+                spacing: 8
+                Label { objectName: "productPrice"; text: card.priceText; font.weight: Font.DemiBold }
+                SmallBadge { objectName: "portionsBadge"; visible: card.showPortions; color: "#6a1b9a"; text: "Portions" }
+            }
+        }
+
+        ColumnLayout {
+            spacing: 6
+            RowLayout {
+                spacing: 6
+                ActionButton {
+                    objectName: "copyProductButton"
+                    visible: card.canCopy
+                    icon: "note"
+                    iconColor: card.Material.accent
+                    onTriggered: card.copyRequested()
+                }
+                ActionButton {
+                    objectName: "editProductButton"
+                    visible: card.canEdit
+                    icon: "edit"
+                    iconColor: card.Material.accent
+                    onTriggered: card.editRequested()
+                }
+                ActionButton {
+                    objectName: "deleteProductButton"
+                    visible: card.canDelete
+                    icon: "delete"
+                    iconColor: "#d32f2f"
+                    onTriggered: card.deleteRequested()
+                }
+            }
+            SmallBadge {
+                objectName: "inactiveBadge"
+                Layout.alignment: Qt.AlignRight
+                visible: !card.isActive
+                color: "#d32f2f"
+                text: "Inactive"
+            }
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+
+// One labelled text field of a catalogue editor with the message under it.
+ColumnLayout {
+    id: field
+    property string label: ""
+    property string hint: ""
+    property string error: ""
+    property alias text: input.text
+    signal edited(string text)
+
+    Layout.fillWidth: true
+    spacing: 2
+    Label { text: field.label; font.weight: Font.DemiBold }
+    TextField {
+        id: input
+        objectName: field.objectName + "Input"
+        Layout.fillWidth: true
+        placeholderText: field.hint
+        onTextEdited: field.edited(text)
+    }
+    Label {
+        Layout.fillWidth: true
+        visible: field.error !== ""
+        text: field.error
+        color: "#d32f2f"
+        wrapMode: Text.WordWrap
+    }
+    Item { height: 8 }
+}

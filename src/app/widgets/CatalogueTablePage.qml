@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The list screen of a small catalogue table (price lists, portion types): a
+// search, the rows with edit and delete as the member's rights allow, and an
+// add button. The screens set the texts and the codes.
+Page {
+    id: page
+
+    property CatalogueTableController table: null
+    property string screenTitle: ""
+    property string searchHint: ""
+    property string addTooltip: ""
+    property string emptyText: ""
+    property string missingTitle: ""
+    property string createCode: ""
+    property string editCode: ""
+    property string deleteCode: ""
+    property var backResult: undefined
+
+    readonly property bool isLoading: table?.isLoading ?? false
+    readonly property int shownCount: table?.rows?.count ?? 0
+    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { title: page.screenTitle; popResult: page.backResult }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        TextField {
+            objectName: "searchField"
+            Layout.fillWidth: true
+            placeholderText: page.searchHint
+            leftPadding: 40
+            onTextChanged: if (page.table) page.table.searchText = text
+            AppIcon {
+                name: "search"
+                size: 20
+                color: Theme.text
+                opacity: 0.6
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Column {
+                anchors.fill: parent
+                visible: page.isLoading
+                spacing: 8
+                Repeater {
+                    model: 6
+                    TaxShimmerCard { width: parent ? parent.width : 0 }
+                }
+            }
+
+            Label {
+                objectName: "emptyLabel"
+                anchors.centerIn: parent
+                visible: !page.isLoading && page.shownCount === 0
+                text: page.emptyText
+            }
+
+            ListView {
+                objectName: "rowList"
+                anchors.fill: parent
+                visible: !page.isLoading && page.shownCount > 0
+                clip: true
+                spacing: 8
+                model: page.table?.rows ?? null
+                onDragEnded: if (contentY < -80) page.table?.refresh()
+                footer: Item { width: 1; height: 88 }
+                delegate: Pane {
+                    id: card
+                    required property int index
+                    required property string title
+                    required property bool hasTitle
+                    required property string subtitle
+                    objectName: "rowCard"
+                    width: ListView.view.width
+                    Material.elevation: 1
+                    padding: 12
+                    background: Rectangle { radius: 12; color: card.Material.dialogColor; border.color: Qt.rgba(0, 0, 0, 0.06) }
+                    RowLayout {
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        spacing: 12
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "rowTitle"
+                                Layout.fillWidth: true
+                                text: card.hasTitle ? card.title : page.missingTitle
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font.pixelSize: 16
+                                font.weight: Font.DemiBold
+                            }
+                            Label {
+                                visible: card.subtitle !== ""
+                                text: card.subtitle
+                                opacity: 0.7
+                            }
+                        }
+                        ToolButton {
+                            objectName: "editRowButton"
+                            visible: page.flags[page.editCode] === true
+                            contentItem: AppIcon { name: "edit"; color: card.Material.accent }
+                            onClicked: page.table?.openEditor(card.index)
+                        }
+                        ToolButton {
+                            objectName: "deleteRowButton"
+                            visible: page.flags[page.deleteCode] === true
+                            contentItem: AppIcon { name: "delete"; color: "#d32f2f" }
+                            onClicked: page.table?.confirmDelete(card.index)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AddFab {
+        objectName: "addRowButton"
+        visible: page.flags[page.createCode] === true
+        tooltip: page.addTooltip
+        onClicked: page.table?.openEditor(-1)
+    }
+}

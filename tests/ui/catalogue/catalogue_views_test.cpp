@@ -1,0 +1,162 @@
+// The catalogue screens against a real local backend: which actions each
+// member sees by the rights of their role, the products' badges, and no QML
+// warning. With ORVEK_SCREENSHOT_DIR set each screen is kept as a picture.
+#include "modules/categories/controllers/categories_controller.h"
+#include "modules/create_cetegory/controllers/create_cetegory_controller.h"
+#include "modules/price_list/controllers/price_list_controller.h"
+#include "modules/product_portions/controllers/product_portions_controller.h"
+#include "modules/products/controllers/products_controller.h"
+#include "ui/storeadmin/admin_view_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/orvek_qml_plugin.h"
+
+namespace orvek::test {
+namespace {
+
+class CatalogueViews : public AdminViewFixture
+{
+protected:
+    void TearDown() override
+    {
+        ControllerRegistry::instance().remove<CategoriesController>();
+        AdminViewFixture::TearDown();
+    }
+
+    bool show(const char *file, QObject *controller)
+    {
+        const bool ok = host.show(QString::fromLatin1(file), {{"controller", QVariant::fromValue(controller)}});
+        EXPECT_TRUE(ok) << host.error.toStdString();
+        host.settle();
+        return ok;
+    }
+
+    void seedProducts()
+    {
+        const Json fruit = insert("product_categories", Json::array({{{"name", "Fruits"}}, {{"name", "Vegetables"}}}));
+        const std::string fruitId = fruit[0]["id"];
+        insert("products", Json::array({{{"name", "Apple"}, {"category_id", fruitId}, {"price", 115.0},
+                                         {"metadata", {{"unit", "qty"}}}},
+                                        {{"name", "Bananas (loose)"}, {"category_id", fruitId}, {"price", 60.5},
+                                         {"metadata", {{"unit", "kg"}}}},
+                                        {{"name", "Cherry box"}, {"category_id", fruitId}, {"price", 240.0},
+                                         {"active", false}, {"metadata", {{"unit", "qty"}}}}}));
+    }
+};
+
+TEST_F(CatalogueViews, ProductsShowTheActionsTheRoleAllows)
+{
+    seedProducts();
+    struct Rights
+    {
+        const char *what;
+        std::vector<std::string> granted;
+        bool add, copy, edit, remove;
+    };
+    const Rights cases[] = {
+        {"view only", {"catalog.product.view"}, false, false, false, false},
+        {"create", {"catalog.product.view", "catalog.product.create"}, true, true, false, false},
+        {"edit", {"catalog.product.view", "catalog.product.edit"}, false, false, true, false},
+        {"delete", {"catalog.product.view", "catalog.product.delete"}, false, false, false, true},
+        {"everything",
+         {"catalog.product.view", "catalog.product.create", "catalog.product.edit", "catalog.product.delete",
+          "catalog.product.bulk_import", "catalog.category.view", "catalog.category.create",
+          "catalog.category.edit", "catalog.category.delete"},
+         true, true, true, true},
+    };
+    for (const Rights &c : cases) {
+        SCOPED_TRACE(c.what);
+        signInGranted(c.granted);
+        ControllerRegistry::instance().remove<CategoriesController>();
+        ControllerRegistry::instance().put(new CategoriesController(CategoriesServices(*client)));
+        ProductsController controller{ProductServices(*client), CategoriesServices(*client),
+                                      TaxsettingsService(*client), QVariant(), nullptr};
+        controller.onInit();
+        ASSERT_TRUE(show("modules/products/views/ProductsView.qml", &controller));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("productCard").size() == 3; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("categoryChip").size() == 2; }));
+        EXPECT_EQ(shown("addProductButton"), c.add);
+        EXPECT_EQ(shown("copyProductButton"), c.copy);
+        EXPECT_EQ(shown("editProductButton"), c.edit);
+        EXPECT_EQ(shown("deleteProductButton"), c.remove);
+        // One kg product, one inactive one; no portions outside restaurant mode.
+        const auto kg = itemsNamed("kgBadge");
+        EXPECT_EQ(std::count_if(kg.begin(), kg.end(), [](QQuickItem *i) { return i->isVisible(); }), 1);
+        const auto inactive = itemsNamed("inactiveBadge");
+        EXPECT_EQ(std::count_if(inactive.begin(), inactive.end(), [](QQuickItem *i) { return i->isVisible(); }), 1);
+        EXPECT_FALSE(shown("portionsBadge"));
+        if (std::string(c.what) == "everything")
+            keepScreenshot(QStringLiteral("products-tab"));
+        host.close();
+    }
+}
+
+TEST_F(CatalogueViews, TheOtherCatalogueScreensLoadAndShowTheirRows)
+{
+    seedProducts();
+    insert("price_lists", Json::array({{{"code", "STD"}, {"name", "Standard"}}, {{"code", "WKD"}, {"name", "Weekend"}}}));
+    insert("portion_types", Json::array({{{"code", "STD"}, {"label", "Standard"}, {"print_label", "Std"}},
+                                         {{"code", "LRG"}, {"label", "Large"}, {"print_label", "L"}}}));
+    signInGranted({"catalog.product.view", "catalog.product.create", "catalog.product.bulk_import", "price_list.create",
+                   "price_list.edit", "price_list.delete", "catalog.portion.create", "catalog.portion.edit",
+                   "catalog.portion.delete", "catalog.category.view", "catalog.category.create",
+                   "catalog.category.edit", "catalog.category.delete"});
+
+    PriceListController prices{PriceListServices(*client)};
+    awaitTask(prices.fetchPriceLists());
+    ASSERT_TRUE(show("modules/price_list/views/PriceListView.qml", &prices));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("rowCard").size() == 2; }));
+    EXPECT_TRUE(shown("addRowButton"));
+    EXPECT_TRUE(shown("deleteRowButton"));
+    keepScreenshot(QStringLiteral("price-lists"));
+    host.close();
+
+    ProductPortionsController portions{ProductPortionServices(*client)};
+    awaitTask(portions.fetchPortions());
+    ASSERT_TRUE(show("modules/product_portions/views/ProductPortionsView.qml", &portions));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("rowCard").size() == 2; }));
+    keepScreenshot(QStringLiteral("portions"));
+    host.close();
+
+    CategoriesController categories{CategoriesServices(*client)};
+    awaitTask(categories.fetchCategories());
+    ASSERT_TRUE(show("modules/categories/views/CategoriesView.qml", &categories));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("categoryCard").size() == 2; }));
+    EXPECT_FALSE(shown("categoryNoPermission"));
+    keepScreenshot(QStringLiteral("categories"));
+    host.close();
+
+    CreateCetegoryController editor{CategoriesServices(*client), QVariant()};
+    editor.setName(QStringLiteral("   "));
+    editor.save();
+    ASSERT_TRUE(show("modules/create_cetegory/views/CreateCetegoryView.qml", &editor));
+    EXPECT_TRUE(shown("categoryNameError"));
+    keepScreenshot(QStringLiteral("category-editor-error"));
+    host.close();
+
+    ProductsController products{ProductServices(*client), CategoriesServices(*client), TaxsettingsService(*client),
+                                QVariant(), nullptr};
+    ASSERT_TRUE(show("modules/products/views/ProductBulkUploadView.qml", &products));
+    EXPECT_TRUE(shown("uploadBox"));
+    EXPECT_TRUE(shown("downloadSampleButton"));
+    keepScreenshot(QStringLiteral("bulk-upload"));
+    host.close();
+}
+
+TEST_F(CatalogueViews, WithoutTheViewRightCategoriesAreNotListed)
+{
+    insert("product_categories", Json::array({{{"name", "Fruits"}}}));
+    signInGranted({"catalog.category.delete"});
+    CategoriesController categories{CategoriesServices(*client)};
+    awaitTask(categories.fetchCategories());
+    ASSERT_TRUE(show("modules/categories/views/CategoriesView.qml", &categories));
+    EXPECT_TRUE(shown("categoryNoPermission"));
+    EXPECT_FALSE(shown("addCategoryButton"));
+    EXPECT_EQ(categories.allCategories().size(), 1); // still fetched
+}
+
+} // namespace
+} // namespace orvek::test
