@@ -1,5 +1,7 @@
 #include "printing/layout/layout_sanitizer.h"
 
+#include "printing/layout/layout_blocks.h"
+
 #include "printing/json_limits.h"
 #include "json/ordered_json.h"
 
@@ -63,28 +65,22 @@ std::string barcodeFormat(const Json &schema)
     return format.empty() ? "CODE128" : format;
 }
 
-std::optional<Json> sanitizeBlock(const Json &schema);
+std::optional<Json> sanitizeBlock(const Json &schema, int depth);
 
-Json childBlocks(const Json &value)
+// Children below the renderers' deepest level would never print: they are dropped.
+Json childBlocks(const Json &value, int depth)
 {
     Json blocks = Json::array();
-    for (const auto &element : coerceList(value))
-        if (element.is_object())
-            if (auto block = sanitizeBlock(element))
+    if (depth >= kMaxBlockDepth)
+        return blocks;
+    for (const Json *element : listedValues(value))
+        if (element->is_object())
+            if (auto block = sanitizeBlock(*element, depth))
                 blocks.push_back(*block);
     return blocks;
 }
 
 } // namespace
-
-Json coerceList(const Json &value)
-{
-    if (value.is_array())
-        return value;
-    if (value.is_null())
-        return Json::array();
-    return Json::array({value});
-}
 
 Json sanitizeRowCols(const Json &list)
 {
@@ -130,12 +126,12 @@ std::optional<Json> sanitizeBlockSchema(const Json &schema)
     json_limits::checkDepth(schema);
     if (!schema.is_object())
         return std::nullopt;
-    return sanitizeBlock(schema);
+    return sanitizeBlock(schema, 0);
 }
 
 namespace {
 
-std::optional<Json> sanitizeBlock(const Json &schema)
+std::optional<Json> sanitizeBlock(const Json &schema, int depth)
 {
     const std::string kind = kindOf(schema);
     Json block{{"type", kind}};
@@ -170,8 +166,8 @@ std::optional<Json> sanitizeBlock(const Json &schema)
             block["row"] = cells;
     } else if (kind == "if") {
         block["when"] = textEither(schema, {"when"}, "");
-        block["then"] = childBlocks(schema.value("then", Json()));
-        block["else"] = childBlocks(schema.value("else", Json()));
+        block["then"] = childBlocks(fieldOf(schema, "then"), depth + 1);
+        block["else"] = childBlocks(fieldOf(schema, "else"), depth + 1);
     } else if (kind == "qrcode") {
         block["data"] = textEither(schema, {"data", "text"}, "");
         block["size"] = toInt(either(schema, {"size", "scale"}), 6);
@@ -195,7 +191,7 @@ std::optional<Json> sanitizeBlock(const Json &schema)
         // a drawer kick carries nothing more
     } else if (kind == "repeat") {
         block["from"] = textEither(schema, {"from", "rowsFrom"}, "");
-        block["each"] = childBlocks(schema.value("each", Json()));
+        block["each"] = childBlocks(fieldOf(schema, "each"), depth + 1);
     } else {
         block = {{"type", "text"},
                  {"text", textEither(schema, {"text", "label"}, "Sample")},
