@@ -4,7 +4,7 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 4; }
+int version() { return 5; }
 
 void apply(db::Database &db)
 {
