@@ -133,8 +133,13 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
                 // id, created_at) must not overwrite the existing row's.
                 sql.add(" DO UPDATE SET ");
                 bool first = true;
+                // A merge moves the row's change time, as an update does: the
+                // printer, for one, picks the newest live template.
+                const auto movesChangeTime = [&](const schema::Column *column) {
+                    return column->name == "updated_at" && column->type == schema::ColumnType::Timestamp;
+                };
                 for (const auto &[column, value] : values) {
-                    if (!row.contains(column->name) && column->name != table.storeColumn)
+                    if (!row.contains(column->name) && column->name != table.storeColumn && !movesChangeTime(column))
                         continue;
                     sql.add((first ? "" : ", ") + quoteIdent(column->name) + " = excluded." + quoteIdent(column->name));
                     first = false;

@@ -146,10 +146,58 @@ Json cashReport(bool closing)
     return blocks;
 }
 
-Json document(Json blocks)
+// What the editor's preview fills the placeholders with: the keys the printed
+// bill and ticket data carry, with believable values.
+Json sampleStore()
+{
+    return {{"name", "Corner Cafe"}, {"address", "12 Market Road"}, {"phone", "+91 98450 00000"},
+            {"tax_id", "29ABCDE1234F1Z5"}, {"footer", "Thank you, visit again!"}};
+}
+
+Json sampleReceiptData()
+{
+    return {{"store", sampleStore()},
+            {"bill", {{"number", "INV-0001"}, {"date", "2026-01-15 12:30"}, {"notes", ""}, {"table_name", "T4"},
+                      {"refund_of_number", ""}}},
+            {"customer", {{"name", "Asha Rao"}}},
+            {"items", Json::array({{{"sno", 1}, {"name", "Masala Tea"}, {"qty", "2"}, {"rate", "30.00"},
+                                    {"tax", "3.00"}, {"amount", "60.00"}},
+                                   {{"sno", 2}, {"name", "Veg Sandwich"}, {"qty", "1"}, {"rate", "90.00"},
+                                    {"tax", "4.50"}, {"amount", "90.00"}}})},
+            {"totals", {{"items_count", 2}, {"subtotal", "150.00"}, {"discount", "0.00"}, {"tax", "7.50"},
+                        {"grand_total", "157.50"}, {"paid", "200.00"}, {"change", "42.50"}, {"has_discount", false},
+                        {"has_change", true}}},
+            {"payments", Json::array({{{"method", "Cash"}, {"amount", "200.00"}}})}};
+}
+
+Json sampleTicketData()
+{
+    return {{"store", sampleStore()},
+            {"bill", {{"order_ref", "42"}, {"date", "2026-01-15 12:30"}, {"table_name", "T4"}, {"notes", "Less sugar"}}},
+            {"items", Json::array({{{"name", "Masala Tea"}, {"qty", "2"}}, {{"name", "Veg Sandwich"}, {"qty", "1"}}})}};
+}
+
+Json document(Json blocks, Json data)
 {
     return {{"printer", {{"codepage", 0}}}, {"defaultStyle", {{"align", "left"}}}, {"blocks", std::move(blocks)},
-            {"data", Json::object()}};
+            {"data", std::move(data)}};
+}
+
+// Rows seeded before the layouts carried sample data get it now; a layout whose
+// "data" someone already filled stays as it is.
+void fillSampleData(db::Database &db, const char *key, const Json &data)
+{
+    const auto rows = db.query("SELECT default_layout FROM printer_templates WHERE key = ?", {key});
+    if (rows.empty())
+        return;
+    Json layout = schema::storedJson(rows.front().value("default_layout", Json()));
+    if (!layout.is_object())
+        return;
+    const auto existing = layout.find("data");
+    if (existing != layout.end() && !(existing->is_object() && existing->empty()) && !existing->is_null())
+        return;
+    layout["data"] = data;
+    db.query("UPDATE printer_templates SET default_layout = ? WHERE key = ?", {schema::jsonText(layout), key});
 }
 
 } // namespace
@@ -158,17 +206,21 @@ void seedPrintTemplates(db::Database &db)
 {
     struct Default { const char *key; const char *name; const char *kind; Json layout; };
     const Default defaults[] = {
-        {"bill_default", "Bill", "bill", document(receipt("TAX INVOICE", true))},
-        {"refund_default", "Refund", "refund", document(receipt("REFUND", true))},
-        {"guest_bill_default", "Guest bill", "guest_bill", document(receipt("GUEST BILL", false))},
-        {"kot_default", "Kitchen order ticket", "kot", document(kitchenTicket())},
-        {"xreport_default", "X report", "xreport", document(cashReport(false))},
-        {"zreport_default", "Z report", "zreport", document(cashReport(true))},
+        {"bill_default", "Bill", "bill", document(receipt("TAX INVOICE", true), sampleReceiptData())},
+        {"refund_default", "Refund", "refund", document(receipt("REFUND", true), sampleReceiptData())},
+        {"guest_bill_default", "Guest bill", "guest_bill", document(receipt("GUEST BILL", false), sampleReceiptData())},
+        {"kot_default", "Kitchen order ticket", "kot", document(kitchenTicket(), sampleTicketData())},
+        {"xreport_default", "X report", "xreport", document(cashReport(false), Json::object())},
+        {"zreport_default", "Z report", "zreport", document(cashReport(true), Json::object())},
     };
-    for (const auto &entry : defaults)
+    for (const auto &entry : defaults) {
         db.query("INSERT OR IGNORE INTO printer_templates (id, key, name, kind, paper_width_mm, default_layout, "
                  "created_at, is_active) VALUES (?, ?, ?, ?, 80, ?, ?, 1)",
                  {schema::newUuid(), entry.key, entry.name, entry.kind, entry.layout.dump(), schema::nowTimestamp()});
+        if (!entry.layout["data"].empty())
+            fillSampleData(db, entry.key, entry.layout["data"]);
+    }
+    seedPrinterCatalogues(db);
 }
 
 } // namespace orvek::backend::seed

@@ -13,6 +13,8 @@ void apply(db::Database &db);
 
 // Default layouts of bills, refunds, guest bills and kitchen tickets.
 void seedPrintTemplates(db::Database &db);
+// The blocks the template editor inserts and the variables its placeholders name.
+void seedPrinterCatalogues(db::Database &db);
 // The payment methods stores choose from (cash, card, UPI, loyalty points, ...).
 void seedPaymentMethods(db::Database &db);
 // The report templates: one per aggregation "report_aggregate_generic" knows.

@@ -175,4 +175,50 @@ TEST(EscPosRenderer, PrintsEveryTableRowAndSkipsHiddenBlocks)
     EXPECT_EQ(printed.widthChars, 20);
 }
 
+// Odd documents print as the shop expects rather than as written.
+TEST(EscPosRenderer, OddDocumentsPrintSafely)
+{
+    const Json items = parse(R"({"items": [{"n": "x"}]})");
+    struct Case
+    {
+        const char *name;
+        const char *layout;
+        int widthChars;     // of the answer
+        const char *preview;
+    };
+    const Case cases[] = {
+        {"a width of 0 is the paper's", R"({"printer": {"width_chars": 0}, "blocks": [{"type": "hr"}]})", 48, nullptr},
+        {"a huge width is the paper's", R"({"printer": {"width_chars": 1000000000}, "blocks": [{"type": "hr"}]})", 48, nullptr},
+        {"256 columns is a width", R"({"printer": {"width_chars": 256}, "blocks": [{"type": "hr"}]})", 256, nullptr},
+        {"an empty header prints none",
+         R"({"printer": {"width_chars": 4}, "blocks": [{"type": "table", "rowsFrom": "items", "header": [], "row": [{"text": "{{n}}"}]}]})",
+         4, "x   "},
+        {"an absent header repeats the row",
+         R"({"printer": {"width_chars": 5}, "blocks": [{"type": "table", "rowsFrom": "items", "row": [{"text": "{{n}}"}]}]})",
+         5, "{{n}}\n-----\nx    "},
+        {"a placeholder names the list",
+         R"({"printer": {"width_chars": 2}, "blocks": [{"type": "repeat", "from": "{{items}}", "each": [{"text": "{{n}}"}]}]})",
+         2, "x "},
+        {"a spacer prints at most 50 lines",
+         R"({"printer": {"width_chars": 2}, "blocks": [{"type": "spacer", "lines": 1e300}, {"text": "b"}]})", 2, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto printed = renderEscPos(parse(c.layout), items);
+        EXPECT_EQ(printed.widthChars, c.widthChars);
+        if (c.preview) {
+            EXPECT_EQ(printed.preview, QString::fromUtf8(c.preview));
+        }
+    }
+    EXPECT_EQ(renderEscPos(parse(R"({"blocks": [{"type": "spacer", "lines": 1e300}]})"), items).preview.count(u'\n'), 49);
+
+    const auto raw = [](const char *hex) {
+        return renderEscPos(Json{{"blocks", {{{"type", "raw"}, {"hex", hex}}}}}, Json::object()).escpos;
+    };
+    const QByteArray plain = renderEscPos(Json{{"blocks", Json::array()}}, Json::object()).escpos;
+    EXPECT_EQ(raw("1B 40 0a"), plain + QByteArray("\x1b\x40\x0a", 3));
+    EXPECT_EQ(raw("1B 4"), plain) << "an odd digit sends nothing";
+    EXPECT_EQ(raw("1B ZZ"), plain) << "a stray character sends nothing";
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "routes/app_pages.h"
 
 #include "modules/add_printer/bindings/add_printer_binding.h"
+#include "modules/create_print_template/bindings/create_print_template_binding.h"
 #include "modules/bill_preview/bindings/bill_preview_binding.h"
 #include "modules/billing/bindings/billing_binding.h"
 #include "modules/billhistory/bindings/billhistory_binding.h"
@@ -39,6 +40,7 @@
 #include "modules/loyalty_history/bindings/loyalty_history_binding.h"
 #include "modules/loyalty_memberships/bindings/loyalty_memberships_binding.h"
 #include "modules/paymentsettings/bindings/payment_settings_binding.h"
+#include "modules/print_templates/bindings/print_templates_binding.h"
 #include "modules/printer/bindings/printer_binding.h"
 #include "modules/products/bindings/products_binding.h"
 #include "modules/register/bindings/register_binding.h"
@@ -146,8 +148,11 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/feedback", feedbackBinding, "modules/feedback/views/FeedbackView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/charts", chartsBinding, "modules/charts/views/ChartsView.qml", {}, RouteTransition::Fade},
-        notBuiltYet("/print-templates", "PrintTemplatesView"),
-        notBuiltYet("/create-print-template", "CreatePrintTemplateView"),
+        RouteEntry{"/print-templates", printTemplatesBinding, "modules/print_templates/views/PrintTemplatesView.qml", {},
+                   RouteTransition::Fade},
+        // The editor's controller is built; its screen comes later.
+        RouteEntry{"/create-print-template", createPrintTemplateBinding, "widgets/PlaceholderView.qml",
+                   {{QStringLiteral("screenName"), QStringLiteral("CreatePrintTemplateView")}}, RouteTransition::Fade},
         RouteEntry{"/execute-charts", executeChartsBinding, "modules/execute_charts/views/ExecuteChartsView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},

@@ -1,5 +1,7 @@
 #include "printing/layout/escpos_layout_renderer.h"
 
+#include "printing/layout/layout_blocks.h"
+
 #include "json/ordered_json.h"
 #include "printing/escpos_builder.h"
 #include "printing/json_limits.h"
@@ -7,6 +9,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -36,30 +39,16 @@ std::optional<CodePage> codePageForTable(const Json &layout)
     return std::nullopt;
 }
 
-Json asList(const Json &value)
+// Whole bytes only: an odd digit or a stray character would shift every byte
+// after it into another command.
+std::optional<QByteArray> escPosRawBytes(const QString &hex)
 {
-    if (value.is_array())
-        return value;
-    if (value.is_null())
-        return Json::array();
-    return Json::array({value});
-}
-
-Json asScope(const Json &element)
-{
-    return element.is_object() ? element : Json{{"value", element}};
-}
-
-bool boldMarked(const Json &cell)
-{
-    if (!cell.is_object())
-        return false;
-    const auto isTrue = [](const Json &object, const char *key) {
-        return object.is_object() && object.value(key, Json()) == Json(true);
-    };
-    const Json block = cell.value("block", Json());
-    return (block.is_object() && isTrue(block.value("style", Json()), "bold")) || isTrue(block, "bold")
-           || isTrue(cell.value("style", Json()), "bold") || isTrue(cell, "bold");
+    QString digits = hex;
+    digits.remove(QRegularExpression(QStringLiteral("\\s+")));
+    static const QRegularExpression hexDigits(QStringLiteral("^[0-9A-Fa-f]*$"));
+    if (digits.size() % 2 != 0 || !hexDigits.match(digits).hasMatch())
+        return std::nullopt;
+    return QByteArray::fromHex(digits.toLatin1());
 }
 
 class Renderer
@@ -68,14 +57,16 @@ public:
     Renderer(const Json &layout, const Json &data, const RenderOptions &options)
         : m_root(data), m_options(options), m_align(defaultAlign(layout))
     {
-        m_width = std::max(charsPerLine(layout).value_or(options.widthChars), 1);
+        // A width outside what a receipt printer has counts as not set: the paper's applies.
+        const std::optional<int> named = charsPerLine(layout);
+        m_width = named && *named >= 1 && *named <= kMaxWidthChars ? *named : std::max(options.widthChars, 1);
         m_codePage = codePageForTable(layout).value_or(options.codePage);
         m_out.initialize().codePage(m_codePage);
     }
 
     RenderedDocument run(const Json &blocks)
     {
-        renderBlocks(blocks, Json());
+        renderBlocks(blocks, Json(), 0);
         if (m_bold)
             m_out.bold(false);
         return {m_out.bytes(), m_preview.join(u'\n'), m_width};
@@ -84,60 +75,43 @@ public:
 private:
     QString text(const Json &block, const char *key, const Json &scope) const
     {
-        const Json value = block.value(key, Json());
-        const QString raw = value.is_string() ? QString::fromStdString(value.get<std::string>())
-                            : value.is_null() ? QString()
-                                              : valueText(value);
-        return interpolate(raw, scope, m_root);
+        return interpolate(fieldText(block, key), scope, m_root);
     }
 
-    void renderBlocks(const Json &blocks, const Json &scope)
+    // An array's blocks, or a single block as a list of itself.
+    void renderBlocks(const Json &blocks, const Json &scope, int depth)
     {
-        if (!blocks.is_array())
+        if (depth >= kMaxBlockDepth)
             return;
-        for (const auto &block : blocks) {
-            if (!block.is_object() || block.value("hidden", Json()) == Json(true))
-                continue;
-            renderBlock(block, scope);
-        }
+        for (const Json *block : listedValues(blocks))
+            if (!isSkippedBlock(*block))
+                renderBlock(*block, scope, depth);
     }
 
-    void renderBlock(const Json &block, const Json &scope)
+    void renderBlock(const Json &block, const Json &scope, int depth)
     {
-        const std::string type = block.value("type", Json("text")).is_string()
-                                     ? block.value("type", std::string("text"))
-                                     : std::string("text");
+        const std::string type = blockKind(block);
         if (type == "hr") {
-            const std::string weight = block.value("weight", Json()).is_string() ? block["weight"].get<std::string>() : "";
-            QString ch = QStringLiteral("-");
-            if (weight == "thick")
-                ch = QStringLiteral("=");
-            else if (weight != "thin" && weight != "normal") {
-                const QString given = text(block, "char", Json());
-                if (!given.isEmpty())
-                    ch = given.left(given.at(0).isHighSurrogate() ? 2 : 1);
-            }
-            emitText(ch.repeated(m_width), false);
+            emitText(ruleChar(block).repeated(m_width), false);
         } else if (type == "spacer") {
-            for (int i = 0; i < std::min(toInt(block.value("lines", Json()), 1), 50); ++i)
+            for (int i = 0; i < spacerLines(block); ++i)
                 emitText(QString(), false);
         } else if (type == "cut") {
             m_out.feed(3);
             m_out.cut(block.value("mode", Json()) == Json("partial") ? CutMode::Partial : CutMode::Full);
         } else if (type == "row") {
-            renderRow(block.value("cols", Json()), scope,
-                      block.value("bold", Json()) == Json(true) || boldMarked(Json{{"style", block.value("style", Json())}}));
+            renderRow(arrayFieldOf(block, "cols"), scope,
+                      fieldOf(block, "bold") == Json(true) || fieldOf(fieldOf(block, "style"), "bold") == Json(true));
         } else if (type == "table") {
             renderTable(block, scope);
         } else if (type == "if") {
             const bool taken = isTruthy(text(block, "when", scope).trimmed());
-            renderBlocks(asList(block.value(taken ? "then" : "else", Json())), scope);
+            renderBlocks(fieldOf(block, taken ? "then" : "else"), scope, depth + 1);
         } else if (type == "repeat") {
-            const auto list = lookupPath(m_root, QString::fromStdString(block.value("from", Json("")).is_string()
-                                                                            ? block["from"].get<std::string>() : ""));
+            const auto list = lookupPath(m_root, listPath(block, "from"));
             if (list && list->is_array())
                 for (const auto &element : *list)
-                    renderBlocks(block.value("each", Json()), asScope(element));
+                    renderBlocks(arrayFieldOf(block, "each"), elementScope(element), depth + 1);
         } else if (type == "qrcode") {
             const QString data = text(block, "data", scope);
             m_out.align(Alignment::Center);
@@ -149,21 +123,17 @@ private:
         } else if (type == "image") {
             renderImage(block, scope);
         } else if (type == "raw") {
-            m_out.raw(QByteArray::fromHex(text(block, "hex", Json()).toLatin1()));
+            if (const auto bytes = escPosRawBytes(fieldText(block, "hex")))
+                m_out.raw(*bytes);
         } else if (type == "beep") {
             m_out.beep(std::clamp(toInt(block.value("times", Json()), 1), 1, 9), 2);
         } else if (type == "cashdrawer") {
             m_out.pulseDrawer();
         } else if (type == "text") {
-            const Json style = block.value("style", Json());
-            QString align = m_align;
-            bool bold = false;
-            if (style.is_object()) {
-                if (style.contains("align") && style["align"].is_string())
-                    align = QString::fromStdString(style["align"].get<std::string>());
-                bold = style.value("bold", Json()) == Json(true);
-            }
-            emitWrapped(text(block, "text", scope), align, bold);
+            const Json &style = fieldOf(block, "style");
+            const Json &align = fieldOf(style, "align");
+            emitWrapped(text(block, "text", scope), align.is_null() ? m_align : valueText(align),
+                        fieldOf(style, "bold") == Json(true));
         } else {
             emitWrapped(text(block, "text", scope), m_align, false);
         }
@@ -185,54 +155,33 @@ private:
         const std::vector<int> widths = cellWidths(cells, m_width);
         int column = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
-            const Json &cell = cells[i];
-            Segment segment{QString(), column, widths[i], QStringLiteral("left")};
-            if (cell.is_object()) {
-                const Json block = cell.value("block", Json());
-                if (block.is_object()) {
-                    segment.text = text(block, "text", first);
-                    const Json style = block.value("style", Json());
-                    segment.align = style.is_object() && style.contains("align") && style["align"].is_string()
-                                        ? QString::fromStdString(style["align"].get<std::string>())
-                                        : m_align;
-                } else {
-                    segment.text = text(cell, "text", first);
-                    segment.align = cell.contains("align") && cell["align"].is_string()
-                                        ? QString::fromStdString(cell["align"].get<std::string>())
-                                        : m_align;
-                }
-            }
+            const CellContent content = cellContent(cells[i], first, m_root, m_align);
+            segments.push_back(Segment{content.text, column, widths[i], content.align});
             column += widths[i];
-            segments.push_back(segment);
         }
         return segments;
     }
 
     void renderRow(const Json &cells, const Json &scope, bool bold)
     {
-        if (cells.is_array())
-            for (const auto &cell : cells)
-                bold = bold || boldMarked(cell);
+        bold = bold || anyBoldMarked(cells);
         for (auto &segments : fitRow(rowSegments(cells, scope)))
             emitLine(Line{std::move(segments), bold});
     }
 
     void renderTable(const Json &block, const Json &scope)
     {
-        const Json header = block.value("header", Json()).is_array() ? block["header"] : Json::array();
-        const Json row = block.value("row", Json()).is_array() ? block["row"] : Json::array();
-        const Json &shownHeader = header.empty() ? row : header;
-        if (!shownHeader.empty()) {
-            renderRow(shownHeader, scope, false);
+        const Json &header = tableHeaderCells(block);
+        const Json &row = arrayFieldOf(block, "row");
+        if (!header.empty()) {
+            renderRow(header, scope, false);
             emitText(QString(m_width, u'-'), false);
         }
-        const QString from = block.value("rowsFrom", Json()).is_string()
-                                 ? QString::fromStdString(block["rowsFrom"].get<std::string>()) : QString();
-        const auto list = lookupPath(m_root, from);
+        const auto list = lookupPath(m_root, listPath(block, "rowsFrom"));
         if (!list || !list->is_array() || row.empty())
             return;
         for (const auto &element : *list)
-            renderRow(row, asScope(element), false);
+            renderRow(row, elementScope(element), false);
     }
 
     void renderBarcode(const Json &block, const Json &scope)

@@ -1,5 +1,7 @@
 #include "printing/layout/layout_sanitizer.h"
 
+#include "printing/layout/layout_blocks.h"
+
 #include "printing/json_limits.h"
 #include "json/ordered_json.h"
 
@@ -7,7 +9,18 @@ namespace orvek::printing::layout {
 
 namespace {
 
-// a ?? b ?? ...: the first key present and not null.
+// a ?? b ?? ...: the first key present and not null, without copying it.
+const Json *firstOf(const Json &object, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        const auto it = object.find(key);
+        if (it != object.end() && !it->is_null())
+            return &*it;
+    }
+    return nullptr;
+}
+
+// a ?? b ?? ... as a value.
 Json either(const Json &object, std::initializer_list<const char *> keys, Json fallback = Json())
 {
     for (const char *key : keys) {
@@ -40,7 +53,37 @@ std::string kindOf(const Json &schema)
     return kind.is_null() ? std::string("text") : textOf(kind);
 }
 
-bool isTrue(const Json &value) { return value == Json(true); }
+bool isTrue(const Json &value) { return value.is_boolean() && value.get<bool>(); }
+
+// The same answer as sanitizeAlign, without a round trip through QString for the
+// plain ASCII texts that alignments are.
+std::string alignName(const Json &value)
+{
+    if (value.is_null())
+        return "left";
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (text.size() > 6)
+        return "left";
+    for (char &c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return sanitizeAlign(value).toStdString(); // Unicode case rules apply
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text == "center" || text == "right" ? text : std::string("left");
+}
+
+// A plain cell {"w", "text", "align"}, as rows and tables write it.
+Json plainCell(const Json &cell)
+{
+    const Json *width = firstOf(cell, {"w", "width"});
+    const Json *text = firstOf(cell, {"text"});
+    Json out = Json::object();
+    out["w"] = toInt(width ? *width : Json(), 1);
+    out["text"] = text ? textOf(*text) : std::string();
+    out["align"] = alignName(fieldOf(cell, "align"));
+    return out;
+}
 
 QString alignIn(const Json &style, const Json &fallback)
 {
@@ -63,66 +106,71 @@ std::string barcodeFormat(const Json &schema)
     return format.empty() ? "CODE128" : format;
 }
 
-std::optional<Json> sanitizeBlock(const Json &schema);
+std::optional<Json> sanitizeBlock(const Json &schema, int depth);
 
-Json childBlocks(const Json &value)
+// Children below the renderers' deepest level would never print: they are dropped.
+Json childBlocks(const Json &value, int depth)
 {
     Json blocks = Json::array();
-    for (const auto &element : coerceList(value))
-        if (element.is_object())
-            if (auto block = sanitizeBlock(element))
-                blocks.push_back(*block);
+    if (depth >= kMaxBlockDepth)
+        return blocks;
+    for (const Json *element : listedValues(value))
+        if (element->is_object())
+            if (auto block = sanitizeBlock(*element, depth))
+                blocks.push_back(std::move(*block));
     return blocks;
 }
 
 } // namespace
 
-Json coerceList(const Json &value)
-{
-    if (value.is_array())
-        return value;
-    if (value.is_null())
-        return Json::array();
-    return Json::array({value});
-}
+namespace {
 
-Json sanitizeRowCols(const Json &list)
+Json rowCells(const Json &list)
 {
-    json_limits::checkDepth(list);
     Json cells = Json::array();
     for (const auto &cell : list) {
         if (!cell.is_object())
             continue;
-        const int w = toInt(either(cell, {"w", "width"}), 1);
-        const Json block = cell.value("block", Json());
+        const Json &block = fieldOf(cell, "block");
         if (!block.is_object()) {
-            cells.push_back({{"w", w}, {"text", textEither(cell, {"text"}, "")},
-                             {"align", sanitizeAlign(cell.value("align", Json())).toStdString()}});
+            cells.push_back(plainCell(cell));
             continue;
         }
-        const Json style = block.value("style", Json());
+        const Json *width = firstOf(cell, {"w", "width"});
+        const Json &style = fieldOf(block, "style");
         const Json text = either(block, {"text"}, either(cell, {"text"}, Json("")));
-        cells.push_back({{"w", w},
+        cells.push_back({{"w", toInt(width ? *width : Json(), 1)},
                          {"block",
                           {{"type", "text"},
                            {"text", textOf(text)},
                            {"style",
-                            {{"align", alignIn(style, cell.value("align", Json())).toStdString()},
-                             {"bold", style.is_object() && isTrue(style.value("bold", Json()))}}}}}});
+                            {{"align", alignName(style.is_object() ? fieldOf(style, "align") : fieldOf(cell, "align"))},
+                             {"bold", style.is_object() && isTrue(fieldOf(style, "bold"))}}}}}});
     }
     return cells;
+}
+
+Json tableCells(const Json &list)
+{
+    Json cells = Json::array();
+    for (const auto &cell : list)
+        if (cell.is_object())
+            cells.push_back(plainCell(cell));
+    return cells;
+}
+
+} // namespace
+
+Json sanitizeRowCols(const Json &list)
+{
+    json_limits::checkDepth(list);
+    return rowCells(list);
 }
 
 Json sanitizeHeaderOrRow(const Json &list)
 {
     json_limits::checkDepth(list);
-    Json cells = Json::array();
-    for (const auto &cell : list)
-        if (cell.is_object())
-            cells.push_back({{"w", toInt(either(cell, {"w", "width"}), 1)},
-                             {"text", textEither(cell, {"text"}, "")},
-                             {"align", sanitizeAlign(cell.value("align", Json())).toStdString()}});
-    return cells;
+    return tableCells(list);
 }
 
 std::optional<Json> sanitizeBlockSchema(const Json &schema)
@@ -130,12 +178,12 @@ std::optional<Json> sanitizeBlockSchema(const Json &schema)
     json_limits::checkDepth(schema);
     if (!schema.is_object())
         return std::nullopt;
-    return sanitizeBlock(schema);
+    return sanitizeBlock(schema, 0);
 }
 
 namespace {
 
-std::optional<Json> sanitizeBlock(const Json &schema)
+std::optional<Json> sanitizeBlock(const Json &schema, int depth)
 {
     const std::string kind = kindOf(schema);
     Json block{{"type", kind}};
@@ -154,24 +202,24 @@ std::optional<Json> sanitizeBlock(const Json &schema)
     } else if (kind == "cut") {
         block["mode"] = textEither(schema, {"mode"}, "full");
     } else if (kind == "row") {
-        const Json cols = either(schema, {"cols", "columns"}, Json::array());
-        if (!cols.is_array())
+        const Json *cols = firstOf(schema, {"cols", "columns"});
+        if (cols && !cols->is_array())
             return std::nullopt;
-        block["cols"] = sanitizeRowCols(cols);
+        block["cols"] = cols ? rowCells(*cols) : Json::array();
     } else if (kind == "table") {
-        const Json header = either(schema, {"header"}, Json::array());
-        const Json row = either(schema, {"row", "columns"}, Json::array());
-        if (!header.is_array() || !row.is_array())
+        const Json *header = firstOf(schema, {"header"});
+        const Json *row = firstOf(schema, {"row", "columns"});
+        if ((header && !header->is_array()) || (row && !row->is_array()))
             return std::nullopt;
         block["rowsFrom"] = textEither(schema, {"rowsFrom", "from"}, "");
-        if (const Json cells = sanitizeHeaderOrRow(header); !cells.empty())
-            block["header"] = cells;
-        if (const Json cells = sanitizeHeaderOrRow(row); !cells.empty())
-            block["row"] = cells;
+        if (Json cells = header ? tableCells(*header) : Json::array(); !cells.empty())
+            block["header"] = std::move(cells);
+        if (Json cells = row ? tableCells(*row) : Json::array(); !cells.empty())
+            block["row"] = std::move(cells);
     } else if (kind == "if") {
         block["when"] = textEither(schema, {"when"}, "");
-        block["then"] = childBlocks(schema.value("then", Json()));
-        block["else"] = childBlocks(schema.value("else", Json()));
+        block["then"] = childBlocks(fieldOf(schema, "then"), depth + 1);
+        block["else"] = childBlocks(fieldOf(schema, "else"), depth + 1);
     } else if (kind == "qrcode") {
         block["data"] = textEither(schema, {"data", "text"}, "");
         block["size"] = toInt(either(schema, {"size", "scale"}), 6);
@@ -195,7 +243,7 @@ std::optional<Json> sanitizeBlock(const Json &schema)
         // a drawer kick carries nothing more
     } else if (kind == "repeat") {
         block["from"] = textEither(schema, {"from", "rowsFrom"}, "");
-        block["each"] = childBlocks(schema.value("each", Json()));
+        block["each"] = childBlocks(fieldOf(schema, "each"), depth + 1);
     } else {
         block = {{"type", "text"},
                  {"text", textEither(schema, {"text", "label"}, "Sample")},

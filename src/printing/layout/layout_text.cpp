@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace orvek::printing::layout {
 
@@ -26,33 +28,46 @@ const Json *firstPresent(const Json &object, std::initializer_list<const char *>
 
 } // namespace
 
-int toInt(const Json &value, int fallback)
+namespace {
+
+// Whole numbers beyond the 32-bit range are held at its ends, so a huge weight or
+// count stays huge instead of wrapping round or converting out of range.
+int layoutClampedInt(long double number)
 {
+    constexpr long double lowest = std::numeric_limits<int>::min();
+    constexpr long double highest = std::numeric_limits<int>::max();
+    return int(std::clamp(number, lowest, highest));
+}
+
+std::optional<int> layoutInteger(const Json &value)
+{
+    if (value.is_number_unsigned())
+        return layoutClampedInt((long double)value.get<std::uint64_t>());
     if (value.is_number_integer())
-        return value.get<int>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        return std::isfinite(number) ? int(std::trunc(number)) : fallback;
-    }
+        return layoutClampedInt((long double)value.get<std::int64_t>());
     if (value.is_string()) {
         bool ok = false;
-        const int parsed = QString::fromStdString(value.get<std::string>()).trimmed().toInt(&ok);
-        return ok ? parsed : fallback;
+        const qlonglong parsed = QString::fromStdString(value.get<std::string>()).trimmed().toLongLong(&ok);
+        if (ok)
+            return layoutClampedInt((long double)parsed);
     }
-    return fallback;
+    return std::nullopt;
+}
+
+} // namespace
+
+int toInt(const Json &value, int fallback)
+{
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        return std::isfinite(number) ? layoutClampedInt(std::trunc((long double)number)) : fallback;
+    }
+    return layoutInteger(value).value_or(fallback);
 }
 
 std::optional<int> tryParseInt(const Json &value)
 {
-    if (value.is_number_integer())
-        return value.get<int>();
-    if (value.is_string()) {
-        bool ok = false;
-        const int parsed = QString::fromStdString(value.get<std::string>()).trimmed().toInt(&ok);
-        if (ok)
-            return parsed;
-    }
-    return std::nullopt;
+    return layoutInteger(value);
 }
 
 QString sanitizeAlign(const Json &value)
@@ -163,17 +178,18 @@ std::vector<int> cellWidths(const Json &cells, int n)
     if (cells.is_array())
         for (const auto &cell : cells)
             weights.push_back(cell.is_object() ? toInt(cell.value("w", Json()), 1) : 1);
-    int total = 0;
+    // Summed in 64 bits: thousands of cells of huge weights must not wrap round.
+    qint64 total = 0;
     for (int w : weights)
         total += w;
-    total = std::max(total, 1);
+    total = std::max<qint64>(total, 1);
     std::vector<int> widths;
-    int used = 0;
+    qint64 used = 0;
     for (size_t i = 0; i < weights.size(); ++i) {
-        int width = (i + 1 == weights.size()) ? n - used : int((qint64(n) * weights[i]) / total);
-        width = std::clamp(width, 0, std::max(n, 0));
+        qint64 width = (i + 1 == weights.size()) ? n - used : (qint64(n) * weights[i]) / total;
+        width = std::clamp<qint64>(width, 0, std::max(n, 0));
         used += width;
-        widths.push_back(width);
+        widths.push_back(int(width));
     }
     return widths;
 }
@@ -321,6 +337,38 @@ std::optional<int> charsPerLine(const Json &layout)
                 return parsed;
     if (const auto top = layout.find("charsPerLine"); top != layout.end())
         return tryParseInt(*top);
+    return std::nullopt;
+}
+
+namespace {
+
+// One step of the preview's search: a whole number ends it, a text ends it with
+// what it parses to (nothing when it does not), anything else moves on.
+std::optional<std::optional<int>> previewWidthStep(const Json *value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->is_number_integer())
+        return std::optional<int>(layoutInteger(*value));
+    if (value->is_string())
+        return std::optional<int>(layoutInteger(*value));
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> extractCharsPerLineFromLayout(const Json &layout)
+{
+    if (!layout.is_object())
+        return std::nullopt;
+    if (const auto settings = layout.find("settings"); settings != layout.end() && settings->is_object())
+        if (auto found = previewWidthStep(firstPresent(*settings, {"charsPerLine", "cpl"})))
+            return *found;
+    if (const auto printer = layout.find("printer"); printer != layout.end() && printer->is_object())
+        if (auto found = previewWidthStep(firstPresent(*printer, {"width_chars", "width", "charsPerLine"})))
+            return *found;
+    if (auto found = previewWidthStep(firstPresent(layout, {"charsPerLine"})))
+        return *found;
     return std::nullopt;
 }
 

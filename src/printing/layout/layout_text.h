@@ -16,7 +16,8 @@ namespace orvek::printing::layout {
 using Json = nlohmann::ordered_json;
 
 // A whole number from a whole number, a fractional number (cut towards zero) or
-// a text holding a whole number; anything else gives the fallback.
+// a text holding a whole number; anything else gives the fallback. Numbers beyond
+// the 32-bit range are held at its ends.
 int toInt(const Json &value, int fallback);
 // The same, but a fractional number or anything unreadable gives nothing.
 std::optional<int> tryParseInt(const Json &value);
@@ -66,6 +67,10 @@ QString composeCells(const std::vector<RowCell> &cells);
 // The document's characters per line as the template editor reads them
 // ("printer", then "settings", then the top-level "charsPerLine").
 std::optional<int> charsPerLine(const Json &layout);
+// The preview's own order when the editor has no width: "settings", then
+// "printer", then the top-level "charsPerLine". A text that does not parse ends
+// the search with nothing.
+std::optional<int> extractCharsPerLineFromLayout(const Json &layout);
 // "defaultStyle"."align", sanitised; "left" without one.
 QString defaultAlign(const Json &layout);
 

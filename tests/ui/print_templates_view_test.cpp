@@ -1,0 +1,74 @@
+// The template list screen with real data from a local backend: the Live and Draft
+// tabs, the draft badge and the empty text, without QML warnings. With
+// ORVEK_SCREENSHOT_DIR set (a run under a real display) both tabs are kept as pictures.
+#include "modules/print_templates/controllers/print_templates_controller.h"
+#include "support/qml_view_host.h"
+#include "support/signed_in_member.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/orvek_qml_plugin.h"
+
+namespace orvek::test {
+namespace {
+
+class PrintTemplatesView : public SignedInMemberFixture
+{
+protected:
+    void TearDown() override
+    {
+        host.close();
+        SignedInMemberFixture::TearDown();
+    }
+
+    void keepScreenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        host.settle();
+        QTest::qWait(50); // a drawn frame; only for the picture
+        host.window.grabWindow().save(QStringLiteral("%1/%2.png").arg(folder, name));
+    }
+
+    QmlViewHost host;
+};
+
+TEST_F(PrintTemplatesView, BothTabsShowTheirCards)
+{
+    insert("store_printer_templates",
+           Json::array({{{"template_key", "bill_default"}, {"use_for", "bill"}, {"overrides", Json::object()}, {"is_active", true}},
+                        {{"template_key", "kot_default"}, {"use_for", "kot"}, {"overrides", Json::object()}, {"is_active", false}}}));
+    PrintTemplatesController controller{PrintTemplateService(*client)};
+    controller.onInit();
+    ASSERT_TRUE(host.show("modules/print_templates/views/PrintTemplatesView.qml",
+                          {{"controller", QVariant::fromValue(&controller)}}))
+        << host.error.toStdString();
+    host.window.resize(420, 800);
+    host.view->setSize(QSize(420, 800));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !controller.isLoading() && controller.liveTemplates()->count() == 3
+               && controller.draftTemplates()->count() == 1;
+    }));
+    host.settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.itemsNamed("templateTitle").size() >= 3; }));
+    EXPECT_TRUE(host.shown("liveList"));
+    keepScreenshot(QStringLiteral("print-templates-live"));
+
+    QQuickItem *tabs = host.itemsNamed("tabs").value(0);
+    ASSERT_TRUE(tabs);
+    tabs->setProperty("currentIndex", 1);
+    host.settle();
+    EXPECT_TRUE(host.shown("draftList"));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto badges = host.itemsNamed("draftBadge");
+        return std::any_of(badges.begin(), badges.end(), [](QQuickItem *badge) { return badge->isVisible(); });
+    })) << "the draft card carries its badge";
+    keepScreenshot(QStringLiteral("print-templates-draft"));
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
