@@ -6,6 +6,7 @@
 #include "backend/functions/kot_and_render.h"
 #include "backend/functions/render_print_v2.h"
 #include "backend/functions/render_bill_by_id.h"
+#include "backend/einvoicing/zatca_functions.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/members/member_calls.h"
 
@@ -39,6 +40,10 @@ void registerFunctions(rpc::Registry &registry)
     registry.add("update_member_pin", members::updateMemberPin, rights::members(rights::code("users.edit")));
     // Every member may send feedback; the tracker's credentials never leave the backend.
     registry.add("submit_feedback", feedback::submitFeedback, rights::members());
+    // The form is read by whoever may see the registration; registering needs the right to configure it.
+    registry.add("zatca_get_csr_fields", einvoicing::zatcaGetCsrFields,
+                 rights::members(rights::anyOf({"integration.zatca.view", "integration.zatca.configure"})));
+    registry.add("zatca_onboard", einvoicing::zatcaOnboard, rights::members(rights::code("integration.zatca.configure")));
 }
 
 } // namespace orvek::backend::functions
