@@ -135,8 +135,9 @@ TEST_F(LoyaltyLedger, PostsSalesRefundsAndEditsAsTheBillsSay)
          {sale(110, 10, 20), refund(0, 110, 10, 20)}, true, 20, 8, 50, 0},
         {"a refund returns no more points than the bill redeemed", 10, "active", 50,
          {sale(110, 10, 20), refund(0, 110, 10, 30)}, false, 0, 0, 38, 8},
+        // The refunds' amounts would take back 5 + 5, but the bill earned 8 after its points.
         {"two refunds take back no more than the bill earned", 10, "active", 50,
-         {sale(110, 10), refund(0, 100, 0), refund(0, 100, 0)}, true, 0, 0, 50, 0},
+         {sale(110, 10, 20), refund(0, 55, 5), refund(0, 55, 5)}, true, 0, 3, 30, 0},
         {"points already spent are not taken back", 10, "active", 0, {sale(110, 10), sale(10, 0, 10), refund(0, 110, 10)},
          true, 0, 0, 0, 10},
         {"an edit posts what the new total earns more", 10, "active", 50, {sale(110, 10), edit(0, 220, 20)}, true, 10,

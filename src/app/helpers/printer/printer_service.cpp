@@ -1,6 +1,7 @@
 #include "helpers/printer/printer_service.h"
 
 #include "core/messenger.h"
+#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/printer/printer_rules.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/bluetooth/le_printer_link.h"
@@ -13,11 +14,6 @@ Q_LOGGING_CATEGORY(lcPrinter, "orvek.printer")
 namespace orvek {
 
 namespace {
-
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 QCoro::Task<> storeAsConnected(const SavedPrinter &printer, bool isLabelPrinter)
 {

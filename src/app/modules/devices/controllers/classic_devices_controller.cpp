@@ -9,8 +9,6 @@ Q_LOGGING_CATEGORY(lcClassicDevices, "orvek.devices.classic")
 
 namespace orvek {
 
-using Permission = platform::ClassicDeviceDiscovery::Permission;
-
 ClassicDevicesController::ClassicDevicesController(QObject *parent)
     : ClassicDevicesController(ScaleHardware::instance().makeClassicDiscovery(), parent)
 {
@@ -103,9 +101,9 @@ QCoro::Task<> ClassicDevicesController::startScan()
 
 QCoro::Task<bool> ClassicDevicesController::requestPermissions()
 {
-    auto connecting = discovery_->requestPermission(Permission::Connect);
+    auto connecting = discovery_->requestPermission(platform::ClassicDeviceDiscovery::Permission::Connect);
     const bool mayConnect = co_await connecting;
-    auto scanning = discovery_->requestPermission(Permission::Scan);
+    auto scanning = discovery_->requestPermission(platform::ClassicDeviceDiscovery::Permission::Scan);
     const bool mayScan = co_await scanning;
     co_return mayConnect && mayScan;
 }
