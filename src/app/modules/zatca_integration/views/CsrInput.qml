@@ -11,9 +11,9 @@ ColumnLayout {
     id: input
 
     property ZatcaIntegrationController controller: null
-    property int index: -1
+    property int inputIndex: -1
     property var form: null
-    readonly property var item: controller ? controller.input(index) : ({})
+    readonly property var item: controller ? controller.input(inputIndex) : ({})
     readonly property string fieldId: item.id ?? ""
     readonly property string kind: item.kind ?? ""
     readonly property string label: item.label ?? ""
@@ -35,13 +35,13 @@ ColumnLayout {
             let passed = true
             for (let box = 0; box < boxes.count; ++box) {
                 const field = boxes.itemAt(box)
-                field.message = controller.checkInput(index, box, field.boxText)
+                field.message = controller.checkInput(inputIndex, box, field.boxText)
                 if (field.message !== "")
                     passed = false
             }
             return passed
         }
-        input.message = controller.checkInput(index, -1, textField.text)
+        input.message = controller.checkInput(inputIndex, -1, textField.text)
         return input.message === ""
     }
     function choose(text, value, labelText) {

@@ -95,7 +95,7 @@ Page {
                                 required property int modelData
                                 Layout.fillWidth: true
                                 controller: page.controller
-                                index: modelData
+                                inputIndex: modelData
                                 form: page
                                 onChoiceRequested: (input) => choiceSheet.openFor(input)
                                 onInfoRequested: (text) => { infoDialog.text = text; infoDialog.open() }
