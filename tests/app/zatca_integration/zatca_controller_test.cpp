@@ -68,7 +68,7 @@ TEST_F(ZatcaControllerTest, AFailedStoreReadAndAFailedSchemaLeaveTheDefaults)
     EXPECT_FALSE(controller->isStoreLoaded());
     EXPECT_EQ(controller->storeName(), "");
     EXPECT_EQ(controller->csrFieldCount(), 0);
-    EXPECT_TRUE(controller->formSections().isEmpty());
+    EXPECT_TRUE(controller->formRows().isEmpty());
 }
 
 TEST_F(ZatcaControllerTest, ARegistrationShowsTheProfileWithoutAKey)
@@ -140,6 +140,28 @@ TEST_F(ZatcaControllerTest, TheChecksAndTheKeyToggle)
     EXPECT_EQ(controller->checkInput(10, 1, ""), "OTP 2 is required");
     EXPECT_EQ(controller->checkInput(10, 0, "x"), "Invalid format");
     EXPECT_EQ(controller->checkInput(99, -1, ""), "");
+
+    // Submit's check of the whole form, on what the value store holds.
+    EXPECT_FALSE(controller->checkAll());
+    QVariantMap messages = controller->messages();
+    EXPECT_EQ(messages["csr.commonName"], "Common Name is required");
+    EXPECT_EQ(messages["otp_5"], "OTP 6 is required");
+    EXPECT_FALSE(messages.contains("csr.countryName"));
+    fill(*controller);
+    controller->values().setText("otp_2", "x");
+    EXPECT_FALSE(controller->checkAll());
+    messages = controller->messages();
+    EXPECT_EQ(messages.keys(), QStringList{"otp_2"});
+    EXPECT_EQ(messages["otp_2"], "Invalid format");
+    controller->values().setText("otp_2", "3");
+    EXPECT_TRUE(controller->checkAll());
+    EXPECT_TRUE(controller->messages().isEmpty());
+    const QVariantList rows = controller->formRows();
+    ASSERT_EQ(rows.size(), 13); // heading, ten inputs, gap, the OTP
+    EXPECT_EQ(rows[0].toMap()["heading"], "Certificate Details");
+    EXPECT_EQ(rows[1].toMap()["input"], 0);
+    EXPECT_TRUE(rows[11].toMap()["gap"].toBool());
+    EXPECT_EQ(rows[12].toMap()["input"], 10);
 
     // Typing into an input without an entry is not kept.
     controller->setValueText("nowhere", "x");

@@ -186,6 +186,11 @@ TEST_F(ZatcaViews, OnboardingFormChecksConfirmsAndSubmits)
     host.settle();
     EXPECT_EQ(textOf("message_otp_0"), "Invalid format");
     keepScreenshot("zatca-onboarding-messages");
+    if (QQuickItem *flick = itemsNamed("formFlick").value(0)) {
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        keepScreenshot("zatca-onboarding-otp-messages");
+        flick->setProperty("contentY", 0);
+    }
 
     // The choice sheet.
     QObject *sheet = popup("choiceSheet");

@@ -208,19 +208,42 @@ QCoro::Task<> ZatcaIntegrationController::zatcaOnboard()
     setSubmitting(false);
 }
 
-QVariantList ZatcaIntegrationController::formSections() const
+QVariantList ZatcaIntegrationController::formRows() const
 {
-    QVariantList sections;
+    QVariantList rows;
     int index = 0;
     for (const zatca::ZatcaCsrFieldsModelField &field : csrFields_) {
-        QVariantList items;
-        const qsizetype count = field.fields.isEmpty() ? 1 : field.fields.size();
-        for (qsizetype i = 0; i < count; ++i)
-            items.append(index++);
-        const QString heading = field.fields.isEmpty() ? QString() : field.label.value_or(QString());
-        sections.append(QVariantMap{{"heading", heading}, {"items", items}});
+        if (field.fields.isEmpty()) {
+            rows.append(QVariantMap{{"input", index++}});
+            continue;
+        }
+        const QString heading = field.label.value_or(QString());
+        if (!heading.isEmpty())
+            rows.append(QVariantMap{{"heading", heading}});
+        for (qsizetype i = 0; i < field.fields.size(); ++i)
+            rows.append(QVariantMap{{"input", index++}});
+        rows.append(QVariantMap{{"gap", true}});
     }
-    return sections;
+    return rows;
+}
+
+bool ZatcaIntegrationController::checkAll()
+{
+    QVariantMap messages;
+    for (const zatca::FormFieldItem &item : flatItems_) {
+        if (item.isOtpList()) {
+            for (int box = 0; box < item.boxCount; ++box) {
+                const QString key = zatca::otpBoxKey(item.id, box);
+                if (const auto message = zatca::checkCsrBox(item, box, values_.text(key).value_or(QString())))
+                    messages.insert(key, *message);
+            }
+        } else if (const auto message = zatca::checkCsrInput(item, values_.text(item.id).value_or(QString()))) {
+            messages.insert(item.id, *message);
+        }
+    }
+    messages_ = messages;
+    emit messagesChanged();
+    return messages_.isEmpty();
 }
 
 QVariantMap ZatcaIntegrationController::input(int index) const

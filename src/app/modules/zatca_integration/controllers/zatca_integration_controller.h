@@ -30,7 +30,8 @@ class ZatcaIntegrationController : public Controller
     Q_PROPERTY(QString storeLogoUrl READ storeLogoUrl NOTIFY storeDetailsChanged)
     Q_PROPERTY(bool isCsrFieldsLoading READ isCsrFieldsLoading NOTIFY isCsrFieldsLoadingChanged)
     Q_PROPERTY(int csrFieldCount READ csrFieldCount NOTIFY csrSchemaChanged)
-    Q_PROPERTY(QVariantList formSections READ formSections NOTIFY csrSchemaChanged)
+    Q_PROPERTY(QVariantList formRows READ formRows NOTIFY csrSchemaChanged)
+    Q_PROPERTY(QVariantMap messages READ messages NOTIFY messagesChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
     Q_PROPERTY(bool isOnboarded READ isOnboarded NOTIFY isOnboardedChanged)
     Q_PROPERTY(bool showPrivateKey READ showPrivateKey NOTIFY showPrivateKeyChanged)
@@ -64,8 +65,11 @@ public:
     const std::optional<zatca::ZatcaCsrFieldsModel> &csrSchema() const { return csrSchema_; }
     const QList<zatca::ZatcaCsrFieldsModelField> &csrFields() const { return csrFields_; }
     int csrFieldCount() const { return int(csrFields_.size()); }
-    // Per top-level field: {"heading": the group's label or "", "items": [input indexes]}.
-    QVariantList formSections() const;
+    // The form's rows in order: {"heading"} for a group's label, {"input": index}
+    // for each input, {"gap": true} after a group. A list creates only the rows it shows.
+    QVariantList formRows() const;
+    // The messages of the last check, by value key (an input's id, or a box's key).
+    QVariantMap messages() const { return messages_; }
     bool isSubmitting() const { return isSubmitting_; }
     bool isOnboarded() const { return isOnboarded_; }
     bool showPrivateKey() const { return showPrivateKey_; }
@@ -90,6 +94,9 @@ public:
     Q_INVOKABLE void selectOption(const QString &id, const QVariant &value, const QVariant &label);
     // The check of an input ("" when it passes); box -1 for an input without boxes.
     Q_INVOKABLE QString checkInput(int index, int box, const QString &text) const;
+    // Runs the checks of every input on the texts in the value store (the form's
+    // controls write there as they are typed); true when all pass.
+    Q_INVOKABLE bool checkAll();
     // [{"label", "value"}] for the confirmation dialog.
     Q_INVOKABLE QVariantList confirmationEntries() const;
 
@@ -111,6 +118,7 @@ signals:
     void showPrivateKeyChanged();
     void storeConfigChanged();
     void shownPrivateKeyChanged();
+    void messagesChanged();
 
 private:
     void setStoreLoading(bool on);
@@ -126,6 +134,7 @@ private:
     QList<zatca::ZatcaCsrFieldsModelField> csrFields_;
     QList<zatca::FormFieldItem> flatItems_;
     zatca::ZatcaStoreConfigModel storeConfig_;
+    QVariantMap messages_;
     bool isStoreLoading_ = false;
     bool isStoreLoaded_ = false;
     bool isCsrFieldsLoading_ = false;

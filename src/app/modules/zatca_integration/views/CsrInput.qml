@@ -6,13 +6,12 @@ import Orvek
 
 // One input of the registration form, by its index: a text input, a choice
 // (read-only, opening the choice sheet) or a column of one-time-password
-// boxes. Bound to the controller's value store; checked by validate().
+// boxes. Bound to the controller's value store; shows the controller's messages.
 ColumnLayout {
     id: input
 
     property ZatcaIntegrationController controller: null
     property int inputIndex: -1
-    property var form: null
     readonly property var item: controller ? controller.input(inputIndex) : ({})
     readonly property string fieldId: item.id ?? ""
     readonly property string kind: item.kind ?? ""
@@ -21,29 +20,13 @@ ColumnLayout {
     readonly property int maxLength: item.maxLength ?? 6
     readonly property int boxCount: Math.max(0, item.boxCount ?? 0)
     readonly property string placeholder: item.placeholder ?? ""
-    property string message: ""
+    readonly property var messages: controller?.messages ?? ({})
+    readonly property string message: messages[fieldId] ?? ""
 
     signal choiceRequested(var input)
     signal infoRequested(string text)
 
     function keyOfBox(box) { return fieldId + "_" + box }
-    // Runs the input's checks on what it shows; true when they pass.
-    function validate() {
-        if (!controller)
-            return true
-        if (kind === "otp_list") {
-            let passed = true
-            for (let box = 0; box < boxes.count; ++box) {
-                const field = boxes.itemAt(box)
-                field.message = controller.checkInput(inputIndex, box, field.boxText)
-                if (field.message !== "")
-                    passed = false
-            }
-            return passed
-        }
-        input.message = controller.checkInput(inputIndex, -1, textField.text)
-        return input.message === ""
-    }
     function choose(text, value, labelText) {
         textField.text = text
         controller?.selectOption(fieldId, value, labelText)
@@ -51,8 +34,6 @@ ColumnLayout {
 
     Layout.fillWidth: true
     spacing: 4
-    Component.onCompleted: form?.register(input)
-    Component.onDestruction: form?.unregister(input)
 
     RowLayout {
         spacing: 2
@@ -121,8 +102,7 @@ ColumnLayout {
             id: box
             required property int index
             readonly property string key: input.keyOfBox(index)
-            property alias boxText: boxField.text
-            property string message: ""
+            readonly property string message: input.messages[box.key] ?? ""
             Layout.fillWidth: true
             spacing: 2
             TextField {

@@ -14,27 +14,11 @@ Page {
     readonly property bool loading: controller?.isCsrFieldsLoading ?? false
     readonly property bool submitting: controller?.isSubmitting ?? false
     readonly property int fieldCount: controller?.csrFieldCount ?? 0
-    property var inputs: []
-
-    function register(input) { inputs.push(input) }
-    function unregister(input) {
-        const at = inputs.indexOf(input)
-        if (at >= 0)
-            inputs.splice(at, 1)
-    }
-    // Every input shows its own messages; true when none has one.
-    function checkAll() {
-        let passed = true
-        for (const input of inputs) {
-            if (!input.validate())
-                passed = false
-        }
-        return passed
-    }
+    // The checks run over every input, shown or not; the messages appear under them.
     function pressSubmit() {
         if (page.submitting || !page.controller)
             return
-        if (page.checkAll())
+        if (page.controller.checkAll())
             confirmDialog.open()
     }
 
@@ -60,48 +44,47 @@ Page {
         anchors.fill: parent
         spacing: 0
 
-        Flickable {
+        ListView {
+            id: formList
             objectName: "formFlick"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentHeight: form.implicitHeight + 32
             clip: true
+            // Rows are made as they come into view (a schema may hold hundreds of inputs).
+            cacheBuffer: 1600
+            topMargin: 16
+            bottomMargin: 16
+            spacing: 10
+            model: page.controller?.formRows ?? []
             ScrollIndicator.vertical: ScrollIndicator {}
-
-            ColumnLayout {
-                id: form
-                x: 16
-                y: 16
-                width: Math.min(parent.width - 32, 720)
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: 8
-
-                Repeater {
-                    model: page.controller?.formSections ?? []
-                    delegate: ColumnLayout {
-                        id: section
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 10
-                        Label {
-                            visible: section.modelData.heading !== ""
-                            text: section.modelData.heading
-                            font.pixelSize: 17
-                            font.bold: true
-                        }
-                        Repeater {
-                            model: section.modelData.items
-                            delegate: CsrInput {
-                                required property int modelData
-                                Layout.fillWidth: true
-                                controller: page.controller
-                                inputIndex: modelData
-                                form: page
-                                onChoiceRequested: (input) => choiceSheet.openFor(input)
-                                onInfoRequested: (text) => { infoDialog.text = text; infoDialog.open() }
-                            }
-                        }
-                        Item { implicitHeight: 8 }
+            delegate: Item {
+                id: row
+                required property var modelData
+                readonly property bool isInput: row.modelData.input !== undefined
+                width: ListView.view.width
+                implicitHeight: rowContent.implicitHeight
+                height: implicitHeight
+                Loader {
+                    id: rowContent
+                    width: Math.min(row.width - 32, 720)
+                    x: (row.width - width) / 2
+                    sourceComponent: row.isInput ? inputRow : (row.modelData.heading !== undefined ? headingRow : gapRow)
+                }
+                Component {
+                    id: headingRow
+                    Label { text: row.modelData.heading; font.pixelSize: 17; font.bold: true }
+                }
+                Component {
+                    id: gapRow
+                    Item { implicitHeight: 4 }
+                }
+                Component {
+                    id: inputRow
+                    CsrInput {
+                        controller: page.controller
+                        inputIndex: row.modelData.input
+                        onChoiceRequested: (input) => choiceSheet.openFor(input)
+                        onInfoRequested: (text) => { infoDialog.text = text; infoDialog.open() }
                     }
                 }
             }
@@ -161,7 +144,8 @@ Page {
         objectName: "confirmDialog"
         anchors.centerIn: Overlay.overlay
         width: Math.min(page.width - 48, 480)
-        height: Math.min(page.height - 48, implicitHeight)
+        // Title and buttons around a list that scrolls when it is longer than the screen.
+        height: Math.min(page.height - 48, entries.contentHeight + 180)
         modal: true
         title: "Confirm Submission"
         onAboutToShow: entries.model = page.controller ? page.controller.confirmationEntries() : []
@@ -170,7 +154,6 @@ Page {
             id: entries
             objectName: "confirmEntries"
             anchors.fill: parent
-            implicitHeight: contentHeight
             clip: true
             spacing: 10
             delegate: ColumnLayout {
