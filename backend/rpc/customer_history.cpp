@@ -67,26 +67,30 @@ Json historyText(const Json &raw)
     return raw.is_string() ? raw : Json();
 }
 
+// One page of a customer's history; a request that names no customer has none.
+// The query takes the store, the customer, the limit and the offset, in that order.
+std::vector<Json> customerHistoryPage(CallContext &context, const char *procedure, std::string_view sql)
+{
+    const HistoryRequest request = historyRequest(context, procedure);
+    if (request.customerId.empty())
+        return {};
+    return context.db.query(sql, {request.storeId, request.customerId, request.window.limit, request.window.offset});
+}
+
 } // namespace
 
 CallResult customerBillHistory(CallContext &context)
 {
-    const HistoryRequest request = historyRequest(context, "rpc_customer_bill_history");
     Json answer = Json::array();
-    if (request.customerId.empty())
-        return CallResult::ok(std::move(answer));
-    const std::string &storeId = request.storeId;
-    const std::string &customerId = request.customerId;
-    const HistoryWindow &window = request.window;
-    const auto rows = context.db.query(
+    const auto rows = customerHistoryPage(
+        context, "rpc_customer_bill_history",
         "SELECT b.id, b.invoice_number, b.grand_total, b.created_at, b.metadata, b.terminal_name, b.notes, "
         "b.customer_id, b.customer_name, b.transaction_type, b.total_tax, b.bill_discount, b.total_discount, "
         "b.subtotal, (SELECT SUM(p.amount) FROM payments p WHERE p.bill_id = b.id AND p.store_id = b.store_id) "
         "AS paid_amount, (SELECT group_concat(p.method, ', ') FROM (SELECT method FROM payments WHERE bill_id = b.id "
         "AND store_id = b.store_id ORDER BY rowid) p) AS payment_methods "
         "FROM bills b WHERE b.store_id = ? AND b.customer_id = ? AND COALESCE(b.is_deleted, 0) = 0 "
-        "ORDER BY b.created_at DESC, b.rowid DESC LIMIT ? OFFSET ?",
-        {storeId, customerId, window.limit, window.offset});
+        "ORDER BY b.created_at DESC, b.rowid DESC LIMIT ? OFFSET ?");
     for (const auto &row : rows) {
         const Json metadata = schema::storedJson(row.value("metadata", Json()));
         const auto meta = [&](const char *key) { return metadata.is_object() ? metadata.value(key, Json()) : Json(); };
@@ -122,18 +126,12 @@ CallResult customerBillHistory(CallContext &context)
 
 CallResult customerLoyaltyHistory(CallContext &context)
 {
-    const HistoryRequest request = historyRequest(context, "rpc_customer_loyalty_history");
     Json answer = Json::array();
-    if (request.customerId.empty())
-        return CallResult::ok(std::move(answer));
-    const std::string &storeId = request.storeId;
-    const std::string &customerId = request.customerId;
-    const HistoryWindow &window = request.window;
-    const auto rows = context.db.query(
+    const auto rows = customerHistoryPage(
+        context, "rpc_customer_loyalty_history",
         "SELECT t.*, c.name AS customer_name FROM loyalty_transactions t "
         "LEFT JOIN customers c ON c.id = t.customer_id AND c.store_id = t.store_id "
-        "WHERE t.store_id = ? AND t.customer_id = ? ORDER BY t.created_at DESC, t.rowid DESC LIMIT ? OFFSET ?",
-        {storeId, customerId, window.limit, window.offset});
+        "WHERE t.store_id = ? AND t.customer_id = ? ORDER BY t.created_at DESC, t.rowid DESC LIMIT ? OFFSET ?");
     for (const auto &row : rows) {
         const auto column = [&](const char *name) { return historyValue("loyalty_transactions", name, row[name]); };
         const std::int64_t in = row["points_in"].is_number() ? row["points_in"].get<std::int64_t>() : 0;

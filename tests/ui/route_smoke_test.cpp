@@ -12,6 +12,7 @@
 #include "support/orvek_qml_plugin.h"
 #include "support/qml_problem_log.h"
 #include "support/qt_printers.h"
+#include "support/qml_view_host.h"
 #include "support/settle_window.h"
 
 #include <QQmlApplicationEngine>
@@ -179,17 +180,22 @@ TEST_P(CreateProductRouteTest, ShowsWithoutQmlProblems)
             product.id = QStringLiteral("6a1f2c3d-0000-4000-8000-000000000001");
         product.name = QStringLiteral("Masala Tea");
         product.price = 20.0;
-        product.imageUrl = QStringLiteral("http://127.0.0.1:9/storage/v1/object/public/product-assets/s/t.png");
         argument = QVariant::fromValue(product);
     }
     auto &router = Router::instance();
     router.offAll(QString::fromLatin1(AppPages::initial));
     router.push(QStringLiteral("/create-product"), argument);
     ASSERT_TRUE(settle());
-    auto *title = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("title"));
+    // Pages live in the item tree, not necessarily under the window in the object tree.
+    const auto itemNamed = [window](const char *name) -> QQuickItem * {
+        QList<QQuickItem *> found;
+        test::QmlViewHost::collectNamed(window->contentItem(), QString::fromLatin1(name), found);
+        return found.value(0);
+    };
+    auto *title = itemNamed("title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), words[0] == QLatin1String("edit") ? "Update Product" : "Create Product");
-    auto *tabs = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("tabBar"));
+    auto *tabs = itemNamed("tabBar");
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return tabs->isVisible() == restaurant; }));
     router.pop();

@@ -45,7 +45,12 @@ QCoro::Task<QVariant> Router::awaitHandle(QPointer<RouteHandle> handle)
 {
     if (!handle)
         co_return QVariant();
-    co_return co_await qCoro(handle.data(), &RouteHandle::finished);
+    handle->awaited = true;
+    auto finished = qCoro(handle.data(), &RouteHandle::finished);
+    const std::optional<QVariant> result = co_await finished;
+    if (handle)
+        handle->deleteLater();
+    co_return result.value_or(QVariant());
 }
 
 QCoro::Task<QVariant> Router::toNamed(const QString &path, const QVariant &arguments)
@@ -134,7 +139,9 @@ void Router::leave(StackEntry entry, const QVariant &result)
             handle,
             [handle, result] {
                 emit handle->finished(result);
-                handle->deleteLater();
+                // Deleted now, the handle would take the awaiter's queued resumption with it.
+                if (!handle->awaited)
+                    handle->deleteLater();
             },
             Qt::QueuedConnection);
     }

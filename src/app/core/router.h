@@ -20,6 +20,9 @@ class RouteHandle : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Set while a caller awaits the route's result: the awaiter then owns the handle's
+    // deletion, since the result reaches it through a queued call on the handle itself.
+    bool awaited = false;
 signals:
     void finished(const QVariant &result);
 };

@@ -56,7 +56,10 @@ protected:
     void expireSession(bool refreshWorks)
     {
         BackendSession expired = *client->auth().currentSession();
-        awaitTask(SecureStorage::saveRefreshToken(refreshWorks ? expired.refreshToken : QStringLiteral("spent")));
+        // The client renews with the session's own refresh token, so a spent one goes in both places.
+        if (!refreshWorks)
+            expired.refreshToken = QStringLiteral("spent");
+        awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
         expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
         expired.expiresAt = 0;
         client->auth().adoptSession(expired);

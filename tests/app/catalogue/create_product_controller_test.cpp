@@ -121,6 +121,11 @@ protected:
         return products.value(0);
     }
 
+    Json storedColumn(const char *name, const char *column)
+    {
+        return backend.sql(std::string("SELECT ") + column + " AS v FROM products WHERE name = ?", {name}).at(0)["v"];
+    }
+
     QString drinks, gst18, gst5, retail, happy, small, large;
 };
 
@@ -147,7 +152,8 @@ TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
     ASSERT_TRUE(saved(*editor));
     const ProductModel soda = stored("Lime Soda");
     EXPECT_EQ(soda.code, "DR00001");
-    EXPECT_FALSE(soda.sku.has_value()); // none on create
+    // None on create (the record reads a null column as the empty text, so ask the row).
+    EXPECT_TRUE(storedColumn("Lime Soda", "sku").is_null());
     EXPECT_EQ(soda.price, 40.0);
     EXPECT_EQ(soda.taxId, gst18);
     EXPECT_EQ(soda.metadata->unit, ProductUnit::qty);
@@ -163,7 +169,7 @@ TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
     ASSERT_TRUE(saved(*second));
     const ProductModel after = stored("Lime Soda");
     EXPECT_EQ(after.sku, QString());
-    EXPECT_FALSE(after.imageUrl.has_value());
+    EXPECT_TRUE(storedColumn("Lime Soda", "image_url").is_null());
     EXPECT_EQ(after.metadata->unit, ProductUnit::kg);
 
     // A copy makes a second product.

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "support/await_task.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,16 @@ TEST_F(RouterTest, UnknownRouteLeavesTheStackAsItWas)
     EXPECT_TRUE(closed.isEmpty());
     // Awaiting an unknown route completes at once with nothing.
     EXPECT_FALSE(awaitTask(router.toNamed(QStringLiteral("/nowhere"))).isValid());
+}
+
+TEST_F(RouterTest, TheAwaiterResumesWhateverOrderTheLoopDeletesIn)
+{
+    auto result = router.toNamed(QStringLiteral("/editor"));
+    router.back(true);
+    // The handle's result is posted; deferred deletions handled first must not swallow it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(awaitTask(std::move(result)), QVariant(true));
 }
 
 TEST_F(RouterTest, BackOnTheLastRouteIsIgnored)

@@ -64,7 +64,7 @@ TEST_F(CustomersListTest, ThreeQuickKeystrokesRefreshOnce400msAfterTheLast)
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests.count() >= 1; }, 5000));
     EXPECT_GE(sinceLastKey.elapsed(), 400);
     waitForIdle();
-    EXPECT_EQ(requests.count(), 2); // the refresh, then the empty page that ends the list
+    EXPECT_EQ(requests.count(), 1); // the refresh; the page after it waits for the list to scroll
     EXPECT_EQ(requests.at(0).at(0).toInt(), 0);
     EXPECT_EQ(shownNames(), (QStringList{"Asha Rao", "Bala"}));
 

@@ -106,7 +106,10 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
     // The sales screen, the payment screen and the bill view closed; the list read again.
     ASSERT_TRUE(waitUntil([&] { return Router::instance().currentPath() == QStringLiteral("/bills"); }))
         << Router::instance().paths().join(",").toStdString();
-    ASSERT_TRUE(waitUntil([&] { return list->pagingController()->count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return list->pagingController()->count() == 2; }))
+        << list->pagingController()->count() << " rows shown, "
+        << backend->sql("SELECT COUNT(*) AS n FROM bills").front()["n"].dump() << " stored; "
+        << Messenger::instance().history().join(" | ").toStdString();
     const QVariantMap top = list->pagingController()->at(0).toMap();
     EXPECT_EQ(top.value("isRefund"), true);
     const auto refund = backend->sql("SELECT grand_total, transaction_type FROM bills WHERE transaction_type = 'refund'");

@@ -110,9 +110,10 @@ TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
 
 TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
 {
-    signInGranted({"customer.view", "customer.edit"});
+    // The customer is added by the owner: an editor without "customer.create" may not.
     const QString id = addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}, {"email", "asha@example.com"},
                                     {"notes", "Prefers masala tea"}});
+    signInGranted({"customer.view", "customer.edit"});
     backend.sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, points_balance, "
                 "lifetime_points, joined_at, last_activity_at, created_at) VALUES ('m-1', ?, ?, 'GOLD-7', 120, 300, "
                 "'2026-01-05T10:00:00.000+00:00', '2026-03-05T10:00:00.000+00:00', '2026-01-05T10:00:00.000+00:00')",

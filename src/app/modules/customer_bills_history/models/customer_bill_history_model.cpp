@@ -3,6 +3,8 @@
 #include "helpers/utils/date_time_utils.h"
 #include "modules/bills/models/bills_model.h"
 
+#include <cmath>
+
 namespace orvek {
 
 CustomerBillHistoryModel CustomerBillHistoryModel::fromJson(const Json &json)
@@ -57,7 +59,10 @@ Json CustomerBillHistoryModel::toJson() const
 
 QString CustomerBillHistoryModel::moneyText(const std::optional<double> &amount, bool negative)
 {
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(amount.value_or(0.0), 'f', 2);
+    // A value stored already negative keeps one minus sign, not two.
+    if (negative)
+        return QStringLiteral("-") + QString::number(std::abs(amount.value_or(0.0)), 'f', 2);
+    return QString::number(amount.value_or(0.0), 'f', 2);
 }
 
 QString CustomerBillHistoryModel::title() const
