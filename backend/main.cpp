@@ -1,4 +1,8 @@
+#include "backend/einvoicing/authority_address.h"
 #include "backend/local_backend.h"
+#include "backend/outbound/https_client.h"
+
+#include <QDir>
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -26,6 +30,7 @@ int main(int argc, char *argv[])
     parser.addOption({"data", "Data directory (database, secrets, uploaded files).", "dir"});
     parser.addOption({"listen", "Address and port to listen on.", "address:port", "127.0.0.1:54321"});
     parser.addOption({"anon-key", "Anonymous key clients send (stored in the data directory).", "key"});
+    parser.addOption({"einvoicing-url", "The e-invoicing authority's API address (stored in the data directory).", "url"});
     parser.process(app);
 
     if (!parser.isSet("data")) {
@@ -43,6 +48,21 @@ int main(int argc, char *argv[])
     QString address = listen.left(colon);
     if (address.startsWith('[') && address.endsWith(']'))
         address = address.mid(1, address.size() - 2);
+
+    if (parser.isSet("einvoicing-url")) {
+        const QUrl authority(parser.value("einvoicing-url"), QUrl::StrictMode);
+        if (!authority.isValid() || !orvek::backend::outbound::HttpsClient::allows(authority)) {
+            std::fprintf(stderr, "orvek-backend: --einvoicing-url wants an https address (http on loopback only)\n");
+            return 2;
+        }
+        try {
+            QDir().mkpath(parser.value("data"));
+            orvek::backend::einvoicing::AuthorityAddress::storeUrl(parser.value("data"), authority);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "orvek-backend: %s\n", e.what());
+            return 1;
+        }
+    }
 
     orvek::backend::LocalBackend backend;
     try {

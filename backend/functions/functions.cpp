@@ -8,6 +8,7 @@
 #include "backend/functions/label_and_render.h"
 #include "backend/functions/render_print_v2.h"
 #include "backend/functions/render_bill_by_id.h"
+#include "backend/einvoicing/zatca_functions.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/members/member_calls.h"
 
@@ -48,6 +49,10 @@ void registerFunctions(rpc::Registry &registry)
     // Reads a product every member reads; printing it changes nothing.
     registry.add("label_and_render", labelAndRender, rights::members());
     registry.add("bulk-product-import", bulkProductImport, rights::members(rights::code("catalog.product.bulk_import")));
+    // The form is read by whoever may see the registration; registering needs the right to configure it.
+    registry.add("zatca_get_csr_fields", einvoicing::zatcaGetCsrFields,
+                 rights::members(rights::anyOf({"integration.zatca.view", "integration.zatca.configure"})));
+    registry.add("zatca_onboard", einvoicing::zatcaOnboard, rights::members(rights::code("integration.zatca.configure")));
 }
 
 } // namespace orvek::backend::functions

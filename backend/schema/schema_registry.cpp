@@ -24,7 +24,7 @@ std::vector<Table> collect()
     std::vector<Table> all;
     for (auto group : {coreTables, authTables, signinTables, taxTables, paymentTables, signupTables,
                        catalogueTables, customerTables, cashTables, billTables, printTemplateTables, orderTables,
-                       reportTables, restaurantTables}) {
+                       reportTables, restaurantTables, einvoicingTables}) {
         auto tables = group();
         all.insert(all.end(), std::make_move_iterator(tables.begin()),
                    std::make_move_iterator(tables.end()));

@@ -21,5 +21,6 @@ std::vector<Table> orderTables();
 std::vector<Table> signupTables();
 std::vector<Table> reportTables();
 std::vector<Table> restaurantTables();
+std::vector<Table> einvoicingTables();
 
 } // namespace orvek::backend::schema

@@ -59,6 +59,7 @@
 #include "modules/users/bindings/users_binding.h"
 #include "modules/verification/bindings/verification_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
+#include "modules/zatca_integration/bindings/zatca_integration_binding.h"
 
 namespace orvek {
 
@@ -161,7 +162,8 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/bill-preview", billPreviewBinding, "modules/bill_preview/views/BillPreviewView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/zatca-integration", "ZatcaIntegrationView"),
+        RouteEntry{"/zatca-integration", zatcaIntegrationBinding, "modules/zatca_integration/views/ZatcaIntegrationView.qml", {},
+                   RouteTransition::Fade},
         notBuiltYet("/floors", "FloorsView"),
         notBuiltYet("/tables", "TablesView"),
         notBuiltYet("/create-floor", "CreateFloorView"),

@@ -146,7 +146,26 @@ QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, Json body, Q
         request.body = QByteArray::fromStdString(body.dump());
     }
     request.headers += headers;
-    const HttpReply reply = co_await m_client->send(std::move(request));
+    auto call = sendCall(m_client, std::move(request));
+    co_return co_await call;
+}
+
+QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, RawBody body, QByteArray method,
+                                                      HeaderList headers) const
+{
+    HttpRequest request;
+    request.method = method;
+    request.path = QStringLiteral("/functions/v1/") + encodedPath(name);
+    request.headers.emplaceBack("Content-Type", body.contentType);
+    request.body = body.bytes;
+    request.headers += headers;
+    auto call = sendCall(m_client, std::move(request));
+    co_return co_await call;
+}
+
+QCoro::Task<FunctionResponse> FunctionsClient::sendCall(BackendClient *client, HttpRequest request)
+{
+    const HttpReply reply = co_await client->send(std::move(request));
     if (!reply.isSuccess())
         throw FunctionException(reply.status, decodedBody(reply.body), QString::fromUtf8(reply.reasonPhrase));
     co_return FunctionResponse{reply.status, decodedBody(reply.body)};

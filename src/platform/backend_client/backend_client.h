@@ -19,6 +19,13 @@ struct FunctionResponse
     Json data; // the decoded body: JSON, else the body as a text, null when empty
 };
 
+// A body sent as it is, with its own Content-Type (a JSON text as "text/plain").
+struct RawBody
+{
+    QByteArray bytes;
+    QByteArray contentType = "text/plain";
+};
+
 // Server functions under /functions/v1.
 class FunctionsClient
 {
@@ -29,8 +36,12 @@ public:
     // with the status, the decoded body and the reason phrase.
     QCoro::Task<FunctionResponse> invoke(QString name, Json body = nullptr, QByteArray method = "POST",
                                          HeaderList headers = {}) const;
+    QCoro::Task<FunctionResponse> invoke(QString name, RawBody body, QByteArray method = "POST",
+                                         HeaderList headers = {}) const;
 
 private:
+    static QCoro::Task<FunctionResponse> sendCall(BackendClient *client, HttpRequest request);
+
     BackendClient *m_client;
 };
 

@@ -45,7 +45,7 @@ const QSet<QString> everyMenuCode = {
     "cash.close.perform", "catalog.product.create", "pos.invoice.view", "customer.view", "reports.view",
     "charts.view", "catalog.product.view", "tax.settings.view", "price_list.view", "pos.kot", "floor_plan.view",
     "catalog.portion.view", "store.settings.view", "users.manage", "localisation.view",
-    "store.payment_method.view", "print_template.view", "cash.drawer.view"};
+    "store.payment_method.view", "print_template.view", "cash.drawer.view", "integration.zatca.view"};
 
 struct FilterCase
 {
@@ -88,11 +88,14 @@ TEST(MenuFilter, KeepsTheItemOrderAndDropsOnlyDeniedItems)
               (QStringList{"Printers", "Label Pinter", "Weighing Scale", "Screen printer"}));
     EXPECT_EQ(itemTitles(all, "restaurant_settings_cat"), (QStringList{"General Settings", "Floor Plan", "Portions"}));
     EXPECT_EQ(itemTitles(all, "settings_cat"),
-              (QStringList{"Store Details", "User & Roles", "Localisation", "Payment Methods", "Print Templates"}));
+              (QStringList{"Store Details", "User & Roles", "Localisation", "Payment Methods", "Print Templates",
+                           "ZATCA Integration"}));
     EXPECT_EQ(itemTitles(all, "help_support_cat"), (QStringList{"Contact", "Documentation", "Feedback"}));
 
-    const auto some = filteredMenuCategories(granting({"customer.view", "tax.settings.view", "floor_plan.view"}));
+    const auto some = filteredMenuCategories(
+        granting({"customer.view", "tax.settings.view", "floor_plan.view", "integration.zatca.view"}));
     EXPECT_EQ(itemTitles(some, "sales_cat"), QStringList{"Customers"});
+    EXPECT_EQ(itemTitles(some, "settings_cat"), QStringList{"ZATCA Integration"});
     EXPECT_EQ(itemTitles(some, "stock_cat"), QStringList{"Taxes"});
     EXPECT_EQ(itemTitles(some, "restaurant_settings_cat"), QStringList{"Floor Plan"});
 }

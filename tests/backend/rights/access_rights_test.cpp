@@ -108,6 +108,14 @@ const std::vector<TableNeeds> &tableNeeds()
         same("payments", member(), nobody()),
         managed("store_printer_templates", "print_template"),
         same("held_bills", member(), member()),
+        same("zatca_csr_schema_cache", needs({"integration.zatca.view", "integration.zatca.configure"}, "integration.zatca.sync"),
+             needs({"integration.zatca.configure"}, "integration.zatca.view")),
+        same("zatca_store_config", needs({"integration.zatca.view", "integration.zatca.configure"}, "integration.zatca.sync"),
+             needs({"integration.zatca.configure"}, "integration.zatca.view")),
+        same("zatca_store_csr_data", needs({"integration.zatca.view", "integration.zatca.configure"}, "integration.zatca.sync"),
+             needs({"integration.zatca.configure"}, "integration.zatca.view")),
+        same("zatca_onboarding_events", needs({"integration.zatca.view", "integration.zatca.configure"}, "integration.zatca.sync"),
+             needs({"integration.zatca.configure"}, "integration.zatca.view")),
     };
     return all;
 }
@@ -426,6 +434,11 @@ protected:
              [this](const TestBackend::Member &) { return Json{{"product_id", aProduct()}, {"copies", 1}}; }},
             // No tracker is configured here: the report goes to the outbox.
             {"submit_feedback", true, "", member(), fixed({{"description", "The drawer sticks"}, {"summary", "s"}})},
+            {"zatca_get_csr_fields", true, "", needs({"integration.zatca.view", "integration.zatca.configure"}, "integration.zatca.sync"),
+             fixed(Json::object())},
+            // An empty form is refused (400) by the handler, after the rights passed.
+            {"zatca_onboard", true, "", needs({"integration.zatca.configure"}, "integration.zatca.view"),
+             fixed(Json::object()), "zatca_store_config", 400},
         };
     }
 

@@ -1,0 +1,9 @@
+#pragma once
+
+class QObject;
+
+namespace orvek {
+
+QObject *zatcaIntegrationBinding();
+
+} // namespace orvek

@@ -1,0 +1,60 @@
+// Who may read and register the store's e-invoicing: a role with neither
+// right, with the view right, and with the right to configure.
+#include "einvoicing_fixture.h"
+
+#include "support/signin_seed.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvek::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class ZatcaRights : public EinvoicingFixture
+{
+};
+
+TEST_F(ZatcaRights, ViewReadsConfigureRegisters)
+{
+    enum Action { Fields, Onboard, ConfigRead, TableWrite };
+    struct Case
+    {
+        const char *role;
+        std::vector<std::string> granted;
+        int fields, onboard, configRead, tableWrite;
+    };
+    const Case cases[] = {
+        {"none", {"pos.sale"}, 403, 403, 403, 403},
+        {"view", {"integration.zatca.view"}, 200, 403, 200, 403},
+        {"configure", {"integration.zatca.configure"}, 200, 200, 200, 201},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.role);
+        const auto member = backend.addMember(shop, makeRole(backend, shop.storeId, c.granted));
+        const auto client = backend.clientFor(member);
+        const HttpResult fields = client->get("/functions/v1/zatca_get_csr_fields");
+        const HttpResult onboarded = onboard(formValues(), client.get());
+        const HttpResult read = client->get("/rest/v1/zatca_store_config?select=*");
+        const HttpResult written = client->post("/rest/v1/zatca_onboarding_events",
+                                                Json{{"event_type", "error"}, {"message", "m"}, {"meta", Json::object()}},
+                                                {{"Prefer", "return=representation"}});
+        const std::pair<const HttpResult *, int> expected[] = {
+            {&fields, c.fields}, {&onboarded, c.onboard}, {&read, c.configRead}, {&written, c.tableWrite}};
+        for (const auto &[result, status] : expected) {
+            EXPECT_EQ(result->status, status) << result->body.toStdString();
+            if (status == 403) {
+                EXPECT_EQ(result->json()["code"], "42501");
+                const std::string message = QString::fromStdString(result->json()["message"].get<std::string>())
+                                                .toLower()
+                                                .toStdString();
+                EXPECT_EQ(message.find("401"), std::string::npos);
+                EXPECT_EQ(message.find("unauthorized"), std::string::npos);
+            }
+        }
+    }
+    // Only the member allowed to configure reached the authority.
+    EXPECT_EQ(authority.requests().size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The integration screen and the registration form as a member sees them,
+// offscreen on a real backend and the authority simulator: each state of the
+// integration screen, the form's checks, the choice sheet and the confirmation.
+// With ORVEK_SCREENSHOT_DIR set, each state is kept at a desktop and a phone size.
+#include "app/zatca_integration/zatca_fixture.h"
+#include "modules/zatca_integration/controllers/zatca_integration_controller.h"
+#include "ui/storeadmin/admin_view_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/orvek_qml_plugin.h"
+
+namespace orvek::test {
+namespace {
+
+namespace rpc = backend::rpc;
+
+class ZatcaViews : public AdminViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdminViewFixture::SetUp();
+        ZatcaFunctionScript::instance().clear();
+        QFile file(backend.dataDir() + "/einvoicing.conf");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("einvoicing_url=" + authority.url().toString().toUtf8() + "\n");
+    }
+    void TearDown() override
+    {
+        ZatcaFunctionScript::instance().clear();
+        controller.reset();
+        AdminViewFixture::TearDown();
+    }
+
+    ZatcaIntegrationController *open()
+    {
+        controller = std::make_unique<ZatcaIntegrationController>(StoresettingsService(*client),
+                                                                  ZatcaIntegrationService(*client));
+        controller->onInit();
+        auto *c = controller.get();
+        EXPECT_TRUE(QTest::qWaitFor([c] { return !c->isStoreLoading() && !c->isCsrFieldsLoading(); }, 10000));
+        return c;
+    }
+
+    bool show(const char *view)
+    {
+        const bool ok = host.show(QStringLiteral("modules/zatca_integration/views/") + QLatin1String(view),
+                                  {{"controller", QVariant::fromValue(controller.get())}});
+        EXPECT_TRUE(ok) << host.error.toStdString();
+        host.settle();
+        return ok;
+    }
+
+    QString textOf(const char *name)
+    {
+        const auto items = itemsNamed(name);
+        return items.isEmpty() ? QStringLiteral("<none>") : items.front()->property("text").toString();
+    }
+
+    QObject *popup(const char *name) { return host.view ? host.view->findChild<QObject *>(QString::fromLatin1(name)) : nullptr; }
+
+    bool opened(const char *name)
+    {
+        QObject *p = popup(name);
+        return p && p->property("opened").toBool();
+    }
+
+    void typeInto(const char *name, const QString &text)
+    {
+        const auto items = itemsNamed(name);
+        ASSERT_FALSE(items.isEmpty()) << name;
+        items.front()->setProperty("text", text);
+        QMetaObject::invokeMethod(items.front(), "textEdited");
+    }
+
+    EinvoicingAuthoritySimulator authority;
+    std::unique_ptr<ZatcaIntegrationController> controller;
+};
+
+TEST_F(ZatcaViews, IntegrationScreenInEachState)
+{
+    // The store's details could not be read.
+    backend.setRequestFailure("GET", "/functions/v1/get_store");
+    open();
+    ASSERT_TRUE(show("ZatcaIntegrationView.qml"));
+    EXPECT_EQ(textOf("storeName"), "Business Name");
+    EXPECT_EQ(textOf("contactCardValue"), "Not provided");
+    EXPECT_EQ(textOf("addressCardValue"), "Not provided");
+    EXPECT_TRUE(shown("onboardingButton"));
+    EXPECT_FALSE(shown("profileSummary"));
+    keepScreenshot("zatca-integration-no-store");
+    host.close();
+
+    // The store's details, not registered yet.
+    backend.setRequestFailure({}, {});
+    backend.sql("UPDATE stores SET name = ?, phone = ?, tax_id = ?, address = ? WHERE id = ?",
+                {"Corner Shop", "+966500000001", "399999999900003", "King Fahd Road, Riyadh 12271", member.storeId});
+    open();
+    ASSERT_TRUE(show("ZatcaIntegrationView.qml"));
+    EXPECT_EQ(textOf("storeName"), "Corner Shop");
+    EXPECT_EQ(textOf("taxCardValue"), "399999999900003");
+    EXPECT_EQ(textOf("emailCardValue"), "Not provided");
+    keepScreenshot("zatca-integration-store");
+    host.close();
+
+    // Registered: the profile without a key.
+    controller->values().clear();
+    auto *c = controller.get();
+    zatca::CsrFormValues &values = c->values();
+    const auto items = c->flatCsrFields();
+    values.seed(items);
+    for (const auto &[key, text] : std::vector<std::pair<QString, QString>>{
+             {"csr.commonName", "TST-886431145-399999999900003"}, {"csr.serialNumber", "1-Orvek|2-POS|3-1"},
+             {"csr.organizationIdentification", "399999999900003"}, {"csr.organizationUnitName", "Riyadh Branch"},
+             {"csr.organizationName", "Corner Shop LLC"}, {"csr.locationAddress", "RRRD2929"},
+             {"csr.industryBusinessCategory", "Retail"}})
+        values.setText(key, text);
+    for (int box = 0; box < 6; ++box)
+        values.setText(zatca::otpBoxKey("otp", box), QString::number(box + 1));
+    c->submit();
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->isOnboarded() && !c->isSubmitting(); }, 10000));
+    ASSERT_TRUE(show("ZatcaIntegrationView.qml"));
+    EXPECT_FALSE(shown("onboardingButton"));
+    EXPECT_TRUE(shown("profileSummary"));
+    EXPECT_EQ(textOf("organizationRowValue"), "Corner Shop LLC");
+    EXPECT_EQ(textOf("statusRowValue"), "registered");
+    EXPECT_EQ(textOf("privateKeyValue"), "-");
+    EXPECT_FALSE(itemsNamed("showKeyButton").front()->isEnabled());
+    EXPECT_FALSE(itemsNamed("copyKeyButton").front()->isEnabled());
+    keepScreenshot("zatca-integration-profile");
+    host.close();
+
+    // A peer that sends a key: masked, then shown on request.
+    const Json withKey = {{"message", "ok"},
+                          {"success", true},
+                          {"zatca_status", 200},
+                          {"zatca_response",
+                           {{"payload", {{"vatNumber", "399999999900003"}, {"privateKey", "-----BEGIN EC PRIVATE KEY-----MHQC"}}},
+                            {"success", true}}}};
+    ZatcaFunctionScript::instance().set("zatca_onboard", [withKey](rpc::CallContext &) { return rpc::CallResult::ok(withKey); });
+    c->submit();
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->hasPrivateKey() && !c->isSubmitting(); }, 10000));
+    ASSERT_TRUE(show("ZatcaIntegrationView.qml"));
+    EXPECT_EQ(textOf("privateKeyValue"), "****");
+    EXPECT_TRUE(itemsNamed("showKeyButton").front()->isEnabled());
+    EXPECT_FALSE(shown("privateKeyText"));
+    c->toggleShowPrivateKey();
+    host.settle();
+    EXPECT_TRUE(shown("privateKeyText"));
+    EXPECT_EQ(textOf("privateKeyText"), "-----BEGIN EC PRIVATE KEY-----MHQC");
+    keepScreenshot("zatca-integration-key-shown");
+
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+TEST_F(ZatcaViews, OnboardingFormChecksConfirmsAndSubmits)
+{
+    // No schema: a message and no buttons.
+    ZatcaFunctionScript::instance().set("zatca_get_csr_fields", [](rpc::CallContext &) {
+        return rpc::CallResult::with(500, {{"message", "down"}});
+    });
+    open();
+    ASSERT_TRUE(show("ZatcaOnboardingView.qml"));
+    EXPECT_TRUE(shown("noFields"));
+    EXPECT_FALSE(shown("submitButton"));
+    host.close();
+
+    ZatcaFunctionScript::instance().clear();
+    auto *c = open();
+    ASSERT_TRUE(show("ZatcaOnboardingView.qml"));
+    EXPECT_FALSE(shown("noFields"));
+    ASSERT_TRUE(shown("submitButton"));
+    keepScreenshot("zatca-onboarding-form");
+
+    // Submit with empty inputs: messages under them, no dialog.
+    QMetaObject::invokeMethod(host.view, "pressSubmit");
+    host.settle();
+    EXPECT_EQ(textOf("message_csr.commonName"), "Common Name is required");
+    EXPECT_EQ(textOf("message_otp_1"), "OTP 2 is required");
+    EXPECT_FALSE(opened("confirmDialog"));
+    typeInto("box_otp_0", "a");
+    QMetaObject::invokeMethod(host.view, "pressSubmit");
+    host.settle();
+    EXPECT_EQ(textOf("message_otp_0"), "Invalid format");
+    keepScreenshot("zatca-onboarding-messages");
+    if (QQuickItem *flick = itemsNamed("formFlick").value(0)) {
+        flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+        keepScreenshot("zatca-onboarding-otp-messages");
+        flick->setProperty("contentY", 0);
+    }
+
+    // The choice sheet.
+    QObject *sheet = popup("choiceSheet");
+    ASSERT_TRUE(sheet);
+    const auto templateInputs = itemsNamed("input_csr.template");
+    ASSERT_FALSE(templateInputs.isEmpty());
+    EXPECT_EQ(templateInputs.front()->property("text").toString(), "ZATCA-Code-Signing");
+    QQuickItem *templateInput = templateInputs.front()->parentItem();
+    QMetaObject::invokeMethod(sheet, "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(templateInput)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("choiceSheet"); }, 5000));
+    host.settle();
+    EXPECT_EQ(textOf("choiceTitle"), "Select Environment");
+    keepScreenshot("zatca-onboarding-choice");
+    const auto choices = itemsNamed("choice_TSTZATCA-Code-Signing");
+    ASSERT_FALSE(choices.isEmpty());
+    QMetaObject::invokeMethod(choices.front(), "clicked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened("choiceSheet"); }, 5000));
+    EXPECT_EQ(templateInputs.front()->property("text").toString(), "Sandbox");
+    EXPECT_EQ(c->values().selected("csr.template"), "TSTZATCA-Code-Signing");
+
+    // Filled in: the confirmation lists every input as entered.
+    for (const auto &[name, text] : std::vector<std::pair<const char *, QString>>{
+             {"input_csr.commonName", "TST-886431145-399999999900003"},
+             {"input_csr.serialNumber", "1-Orvek|2-POS|3-1"},
+             {"input_csr.organizationIdentification", "399999999900003"},
+             {"input_csr.organizationUnitName", "Riyadh Branch"},
+             {"input_csr.organizationName", "Corner Shop LLC"},
+             {"input_csr.locationAddress", "RRRD2929"},
+             {"input_csr.industryBusinessCategory", "Retail"}})
+        typeInto(name, text);
+    for (int box = 0; box < 6; ++box)
+        typeInto(qPrintable(QStringLiteral("box_otp_%1").arg(box)), QString::number(box + 1));
+    QMetaObject::invokeMethod(host.view, "pressSubmit");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("confirmDialog"); }, 5000));
+    host.settle();
+    const QVariantList entries = popup("confirmDialog")->findChild<QObject *>("confirmEntries")->property("model").toList();
+    ASSERT_EQ(entries.size(), 11);
+    EXPECT_EQ(entries[0].toMap()["label"], "Common Name");
+    EXPECT_EQ(entries[5].toMap()["value"], "SA");
+    EXPECT_EQ(entries[9].toMap()["value"], "Sandbox");
+    EXPECT_EQ(entries[10].toMap()["value"], "1, 2, 3, 4, 5, 6");
+    keepScreenshot("zatca-onboarding-confirm");
+
+    QMetaObject::invokeMethod(popup("confirmDialog"), "accept");
+    ASSERT_TRUE(QTest::qWaitFor([c] { return c->isOnboarded() && !c->isSubmitting(); }, 10000));
+    ASSERT_EQ(authority.requests().size(), 1);
+    EXPECT_EQ(authority.requests().front().header("OTP"), "123456");
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
