@@ -133,6 +133,7 @@ Page {
         width: Math.min(page.width - 48, 420)
         modal: true
         title: "Information"
+        background: Rectangle { color: infoDialog.Material.dialogColor; radius: 8 }
         Label { width: parent.width; text: infoDialog.text; wrapMode: Text.Wrap }
         footer: DialogButtonBox {
             Button { text: "OK"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
@@ -148,6 +149,8 @@ Page {
         height: Math.min(page.height - 48, entries.contentHeight + 180)
         modal: true
         title: "Confirm Submission"
+        // Drawn plainly: the elevated default vanishes where shader effects are not available.
+        background: Rectangle { color: confirmDialog.Material.dialogColor; radius: 8 }
         onAboutToShow: entries.model = page.controller ? page.controller.confirmationEntries() : []
 
         ListView {
