@@ -177,6 +177,25 @@ Json sampleTicketData()
             {"items", Json::array({{{"name", "Masala Tea"}, {"qty", "2"}}, {{"name", "Veg Sandwich"}, {"qty", "1"}}})}};
 }
 
+// The keys a cash report's printout carries, for the editor's preview.
+Json sampleCashReportData(bool closing)
+{
+    const Json cash{{"method", "Cash"}, {"count", 18}, {"sales", "4200.00"}, {"expected", "5200.00"},
+                    {"declared", closing ? "5180.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"}};
+    const Json upi{{"method", "UPI"}, {"count", 7}, {"sales", "1850.00"}, {"expected", "1850.00"},
+                   {"declared", closing ? "1850.00" : "0.00"}, {"difference", "0.00"}};
+    return {{"report", {{"title", closing ? "Z REPORT" : "X REPORT"}, {"sequence_no", 12}, {"drawer", "Front till"},
+                        {"opened_at", "2026-01-15 09:00"}, {"closed_at", closing ? "2026-01-15 21:30" : ""},
+                        {"printed_at", "2026-01-15 21:31"}, {"x_reports_taken", 1},
+                        {"over_short", closing ? "-20.00" : "0.00"}, {"notes", closing ? "Short by a coin roll" : ""}}},
+            {"totals", {{"sales_count", 25}, {"sales_amount", "6050.00"}, {"refunds_count", 1}, {"refunds_amount", "90.00"},
+                        {"taxes_count", 25}, {"taxes_amount", "288.10"}, {"discounts_count", 2}, {"discounts_amount", "40.00"},
+                        {"net_count", 25}, {"net_amount", "5960.00"}}},
+            {"methods", Json::array({cash, upi})},
+            {"total", {{"method", "TOTAL"}, {"count", 25}, {"sales", "6050.00"}, {"expected", "7050.00"},
+                       {"declared", closing ? "7030.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"}}}};
+}
+
 Json document(Json blocks, Json data)
 {
     return {{"printer", {{"codepage", 0}}}, {"defaultStyle", {{"align", "left"}}}, {"blocks", std::move(blocks)},
@@ -210,15 +229,14 @@ void seedPrintTemplates(db::Database &db)
         {"refund_default", "Refund", "refund", document(receipt("REFUND", true), sampleReceiptData())},
         {"guest_bill_default", "Guest bill", "guest_bill", document(receipt("GUEST BILL", false), sampleReceiptData())},
         {"kot_default", "Kitchen order ticket", "kot", document(kitchenTicket(), sampleTicketData())},
-        {"xreport_default", "X report", "xreport", document(cashReport(false), Json::object())},
-        {"zreport_default", "Z report", "zreport", document(cashReport(true), Json::object())},
+        {"xreport_default", "X report", "xreport", document(cashReport(false), sampleCashReportData(false))},
+        {"zreport_default", "Z report", "zreport", document(cashReport(true), sampleCashReportData(true))},
     };
     for (const auto &entry : defaults) {
         db.query("INSERT OR IGNORE INTO printer_templates (id, key, name, kind, paper_width_mm, default_layout, "
                  "created_at, is_active) VALUES (?, ?, ?, ?, 80, ?, ?, 1)",
                  {schema::newUuid(), entry.key, entry.name, entry.kind, entry.layout.dump(), schema::nowTimestamp()});
-        if (!entry.layout["data"].empty())
-            fillSampleData(db, entry.key, entry.layout["data"]);
+        fillSampleData(db, entry.key, entry.layout["data"]);
     }
     seedPrinterCatalogues(db);
 }

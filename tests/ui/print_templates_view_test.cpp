@@ -49,7 +49,7 @@ TEST_F(PrintTemplatesView, BothTabsShowTheirCards)
     host.window.resize(420, 800);
     host.view->setSize(QSize(420, 800));
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !controller.isLoading() && controller.liveTemplates()->count() == 3
+        return !controller.isLoading() && controller.liveTemplates()->count() == 5
                && controller.draftTemplates()->count() == 1;
     }));
     host.settle();

@@ -74,13 +74,16 @@ TEST_F(TemplateList, TabsSplitLiveAndDraft)
     };
     const std::vector<Case> cases{
         {"no store templates", {},
-         {"global:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund"}, {}},
+         {"global:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund", "global:X report",
+          "global:Z report"}, {}},
         {"a live one hides its global", {{"bill_default", true}},
-         {"store:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund"}, {}},
+         {"store:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund", "global:X report",
+          "global:Z report"}, {}},
         {"a draft hides its global from Live", {{"kot_default", false}},
-         {"global:Bill", "global:Guest bill", "global:Refund"}, {"store:Kitchen order ticket"}},
+         {"global:Bill", "global:Guest bill", "global:Refund", "global:X report", "global:Z report"}, {"store:Kitchen order ticket"}},
         {"no is_active is a draft, an unknown key has no title", {{"nowhere", std::nullopt}},
-         {"global:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund"}, {"store:"}},
+         {"global:Bill", "global:Guest bill", "global:Kitchen order ticket", "global:Refund", "global:X report",
+          "global:Z report"}, {"store:"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +128,7 @@ TEST_F(TemplateList, UnreadableRowsEmptyTheirListOnly)
     auto &controller = loadList();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }));
     EXPECT_TRUE(controller.storeTemplates().isEmpty());
-    EXPECT_EQ(controller.globalTemplates().size(), 4);
+    EXPECT_EQ(controller.globalTemplates().size(), 6);
     EXPECT_EQ(reportedContexts(), std::vector<std::string>{"fetchTemplatesForStore"});
 
     backend.sql("UPDATE printer_block_catalog SET schema = '\"text\"' WHERE key = 'text'");
@@ -142,7 +145,7 @@ TEST_F(TemplateList, AnExpiredTokenIsRenewedOnce)
     client->auth().adoptSession(expired);
     const auto globals = awaitTask(service().fetchGlobalTemplates());
     ASSERT_TRUE(globals.has_value());
-    EXPECT_EQ(globals->size(), 4);
+    EXPECT_EQ(globals->size(), 6);
     EXPECT_TRUE(reports.empty());
 
     // A refresh that fails: the first refusal is the answer.

@@ -154,7 +154,9 @@ TEST_F(RolesAgainstBackend, TheEditorLoadsTheRolesGrantsAndSavesOnItsRoute)
     EXPECT_EQ(saved["code"], "senior_waiter");
     EXPECT_EQ(grantedCodes(roleId), (std::vector<std::string>{"pos.sale", "users.view"}));
     EXPECT_EQ(saved["auth_role_id"], roleId) << "an edited role names itself";
-    for (const StoreRolesModel &role : awaitTask(service().fetchStoreRoles()).value())
+    // Named first: a range over the answer's value would outlive the answer itself.
+    const QList<StoreRolesModel> after = awaitTask(service().fetchStoreRoles()).value();
+    for (const StoreRolesModel &role : after)
         if (role.idText() == QString::fromStdString(roleId))
             EXPECT_FALSE(role.isDefaultRole()) << "and stays a custom role";
 }
