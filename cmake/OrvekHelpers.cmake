@@ -15,7 +15,8 @@ function(orvek_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 endfunction()
 
-# One test executable per folder of tests/, discovered test by test, labelled for ctest -L.
+# One test executable per folder of tests/, registered suite by suite (OrvekTestSuites.cmake),
+# labelled for ctest -L.
 function(orvek_add_test_suite name label)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
   set(srcs)
@@ -31,7 +32,5 @@ function(orvek_add_test_suite name label)
   orvek_warnings(${name})
   orvek_precompile_headers(${name} CORE ASYNC QML TEST)
   orvek_unity_build(${name})
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  orvek_add_test_suites(${name} ${label})
 endfunction()
