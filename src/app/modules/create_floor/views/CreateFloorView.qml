@@ -56,6 +56,7 @@ Page {
             Layout.maximumWidth: 700
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
+            Label { text: "Name"; font.pixelSize: 12; color: Theme.secondaryText }
             TextField {
                 objectName: "nameField"
                 Layout.fillWidth: true
@@ -91,12 +92,14 @@ Page {
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
                 onClicked: sourceSheet.open()
-                contentItem: Column {
-                    spacing: 6
-                    anchors.centerIn: parent
-                    AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; size: 36; color: Theme.secondaryText }
-                    Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Add Floor Image"; font.weight: Font.DemiBold }
-                    Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tap to select an image"; color: Theme.secondaryText; font.pixelSize: 12 }
+                contentItem: Item {
+                    Column {
+                        spacing: 6
+                        anchors.centerIn: parent
+                        AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; size: 36; color: Theme.secondaryText }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Add Floor Image"; font.weight: Font.DemiBold }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tap to select an image"; color: Theme.secondaryText; font.pixelSize: 12 }
+                    }
                 }
             }
 
@@ -145,13 +148,17 @@ Page {
             Layout.maximumWidth: 700
             Layout.alignment: Qt.AlignHCenter
             flat: true
-            contentItem: Row {
-                spacing: 8
-                AppIcon { name: "arrow_up"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                Label {
-                    text: page.planImage !== "" ? "Change Image" : "Upload Image"
-                    color: Theme.primary
-                    anchors.verticalCenter: parent.verticalCenter
+            contentItem: Item {
+                implicitHeight: 36
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    AppIcon { name: "arrow_up"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label {
+                        text: page.planImage !== "" ? "Change Image" : "Upload Image"
+                        color: Theme.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
             background: Rectangle { radius: 8; color: "transparent"; border.color: Theme.primary }

@@ -58,6 +58,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
+                Label { text: "Table Name"; font.pixelSize: 12; color: Theme.secondaryText }
                 TextField {
                     objectName: "labelField"
                     Layout.fillWidth: true
@@ -71,6 +72,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
+                Label { text: "Table Code"; font.pixelSize: 12; color: Theme.secondaryText }
                 TextField {
                     objectName: "codeField"
                     Layout.fillWidth: true
@@ -112,6 +114,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
+                Label { text: "Seat Count"; font.pixelSize: 12; color: Theme.secondaryText }
                 TextField {
                     objectName: "seatField"
                     Layout.fillWidth: true

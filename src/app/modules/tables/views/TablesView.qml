@@ -32,22 +32,34 @@ Page {
                 objectName: "tablesTab"
                 height: 56
                 text: "Tables"
-                contentItem: Row {
-                    spacing: 8
-                    anchors.centerIn: parent
-                    AppIcon { name: "table"; size: 20; color: tabs.currentIndex === 0 ? Theme.primary : Theme.secondaryText }
-                    Label { text: "Tables"; color: tabs.currentIndex === 0 ? Theme.primary : Theme.secondaryText }
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        AppIcon { name: "table"; size: 20; color: tabs.currentIndex === 0 ? Theme.primary : Theme.secondaryText }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Tables"
+                            color: tabs.currentIndex === 0 ? Theme.primary : Theme.secondaryText
+                        }
+                    }
                 }
             }
             TabButton {
                 objectName: "floorsTab"
                 height: 56
                 text: "Floors"
-                contentItem: Row {
-                    spacing: 8
-                    anchors.centerIn: parent
-                    AppIcon { name: "floor"; size: 20; color: tabs.currentIndex === 1 ? Theme.primary : Theme.secondaryText }
-                    Label { text: "Floors"; color: tabs.currentIndex === 1 ? Theme.primary : Theme.secondaryText }
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        AppIcon { name: "floor"; size: 20; color: tabs.currentIndex === 1 ? Theme.primary : Theme.secondaryText }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Floors"
+                            color: tabs.currentIndex === 1 ? Theme.primary : Theme.secondaryText
+                        }
+                    }
                 }
             }
         }
@@ -111,15 +123,27 @@ Page {
                 spacing: 8
                 clip: true
                 model: tab.controller ? tab.controller.floors : null
-                delegate: Button {
+                delegate: AbstractButton {
+                    id: chip
                     required property string floorId
                     required property string name
+                    readonly property bool chosen: floorId === tab.selectedFloorId
                     objectName: "floorFilter_" + name
-                    checkable: true
-                    checked: floorId === tab.selectedFloorId
-                    highlighted: checked
-                    flat: !checked
-                    text: name
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    height: 36
+                    leftPadding: 14
+                    rightPadding: 14
+                    background: Rectangle {
+                        radius: 18
+                        color: chip.chosen ? AppColors.withAlpha(Theme.primary, 0.15) : Theme.surface
+                        border.color: chip.chosen ? Theme.primary : Theme.border
+                    }
+                    contentItem: Label {
+                        text: chip.name
+                        color: chip.chosen ? Theme.primary : Theme.text
+                        font.bold: chip.chosen
+                        verticalAlignment: Text.AlignVCenter
+                    }
                     onClicked: tab.controller?.setFloor(floorId)
                 }
             }
