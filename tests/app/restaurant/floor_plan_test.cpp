@@ -132,6 +132,24 @@ TEST_F(FloorPlan, AFinishedDragDropsItsFraction)
     EXPECT_EQ(shown(table), QPoint(101, 100));
 }
 
+TEST_F(FloorPlan, TheCanvasFitChangesOnlyWhenTheTablesBoxDoes)
+{
+    seedPlaced("A", floorId, 0, 0);
+    seedPlaced("B", floorId, 500, 300);
+    const std::string inside = seedPlaced("C", floorId, 200, 100);
+    makeEditor();
+    editor->setCanvasSize(800, 600);
+    const FloorLayout expected = editor->_computeLayout({800, 600});
+    EXPECT_DOUBLE_EQ(editor->planScale(), expected.scale);
+    EXPECT_DOUBLE_EQ(editor->planOffsetX(), expected.offset.x());
+    QSignalSpy refitted(editor.get(), &FloorPlanController::planLayoutChanged);
+    editor->moveTable(QString::fromStdString(inside), 10, 10);
+    EXPECT_EQ(refitted.count(), 0);
+    editor->moveTable(QString::fromStdString(inside), 1000, 0);
+    EXPECT_EQ(refitted.count(), 1);
+    EXPECT_LT(editor->planScale(), expected.scale);
+}
+
 TEST_F(FloorPlan, SaveWritesThePositionsOfTheSelectedFloorOnly)
 {
     const std::string terrace = seedFloor("Terrace", "2024-02-01T00:00:00.000+00:00");

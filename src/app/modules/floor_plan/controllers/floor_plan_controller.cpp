@@ -34,12 +34,8 @@ FloorPlanController::FloorPlanController(RestaurantScreenOptions options, Tables
     connect(&store, &RestaurantDataController::selectedFloorIdChanged, this, &FloorPlanController::selectedFloorIdChanged);
     // A renamed floor renames the selected one's title too.
     connect(store.floors(), &QAbstractItemModel::modelReset, this, &FloorPlanController::selectedFloorIdChanged);
-    const auto refit = [this] {
-        ++layoutRevision_;
-        emit layoutRevisionChanged();
-    };
-    connect(tables, &QAbstractItemModel::modelReset, this, refit);
-    connect(tables, &QAbstractItemModel::dataChanged, this, refit);
+    connect(tables, &QAbstractItemModel::modelReset, this, &FloorPlanController::refit);
+    connect(tables, &QAbstractItemModel::dataChanged, this, &FloorPlanController::refit);
 }
 
 void FloorPlanController::onInit()
@@ -332,6 +328,21 @@ void FloorPlanController::deleteFloorById(const QString &floorId)
 {
     if (const auto floor = floorById(floorId))
         deleteFloor(*floor);
+}
+
+void FloorPlanController::setCanvasSize(double width, double height)
+{
+    canvasSize_ = QSizeF(width, height);
+    refit();
+}
+
+void FloorPlanController::refit()
+{
+    const FloorLayout fitted = _computeLayout(canvasSize_);
+    if (fitted.scale == planLayout_.scale && fitted.offset == planLayout_.offset)
+        return;
+    planLayout_ = fitted;
+    emit planLayoutChanged();
 }
 
 FloorLayout FloorPlanController::_computeLayout(QSizeF canvas) const

@@ -47,8 +47,11 @@ class FloorPlanController : public Controller
     Q_PROPERTY(bool isFloorPlanView READ isFloorPlanView WRITE setFloorPlanView NOTIFY isFloorPlanViewChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY hasUnsavedChangesChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    // Grows with every change of the tables' places: the canvas re-fits on it.
-    Q_PROPERTY(int layoutRevision READ layoutRevision NOTIFY layoutRevisionChanged)
+    // The canvas's fit of the loaded tables, for the canvas size the view reports;
+    // it changes only when the fit does, so a move inside the plan redraws one tile.
+    Q_PROPERTY(double planScale READ planScale NOTIFY planLayoutChanged)
+    Q_PROPERTY(double planOffsetX READ planOffsetX NOTIFY planLayoutChanged)
+    Q_PROPERTY(double planOffsetY READ planOffsetY NOTIFY planLayoutChanged)
     Q_PROPERTY(RestaurantRights *rights READ rights CONSTANT)
     // The list mode's controller, found (so made) when the list is first shown.
     Q_PROPERTY(TablesController *tablesController READ tablesController NOTIFY isFloorPlanViewChanged)
@@ -72,7 +75,10 @@ public:
     void setFloorPlanView(bool on);
     bool hasUnsavedChanges() const { return hasUnsavedChanges_; }
     bool isSaving() const { return isSaving_; }
-    int layoutRevision() const { return layoutRevision_; }
+    double planScale() const { return planLayout_.scale; }
+    double planOffsetX() const { return planLayout_.offset.x(); }
+    double planOffsetY() const { return planLayout_.offset.y(); }
+    Q_INVOKABLE void setCanvasSize(double width, double height);
     RestaurantRights *rights() { return &rights_; }
     TablesController *tablesController() const;
 
@@ -120,7 +126,7 @@ signals:
     void isFloorPlanViewChanged();
     void hasUnsavedChangesChanged();
     void isSavingChanged();
-    void layoutRevisionChanged();
+    void planLayoutChanged();
     // "Save changes?": the view asks, and answers with save() or cancel().
     void saveChangesAsked();
 
@@ -129,6 +135,7 @@ private:
     void setSaving(bool on);
     void setSelectedTableId(std::optional<QString> id);
     void markMoved();
+    void refit();
     std::optional<FloorsModel> floorById(const QString &floorId) const;
 
     RestaurantScreenOptions options_;
@@ -143,7 +150,8 @@ private:
     bool isSaving_ = false;
     bool movedWhileSaving_ = false;
     bool hasLeft_ = false;
-    int layoutRevision_ = 0;
+    QSizeF canvasSize_;
+    FloorLayout planLayout_;
     // Per table: the part of a plan unit its drag has moved but not yet placed.
     QHash<QString, QPointF> dragRemainders_;
 };

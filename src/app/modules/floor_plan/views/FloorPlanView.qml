@@ -214,17 +214,19 @@ Page {
                 opacity: !page.tableLoading && page.floorCount > 0 && page.tableCount > 0 ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 220 } }
-                readonly property var planLayout: {
-                    const revision = page.controller ? page.controller.layoutRevision : 0
-                    return page.controller && revision >= 0 ? page.controller.computeLayout(width, height)
-                                                            : { scale: 1, offsetX: 0, offsetY: 0 }
-                }
+                readonly property real planScale: page.controller ? page.controller.planScale : 1
+                readonly property real planOffsetX: page.controller ? page.controller.planOffsetX : 0
+                readonly property real planOffsetY: page.controller ? page.controller.planOffsetY : 0
+                function reportSize() { if (page.controller) page.controller.setCanvasSize(width, height) }
+                onWidthChanged: reportSize()
+                onHeightChanged: reportSize()
+                Component.onCompleted: reportSize()
                 Repeater {
                     model: page.controller ? page.controller.tables : null
                     delegate: FloorPlanTableItem {
-                        layoutScale: plan.planLayout.scale
-                        offsetX: plan.planLayout.offsetX
-                        offsetY: plan.planLayout.offsetY
+                        layoutScale: plan.planScale
+                        offsetX: plan.planOffsetX
+                        offsetY: plan.planOffsetY
                         onTapped: tableId => page.controller?.selectTable(tableId)
                         onLongPressed: tableId => page.openTableActions(tableId, shownName)
                         onMoved: (tableId, dx, dy) => page.controller?.moveTable(tableId, dx, dy)
