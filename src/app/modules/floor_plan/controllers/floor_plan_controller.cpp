@@ -260,26 +260,13 @@ void FloorPlanController::resetAllTablePositions()
 
 QCoro::Task<> FloorPlanController::deleteTable(TablesModel table)
 {
-    QPointer self(this);
-    auto remove = tablesServices_.deleteTable(table.id);
-    const RestaurantDeleteOutcome outcome = co_await remove;
-    if (!self)
-        co_return;
-    showDeleteRefusal(outcome);
-    auto reload = fetchTables(selectedFloorId());
-    co_await reload;
+    return finishRestaurantDelete(tablesServices_.deleteTable(table.id), this,
+                                  [this] { return fetchTables(selectedFloorId()); });
 }
 
 QCoro::Task<> FloorPlanController::deleteFloor(FloorsModel floor)
 {
-    QPointer self(this);
-    auto remove = floorServices_.deleteFloor(floor.id);
-    const RestaurantDeleteOutcome outcome = co_await remove;
-    if (!self)
-        co_return;
-    showDeleteRefusal(outcome);
-    auto reload = fetchFloors();
-    co_await reload;
+    return finishRestaurantDelete(floorServices_.deleteFloor(floor.id), this, [this] { return fetchFloors(); });
 }
 
 QCoro::Task<> FloorPlanController::editTable(TablesModel table)

@@ -48,14 +48,7 @@ QCoro::Task<> FloorsController::viewFloor(FloorsModel floor)
 
 QCoro::Task<> FloorsController::deleteFloor(FloorsModel floor)
 {
-    QPointer self(this);
-    auto remove = floorServices_.deleteFloor(floor.id);
-    const RestaurantDeleteOutcome outcome = co_await remove;
-    if (!self)
-        co_return;
-    showDeleteRefusal(outcome);
-    auto reload = fetchFloors();
-    co_await reload;
+    return finishRestaurantDelete(floorServices_.deleteFloor(floor.id), this, [this] { return fetchFloors(); });
 }
 
 std::optional<FloorsModel> FloorsController::floorAt(int row) const

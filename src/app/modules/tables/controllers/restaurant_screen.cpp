@@ -59,10 +59,17 @@ QCoro::Task<> openEditorThenReload(const RestaurantScreenOptions &options, QStri
         reload();
 }
 
-void showDeleteRefusal(const RestaurantDeleteOutcome &outcome)
+QCoro::Task<> finishRestaurantDelete(QCoro::Task<RestaurantDeleteOutcome> remove, QObject *owner,
+                                     std::function<QCoro::Task<>()> reload)
 {
+    QPointer<QObject> alive(owner);
+    const RestaurantDeleteOutcome outcome = co_await remove;
     if (!outcome.refusal.isEmpty())
         Messenger::instance().toast(outcome.refusal, Messenger::Error);
+    if (!alive)
+        co_return;
+    auto reloading = reload();
+    co_await reloading;
 }
 
 } // namespace orvek

@@ -68,7 +68,9 @@ QCoro::Task<> openEditorThenReload(const RestaurantScreenOptions &options, QStri
                                    QObject *owner, std::function<void()> reload);
 
 struct RestaurantDeleteOutcome;
-// A delete the backend refused for a reason the person can act on: that reason as a toast.
-void showDeleteRefusal(const RestaurantDeleteOutcome &outcome);
+// Awaits a delete; a refusal the person can act on is told as a toast; then, while
+// `owner` lives, awaits `reload` whatever the delete answered.
+QCoro::Task<> finishRestaurantDelete(QCoro::Task<RestaurantDeleteOutcome> remove, QObject *owner,
+                                     std::function<QCoro::Task<>()> reload);
 
 } // namespace orvek

@@ -98,14 +98,7 @@ QCoro::Task<> TablesController::viewTable(TablesModel table)
 
 QCoro::Task<> TablesController::deleteTable(TablesModel table)
 {
-    QPointer self(this);
-    auto remove = tablesServices_.deleteTable(table.id);
-    const RestaurantDeleteOutcome outcome = co_await remove;
-    if (!self)
-        co_return;
-    showDeleteRefusal(outcome);
-    auto reload = fetchTables();
-    co_await reload;
+    return finishRestaurantDelete(tablesServices_.deleteTable(table.id), this, [this] { return fetchTables(); });
 }
 
 QString TablesController::floorNameById(const QString &floorId) const
