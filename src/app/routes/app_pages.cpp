@@ -60,13 +60,18 @@
 #include "modules/verification/bindings/verification_binding.h"
 #include "modules/welcome/bindings/welcome_binding.h"
 #include "modules/zatca_integration/bindings/zatca_integration_binding.h"
+#include "modules/floors/bindings/floors_binding.h"
+#include "modules/tables/bindings/tables_binding.h"
+#include "modules/floor_plan/bindings/floor_plan_binding.h"
+#include "modules/create_floor/bindings/create_floor_binding.h"
+#include "modules/create_table/bindings/create_table_binding.h"
 
 namespace orvek {
 
 namespace {
 
 // A screen whose feature has not been built yet: the route exists and says so.
-RouteEntry notBuiltYet(const QString &path, const QString &viewName,
+[[maybe_unused]] RouteEntry notBuiltYet(const QString &path, const QString &viewName,
                        RouteTransition transition = RouteTransition::Fade)
 {
     return RouteEntry{path, nullptr, QStringLiteral("widgets/PlaceholderView.qml"),
@@ -164,11 +169,14 @@ const QList<RouteEntry> &AppPages::routes()
                    RouteTransition::Fade},
         RouteEntry{"/zatca-integration", zatcaIntegrationBinding, "modules/zatca_integration/views/ZatcaIntegrationView.qml", {},
                    RouteTransition::Fade},
-        notBuiltYet("/floors", "FloorsView"),
-        notBuiltYet("/tables", "TablesView"),
-        notBuiltYet("/create-floor", "CreateFloorView"),
-        notBuiltYet("/create-table", "CreateTableView"),
-        notBuiltYet("/floor-plan", "FloorPlanView"),
+        RouteEntry{"/floors", floorsBinding, "modules/floors/views/FloorsView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/tables", tablesBinding, "modules/tables/views/TablesView.qml", {}, RouteTransition::Fade},
+        RouteEntry{"/create-floor", createFloorBinding, "modules/create_floor/views/CreateFloorView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/create-table", createTableBinding, "modules/create_table/views/CreateTableView.qml", {},
+                   RouteTransition::Fade},
+        RouteEntry{"/floor-plan", floorPlanBinding, "modules/floor_plan/views/FloorPlanView.qml", {},
+                   RouteTransition::Fade},
         RouteEntry{"/restaurant", restaurantBinding, "modules/restaurant/views/RestaurantView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/restaurant-settings", restaurantSettingsBinding,
                    "modules/restaurant_settings/views/RestaurantSettingsView.qml", {}, RouteTransition::Fade},

@@ -1,50 +1,32 @@
 #include "helpers/image/image_sources.h"
 
-#include <QCamera>
+#include "platform/camera/camera_picker.h"
+
 #include <QDir>
-#include <QImageCapture>
+#include <QFile>
 #include <QImageReader>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
-namespace {
-
-constexpr std::chrono::milliseconds stillCaptureTimeout{10000};
-
-} // namespace
-
 QCoro::Task<std::optional<QImage>> QtCameraCapture::captureStill()
 {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull())
+    // The one camera path of the application: the picture goes through a
+    // temporary file, read back here and removed.
+    std::unique_ptr<CameraPicker> camera = makeCameraPicker();
+    auto taken = camera->takePicture(100);
+    const std::optional<QString> path = co_await taken;
+    if (!path)
         co_return std::nullopt;
-    QCamera camera(device);
-    QImageCapture capture;
-    QMediaCaptureSession session;
-    session.setCamera(&camera);
-    session.setImageCapture(&capture);
-    camera.start();
-    if (!capture.isReadyForCapture()) {
-        auto ready = qCoro(&capture, &QImageCapture::readyForCaptureChanged, stillCaptureTimeout);
-        const auto isReady = co_await ready;
-        if (!isReady || !*isReady)
-            co_return std::nullopt;
-    }
-    capture.capture();
-    auto taken = qCoro(&capture, &QImageCapture::imageCaptured, stillCaptureTimeout);
-    const auto image = co_await taken;
-    camera.stop();
-    if (!image)
+    QImage image(*path);
+    QFile::remove(*path);
+    if (image.isNull())
         co_return std::nullopt;
-    co_return std::get<1>(*image);
+    co_return image;
 }
 
 std::optional<QString> savePickedImage(const QImage &image)

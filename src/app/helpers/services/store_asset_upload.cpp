@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
+#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcStoreAssets, "orvek.storeassets")
 
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<QString>> uploadStoreAssetAttempt(BackendClient &clien
             auto upload = client.storage().upload(QString::fromLatin1(storeAssetsBucket), objectPath, bytes,
                                                   contentType, /*upsert=*/true, QStringLiteral("3600"));
             co_await upload;
-            co_return ApiList::uploadStoreImage() + '/' + objectPath;
+            co_return storeAssetPublicUrl(objectPath);
         } catch (const BackendException &error) {
             failure = std::current_exception();
             failureText = error.toString();
@@ -80,6 +81,23 @@ QCoro::Task<std::optional<QString>> uploadStoreAssetAttempt(BackendClient &clien
 }
 
 } // namespace
+
+QString storeAssetFileName(const QString &filePath)
+{
+    QString name;
+    for (const QChar c : QFileInfo(filePath).fileName())
+        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
+            name += c;
+    return name;
+}
+
+QString storeAssetPublicUrl(const QString &objectPath)
+{
+    QStringList segments;
+    for (const QString &segment : objectPath.split(u'/'))
+        segments.append(QString::fromLatin1(QUrl::toPercentEncoding(segment)));
+    return ApiList::uploadStoreImage() + u'/' + segments.join(u'/');
+}
 
 QCoro::Task<std::optional<QString>> uploadStoreAsset(BackendClient &client, QString filePath, StoreAssetPath path,
                                                      QString operation)

@@ -19,6 +19,14 @@ using StoreAssetPath = std::function<QString(const QString &storeId, const QStri
 // Nothing is raised: a failure is logged ("Supabase SDK upload error: " or
 // "Image upload exception: "), reported under `operation`, and answered with nothing;
 // a picture the bucket finds too large is also told to the person.
+// A picked file's name as it may stand in an object path: its letters, digits,
+// ".", "-" and "_" only ("my plan.png" is "myplan.png").
+QString storeAssetFileName(const QString &filePath);
+
+// The public address of an object of "store-assets", each segment of its path
+// percent-encoded.
+QString storeAssetPublicUrl(const QString &objectPath);
+
 QCoro::Task<std::optional<QString>> uploadStoreAsset(BackendClient &client, QString filePath, StoreAssetPath path,
                                                      QString operation);
 

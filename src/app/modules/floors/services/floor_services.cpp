@@ -6,6 +6,8 @@
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <QUuid>
+
 namespace orvek {
 
 namespace {
@@ -63,26 +65,29 @@ QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, Fl
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<bool>> FloorServices::deleteFloor(std::optional<QString> id) const
+QCoro::Task<RestaurantDeleteOutcome> FloorServices::deleteFloor(std::optional<QString> id) const
 {
+    RestaurantDeleteOutcome outcome;
     if (!id)
-        co_return std::nullopt;
+        co_return outcome;
     try {
         QueryBuilder query = client_->from(restaurantFloorsTable);
         query.delete_().eq(QStringLiteral("id"), *id);
         auto run = query.execute();
         co_await run;
-        co_return true;
+        outcome.deleted = true;
     } catch (const std::exception &error) {
         reportServiceFailure(QStringLiteral("deleteFloor"), error);
+        outcome.refusal = restaurantDeleteRefusal(error);
     }
-    co_return std::nullopt;
+    co_return outcome;
 }
 
 QCoro::Task<std::optional<QString>> FloorServices::uploadFloorImage(QString floorId, QString filePath) const
 {
-    auto upload = uploadStoreAsset(*client_, filePath, [floorId](const QString &storeId, const QString &fileName) {
-        return storeId + '/' + floorId + '-' + fileName;
+    const QString owner = floorId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : floorId;
+    auto upload = uploadStoreAsset(*client_, filePath, [owner](const QString &storeId, const QString &fileName) {
+        return storeId + '/' + owner + '-' + storeAssetFileName(fileName);
     }, QStringLiteral("uploadFloorImage"));
     co_return co_await upload;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/floors/models/floors_model.h"
+#include "modules/tables/services/restaurant_delete.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -22,10 +23,13 @@ public:
     QCoro::Task<std::optional<bool>> createFloor(FloorsModel floor) const;
     // Nothing without an id.
     QCoro::Task<std::optional<bool>> updateFloor(FloorsModel floor) const;
-    // Nothing without an id. A floor that still has tables is refused.
-    QCoro::Task<std::optional<bool>> deleteFloor(std::optional<QString> id) const;
+    // Not deleted without an id. A floor that still has tables is refused, and
+    // the outcome says so.
+    QCoro::Task<RestaurantDeleteOutcome> deleteFloor(std::optional<QString> id) const;
     // Puts the picture into "store-assets" under "<store>/<floorId>-<file name>"
-    // and answers its public address.
+    // and answers its public address. A floor not saved yet (no id) takes a fresh
+    // UUID in its place, so two new floors' pictures of one file name stay apart;
+    // the file name keeps only letters, digits, ".", "-" and "_".
     QCoro::Task<std::optional<QString>> uploadFloorImage(QString floorId, QString filePath) const;
 
 private:

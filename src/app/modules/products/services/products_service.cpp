@@ -4,6 +4,7 @@
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
 #include "helpers/services/list_read.h"
+#include "helpers/services/store_asset_upload.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/api_list.h"
 #include "json/ordered_json.h"
@@ -64,11 +65,7 @@ CatalogueWriteAnswer productSaved(const QString &id)
 
 QString productImageFileName(const QString &filePath)
 {
-    QString name;
-    for (const QChar c : QFileInfo(filePath).fileName())
-        if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
-            name += c;
-    return name;
+    return storeAssetFileName(filePath);
 }
 
 ProductServices::ProductServices(BackendClient &client) : client_(&client) {}

@@ -456,18 +456,12 @@ QCoro::Task<> RestaurantController::applyChosenStatus(QString tableId, QString s
 
 FloorLayout RestaurantController::_computeLayout(QSizeF canvas) const
 {
-    QList<QRectF> plan;
-    for (const auto &table : store().tables()->tables())
-        plan.append(QRectF(tablePlanPosition(table), tableTileSize(table.seatCount)));
-    return computeFloorLayout(canvas, plan);
+    return computeTablesLayout(canvas, store().tables()->tables());
 }
 
 QVariantMap RestaurantController::computeLayout(double width, double height) const
 {
-    const FloorLayout layout = _computeLayout(QSizeF(width, height));
-    return {{QStringLiteral("scale"), layout.scale},
-            {QStringLiteral("offsetX"), layout.offset.x()},
-            {QStringLiteral("offsetY"), layout.offset.y()}};
+    return floorLayoutVariant(_computeLayout(QSizeF(width, height)));
 }
 
 void RestaurantController::playSound()

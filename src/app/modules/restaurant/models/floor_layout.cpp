@@ -1,5 +1,7 @@
 #include "modules/restaurant/models/floor_layout.h"
 
+#include "modules/tables/models/table_size_class.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,22 @@ FloorLayout computeFloorLayout(QSizeF canvas, const QList<QRectF> &tables)
     const QPointF offset((availableW - contentW * scale) / 2 + margin - minX * scale,
                          (availableH - contentH * scale) / 2 + margin - minY * scale);
     return {scale, offset};
+}
+
+FloorLayout computeTablesLayout(QSizeF canvas, const QList<TablesModel> &tables)
+{
+    QList<QRectF> plan;
+    plan.reserve(tables.size());
+    for (const TablesModel &table : tables)
+        plan.append(QRectF(tablePlanPosition(table), tableTileSize(table.seatCount)));
+    return computeFloorLayout(canvas, plan);
+}
+
+QVariantMap floorLayoutVariant(const FloorLayout &layout)
+{
+    return {{QStringLiteral("scale"), layout.scale},
+            {QStringLiteral("offsetX"), layout.offset.x()},
+            {QStringLiteral("offsetY"), layout.offset.y()}};
 }
 
 } // namespace orvek

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "modules/tables/models/tables_model.h"
+
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QVariantMap>
 
 namespace orvek {
 
@@ -20,5 +23,13 @@ struct FloorLayout
 // tiles then overflow) nor above 2.0; a scale that is no finite number is 1.0.
 // No tables: scale 1, offset (0, 0).
 FloorLayout computeFloorLayout(QSizeF canvas, const QList<QRectF> &tables);
+
+// The same fit for table records: each stands at its plan position (60 for a
+// missing coordinate) with its size class's tile. The board and the floor plan
+// editor both place their tiles with it.
+FloorLayout computeTablesLayout(QSizeF canvas, const QList<TablesModel> &tables);
+
+// {"scale", "offsetX", "offsetY"}, as the canvases read it.
+QVariantMap floorLayoutVariant(const FloorLayout &layout);
 
 } // namespace orvek

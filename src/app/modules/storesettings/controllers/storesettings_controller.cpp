@@ -3,6 +3,7 @@
 #include "controllers/billing_mode_controller.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "modules/create_floor/controllers/create_floor_controller.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -86,13 +87,7 @@ void StoresettingsController::onInit()
 
 bool StoresettingsController::isNetworkAddress(const QString &value)
 {
-    const QString trimmed = value.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+    return _isNetworkUrl(value);
 }
 
 void StoresettingsController::setLogo(const QString &logo)

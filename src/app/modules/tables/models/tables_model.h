@@ -21,6 +21,7 @@ struct TablesModel
     Q_PROPERTY(QString id READ idText)
     Q_PROPERTY(QString label READ labelText)
     Q_PROPERTY(QString code READ codeText)
+    Q_PROPERTY(QString floorId READ floorIdText)
     Q_PROPERTY(QString shownName READ shownName)
     Q_PROPERTY(int seats READ seats)
     Q_PROPERTY(QString status READ statusText)
@@ -49,6 +50,7 @@ public:
     QString idText() const { return id.value_or(QString()); }
     QString labelText() const { return label.value_or(QString()); }
     QString codeText() const { return code.value_or(QString()); }
+    QString floorIdText() const { return floorId.value_or(QString()); }
     // The label, else the code, else "Table".
     QString shownName() const;
     // The label, else the code: how a transfer names its target.

@@ -78,40 +78,39 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
         co_await send;
         co_return std::nullopt;
     } catch (const PostgrestException &error) {
+        const QString general = QStringLiteral("_general");
         if (isAuthorisationFailure(error)) {
-            // The session could not be renewed: the sign-in screen follows.
+            // The session could not be renewed: nothing was written, and the
+            // editor must not close as if it had been.
             logServiceFailure(operation, error);
-            co_return std::nullopt;
+            co_return TableFieldErrors{{general, QString::fromLatin1(kSignInExpired)}};
         }
         if (error.message().toLower().contains(QStringLiteral("duplicate key")))
             co_return TableFieldErrors{{QStringLiteral("code"), QString::fromLatin1(kCodeInUse)}};
         reportServiceFailure(operation, error);
-        // A refusal for want of a right says what is missing; anything else keeps
-        // the general message the editors show.
-        if (error.code() == u"42501")
-            co_return TableFieldErrors{{QStringLiteral("_general"), error.message()}};
-        co_return TableFieldErrors{{QStringLiteral("_general"),
-                                    QStringLiteral("Duplicate value violates unique constraint.")}};
+        co_return TableFieldErrors{{general, QString::fromLatin1(kCouldNotSave) + error.message()}};
     } catch (const std::exception &error) {
         reportServiceFailure(operation, error);
         co_return TableFieldErrors{{QStringLiteral("_general"), QStringLiteral("Exception: ") + QString::fromUtf8(error.what())}};
     }
 }
 
-QCoro::Task<std::optional<bool>> TablesServices::deleteTable(std::optional<QString> id) const
+QCoro::Task<RestaurantDeleteOutcome> TablesServices::deleteTable(std::optional<QString> id) const
 {
+    RestaurantDeleteOutcome outcome;
     if (!id)
-        co_return std::nullopt;
+        co_return outcome;
     try {
         QueryBuilder query = client_->from(restaurantTablesTable);
         query.delete_().eq(QStringLiteral("id"), *id);
         auto run = query.execute();
         co_await run;
-        co_return true;
+        outcome.deleted = true;
     } catch (const std::exception &error) {
         reportServiceFailure(QStringLiteral("deleteTable"), error);
+        outcome.refusal = restaurantDeleteRefusal(error);
     }
-    co_return std::nullopt;
+    co_return outcome;
 }
 
 } // namespace orvek

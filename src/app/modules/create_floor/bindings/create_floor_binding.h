@@ -1,0 +1,10 @@
+#pragma once
+
+class QObject;
+
+namespace orvek {
+
+// "/create-floor": the floor editor.
+QObject *createFloorBinding();
+
+} // namespace orvek

@@ -1,0 +1,17 @@
+#include "modules/floor_plan/bindings/floor_plan_binding.h"
+
+#include "core/registry.h"
+#include "modules/floor_plan/controllers/floor_plan_controller.h"
+#include "modules/tables/bindings/tables_binding.h"
+
+namespace orvek {
+
+QObject *floorPlanBinding()
+{
+    registerTablesListControllers();
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<FloorPlanController>([] { return new FloorPlanController; });
+    return registry.find<FloorPlanController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,370 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The floor plan editor: the floors as chips, the selected floor's tables on a
+// canvas fitted to them, dragged into place and written with Save. Floors and
+// tables are added from the plus button and edited or deleted by a long press.
+// The switch in the bar shows the tables and floors lists instead. Every way
+// out returns true, once.
+Page {
+    id: page
+
+    required property FloorPlanController controller
+    readonly property bool canvasMode: controller ? controller.isFloorPlanView : true
+    readonly property bool floorLoading: controller ? controller.isFloorLoading : false
+    readonly property bool tableLoading: controller ? controller.isTableLoading : false
+    readonly property int floorCount: controller ? controller.floors.count : 0
+    readonly property int tableCount: controller ? controller.tables.count : 0
+    readonly property bool unsaved: controller ? controller.hasUnsavedChanges : false
+    readonly property bool saving: controller ? controller.isSaving : false
+    readonly property RestaurantRights rights: controller ? controller.rights : null
+    readonly property bool canCreateFloor: rights ? rights.canCreateFloor : false
+    readonly property bool canCreateTable: rights ? rights.canCreateTable : false
+
+    function quote(name, fallback) { return "\"" + (name !== "" ? name : fallback) + "\"" }
+
+    background: Rectangle { color: Theme.screenBackground }
+
+    header: ToolBar {
+        Material.background: Theme.screenBackground
+        Material.foreground: Theme.text
+        Material.elevation: 0
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "backButton"
+                contentItem: AppIcon { name: "back"; color: Theme.text }
+                onClicked: page.controller?.leave()
+            }
+            Label {
+                objectName: "screenTitle"
+                Layout.fillWidth: true
+                text: page.canvasMode ? "Floor Plan" : "Tables & Floors"
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "resetButton"
+                visible: page.canvasMode && page.tableCount > 0
+                ToolTip.visible: hovered
+                ToolTip.text: "Reset Positions"
+                contentItem: AppIcon { name: "refresh"; color: Theme.text }
+                onClicked: resetDialog.open()
+            }
+            ToolButton {
+                objectName: "modeSwitch"
+                ToolTip.visible: hovered
+                ToolTip.text: page.canvasMode ? "List View" : "Floor Plan"
+                contentItem: AppIcon { name: page.canvasMode ? "list" : "grid"; color: Theme.text }
+                onClicked: if (page.controller) page.controller.isFloorPlanView = !page.canvasMode
+            }
+        }
+    }
+
+    Keys.onBackPressed: event => { event.accepted = true; page.controller?.leave() }
+
+    Connections {
+        target: page.controller
+        function onSaveChangesAsked() { saveChangesDialog.open() }
+    }
+
+    Loader {
+        objectName: "listMode"
+        anchors.fill: parent
+        active: !page.canvasMode
+        sourceComponent: TablesView {
+            controller: page.controller ? page.controller.tablesController : null
+            embedded: true
+        }
+    }
+
+    ColumnLayout {
+        objectName: "canvasMode"
+        visible: page.canvasMode
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        // The floors bar.
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 44
+
+            Row {
+                objectName: "floorPlaceholders"
+                visible: page.floorLoading
+                spacing: 8
+                Repeater {
+                    model: 6
+                    ShimmerCard { width: 96; boxHeight: 40; boxWidth: 96 }
+                }
+            }
+
+            RowLayout {
+                visible: !page.floorLoading && page.floorCount === 0
+                anchors.fill: parent
+                Label {
+                    objectName: "noFloors"
+                    Layout.fillWidth: true
+                    text: "No floors available"
+                }
+                Button {
+                    objectName: "addFloorButton"
+                    visible: page.canCreateFloor
+                    flat: true
+                    text: "Add"
+                    contentItem: Row {
+                        spacing: 6
+                        AppIcon { name: "plus"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: "Add"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    background: Rectangle { radius: 8; color: "transparent"; border.color: Theme.primary }
+                    onClicked: page.controller?.openCreateFloor()
+                }
+            }
+
+            RowLayout {
+                visible: !page.floorLoading && page.floorCount > 0
+                anchors.fill: parent
+                spacing: 8
+                ListView {
+                    objectName: "floorChips"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    clip: true
+                    model: page.controller ? page.controller.floors : null
+                    delegate: FloorChip {
+                        required property string name
+                        selected: page.controller ? floorId === page.controller.selectedFloorId : false
+                        onClicked: page.controller?.selectFloor(floorId)
+                        onPressAndHold: page.openFloorActions(floorId, name)
+                    }
+                }
+                ToolButton {
+                    objectName: "createButton"
+                    visible: page.canCreateFloor || page.canCreateTable
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Create"
+                    background: Rectangle { radius: 8; color: AppColors.withAlpha(Theme.primary, 0.15); border.color: Theme.primary }
+                    contentItem: AppIcon { name: "plus"; size: 20; color: Theme.primary }
+                    onClicked: page.openAddOptions()
+                }
+            }
+        }
+
+        // The canvas.
+        Rectangle {
+            id: canvasFrame
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+            color: "transparent"
+            border.color: Theme.border
+            clip: true
+
+            Grid {
+                objectName: "tablePlaceholders"
+                anchors.fill: parent
+                anchors.margins: 12
+                columns: 4
+                spacing: 10
+                opacity: page.tableLoading ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 220 } }
+                Repeater {
+                    model: 20
+                    ShimmerCard { width: 80; boxWidth: 80; boxHeight: 80 }
+                }
+            }
+
+            Column {
+                objectName: "noTables"
+                anchors.centerIn: parent
+                spacing: 12
+                opacity: !page.tableLoading && page.floorCount > 0 && page.tableCount === 0 ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 220 } }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No tables on this floor" }
+                Button {
+                    objectName: "addTableButton"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: page.canCreateTable
+                    flat: true
+                    contentItem: Row {
+                        spacing: 6
+                        AppIcon { name: "plus"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: "Add Table"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    background: Rectangle { radius: 8; color: "transparent"; border.color: Theme.primary }
+                    onClicked: page.controller?.openCreateTable()
+                }
+            }
+
+            Item {
+                id: plan
+                objectName: "planCanvas"
+                anchors.fill: parent
+                opacity: !page.tableLoading && page.floorCount > 0 && page.tableCount > 0 ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { NumberAnimation { duration: 220 } }
+                readonly property real planScale: page.controller ? page.controller.planScale : 1
+                readonly property real planOffsetX: page.controller ? page.controller.planOffsetX : 0
+                readonly property real planOffsetY: page.controller ? page.controller.planOffsetY : 0
+                function reportSize() { if (page.controller) page.controller.setCanvasSize(width, height) }
+                onWidthChanged: reportSize()
+                onHeightChanged: reportSize()
+                Component.onCompleted: reportSize()
+                Repeater {
+                    model: page.controller ? page.controller.tables : null
+                    delegate: FloorPlanTableItem {
+                        layoutScale: plan.planScale
+                        offsetX: plan.planOffsetX
+                        offsetY: plan.planOffsetY
+                        onTapped: tableId => page.controller?.selectTable(tableId)
+                        onLongPressed: tableId => page.openTableActions(tableId, shownName)
+                        onMoved: (tableId, dx, dy) => page.controller?.moveTable(tableId, dx, dy)
+                        onReleased: tableId => page.controller?.endMove(tableId)
+                    }
+                }
+            }
+        }
+
+        // Cancel and Save.
+        RowLayout {
+            visible: page.floorCount > 0 && page.tableCount > 0
+            Layout.fillWidth: true
+            spacing: 12
+            Button {
+                objectName: "cancelButton"
+                Layout.fillWidth: true
+                implicitHeight: 48
+                text: "Cancel"
+                enabled: page.unsaved && !page.saving
+                onClicked: page.controller?.cancel()
+            }
+            BusyButton {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                implicitHeight: 48
+                label: "Save"
+                highlighted: true
+                busy: page.saving
+                enabled: page.unsaved && !page.saving
+                onClicked: page.controller?.save()
+            }
+        }
+    }
+
+    // The add sheet.
+    FloorPlanSheet {
+        id: addOptionsSheet
+        objectName: "addOptionsSheet"
+        onChosen: name => name === "newFloor" ? page.controller?.openCreateFloor() : page.controller?.openCreateTable()
+    }
+
+    // The floor's and the table's actions.
+    FloorPlanSheet {
+        id: actionsSheet
+        objectName: "actionsSheet"
+        property string subjectId: ""
+        property string subjectName: ""
+        onChosen: name => {
+            if (name === "editFloor")
+                page.controller?.editFloorById(subjectId)
+            else if (name === "editTable")
+                page.controller?.editTableById(subjectId)
+            else if (name === "deleteFloor")
+                page.askDelete("Delete floor?", page.quote(subjectName, "this floor"), () => page.controller?.deleteFloorById(subjectId))
+            else if (name === "deleteTable")
+                page.askDelete("Delete table?", page.quote(subjectName, "this table"), () => page.controller?.deleteTableById(subjectId))
+        }
+    }
+
+    function openAddOptions() {
+        const hasFloors = page.floorCount > 0
+        const actions = []
+        if (page.canCreateFloor)
+            actions.push({ name: "newFloor", icon: "floor", title: "New Floor", subtitle: "Create a new floor level", enabled: true })
+        if (page.canCreateTable)
+            actions.push({ name: "newTable", icon: "table", title: "New Table",
+                           subtitle: hasFloors ? "Add a table to selected floor" : "Create a floor first", enabled: hasFloors })
+        if (actions.length === 0)
+            return
+        addOptionsSheet.title = ""
+        addOptionsSheet.actions = actions
+        addOptionsSheet.open()
+    }
+
+    function openFloorActions(floorId, name) {
+        const actions = []
+        if (page.rights?.canEditFloor)
+            actions.push({ name: "editFloor", icon: "edit", title: "Edit floor", subtitle: "Update floor details" })
+        if (page.rights?.canDeleteFloor)
+            actions.push({ name: "deleteFloor", icon: "delete", title: "Delete floor", subtitle: "Remove this floor", destructive: true })
+        if (actions.length === 0)
+            return
+        actionsSheet.subjectId = floorId
+        actionsSheet.subjectName = name
+        actionsSheet.title = name !== "" ? name : "Floor options"
+        actionsSheet.actions = actions
+        actionsSheet.open()
+    }
+
+    function openTableActions(tableId, shownName) {
+        const actions = []
+        if (page.rights?.canEditTable)
+            actions.push({ name: "editTable", icon: "edit", title: "Edit table", subtitle: "Update table details" })
+        if (page.rights?.canDeleteTable)
+            actions.push({ name: "deleteTable", icon: "delete", title: "Delete table", subtitle: "Remove this table", destructive: true })
+        if (actions.length === 0)
+            return
+        actionsSheet.subjectId = tableId
+        actionsSheet.subjectName = shownName === "Table" ? "" : shownName
+        actionsSheet.title = shownName !== "Table" ? shownName : "Table options"
+        actionsSheet.actions = actions
+        actionsSheet.open()
+    }
+
+    property var pendingDelete: null
+    function askDelete(title, name, action) {
+        pendingDelete = action
+        deleteDialog.title = title
+        deleteDialog.text = "Are you sure you want to delete " + name + "?"
+        deleteDialog.open()
+    }
+
+    RestaurantDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        onConfirmed: if (page.pendingDelete) page.pendingDelete()
+    }
+
+    RestaurantDialog {
+        id: resetDialog
+        objectName: "resetDialog"
+        title: "Reset table positions?"
+        text: "This will move all tables on the "
+              + (page.controller && page.controller.selectedFloorName !== "" ? page.controller.selectedFloorName : "selected floor")
+              + " to their default positions. This action cannot be undone."
+        confirmLabel: "Reset"
+        onConfirmed: page.controller?.resetAllTablePositions()
+    }
+
+    RestaurantDialog {
+        id: saveChangesDialog
+        objectName: "saveChangesDialog"
+        title: "Save changes?"
+        text: "Do you want to save the changes before leaving?"
+        confirmLabel: "Save"
+        destructive: false
+        onConfirmed: page.controller?.save()
+        onCancelled: page.controller?.cancel()
+    }
+}

@@ -1,0 +1,17 @@
+#include "modules/floors/bindings/floors_binding.h"
+
+#include "controllers/permission_controller.h"
+#include "core/registry.h"
+#include "modules/floors/controllers/floors_controller.h"
+
+namespace orvek {
+
+QObject *floorsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<PermissionController>([] { return new PermissionController; });
+    registry.lazyPut<FloorsController>([] { return new FloorsController; });
+    return registry.find<FloorsController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvek
+
+// The store's floors: a card each with its plan picture and name; a floor is
+// opened by a tap, edited or deleted by its buttons (as the member's rights
+// allow), and added with the floating button. Also the "Floors" tab of the
+// tables screen (`embedded`).
+Page {
+    id: page
+
+    required property FloorsController controller
+    property bool embedded: false
+    readonly property bool isLoading: controller ? controller.isFloorLoading : false
+    readonly property int floorCount: controller ? controller.floors.count : 0
+    readonly property RestaurantRights rights: controller ? controller.rights : null
+
+    background: Rectangle { color: Theme.screenBackground }
+    header: CentredTitleBar { visible: !page.embedded; title: "Floors" }
+
+    AddFab {
+        objectName: "addFloorButton"
+        tooltip: "Add Floor"
+        visible: page.rights ? page.rights.canCreateFloor : false
+        onClicked: page.controller?.openCreate()
+    }
+
+    RestaurantDialog {
+        id: confirmDelete
+        property int row: -1
+        title: "Delete floor?"
+        onConfirmed: page.controller?.removeFloor(row)
+    }
+
+    Column {
+        objectName: "floorPlaceholders"
+        visible: page.isLoading
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+        Repeater {
+            model: 5
+            ShimmerCard { width: parent.width; boxHeight: 80 }
+        }
+    }
+
+    Label {
+        objectName: "noFloors"
+        visible: !page.isLoading && page.floorCount === 0
+        anchors.centerIn: parent
+        text: "No floors found"
+    }
+
+    ListView {
+        objectName: "floorList"
+        visible: !page.isLoading && page.floorCount > 0
+        anchors.fill: parent
+        anchors.margins: 16
+        clip: true
+        spacing: 12
+        model: page.controller ? page.controller.floors : null
+        boundsBehavior: Flickable.DragOverBounds
+        onDragEnded: if (contentY < -80) page.controller?.refresh()
+        delegate: ItemDelegate {
+            id: card
+            required property int index
+            required property string name
+            required property string planImageUrl
+            objectName: "floorRow_" + (name !== "" ? name : "Unnamed")
+            width: ListView.view ? ListView.view.width : 0
+            height: 64
+            background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
+            onClicked: page.controller?.openFloor(card.index)
+            contentItem: RowLayout {
+                spacing: 12
+                PlanThumbnail { source: card.planImageUrl }
+                Label {
+                    Layout.fillWidth: true
+                    text: card.name !== "" ? card.name : "Unnamed"
+                    font.pixelSize: 16
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                }
+                ToolButton {
+                    objectName: "editFloor_" + card.index
+                    visible: page.rights ? page.rights.canEditFloor : false
+                    contentItem: AppIcon { name: "edit"; size: 20; color: Theme.text }
+                    onClicked: page.controller?.openFloor(card.index)
+                }
+                ToolButton {
+                    objectName: "deleteFloor_" + card.index
+                    visible: page.rights ? page.rights.canDeleteFloor : false
+                    contentItem: AppIcon { name: "delete"; size: 20; color: Theme.error }
+                    onClicked: {
+                        confirmDelete.row = card.index
+                        confirmDelete.text = "Are you sure you want to delete \"" + (card.name !== "" ? card.name : "this floor") + "\"?"
+                        confirmDelete.open()
+                    }
+                }
+            }
+        }
+    }
+}

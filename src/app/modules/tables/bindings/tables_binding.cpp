@@ -1,0 +1,26 @@
+#include "modules/tables/bindings/tables_binding.h"
+
+#include "controllers/permission_controller.h"
+#include "core/registry.h"
+#include "modules/floors/controllers/floors_controller.h"
+#include "modules/tables/controllers/tables_controller.h"
+
+namespace orvek {
+
+void registerTablesListControllers()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<PermissionController>([] { return new PermissionController; });
+    registry.lazyPut<FloorsController>([] { return new FloorsController; });
+    registry.lazyPut<TablesController>([] {
+        return new TablesController({}, ControllerRegistry::instance().find<FloorsController>());
+    });
+}
+
+QObject *tablesBinding()
+{
+    registerTablesListControllers();
+    return ControllerRegistry::instance().find<TablesController>();
+}
+
+} // namespace orvek

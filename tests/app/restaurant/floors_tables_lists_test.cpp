@@ -1,0 +1,147 @@
+// The floors and tables lists: what the member's rights show, the floor the
+// tables list starts on, how rows are named, refused deletes and the way back.
+#include "floors_tables_fixture.h"
+
+#include "modules/floors/controllers/floors_controller.h"
+#include "modules/tables/controllers/tables_controller.h"
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+class FloorsTablesLists : public FloorsTablesFixture
+{
+protected:
+    void TearDown() override
+    {
+        tables.reset();
+        floors.reset();
+        FloorsTablesFixture::TearDown();
+    }
+    void openLists()
+    {
+        floors = std::make_unique<FloorsController>(screenOptions());
+        tables = std::make_unique<TablesController>(screenOptions(), floors.get());
+        awaitTask(tables->fetchData());
+    }
+
+    std::unique_ptr<FloorsController> floors;
+    std::unique_ptr<TablesController> tables;
+};
+
+TEST_F(FloorsTablesLists, TheButtonsFollowTheMembersRights)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList codes;
+        bool createFloor, editFloor, deleteFloor, createTable, editTable, deleteTable;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, false, false, false, false, false, false},
+        {"floors only", {"restaurant.floor.create", "restaurant.floor.edit", "restaurant.floor.delete"},
+         true, true, true, false, false, false},
+        {"tables only", {"restaurant.table.create", "restaurant.table.edit", "restaurant.table.delete"},
+         false, false, false, true, true, true},
+        {"edit only", {"restaurant.floor.edit", "restaurant.table.edit"}, false, true, false, false, true, false},
+        {"views are not edits", {"restaurant.floor.view", "restaurant.table.view", "floor_plan.edit"},
+         false, false, false, false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        granted = c.codes;
+        FloorsController list(screenOptions());
+        const RestaurantRights *rights = list.rights();
+        EXPECT_EQ(rights->canCreateFloor(), c.createFloor);
+        EXPECT_EQ(rights->canEditFloor(), c.editFloor);
+        EXPECT_EQ(rights->canDeleteFloor(), c.deleteFloor);
+        EXPECT_EQ(rights->canCreateTable(), c.createTable);
+        EXPECT_EQ(rights->canEditTable(), c.editTable);
+        EXPECT_EQ(rights->canDeleteTable(), c.deleteTable);
+    }
+}
+
+TEST_F(FloorsTablesLists, TheTablesListStartsOnTheFirstFloor)
+{
+    const std::string terrace = seedFloor("Terrace", "2024-02-01T00:00:00.000+00:00");
+    seedPlaced("G1", floorId, 100, 100);
+    seedPlaced("R1", terrace, 100, 100);
+    openLists();
+    EXPECT_EQ(tables->selectedFloorId().toStdString(), floorId);
+    ASSERT_EQ(tables->tables()->rowCount(), 1);
+    EXPECT_EQ(tables->tables()->tables().first().codeText(), "G1");
+
+    tables->setFloor(QString::fromStdString(terrace));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !store->isTableLoading() && tables->tables()->rowCount() == 1
+                                                && tables->tables()->tables().first().codeText() == u"R1"; },
+                                20000));
+}
+
+TEST_F(FloorsTablesLists, FloorNamesOfTablesFallBackToUnknownFloor)
+{
+    const std::string unnamed =
+        backend
+            .sql("INSERT INTO restaurant_floors (id, store_id, created_at) VALUES "
+                 "('f0000000-0000-4000-8000-0000000000aa', ?, '2024-03-01T00:00:00.000+00:00') RETURNING id",
+                 {member.storeId})
+            .front()["id"]
+            .get<std::string>();
+    openLists();
+    EXPECT_EQ(tables->floorNameById(QString::fromStdString(floorId)), "Ground");
+    EXPECT_EQ(tables->floorNameById(QString::fromStdString(unnamed)), "Unknown floor");
+    EXPECT_EQ(tables->floorNameById(QStringLiteral("f0000000-0000-4000-8000-0000000000ff")), "Unknown floor");
+    EXPECT_EQ(tables->floorNameById(QString()), "Unknown floor");
+}
+
+TEST_F(FloorsTablesLists, RefusedDeletesSayWhyAndTheRowsStay)
+{
+    const std::string busy = seedPlaced("B1", floorId, 100, 100, 2, "occupied");
+    openLists();
+    awaitTask(floors->deleteFloor(store->floors()->floors().first()));
+    EXPECT_TRUE(toasted("This floor still has tables."));
+    EXPECT_EQ(store->floors()->rowCount(), 1);
+
+    awaitTask(tables->deleteTable(tables->tables()->tables().first()));
+    EXPECT_TRUE(toasted("This table has an open order."));
+    EXPECT_EQ(tables->tables()->rowCount(), 1);
+
+    backend.sql("UPDATE restaurant_tables SET status = 'free' WHERE id = ?", {busy});
+    actAsMemberGranted({"restaurant.table.view"});
+    awaitTask(tables->deleteTable(tables->tables()->tables().first()));
+    EXPECT_TRUE(toasted("You do not have permission."));
+    EXPECT_EQ(tables->tables()->rowCount(), 1);
+}
+
+TEST_F(FloorsTablesLists, AnEmptyFloorCanBeDeleted)
+{
+    seedFloor("Terrace", "2024-02-01T00:00:00.000+00:00");
+    openLists();
+    ASSERT_EQ(store->floors()->rowCount(), 2);
+    awaitTask(floors->deleteFloor(store->floors()->floors().last()));
+    EXPECT_EQ(store->floors()->rowCount(), 1);
+    EXPECT_TRUE(Messenger::instance().history().isEmpty()) << Messenger::instance().history().join('|').toStdString();
+}
+
+TEST_F(FloorsTablesLists, EditorsReloadOnlyWhenTheyAnswerTrue)
+{
+    openLists();
+    routeAnswer = false;
+    awaitTask(tables->goToCreateTable());
+    routeAnswer = true;
+    awaitTask(floors->viewFloor(store->floors()->floors().first()));
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened[0].first, "/create-table");
+    EXPECT_FALSE(opened[0].second.isValid());
+    EXPECT_EQ(opened[1].first, "/create-floor");
+    EXPECT_EQ(opened[1].second.toMap().value("name").toString(), "Ground");
+}
+
+TEST_F(FloorsTablesLists, TheBackActionAnswersTrue)
+{
+    openLists();
+    tables->leave();
+    EXPECT_EQ(closedWith, QVariantList{true});
+}
+
+} // namespace

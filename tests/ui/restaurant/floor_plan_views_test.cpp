@@ -1,0 +1,195 @@
+// The floor plan editor, the tables list and the floor and table editors in the
+// application's shell over a real backend: three floors, twelve tables on the
+// first. A table is dragged by a real pointer. With ORVEK_SCREENSHOT_DIR set,
+// each screen is saved there, light and dark (run under Xvfb with
+// QT_QPA_PLATFORM=xcb to see the real rendering).
+#include "ui/home/home_backend_fixture.h"
+
+#include "controllers/permission_controller.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "helpers/storages/secure_storage.h"
+#include "helpers/utils/themes/theme.h"
+#include "modules/floors/models/floor_list_model.h"
+#include "modules/tables/models/table_list_model.h"
+#include "support/await_task.h"
+#include "support/signin_seed.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+
+namespace orvek::test {
+namespace {
+
+class FloorPlanViewsTest : public HomeBackendFixture
+{
+protected:
+    void SetUp() override
+    {
+        HomeBackendFixture::SetUp();
+        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
+        // A role with the restaurant's rights, so every button shows.
+        const std::string role = grantRole(*backend, shop,
+                                           {"restaurant.floor.create", "restaurant.floor.edit", "restaurant.floor.delete",
+                                            "restaurant.table.create", "restaurant.table.edit", "restaurant.table.delete",
+                                            "floor_plan.view", "floor_plan.edit"});
+        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
+        awaitTask(SecureStorage::saveUserId(QString::fromStdString(shop.userId)));
+        ControllerRegistry::instance().remove<PermissionController>();
+        auto *permissions = ControllerRegistry::instance().put(new PermissionController, true);
+        awaitTask(permissions->fetchUserAndRole());
+        ASSERT_TRUE(permissions->isAllowed(QStringLiteral("restaurant.floor.create")));
+        const char *floors[] = {"Ground", "Terrace", "Garden"};
+        int n = 0;
+        for (const char *name : floors) {
+            const std::string floor =
+                backend
+                    ->sql("INSERT INTO restaurant_floors (id, store_id, name, created_at) VALUES (lower(hex(randomblob(4)))"
+                          " || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?) RETURNING id",
+                          {shop.storeId, name, "2024-01-0" + std::to_string(++n) + "T00:00:00.000+00:00"})
+                    .front()["id"]
+                    .get<std::string>();
+            if (n == 1)
+                ground = floor;
+        }
+        for (int i = 0; i < 12; ++i)
+            backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status, x, y) "
+                         "VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?, "
+                         "?, ?, ?, ?, ?)",
+                         {shop.storeId, ground, "T" + std::to_string(i + 1), "T" + std::to_string(i + 1), 2 + (i % 5) * 2,
+                          i % 3 == 0 ? Json("occupied") : Json("free"), 40 + (i % 4) * 200, 40 + (i / 4) * 140});
+    }
+
+    void TearDown() override
+    {
+        ControllerRegistry::instance().remove<PermissionController>();
+        HomeBackendFixture::TearDown();
+    }
+
+    void snap(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        settle();
+        const QString theme = AppTheme::instance().dark() ? QStringLiteral("dark") : QStringLiteral("light");
+        window()->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
+    }
+
+    void snapBothThemes(const QString &name)
+    {
+        for (AppTheme::Mode mode : {AppTheme::Light, AppTheme::Dark}) {
+            AppTheme::instance().setMode(mode);
+            settle();
+            snap(name);
+        }
+        AppTheme::instance().setMode(AppTheme::FollowPlatform);
+    }
+
+    QQuickItem *itemInView(const QString &objectName) const
+    {
+        auto *view = qobject_cast<QQuickItem *>(currentView());
+        return view ? itemNamed(view, objectName) : nullptr;
+    }
+
+    bool visibleInView(const QString &objectName) const
+    {
+        const QQuickItem *item = itemInView(objectName);
+        return item && item->isVisible();
+    }
+
+    std::string ground;
+
+private:
+    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = itemNamed(child, name))
+                return found;
+        return nullptr;
+    }
+};
+
+TEST_F(FloorPlanViewsTest, ATableIsDraggedAcrossTheFloorPlan)
+{
+    window()->resize(1280, 800);
+    Router::instance().offAll(QStringLiteral("/floor-plan"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("planTile_T6")); }));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("floorChip_Garden")); }));
+    ASSERT_TRUE(waitUntil([&] { return !visibleInView(QStringLiteral("tablePlaceholders")); }));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("createButton")); }));
+    QObject *editor = ControllerRegistry::instance().find(QStringLiteral("FloorPlanController"));
+    ASSERT_NE(editor, nullptr);
+    auto *tables = editor->property("tables").value<TableListModel *>();
+    ASSERT_NE(tables, nullptr);
+    const auto before = [&] {
+        for (const auto &table : tables->tables())
+            if (table.codeText() == u"T6")
+                return table;
+        return TablesModel();
+    }();
+
+    QQuickItem *tile = itemInView(QStringLiteral("planTile_T6"));
+    ASSERT_NE(tile, nullptr);
+    QPoint at = tile->mapToScene(QPointF(20, 30)).toPoint();
+    QTest::mousePress(window(), Qt::LeftButton, {}, at);
+    for (int step = 0; step < 12; ++step) {
+        at += QPoint(6, 3);
+        QTest::mouseMove(window(), at);
+        settle();
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        const auto moved = tables->find(before.idText());
+        return moved && moved->x.value_or(0) > before.x.value_or(0) && moved->y.value_or(0) > before.y.value_or(0);
+    }));
+    snapBothThemes(QStringLiteral("floor-plan-mid-drag"));
+    QTest::mouseRelease(window(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_TRUE(editor->property("hasUnsavedChanges").toBool());
+    EXPECT_TRUE(findInView("saveButton")->property("enabled").toBool());
+
+    // The list mode shows the same floor's tables.
+    editor->setProperty("isFloorPlanView", false);
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("tableRow_T6")); }));
+    snapBothThemes(QStringLiteral("floor-plan-list-mode"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+TEST_F(FloorPlanViewsTest, TheTablesListAndTheEditorsShowTheirRecords)
+{
+    window()->resize(1280, 800);
+    Router::instance().offAll(QStringLiteral("/tables"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("tableRow_T12")); }));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("floorFilter_Garden")); }));
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("deleteTable_0")); }));
+    snapBothThemes(QStringLiteral("tables-list"));
+
+    QObject *list = ControllerRegistry::instance().find(QStringLiteral("TablesController"));
+    ASSERT_NE(list, nullptr);
+    const auto *tables = list->property("tables").value<TableListModel *>();
+    const auto *floors = list->property("floors").value<FloorListModel *>();
+    ASSERT_TRUE(tables && floors);
+    const TablesModel table = tables->tables().first();
+    Router::instance().toNamed(QStringLiteral("/create-table"), table.toVariantMap());
+    ASSERT_TRUE(waitUntil([&] {
+        const QQuickItem *floor = itemInView(QStringLiteral("floorName"));
+        return floor && floor->property("text").toString() == u"Ground";
+    }));
+    snapBothThemes(QStringLiteral("table-editor"));
+    Router::instance().back();
+    settle();
+
+    const FloorsModel floor = floors->floors().first();
+    Router::instance().toNamed(QStringLiteral("/create-floor"), QVariantMap{{"id", floor.idText()}, {"name", floor.nameText()}});
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("imagePlaceholder")); }));
+    snapBothThemes(QStringLiteral("floor-editor"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
