@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+
+// A sheet's text field that remembers whether it has been in use: a variable
+// chosen for a field never touched goes at its end, not at its first character.
+TextField {
+    property bool touched: false
+    onActiveFocusChanged: if (activeFocus) touched = true
+    selectByMouse: true
+}
