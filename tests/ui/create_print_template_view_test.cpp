@@ -39,7 +39,7 @@ protected:
     CreatePrintTemplateController &showEditor(QSize size, const char *layout = sampleLayout(), bool withRoute = false)
     {
         const int entry = withRoute ? openEditorRoute() : 0;
-        auto &editor = openEditor(QVariant::fromValue(storeTemplate(layout, "tpl-1")), entry);
+        auto &editor = openEditor(QVariant::fromValue(storeTemplate(layout)), entry);
         EXPECT_TRUE(host.show("modules/create_print_template/views/CreatePrintTemplateView.qml",
                               {{"controller", QVariant::fromValue(&editor)}}))
             << host.error.toStdString();

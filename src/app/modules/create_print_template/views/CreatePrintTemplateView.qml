@@ -287,18 +287,20 @@ Page {
         objectName: "exitDialog"
         property bool fromCancel: false
         property int choice: -1
-        parent: Overlay.overlay
-        anchors.centerIn: parent
+        anchors.centerIn: Overlay.overlay
+        // A fixed width: a width that follows the page feeds back into the height
+        // of the wrapped text while the page is first laid out.
+        width: 340
         modal: true
         title: "Save changes?"
-        width: Math.min(420, page.width - 32)
+        background: Rectangle { color: exitDialog.Material.dialogColor; radius: 8 }
         onAboutToShow: choice = -1
         onClosed: page.exitChoice(choice, fromCancel)
 
         Label {
             width: parent.width
             text: "Do you want to save the changes before leaving?"
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
             Button {
