@@ -90,6 +90,12 @@ Page {
             TextField {
                 objectName: "charsPerLineField"
                 Layout.fillWidth: true
+                topPadding: 18
+                Label {
+                    text: "Chars per Line"
+                    font.pixelSize: 11
+                    color: Theme.secondaryText
+                }
                 placeholderText: "Chars per Line"
                 inputMethodHints: Qt.ImhDigitsOnly
                 selectByMouse: true
@@ -103,6 +109,12 @@ Page {
             TextField {
                 objectName: "codepageField"
                 Layout.fillWidth: true
+                topPadding: 18
+                Label {
+                    text: "Codepage No."
+                    font.pixelSize: 11
+                    color: Theme.secondaryText
+                }
                 placeholderText: "Codepage No."
                 inputMethodHints: Qt.ImhDigitsOnly
                 selectByMouse: true
@@ -252,8 +264,13 @@ Page {
             readonly property bool busy: page.controller ? page.controller.isSavingDraft : false
             enabled: !busy
             text: busy ? "" : "Save"
-            Material.background: "#1E88E5"
             Material.foreground: "white"
+            background: Rectangle {
+                implicitHeight: 40
+                radius: 4
+                color: "#1E88E5"
+                opacity: parent.enabled ? 1 : 0.6
+            }
             onClicked: page.controller.requestSaveDraft()
             BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
         }
@@ -264,8 +281,13 @@ Page {
             readonly property bool busy: page.controller ? page.controller.isPublishing : false
             enabled: !busy
             text: busy ? "" : "Publish"
-            Material.background: "#43A047"
             Material.foreground: "white"
+            background: Rectangle {
+                implicitHeight: 40
+                radius: 4
+                color: "#43A047"
+                opacity: parent.enabled ? 1 : 0.6
+            }
             onClicked: page.controller.requestMakeLive()
             BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
         }

@@ -41,7 +41,9 @@ DraggableSheet {
     property var pendingField: null
     property var pendingChanged: null
 
-    onClosed: {
+    // Released as soon as the sheet starts to leave, however it leaves: a sheet
+    // opened again before the slide ends must not be closed by the old one.
+    onAboutToHide: {
         bodyLoader.source = ""
         editState.close()
     }

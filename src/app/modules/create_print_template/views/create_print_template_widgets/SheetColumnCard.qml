@@ -65,6 +65,8 @@ Rectangle {
             spacing: 8
             TextField {
                 objectName: "columnLabel"
+                topPadding: 18
+                Label { text: "Label"; font.pixelSize: 11; color: Theme.secondaryText }
                 visible: card.table
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
@@ -76,6 +78,8 @@ Rectangle {
             SheetTextField {
                 id: valueField
                 objectName: "columnValue"
+                topPadding: 18
+                Label { text: "Value"; font.pixelSize: 11; color: Theme.secondaryText }
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 placeholderText: "Value"
@@ -98,6 +102,8 @@ Rectangle {
             spacing: 8
             TextField {
                 objectName: "columnWidth"
+                topPadding: 18
+                Label { text: "Width"; font.pixelSize: 11; color: Theme.secondaryText }
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 placeholderText: "Width"

@@ -14,4 +14,12 @@ TextField {
     selectByMouse: true
     text: sheet ? (sheet.values[key] ?? "") : ""
     onTextChanged: if (sheet && key !== "") sheet.setValue(key, text)
+    // The field's name stays readable above its text.
+    topPadding: 18
+    Label {
+        text: parent.placeholderText
+        visible: parent.text !== ""
+        font.pixelSize: 11
+        color: Theme.secondaryText
+    }
 }

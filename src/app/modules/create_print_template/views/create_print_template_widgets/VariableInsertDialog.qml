@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
@@ -23,6 +24,8 @@ Dialog {
     width: Math.min(parent ? parent.width - 32 : 420, 480)
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    // Drawn plainly: the elevated default vanishes where shader effects are not available.
+    background: Rectangle { color: dialog.Material.dialogColor; radius: 8 }
 
     // The chips follow the catalogue: rows that arrive while the dialog is open show at once.
     readonly property int catalogCount: catalog ? catalog.count : 0
