@@ -300,5 +300,39 @@ TEST_F(CreatePrintTemplateViewTest, SheetsWriteThroughTheEditor)
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 
+// The shared sheet's handle: dragging up grows the sheet up to its maximum, and
+// dragging it far down closes it without writing.
+TEST_F(CreatePrintTemplateViewTest, TheHandleResizesAndDismissesTheSheet)
+{
+    auto &editor = showEditor(QSize(420, 860));
+    const QString before = editor.jsonText();
+    QMetaObject::invokeMethod(host.view, "editBlock", Q_ARG(QVariant, 0));
+    host.settle();
+    QObject *sheet = host.view->findChild<QObject *>("blockSheet");
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_DOUBLE_EQ(sheet->property("share").toDouble(), 0.6) << "the text sheet starts at 0.6";
+    named("textField")->setProperty("text", "typed, never saved");
+
+    const auto drag = [&](int dy) {
+        QQuickItem *handle = visibleNamed("sheetHandle").value(0);
+        ASSERT_TRUE(handle);
+        QPoint at = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(&host.window, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(&host.window, at + QPoint(0, dy * step / 10));
+        QTest::mouseRelease(&host.window, Qt::LeftButton, {}, at + QPoint(0, dy));
+        host.settle();
+    };
+    drag(-200);
+    EXPECT_NEAR(sheet->property("share").toDouble(), 0.6 + 200.0 / 860, 0.02);
+    drag(-600);
+    EXPECT_DOUBLE_EQ(sheet->property("share").toDouble(), 0.95) << "held at the maximum";
+    drag(700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
+    EXPECT_EQ(editor.jsonText(), before);
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
 } // namespace
 } // namespace orvek::test
