@@ -4,6 +4,7 @@
 // (a run under a real display) the screens are kept as pictures.
 #include "app/print_templates/print_templates_fixture.h"
 #include "modules/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
+#include "helpers/utils/themes/theme.h"
 #include "support/qml_view_host.h"
 
 #include <QQuickItem>
@@ -38,6 +39,8 @@ protected:
 
     CreatePrintTemplateController &showEditor(QSize size, const char *layout = sampleLayout(), bool withRoute = false)
     {
+        if (qEnvironmentVariable("QT_QUICK_CONTROLS_MATERIAL_THEME") == u"Dark")
+            AppTheme::instance().setMode(AppTheme::Dark);
         const int entry = withRoute ? openEditorRoute() : 0;
         auto &editor = openEditor(QVariant::fromValue(storeTemplate(layout)), entry);
         EXPECT_TRUE(host.show("modules/create_print_template/views/CreatePrintTemplateView.qml",
@@ -95,7 +98,9 @@ protected:
             return;
         host.settle();
         QTest::qWait(300); // a drawn frame with the sheet's opening finished; only for the picture
-        host.window.grabWindow().save(QStringLiteral("%1/%2.png").arg(folder, name));
+        // A run with QT_QUICK_CONTROLS_MATERIAL_THEME=Dark keeps the dark pictures apart.
+        const bool dark = AppTheme::instance().dark();
+        host.window.grabWindow().save(QStringLiteral("%1/%2%3.png").arg(folder, name, dark ? "-dark" : ""));
     }
 
     QmlViewHost host;
@@ -112,6 +117,17 @@ TEST_F(CreatePrintTemplateViewTest, TabsUpTo800WideAndTwoPanesBeyond)
     EXPECT_TRUE(host.shown("paneDivider"));
     EXPECT_TRUE(host.shown("blockListPane"));
     EXPECT_TRUE(host.shown("previewPane"));
+    resize(QSize(1280, 800));
+    keepScreenshot(QStringLiteral("template-editor-1280x800"));
+
+    resize(QSize(420, 860));
+    EXPECT_TRUE(host.shown("blockList"));
+    keepScreenshot(QStringLiteral("template-editor-420-layout-tab"));
+    named("editorTabs")->setProperty("currentIndex", 1);
+    host.settle();
+    EXPECT_TRUE(host.shown("previewLines"));
+    EXPECT_FALSE(host.shown("blockList"));
+    keepScreenshot(QStringLiteral("template-editor-420-preview-tab"));
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 

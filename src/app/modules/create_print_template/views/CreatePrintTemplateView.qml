@@ -247,51 +247,56 @@ Page {
         }
     }
 
-    footer: RowLayout {
-        spacing: 8
-        Item { Layout.preferredWidth: 4 }
-        Button {
-            objectName: "cancelButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            text: "Cancel"
-            onClicked: page.attemptExit(true)
-        }
-        Button {
-            objectName: "saveButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            readonly property bool busy: page.controller ? page.controller.isSavingDraft : false
-            enabled: !busy
-            text: busy ? "" : "Save"
-            Material.foreground: "white"
-            background: Rectangle {
-                implicitHeight: 40
-                radius: 4
-                color: "#1E88E5"
-                opacity: parent.enabled ? 1 : 0.6
+    footer: Item {
+        id: footerBar
+        implicitHeight: 56
+        // Three buttons of equal width, whatever their labels.
+        readonly property real buttonWidth: (width - 24 - 2 * 8) / 3
+        Row {
+            anchors.fill: parent
+            anchors.margins: 8
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
+            spacing: 8
+            Button {
+                objectName: "cancelButton"
+                width: footerBar.buttonWidth
+                text: "Cancel"
+                onClicked: page.attemptExit(true)
             }
-            onClicked: page.controller.requestSaveDraft()
-            BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
-        }
-        Button {
-            objectName: "publishButton"
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            readonly property bool busy: page.controller ? page.controller.isPublishing : false
-            enabled: !busy
-            text: busy ? "" : "Publish"
-            Material.foreground: "white"
-            background: Rectangle {
-                implicitHeight: 40
-                radius: 4
-                color: "#43A047"
-                opacity: parent.enabled ? 1 : 0.6
+            Button {
+                objectName: "saveButton"
+                width: footerBar.buttonWidth
+                readonly property bool busy: page.controller ? page.controller.isSavingDraft : false
+                enabled: !busy
+                text: busy ? "" : "Save"
+                Material.foreground: "white"
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 4
+                    color: "#1E88E5"
+                    opacity: parent.enabled ? 1 : 0.6
+                }
+                onClicked: page.controller.requestSaveDraft()
+                BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
             }
-            onClicked: page.controller.requestMakeLive()
-            BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
+            Button {
+                objectName: "publishButton"
+                width: footerBar.buttonWidth
+                readonly property bool busy: page.controller ? page.controller.isPublishing : false
+                enabled: !busy
+                text: busy ? "" : "Publish"
+                Material.foreground: "white"
+                background: Rectangle {
+                    implicitHeight: 40
+                    radius: 4
+                    color: "#43A047"
+                    opacity: parent.enabled ? 1 : 0.6
+                }
+                onClicked: page.controller.requestMakeLive()
+                BusyIndicator { anchors.centerIn: parent; width: 24; height: 24; running: parent.busy; visible: running }
+            }
         }
-        Item { Layout.preferredWidth: 4 }
     }
 
     BlockInsertSheet {
