@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvek::blocksheets;
 
 namespace block_sheets_test {
@@ -196,17 +198,19 @@ TEST(BlockSheets, NestingBeyondTheRenderersIsRefused)
     EXPECT_TRUE(outcome.logLine.startsWith("Invalid JSON: "));
 }
 
+// A row or table block, what is done in its sheet, and the block Save writes.
+struct ColumnsCase
+{
+    const char *name;
+    const char *block;
+    std::function<void(ColumnsState &)> edit;
+    const char *written;
+};
+
 // Row sheet: columns opened in either form, edited, and written in the nested form.
 TEST(BlockSheets, RowSheet)
 {
-    struct RowCase
-    {
-        const char *name;
-        const char *block;
-        std::function<void(ColumnsState &)> edit;
-        const char *written;
-    };
-    const std::vector<RowCase> cases{
+    const std::vector<ColumnsCase> cases{
         {"flat columns become nested", R"({"type":"row","cols":[{"w":2,"text":"A","align":"right"},{"text":"B"}],"hidden":true})",
          [](ColumnsState &) {},
          R"({"type":"row","cols":[{"w":2,"block":{"type":"text","text":"A","style":{"align":"right"}}},{"w":1,"block":{"type":"text","text":"B","style":{"align":"left"}}}],"hidden":true,"style":{"bold":false}})"},
@@ -246,14 +250,7 @@ TEST(BlockSheets, RowSheet)
 
 TEST(BlockSheets, TableSheet)
 {
-    struct TableCase
-    {
-        const char *name;
-        const char *block;
-        std::function<void(ColumnsState &)> edit;
-        const char *written;
-    };
-    const std::vector<TableCase> cases{
+    const std::vector<ColumnsCase> cases{
         {"labels only open as columns", R"({"type":"table","rowsFrom":"items","header":[{"text":"Qty","w":1},{"text":"Item","w":3,"align":"center"},{"text":"Amt"}]})",
          [](ColumnsState &s) { EXPECT_EQ(columnValueText(s, 1), "Item"); },
          R"({"type":"table","rowsFrom":"items","header":[{"text":"Qty","w":1,"align":"left"},{"text":"Item","w":3,"align":"center"},{"text":"Amt","w":1,"align":"left"}],"row":[{"w":1,"text":"Qty","align":"left"},{"w":3,"text":"Item","align":"center"},{"w":1,"text":"Amt","align":"left"}]})"},
