@@ -1,9 +1,13 @@
 // The template editor's preview and sanitiser: a 100-block bill layout previewed at
 // 48 columns (target: median under 2 ms), one block changed through the editor to
 // new preview lines (under 8 ms), and a schema of 10,000 row cells and 1,000 nested
-// blocks sanitised (under 20 ms).
+// blocks sanitised (under 20 ms). The editor's sheets on a 300-block layout: Save in
+// a row sheet through to refreshed tiles and preview lines (under 16 ms, one frame),
+// and typing in the sheet, which touches neither the layout nor the preview.
 #include "json/ordered_json.h"
 #include "modules/create_print_template/controllers/create_print_template_controller.h"
+#include "modules/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
+#include "modules/create_print_template/views/create_print_template_widgets/block_tiles_model.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
@@ -21,11 +25,11 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// A bill of 100 blocks: texts, rows, rules, conditions, item tables and repeats.
-Json hundredBlockBill()
+// A bill of that many blocks: texts, rows, rules, conditions, item tables and repeats.
+Json billOfBlocks(size_t count)
 {
     Json blocks = Json::array();
-    for (int i = 0; blocks.size() < 100; ++i) {
+    for (int i = 0; blocks.size() < count; ++i) {
         blocks.push_back({{"type", "text"}, {"text", "{{store.name}} line " + std::to_string(i)},
                           {"style", {{"align", i % 2 ? "center" : "left"}, {"bold", i % 3 == 0}}}});
         blocks.push_back({{"type", "row"},
@@ -44,6 +48,11 @@ Json hundredBlockBill()
             {"blocks", blocks},
             {"data", {{"store", {{"name", "Corner Cafe"}}}, {"customer", {{"name", "Asha"}}},
                       {"totals", {{"subtotal", "150.00"}}}, {"items", items}}}};
+}
+
+Json hundredBlockBill()
+{
+    return billOfBlocks(100);
 }
 
 void PreviewHundredBlockBill(benchmark::State &state)
@@ -114,6 +123,68 @@ void SanitiseLargeSchema(benchmark::State &state)
         benchmark::DoNotOptimize(printing::layout::sanitizeBlockSchema(schema));
 }
 BENCHMARK(SanitiseLargeSchema)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The row sheet of block 1 on a 300-block layout, with the editor's tiles following it.
+struct SheetOnLargeLayout
+{
+    SheetOnLargeLayout()
+        : editor(PrintTemplateService(*sharedEditorShop->client), QVariant::fromValue(largeRecord()), 0)
+    {
+        editor.onInit();
+        tiles.setController(&editor);
+        sheet.setController(&editor);
+    }
+
+    static PrintTemplateModel largeRecord()
+    {
+        PrintTemplateModel record;
+        record.overrides = billOfBlocks(300);
+        return record;
+    }
+
+    CreatePrintTemplateController editor;
+    BlockTilesModel tiles;
+    BlockEditSheet sheet;
+};
+
+void SheetSaveToTilesAndPreview(benchmark::State &state)
+{
+    if (!sharedEditorShop)
+        sharedEditorShop = std::make_unique<EditorShop>();
+    SheetOnLargeLayout shop;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        shop.sheet.open(1);
+        shop.sheet.columns()->setValueText(0, QStringLiteral("Subtotal %1").arg(++round));
+        state.ResumeTiming();
+        shop.sheet.save();
+        benchmark::DoNotOptimize(shop.tiles.tiles().size());
+        benchmark::DoNotOptimize(shop.editor.preview()->lines().size());
+    }
+    if (!shop.tiles.tiles()[1].cells.front().label.endsWith(QString::number(round)))
+        state.SkipWithError("the tile did not follow the save");
+}
+BENCHMARK(SheetSaveToTilesAndPreview)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void TypingInASheet(benchmark::State &state)
+{
+    if (!sharedEditorShop)
+        sharedEditorShop = std::make_unique<EditorShop>();
+    SheetOnLargeLayout shop;
+    shop.sheet.open(1);
+    const int revision = shop.editor.layoutRevision();
+    const auto preview = shop.editor.preview()->lines();
+    QString typed;
+    for (auto _ : state) {
+        typed += QLatin1Char('x');
+        shop.sheet.columns()->setValueText(0, typed);
+        shop.sheet.setValue(QStringLiteral("text"), typed);
+    }
+    if (shop.editor.layoutRevision() != revision || shop.editor.preview()->lines() != preview)
+        state.SkipWithError("typing reached the layout");
+}
+BENCHMARK(TypingInASheet)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

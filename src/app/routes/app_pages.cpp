@@ -156,9 +156,8 @@ const QList<RouteEntry> &AppPages::routes()
         RouteEntry{"/charts", chartsBinding, "modules/charts/views/ChartsView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/print-templates", printTemplatesBinding, "modules/print_templates/views/PrintTemplatesView.qml", {},
                    RouteTransition::Fade},
-        // The editor's controller is built; its screen comes later.
-        RouteEntry{"/create-print-template", createPrintTemplateBinding, "widgets/PlaceholderView.qml",
-                   {{QStringLiteral("screenName"), QStringLiteral("CreatePrintTemplateView")}}, RouteTransition::Fade},
+        RouteEntry{"/create-print-template", createPrintTemplateBinding,
+                   "modules/create_print_template/views/CreatePrintTemplateView.qml", {}, RouteTransition::Fade},
         RouteEntry{"/execute-charts", executeChartsBinding, "modules/execute_charts/views/ExecuteChartsView.qml", {},
                    RouteTransition::Fade},
         RouteEntry{"/add-printer", addPrinterBinding, "modules/add_printer/views/AddPrinterView.qml", {},

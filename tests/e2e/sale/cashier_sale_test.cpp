@@ -10,6 +10,9 @@
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/create_print_template/controllers/create_print_template_controller.h"
+#include "modules/create_print_template/views/create_print_template_widgets/block_columns.h"
+#include "modules/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/printer_simulator.h"
@@ -233,6 +236,59 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
     EXPECT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
     ASSERT_FALSE(Messenger::instance().history().isEmpty());
     EXPECT_EQ(Messenger::instance().history().last(), billing->paymentProblem());
+}
+
+// The owner opens the shared bill template, un-bolds and relabels its TOTAL row in
+// the row sheet and publishes it; the cashier's next receipt prints it that way.
+TEST_F(CashierSaleTest, APublishedTemplateEditShapesTheNextReceipt)
+{
+    backend->sql("UPDATE store_members SET is_owner = 1 WHERE id = ?", {member.memberId});
+    const PrintTemplateService templates(BackendClient::instance());
+    const auto globals = awaitTask(templates.fetchGlobalTemplates());
+    ASSERT_TRUE(globals);
+    const auto bill = std::find_if(globals->begin(), globals->end(),
+                                   [](const GlobalPrinterTemplatesModel &t) { return t.keyText() == "bill_default"; });
+    ASSERT_NE(bill, globals->end());
+    CreatePrintTemplateController editor(templates, QVariant::fromValue(*bill), -1);
+    editor.onInit();
+    ASSERT_TRUE(waitUntil([&] { return !editor.isLoadingBlockCatalog() && !editor.isLoadingFieldCatalog(); }));
+    const Json blocks = editor.getBlocks();
+    int totalRow = -1;
+    for (int i = 0; i < int(blocks.size()) && totalRow < 0; ++i) {
+        const auto columns = blocksheets::openRowColumns(blocks[size_t(i)]);
+        if (blocksheets::sheetKindFor(blocks[size_t(i)]) == blocksheets::SheetKind::Row && columns
+            && blocksheets::columnValueText(*columns, 0) == "TOTAL")
+            totalRow = i;
+    }
+    ASSERT_GE(totalRow, 0);
+
+    BlockEditSheet sheet;
+    sheet.setController(&editor);
+    ASSERT_TRUE(sheet.open(totalRow));
+    EXPECT_TRUE(sheet.columns()->bold());
+    sheet.columns()->setValueText(0, QStringLiteral("AMOUNT DUE"));
+    sheet.columns()->setBold(false);
+    ASSERT_TRUE(sheet.save());
+    awaitTask(editor.makeLive());
+    ASSERT_EQ(rows("store_printer_templates").size(), 1u) << Messenger::instance().history().join(" | ").toStdString();
+    backend->sql("UPDATE store_members SET is_owner = 0 WHERE id = ?", {member.memberId});
+
+    billing->tapProduct(productIds["Masala Tea"]);
+    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
+    awaitTask(billing->checkout());
+    tap("cash");
+    ASSERT_TRUE(billing->validatePayments());
+    awaitTask(billing->printBill());
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    const QByteArray receipt = printer.lastJob();
+    const qsizetype label = receipt.indexOf("AMOUNT DUE");
+    ASSERT_GE(label, 0);
+    EXPECT_FALSE(receipt.contains("TOTAL")) << "the old label is gone";
+    // The heading stays bold; the emphasis last switched before the line is off (ESC E 0).
+    ASSERT_TRUE(receipt.contains(QByteArray("\x1b" "E\x01", 3)));
+    const qsizetype emphasis = receipt.lastIndexOf(QByteArray("\x1b" "E", 2), label);
+    ASSERT_GE(emphasis, 0);
+    EXPECT_EQ(receipt.at(emphasis + 2), '\0');
 }
 
 } // namespace

@@ -5,38 +5,22 @@ import Orvek
 
 // The held orders of this context, newest first, searchable by order number; a tap
 // brings one back onto the screen.
-Drawer {
+DraggableSheet {
     id: sheet
     objectName: "heldOrdersSheet"
     property BillingController controller: null
-    readonly property real windowHeight: parent ? parent.height : 800
-    // Share of the window's height; the handle drags it between 0.3 and 0.95.
-    property real share: 0.6
 
     function openFor(billing) {
         controller = billing
-        share = 0.6
         search.text = ""
         billing.heldSearchText = "" // the field starts empty, and so does the filter
         billing.loadHeldOrders()
-        open()
+        openSheet()
     }
 
-    edge: Qt.BottomEdge
-    width: parent ? parent.width : 400
-    height: windowHeight * share
-    modal: true
-    interactive: false // the handle drags the sheet; swipes scroll the list
-
-    background: Rectangle {
-        color: Theme.surface
-        radius: 16
-        Rectangle {
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: parent.radius
-            color: parent.color
-        }
-    }
+    startShare: 0.6
+    minimumShare: 0.3
+    maximumShare: 0.95
 
     Connections {
         target: sheet.controller
@@ -48,30 +32,6 @@ Drawer {
         anchors.margins: 12
         anchors.topMargin: 0
         spacing: 8
-
-        Item {
-            objectName: "heldSheetHandle"
-            Layout.fillWidth: true
-            Layout.preferredHeight: 24
-            Rectangle {
-                anchors.centerIn: parent
-                width: 40
-                height: 4
-                radius: 2
-                color: Theme.hint
-            }
-            DragHandler {
-                target: null
-                yAxis.enabled: true
-                xAxis.enabled: false
-                property real startShare: 0.6
-                onActiveChanged: if (active) startShare = sheet.share
-                onTranslationChanged: {
-                    const next = startShare - translation.y / sheet.windowHeight
-                    sheet.share = Math.max(0.3, Math.min(0.95, next))
-                }
-            }
-        }
 
         TextField {
             id: search

@@ -1,0 +1,15 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The cash drawer sheet: nothing to set.
+ColumnLayout {
+    property BlockEditSheet sheet: null
+    property var host: null
+    readonly property Item variableField: null
+    Label {
+        text: "No options for this block."
+        color: Theme.secondaryText
+    }
+}

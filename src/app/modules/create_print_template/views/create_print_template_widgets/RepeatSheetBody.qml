@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvek
+
+// The repeat sheet: the list to repeat over and the blocks of each element.
+ColumnLayout {
+    id: body
+    property BlockEditSheet sheet: null
+    property var host: null
+    readonly property Item variableField: null
+    spacing: 8
+
+    SheetTextField {
+        id: pathField
+        objectName: "pathField"
+        Layout.fillWidth: true
+        placeholderText: "From (path, e.g., items)"
+        rightPadding: 44
+        text: body.sheet ? (body.sheet.values.path ?? "") : ""
+        onTextChanged: if (body.sheet) body.sheet.setValue("path", text)
+        ToolButton {
+            objectName: "pathVariable"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            ToolTip.visible: hovered
+            ToolTip.text: "Insert variable"
+            contentItem: AppIcon { name: "plus"; size: 20; color: Theme.primary }
+            onClicked: body.host.requestVariable(pathField, text => body.sheet.setValue("path", text))
+        }
+    }
+    Label { text: "Each (JSON array of blocks)"; font.weight: Font.DemiBold }
+    SheetTextArea {
+        objectName: "eachField"
+        Layout.fillWidth: true
+        minimumLines: 8
+        font.family: "monospace"
+        text: body.sheet ? (body.sheet.values.body ?? "") : ""
+        onTextChanged: if (body.sheet) body.sheet.setValue("body", text)
+    }
+}
