@@ -77,7 +77,7 @@ TestBackend::Member RestReadBytes::shop;
 TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
 {
     const std::vector<BytesCase> cases = {
-        {"test_items?select=*&order=name", 
+        {"test_items?select=*&order=name",
          "[{\"id\":\"00000000-0000-4000-8000-000000000001\",\"store_id\":\"STORE\",\"name\":\"Apple\",\"code\":\"A"
          "1\",\"qty\":10,\"price\":1.5,\"active\":true,\"data\":{\"b\":1,\"a\":[1,2.5,null,\"x\"],\"big\":12345678"
          "901234,\"neg\":-3,\"f\":1e-07,\"s\":\"\303\251\\\"q\"},\"happened_at\":\"2024-01-01T10:00:00.000+00:00\""
@@ -91,7 +91,7 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          "\\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\b\\f\\"
          "r/\",\"code\":null,\"qty\":null,\"price\":2.0,\"active\":false,\"data\":null,\"happened_at\":null,\"crea"
          "ted_at\":\"2024-05-01T10:00:00.000+00:00\"}]"},
-        {"test_items?select=id,name,price,data->a,data->>b,n:data->a->1,data->>s&order=name", 
+        {"test_items?select=id,name,price,data->a,data->>b,n:data->a->1,data->>s&order=name",
          "[{\"id\":\"00000000-0000-4000-8000-000000000001\",\"name\":\"Apple\",\"price\":1.5,\"a\":[1,2.5,null,\"x"
          "\"],\"b\":\"1\",\"n\":2.5,\"s\":\"\303\251\\\"q\"},{\"id\":\"00000000-0000-4000-8000-000000000003\",\"na"
          "me\":\"bad \357\277\275\357\277\275 byte \357\277\275\",\"price\":0.30000000000000004,\"a\":null,\"b\":n"
@@ -99,7 +99,7 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          "abc\",\"a\":null,\"b\":null,\"n\":null,\"s\":null},{\"id\":\"00000000-0000-4000-8000-000000000002\",\"na"
          "me\":\"\303\207a \\\"quoted\\\" \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331"
          "\212 \360\237\230\200 \\b\\f\\r/\",\"price\":2.0,\"a\":null,\"b\":null,\"n\":null,\"s\":null}]"},
-        {"test_items?select=*,test_parts(*)&order=name", 
+        {"test_items?select=*,test_parts(*)&order=name",
          "[{\"id\":\"00000000-0000-4000-8000-000000000001\",\"store_id\":\"STORE\",\"name\":\"Apple\",\"code\":\"A"
          "1\",\"qty\":10,\"price\":1.5,\"active\":true,\"data\":{\"b\":1,\"a\":[1,2.5,null,\"x\"],\"big\":12345678"
          "901234,\"neg\":-3,\"f\":1e-07,\"s\":\"\303\251\\\"q\"},\"happened_at\":\"2024-01-01T10:00:00.000+00:00\""
@@ -118,7 +118,7 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          ".0,\"active\":false,\"data\":null,\"happened_at\":null,\"created_at\":\"2024-05-01T10:00:00.000+00:00\","
          "\"test_parts\":[{\"id\":\"00000000-0000-4000-8000-0000000000a3\",\"store_id\":\"STORE\",\"item_id\":\"00"
          "000000-0000-4000-8000-000000000002\",\"label\":\"peel\",\"weight\":null}]}]"},
-        {"test_items?select=name,test_parts(count)&order=name", 
+        {"test_items?select=name,test_parts(count)&order=name",
          "[{\"name\":\"Apple\",\"test_parts\":[{\"count\":2}]},{\"name\":\"bad \357\277\275\357\277\275 byte \357\277"
          "\275\",\"test_parts\":[{\"count\":0}]},{\"name\":\"odd\",\"test_parts\":[{\"count\":0}]},{\"name\":\"\303"
          "\207a \\\"quoted\\\" \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360"
@@ -130,26 +130,26 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          "\277\275 byte \357\277\275\",\"test_parts\":[]},{\"name\":\"odd\",\"test_parts\":[]},{\"name\":\"\303\207"
          "a \\\"quoted\\\" \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237"
          "\230\200 \\b\\f\\r/\",\"test_parts\":[{\"label\":\"peel\",\"weight\":null}]}]"},
-        {"test_items?select=name,test_parts(label)&test_parts.offset=1&order=name", 
+        {"test_items?select=name,test_parts(label)&test_parts.offset=1&order=name",
          "[{\"name\":\"Apple\",\"test_parts\":[{\"label\":\"leaf\"}]},{\"name\":\"bad \357\277\275\357\277\275 byt"
          "e \357\277\275\",\"test_parts\":[]},{\"name\":\"odd\",\"test_parts\":[]},{\"name\":\"\303\207a \\\"quote"
          "d\\\" \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\"
          "b\\f\\r/\",\"test_parts\":[]}]"},
-        {"test_items?select=name,test_parts!inner(label)&test_parts.label=eq.stem", 
+        {"test_items?select=name,test_parts!inner(label)&test_parts.label=eq.stem",
          "[{\"name\":\"Apple\",\"test_parts\":[{\"label\":\"stem\"}]}]"},
-        {"test_items?select=id,*,name:code&order=name&limit=2&offset=1", 
+        {"test_items?select=id,*,name:code&order=name&limit=2&offset=1",
          "[{\"id\":\"00000000-0000-4000-8000-000000000003\",\"store_id\":\"STORE\",\"name\":\"B\357\277\275\",\"co"
          "de\":\"B\357\277\275\",\"qty\":2,\"price\":0.30000000000000004,\"active\":true,\"data\":[],\"happened_at"
          "\":null,\"created_at\":\"2024-05-01T10:00:00.000+00:00\"},{\"id\":\"00000000-0000-4000-8000-000000000004"
          "\",\"store_id\":\"STORE\",\"name\":\"O1\",\"code\":\"O1\",\"qty\":0,\"price\":\"abc\",\"active\":false,\""
          "data\":\"not json\",\"happened_at\":\"2024-03-01T00:00:00.000+00:00\",\"created_at\":\"2024-05-01T10:00:"
          "00.000+00:00\"}]"},
-        {"test_parts?select=label,weight,item:test_items(name,qty)&order=label", 
+        {"test_parts?select=label,weight,item:test_items(name,qty)&order=label",
          "[{\"label\":\"leaf\",\"weight\":2.0,\"item\":{\"name\":\"Apple\",\"qty\":10}},{\"label\":\"loose\",\"wei"
          "ght\":1e+21,\"item\":null},{\"label\":\"peel\",\"weight\":null,\"item\":{\"name\":\"\303\207a \\\"quoted"
          "\\\" \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\"
          "b\\f\\r/\",\"qty\":null}},{\"label\":\"stem\",\"weight\":0.1,\"item\":{\"name\":\"Apple\",\"qty\":10}}]"},
-        {"test_parts?select=*,item_id(name,active)&order=label", 
+        {"test_parts?select=*,item_id(name,active)&order=label",
          "[{\"id\":\"00000000-0000-4000-8000-0000000000a2\",\"store_id\":\"STORE\",\"item_id\":{\"name\":\"Apple\""
          ",\"active\":true},\"label\":\"leaf\",\"weight\":2.0},{\"id\":\"00000000-0000-4000-8000-0000000000a4\",\""
          "store_id\":\"STORE\",\"item_id\":null,\"label\":\"loose\",\"weight\":1e+21},{\"id\":\"00000000-0000-4000"
@@ -157,7 +157,7 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          "nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\b\\f\\r/\",\"act"
          "ive\":false},\"label\":\"peel\",\"weight\":null},{\"id\":\"00000000-0000-4000-8000-0000000000a1\",\"stor"
          "e_id\":\"STORE\",\"item_id\":{\"name\":\"Apple\",\"active\":true},\"label\":\"stem\",\"weight\":0.1}]"},
-        {"test_parts?select=label,test_items(name,test_parts(count))&order=label", 
+        {"test_parts?select=label,test_items(name,test_parts(count))&order=label",
          "[{\"label\":\"leaf\",\"test_items\":{\"name\":\"Apple\",\"test_parts\":[{\"count\":2}]}},{\"label\":\"lo"
          "ose\",\"test_items\":null},{\"label\":\"peel\",\"test_items\":{\"name\":\"\303\207a \\\"quoted\\\" \\\\ "
          "back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\b\\f\\r/\""
@@ -170,9 +170,9 @@ TEST_F(RestReadBytes, AnswersKeepTheirExactBytes)
          " \\\\ back\\nline\\ttab \\u0001\\u001f\177 ctrl \330\271\330\261\330\250\331\212 \360\237\230\200 \\b\\f"
          "\\r/\",\"test_parts\":[{\"label\":\"peel\"}]}},{\"label\":\"stem\",\"test_items\":{\"name\":\"Apple\",\""
          "test_parts\":[{\"label\":\"stem\"}]}}]"},
-        {"test_items?select=*&name=eq.none", 
+        {"test_items?select=*&name=eq.none",
          "[]"},
-        {"test_items?select=name,qty,test_parts(label)&name=eq.Apple", 
+        {"test_items?select=name,qty,test_parts(label)&name=eq.Apple",
          "{\"name\":\"Apple\",\"qty\":10,\"test_parts\":[{\"label\":\"stem\"},{\"label\":\"leaf\"}]}", "application/vnd.pgrst.object+json"},
     };
     const std::string storeId = shop.storeId;
