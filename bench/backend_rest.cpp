@@ -105,24 +105,25 @@ CatalogueFixture &catalogueFixture()
     return f;
 }
 
-// The sales screen's catalogue read; bytes_on_wire is what the socket carried.
-// Left alone, QNetworkAccessManager asks for compressed answers and inflates them.
+// The sales screen's catalogue read through the HTTP client the app uses. Left
+// alone, QNetworkAccessManager asks for compressed answers and inflates them;
+// bytes_decoded is the JSON it hands over.
 void readCatalogue(benchmark::State &state, bool gzip)
 {
     auto &f = catalogueFixture();
     QList<QPair<QByteArray, QByteArray>> headers;
     if (!gzip)
         headers.append(qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity")));
-    double wire = 0;
+    double decoded = 0;
     for (auto _ : state) {
         const auto r = f.http->get("/rest/v1/products?select=*,product_prices(count),product_printer_numbers(printer_no)"
                                    "&order=name",
                                    headers);
         if (r.status != 200 || r.body.size() < kCatalogueSize * 100)
             state.SkipWithError("unexpected answer");
-        wire = r.header("Content-Length").isEmpty() ? double(r.body.size()) : r.header("Content-Length").toDouble();
+        decoded = double(r.body.size());
     }
-    state.counters["bytes_on_wire"] = wire;
+    state.counters["bytes_decoded"] = decoded;
 }
 void readCataloguePlain(benchmark::State &state) { readCatalogue(state, false); }
 void readCatalogueGzip(benchmark::State &state) { readCatalogue(state, true); }
