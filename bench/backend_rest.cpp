@@ -1,5 +1,6 @@
 // End-to-end REST costs over loopback: a select of 50 rows by an indexed
-// filter and the insert of one row, each a full HTTP round trip through a
+// filter, the insert of one row, and the sales screen's read of a catalogue of
+// 100,000 products with its embeds, each a full HTTP round trip through a
 // plain QNetworkAccessManager client. Repetitions report the median.
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -71,6 +72,63 @@ void insertOneRow(benchmark::State &state)
     }
 }
 BENCHMARK(insertOneRow)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+constexpr int kCatalogueSize = 100000;
+
+struct CatalogueFixture
+{
+    TestBackend backend;
+    TestBackend::Member shop;
+    std::unique_ptr<TestHttp> http;
+
+    CatalogueFixture()
+    {
+        shop = backend.createStoreWithMember("Big Shop");
+        http = backend.clientFor(shop);
+        const std::string stamp = "2024-05-01T10:00:00.000+00:00";
+        backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO products (id, store_id, name, price, barcode, metadata, created_at, updated_at, "
+                    "active, send_to_kitchen) SELECT printf('00000000-0000-4000-8000-%012d', i), ?, "
+                    "'Product ' || i, 10 + (i % 500) * 0.25, CAST(8900000000000 + i AS TEXT), '{\"unit\":\"qty\"}', "
+                    "?, ?, 1, 1 FROM n",
+                    {kCatalogueSize - 1, shop.storeId, stamp, stamp});
+        backend.sql("INSERT INTO product_printer_numbers (id, store_id, product_id, printer_no, copies, active, "
+                    "sort_order, created_at, updated_at) SELECT printf('00000000-0000-4000-9000-%012d', rowid), "
+                    "store_id, id, 1, 1, 1, 0, created_at, updated_at FROM products WHERE store_id = ?",
+                    {shop.storeId});
+    }
+};
+
+CatalogueFixture &catalogueFixture()
+{
+    static CatalogueFixture f;
+    return f;
+}
+
+// The sales screen's catalogue read through the HTTP client the app uses. Left
+// alone, QNetworkAccessManager asks for compressed answers and inflates them;
+// bytes_decoded is the JSON it hands over.
+void readCatalogue(benchmark::State &state, bool gzip)
+{
+    auto &f = catalogueFixture();
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (!gzip)
+        headers.append(qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity")));
+    double decoded = 0;
+    for (auto _ : state) {
+        const auto r = f.http->get("/rest/v1/products?select=*,product_prices(count),product_printer_numbers(printer_no)"
+                                   "&order=name",
+                                   headers);
+        if (r.status != 200 || r.body.size() < kCatalogueSize * 100)
+            state.SkipWithError("unexpected answer");
+        decoded = double(r.body.size());
+    }
+    state.counters["bytes_decoded"] = decoded;
+}
+void readCataloguePlain(benchmark::State &state) { readCatalogue(state, false); }
+void readCatalogueGzip(benchmark::State &state) { readCatalogue(state, true); }
+BENCHMARK(readCataloguePlain)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(readCatalogueGzip)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

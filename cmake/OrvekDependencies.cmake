@@ -10,6 +10,8 @@ find_package(Qt6Keychain REQUIRED)
 find_package(Cups REQUIRED)
 # E-invoicing registration: EC keys and certificate signing requests.
 find_package(OpenSSL 3 REQUIRED COMPONENTS Crypto)
+# Answers are gzip-compressed for clients that ask.
+find_package(ZLIB REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

@@ -41,6 +41,8 @@ public:
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    // The same bytes without a copy; valid until the next step() or column call.
+    std::string_view textView(int column) const;
     // The column as SQLite stored it: integer, real, text or null.
     nlohmann::ordered_json raw(int column) const;
 

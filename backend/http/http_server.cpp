@@ -1,4 +1,5 @@
 #include "backend/http/http_server.h"
+#include "backend/http/compression.h"
 
 #include <QEventLoop>
 #include <QHttpServerRequest>
@@ -81,15 +82,18 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::ServiceUnavailable);
         return true;
     }
-    const HttpResponse response = m_handler(r);
+    HttpResponse response = m_handler(r);
+    const QByteArray acceptEncoding = r.header("Accept-Encoding");
     if (response.later) {
         QPointer<QTcpSocket> guard(socket);
-        response.later([guard](const HttpResponse &answer) {
+        response.later([guard, acceptEncoding](HttpResponse answer) {
+            compressForClient(answer, acceptEncoding);
             if (guard && guard->state() == QAbstractSocket::ConnectedState)
                 guard->write(rawAnswer(answer));
         });
         return true;
     }
+    compressForClient(response, acceptEncoding);
 
     if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
         QPointer<QTcpSocket> guard(socket);

@@ -51,6 +51,16 @@ struct HttpResponse
         r.body = QByteArray::fromStdString(value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
         return r;
     }
+    // JSON already written as text.
+    static HttpResponse jsonText(int status, QByteArray text,
+                                 QByteArray contentType = "application/json; charset=utf-8")
+    {
+        HttpResponse r;
+        r.status = status;
+        r.setHeader("Content-Type", contentType);
+        r.body = std::move(text);
+        return r;
+    }
     static HttpResponse empty(int status)
     {
         HttpResponse r;

@@ -46,6 +46,18 @@ HttpResponse rowsResponse(int status, json rows, const RequestOptions &options)
     return HttpResponse::json(status, rows);
 }
 
+HttpResponse rowsTextResponse(int status, const ReadText &rows, const RequestOptions &options)
+{
+    if (options.singular) {
+        if (rows.rows != 1)
+            throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
+                           "The result contains " + std::to_string(rows.rows) + " rows");
+        const auto [begin, end] = rows.firstRow;
+        return HttpResponse::jsonText(status, QByteArray(rows.json.data() + begin, qsizetype(end - begin)), kObjectType);
+    }
+    return HttpResponse::jsonText(status, QByteArray(rows.json.data(), qsizetype(rows.json.size())));
+}
+
 std::vector<std::string> onConflictColumns(const HttpRequest &request)
 {
     std::vector<std::string> columns;
@@ -66,11 +78,11 @@ HttpResponse read(db::Database &db, const Caller &caller, const HttpRequest &req
             query.top.limit = *options.rangeEnd - *options.rangeStart + 1;
     }
     Reader reader(db, caller, query);
-    ReadResult result = reader.read(table, options.countExact);
+    ReadText result = reader.readText(table, options.countExact);
     const std::int64_t offset = query.top.offset.value_or(0);
-    const size_t count = result.rows.size();
+    const size_t count = result.rows;
     const bool partial = result.total && (offset > 0 || std::int64_t(count) < *result.total);
-    HttpResponse response = rowsResponse(partial ? 206 : 200, std::move(result.rows), options);
+    HttpResponse response = rowsTextResponse(partial ? 206 : 200, result, options);
     response.setHeader("Content-Range", QByteArray::fromStdString(contentRange(offset, count, result.total)));
     if (request.method == "HEAD")
         response.body.clear();

@@ -153,6 +153,26 @@ TEST_F(BackendClientAgainstBackend, CountReportsTheTotalBeyondTheRange)
     EXPECT_EQ(*result.count, 6);
 }
 
+TEST_F(BackendClientAgainstBackend, LargeAnswersArriveCompressedAndDecoded)
+{
+    Json rows = Json::array();
+    for (int i = 0; i < 80; ++i)
+        rows.push_back(taxRow("Tax " + std::to_string(i) + " चाय ☕", i % 30));
+    awaitTask(client->from("tax_configurations").insert(rows).execute());
+    HttpRequest request;
+    request.path = QStringLiteral("/rest/v1/tax_configurations");
+    request.query = QStringLiteral("select=name,rate&order=name");
+    const HttpReply reply = awaitTask(client->send(request));
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("Content-Encoding"), "gzip"); // the client asked for it
+    const Json decoded = Json::parse(reply.body.toStdString(), nullptr, false);
+    ASSERT_TRUE(decoded.is_array()) << reply.body.left(200).toStdString();
+    ASSERT_EQ(decoded.size(), 80u);
+    EXPECT_EQ(decoded[0]["name"], "Tax 0 चाय ☕");
+    // Through the query builder as the screens read.
+    EXPECT_EQ(awaitTask(client->from("tax_configurations").select("name").execute()).size(), 80u);
+}
+
 TEST_F(BackendClientAgainstBackend, JsonPathColumns)
 {
     Json settings = {{"store_id", member.storeId},

@@ -84,30 +84,41 @@ QList<ProductModel> BillingController::activeOrderItems() const
 
 void BillingController::refreshAllLineTaxes()
 {
+    // Only lines whose tax really moves are copied, and views hear of it only then:
+    // adding to one line of a long order leaves the others as they are.
+    bool changed = false;
     for (auto &line : orderItems_) {
         // A line without a tax, or whose tax is not loaded (or gone), keeps the tax it has.
         if (!line.taxId || line.taxId->isEmpty() || !findTax(*line.taxId))
             continue;
-        line = withTaxAmount(line);
+        const double tax = roundMoney(computeTaxAmount(line));
+        if (line.tax == tax)
+            continue;
+        line = line.copyWith({.tax = tax});
+        changed = true;
     }
-    emit orderItemsChanged();
+    if (changed)
+        emit orderItemsChanged();
 }
 
 void BillingController::recalculateTotals()
 {
     if (!orderItems_.isEmpty())
         refreshAllLineTaxes();
-    const QList<ProductModel> active = activeOrderItems();
-    if (active.isEmpty()) {
+    double bases = 0, taxes = 0;
+    bool anyActive = false;
+    for (const auto &line : orderItems_) {
+        if (resolveKotStatus(line) == cancelled)
+            continue;
+        anyActive = true;
+        bases += lineBaseAmount(line);
+        taxes += line.tax.value_or(0.0);
+    }
+    if (!anyActive) {
         // Removing the last line also drops the bill discount.
         setTotals(0, 0, 0, 0);
         triggerAutoSave();
         return;
-    }
-    double bases = 0, taxes = 0;
-    for (const auto &line : active) {
-        bases += lineBaseAmount(line);
-        taxes += line.tax.value_or(0.0);
     }
     const double subtotal = roundMoney(bases);
     const double totalTax = roundMoney(taxes);
