@@ -68,18 +68,6 @@
 
 namespace orvek {
 
-namespace {
-
-// A screen whose feature has not been built yet: the route exists and says so.
-[[maybe_unused]] RouteEntry notBuiltYet(const QString &path, const QString &viewName,
-                       RouteTransition transition = RouteTransition::Fade)
-{
-    return RouteEntry{path, nullptr, QStringLiteral("widgets/PlaceholderView.qml"),
-                      {{QStringLiteral("screenName"), viewName}}, transition};
-}
-
-} // namespace
-
 const QList<RouteEntry> &AppPages::routes()
 {
     static const QList<RouteEntry> table = {
