@@ -88,6 +88,18 @@ public:
             collectNamed(child, name, found);
     }
 
+    // The first item of that name under `item`, depth first, or null.
+    static QQuickItem *firstNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = firstNamed(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
     QQmlEngine engine;
     QmlProblemLog log{engine};
     QQuickWindow window;

@@ -13,6 +13,7 @@
 #include "modules/floors/models/floor_list_model.h"
 #include "modules/tables/models/table_list_model.h"
 #include "support/await_task.h"
+#include "support/qml_view_host.h"
 #include "support/signin_seed.h"
 
 #include <QDir>
@@ -90,7 +91,7 @@ protected:
     QQuickItem *itemInView(const QString &objectName) const
     {
         auto *view = qobject_cast<QQuickItem *>(currentView());
-        return view ? itemNamed(view, objectName) : nullptr;
+        return view ? test::QmlViewHost::firstNamed(view, objectName) : nullptr;
     }
 
     bool visibleInView(const QString &objectName) const
@@ -100,17 +101,6 @@ protected:
     }
 
     std::string ground;
-
-private:
-    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = itemNamed(child, name))
-                return found;
-        return nullptr;
-    }
 };
 
 TEST_F(FloorPlanViewsTest, ATableIsDraggedAcrossTheFloorPlan)

@@ -11,6 +11,7 @@
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/themes/theme.h"
 #include "support/await_task.h"
+#include "support/qml_view_host.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -68,24 +69,13 @@ protected:
     QQuickItem *itemInView(const char *objectName) const
     {
         auto *view = qobject_cast<QQuickItem *>(currentView());
-        return view ? itemNamed(view, QString::fromLatin1(objectName)) : nullptr;
+        return view ? test::QmlViewHost::firstNamed(view, QString::fromLatin1(objectName)) : nullptr;
     }
 
     bool visibleInView(const char *objectName) const
     {
         const QQuickItem *item = itemInView(objectName);
         return item && item->isVisible();
-    }
-
-private:
-    static QQuickItem *itemNamed(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = itemNamed(child, name))
-                return found;
-        return nullptr;
     }
 };
 
