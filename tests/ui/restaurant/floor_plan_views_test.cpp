@@ -3,7 +3,7 @@
 // first. A table is dragged by a real pointer. With ORVEK_SCREENSHOT_DIR set,
 // each screen is saved there, light and dark (run under Xvfb with
 // QT_QPA_PLATFORM=xcb to see the real rendering).
-#include "ui/home/home_backend_fixture.h"
+#include "ui/restaurant/restaurant_view_fixture.h"
 
 #include "controllers/permission_controller.h"
 #include "core/registry.h"
@@ -23,12 +23,12 @@
 namespace orvek::test {
 namespace {
 
-class FloorPlanViewsTest : public HomeBackendFixture
+class FloorPlanViewsTest : public RestaurantViewFixture
 {
 protected:
     void SetUp() override
     {
-        HomeBackendFixture::SetUp();
+        RestaurantViewFixture::SetUp();
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
         // A role with the restaurant's rights, so every button shows.
         const std::string role = grantRole(*backend, shop,
@@ -41,19 +41,7 @@ protected:
         auto *permissions = ControllerRegistry::instance().put(new PermissionController, true);
         awaitTask(permissions->fetchUserAndRole());
         ASSERT_TRUE(permissions->isAllowed(QStringLiteral("restaurant.floor.create")));
-        const char *floors[] = {"Ground", "Terrace", "Garden"};
-        int n = 0;
-        for (const char *name : floors) {
-            const std::string floor =
-                backend
-                    ->sql("INSERT INTO restaurant_floors (id, store_id, name, created_at) VALUES (lower(hex(randomblob(4)))"
-                          " || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?) RETURNING id",
-                          {shop.storeId, name, "2024-01-0" + std::to_string(++n) + "T00:00:00.000+00:00"})
-                    .front()["id"]
-                    .get<std::string>();
-            if (n == 1)
-                ground = floor;
-        }
+        ground = seedThreeFloors().front();
         for (int i = 0; i < 12; ++i)
             backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status, x, y) "
                          "VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?, "
@@ -65,17 +53,7 @@ protected:
     void TearDown() override
     {
         ControllerRegistry::instance().remove<PermissionController>();
-        HomeBackendFixture::TearDown();
-    }
-
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        settle();
-        const QString theme = AppTheme::instance().dark() ? QStringLiteral("dark") : QStringLiteral("light");
-        window()->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
+        RestaurantViewFixture::TearDown();
     }
 
     void snapBothThemes(const QString &name)

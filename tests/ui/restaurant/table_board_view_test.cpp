@@ -3,7 +3,7 @@
 // member. With ORVEK_SCREENSHOT_DIR set, the board is also saved there at a
 // desktop and a phone size, light and dark (run under Xvfb with
 // QT_QPA_PLATFORM=xcb to see the real rendering).
-#include "ui/home/home_backend_fixture.h"
+#include "ui/restaurant/restaurant_view_fixture.h"
 
 #include "modules/floors/models/floor_list_model.h"
 #include "core/registry.h"
@@ -19,50 +19,28 @@
 namespace orvek::test {
 namespace {
 
-class TableBoardViewTest : public HomeBackendFixture
+class TableBoardViewTest : public RestaurantViewFixture
 {
 protected:
     void SetUp() override
     {
-        HomeBackendFixture::SetUp();
+        RestaurantViewFixture::SetUp();
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
         const auto waiter = backend->addMember(shop);
-        const char *floors[] = {"Ground", "Terrace", "Garden"};
-        int n = 0;
-        for (const char *name : floors) {
-            const std::string floor =
-                backend
-                    ->sql("INSERT INTO restaurant_floors (id, store_id, name, created_at) VALUES (lower(hex(randomblob(4)))"
-                          " || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?) RETURNING id",
-                          {shop.storeId, name, "2024-01-0" + std::to_string(++n) + "T00:00:00.000+00:00"})
-                    .front()["id"]
-                    .get<std::string>();
-            if (n > 1)
-                continue;
-            struct Seat { const char *label; int seats; const char *status; bool other; int x, y; };
-            const Seat tables[] = {
-                {"T1", 2, "free", false, 40, 40},     {"T2", 4, "occupied", false, 200, 40},
-                {"T3", 6, "reserved", false, 380, 40}, {"T4", 8, "cleaning", false, 40, 220},
-                {"T5", 10, "locked", true, 240, 220},  {"Bar", 3, "locked", false, 460, 220},
-            };
-            for (const auto &t : tables)
-                backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status, "
-                             "locked_by_member_id, x, y) VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || "
-                             "lower(hex(randomblob(6))), ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                             {shop.storeId, floor, t.label, t.label, t.seats, t.status,
-                              t.other ? Json(waiter.memberId) : (std::string(t.status) == "locked" ? Json(shop.memberId) : Json()),
-                              t.x, t.y});
-        }
-    }
-
-    void snap(const QString &name)
-    {
-        const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
-        if (folder.isEmpty())
-            return;
-        settle();
-        const QString theme = AppTheme::instance().dark() ? QStringLiteral("dark") : QStringLiteral("light");
-        window()->grabWindow().save(QDir(folder).filePath(name + u'-' + theme + QStringLiteral(".png")));
+        const std::string floor = seedThreeFloors().front();
+        struct Seat { const char *label; int seats; const char *status; bool other; int x, y; };
+        const Seat tables[] = {
+            {"T1", 2, "free", false, 40, 40},     {"T2", 4, "occupied", false, 200, 40},
+            {"T3", 6, "reserved", false, 380, 40}, {"T4", 8, "cleaning", false, 40, 220},
+            {"T5", 10, "locked", true, 240, 220},  {"Bar", 3, "locked", false, 460, 220},
+        };
+        for (const auto &t : tables)
+            backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status, "
+                         "locked_by_member_id, x, y) VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || "
+                         "lower(hex(randomblob(6))), ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         {shop.storeId, floor, t.label, t.label, t.seats, t.status,
+                          t.other ? Json(waiter.memberId) : (std::string(t.status) == "locked" ? Json(shop.memberId) : Json()),
+                          t.x, t.y});
     }
 
     // Tiles and chips are delegates: the item tree holds them, the object tree does not.
