@@ -48,7 +48,9 @@ endfunction()
 # -DORVEK_UNITY_BUILD=OFF compiles one source at a time (for a change that ccache should
 # rebuild alone, or to find which file a clash comes from); both ways must build and pass.
 option(ORVEK_UNITY_BUILD "Compile the large targets in batches of sources" ON)
-set(ORVEK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+# Each batch pays about five CPU seconds before its first line (loading the precompiled header
+# and instantiating what it declares), so batches are large; 16 keeps a batch under a minute.
+set(ORVEK_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 
 function(orvek_unity_build target)
   if(ORVEK_UNITY_BUILD)
