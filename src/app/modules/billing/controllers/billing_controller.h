@@ -733,6 +733,7 @@ private:
     std::optional<PriceListModel> selectedPriceList_;
     QList<ProductPortionModel> portions_;
     bool isLoadingCategories_ = false, isLoadingProducts_ = false;
+    quint64 productReadsStarted_ = 0;
     QString searchText_;
 
     // Sales screen frame and order header
