@@ -34,6 +34,10 @@ void expectSameAsTreeReader(const std::string &text, bool accepted)
     const ReadOutcome scanned = outcomeOf([&] { return readProductList(text); });
     EXPECT_EQ(scanned.records, tree.records);
     EXPECT_EQ(scanned.refusal, tree.refusal);
+    // Cut between every two rows and read side by side, as a large answer is.
+    const ReadOutcome inRuns = outcomeOf([&] { return readProductList(text, 0); });
+    EXPECT_EQ(inRuns.records, tree.records);
+    EXPECT_EQ(inRuns.refusal, tree.refusal);
     EXPECT_EQ(tree.refusal.empty(), accepted) << tree.refusal;
     // The list parser every service calls goes the same way.
     EXPECT_EQ(outcomeOf([&] { return productModelFromJson(text); }).records, tree.records);
@@ -91,8 +95,12 @@ TEST(ProductListReaderTest, RowsReadAsTheTreeReaderReadsThem)
         R"({"name": "Çay ☕ 茶 \u00e9 \ud83d\ude00", "barcode": "q\"uo\\te\n\t", "sku": ""})",
         R"({"name": "\u0000nul inside"})",
     };
-    for (const char *row : rows)
+    std::string all = "[";
+    for (const char *row : rows) {
         expectSameAsTreeReader(std::string("[") + row + "]", true);
+        all += (all.size() > 1 ? ", " : "") + std::string(row);
+    }
+    expectSameAsTreeReader(all + "]", true);
 }
 
 TEST(ProductListReaderTest, DatesReadAsTheTreeReaderReadsThem)
@@ -120,7 +128,8 @@ TEST(ProductListReaderTest, DatesReadAsTheTreeReaderReadsThem)
 
 TEST(ProductListReaderTest, ListsReadAsTheTreeReaderReadsThem)
 {
-    for (const char *text : {"[]", " \n[ ] \t", R"([{"id": "a"}, {"id": "b", "unit": "qty"}, {"id": "c"}])"})
+    for (const char *text : {"[]", " \n[ ] \t", R"([{"id": "a"}, {"id": "b", "unit": "qty"}, {"id": "c"}])",
+                             R"(  [{"name": "a,b]}[{"}, {"name": "\"},{\\"}, {"metadata": {"note": ",]"}}] )"})
         expectSameAsTreeReader(text, true);
     // Ids the rows share come out equal, and each row keeps its own.
     const auto records = readProductList(R"([{"store_id": "s", "tax_id": "t"}, {"store_id": "s", "tax_id": "u"}])");
@@ -133,8 +142,9 @@ TEST(ProductListReaderTest, ListsReadAsTheTreeReaderReadsThem)
 TEST(ProductListReaderTest, RefusalsAreTheTreeReaderRefusals)
 {
     const char *texts[] = {
-        // Not JSON, also when a bad row comes first.
+        // Not JSON, also when a bad row comes first, or only the whole text is not.
         "", "[", "[{]", R"([{"id": "a"}] trailing)", "[{\"name\": \"\xff\"}]", R"([{"id": 5}, {])", "[1,]",
+        "[{},,{}]", "[{},]", "[,{}]", "[{} {}]", R"([{"name": "open}, {}])", "\xef\xbb\xbf[{}]x", "[{}]]",
         // Not a list of objects.
         "{}", "null", "5", "\"text\"", "[1]", "[[]]", R"([{}, null])", R"([{"id": 5}, 1])",
         // A value of the wrong kind; the first bad row names the refusal.

@@ -1,7 +1,9 @@
 #include "modules/products/models/product_list_reader.h"
 
 #include <array>
+#include <algorithm>
 #include <exception>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -506,13 +508,123 @@ private:
 
 } // namespace
 
-QList<ProductModel> readProductList(std::string_view text)
+namespace {
+
+QList<ProductModel> readProductListAtOnce(std::string_view text)
 {
     QList<ProductModel> records;
     ProductListSax sax(records);
     const bool scanned = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
     sax.finish(scanned);
     return records;
+}
+
+bool productListBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text of a top-level array cut into runs of whole elements, each about
+// pieceBytes long, at the commas between elements. Nothing when the text is not
+// plainly one array (it is then read at once, which says what is wrong with it).
+std::vector<std::string_view> productListPieces(std::string_view text, std::size_t pieceBytes)
+{
+    std::size_t at = 0;
+    while (at < text.size() && productListBlank(text[at]))
+        ++at;
+    if (at == text.size() || text[at] != '[')
+        return {};
+    std::vector<std::string_view> pieces;
+    std::size_t pieceStart = ++at;
+    int depth = 1;
+    bool inString = false, escaped = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                break;
+        } else if (c == ',' && depth == 1 && at - pieceStart >= pieceBytes) {
+            pieces.push_back(text.substr(pieceStart, at - pieceStart));
+            pieceStart = at + 1;
+        }
+    }
+    if (at == text.size())
+        return {};
+    pieces.push_back(text.substr(pieceStart, at - pieceStart));
+    for (++at; at < text.size(); ++at)
+        if (!productListBlank(text[at]))
+            return {};
+    return pieces;
+}
+
+} // namespace
+
+QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
+{
+    const std::vector<std::string_view> pieces = productListPieces(text, pieceBytes);
+    // A run with no row in it ("[{},,{}]"): the whole text is not JSON, while each
+    // run alone would read.
+    const bool emptyRun = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
+        return std::all_of(piece.begin(), piece.end(), productListBlank);
+    });
+    if (pieces.size() < 2 || emptyRun)
+        return readProductListAtOnce(text);
+    // Each run of rows is read as an array of its own, all at the same time.
+    std::vector<QList<ProductModel>> parts(pieces.size());
+    std::vector<std::exception_ptr> failures(pieces.size());
+    auto readPiece = [&](std::size_t i) {
+        try {
+            std::string array;
+            array.reserve(pieces[i].size() + 2);
+            array.append(1, '[').append(pieces[i]).append(1, ']');
+            parts[i] = readProductListAtOnce(array);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        readers.emplace_back(readPiece, i);
+    readPiece(0);
+    for (auto &reader : readers)
+        reader.join();
+    // A refused row, or text that is not JSON: read again at once, so the refusal
+    // is the one the whole text earns (the first fault in it, its position).
+    for (const auto &failure : failures)
+        if (failure)
+            return readProductListAtOnce(text);
+    qsizetype total = 0;
+    for (const auto &part : parts)
+        total += part.size();
+    QList<ProductModel> records;
+    records.reserve(total);
+    for (auto &part : parts) {
+        for (auto &record : part)
+            records.append(std::move(record));
+        part = {};
+    }
+    return records;
+}
+
+QList<ProductModel> readProductList(std::string_view text)
+{
+    // A few readers for a large answer; a small one is read at once.
+    constexpr std::size_t smallestPiece = 1 << 20;
+    constexpr std::size_t mostReaders = 4;
+    return readProductList(text, std::max(smallestPiece, text.size() / mostReaders + 1));
 }
 
 } // namespace orvek
