@@ -66,6 +66,7 @@ BillingController::BillingController(Options options, QObject *parent)
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = releaseTableThroughServices;
+    catalogueTiles_ = new CatalogueTilesModel(this);
     billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 
@@ -300,6 +301,7 @@ void BillingController::addProducts()
 {
     catalogueProducts_ = products_;
     filteredProducts_ = products_;
+    catalogueTiles_->setProducts(filteredProducts_);
     emit catalogueChanged();
 }
 
