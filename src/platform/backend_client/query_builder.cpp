@@ -243,4 +243,18 @@ QCoro::Task<Json> QueryBuilder::execute() const
     return runForData(m_client, request(), m_maybeSingle);
 }
 
+QCoro::Task<QByteArray> QueryBuilder::runForText(BackendClient *client, HttpRequest request)
+{
+    auto sent = client->send(std::move(request));
+    HttpReply reply = co_await sent;
+    if (!reply.isSuccess())
+        throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
+    co_return std::move(reply.body);
+}
+
+QCoro::Task<QByteArray> QueryBuilder::executeText() const
+{
+    return runForText(m_client, request());
+}
+
 } // namespace orvek

@@ -68,6 +68,10 @@ public:
     QueryBuilder &count(CountOption option = CountOption::Exact);
 
     QCoro::Task<Json> execute() const;
+    // The answer's body as the backend sent it, for a reader that scans the text
+    // itself (a large list is then never held as a JSON tree). Refusals raise as
+    // with execute(); single() and maybeSingle() are not applied to the text.
+    QCoro::Task<QByteArray> executeText() const;
     QCoro::Task<QueryResult> executeWithCount() const;
 
     // The request execute() would send; for tests and logging.
@@ -79,6 +83,7 @@ private:
     // Static, with everything by value: the request outlives the builder.
     static QCoro::Task<QueryResult> run(BackendClient *client, HttpRequest request, bool maybeSingle);
     static QCoro::Task<Json> runForData(BackendClient *client, HttpRequest request, bool maybeSingle);
+    static QCoro::Task<QByteArray> runForText(BackendClient *client, HttpRequest request);
 
     BackendClient *m_client;
     QString m_table;

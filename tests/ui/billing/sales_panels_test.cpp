@@ -90,8 +90,12 @@ TEST_F(SalesPanels, CatalogueChipsAndAppliedSearchNarrowTheTiles)
     ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
     auto names = [this] {
         QStringList list;
-        for (const QVariant &product : panel->property("shownProducts").toList())
+        QObject *tiles = panel->property("shownProducts").value<QObject *>();
+        for (int row = 0; tiles && row < tiles->property("count").toInt(); ++row) {
+            QVariant product;
+            QMetaObject::invokeMethod(tiles, "at", Q_RETURN_ARG(QVariant, product), Q_ARG(int, row));
             list << product.value<ProductModel>().nameText();
+        }
         return list;
     };
     EXPECT_EQ(names().size(), 4);

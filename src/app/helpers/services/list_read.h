@@ -5,10 +5,16 @@
 #include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_exceptions.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QLoggingCategory>
+#include <QtConcurrent/QtConcurrentRun>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <qcoro/qcorofuture.h>
+#include <string_view>
 
 namespace orvek {
 
@@ -22,6 +28,26 @@ struct ListReadPolicy
     bool report = true;
 };
 
+// Runs the query, once or with the session renewed after a refusal, as the policy says.
+template<class Body>
+QCoro::Task<Body> runListQuery(QString operation, std::function<QCoro::Task<Body>()> query, ListReadPolicy policy)
+{
+    if (policy.authRetry) {
+        auto retried = withAuthRetry<Body>(operation, query, policy.authText);
+        co_return co_await retried;
+    }
+    auto once = query();
+    co_return co_await once;
+}
+
+inline void handListReadFailure(const QString &operation, const std::exception &error, const ListReadPolicy &policy)
+{
+    if (policy.report)
+        reportServiceFailure(operation, error);
+    else
+        logServiceFailure(operation, error);
+}
+
 // Runs a table read and turns its rows into records with the list parser. Every
 // failure (a refusal, a dropped connection, a row of the wrong shape) is logged,
 // reported as the policy says, and answered with nothing; nothing is raised.
@@ -30,21 +56,52 @@ QCoro::Task<std::optional<QList<T>>> readList(QString operation, std::function<Q
                                               QList<T> (*parse)(const std::string &), ListReadPolicy policy = {})
 {
     try {
-        Json rows;
-        if (policy.authRetry) {
-            auto retried = withAuthRetry<Json>(operation, query, policy.authText);
-            rows = co_await retried;
-        } else {
-            auto once = query();
-            rows = co_await once;
-        }
+        auto run = runListQuery<Json>(operation, query, policy);
+        Json rows = co_await run;
         // The rows are read as text by the records' own list parsers.
         co_return parse(rows.dump());
     } catch (const std::exception &error) {
-        if (policy.report)
-            reportServiceFailure(operation, error);
-        else
-            logServiceFailure(operation, error);
+        handListReadFailure(operation, error, policy);
+    }
+    co_return std::nullopt;
+}
+
+// The records a reader made of a body on a worker thread, or why it refused it.
+template<class T>
+struct ListScan
+{
+    QList<T> records;
+    std::exception_ptr failure;
+};
+
+// The same for a large list read as text (query().executeText()): the body is
+// scanned by the records' reader on a worker thread, straight from the bytes that
+// came in, so the window keeps drawing while tens of megabytes are read. The
+// records come back here, on the caller's thread.
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readListText(QString operation, std::function<QCoro::Task<QByteArray>()> query,
+                                                  QList<T> (*scan)(std::string_view), ListReadPolicy policy = {})
+{
+    try {
+        auto run = runListQuery<QByteArray>(operation, query, policy);
+        const QByteArray body = co_await run;
+        // The records are handed over through this object, not as the future's
+        // result: a result the future kept would share the list, and the first
+        // change to it would copy every record.
+        auto result = std::make_shared<ListScan<T>>();
+        auto scanned = QtConcurrent::run([body, scan, result] {
+            try {
+                result->records = scan(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
+            } catch (...) {
+                result->failure = std::current_exception();
+            }
+        });
+        co_await scanned;
+        if (result->failure)
+            std::rethrow_exception(result->failure);
+        co_return std::move(result->records);
+    } catch (const std::exception &error) {
+        handListReadFailure(operation, error, policy);
     }
     co_return std::nullopt;
 }

@@ -66,6 +66,7 @@ BillingController::BillingController(Options options, QObject *parent)
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = releaseTableThroughServices;
+    catalogueTiles_ = new CatalogueTilesModel(this);
     billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 
@@ -251,18 +252,23 @@ void BillingController::applyTaxes(std::optional<QList<TaxsettingsModel>> list)
 QCoro::Task<> BillingController::fetchProducts()
 {
     QPointer<BillingController> self(this);
+    // Reads may overlap (start-up, then the products screen's return): the latest
+    // one started decides what the screen shows, whichever answer comes in last.
+    const quint64 read = ++productReadsStarted_;
     isLoadingProducts_ = true;
     emit loadingChanged();
     try {
         std::optional<QList<ProductModel>> list;
-        if (reads_.products)
-            list = co_await reads_.products();
-        if (!self)
+        if (reads_.products) {
+            auto products = reads_.products();
+            list = co_await products;
+        }
+        if (!self || read != productReadsStarted_)
             co_return;
         applyProducts(std::move(list));
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error fetching products:" << error.what();
-        if (!self)
+        if (!self || read != productReadsStarted_)
             co_return;
         products_.clear();
         productByCode_.clear();
@@ -275,16 +281,18 @@ void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
 {
     if (!list)
         return; // a failed read keeps what the screen shows
-    products_.clear();
+    // Inactive products are dropped in place; the rest are kept as they came, not
+    // copied one by one into a list of their own.
+    list->removeIf([](const ProductModel &product) { return !product.isActive.value_or(false); });
+    products_ = std::move(*list);
     productByCode_.clear();
-    for (auto &product : *list) {
-        if (!product.isActive.value_or(false))
-            continue;
-        // The code lookup runs on every scan, so it is indexed once per load.
-        const QString code = product.code.value_or(QString());
-        if (!code.isEmpty() && !productByCode_.contains(code))
-            productByCode_.insert(code, products_.size());
-        products_.append(std::move(product));
+    productByCode_.reserve(products_.size());
+    for (qsizetype i = 0; i < products_.size(); ++i) {
+        // The code lookup runs on every scan, so it is indexed once per load; the
+        // first product with a code keeps it.
+        const std::optional<QString> &code = products_.at(i).code;
+        if (code && !code->isEmpty() && !productByCode_.contains(*code))
+            productByCode_.insert(*code, i);
     }
     addProducts();
 }
@@ -293,6 +301,7 @@ void BillingController::addProducts()
 {
     catalogueProducts_ = products_;
     filteredProducts_ = products_;
+    catalogueTiles_->setProducts(filteredProducts_);
     emit catalogueChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "modules/billing/controllers/catalogue_reads.h"
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/billing/controllers/sound_queue.h"
+#include "modules/billing/models/catalogue_tiles_model.h"
 #include "modules/billing/models/payment_ledger.h"
 #include "modules/bills/models/render_print2_model.h"
 #include "modules/bills/services/bill_request_body.h"
@@ -98,6 +99,7 @@ class BillingController : public Controller
 
     // Catalogue
     Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
+    Q_PROPERTY(orvek::CatalogueTilesModel *catalogueTiles READ catalogueTiles CONSTANT)
     Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY catalogueChanged)
     Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY catalogueChanged)
     Q_PROPERTY(QVariantList priceLists READ priceListsVariant NOTIFY priceListsChanged)
@@ -208,6 +210,8 @@ public:
     const QList<ProductModel> &catalogueProducts() const { return catalogueProducts_; }
     const QList<ProductModel> &filteredProducts() const { return filteredProducts_; }
     QVariantList filteredProductsVariant() const;
+    // The catalogue panel's tiles: filteredProducts as a list model.
+    CatalogueTilesModel *catalogueTiles() const { return catalogueTiles_; }
     const QList<CategoriesModel> &categories() const { return categories_; }
     QVariantList categoriesVariant() const;
     QString selectedCategoryId() const { return selectedCategoryId_; }
@@ -733,6 +737,8 @@ private:
     std::optional<PriceListModel> selectedPriceList_;
     QList<ProductPortionModel> portions_;
     bool isLoadingCategories_ = false, isLoadingProducts_ = false;
+    quint64 productReadsStarted_ = 0;
+    CatalogueTilesModel *catalogueTiles_ = nullptr;
     QString searchText_;
 
     // Sales screen frame and order header

@@ -44,6 +44,7 @@ void BillingController::cycleView()
         // The catalogue opens unfiltered.
         setSearchText({});
         filteredProducts_ = catalogueProducts_;
+        catalogueTiles_->setProducts(filteredProducts_);
         emit catalogueChanged();
     }
     emit viewChanged();

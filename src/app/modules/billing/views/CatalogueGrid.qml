@@ -22,7 +22,7 @@ GridView {
     delegate: Item {
         id: cell
         required property int index
-        required property var modelData
+        required property var product
         width: grid.cellWidth
         height: grid.cellHeight
         CatalogueTile {
@@ -30,8 +30,8 @@ GridView {
             x: (cell.index % grid.columns) * CatalogueLayout.tileGap / grid.columns
             width: grid.tileWidth
             height: CatalogueLayout.tileHeight
-            product: cell.modelData
-            onTapped: grid.productTapped(cell.modelData)
+            product: cell.product
+            onTapped: grid.productTapped(cell.product)
         }
     }
 }

@@ -18,15 +18,15 @@ GridView {
 
     delegate: Item {
         id: cell
-        required property var modelData
+        required property var product
         width: list.cellWidth
         height: list.cellHeight
         CatalogueListCard {
             width: Math.min(200, list.width)
             height: 50
-            product: cell.modelData
+            product: cell.product
             showsPicture: list.width > 80
-            onTapped: list.productTapped(cell.modelData)
+            onTapped: list.productTapped(cell.product)
         }
     }
 }

@@ -15,12 +15,13 @@ Item {
     readonly property bool wide: CatalogueLayout.showsFilters(width)
     readonly property bool loading: (controller?.isLoadingCategories ?? false) || (controller?.isLoadingProducts ?? false)
     readonly property bool hasCatalogue: (controller?.categories.length ?? 0) > 0
-                                         && (controller?.products ?? controller?.filteredProducts ?? []).length > 0
+                                         && (controller?.catalogueTiles?.total ?? 0) > 0
     readonly property bool gridMode: controller?.isGridView ?? ownGridMode
     // The search text the tiles follow: set on Apply, dropped with the text.
     property string appliedSearch: ""
-    readonly property var shownProducts: CatalogueLayout.matching(controller?.filteredProducts ?? [], appliedSearch,
-                                                                  controller?.selectedCategoryId ?? "")
+    // The tiles the applied search and the chip leave: a list model the order
+    // narrows, so a catalogue of any size is never turned into script values.
+    readonly property var shownProducts: controller?.catalogueTiles ?? null
 
     // Where the controller keeps no view mode, the panel keeps its own.
     property bool ownGridMode: true
@@ -61,6 +62,17 @@ Item {
             controller.filterByCategory(categoryId)
         else
             controller.selectedCategoryId = categoryId === controller.selectedCategoryId ? "" : categoryId
+    }
+
+    Binding {
+        target: panel.controller?.catalogueTiles ?? null
+        property: "search"
+        value: panel.appliedSearch
+    }
+    Binding {
+        target: panel.controller?.catalogueTiles ?? null
+        property: "categoryId"
+        value: panel.controller?.selectedCategoryId ?? ""
     }
 
     onWidthChanged: imposeModeForWidth()

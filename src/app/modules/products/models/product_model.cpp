@@ -1,5 +1,7 @@
 #include "modules/products/models/product_model.h"
 
+#include "modules/products/models/product_list_reader.h"
+
 namespace orvek {
 
 QString productUnitName(ProductUnit unit)
@@ -34,17 +36,7 @@ Json unitJson(const std::optional<ProductUnit> &unit)
 bool hasPortionsFrom(const Json &json)
 {
     const auto prices = jsonfield::any(json, "product_prices");
-    if (!prices)
-        return false;
-    if (!prices->is_array())
-        throw ModelFormatError("\"product_prices\" must be a list");
-    if (prices->empty())
-        return false;
-    const auto &first = jsonfield::requireObject(prices->front(), "\"product_prices\" element");
-    const auto count = jsonfield::integer(first, "count");
-    if (!count)
-        throw ModelFormatError("\"product_prices\" must carry an integer \"count\"");
-    return *count >= 1;
+    return prices ? hasPortionsFromPrices(*prices) : false;
 }
 
 std::optional<QList<qint64>> printerNumbersFrom(const Json &json)
@@ -52,10 +44,30 @@ std::optional<QList<qint64>> printerNumbersFrom(const Json &json)
     const auto entries = jsonfield::any(json, "product_printer_numbers");
     if (!entries)
         return std::nullopt;
-    if (!entries->is_array())
+    return printerNumbersFromEntries(*entries);
+}
+
+} // namespace
+
+bool hasPortionsFromPrices(const Json &prices)
+{
+    if (!prices.is_array())
+        throw ModelFormatError("\"product_prices\" must be a list");
+    if (prices.empty())
+        return false;
+    const auto &first = jsonfield::requireObject(prices.front(), "\"product_prices\" element");
+    const auto count = jsonfield::integer(first, "count");
+    if (!count)
+        throw ModelFormatError("\"product_prices\" must carry an integer \"count\"");
+    return *count >= 1;
+}
+
+QList<qint64> printerNumbersFromEntries(const Json &entries)
+{
+    if (!entries.is_array())
         throw ModelFormatError("\"product_printer_numbers\" must be a list");
     QList<qint64> numbers;
-    for (const auto &entry : *entries) {
+    for (const auto &entry : entries) {
         const auto number = jsonfield::integer(jsonfield::requireObject(entry, "printer entry"), "printer_no");
         if (!number)
             throw ModelFormatError("a printer entry lacks an integer \"printer_no\"");
@@ -63,8 +75,6 @@ std::optional<QList<qint64>> printerNumbersFrom(const Json &json)
     }
     return numbers;
 }
-
-} // namespace
 
 Quantity Quantity::fromJson(const Json &number)
 {
@@ -204,7 +214,7 @@ Json ProductModel::toJson() const
 
 QList<ProductModel> productModelFromJson(const std::string &text)
 {
-    return parseModelList<ProductModel>(text);
+    return readProductList(text);
 }
 
 } // namespace orvek

@@ -146,6 +146,12 @@ struct ProductChanges
     std::optional<double> weight;
 };
 
+// The has-portions flag from the value of "product_prices" (present, not null).
+bool hasPortionsFromPrices(const Json &prices);
+// The printer numbers from the value of "product_printer_numbers" (present, not null).
+QList<qint64> printerNumbersFromEntries(const Json &entries);
+
+// Reads the rows straight into records (see product_list_reader.h).
 QList<ProductModel> productModelFromJson(const std::string &text);
 
 } // namespace orvek

@@ -8,6 +8,7 @@
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/api_list.h"
 #include "json/ordered_json.h"
+#include "modules/products/models/product_list_reader.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
@@ -85,9 +86,10 @@ QCoro::Task<std::optional<QList<ProductModel>>> ProductServices::fetchProducts(s
             builder.or_({Filter::ilike(QStringLiteral("name"), pattern), Filter::ilike(QStringLiteral("barcode"), pattern)});
         }
         builder.order(QStringLiteral("name"), true, false);
-        return builder.execute();
+        return builder.executeText();
     };
-    auto read = readList<ProductModel>(QStringLiteral("fetchProducts"), query, &productModelFromJson);
+    // The whole catalogue can be tens of megabytes: read as text, off the window's thread.
+    auto read = readListText<ProductModel>(QStringLiteral("fetchProducts"), query, &readProductList);
     co_return co_await read;
 }
 

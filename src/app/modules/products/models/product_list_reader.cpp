@@ -1,0 +1,630 @@
+#include "modules/products/models/product_list_reader.h"
+
+#include <array>
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace orvek {
+
+namespace {
+
+// The keys a product row is read from, in the order ProductModel::fromJson reads
+// them; every other key is skipped without being stored.
+enum class RowKey : std::uint8_t {
+    id, storeId, brandProductId, categoryId, taxId, name, price, sku, barcode, imageUrl, metadata,
+    createdAt, updatedAt, active, sendToKitchen, tax, unit, quantity, weight, kotSendStatus, productPrices,
+    portionId, portionName, priceListId, lineId, printerNumbers, other
+};
+constexpr std::size_t rowKeyCount = static_cast<std::size_t>(RowKey::other);
+
+constexpr std::array<std::string_view, rowKeyCount> rowKeyNames = {
+    "id", "store_id", "brand_product_id", "category_id", "tax_id", "name", "price", "sku", "barcode",
+    "image_url", "metadata", "created_at", "updated_at", "active", "send_to_kitchen", "tax", "unit",
+    "quantity", "weight", "kot_send_status", "product_prices", "portion_id", "portion_name",
+    "price_list_id", "line_id", "product_printer_numbers"};
+
+// Keys found by their length first: two or three names share a length at most.
+class RowKeyIndex
+{
+public:
+    RowKeyIndex()
+    {
+        for (std::size_t i = 0; i < rowKeyCount; ++i)
+            byLength_[rowKeyNames[i].size()].push_back(static_cast<RowKey>(i));
+    }
+
+    RowKey find(std::string_view name) const
+    {
+        if (name.size() >= byLength_.size())
+            return RowKey::other;
+        for (const RowKey key : byLength_[name.size()])
+            if (rowKeyNames[static_cast<std::size_t>(key)] == name)
+                return key;
+        return RowKey::other;
+    }
+
+private:
+    std::array<std::vector<RowKey>, 24> byLength_;
+};
+
+// Ids shared by many rows (the store, a category, a tax) are kept once: every
+// row holds the same text, not a copy of its own.
+bool productKeyIsShared(RowKey key)
+{
+    return key == RowKey::storeId || key == RowKey::categoryId || key == RowKey::taxId
+        || key == RowKey::kotSendStatus || key == RowKey::priceListId;
+}
+
+// Nested values the record reads from a tree of their own (small: a count, a few
+// printer numbers, a unit and a note).
+bool productKeyTakesTree(RowKey key, bool isObject)
+{
+    return isObject ? key == RowKey::metadata : key == RowKey::productPrices || key == RowKey::printerNumbers;
+}
+
+// What one key of the row held; a later duplicate key replaces it, as it does in a
+// parsed object.
+struct ProductRowSlot
+{
+    enum class Kind : std::uint8_t { absent, null, boolean, integer, whole, real, string, object, array };
+    Kind kind = Kind::absent;
+    bool flag = false;
+    std::int64_t integer = 0;
+    std::uint64_t whole = 0;
+    double real = 0;
+    QString text;
+    std::string raw; // unit names and dates, read as the record reads them
+    Json tree;
+
+    bool present() const { return kind != Kind::absent && kind != Kind::null; }
+    bool isNumber() const { return kind == Kind::integer || kind == Kind::whole || kind == Kind::real; }
+
+    const char *typeName() const
+    {
+        switch (kind) {
+        case Kind::absent:
+        case Kind::null: return "null";
+        case Kind::boolean: return "boolean";
+        case Kind::integer:
+        case Kind::whole:
+        case Kind::real: return "number";
+        case Kind::string: return "string";
+        case Kind::object: return "object";
+        case Kind::array: return "array";
+        }
+        return "null";
+    }
+};
+
+// The backend writes every date as "2026-03-01T09:15:27.123+00:00". That exact
+// form is read here digit by digit into the same value the ISO reader of QDateTime
+// builds (the same constructor, the same zone); any other form, and any value out
+// of range, goes to that reader. Two dates a row add up over 100,000 rows.
+int productDateDigits(std::string_view text, std::size_t at, std::size_t count)
+{
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+std::optional<QDateTime> productBackendDate(std::string_view text)
+{
+    // yyyy-MM-ddTHH:mm:ss[.zzz](Z|[+-]HH:mm)
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const int year = productDateDigits(text, 0, 4), month = productDateDigits(text, 5, 2),
+              day = productDateDigits(text, 8, 2), hour = productDateDigits(text, 11, 2),
+              minute = productDateDigits(text, 14, 2), second = productDateDigits(text, 17, 2);
+    std::size_t at = 19;
+    int millisecond = 0;
+    if (text[at] == '.') {
+        if (text.size() < at + 4)
+            return std::nullopt;
+        millisecond = productDateDigits(text, at + 1, 3);
+        at += 4;
+    }
+    int offsetSeconds = 0;
+    Qt::TimeSpec spec = Qt::UTC;
+    const std::string_view zone = text.substr(at);
+    if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
+        const int zoneHours = productDateDigits(zone, 1, 2), zoneMinutes = productDateDigits(zone, 4, 2);
+        if (zoneHours < 0 || zoneHours > 23 || zoneMinutes < 0 || zoneMinutes > 59)
+            return std::nullopt;
+        offsetSeconds = (zone[0] == '-' ? -1 : 1) * (zoneHours * 60 + zoneMinutes) * 60;
+        spec = Qt::OffsetFromUTC;
+    } else if (zone != "Z") {
+        return std::nullopt;
+    }
+    if (year < 1 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || second < 0 || millisecond < 0)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millisecond);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time, spec, offsetSeconds);
+}
+
+[[noreturn]] void productSlotWrongKind(RowKey key, const char *expected, const ProductRowSlot &slot)
+{
+    throw ModelFormatError("\"" + std::string(rowKeyNames[static_cast<std::size_t>(key)]) + "\" must be " + expected
+                           + ", not " + slot.typeName());
+}
+
+// One row's keys, turned into a record by the rules of ProductModel::fromJson.
+class ProductRow
+{
+public:
+    void clear()
+    {
+        for (auto &slot : slots_)
+            slot.kind = ProductRowSlot::Kind::absent;
+    }
+
+    ProductRowSlot &operator[](RowKey key) { return slots_[static_cast<std::size_t>(key)]; }
+
+    ProductModel record()
+    {
+        ProductModel p;
+        p.id = text(RowKey::id);
+        p.storeId = text(RowKey::storeId);
+        p.brandProductId = text(RowKey::brandProductId).value_or(QString(""));
+        p.categoryId = text(RowKey::categoryId);
+        p.taxId = text(RowKey::taxId);
+        p.name = text(RowKey::name);
+        p.price = real(RowKey::price);
+        p.sku = text(RowKey::sku).value_or(QString(""));
+        p.code = text(RowKey::barcode).value_or(QString(""));
+        p.imageUrl = text(RowKey::imageUrl).value_or(QString(""));
+        if (const auto &metadata = (*this)[RowKey::metadata]; metadata.present()) {
+            if (metadata.kind != ProductRowSlot::Kind::object)
+                throw ModelFormatError(std::string("\"metadata\" must be a JSON object, not ") + metadata.typeName());
+            p.metadata = Metadata::fromJson(metadata.tree);
+        }
+        p.createdAt = date(RowKey::createdAt);
+        p.updatedAt = date(RowKey::updatedAt);
+        p.isActive = boolean(RowKey::active).value_or(true);
+        p.sendToKitchen = boolean(RowKey::sendToKitchen).value_or(true);
+        p.tax = real(RowKey::tax).value_or(0.0);
+        const auto &unit = (*this)[RowKey::unit];
+        p.unit = ProductUnit::qty;
+        if (unit.present()) {
+            if (unit.kind != ProductRowSlot::Kind::string)
+                productSlotWrongKind(RowKey::unit, "text", unit);
+            p.unit = productUnitFromName(unit.raw);
+        }
+        p.quantity = quantity(unit.present() && unit.raw == "qty");
+        p.weight = real(RowKey::weight).value_or(0.0);
+        p.kotSendStatus = text(RowKey::kotSendStatus).value_or(QStringLiteral("notSent"));
+        p.hasPortions = hasPortions();
+        p.portionId = text(RowKey::portionId);
+        p.portionName = text(RowKey::portionName);
+        p.priceListId = text(RowKey::priceListId);
+        p.lineId = text(RowKey::lineId);
+        p.printerNumbers = printerNumbers();
+        return p;
+    }
+
+private:
+    std::optional<QString> text(RowKey key)
+    {
+        auto &slot = (*this)[key];
+        if (!slot.present())
+            return std::nullopt;
+        if (slot.kind != ProductRowSlot::Kind::string)
+            productSlotWrongKind(key, "text", slot);
+        return std::move(slot.text);
+    }
+
+    std::optional<double> real(RowKey key)
+    {
+        const auto &slot = (*this)[key];
+        if (!slot.present())
+            return std::nullopt;
+        switch (slot.kind) {
+        case ProductRowSlot::Kind::integer: return static_cast<double>(slot.integer);
+        case ProductRowSlot::Kind::whole: return static_cast<double>(slot.whole);
+        case ProductRowSlot::Kind::real: return slot.real;
+        default: productSlotWrongKind(key, "a number", slot);
+        }
+    }
+
+    std::optional<bool> boolean(RowKey key)
+    {
+        const auto &slot = (*this)[key];
+        if (!slot.present())
+            return std::nullopt;
+        if (slot.kind != ProductRowSlot::Kind::boolean)
+            productSlotWrongKind(key, "true or false", slot);
+        return slot.flag;
+    }
+
+    std::optional<QDateTime> date(RowKey key)
+    {
+        const auto &slot = (*this)[key];
+        if (!slot.present())
+            return std::nullopt;
+        if (slot.kind != ProductRowSlot::Kind::string)
+            productSlotWrongKind(key, "date-time text", slot);
+        if (auto quick = productBackendDate(slot.raw))
+            return quick;
+        return jsonfield::parseDateTime(slot.raw, rowKeyNames[static_cast<std::size_t>(key)].data());
+    }
+
+    // Given as it is (a whole number stays whole); absent, one piece only for a row
+    // that says "qty" itself.
+    Quantity quantity(bool rowSaysQty)
+    {
+        const auto &slot = (*this)[RowKey::quantity];
+        switch (slot.kind) {
+        case ProductRowSlot::Kind::absent:
+        case ProductRowSlot::Kind::null: return rowSaysQty ? Quantity::whole(1) : Quantity::real(0.0);
+        case ProductRowSlot::Kind::integer: return Quantity::whole(slot.integer);
+        case ProductRowSlot::Kind::whole: return Quantity::whole(static_cast<qint64>(slot.whole));
+        case ProductRowSlot::Kind::real: return Quantity::real(slot.real);
+        default:
+            throw ModelFormatError(std::string("\"quantity\" must be a number, not ") + slot.typeName());
+        }
+    }
+
+    bool hasPortions()
+    {
+        const auto &slot = (*this)[RowKey::productPrices];
+        if (!slot.present())
+            return false;
+        if (slot.kind != ProductRowSlot::Kind::array)
+            throw ModelFormatError("\"product_prices\" must be a list");
+        return hasPortionsFromPrices(slot.tree);
+    }
+
+    std::optional<QList<qint64>> printerNumbers()
+    {
+        const auto &slot = (*this)[RowKey::printerNumbers];
+        if (!slot.present())
+            return std::nullopt;
+        if (slot.kind != ProductRowSlot::Kind::array)
+            throw ModelFormatError("\"product_printer_numbers\" must be a list");
+        return printerNumbersFromEntries(slot.tree);
+    }
+
+    std::array<ProductRowSlot, rowKeyCount> slots_;
+};
+
+struct SharedTextHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Events of the JSON scanner: the top array, its row objects, their keys and
+// values. A row is made a record when its object closes. After the first
+// refusal nothing more is built, but the scan goes on to the end: text that is
+// not JSON anywhere is refused as such, as a parse of the whole text would.
+class ProductListSax
+{
+public:
+    using string_t = Json::string_t;
+
+    explicit ProductListSax(QList<ProductModel> &records) : records_(records) {}
+
+    bool null()
+    {
+        if (capture_)
+            return capture_->null();
+        return scalar(ProductRowSlot::Kind::null, [](ProductRowSlot &) {});
+    }
+    bool boolean(bool value)
+    {
+        if (capture_)
+            return capture_->boolean(value);
+        return scalar(ProductRowSlot::Kind::boolean, [value](ProductRowSlot &slot) { slot.flag = value; });
+    }
+    bool number_integer(Json::number_integer_t value)
+    {
+        if (capture_)
+            return capture_->number_integer(value);
+        return scalar(ProductRowSlot::Kind::integer, [value](ProductRowSlot &slot) { slot.integer = value; });
+    }
+    bool number_unsigned(Json::number_unsigned_t value)
+    {
+        if (capture_)
+            return capture_->number_unsigned(value);
+        return scalar(ProductRowSlot::Kind::whole, [value](ProductRowSlot &slot) { slot.whole = value; });
+    }
+    bool number_float(Json::number_float_t value, const string_t &text)
+    {
+        if (capture_)
+            return capture_->number_float(value, text);
+        return scalar(ProductRowSlot::Kind::real, [value](ProductRowSlot &slot) { slot.real = value; });
+    }
+    bool string(string_t &value)
+    {
+        if (capture_)
+            return capture_->string(value);
+        if (depth_ != 2) {
+            outsideRow(ProductRowSlot::Kind::string);
+            return true;
+        }
+        if (failure_ || key_ == RowKey::other)
+            return true;
+        auto &slot = row_[key_];
+        slot.kind = ProductRowSlot::Kind::string;
+        if (key_ == RowKey::unit || key_ == RowKey::createdAt || key_ == RowKey::updatedAt)
+            slot.raw = value;
+        else
+            slot.text = productKeyIsShared(key_) ? sharedText(value) : QString::fromUtf8(value.data(), qsizetype(value.size()));
+        return true;
+    }
+    bool binary(Json::binary_t &) { return true; } // never in JSON text
+
+    bool start_object(std::size_t size) { return open(true, size); }
+    bool end_object() { return close(true); }
+    bool start_array(std::size_t size) { return open(false, size); }
+    bool end_array() { return close(false); }
+
+    bool key(string_t &name)
+    {
+        if (capture_)
+            return capture_->key(name);
+        if (depth_ == 2)
+            key_ = keyIndex().find(name);
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &error)
+    {
+        notJson_ = std::string("not JSON: ") + error.what();
+        return false;
+    }
+
+    // The list, or the refusal the whole text earns.
+    void finish(bool scanned)
+    {
+        if (!scanned || notJson_)
+            throw ModelFormatError(notJson_.value_or("not JSON"));
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    static const RowKeyIndex &keyIndex()
+    {
+        static const RowKeyIndex index;
+        return index;
+    }
+
+    void fail(std::exception_ptr failure)
+    {
+        if (!failure_)
+            failure_ = std::move(failure);
+    }
+
+    // A value that is not where rows are: the top level itself, or an element of
+    // the top array that is not an object.
+    void outsideRow(ProductRowSlot::Kind kind)
+    {
+        ProductRowSlot shape;
+        shape.kind = kind;
+        if (depth_ == 0)
+            fail(std::make_exception_ptr(ModelFormatError(std::string("expected a JSON array, not ") + shape.typeName())));
+        else if (depth_ == 1)
+            fail(std::make_exception_ptr(
+                ModelFormatError(std::string("list element must be a JSON object, not ") + shape.typeName())));
+    }
+
+    template<class Fill>
+    bool scalar(ProductRowSlot::Kind kind, Fill fill)
+    {
+        if (depth_ != 2) {
+            outsideRow(kind);
+            return true;
+        }
+        if (failure_ || key_ == RowKey::other)
+            return true;
+        auto &slot = row_[key_];
+        slot.kind = kind;
+        fill(slot);
+        return true;
+    }
+
+    bool open(bool isObject, std::size_t size)
+    {
+        const ProductRowSlot::Kind kind = isObject ? ProductRowSlot::Kind::object : ProductRowSlot::Kind::array;
+        if (capture_) {
+            ++depth_;
+            return isObject ? capture_->start_object(size) : capture_->start_array(size);
+        }
+        if (depth_ == 0 && !isObject) {
+            depth_ = 1;
+            return true;
+        }
+        if (depth_ == 1 && isObject && !failure_)
+            row_.clear();
+        else if (depth_ <= 1)
+            outsideRow(kind);
+        else if (depth_ == 2 && !failure_ && key_ != RowKey::other) {
+            auto &slot = row_[key_];
+            slot.kind = kind;
+            if (productKeyTakesTree(key_, isObject)) {
+                slot.tree = Json();
+                capture_.emplace(slot.tree);
+                captureDepth_ = depth_;
+                ++depth_;
+                return isObject ? capture_->start_object(size) : capture_->start_array(size);
+            }
+        }
+        ++depth_;
+        return true;
+    }
+
+    bool close(bool isObject)
+    {
+        --depth_;
+        if (capture_) {
+            const bool ok = isObject ? capture_->end_object() : capture_->end_array();
+            if (depth_ == captureDepth_)
+                capture_.reset();
+            return ok;
+        }
+        if (depth_ == 1 && isObject && !failure_) {
+            try {
+                records_.append(row_.record());
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        }
+        return true;
+    }
+
+    QString sharedText(const string_t &value)
+    {
+        const auto found = shared_.find(std::string_view(value));
+        if (found != shared_.end())
+            return found->second;
+        QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        // Unique values gain nothing from being kept; stop short of holding many.
+        if (shared_.size() < 4096)
+            shared_.emplace(value, text);
+        return text;
+    }
+
+    QList<ProductModel> &records_;
+    ProductRow row_;
+    RowKey key_ = RowKey::other;
+    int depth_ = 0;
+    std::optional<nlohmann::detail::json_sax_dom_parser<Json>> capture_;
+    int captureDepth_ = 0;
+    std::unordered_map<std::string, QString, SharedTextHash, std::equal_to<>> shared_;
+    std::exception_ptr failure_;
+    std::optional<std::string> notJson_;
+};
+
+} // namespace
+
+namespace {
+
+QList<ProductModel> readProductListAtOnce(std::string_view text)
+{
+    QList<ProductModel> records;
+    ProductListSax sax(records);
+    const bool scanned = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
+    sax.finish(scanned);
+    return records;
+}
+
+bool productListBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text of a top-level array cut into runs of whole elements, each about
+// pieceBytes long, at the commas between elements. Nothing when the text is not
+// plainly one array (it is then read at once, which says what is wrong with it).
+std::vector<std::string_view> productListPieces(std::string_view text, std::size_t pieceBytes)
+{
+    std::size_t at = 0;
+    while (at < text.size() && productListBlank(text[at]))
+        ++at;
+    if (at == text.size() || text[at] != '[')
+        return {};
+    std::vector<std::string_view> pieces;
+    std::size_t pieceStart = ++at;
+    int depth = 1;
+    bool inString = false, escaped = false;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0)
+                break;
+        } else if (c == ',' && depth == 1 && at - pieceStart >= pieceBytes) {
+            pieces.push_back(text.substr(pieceStart, at - pieceStart));
+            pieceStart = at + 1;
+        }
+    }
+    if (at == text.size())
+        return {};
+    pieces.push_back(text.substr(pieceStart, at - pieceStart));
+    for (++at; at < text.size(); ++at)
+        if (!productListBlank(text[at]))
+            return {};
+    return pieces;
+}
+
+} // namespace
+
+QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
+{
+    const std::vector<std::string_view> pieces = productListPieces(text, pieceBytes);
+    // A run with no row in it ("[{},,{}]"): the whole text is not JSON, while each
+    // run alone would read.
+    const bool emptyRun = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
+        return std::all_of(piece.begin(), piece.end(), productListBlank);
+    });
+    if (pieces.size() < 2 || emptyRun)
+        return readProductListAtOnce(text);
+    // Each run of rows is read as an array of its own, all at the same time.
+    std::vector<QList<ProductModel>> parts(pieces.size());
+    std::vector<std::exception_ptr> failures(pieces.size());
+    auto readPiece = [&](std::size_t i) {
+        try {
+            std::string array;
+            array.reserve(pieces[i].size() + 2);
+            array.append(1, '[').append(pieces[i]).append(1, ']');
+            parts[i] = readProductListAtOnce(array);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> readers;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        readers.emplace_back(readPiece, i);
+    readPiece(0);
+    for (auto &reader : readers)
+        reader.join();
+    // A refused row, or text that is not JSON: read again at once, so the refusal
+    // is the one the whole text earns (the first fault in it, its position).
+    for (const auto &failure : failures)
+        if (failure)
+            return readProductListAtOnce(text);
+    qsizetype total = 0;
+    for (const auto &part : parts)
+        total += part.size();
+    QList<ProductModel> records;
+    records.reserve(total);
+    for (auto &part : parts) {
+        for (auto &record : part)
+            records.append(std::move(record));
+        part = {};
+    }
+    return records;
+}
+
+QList<ProductModel> readProductList(std::string_view text)
+{
+    // A few readers for a large answer; a small one is read at once.
+    constexpr std::size_t smallestPiece = 1 << 20;
+    constexpr std::size_t mostReaders = 4;
+    return readProductList(text, std::max(smallestPiece, text.size() / mostReaders + 1));
+}
+
+} // namespace orvek
