@@ -164,7 +164,8 @@ int runSignedInProcess(int argc, char **argv, int products)
         std::printf("anonymous_MB %.1f\n", parts.anonymousKb / 1024.0);
         std::printf("file_backed_MB %.1f\n", parts.fileKb / 1024.0);
         std::printf("heap_in_use_MB %.1f\n", double(heap.uordblks + heap.hblkhd) / mb);
-        std::printf("heap_free_held_MB %.1f\n", double(heap.fordblks) / mb);
+        // Freed blocks the allocator keeps: resident, unless their pages were handed back.
+        std::printf("heap_free_MB %.1f\n", double(heap.fordblks) / mb);
         std::fflush(stdout);
         // For a closer look: the mappings that hold the most, largest first.
         if (qEnvironmentVariableIsSet("ORVEK_MEMORY_MAPS")) {
@@ -225,7 +226,9 @@ BENCHMARK(signedInHundredThousandProducts)->Iterations(1)->Unit(benchmark::kMill
 int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], signedInProcessOption) == 0) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Offscreen unless told otherwise (the process can be run alone under a display).
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         int appArgc = 1;
         return runSignedInProcess(appArgc, argv, QByteArray(argv[2]).toInt());
     }
