@@ -75,29 +75,22 @@ bool connectBackend()
     return true;
 }
 
-int runApplication(int &argc, char **argv, const StartupOptions &options)
+void prepareApplication()
 {
-    // Charts draw through the widget module's scene, which needs a QApplication.
-    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Orvek"));
     QCoreApplication::setApplicationName(QStringLiteral("orvek-pos"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORVEK_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerAppFonts();
+}
 
-    if (!loadConfiguration(options.envFile))
-        return 2;
-    if (!connectBackend())
-        return 4;
-    // The embedded backend's thread must end while the application object still exists.
-    const auto stopBackend = qScopeGuard([] { EmbeddedBackend::stop(); });
-
+bool openMainWindow(QQmlApplicationEngine &engine)
+{
     registerPermanentControllers();
 
     auto &router = Router::instance();
     router.setRoutes(AppPages::routes());
 
-    QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
     // A language change swaps the translator first, then every qsTr binding is evaluated again.
     QObject::connect(ControllerRegistry::instance().find<AppLanguageController>(),
@@ -106,19 +99,43 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
     QObject::connect(&AppTranslations::instance(), &AppTranslations::languageChanged, &engine,
                      &QQmlEngine::retranslate);
     AppTranslations::instance().setLanguage(ControllerRegistry::instance().find<AppLanguageController>()->language());
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
     engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
     if (engine.rootObjects().isEmpty())
-        return 3;
+        return false;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first()); window && window->screen())
         window->setGeometry(
             fittedWindowGeometry(window->size(), window->screen()->availableGeometry(), window->frameMargins()));
     router.offAll(QString::fromLatin1(AppPages::initial));
+    return true;
+}
+
+void closeApplication()
+{
+    Router::instance().reset();
+    ControllerRegistry::instance().clear();
+}
+
+int runApplication(int &argc, char **argv, const StartupOptions &options)
+{
+    // Charts draw through the widget module's scene, which needs a QApplication.
+    QApplication app(argc, argv);
+    prepareApplication();
+
+    if (!loadConfiguration(options.envFile))
+        return 2;
+    if (!connectBackend())
+        return 4;
+    // The embedded backend's thread must end while the application object still exists.
+    const auto stopBackend = qScopeGuard([] { EmbeddedBackend::stop(); });
+
+    QQmlApplicationEngine engine;
+    if (!openMainWindow(engine))
+        return 3;
 
     const int code = app.exec();
-    router.reset();
-    ControllerRegistry::instance().clear();
+    closeApplication();
     return code;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QQmlApplicationEngine;
 class QQmlEngine;
 
 namespace orvek {
@@ -13,6 +14,17 @@ struct StartupOptions
 
 // Runs the application until its window closes; returns the process exit code.
 int runApplication(int &argc, char **argv, const StartupOptions &options);
+
+// Names the application, picks its style and registers its fonts: what comes right
+// after the application object.
+void prepareApplication();
+
+// Registers the controllers that live for the whole run and the routes, loads the main
+// window into the engine and opens the first route; false when the window cannot be built.
+bool openMainWindow(QQmlApplicationEngine &engine);
+
+// Closes the routes and releases the controllers, before the engine goes.
+void closeApplication();
 
 // What every QML engine of the application needs: Qt 6.4 does not look for the
 // module's own qmldir in the resources, so without this `import Orvek` from a view

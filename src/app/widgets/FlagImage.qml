@@ -12,12 +12,11 @@ Item {
     implicitWidth: 24
     implicitHeight: 16
 
-    Image {
+    ShownSizeImage {
         id: image
         anchors.fill: parent
-        source: flag.url
+        address: flag.url
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
         visible: status === Image.Ready
         layer.enabled: visible
     }

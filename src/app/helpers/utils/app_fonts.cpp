@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QResource>
 
 Q_LOGGING_CATEGORY(lcFonts, "orvek.fonts")
 
@@ -23,6 +24,20 @@ const QStringList textFamilies = {
 
 } // namespace
 
+QByteArray bundledFontBytes(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    // The fonts are stored uncompressed in the binary: the font database and FreeType
+    // read them in place, so only the tables a drawn glyph needs are ever paged in.
+    // Handing Qt the resource's path instead makes it copy each file into the heap when
+    // it is registered and again when its face is first used.
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+    return resource.uncompressedData();
+}
+
 QStringList registerBundledFonts()
 {
     static const QStringList registered = [] {
@@ -30,7 +45,7 @@ QStringList registerBundledFonts()
         QDirIterator it(QString::fromLatin1(bundledFonts), {QStringLiteral("*.ttf")}, QDir::Files);
         while (it.hasNext()) {
             const QString path = it.next();
-            const int id = QFontDatabase::addApplicationFont(path);
+            const int id = QFontDatabase::addApplicationFontFromData(bundledFontBytes(path));
             if (id < 0) {
                 qCWarning(lcFonts).noquote() << "Cannot load the bundled font" << path;
                 continue;

@@ -10,6 +10,8 @@ QStringList registerAppFonts();
 // Registers the bundled font files once per run (later calls do nothing); returns
 // the families they hold.
 QStringList registerBundledFonts();
+// The bytes of a bundled font file, read in place where the resource allows it.
+QByteArray bundledFontBytes(const QString &path);
 
 inline constexpr auto monospaceFontFamily = "Noto Sans Mono";
 

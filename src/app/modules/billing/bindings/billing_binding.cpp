@@ -1,6 +1,7 @@
 #include "modules/billing/bindings/billing_binding.h"
 
 #include "core/registry.h"
+#include "helpers/utils/heap_trim.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/menu/controllers/menucontroller.h"
 
@@ -8,7 +9,17 @@ namespace orvek {
 
 BillingController *newBillingController()
 {
-    return new BillingController;
+    auto *controller = new BillingController;
+    // Once a catalogue read ends, the memory its answer and parsing used goes back to
+    // the system: for a large shop that is hundreds of megabytes the till would hold.
+    QObject::connect(controller, &BillingController::loadingChanged, controller,
+                     [controller, wasLoading = false]() mutable {
+                         const bool loading = controller->isLoadingProducts();
+                         if (wasLoading && !loading)
+                             trimHeapWhenIdle();
+                         wasLoading = loading;
+                     });
+    return controller;
 }
 
 QObject *billingBinding()

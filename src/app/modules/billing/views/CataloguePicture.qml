@@ -6,12 +6,12 @@ import Orvek
 Item {
     property string source
 
-    Image {
+    ShownSizeImage {
         id: picture
+        objectName: "cataloguePicture"
         anchors.fill: parent
-        source: parent.source
+        address: parent.source
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
         cache: true
         visible: status === Image.Ready
     }

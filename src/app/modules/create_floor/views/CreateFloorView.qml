@@ -108,14 +108,13 @@ Page {
                 opacity: page.planImage !== "" ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 300 } }
-                Image {
+                ShownSizeImage {
                     id: picture
                     objectName: "planPicture"
                     anchors.fill: parent
                     anchors.margins: 1
-                    source: page.networkImage ? page.planImage : page.fileSource(page.planImage)
+                    address: page.networkImage ? page.planImage : page.fileSource(page.planImage)
                     fillMode: page.networkImage ? Image.PreserveAspectCrop : Image.PreserveAspectFit
-                    asynchronous: true
                 }
                 ShimmerCard {
                     anchors.fill: parent

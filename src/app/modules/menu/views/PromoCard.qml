@@ -34,11 +34,10 @@ ItemDelegate {
                 name: "image"
                 color: card.Material.color(Material.Red)
             }
-            Image {
+            ShownSizeImage {
                 id: logo
                 anchors.fill: parent
-                source: card.hasLogo ? card.logoUrl.trim() : ""
-                asynchronous: true
+                address: card.hasLogo ? card.logoUrl.trim() : ""
                 fillMode: Image.PreserveAspectFit
             }
         }

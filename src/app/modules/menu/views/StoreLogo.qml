@@ -37,12 +37,11 @@ Item {
             NumberAnimation { from: 1; to: 0.4; duration: 700 }
         }
     }
-    Image {
+    ShownSizeImage {
         id: image
         anchors.fill: parent
-        source: logo.isNetworkAddress ? logo.url.trim() : ""
+        address: logo.isNetworkAddress ? logo.url.trim() : ""
         fillMode: Image.PreserveAspectCrop
         visible: status === Image.Ready
-        asynchronous: true
     }
 }

@@ -142,13 +142,12 @@ Page {
                                 size: 36
                                 color: page.Material.primary
                             }
-                            Image {
+                            ShownSizeImage {
                                 id: logo
                                 objectName: "storeLogo"
                                 anchors.fill: parent
-                                source: page.card.logoUrl ?? ""
+                                address: page.card.logoUrl ?? ""
                                 fillMode: Image.PreserveAspectCrop
-                                asynchronous: true
                             }
                         }
                         ColumnLayout {

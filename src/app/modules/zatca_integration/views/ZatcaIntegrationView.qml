@@ -71,12 +71,11 @@ Page {
                         size: 44
                         color: Theme.primary
                     }
-                    Image {
+                    ShownSizeImage {
                         id: logo
                         anchors.fill: parent
-                        source: page.controller?.storeLogoUrl ?? ""
+                        address: page.controller?.storeLogoUrl ?? ""
                         fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
                         cache: true
                         visible: status === Image.Ready
                     }

@@ -35,14 +35,13 @@ ColumnLayout {
             enabled: section.path.length === 0
             onClicked: sourceSheet.open()
         }
-        Image {
+        ShownSizeImage {
             id: picture
             anchors.fill: parent
             visible: section.path.length > 0
             fillMode: Image.PreserveAspectCrop
-            asynchronous: true
             cache: true
-            source: section.path.length === 0 ? "" : (section.stored ? section.path : "file:" + section.path)
+            address: section.path.length === 0 ? "" : (section.stored ? section.path : "file:" + section.path)
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 300 } }
         }
