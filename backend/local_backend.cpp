@@ -114,6 +114,11 @@ int LocalBackend::heldAnswers() const
     return m_server ? m_server->heldAnswers() : 0;
 }
 
+AnswerTotals LocalBackend::answerTotals() const
+{
+    return m_server ? m_server->answerTotals() : AnswerTotals{};
+}
+
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {
     if (m_server)

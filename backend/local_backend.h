@@ -12,6 +12,7 @@ namespace orvek::backend {
 
 class BackendCore;
 class HttpServer;
+struct AnswerTotals;
 
 // The local backend: HTTP on its own thread over one SQLite database in a
 // data directory. Embedded in the app, run by orvek-backend, or started by
@@ -48,6 +49,8 @@ public:
     void setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix = {});
     // Answers held back by that delay so far.
     int heldAnswers() const;
+    // What the server has answered so far (see AnswerTotals), for benchmarks.
+    AnswerTotals answerTotals() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

@@ -2,6 +2,7 @@
 // filter, the insert of one row, and the sales screen's read of a catalogue of
 // 100,000 products with its embeds, each a full HTTP round trip through a
 // plain QNetworkAccessManager client. Repetitions report the median.
+#include "catalogue_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
@@ -85,17 +86,7 @@ struct CatalogueFixture
     {
         shop = backend.createStoreWithMember("Big Shop");
         http = backend.clientFor(shop);
-        const std::string stamp = "2024-05-01T10:00:00.000+00:00";
-        backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                    "INSERT INTO products (id, store_id, name, price, barcode, metadata, created_at, updated_at, "
-                    "active, send_to_kitchen) SELECT printf('00000000-0000-4000-8000-%012d', i), ?, "
-                    "'Product ' || i, 10 + (i % 500) * 0.25, CAST(8900000000000 + i AS TEXT), '{\"unit\":\"qty\"}', "
-                    "?, ?, 1, 1 FROM n",
-                    {kCatalogueSize - 1, shop.storeId, stamp, stamp});
-        backend.sql("INSERT INTO product_printer_numbers (id, store_id, product_id, printer_no, copies, active, "
-                    "sort_order, created_at, updated_at) SELECT printf('00000000-0000-4000-9000-%012d', rowid), "
-                    "store_id, id, 1, 1, 1, 0, created_at, updated_at FROM products WHERE store_id = ?",
-                    {shop.storeId});
+        orvek::bench::seedCatalogue(backend, shop.storeId, kCatalogueSize);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "backend/http/compression.h"
+#include "json/text_buffer.h"
 
 #include <QList>
 
@@ -31,7 +32,9 @@ QByteArray gzipCompress(const QByteArray &data)
     if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return {};
     QByteArray out;
-    out.resize(qsizetype(deflateBound(&stream, uLong(data.size()))));
+    const qsizetype bound = qsizetype(deflateBound(&stream, uLong(data.size())));
+    text_buffer::reserve(out, size_t(bound));
+    out.resize(bound);
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = uInt(data.size());
     stream.next_out = reinterpret_cast<Bytef *>(out.data());

@@ -26,16 +26,21 @@ QByteArray methodName(QHttpServerRequest::Method method)
     }
 }
 
-// An answer written straight to the socket, for answers that come after
-// handleRequest() has returned.
-QByteArray rawAnswer(const HttpResponse &response)
+// The status line and headers of an answer written straight to the socket,
+// for answers that come after handleRequest() has returned.
+QByteArray rawAnswerHead(const HttpResponse &response)
 {
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " "
                      + QByteArray(response.status < 400 ? "OK" : "Error") + "\r\n";
     for (const auto &[name, value] : response.headers)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-    return out + response.body;
+    return out;
+}
+
+qint64 nanosecondsSince(HttpServer::Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(HttpServer::Clock::now() - start).count();
 }
 
 } // namespace
@@ -70,8 +75,39 @@ std::chrono::milliseconds HttpServer::delayFor(const QString &path) const
     return m_delay;
 }
 
+AnswerTotals HttpServer::answerTotals() const
+{
+    AnswerTotals totals;
+    totals.answers = m_answers.load();
+    totals.bodyBytes = m_bodyBytes.load();
+    totals.untilReady = std::chrono::nanoseconds(m_readyNanos.load());
+    totals.untilSent = std::chrono::nanoseconds(m_sentNanos.load());
+    return totals;
+}
+
+void HttpServer::sendBody(QTcpSocket *socket, const QByteArray &body, Clock::time_point started)
+{
+    if (!body.isEmpty())
+        socket->write(body);
+    ++m_answers;
+    m_bodyBytes += body.size();
+    if (socket->bytesToWrite() == 0) {
+        m_sentNanos += nanosecondsSince(started);
+        return;
+    }
+    // A large body leaves in pieces, as fast as the client takes them.
+    auto drained = std::make_shared<QMetaObject::Connection>();
+    *drained = connect(socket, &QTcpSocket::bytesWritten, this, [this, socket, drained, started] {
+        if (socket->bytesToWrite() > 0)
+            return;
+        disconnect(*drained);
+        m_sentNanos += nanosecondsSince(started);
+    });
+}
+
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
+    const Clock::time_point started = Clock::now();
     HttpRequest r;
     r.method = methodName(request.method());
     r.path = request.url().path(QUrl::FullyEncoded);
@@ -88,12 +124,15 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         QPointer<QTcpSocket> guard(socket);
         response.later([guard, acceptEncoding](HttpResponse answer) {
             compressForClient(answer, acceptEncoding);
-            if (guard && guard->state() == QAbstractSocket::ConnectedState)
-                guard->write(rawAnswer(answer));
+            if (guard && guard->state() == QAbstractSocket::ConnectedState) {
+                guard->write(rawAnswerHead(answer));
+                guard->write(answer.body);
+            }
         });
         return true;
     }
     compressForClient(response, acceptEncoding);
+    m_readyNanos += nanosecondsSince(started);
 
     if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
         QPointer<QTcpSocket> guard(socket);
@@ -112,7 +151,11 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     for (const auto &[name, value] : response.headers)
         responder.writeHeader(name, value);
     responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    responder.writeBody(response.body);
+    // The responder ends the head at the first write of a body. The body itself
+    // goes to the socket as the same QByteArray: writing it through the
+    // responder would copy tens of MB into the socket's buffer first.
+    responder.writeBody(QByteArray());
+    sendBody(socket, response.body, started);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "backend/rest/json_text.h"
+#include "json/text_buffer.h"
 
 #include <charconv>
 
@@ -35,6 +36,11 @@ size_t jsonTextSequenceLength(std::string_view text, size_t at)
 JsonTextWriter::JsonTextWriter(std::string &out)
     : m_out(out), m_serializer(nlohmann::detail::output_adapter<char, std::string>(out), ' ', json::error_handler_t::replace)
 {
+}
+
+void JsonTextWriter::makeRoom(size_t bytes)
+{
+    text_buffer::reserveAhead(m_out, bytes);
 }
 
 void JsonTextWriter::integer(std::int64_t value)

@@ -19,6 +19,8 @@ public:
 
     std::string &text() { return m_out; }
     size_t size() const { return m_out.size(); }
+    // Room for `bytes` more, grown in large steps (see json/text_buffer.h).
+    void makeRoom(size_t bytes);
     void raw(std::string_view text) { m_out.append(text); }
     void raw(char c) { m_out.push_back(c); }
 

@@ -17,6 +17,10 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
+// Room made before each row is written: more than almost any row takes, so the
+// text grows in a few large steps rather than with every row.
+constexpr size_t kReaderRowRoom = 64 * 1024;
+
 size_t columnIndex(const schema::Table &table, const std::string &name)
 {
     for (size_t i = 0; i < table.columns.size(); ++i)
@@ -321,6 +325,7 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
     db::Statement row = prepare(sql);
     bool first = true;
     while (row.step()) {
+        out.makeRoom(kReaderRowRoom);
         if (separated && !first)
             out.raw(',');
         first = false;

@@ -173,6 +173,35 @@ TEST_F(BackendClientAgainstBackend, LargeAnswersArriveCompressedAndDecoded)
     EXPECT_EQ(awaitTask(client->from("tax_configurations").select("name").execute()).size(), 80u);
 }
 
+// An answer of many MB reaches the client in many pieces, inflated or as sent;
+// the body the client hands over is every byte once, in order, either way.
+TEST_F(BackendClientAgainstBackend, AnswersOfManyMegabytesArriveWhole)
+{
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                "INSERT INTO tax_configurations (id, store_id, name, rate) "
+                "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, 'Tax ' || i || ' चाय ' || hex(randomblob(100)), "
+                "i % 30 FROM n",
+                {member.storeId});
+    HttpRequest request;
+    request.path = QStringLiteral("/rest/v1/tax_configurations");
+    request.query = QStringLiteral("select=id,name,rate&order=id");
+    // The reference: the same read by a plain client that takes the body at the end.
+    const HttpResult reference = backend.clientFor(member)->get(
+        request.path + "?" + request.query, {qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity"))});
+    ASSERT_EQ(reference.status, 200);
+    ASSERT_GT(reference.body.size(), 8 * 1024 * 1024);
+
+    const HttpReply inflated = awaitTask(client->send(request));
+    EXPECT_EQ(inflated.header("Content-Encoding"), "gzip");
+    EXPECT_TRUE(inflated.body == reference.body) << inflated.body.size() << " bytes, not " << reference.body.size();
+
+    request.headers.emplaceBack("Accept-Encoding", "identity");
+    const HttpReply asSent = awaitTask(client->send(request));
+    EXPECT_TRUE(asSent.header("Content-Encoding").isEmpty());
+    EXPECT_TRUE(asSent.body == reference.body) << asSent.body.size() << " bytes, not " << reference.body.size();
+    EXPECT_EQ(awaitTask(client->from("tax_configurations").select("id").execute()).size(), 40000u);
+}
+
 TEST_F(BackendClientAgainstBackend, JsonPathColumns)
 {
     Json settings = {{"store_id", member.storeId},

@@ -1,4 +1,5 @@
 #include "platform/backend_client/backend_client.h"
+#include "platform/backend_client/reply_body.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -104,6 +105,7 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
         m_network->sendCustomRequest(networkRequest, request.method, request.body),
         [](QNetworkReply *r) { r->deleteLater(); });
+    ReplyBodyReader body(reply.get());
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -115,7 +117,7 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
     HttpReply answer;
     answer.status = status.toInt();
     answer.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
-    answer.body = reply->readAll();
+    answer.body = body.take();
     for (const auto &pair : reply->rawHeaderPairs())
         answer.headers.append(pair);
     co_return answer;

@@ -1,7 +1,11 @@
 // Answers are gzip-compressed when the client asks and they are large enough,
-// and inflate to exactly the bytes an uncompressed answer carries.
+// and inflate to exactly the bytes an uncompressed answer carries; answers of
+// many MB leave in pieces and still arrive whole.
 #include "../test_tables.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -76,6 +80,56 @@ TEST(GzipAnswers, CompressOnlyWhatTheClientAcceptsAboveTheThreshold)
     const HttpResult automatic = http->get(QString("/rest/v1/") + big);
     EXPECT_EQ(automatic.header("Content-Encoding"), "gzip");
     EXPECT_EQ(automatic.json().size(), 60u);
+}
+
+// Reads of many MB (the sales screen's catalogue runs to tens of MB) leave the
+// server in pieces, as fast as each client takes them: every byte must arrive,
+// once and in order, under the announced length, also while a second client
+// takes another such answer on its own connection.
+TEST(GzipAnswers, AnswersOfManyMegabytesArriveWholeAlsoToTwoClientsAtOnce)
+{
+    TestBackend backend;
+    const auto shop = backend.createStoreWithMember("Large answers shop");
+    constexpr int kRows = 30000; // about 17 MB of JSON
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                "INSERT INTO test_items (id, store_id, name, code, qty, price, data, created_at) "
+                "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, 'Item ' || i || ' عربي', 'C' || i, i, "
+                "i * 0.25, json_object('note', printf('%0300d', i * 7919)), '2024-05-01T10:00:00.000+00:00' FROM n",
+                {kRows - 1, shop.storeId});
+    const QString path = "/rest/v1/test_items?select=*&order=code";
+    const auto identity = qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity"));
+
+    const HttpResult plain = backend.clientFor(shop)->get(path, {identity});
+    ASSERT_EQ(plain.status, 200);
+    const nlohmann::ordered_json rows = plain.json();
+    ASSERT_EQ(rows.size(), size_t(kRows));
+    EXPECT_EQ(rows[1]["name"], "Item 1 عربي");
+    EXPECT_EQ(rows.back()["qty"], 9999);
+    // Compact JSON written once: parsed and written again it is the same text,
+    // which a lost, doubled or misplaced piece would break.
+    EXPECT_EQ(QByteArray::fromStdString(rows.dump()), plain.body);
+
+    // Two clients on their own connections at once, one plain, one gzip.
+    QNetworkAccessManager first;
+    QNetworkAccessManager second;
+    const auto request = [&](const QByteArray &acceptEncoding) {
+        QNetworkRequest r(QUrl(backend.url().toString() + path));
+        r.setRawHeader("apikey", backend.anonKey().toUtf8());
+        r.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(shop.accessToken));
+        r.setRawHeader("Accept-Encoding", acceptEncoding);
+        return r;
+    };
+    std::unique_ptr<QNetworkReply> plainReply(first.get(request("identity")));
+    std::unique_ptr<QNetworkReply> gzipReply(second.get(request("gzip")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return plainReply->isFinished() && gzipReply->isFinished(); }, 60000));
+    ASSERT_EQ(plainReply->error(), QNetworkReply::NoError) << plainReply->errorString().toStdString();
+    ASSERT_EQ(gzipReply->error(), QNetworkReply::NoError) << gzipReply->errorString().toStdString();
+    const QByteArray compressed = gzipReply->readAll();
+    EXPECT_EQ(gzipReply->rawHeader("Content-Encoding"), "gzip");
+    EXPECT_EQ(gzipReply->rawHeader("Content-Length").toLongLong(), compressed.size());
+    EXPECT_EQ(plainReply->rawHeader("Content-Length").toLongLong(), plain.body.size());
+    EXPECT_TRUE(plainReply->readAll() == plain.body);
+    EXPECT_TRUE(gunzip(compressed) == plain.body);
 }
 
 } // namespace
