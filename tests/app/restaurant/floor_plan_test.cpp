@@ -4,6 +4,7 @@
 #include "floors_tables_fixture.h"
 
 #include "modules/floor_plan/controllers/floor_plan_controller.h"
+#include "modules/floors/controllers/floors_controller.h" // the tables controller hands out its FloorsController
 #include "modules/restaurant/models/floor_layout.h"
 #include "modules/tables/controllers/tables_controller.h"
 

@@ -66,6 +66,7 @@ BillingController::BillingController(Options options, QObject *parent)
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = releaseTableThroughServices;
+    connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
     billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 
