@@ -84,12 +84,13 @@ Json HeldLineJsonCache::lineJson(const ProductModel &line, const HeldPayloadSour
     const auto found = kept_.find(*line.lineId);
     if (found != kept_.end() && found->kotStatus == kotStatus && found->printerNumbers == printerNumbers
         && found->line == line) {
-        const auto reused = used_.insert(*line.lineId, std::move(*found));
+        // Moved, not copied: the kept line and its JSON change hands as they are.
+        const auto reused = used_.emplace(*line.lineId, std::move(*found));
         kept_.erase(found);
         return reused->json;
     }
     const auto written =
-        used_.insert(*line.lineId, Kept{line, kotStatus, std::move(printerNumbers), heldLineJson(line, source)});
+        used_.emplace(*line.lineId, Kept{line, kotStatus, std::move(printerNumbers), heldLineJson(line, source)});
     return written->json;
 }
 
