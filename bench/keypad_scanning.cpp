@@ -64,6 +64,9 @@ void BM_ScanItemIntoOrderOf200(benchmark::State &state)
     for (auto _ : state) {
         for (const QString &key : scans[position])
             controller->onButtonPressed(key);
+        // The held-order save of the scan starts once the event loop comes back: it
+        // belongs to the scan's cost.
+        QCoreApplication::processEvents();
         if (++position == itemsPerOrder) {
             state.PauseTiming();
             benchmark::DoNotOptimize(controller->grandTotal());

@@ -55,7 +55,7 @@ TEST_F(HeldOrderSaverTest, OneSaveAtATimeAndOneMoreForChangesDuringIt)
 {
     const SingleFlightCase cases[] = {
         {"one change", 1, 0, 1},
-        {"a burst of five changes", 5, 0, 2},
+        {"a burst of five changes in one event: one save of their end state", 5, 0, 1},
         {"a change during a save", 1, 1, 2},
         {"four changes during a save", 1, 4, 2},
     };
@@ -131,6 +131,35 @@ TEST_F(HeldOrderSaverTest, RestoreDuringASaveKeepsTheRestoredOrdersRow)
     waitIdle();
     EXPECT_EQ(saver->currentHeldOrderId(), QStringLiteral("restored-row"));
     EXPECT_TRUE(heldRows().empty()) << "the replaced order's late row is released";
+}
+
+TEST_F(HeldOrderSaverTest, AChangeWaitingBehindAHoldIsNotSavedIntoTheNextOrder)
+{
+    struct Case
+    {
+        const char *name;
+        bool nextOrderChanges; // the order that follows the held one changes while the hold ends
+        int expectedSaves;
+    };
+    const Case cases[] = {{"only the held order had changed", false, 0}, {"the next order changed too", true, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.sql("DELETE FROM held_bills");
+        payloadsBuilt = 0;
+        awaitTask(saver->acquire()); // a hold writes the order's row
+        saver->triggerAutoSave();    // a change of the order being held
+        QCoreApplication::processEvents(); // its save starts and waits behind the hold
+        ASSERT_EQ(payloadsBuilt, 0);
+        saver->adoptHeldOrder({}); // the hold ends: the screen shows a new, empty order
+        if (c.nextOrderChanges) {
+            orderNumber = "next";
+            saver->triggerAutoSave();
+        }
+        saver->release();
+        waitIdle();
+        EXPECT_EQ(payloadsBuilt, c.expectedSaves);
+        EXPECT_EQ(heldRows().size(), static_cast<size_t>(c.expectedSaves));
+    }
 }
 
 TEST_F(HeldOrderSaverTest, ACreatedRowClearsTheDeviceCopyAndLaterSavesUpdateIt)

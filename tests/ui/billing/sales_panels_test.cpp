@@ -253,6 +253,46 @@ TEST_F(SalesPanels, TheListGlidesToTheLineJustAdded)
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelection)
+{
+    QList<ProductModel> lines;
+    for (int i = 0; i < 30; ++i)
+        lines.append(product(R"({"id": "p1", "name": "Tea", "price": 10.0, "quantity": 1})")
+                         .copyWith({.lineId = QStringLiteral("line-%1").arg(i)}));
+    billing->loadOrderItems(lines);
+    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {600, 300}));
+    QQuickItem *list = one("orderLines");
+    ASSERT_TRUE(list);
+    ASSERT_GT(list->property("bottomY").toDouble(), 200);
+    list->setProperty("contentY", 200.0);
+    billing->setSelectedIndex(12);
+    settle();
+    const QList<QQuickItem *> tilesBefore = all("lineCells");
+    ASSERT_EQ(tilesBefore.size(), 30);
+
+    // The selected line's quantity typed on the keypad.
+    for (const char *key : {"3", "*"})
+        billing->onButtonPressed(QString::fromLatin1(key));
+    settle();
+    EXPECT_EQ(all("lineCells"), tilesBefore) << "no tile is made again";
+    EXPECT_EQ(cellTexts(tilesBefore[12]).value(1), "3");
+    EXPECT_EQ(cellTexts(tilesBefore[11]).value(1), "1");
+    EXPECT_EQ(list->property("contentY").toDouble(), 200.0);
+    EXPECT_EQ(billing->selectedIndex(), 12);
+    EXPECT_TRUE(under(all("lineActions")[12], "removeButton").value(0)->isVisible()) << "its actions stay open";
+
+    // A line further down goes; the tiles above it and the view stay.
+    billing->removeItemAt(25);
+    settle();
+    QList<QQuickItem *> expected = tilesBefore;
+    expected.removeAt(25);
+    EXPECT_EQ(all("lineCells"), expected);
+    EXPECT_EQ(list->property("contentY").toDouble(), 200.0);
+    EXPECT_EQ(billing->selectedIndex(), 12);
+    EXPECT_EQ(one("itemsRow")->property("value").toString(), "29");
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(SalesPanels, TheTotalsBlockNeedsMoreThan200AndShowsTheSaleFigures)
 {
     ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {800, 600}));

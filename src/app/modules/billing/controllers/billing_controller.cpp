@@ -67,6 +67,7 @@ BillingController::BillingController(Options options, QObject *parent)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = releaseTableThroughServices;
     catalogueTiles_ = new CatalogueTilesModel(this);
+    connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
     billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 

@@ -5,6 +5,7 @@
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/billing/controllers/sound_queue.h"
 #include "modules/billing/models/catalogue_tiles_model.h"
+#include "modules/billing/models/order_lines_model.h"
 #include "modules/billing/models/payment_ledger.h"
 #include "modules/bills/models/render_print2_model.h"
 #include "modules/bills/services/bill_request_body.h"
@@ -51,6 +52,8 @@ class BillingController : public Controller
 
     // Order contents and totals
     Q_PROPERTY(QVariantList orderItems READ orderItemsVariant NOTIFY orderItemsChanged)
+    // The same lines as a list model that announces only the rows that changed.
+    Q_PROPERTY(OrderLinesModel *orderLines READ orderLines CONSTANT)
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY orderItemsChanged)
     Q_PROPERTY(int openItemCount READ openItemCount NOTIFY orderItemsChanged)
     Q_PROPERTY(QString kotNote READ kotNote NOTIFY orderItemsChanged)
@@ -186,6 +189,7 @@ public:
 
     const QList<ProductModel> &orderItems() const { return orderItems_; }
     QVariantList orderItemsVariant() const;
+    OrderLinesModel *orderLines() { return &orderLines_; }
     int selectedIndex() const { return selectedIndex_; }
     void setSelectedIndex(int index);
     int openItemCount() const { return openItemCount_; }
@@ -668,6 +672,8 @@ private:
 
     // Order contents and totals
     QList<ProductModel> orderItems_;
+    OrderLinesModel orderLines_; // follows orderItems_ on every orderItemsChanged
+    mutable HeldLineJsonCache heldLineCache_; // the lines of the last payload, as JSON
     int selectedIndex_ = -1;
     int openItemCount_ = 0;
     QString kotNote_;

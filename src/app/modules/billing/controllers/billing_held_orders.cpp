@@ -74,7 +74,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
 
 Json BillingController::buildHeldOrderPayload() const
 {
-    return orvek::buildHeldOrderPayload(heldPayloadSource());
+    return orvek::buildHeldOrderPayload(heldPayloadSource(), &heldLineCache_);
 }
 
 std::unique_ptr<HeldOrderSaver> BillingController::makeHeldOrderSaver()

@@ -19,7 +19,7 @@ Rectangle {
                                     || (controller?.isRefundEdit ?? false)
     readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
     readonly property bool kotOn: controller?.isKOTEnable ?? false
-    readonly property bool hasItems: (controller?.orderItems ?? []).length > 0
+    readonly property bool hasItems: (controller?.orderLines.count ?? 0) > 0
     readonly property bool kitchenActions: kotOn && !editing
     readonly property bool mayTransfer: restaurant && allowed("pos.table_transfer")
                                         && (controller?.isTableTransferEnable ?? false)

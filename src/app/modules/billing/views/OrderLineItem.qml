@@ -141,7 +141,11 @@ Rectangle {
             Layout.bottomMargin: 5
             controller: tile.controller
             lineId: tile.line.lineId
-            controls: OrderLineFigures.refundControls(tile.line, tile.refundItems, tile.controller?.orderItems ?? [])
+            // Read only while refunding: the whole order is not read again for
+            // every tile on every change of a line.
+            controls: tile.refundMode ? OrderLineFigures.refundControls(tile.line, tile.refundItems,
+                                                                         tile.controller?.orderItems ?? [])
+                                      : ({})
         }
     }
 }

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Orvek
 
-// The cart lines, one tile each with a thin divider between them. The lines are
-// rebuilt on every change of the cart while the scroll position stays; the list
-// glides to its end when the controller adds a line.
+// The cart lines, one tile each with a thin divider between them. The list model
+// announces only the lines that changed, so the other tiles stay as they are and
+// the scroll position stays; the list glides to its end when the controller adds
+// a line.
 Flickable {
     id: list
 
@@ -27,20 +28,22 @@ Flickable {
         id: lines
         width: list.width
         Repeater {
-            model: list.controller?.orderItems ?? []
+            id: rows
+            objectName: "orderLineRows"
+            model: list.controller?.orderLines ?? null
             delegate: Column {
                 required property int index
-                required property var modelData
+                required property var line
                 width: lines.width
                 OrderLineItem {
                     width: parent.width
                     controller: list.controller
                     index: parent.index
-                    line: parent.modelData
+                    line: parent.line
                     onNoteRequested: (index, line) => list.noteRequested(index, line)
                 }
                 Item {
-                    visible: parent.index < (list.controller?.orderItems.length ?? 0) - 1
+                    visible: parent.index < rows.count - 1
                     width: parent.width
                     height: 8
                     Rectangle {

@@ -29,6 +29,26 @@ void HeldOrderSaver::triggerAutoSave()
         autoSavePending_ = true;
         return;
     }
+    if (startQueued_)
+        return; // the save about to start takes this change too
+    startQueued_ = true;
+    QMetaObject::invokeMethod(this, [this, generation = generation_] { startQueuedSave(generation); },
+                              Qt::QueuedConnection);
+}
+
+void HeldOrderSaver::startQueuedSave(quint64 generation)
+{
+    // An order cleared, paid or replaced since the change asks for no save of its
+    // own; a change after that queued a start of its own.
+    if (generation != generation_)
+        return;
+    startQueued_ = false;
+    if (!hooks_.savesAllowed())
+        return;
+    if (isAutoSaving_) {
+        autoSavePending_ = true;
+        return;
+    }
     processAutoSave(); // runs on; the loop owns the flags
 }
 
@@ -39,7 +59,8 @@ QCoro::Task<> HeldOrderSaver::processAutoSave()
     try {
         do {
             autoSavePending_ = false;
-            co_await saveCurrentOrderToHeld();
+            auto save = saveAfterOthers(generation_);
+            co_await save;
             if (!self)
                 co_return;
         } while (autoSavePending_);
@@ -74,14 +95,24 @@ void HeldOrderSaver::release()
 
 QCoro::Task<> HeldOrderSaver::saveCurrentOrderToHeld()
 {
+    auto save = saveAfterOthers(std::nullopt);
+    co_await save;
+}
+
+QCoro::Task<> HeldOrderSaver::saveAfterOthers(std::optional<quint64> forGeneration)
+{
     QPointer<HeldOrderSaver> self(this);
     co_await acquire();
     if (!self)
         co_return;
-    try {
-        co_await saveOnce();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Auto-Save Error: " << error.what();
+    // A save asked for by a change waits behind a hold or a kitchen ticket; when the
+    // order was held, paid or replaced meanwhile, that change has nothing left to save.
+    if (!forGeneration || *forGeneration == generation_) {
+        try {
+            co_await saveOnce();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "Auto-Save Error: " << error.what();
+        }
     }
     if (self)
         release();
@@ -93,16 +124,19 @@ QCoro::Task<> HeldOrderSaver::saveOnce()
         co_return;
     QPointer<HeldOrderSaver> self(this);
     const quint64 generation = generation_;
-    const Json payload = hooks_.payload();
+    Json payload = hooks_.payload();
     const QString mode = hooks_.modeName();
     const QString id = currentHeldOrderId_;
     HeldOrdersServices services = *services_; // stateless: a copy outlives this object
 
+    // The payload moves on: a long order's JSON is not copied for the call.
     if (!id.isEmpty()) {
-        co_await services.updateHeldOrder(payload, id, mode);
+        auto update = services.updateHeldOrder(std::move(payload), id, mode);
+        co_await update;
         co_return;
     }
-    const auto created = co_await services.createHeldOrder(payload, mode);
+    auto create = services.createHeldOrder(std::move(payload), mode);
+    const auto created = co_await create;
     if (!created || created->isEmpty())
         co_return;
     if (!self || generation != generation_) {
@@ -120,6 +154,7 @@ void HeldOrderSaver::adoptHeldOrder(QString id)
 {
     ++generation_;
     autoSavePending_ = false;
+    startQueued_ = false;
     setCurrentHeldOrderId(std::move(id));
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace orvek {
 
@@ -14,8 +15,11 @@ namespace orvek {
 //
 // Saves follow changes: one save at a time, and any number of changes during a
 // save cause exactly one more save, which takes the order as it is when that
-// save starts. Direct saves (kitchen tickets, removing the order) and holds wait
-// for the save in flight, so one order never gets two rows.
+// save starts. A save starts once the event that made the change is handled, so
+// the changes of one event (a line added, its totals, the customer it brought)
+// are saved together and the change itself does not wait for the payload.
+// Direct saves (kitchen tickets, removing the order) and holds wait for the save
+// in flight, so one order never gets two rows.
 //
 // Every order on the screen has a generation. Paying, clearing or replacing the
 // order starts a new one; a save that finishes for an older generation never
@@ -37,7 +41,8 @@ public:
     HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObject *parent = nullptr);
 
     QString currentHeldOrderId() const { return currentHeldOrderId_; }
-    bool isAutoSaving() const { return isAutoSaving_; }
+    // True from the change that asks for a save until that save has ended.
+    bool isAutoSaving() const { return isAutoSaving_ || startQueued_; }
     bool autoSavePending() const { return autoSavePending_; }
     bool isSaving() const { return saveInFlight_; }
     quint64 generation() const { return generation_; }
@@ -66,7 +71,10 @@ signals:
     void saveFinished();
 
 private:
+    void startQueuedSave(quint64 generation);
     QCoro::Task<> processAutoSave();
+    // One save after the one in flight; with a generation, only while the order is still that one.
+    QCoro::Task<> saveAfterOthers(std::optional<quint64> forGeneration);
     QCoro::Task<> saveOnce();
     void setCurrentHeldOrderId(QString id);
 
@@ -76,6 +84,7 @@ private:
     quint64 generation_ = 0;
     bool isAutoSaving_ = false;
     bool autoSavePending_ = false;
+    bool startQueued_ = false; // a save starts when the event loop comes back
     bool saveInFlight_ = false;
 };
 

@@ -14,14 +14,19 @@ const ProductModel *catalogueProduct(const QList<ProductModel> &catalogue, const
     return nullptr;
 }
 
-Json printerNumbersJson(const ProductModel &line, const QList<ProductModel> &catalogue)
+QList<qint64> heldLinePrinterNumbers(const ProductModel &line, const QList<ProductModel> &catalogue)
 {
     auto numbers = line.printerNumbers;
     if (!numbers)
         if (const auto *product = catalogueProduct(catalogue, line.id))
             numbers = product->printerNumbers;
+    return numbers.value_or(QList<qint64>{});
+}
+
+Json printerNumbersJson(const ProductModel &line, const QList<ProductModel> &catalogue)
+{
     Json list = Json::array();
-    for (const auto n : numbers.value_or(QList<qint64>{}))
+    for (const auto n : heldLinePrinterNumbers(line, catalogue))
         list.push_back(static_cast<std::int64_t>(n));
     return list;
 }
@@ -68,16 +73,48 @@ Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source)
     return object;
 }
 
-Json buildHeldOrderPayload(const HeldPayloadSource &source)
+Json HeldLineJsonCache::lineJson(const ProductModel &line, const HeldPayloadSource &source)
+{
+    if (!line.lineId)
+        return heldLineJson(line, source);
+    std::optional<QString> kotStatus;
+    if (source.kotStatus)
+        kotStatus = source.kotStatus(line);
+    QList<qint64> printerNumbers = heldLinePrinterNumbers(line, source.catalogue);
+    const auto found = kept_.find(*line.lineId);
+    if (found != kept_.end() && found->kotStatus == kotStatus && found->printerNumbers == printerNumbers
+        && found->line == line) {
+        // Moved, not copied: the kept line and its JSON change hands as they are.
+        const auto reused = used_.emplace(*line.lineId, std::move(*found));
+        kept_.erase(found);
+        return reused->json;
+    }
+    const auto written =
+        used_.emplace(*line.lineId, Kept{line, kotStatus, std::move(printerNumbers), heldLineJson(line, source)});
+    return written->json;
+}
+
+void HeldLineJsonCache::keepOnlyUsed()
+{
+    kept_ = std::move(used_);
+    used_.clear();
+}
+
+Json buildHeldOrderPayload(const HeldPayloadSource &source, HeldLineJsonCache *cache)
 {
     Json items = Json::array();
+    items.get_ref<Json::array_t &>().reserve(static_cast<std::size_t>(source.lines.size()));
     for (const auto &line : source.lines)
-        items.push_back(heldLineJson(line, source));
-    Json payload{{"order_number", source.orderNumber.toStdString()},
-                 {"grand_total", source.grandTotal},
-                 {"total_tax", source.totalTax},
-                 {"subtotal", source.subtotal},
-                 {"items", items}};
+        items.push_back(cache ? cache->lineJson(line, source) : heldLineJson(line, source));
+    if (cache)
+        cache->keepOnlyUsed();
+    // Key by key, in the payload's order: a braced list would copy every item once more.
+    Json payload = Json::object();
+    payload["order_number"] = source.orderNumber.toStdString();
+    payload["grand_total"] = source.grandTotal;
+    payload["total_tax"] = source.totalTax;
+    payload["subtotal"] = source.subtotal;
+    payload["items"] = std::move(items);
     if (!source.customerId.isEmpty())
         payload["customer_id"] = source.customerId.toStdString();
     if (source.restaurant) {

@@ -4,6 +4,7 @@
 #include "modules/products/models/product_model.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <functional>
 
@@ -28,8 +29,34 @@ struct HeldPayloadSource
     std::optional<QString> kotSentAt; // when a kitchen ticket of the order last went out
 };
 
-// The JSON object stored in a held order's "data".
-Json buildHeldOrderPayload(const HeldPayloadSource &source);
+// Keeps each line's JSON between payloads of one order, so a save after adding
+// to one line of a long order writes that line again and copies the others. A
+// kept line is used only while the line, its kitchen status and its printer
+// numbers are what they were when it was written; a line without a line id gets
+// a new id in every payload and is never kept.
+class HeldLineJsonCache
+{
+public:
+    Json lineJson(const ProductModel &line, const HeldPayloadSource &source);
+    // Forgets the lines that were not asked for since the last call.
+    void keepOnlyUsed();
+    qsizetype size() const { return kept_.size(); }
+
+private:
+    struct Kept
+    {
+        ProductModel line;
+        std::optional<QString> kotStatus;
+        QList<qint64> printerNumbers;
+        Json json;
+    };
+    QHash<QString, Kept> kept_;
+    QHash<QString, Kept> used_;
+};
+
+// The JSON object stored in a held order's "data". With a cache, lines that did
+// not change since its last payload are copied from it; the text is the same.
+Json buildHeldOrderPayload(const HeldPayloadSource &source, HeldLineJsonCache *cache = nullptr);
 Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source);
 
 // A cart line rebuilt from a held line. A "send_to_kitchen" that was never set

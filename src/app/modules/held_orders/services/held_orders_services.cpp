@@ -43,12 +43,11 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
     BackendClient *client = &BackendClient::instance(); // before the device store: no client, no read
     const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
     const auto userId = co_await SecureStorage::getUserId();
-    const Json row{{"store_id", storeId.toStdString()},
-                   {"user_id", userId ? Json(userId->toStdString()) : Json(nullptr)},
-                   {"data", payload},
-                   {"status", "active"},
-                   {"created_at", localNowText().toStdString()},
-                   {"mode", mode.toStdString()}};
+    Json row{{"store_id", storeId.toStdString()}, {"user_id", userId ? Json(userId->toStdString()) : Json(nullptr)}};
+    row["data"] = std::move(payload); // not in the braced list, which would copy the whole order
+    row["status"] = "active";
+    row["created_at"] = localNowText().toStdString();
+    row["mode"] = mode.toStdString();
     Json answer;
     try {
         auto insert = withAuthRetry<Json>("createHeldOrder", [client, row] {
@@ -67,7 +66,9 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
 
 QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payload, QString id, QString mode)
 {
-    Json patch{{"data", payload}, {"created_at", localNowText().toStdString()}};
+    Json patch = Json::object();
+    patch["data"] = std::move(payload); // not in a braced list, which would copy the whole order
+    patch["created_at"] = localNowText().toStdString();
     const QString normalisedMode = mode.trimmed().toLower();
     if (!normalisedMode.isEmpty())
         patch["mode"] = normalisedMode.toStdString();

@@ -126,6 +126,7 @@ public:
 
     static ProductModel fromJson(const Json &json);
     Json toJson() const;
+    bool operator==(const ProductModel &) const = default;
 };
 
 // The fields copyWith may replace; an absent one keeps the line's value.
