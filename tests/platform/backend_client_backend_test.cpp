@@ -202,6 +202,33 @@ TEST_F(BackendClientAgainstBackend, AnswersOfManyMegabytesArriveWhole)
     EXPECT_EQ(awaitTask(client->from("tax_configurations").select("id").execute()).size(), 40000u);
 }
 
+// A large answer that shrinks a great deal under gzip (rows alike but for a counter, as a
+// catalogue of similar products is) still reaches the client: Qt refuses such inflated bodies
+// by default above 10 MB, which left a large shop without its catalogue.
+TEST_F(BackendClientAgainstBackend, LargeAnswersThatCompressWellAreInflated)
+{
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                "INSERT INTO tax_configurations (id, store_id, name, rate) "
+                "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, 'Tax ' || i || ' ' || hex(zeroblob(160)), "
+                "5 FROM n",
+                {member.storeId});
+    HttpRequest request;
+    request.path = QStringLiteral("/rest/v1/tax_configurations");
+    request.query = QStringLiteral("select=id,name,rate&order=id");
+    const QString pathAndQuery = request.path + "?" + request.query;
+    const HttpResult plain = backend.clientFor(member)->get(
+        pathAndQuery, {qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity"))});
+    const HttpResult packed = backend.clientFor(member)->get(
+        pathAndQuery, {qMakePair(QByteArray("Accept-Encoding"), QByteArray("gzip"))});
+    ASSERT_EQ(plain.status, 200);
+    ASSERT_GT(plain.body.size(), 10 * 1024 * 1024);
+    ASSERT_GT(plain.body.size(), 40 * packed.body.size()) << "the case needs an answer that shrinks over 40 times";
+
+    const HttpReply inflated = awaitTask(client->send(request));
+    EXPECT_EQ(inflated.header("Content-Encoding"), "gzip");
+    EXPECT_TRUE(inflated.body == plain.body) << inflated.body.size() << " bytes, not " << plain.body.size();
+}
+
 TEST_F(BackendClientAgainstBackend, JsonPathColumns)
 {
     Json settings = {{"store_id", member.storeId},

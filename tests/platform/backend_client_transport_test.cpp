@@ -45,4 +45,23 @@ TEST(BackendClientTransport, SilentServerTimesOut)
     EXPECT_EQ(e.kind(), NetworkException::Kind::Timeout);
 }
 
+TEST(BackendClientTransport, AnswerCutOffMidBodyIsAFailureNotAShortSuccess)
+{
+    // Promises 1000 bytes of a 200 answer, sends 10 and hangs up.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n"
+                          "[{\"id\":1},");
+            socket->disconnectFromHost();
+        });
+    });
+
+    BackendClient client(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()), QStringLiteral("key"));
+    EXPECT_THROW(awaitTask(client.from("products").select().execute()), NetworkException);
+}
+
 } // namespace

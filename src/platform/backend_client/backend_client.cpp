@@ -20,6 +20,8 @@ std::unique_ptr<BackendClient> &applicationClient()
     return client;
 }
 
+constexpr qint64 largestInflatedAnswer = qint64(512) * 1024 * 1024;
+
 NetworkException::Kind kindOf(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -94,6 +96,9 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
         url.setQuery(request.query, QUrl::StrictMode);
     QNetworkRequest networkRequest(url);
     networkRequest.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    // Qt refuses an inflated body over 10 MB that shrank more than 40 times; a catalogue of
+    // similar products does, so the ratio is only checked beyond what a store's answers reach.
+    networkRequest.setDecompressedSafetyCheckThreshold(largestInflatedAnswer);
     networkRequest.setRawHeader("apikey", m_anonKey.toUtf8());
     const auto &session = m_auth->currentSession();
     const QString bearer = request.withSession && session ? session->accessToken : m_anonKey;
@@ -110,6 +115,13 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        throw NetworkException(kindOf(reply->error()),
+                               QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method),
+                                                               url.toString(QUrl::RemoveQuery), reply->errorString()));
+    }
+    // Qt reports an HTTP error status as an error too; below 400 an error means the body was cut
+    // off or could not be inflated, and a part of an answer must not pass for the whole.
+    if (status.toInt() < 400 && reply->error() != QNetworkReply::NoError) {
         throw NetworkException(kindOf(reply->error()),
                                QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method),
                                                                url.toString(QUrl::RemoveQuery), reply->errorString()));
