@@ -27,6 +27,15 @@ protected:
         return {{"store_id", member.storeId}, {"name", name}, {"rate", rate}, {"is_default", isDefault}};
     }
 
+    // 40,000 tax rows in one statement; nameSql and rateSql are SQL over the row number i.
+    void seedFortyThousandTaxes(const std::string &nameSql, const std::string &rateSql)
+    {
+        backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
+                    "INSERT INTO tax_configurations (id, store_id, name, rate) "
+                    "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, " + nameSql + ", " + rateSql + " FROM n",
+                    {member.storeId});
+    }
+
     void seedTaxes()
     {
         Json rows = Json::array();
@@ -177,11 +186,7 @@ TEST_F(BackendClientAgainstBackend, LargeAnswersArriveCompressedAndDecoded)
 // the body the client hands over is every byte once, in order, either way.
 TEST_F(BackendClientAgainstBackend, AnswersOfManyMegabytesArriveWhole)
 {
-    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
-                "INSERT INTO tax_configurations (id, store_id, name, rate) "
-                "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, 'Tax ' || i || ' चाय ' || hex(randomblob(100)), "
-                "i % 30 FROM n",
-                {member.storeId});
+    seedFortyThousandTaxes("'Tax ' || i || ' चाय ' || hex(randomblob(100))", "i % 30");
     HttpRequest request;
     request.path = QStringLiteral("/rest/v1/tax_configurations");
     request.query = QStringLiteral("select=id,name,rate&order=id");
@@ -207,11 +212,7 @@ TEST_F(BackendClientAgainstBackend, AnswersOfManyMegabytesArriveWhole)
 // by default above 10 MB, which left a large shop without its catalogue.
 TEST_F(BackendClientAgainstBackend, LargeAnswersThatCompressWellAreInflated)
 {
-    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 39999) "
-                "INSERT INTO tax_configurations (id, store_id, name, rate) "
-                "SELECT printf('00000000-0000-4000-8000-%012d', i), ?, 'Tax ' || i || ' ' || hex(zeroblob(160)), "
-                "5 FROM n",
-                {member.storeId});
+    seedFortyThousandTaxes("'Tax ' || i || ' ' || hex(zeroblob(160))", "5");
     HttpRequest request;
     request.path = QStringLiteral("/rest/v1/tax_configurations");
     request.query = QStringLiteral("select=id,name,rate&order=id");
