@@ -132,14 +132,14 @@ std::optional<QDateTime> productBackendDate(std::string_view text)
         at += 4;
     }
     int offsetSeconds = 0;
-    Qt::TimeSpec spec = Qt::UTC;
+    Qt::TimeSpec timeSpec = Qt::UTC;
     const std::string_view zone = text.substr(at);
     if (zone.size() == 6 && (zone[0] == '+' || zone[0] == '-') && zone[3] == ':') {
         const int zoneHours = productDateDigits(zone, 1, 2), zoneMinutes = productDateDigits(zone, 4, 2);
         if (zoneHours < 0 || zoneHours > 23 || zoneMinutes < 0 || zoneMinutes > 59)
             return std::nullopt;
         offsetSeconds = (zone[0] == '-' ? -1 : 1) * (zoneHours * 60 + zoneMinutes) * 60;
-        spec = Qt::OffsetFromUTC;
+        timeSpec = Qt::OffsetFromUTC;
     } else if (zone != "Z") {
         return std::nullopt;
     }
@@ -149,7 +149,7 @@ std::optional<QDateTime> productBackendDate(std::string_view text)
     const QTime time(hour, minute, second, millisecond);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time, spec, offsetSeconds);
+    return QDateTime(date, time, timeSpec, offsetSeconds);
 }
 
 [[noreturn]] void productSlotWrongKind(RowKey key, const char *expected, const ProductRowSlot &slot)
