@@ -8,8 +8,8 @@
 #include "modules/products/services/products_service.h"
 #include "support/signed_in_member.h"
 
-#include <QTimer>
-#include <qcoro/qcorosignal.h>
+#include <QCoroFuture>
+#include <QPromise>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -19,11 +19,14 @@ namespace {
 // Holds back the answers of the next reads until the test opens it.
 struct ReadGate
 {
-    QTimer opener;
+    // A future rather than a timer's signal: awaiting a signal that carries Qt's private tag
+    // binds that tag (a null pointer) to a reference, which the sanitizer build refuses.
+    QPromise<void> opener;
     int toHold = 0;
     int waiting = 0;
 
-    void open() { opener.start(0); }
+    ReadGate() { opener.start(); }
+    void open() { opener.finish(); }
 };
 
 // The product read through the real service; its parameters live in the
@@ -35,7 +38,7 @@ ListRead<ProductModel> heldProductRead(BackendClient *client, ReadGate *gate)
     auto list = co_await read;
     if (hold) {
         ++gate->waiting;
-        auto opened = qCoro(&gate->opener, &QTimer::timeout);
+        auto opened = qCoro(gate->opener.future()).waitForFinished();
         co_await opened;
         --gate->waiting;
     }
@@ -48,7 +51,6 @@ protected:
     void SetUp() override
     {
         SignedInMemberFixture::SetUp();
-        gate.opener.setSingleShot(true);
         const Json categories = insert("product_categories", Json::parse(R"([{"name": "Drinks"}])"));
         Json rows = Json::array();
         for (int i = 0; i < 40; ++i)
