@@ -50,6 +50,13 @@ QString TablesController::selectedFloorId() const
     return store_->selectedFloorIdText();
 }
 
+// Defined here, where the floors controller is a complete type: QPointer's
+// conversion needs it, and the header only declares it.
+FloorsController *TablesController::floorsController() const
+{
+    return floorsController_;
+}
+
 void TablesController::selectFirstFloorWhenNone()
 {
     const auto &floors = store_->floors()->floors();

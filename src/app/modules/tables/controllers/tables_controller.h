@@ -45,7 +45,7 @@ public:
     bool isTableLoading() const;
     QString selectedFloorId() const;
     RestaurantRights *rights() { return &rights_; }
-    FloorsController *floorsController() const { return floorsController_; }
+    FloorsController *floorsController() const;
 
     QCoro::Task<> fetchData();
     QCoro::Task<> fetchTables();
