@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <memory>
 #include <unordered_map>
 
 namespace orvek::backend::rest {
@@ -35,14 +37,32 @@ std::string childPath(const std::string &path, const SelectItem &item)
 }
 
 // What a stored value is matched by when rows of two levels are joined in
-// memory: its kind and its text, so 1, 1.0 and '1' stay apart.
-std::string readerLinkKey(const db::Statement &row, int column)
+// memory: its kind and its text, so 1, 1.0 and '1' stay apart. Written into
+// `key`, which the caller keeps from row to row; false for null, which
+// matches nothing.
+bool readerLinkKey(const db::Statement &row, int column, std::string &key)
 {
+    key.clear();
     switch (row.columnType(column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return "i" + std::to_string(row.integer(column));
-    case SQLITE_FLOAT: return "r" + json(row.real(column)).dump();
-    default: return "t" + std::string(row.textView(column));
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, row.integer(column));
+        key.push_back('i');
+        key.append(digits, written.ptr);
+        return true;
+    }
+    case SQLITE_FLOAT: {
+        QByteArray number;
+        JsonTextWriter(number).real(row.real(column));
+        key.push_back('r');
+        key.append(number.constData(), size_t(number.size()));
+        return true;
+    }
+    default:
+        key.push_back('t');
+        key.append(row.textView(column));
+        return true;
     }
 }
 
@@ -73,6 +93,8 @@ void writeStoredValue(JsonTextWriter &out, const schema::Column &column, const d
             return out.boolean(asInteger() != 0);
         break;
     case schema::ColumnType::Json:
+        if (type == SQLITE_TEXT)
+            return out.storedJson(row.textView(index));
         return out.value(schema::fromStorage(column, row.raw(index)));
     default:
         if (type == SQLITE_INTEGER)
@@ -103,6 +125,119 @@ json valueAtPath(json value, const FieldPath &path)
     return value;
 }
 
+// The rows of an embedded level by the key that links them to their parent
+// row: for each key its rows in the order they came (or their count). Keys are
+// kept back to back in a few large blocks, so a level of many rows costs a
+// handful of allocations rather than several per row.
+class Reader::LinkIndex
+{
+public:
+    static constexpr size_t kNone = size_t(-1);
+    struct Span
+    {
+        size_t begin = 0;
+        size_t end = 0;
+        size_t next = kNone;
+    };
+    struct Group
+    {
+        size_t first = kNone;
+        size_t last = kNone;
+        std::int64_t count = 0;
+    };
+
+    Group &group(std::string_view key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        const size_t hash = std::hash<std::string_view>{}(key);
+        Slot &slot = m_slots[slotFor(key, hash)];
+        if (slot.group == kNone) {
+            slot = {hash, keep(key), m_list.size()};
+            ++m_used;
+            m_list.emplace_back();
+        }
+        return m_list[slot.group];
+    }
+    const Group *find(std::string_view key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const Slot &slot = m_slots[slotFor(key, std::hash<std::string_view>{}(key))];
+        return slot.group == kNone ? nullptr : &m_list[slot.group];
+    }
+    void addSpan(std::string_view key, size_t begin, size_t end)
+    {
+        Group &g = group(key);
+        const size_t index = m_spans.size();
+        m_spans.push_back({begin, end, kNone});
+        if (g.last == kNone)
+            g.first = index;
+        else
+            m_spans[g.last].next = index;
+        g.last = index;
+        ++g.count;
+    }
+    const Span &span(size_t index) const { return m_spans[index]; }
+
+private:
+    static constexpr size_t kBlockBytes = 256 * 1024;
+
+    std::string_view keep(std::string_view key)
+    {
+        if (m_blocks.empty() || m_blockUsed + key.size() > m_blockSize) {
+            m_blockSize = std::max(kBlockBytes, key.size());
+            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            m_blockUsed = 0;
+        }
+        char *at = m_blocks.back().get() + m_blockUsed;
+        std::copy(key.begin(), key.end(), at);
+        m_blockUsed += key.size();
+        return {at, key.size()};
+    }
+
+    // Open addressing over a power-of-two table kept at most half full: a
+    // lookup is mostly one probe, and the table is a single allocation.
+    struct Slot
+    {
+        size_t hash = 0;
+        std::string_view key;
+        size_t group = kNone;
+    };
+
+    size_t slotFor(std::string_view key, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.group == kNone || (slot.hash == hash && slot.key == key))
+                return i;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.group == kNone)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].group != kNone)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_blockUsed = 0;
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+    std::vector<Group> m_list;
+    std::vector<Span> m_spans;
+};
+
 // One key of the objects a level writes, and what fills it. A later select
 // item with the same key takes the earlier one's place, as assigning the key
 // again in an object would.
@@ -124,9 +259,8 @@ struct Reader::Embedded
     size_t parentIndex = 0;
     const Level *level = nullptr;
     bool counting = false;
-    std::string text;
-    std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> children;
-    std::unordered_map<std::string, std::int64_t> counts;
+    QByteArray text;
+    LinkIndex rows; // the children's places in `text`, or their counts
 };
 
 std::string Reader::existsForInner(const schema::Table &table, const std::string &alias,
@@ -161,8 +295,8 @@ std::string Reader::existsForInner(const schema::Table &table, const std::string
 }
 
 Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string &alias, const SqlFragment &link,
-                                  const Level *level, bool paged, const std::vector<SelectItem> &innerItems,
-                                  const std::string &path)
+                                  bool linkTakesAll, const Level *level, bool paged,
+                                  const std::vector<SelectItem> &innerItems, const std::string &path)
 {
     LevelSql out{table, alias};
     out.from.add(" FROM " + quoteIdent(table.name) + " AS " + quoteIdent(alias) + " WHERE ");
@@ -174,7 +308,8 @@ Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string 
         filters.where(level->where, out.from);
     }
     std::vector<json> innerParams;
-    out.from.add(existsForInner(table, alias, innerItems, path, innerParams));
+    const std::string inner = existsForInner(table, alias, innerItems, path, innerParams);
+    out.from.add(inner);
     out.from.params.insert(out.from.params.end(), innerParams.begin(), innerParams.end());
     out.order.add(" ORDER BY ");
     filters.orderBy(level ? level->order : std::vector<OrderTerm>{}, out.order);
@@ -182,6 +317,7 @@ Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string 
         out.paging.add(" LIMIT ").bind(level->limit ? *level->limit : std::int64_t(-1));
         out.paging.add(" OFFSET ").bind(level->offset.value_or(0));
     }
+    out.everyVisibleRow = linkTakesAll && (!level || level->where.empty()) && inner.empty() && out.paging.sql.empty();
     return out;
 }
 
@@ -198,9 +334,9 @@ std::vector<Reader::Slot> Reader::layout(const schema::Table &table, const std::
     std::vector<Slot> fields;
     size_t embeds = 0;
     const auto put = [&](const std::string &key, Slot slot) {
-        std::string written;
+        QByteArray written;
         JsonTextWriter(written).string(key);
-        slot.key = written + ":";
+        slot.key = written.toStdString() + ":";
         const auto same = std::find_if(fields.begin(), fields.end(), [&](const Slot &s) { return s.key == slot.key; });
         if (same != fields.end())
             *same = std::move(slot);
@@ -241,67 +377,82 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
     out.counting = item.children.size() == 1 && item.children[0].kind == SelectItem::Kind::Count;
 
     // One statement for the whole level: the children of every parent row,
-    // found through the parent level's own query.
+    // found through the parent level's own query. When the parent level is
+    // every row its caller may see, its children are the visible rows that
+    // point at one: only those are ever looked up, so the statement takes the
+    // visible rows as they are rather than first listing the parents' keys
+    // (for 100,000 parents that list costs more than reading the children).
     const std::string alias = "e" + std::to_string(++m_aliasCounter);
     const std::string childColumn = quoteIdent(alias) + "." + quoteIdent(out.rel.childColumn);
     SqlFragment link;
-    link.add(childColumn + " IN (SELECT " + quoteIdent(parent.alias) + "." + quoteIdent(out.rel.parentColumn));
-    link.add(parent.from);
-    if (!parent.paging.sql.empty())
-        link.add(parent.order).add(parent.paging);
-    link.add(")");
+    if (parent.everyVisibleRow) {
+        link.add("1");
+    } else {
+        link.add(childColumn + " IN (SELECT " + quoteIdent(parent.alias) + "." + quoteIdent(out.rel.parentColumn));
+        link.add(parent.from);
+        if (!parent.paging.sql.empty())
+            link.add(parent.order).add(parent.paging);
+        link.add(")");
+    }
+    std::string key;
     if (out.counting) {
-        const LevelSql level = levelSql(target, alias, link, out.level, false, {}, sub);
+        const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, {}, sub);
         SqlFragment sql;
         sql.add("SELECT " + childColumn + ", count(*)").add(level.from).add(" GROUP BY " + childColumn);
         db::Statement statement = prepare(sql);
         while (statement.step())
-            out.counts[readerLinkKey(statement, 0)] = statement.integer(1);
+            if (readerLinkKey(statement, 0, key))
+                out.rows.group(key).count = statement.integer(1);
         return;
     }
-    const LevelSql level = levelSql(target, alias, link, out.level, false, item.children, sub);
-    const size_t childIndex = columnIndex(target, out.rel.childColumn);
+    const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, item.children, sub);
+    const int childIndex = int(columnIndex(target, out.rel.childColumn) + 1);
     JsonTextWriter writer(out.text);
     writeLevel(level, item.children, sub, writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
-        out.children[readerLinkKey(row, int(childIndex + 1))].emplace_back(begin, end);
+        if (readerLinkKey(row, childIndex, key))
+            out.rows.addSpan(key, begin, end);
     });
 }
 
-void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row)
+void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row,
+                           std::string &key)
 {
-    const std::string key = readerLinkKey(row, int(embedded.parentIndex + 1));
+    const LinkIndex::Group *found
+        = readerLinkKey(row, int(embedded.parentIndex + 1), key) ? embedded.rows.find(key) : nullptr;
     if (embedded.counting) {
-        const auto found = key.empty() ? embedded.counts.end() : embedded.counts.find(key);
         if (embedded.rel.toMany)
             out.raw('[');
         out.raw("{\"count\":");
-        out.integer(found == embedded.counts.end() ? 0 : found->second);
+        out.integer(found ? found->count : 0);
         out.raw('}');
         if (embedded.rel.toMany)
             out.raw(']');
         return;
     }
-    const auto found = key.empty() ? embedded.children.end() : embedded.children.find(key);
-    const auto slice = [&](const std::pair<size_t, size_t> &span) {
-        out.raw(std::string_view(embedded.text).substr(span.first, span.second - span.first));
+    const auto slice = [&](size_t index) {
+        const LinkIndex::Span &span = embedded.rows.span(index);
+        out.raw(std::string_view(embedded.text.constData() + span.begin, span.end - span.begin));
     };
     if (!embedded.rel.toMany) {
-        if (found == embedded.children.end() || found->second.empty())
+        if (!found || found->first == LinkIndex::kNone)
             out.null();
         else
-            slice(found->second.front());
+            slice(found->first);
         return;
     }
     out.raw('[');
-    if (found != embedded.children.end()) {
-        const auto &spans = found->second;
+    if (found) {
         const Level *level = embedded.level;
-        const size_t offset = level && level->offset ? size_t(*level->offset) : 0;
-        const size_t limit = level && level->limit ? size_t(*level->limit) : spans.size();
-        for (size_t i = offset; i < spans.size() && i - offset < limit; ++i) {
-            if (i > offset)
+        const std::int64_t offset = level && level->offset ? *level->offset : 0;
+        const std::int64_t limit = level && level->limit ? *level->limit : found->count;
+        std::int64_t at = 0;
+        std::int64_t written = 0;
+        for (size_t i = found->first; i != LinkIndex::kNone && written < limit; i = embedded.rows.span(i).next) {
+            if (at++ < offset)
+                continue;
+            if (written++ > 0)
                 out.raw(',');
-            slice(spans[i]);
+            slice(i);
         }
     }
     out.raw(']');
@@ -324,6 +475,7 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
     sql.add(level.from).add(level.order).add(level.paging);
     db::Statement row = prepare(sql);
     bool first = true;
+    std::string key;
     while (row.step()) {
         out.makeRoom(kReaderRowRoom);
         if (separated && !first)
@@ -346,7 +498,7 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
                 break;
             }
             case Slot::Kind::Embed:
-                writeEmbedded(out, embedded[slot.embed], row);
+                writeEmbedded(out, embedded[slot.embed], row, key);
                 break;
             }
         }
@@ -360,7 +512,7 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
     ReadText result;
     SqlFragment everything;
     everything.add("1");
-    const LevelSql level = levelSql(table, table.name, everything, &m_query.top, true, m_query.select, "");
+    const LevelSql level = levelSql(table, table.name, everything, true, &m_query.top, true, m_query.select, "");
     JsonTextWriter out(result.json);
     out.raw('[');
     writeLevel(level, m_query.select, "", out, true, [&](const db::Statement &, size_t begin, size_t end) {
@@ -384,15 +536,15 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
 ReadResult Reader::read(const schema::Table &table, bool countTotal)
 {
     ReadText text = readText(table, countTotal);
-    return {json::parse(text.json), text.total};
+    return {json::parse(text.json.constData(), text.json.constData() + text.json.size()), text.total};
 }
 
 std::string Reader::readRowidsText(const schema::Table &table, const std::vector<std::int64_t> &rowids)
 {
     SqlFragment link;
     link.add(quoteIdent(table.name) + ".rowid IN (SELECT value FROM json_each(").bind(json(rowids).dump()).add("))");
-    const LevelSql level = levelSql(table, table.name, link, nullptr, false, {}, "");
-    std::string rows;
+    const LevelSql level = levelSql(table, table.name, link, false, nullptr, false, {}, "");
+    QByteArray rows;
     JsonTextWriter writer(rows);
     std::unordered_map<std::int64_t, std::pair<size_t, size_t>> spans;
     writeLevel(level, m_query.select, "", writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
@@ -408,7 +560,7 @@ std::string Reader::readRowidsText(const schema::Table &table, const std::vector
         if (!first)
             result += ',';
         first = false;
-        result.append(rows, found->second.first, found->second.second - found->second.first);
+        result.append(rows.constData() + found->second.first, found->second.second - found->second.first);
         spans.erase(found);
     }
     return result + "]";
