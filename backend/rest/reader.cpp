@@ -23,6 +23,11 @@ namespace {
 // text grows in a few large steps rather than with every row.
 constexpr size_t kReaderRowRoom = 64 * 1024;
 
+// Once a level's text passes this size, a level of every visible row counts
+// its rows and makes room for all of them at once: growing an answer of tens
+// of MB step by step copies it several times over into fresh memory.
+constexpr size_t kReaderSizeAllFrom = 1024 * 1024;
+
 size_t columnIndex(const schema::Table &table, const std::string &name)
 {
     for (size_t i = 0; i < table.columns.size(); ++i)
@@ -126,9 +131,11 @@ json valueAtPath(json value, const FieldPath &path)
 }
 
 // The rows of an embedded level by the key that links them to their parent
-// row: for each key its rows in the order they came (or their count). Keys are
-// kept back to back in a few large blocks, so a level of many rows costs a
-// handful of allocations rather than several per row.
+// row: for each key its rows in the order they came (or their count). Rows are
+// added as the level's statement steps, and the lookup table is built once,
+// sized for all of them, when the level is done. Keys are kept back to back in
+// a few large blocks: a level of many rows costs a handful of allocations
+// rather than several per row.
 class Reader::LinkIndex
 {
 public:
@@ -141,48 +148,81 @@ public:
     };
     struct Group
     {
+        std::string_view key;
+        size_t hash = 0;
         size_t first = kNone;
         size_t last = kNone;
         std::int64_t count = 0;
     };
 
-    Group &group(std::string_view key)
+    void addSpan(std::string_view key, size_t begin, size_t end)
     {
-        if ((m_used + 1) * 2 > m_slots.size())
-            grow();
-        const size_t hash = std::hash<std::string_view>{}(key);
-        Slot &slot = m_slots[slotFor(key, hash)];
-        if (slot.group == kNone) {
-            slot = {hash, keep(key), m_list.size()};
-            ++m_used;
-            m_list.emplace_back();
+        m_spans.push_back({begin, end, kNone});
+        m_added.push_back({keep(key), std::hash<std::string_view>{}(key), m_spans.size() - 1});
+    }
+    void addCount(std::string_view key, std::int64_t count)
+    {
+        m_added.push_back({keep(key), std::hash<std::string_view>{}(key), kNone, count});
+    }
+    // Builds the lookup table over the rows added so far.
+    void seal()
+    {
+        size_t tableSize = 64;
+        while (tableSize < 2 * m_added.size())
+            tableSize *= 2;
+        m_slots.assign(tableSize, kEmpty);
+        for (const Added &added : m_added) {
+            std::uint32_t &slot = m_slots[slotFor(added.key, added.hash)];
+            if (slot == kEmpty) {
+                slot = std::uint32_t(m_groups.size());
+                m_groups.push_back({added.key, added.hash});
+            }
+            Group &group = m_groups[slot];
+            if (added.span == kNone) {
+                group.count = added.count;
+                continue;
+            }
+            if (group.last == kNone)
+                group.first = added.span;
+            else
+                m_spans[group.last].next = added.span;
+            group.last = added.span;
+            ++group.count;
         }
-        return m_list[slot.group];
+        m_added = {};
     }
     const Group *find(std::string_view key) const
     {
         if (m_slots.empty())
             return nullptr;
-        const Slot &slot = m_slots[slotFor(key, std::hash<std::string_view>{}(key))];
-        return slot.group == kNone ? nullptr : &m_list[slot.group];
-    }
-    void addSpan(std::string_view key, size_t begin, size_t end)
-    {
-        Group &g = group(key);
-        const size_t index = m_spans.size();
-        m_spans.push_back({begin, end, kNone});
-        if (g.last == kNone)
-            g.first = index;
-        else
-            m_spans[g.last].next = index;
-        g.last = index;
-        ++g.count;
+        const std::uint32_t slot = m_slots[slotFor(key, std::hash<std::string_view>{}(key))];
+        return slot == kEmpty ? nullptr : &m_groups[slot];
     }
     const Span &span(size_t index) const { return m_spans[index]; }
 
 private:
     static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr std::uint32_t kEmpty = std::uint32_t(-1);
 
+    struct Added
+    {
+        std::string_view key;
+        size_t hash = 0;
+        size_t span = kNone;
+        std::int64_t count = 0;
+    };
+
+    // Open addressing over a power-of-two table at most half full, each slot
+    // the index of its group: a lookup is mostly one probe.
+    size_t slotFor(std::string_view key, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = m_slots[i];
+            if (slot == kEmpty || (m_groups[slot].hash == hash && m_groups[slot].key == key))
+                return i;
+        }
+    }
     std::string_view keep(std::string_view key)
     {
         if (m_blocks.empty() || m_blockUsed + key.size() > m_blockSize) {
@@ -196,45 +236,12 @@ private:
         return {at, key.size()};
     }
 
-    // Open addressing over a power-of-two table kept at most half full: a
-    // lookup is mostly one probe, and the table is a single allocation.
-    struct Slot
-    {
-        size_t hash = 0;
-        std::string_view key;
-        size_t group = kNone;
-    };
-
-    size_t slotFor(std::string_view key, size_t hash) const
-    {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
-            if (slot.group == kNone || (slot.hash == hash && slot.key == key))
-                return i;
-        }
-    }
-    void grow()
-    {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(std::max<size_t>(64, old.size() * 2), Slot{});
-        const size_t mask = m_slots.size() - 1;
-        for (const Slot &slot : old) {
-            if (slot.group == kNone)
-                continue;
-            size_t i = slot.hash & mask;
-            while (m_slots[i].group != kNone)
-                i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
-    }
-
     std::vector<std::unique_ptr<char[]>> m_blocks;
     size_t m_blockSize = 0;
     size_t m_blockUsed = 0;
-    std::vector<Slot> m_slots;
-    size_t m_used = 0;
-    std::vector<Group> m_list;
+    std::vector<Added> m_added;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Group> m_groups;
     std::vector<Span> m_spans;
 };
 
@@ -402,7 +409,8 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
         db::Statement statement = prepare(sql);
         while (statement.step())
             if (readerLinkKey(statement, 0, key))
-                out.rows.group(key).count = statement.integer(1);
+                out.rows.addCount(key, statement.integer(1));
+        out.rows.seal();
         return;
     }
     const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, item.children, sub);
@@ -412,6 +420,7 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
         if (readerLinkKey(row, childIndex, key))
             out.rows.addSpan(key, begin, end);
     });
+    out.rows.seal();
 }
 
 void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row,
@@ -476,7 +485,21 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
     db::Statement row = prepare(sql);
     bool first = true;
     std::string key;
+    const size_t levelBegin = out.size();
+    size_t rows = 0;
+    bool sized = !level.everyVisibleRow;
     while (row.step()) {
+        if (!sized && out.size() - levelBegin >= kReaderSizeAllFrom) {
+            sized = true;
+            SqlFragment count;
+            count.add("SELECT count(*)").add(level.from);
+            const std::int64_t total = m_db.query(count.sql, count.params).front().begin().value().get<std::int64_t>();
+            // The rows still to come, a little larger than the rows so far.
+            const size_t perRow = (out.size() - levelBegin) / rows + 1;
+            if (total > std::int64_t(rows))
+                out.makeRoom(size_t(total - std::int64_t(rows)) * perRow / 8 * 9 + kReaderRowRoom);
+        }
+        ++rows;
         out.makeRoom(kReaderRowRoom);
         if (separated && !first)
             out.raw(',');
