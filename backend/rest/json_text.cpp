@@ -189,33 +189,49 @@ bool isCanonicalJsonText(std::string_view text)
 class JsonTextOutput : public nlohmann::detail::output_adapter_protocol<char>
 {
 public:
-    explicit JsonTextOutput(QByteArray &out) : m_out(out) {}
-    void write_character(char c) override { m_out.append(c); }
-    void write_characters(const char *s, std::size_t length) override { m_out.append(s, qsizetype(length)); }
+    explicit JsonTextOutput(JsonTextWriter &out) : m_out(out) {}
+    void write_character(char c) override { m_out.raw(c); }
+    void write_characters(const char *s, std::size_t length) override { m_out.raw(std::string_view(s, length)); }
 
 private:
-    QByteArray &m_out;
+    JsonTextWriter &m_out;
 };
 
 JsonTextWriter::JsonTextWriter(QByteArray &out)
-    : m_out(out), m_serializer(std::make_shared<JsonTextOutput>(out), ' ', json::error_handler_t::replace)
+    : m_out(out), m_data(out.data()), m_size(size_t(out.size())), m_room(size_t(out.size())),
+      m_serializer(std::make_shared<JsonTextOutput>(*this), ' ', json::error_handler_t::replace)
 {
+}
+
+void JsonTextWriter::finish()
+{
+    if (m_room == m_size)
+        return;
+    m_out.resize(qsizetype(m_size));
+    m_data = m_out.data();
+    m_room = m_size;
 }
 
 void JsonTextWriter::makeRoom(size_t bytes)
 {
-    const size_t needed = size_t(m_out.size()) + bytes;
-    if (needed <= size_t(m_out.capacity()))
+    const size_t needed = m_size + bytes;
+    if (needed <= m_room)
         return;
-    m_out.reserve(qsizetype(std::max(needed, 2 * size_t(m_out.capacity()))));
-    text_buffer::adviseLargePages(m_out.data() + m_out.size(), size_t(m_out.capacity() - m_out.size()));
+    const size_t room = std::max(needed, 2 * m_room);
+    // The array holds text and room alike; its bytes past the text are never
+    // read, so only the text is carried over when it moves.
+    m_out.resize(qsizetype(m_size));
+    m_out.resize(qsizetype(room));
+    m_data = m_out.data();
+    m_room = room;
+    text_buffer::adviseLargePages(m_data + m_size, room - m_size);
 }
 
 void JsonTextWriter::integer(std::int64_t value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, qsizetype(result.ptr - buffer));
+    raw(std::string_view(buffer, size_t(result.ptr - buffer)));
 }
 
 void JsonTextWriter::real(double value)
@@ -227,7 +243,7 @@ void JsonTextWriter::real(double value)
     }
     std::array<char, 64> buffer;
     char *end = nlohmann::detail::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    m_out.append(buffer.data(), qsizetype(end - buffer.data()));
+    raw(std::string_view(buffer.data(), size_t(end - buffer.data())));
 }
 
 void JsonTextWriter::storedJson(std::string_view text)
@@ -251,8 +267,8 @@ void JsonTextWriter::value(const json &value)
 void JsonTextWriter::string(std::string_view value)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    const size_t start = m_out.size();
-    m_out.push_back('"');
+    const size_t start = m_size;
+    raw('"');
     size_t plainFrom = 0;
     const auto flush = [&](size_t upTo) { raw(value.substr(plainFrom, upTo - plainFrom)); };
     for (size_t i = 0; i < value.size();) {
@@ -265,7 +281,7 @@ void JsonTextWriter::string(std::string_view value)
             const size_t length = jsonTextSequenceLength(value, i);
             if (length == 0) {
                 // Not UTF-8: the library's replacement rules decide the bytes.
-                m_out.resize(qsizetype(start));
+                m_size = start;
                 m_serializer.dump(json(std::string(value)), false, false, 0);
                 return;
             }
@@ -278,22 +294,22 @@ void JsonTextWriter::string(std::string_view value)
         }
         flush(i);
         switch (c) {
-        case '"': m_out.append("\\\""); break;
-        case '\\': m_out.append("\\\\"); break;
-        case '\b': m_out.append("\\b"); break;
-        case '\f': m_out.append("\\f"); break;
-        case '\n': m_out.append("\\n"); break;
-        case '\r': m_out.append("\\r"); break;
-        case '\t': m_out.append("\\t"); break;
+        case '"': raw("\\\""); break;
+        case '\\': raw("\\\\"); break;
+        case '\b': raw("\\b"); break;
+        case '\f': raw("\\f"); break;
+        case '\n': raw("\\n"); break;
+        case '\r': raw("\\r"); break;
+        case '\t': raw("\\t"); break;
         default: {
             const char escaped[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            m_out.append(escaped, qsizetype(sizeof escaped));
+            raw(std::string_view(escaped, sizeof escaped));
         }
         }
         plainFrom = ++i;
     }
     flush(value.size());
-    m_out.push_back('"');
+    raw('"');
 }
 
 } // namespace orvek::backend::rest

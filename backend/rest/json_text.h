@@ -5,15 +5,12 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace orvek::backend::rest {
 
-// Writes JSON text straight into a byte array, value by value, with exactly the
-// bytes ordered_json::dump() gives (compact, UTF-8 kept, bytes that are not
-// UTF-8 replaced by U+FFFD): answers of many rows are written without building
-// a tree first, and clients see the same text as before.
 // Whether parsing `text` and writing it again with dump() gives `text` back:
 // one compact value, integers of at most 18 digits, strings without escapes or
 // control bytes in well-formed UTF-8, no key twice in one object, nesting
@@ -21,19 +18,42 @@ namespace orvek::backend::rest {
 // slower way round, which gives the same bytes.
 bool isCanonicalJsonText(std::string_view text);
 
+// Writes JSON text straight into a byte array, value by value, with exactly the
+// bytes ordered_json::dump() gives (compact, UTF-8 kept, bytes that are not
+// UTF-8 replaced by U+FFFD): answers of many rows are written without building
+// a tree first, and clients see the same text as before.
+//
+// While it writes, the array holds room beyond the text; finish() (or the
+// writer's end) cuts it to the text. Bytes go in with a plain copy, without
+// the array's own checks on every append.
 class JsonTextWriter
 {
 public:
     explicit JsonTextWriter(QByteArray &out);
+    ~JsonTextWriter() { finish(); }
+    JsonTextWriter(const JsonTextWriter &) = delete;
+    JsonTextWriter &operator=(const JsonTextWriter &) = delete;
 
-    size_t size() const { return size_t(m_out.size()); }
-    // Room for `bytes` more, grown in large steps. The array grows in place
-    // (realloc, which moves the pages of a large block rather than copying
-    // them), so an answer of tens of MB is neither copied as it grows nor
-    // written into fresh pages twice; the new room asks for large pages.
+    // Cuts the array to the text written; writing may go on after it.
+    void finish();
+
+    size_t size() const { return m_size; }
+    // Room for `bytes` more, grown in large steps (the new room asks for large
+    // pages, see json/text_buffer.h).
     void makeRoom(size_t bytes);
-    void raw(std::string_view text) { m_out.append(text.data(), qsizetype(text.size())); }
-    void raw(char c) { m_out.append(c); }
+    void raw(std::string_view text)
+    {
+        if (m_size + text.size() > m_room)
+            makeRoom(text.size());
+        std::memcpy(m_data + m_size, text.data(), text.size());
+        m_size += text.size();
+    }
+    void raw(char c)
+    {
+        if (m_size == m_room)
+            makeRoom(1);
+        m_data[m_size++] = c;
+    }
 
     void null() { raw("null"); }
     void boolean(bool value) { raw(value ? "true" : "false"); }
@@ -48,6 +68,9 @@ public:
 
 private:
     QByteArray &m_out;
+    char *m_data = nullptr; // m_out's bytes, valid until it grows again
+    size_t m_size = 0;      // the text written
+    size_t m_room = 0;      // the bytes m_out holds, text and room
     nlohmann::detail::serializer<nlohmann::ordered_json> m_serializer;
 };
 

@@ -420,6 +420,7 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
         if (readerLinkKey(row, childIndex, key))
             out.rows.addSpan(key, begin, end);
     });
+    writer.finish();
     out.rows.seal();
 }
 
@@ -543,6 +544,7 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
             result.firstRow = {begin, end};
     });
     out.raw(']');
+    out.finish();
     if (countTotal) {
         SqlFragment sql;
         sql.add("SELECT count(*) FROM " + quoteIdent(table.name) + " AS " + quoteIdent(table.name) + " WHERE ");
@@ -573,6 +575,7 @@ std::string Reader::readRowidsText(const schema::Table &table, const std::vector
     writeLevel(level, m_query.select, "", writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
         spans.emplace(row.integer(0), std::make_pair(begin, end));
     });
+    writer.finish();
     // In the order the rows were written, each once.
     std::string result = "[";
     bool first = true;
