@@ -14,7 +14,12 @@ bool acceptsGzip(const QByteArray &acceptEncoding);
 // the headers then say so (Content-Encoding, Vary).
 void compressForClient(HttpResponse &response, const QByteArray &acceptEncoding);
 
-// The bytes as one gzip member.
-QByteArray gzipCompress(const QByteArray &data);
+// Bodies are compressed in pieces of this size side by side on a few threads.
+inline constexpr qsizetype kGzipPieceBytes = qsizetype(4) << 20;
+
+// The bytes as one gzip member, which every client inflates as usual: the
+// pieces' deflate blocks follow one another, each piece but the last ending
+// on a byte boundary, under one CRC of the whole.
+QByteArray gzipCompress(const QByteArray &data, qsizetype pieceBytes = kGzipPieceBytes);
 
 } // namespace orvek::backend

@@ -9,6 +9,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <memory>
 #include <unordered_map>
 
 namespace orvek::backend::rest {
@@ -20,6 +22,11 @@ namespace {
 // Room made before each row is written: more than almost any row takes, so the
 // text grows in a few large steps rather than with every row.
 constexpr size_t kReaderRowRoom = 64 * 1024;
+
+// Once a level's text passes this size, a level of every visible row counts
+// its rows and makes room for all of them at once: growing an answer of tens
+// of MB step by step copies it several times over into fresh memory.
+constexpr size_t kReaderSizeAllFrom = 1024 * 1024;
 
 size_t columnIndex(const schema::Table &table, const std::string &name)
 {
@@ -35,14 +42,32 @@ std::string childPath(const std::string &path, const SelectItem &item)
 }
 
 // What a stored value is matched by when rows of two levels are joined in
-// memory: its kind and its text, so 1, 1.0 and '1' stay apart.
-std::string readerLinkKey(const db::Statement &row, int column)
+// memory: its kind and its text, so 1, 1.0 and '1' stay apart. Written into
+// `key`, which the caller keeps from row to row; false for null, which
+// matches nothing.
+bool readerLinkKey(const db::Statement &row, int column, std::string &key)
 {
+    key.clear();
     switch (row.columnType(column)) {
-    case SQLITE_NULL: return {};
-    case SQLITE_INTEGER: return "i" + std::to_string(row.integer(column));
-    case SQLITE_FLOAT: return "r" + json(row.real(column)).dump();
-    default: return "t" + std::string(row.textView(column));
+    case SQLITE_NULL: return false;
+    case SQLITE_INTEGER: {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, row.integer(column));
+        key.push_back('i');
+        key.append(digits, written.ptr);
+        return true;
+    }
+    case SQLITE_FLOAT: {
+        QByteArray number;
+        JsonTextWriter(number).real(row.real(column));
+        key.push_back('r');
+        key.append(number.constData(), size_t(number.size()));
+        return true;
+    }
+    default:
+        key.push_back('t');
+        key.append(row.textView(column));
+        return true;
     }
 }
 
@@ -73,6 +98,8 @@ void writeStoredValue(JsonTextWriter &out, const schema::Column &column, const d
             return out.boolean(asInteger() != 0);
         break;
     case schema::ColumnType::Json:
+        if (type == SQLITE_TEXT)
+            return out.storedJson(row.textView(index));
         return out.value(schema::fromStorage(column, row.raw(index)));
     default:
         if (type == SQLITE_INTEGER)
@@ -103,6 +130,121 @@ json valueAtPath(json value, const FieldPath &path)
     return value;
 }
 
+// The rows of an embedded level by the key that links them to their parent
+// row: for each key its rows in the order they came (or their count). Rows are
+// added as the level's statement steps, and the lookup table is built once,
+// sized for all of them, when the level is done. Keys are kept back to back in
+// a few large blocks: a level of many rows costs a handful of allocations
+// rather than several per row.
+class Reader::LinkIndex
+{
+public:
+    static constexpr size_t kNone = size_t(-1);
+    struct Span
+    {
+        size_t begin = 0;
+        size_t end = 0;
+        size_t next = kNone;
+    };
+    struct Group
+    {
+        std::string_view key;
+        size_t hash = 0;
+        size_t first = kNone;
+        size_t last = kNone;
+        std::int64_t count = 0;
+    };
+
+    void addSpan(std::string_view key, size_t begin, size_t end)
+    {
+        m_spans.push_back({begin, end, kNone});
+        m_added.push_back({keep(key), std::hash<std::string_view>{}(key), m_spans.size() - 1});
+    }
+    void addCount(std::string_view key, std::int64_t count)
+    {
+        m_added.push_back({keep(key), std::hash<std::string_view>{}(key), kNone, count});
+    }
+    // Builds the lookup table over the rows added so far.
+    void seal()
+    {
+        size_t tableSize = 64;
+        while (tableSize < 2 * m_added.size())
+            tableSize *= 2;
+        m_slots.assign(tableSize, kEmpty);
+        for (const Added &added : m_added) {
+            std::uint32_t &slot = m_slots[slotFor(added.key, added.hash)];
+            if (slot == kEmpty) {
+                slot = std::uint32_t(m_groups.size());
+                m_groups.push_back({added.key, added.hash});
+            }
+            Group &group = m_groups[slot];
+            if (added.span == kNone) {
+                group.count = added.count;
+                continue;
+            }
+            if (group.last == kNone)
+                group.first = added.span;
+            else
+                m_spans[group.last].next = added.span;
+            group.last = added.span;
+            ++group.count;
+        }
+        m_added = {};
+    }
+    const Group *find(std::string_view key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        const std::uint32_t slot = m_slots[slotFor(key, std::hash<std::string_view>{}(key))];
+        return slot == kEmpty ? nullptr : &m_groups[slot];
+    }
+    const Span &span(size_t index) const { return m_spans[index]; }
+
+private:
+    static constexpr size_t kBlockBytes = 256 * 1024;
+    static constexpr std::uint32_t kEmpty = std::uint32_t(-1);
+
+    struct Added
+    {
+        std::string_view key;
+        size_t hash = 0;
+        size_t span = kNone;
+        std::int64_t count = 0;
+    };
+
+    // Open addressing over a power-of-two table at most half full, each slot
+    // the index of its group: a lookup is mostly one probe.
+    size_t slotFor(std::string_view key, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint32_t slot = m_slots[i];
+            if (slot == kEmpty || (m_groups[slot].hash == hash && m_groups[slot].key == key))
+                return i;
+        }
+    }
+    std::string_view keep(std::string_view key)
+    {
+        if (m_blocks.empty() || m_blockUsed + key.size() > m_blockSize) {
+            m_blockSize = std::max(kBlockBytes, key.size());
+            m_blocks.push_back(std::make_unique<char[]>(m_blockSize));
+            m_blockUsed = 0;
+        }
+        char *at = m_blocks.back().get() + m_blockUsed;
+        std::copy(key.begin(), key.end(), at);
+        m_blockUsed += key.size();
+        return {at, key.size()};
+    }
+
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    size_t m_blockSize = 0;
+    size_t m_blockUsed = 0;
+    std::vector<Added> m_added;
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Group> m_groups;
+    std::vector<Span> m_spans;
+};
+
 // One key of the objects a level writes, and what fills it. A later select
 // item with the same key takes the earlier one's place, as assigning the key
 // again in an object would.
@@ -124,9 +266,8 @@ struct Reader::Embedded
     size_t parentIndex = 0;
     const Level *level = nullptr;
     bool counting = false;
-    std::string text;
-    std::unordered_map<std::string, std::vector<std::pair<size_t, size_t>>> children;
-    std::unordered_map<std::string, std::int64_t> counts;
+    QByteArray text;
+    LinkIndex rows; // the children's places in `text`, or their counts
 };
 
 std::string Reader::existsForInner(const schema::Table &table, const std::string &alias,
@@ -161,8 +302,8 @@ std::string Reader::existsForInner(const schema::Table &table, const std::string
 }
 
 Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string &alias, const SqlFragment &link,
-                                  const Level *level, bool paged, const std::vector<SelectItem> &innerItems,
-                                  const std::string &path)
+                                  bool linkTakesAll, const Level *level, bool paged,
+                                  const std::vector<SelectItem> &innerItems, const std::string &path)
 {
     LevelSql out{table, alias};
     out.from.add(" FROM " + quoteIdent(table.name) + " AS " + quoteIdent(alias) + " WHERE ");
@@ -174,7 +315,8 @@ Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string 
         filters.where(level->where, out.from);
     }
     std::vector<json> innerParams;
-    out.from.add(existsForInner(table, alias, innerItems, path, innerParams));
+    const std::string inner = existsForInner(table, alias, innerItems, path, innerParams);
+    out.from.add(inner);
     out.from.params.insert(out.from.params.end(), innerParams.begin(), innerParams.end());
     out.order.add(" ORDER BY ");
     filters.orderBy(level ? level->order : std::vector<OrderTerm>{}, out.order);
@@ -182,6 +324,7 @@ Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string 
         out.paging.add(" LIMIT ").bind(level->limit ? *level->limit : std::int64_t(-1));
         out.paging.add(" OFFSET ").bind(level->offset.value_or(0));
     }
+    out.everyVisibleRow = linkTakesAll && (!level || level->where.empty()) && inner.empty() && out.paging.sql.empty();
     return out;
 }
 
@@ -198,9 +341,9 @@ std::vector<Reader::Slot> Reader::layout(const schema::Table &table, const std::
     std::vector<Slot> fields;
     size_t embeds = 0;
     const auto put = [&](const std::string &key, Slot slot) {
-        std::string written;
+        QByteArray written;
         JsonTextWriter(written).string(key);
-        slot.key = written + ":";
+        slot.key = written.toStdString() + ":";
         const auto same = std::find_if(fields.begin(), fields.end(), [&](const Slot &s) { return s.key == slot.key; });
         if (same != fields.end())
             *same = std::move(slot);
@@ -241,67 +384,85 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
     out.counting = item.children.size() == 1 && item.children[0].kind == SelectItem::Kind::Count;
 
     // One statement for the whole level: the children of every parent row,
-    // found through the parent level's own query.
+    // found through the parent level's own query. When the parent level is
+    // every row its caller may see, its children are the visible rows that
+    // point at one: only those are ever looked up, so the statement takes the
+    // visible rows as they are rather than first listing the parents' keys
+    // (for 100,000 parents that list costs more than reading the children).
     const std::string alias = "e" + std::to_string(++m_aliasCounter);
     const std::string childColumn = quoteIdent(alias) + "." + quoteIdent(out.rel.childColumn);
     SqlFragment link;
-    link.add(childColumn + " IN (SELECT " + quoteIdent(parent.alias) + "." + quoteIdent(out.rel.parentColumn));
-    link.add(parent.from);
-    if (!parent.paging.sql.empty())
-        link.add(parent.order).add(parent.paging);
-    link.add(")");
+    if (parent.everyVisibleRow) {
+        link.add("1");
+    } else {
+        link.add(childColumn + " IN (SELECT " + quoteIdent(parent.alias) + "." + quoteIdent(out.rel.parentColumn));
+        link.add(parent.from);
+        if (!parent.paging.sql.empty())
+            link.add(parent.order).add(parent.paging);
+        link.add(")");
+    }
+    std::string key;
     if (out.counting) {
-        const LevelSql level = levelSql(target, alias, link, out.level, false, {}, sub);
+        const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, {}, sub);
         SqlFragment sql;
         sql.add("SELECT " + childColumn + ", count(*)").add(level.from).add(" GROUP BY " + childColumn);
         db::Statement statement = prepare(sql);
         while (statement.step())
-            out.counts[readerLinkKey(statement, 0)] = statement.integer(1);
+            if (readerLinkKey(statement, 0, key))
+                out.rows.addCount(key, statement.integer(1));
+        out.rows.seal();
         return;
     }
-    const LevelSql level = levelSql(target, alias, link, out.level, false, item.children, sub);
-    const size_t childIndex = columnIndex(target, out.rel.childColumn);
+    const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, item.children, sub);
+    const int childIndex = int(columnIndex(target, out.rel.childColumn) + 1);
     JsonTextWriter writer(out.text);
     writeLevel(level, item.children, sub, writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
-        out.children[readerLinkKey(row, int(childIndex + 1))].emplace_back(begin, end);
+        if (readerLinkKey(row, childIndex, key))
+            out.rows.addSpan(key, begin, end);
     });
+    writer.finish();
+    out.rows.seal();
 }
 
-void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row)
+void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row,
+                           std::string &key)
 {
-    const std::string key = readerLinkKey(row, int(embedded.parentIndex + 1));
+    const LinkIndex::Group *found
+        = readerLinkKey(row, int(embedded.parentIndex + 1), key) ? embedded.rows.find(key) : nullptr;
     if (embedded.counting) {
-        const auto found = key.empty() ? embedded.counts.end() : embedded.counts.find(key);
         if (embedded.rel.toMany)
             out.raw('[');
         out.raw("{\"count\":");
-        out.integer(found == embedded.counts.end() ? 0 : found->second);
+        out.integer(found ? found->count : 0);
         out.raw('}');
         if (embedded.rel.toMany)
             out.raw(']');
         return;
     }
-    const auto found = key.empty() ? embedded.children.end() : embedded.children.find(key);
-    const auto slice = [&](const std::pair<size_t, size_t> &span) {
-        out.raw(std::string_view(embedded.text).substr(span.first, span.second - span.first));
+    const auto slice = [&](size_t index) {
+        const LinkIndex::Span &span = embedded.rows.span(index);
+        out.raw(std::string_view(embedded.text.constData() + span.begin, span.end - span.begin));
     };
     if (!embedded.rel.toMany) {
-        if (found == embedded.children.end() || found->second.empty())
+        if (!found || found->first == LinkIndex::kNone)
             out.null();
         else
-            slice(found->second.front());
+            slice(found->first);
         return;
     }
     out.raw('[');
-    if (found != embedded.children.end()) {
-        const auto &spans = found->second;
+    if (found) {
         const Level *level = embedded.level;
-        const size_t offset = level && level->offset ? size_t(*level->offset) : 0;
-        const size_t limit = level && level->limit ? size_t(*level->limit) : spans.size();
-        for (size_t i = offset; i < spans.size() && i - offset < limit; ++i) {
-            if (i > offset)
+        const std::int64_t offset = level && level->offset ? *level->offset : 0;
+        const std::int64_t limit = level && level->limit ? *level->limit : found->count;
+        std::int64_t at = 0;
+        std::int64_t written = 0;
+        for (size_t i = found->first; i != LinkIndex::kNone && written < limit; i = embedded.rows.span(i).next) {
+            if (at++ < offset)
+                continue;
+            if (written++ > 0)
                 out.raw(',');
-            slice(spans[i]);
+            slice(i);
         }
     }
     out.raw(']');
@@ -324,7 +485,22 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
     sql.add(level.from).add(level.order).add(level.paging);
     db::Statement row = prepare(sql);
     bool first = true;
+    std::string key;
+    const size_t levelBegin = out.size();
+    size_t rows = 0;
+    bool sized = !level.everyVisibleRow;
     while (row.step()) {
+        if (!sized && out.size() - levelBegin >= kReaderSizeAllFrom) {
+            sized = true;
+            SqlFragment count;
+            count.add("SELECT count(*)").add(level.from);
+            const std::int64_t total = m_db.query(count.sql, count.params).front().begin().value().get<std::int64_t>();
+            // The rows still to come, a little larger than the rows so far.
+            const size_t perRow = (out.size() - levelBegin) / rows + 1;
+            if (total > std::int64_t(rows))
+                out.makeRoom(size_t(total - std::int64_t(rows)) * perRow / 8 * 9 + kReaderRowRoom);
+        }
+        ++rows;
         out.makeRoom(kReaderRowRoom);
         if (separated && !first)
             out.raw(',');
@@ -346,7 +522,7 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
                 break;
             }
             case Slot::Kind::Embed:
-                writeEmbedded(out, embedded[slot.embed], row);
+                writeEmbedded(out, embedded[slot.embed], row, key);
                 break;
             }
         }
@@ -360,7 +536,7 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
     ReadText result;
     SqlFragment everything;
     everything.add("1");
-    const LevelSql level = levelSql(table, table.name, everything, &m_query.top, true, m_query.select, "");
+    const LevelSql level = levelSql(table, table.name, everything, true, &m_query.top, true, m_query.select, "");
     JsonTextWriter out(result.json);
     out.raw('[');
     writeLevel(level, m_query.select, "", out, true, [&](const db::Statement &, size_t begin, size_t end) {
@@ -368,6 +544,7 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
             result.firstRow = {begin, end};
     });
     out.raw(']');
+    out.finish();
     if (countTotal) {
         SqlFragment sql;
         sql.add("SELECT count(*) FROM " + quoteIdent(table.name) + " AS " + quoteIdent(table.name) + " WHERE ");
@@ -384,20 +561,21 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
 ReadResult Reader::read(const schema::Table &table, bool countTotal)
 {
     ReadText text = readText(table, countTotal);
-    return {json::parse(text.json), text.total};
+    return {json::parse(text.json.constData(), text.json.constData() + text.json.size()), text.total};
 }
 
 std::string Reader::readRowidsText(const schema::Table &table, const std::vector<std::int64_t> &rowids)
 {
     SqlFragment link;
     link.add(quoteIdent(table.name) + ".rowid IN (SELECT value FROM json_each(").bind(json(rowids).dump()).add("))");
-    const LevelSql level = levelSql(table, table.name, link, nullptr, false, {}, "");
-    std::string rows;
+    const LevelSql level = levelSql(table, table.name, link, false, nullptr, false, {}, "");
+    QByteArray rows;
     JsonTextWriter writer(rows);
     std::unordered_map<std::int64_t, std::pair<size_t, size_t>> spans;
     writeLevel(level, m_query.select, "", writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
         spans.emplace(row.integer(0), std::make_pair(begin, end));
     });
+    writer.finish();
     // In the order the rows were written, each once.
     std::string result = "[";
     bool first = true;
@@ -408,7 +586,7 @@ std::string Reader::readRowidsText(const schema::Table &table, const std::vector
         if (!first)
             result += ',';
         first = false;
-        result.append(rows, found->second.first, found->second.second - found->second.first);
+        result.append(rows.constData() + found->second.first, found->second.second - found->second.first);
         spans.erase(found);
     }
     return result + "]";

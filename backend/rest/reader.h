@@ -7,6 +7,8 @@
 #include "backend/rest/sql_fragment.h"
 #include "backend/schema/schema.h"
 
+#include <QByteArray>
+
 #include <functional>
 #include <optional>
 
@@ -27,7 +29,7 @@ struct ReadResult
 // A read as the JSON text of its array of rows.
 struct ReadText
 {
-    std::string json;
+    QByteArray json;
     size_t rows = 0;
     std::pair<size_t, size_t> firstRow; // where the first row's object lies in `json`
     std::optional<std::int64_t> total;  // set when a count was asked for
@@ -60,13 +62,18 @@ private:
         SqlFragment from;
         SqlFragment order;
         SqlFragment paging;
+        // No filter, join condition or paging narrows the rows: every row of
+        // the table the caller may see.
+        bool everyVisibleRow = false;
     };
     struct Slot;
+    class LinkIndex;
     struct Embedded;
     using RowWritten = std::function<void(const db::Statement &row, size_t begin, size_t end)>;
 
+    // `linkTakesAll`: the link condition holds for every row.
     LevelSql levelSql(const schema::Table &table, const std::string &alias, const SqlFragment &link,
-                      const Level *level, bool paged, const std::vector<SelectItem> &innerItems,
+                      bool linkTakesAll, const Level *level, bool paged, const std::vector<SelectItem> &innerItems,
                       const std::string &path);
     std::string existsForInner(const schema::Table &table, const std::string &alias,
                                const std::vector<SelectItem> &items, const std::string &path,
@@ -74,7 +81,8 @@ private:
     db::Statement prepare(const SqlFragment &sql);
     std::vector<Slot> layout(const schema::Table &table, const std::vector<SelectItem> &items);
     void embed(const LevelSql &parent, const SelectItem &item, const std::string &path, Embedded &out);
-    void writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row);
+    // `key` is room for the link key, kept from row to row.
+    void writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row, std::string &key);
     // Writes the level's rows (objects, comma-separated when `separated`) and
     // tells `written` where each lies.
     void writeLevel(const LevelSql &level, const std::vector<SelectItem> &items, const std::string &path,

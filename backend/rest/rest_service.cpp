@@ -6,7 +6,6 @@
 #include "backend/rest/reader.h"
 #include "backend/rest/writer.h"
 #include "backend/rights/table_gate.h"
-#include "json/text_buffer.h"
 #include "printing/json_limits.h"
 
 #include <QString>
@@ -47,26 +46,17 @@ HttpResponse rowsResponse(int status, json rows, const RequestOptions &options)
     return HttpResponse::json(status, rows);
 }
 
-// The part of the text that is the answer's body, in a buffer that large
-// answers fill without a page fault per 4 KB.
-QByteArray restBodyBytes(const std::string &text, size_t begin, size_t end)
-{
-    QByteArray bytes;
-    text_buffer::reserve(bytes, end - begin);
-    bytes.append(text.data() + begin, qsizetype(end - begin));
-    return bytes;
-}
-
-HttpResponse rowsTextResponse(int status, const ReadText &rows, const RequestOptions &options)
+// The answer's body is the text as it was written, handed over without a copy.
+HttpResponse rowsTextResponse(int status, ReadText &rows, const RequestOptions &options)
 {
     if (options.singular) {
         if (rows.rows != 1)
             throw ApiError(406, "PGRST116", "JSON object requested, multiple (or no) rows returned",
                            "The result contains " + std::to_string(rows.rows) + " rows");
         const auto [begin, end] = rows.firstRow;
-        return HttpResponse::jsonText(status, restBodyBytes(rows.json, begin, end), kObjectType);
+        return HttpResponse::jsonText(status, rows.json.mid(qsizetype(begin), qsizetype(end - begin)), kObjectType);
     }
-    return HttpResponse::jsonText(status, restBodyBytes(rows.json, 0, rows.json.size()));
+    return HttpResponse::jsonText(status, std::move(rows.json));
 }
 
 std::vector<std::string> onConflictColumns(const HttpRequest &request)

@@ -3,6 +3,8 @@
 // many MB leave in pieces and still arrive whole.
 #include "../test_tables.h"
 
+#include "backend/http/compression.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
@@ -32,6 +34,48 @@ QByteArray gunzip(const QByteArray &data)
     }
     inflateEnd(&stream);
     return result == Z_STREAM_END ? out : QByteArray("<not a complete gzip stream>");
+}
+
+// zlib's own gzip at the fastest level, in one run.
+QByteArray zlibGzip(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return "<deflateInit2 failed>";
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray("<deflate failed>");
+}
+
+// A body compressed in several pieces is still one gzip member that inflates
+// to the same bytes, whatever its size against the pieces': empty, one byte,
+// just under, on and just over a piece boundary, many pieces. Text that repeats
+// across a boundary tests that no piece leans on the one before it.
+TEST(GzipAnswers, BodiesCompressedInPiecesInflateWhole)
+{
+    constexpr qsizetype kPiece = 4096;
+    QByteArray text;
+    for (int i = 0; text.size() < 12 * kPiece; ++i)
+        text += "{\"name\":\"Product " + QByteArray::number(i % 97) + " عربي\",\"price\":" + QByteArray::number(i * 0.25)
+                + "},";
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), kPiece - 1, kPiece, kPiece + 1, 3 * kPiece - 1,
+                                 3 * kPiece, 3 * kPiece + 1, 12 * kPiece}) {
+        SCOPED_TRACE(size);
+        const QByteArray body = text.left(size);
+        const QByteArray pieces = orvek::backend::gzipCompress(body, kPiece);
+        EXPECT_EQ(gunzip(pieces), body);
+        if (size > 2 * kPiece) {
+            EXPECT_LT(pieces.size(), body.size() / 2);
+        }
+        // In one piece the frame around the blocks is byte for byte zlib's own.
+        EXPECT_EQ(orvek::backend::gzipCompress(body, size + 1), zlibGzip(body));
+    }
 }
 
 struct EncodingCase
@@ -122,6 +166,11 @@ TEST(GzipAnswers, AnswersOfManyMegabytesArriveWholeAlsoToTwoClientsAtOnce)
     std::unique_ptr<QNetworkReply> plainReply(first.get(request("identity")));
     std::unique_ptr<QNetworkReply> gzipReply(second.get(request("gzip")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return plainReply->isFinished() && gzipReply->isFinished(); }, 60000));
+    // Compressed in several pieces, the answer is inflated whole by Qt's client as well.
+    ASSERT_GT(plain.body.size(), 2 * orvek::backend::kGzipPieceBytes);
+    const HttpResult inflatedByQt = backend.clientFor(shop)->get(path);
+    EXPECT_EQ(inflatedByQt.header("Content-Encoding"), "gzip");
+    EXPECT_TRUE(inflatedByQt.body == plain.body);
     ASSERT_EQ(plainReply->error(), QNetworkReply::NoError) << plainReply->errorString().toStdString();
     ASSERT_EQ(gzipReply->error(), QNetworkReply::NoError) << gzipReply->errorString().toStdString();
     const QByteArray compressed = gzipReply->readAll();
