@@ -77,6 +77,7 @@ struct ProductRowSlot
     std::uint64_t whole = 0;
     double real = 0;
     QString text;
+    SharedText shared; // the text of a key whose values many rows share
     std::string raw; // unit names and dates, read as the record reads them
     Json tree;
 
@@ -175,10 +176,10 @@ public:
     {
         ProductModel p;
         p.id = text(RowKey::id);
-        p.storeId = text(RowKey::storeId);
+        p.storeId = sharedText(RowKey::storeId);
         p.brandProductId = text(RowKey::brandProductId).value_or(QString(""));
-        p.categoryId = text(RowKey::categoryId);
-        p.taxId = text(RowKey::taxId);
+        p.categoryId = sharedText(RowKey::categoryId);
+        p.taxId = sharedText(RowKey::taxId);
         p.name = text(RowKey::name);
         p.price = real(RowKey::price);
         p.sku = text(RowKey::sku).value_or(QString(""));
@@ -203,17 +204,29 @@ public:
         }
         p.quantity = quantity(unit.present() && unit.raw == "qty");
         p.weight = real(RowKey::weight).value_or(0.0);
-        p.kotSendStatus = text(RowKey::kotSendStatus).value_or(QStringLiteral("notSent"));
+        p.kotSendStatus = sharedText(RowKey::kotSendStatus);
+        if (!p.kotSendStatus)
+            p.kotSendStatus = notSent_;
         p.hasPortions = hasPortions();
         p.portionId = text(RowKey::portionId);
         p.portionName = text(RowKey::portionName);
-        p.priceListId = text(RowKey::priceListId);
+        p.priceListId = sharedText(RowKey::priceListId);
         p.lineId = text(RowKey::lineId);
         p.printerNumbers = printerNumbers();
         return p;
     }
 
 private:
+    SharedText sharedText(RowKey key)
+    {
+        const auto &slot = (*this)[key];
+        if (!slot.present())
+            return std::nullopt;
+        if (slot.kind != ProductRowSlot::Kind::string)
+            productSlotWrongKind(key, "text", slot);
+        return slot.shared;
+    }
+
     std::optional<QString> text(RowKey key)
     {
         auto &slot = (*this)[key];
@@ -296,6 +309,8 @@ private:
     }
 
     std::array<ProductRowSlot, rowKeyCount> slots_;
+    // The status of every catalogue row, held once.
+    const SharedText notSent_ = QStringLiteral("notSent");
 };
 
 struct SharedTextHash
@@ -387,8 +402,10 @@ public:
         slot.kind = ProductRowSlot::Kind::string;
         if (key_ == RowKey::unit || key_ == RowKey::createdAt || key_ == RowKey::updatedAt)
             slot.raw = value;
+        else if (productKeyIsShared(key_))
+            slot.shared = sharedText(value);
         else
-            slot.text = productKeyIsShared(key_) ? sharedText(value) : QString::fromUtf8(value.data(), qsizetype(value.size()));
+            slot.text = QString::fromUtf8(value.data(), qsizetype(value.size()));
         return true;
     }
     bool binary(Json::binary_t &) { return true; } // never in JSON text
@@ -513,12 +530,12 @@ private:
         return true;
     }
 
-    QString sharedText(const string_t &value)
+    SharedText sharedText(const string_t &value)
     {
         const auto found = shared_.find(std::string_view(value));
         if (found != shared_.end())
             return found->second;
-        QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        SharedText text = QString::fromUtf8(value.data(), qsizetype(value.size()));
         // Unique values gain nothing from being kept; stop short of holding many.
         if (shared_.size() < 4096)
             shared_.emplace(value, text);
@@ -531,7 +548,7 @@ private:
     int depth_ = 0;
     std::optional<nlohmann::detail::json_sax_dom_parser<Json>> capture_;
     int captureDepth_ = 0;
-    std::unordered_map<std::string, QString, SharedTextHash, std::equal_to<>> shared_;
+    std::unordered_map<std::string, SharedText, SharedTextHash, std::equal_to<>> shared_;
     std::exception_ptr failure_;
     std::optional<std::string> notJson_;
 };
