@@ -217,24 +217,27 @@ public:
     }
 
 private:
-    SharedText sharedText(RowKey key)
+    // The slot of a text key, or nothing when the row left it absent or null.
+    ProductRowSlot *textSlot(RowKey key)
     {
-        const auto &slot = (*this)[key];
+        auto &slot = (*this)[key];
         if (!slot.present())
-            return std::nullopt;
+            return nullptr;
         if (slot.kind != ProductRowSlot::Kind::string)
             productSlotWrongKind(key, "text", slot);
-        return slot.shared;
+        return &slot;
+    }
+
+    SharedText sharedText(RowKey key)
+    {
+        const ProductRowSlot *slot = textSlot(key);
+        return slot ? slot->shared : SharedText();
     }
 
     std::optional<QString> text(RowKey key)
     {
-        auto &slot = (*this)[key];
-        if (!slot.present())
-            return std::nullopt;
-        if (slot.kind != ProductRowSlot::Kind::string)
-            productSlotWrongKind(key, "text", slot);
-        return std::move(slot.text);
+        ProductRowSlot *slot = textSlot(key);
+        return slot ? std::optional<QString>(std::move(slot->text)) : std::nullopt;
     }
 
     std::optional<double> real(RowKey key)
