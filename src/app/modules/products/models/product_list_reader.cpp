@@ -3,6 +3,7 @@
 #include <array>
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,7 @@ struct ProductRowSlot
     std::uint64_t whole = 0;
     double real = 0;
     QString text;
+    SharedText shared; // the text of a key whose values many rows share
     std::string raw; // unit names and dates, read as the record reads them
     Json tree;
 
@@ -174,10 +176,10 @@ public:
     {
         ProductModel p;
         p.id = text(RowKey::id);
-        p.storeId = text(RowKey::storeId);
+        p.storeId = sharedText(RowKey::storeId);
         p.brandProductId = text(RowKey::brandProductId).value_or(QString(""));
-        p.categoryId = text(RowKey::categoryId);
-        p.taxId = text(RowKey::taxId);
+        p.categoryId = sharedText(RowKey::categoryId);
+        p.taxId = sharedText(RowKey::taxId);
         p.name = text(RowKey::name);
         p.price = real(RowKey::price);
         p.sku = text(RowKey::sku).value_or(QString(""));
@@ -202,25 +204,40 @@ public:
         }
         p.quantity = quantity(unit.present() && unit.raw == "qty");
         p.weight = real(RowKey::weight).value_or(0.0);
-        p.kotSendStatus = text(RowKey::kotSendStatus).value_or(QStringLiteral("notSent"));
+        p.kotSendStatus = sharedText(RowKey::kotSendStatus);
+        if (!p.kotSendStatus)
+            p.kotSendStatus = notSent_;
         p.hasPortions = hasPortions();
         p.portionId = text(RowKey::portionId);
         p.portionName = text(RowKey::portionName);
-        p.priceListId = text(RowKey::priceListId);
+        p.priceListId = sharedText(RowKey::priceListId);
         p.lineId = text(RowKey::lineId);
         p.printerNumbers = printerNumbers();
         return p;
     }
 
 private:
-    std::optional<QString> text(RowKey key)
+    // The slot of a text key, or nothing when the row left it absent or null.
+    ProductRowSlot *textSlot(RowKey key)
     {
         auto &slot = (*this)[key];
         if (!slot.present())
-            return std::nullopt;
+            return nullptr;
         if (slot.kind != ProductRowSlot::Kind::string)
             productSlotWrongKind(key, "text", slot);
-        return std::move(slot.text);
+        return &slot;
+    }
+
+    SharedText sharedText(RowKey key)
+    {
+        const ProductRowSlot *slot = textSlot(key);
+        return slot ? slot->shared : SharedText();
+    }
+
+    std::optional<QString> text(RowKey key)
+    {
+        ProductRowSlot *slot = textSlot(key);
+        return slot ? std::optional<QString>(std::move(slot->text)) : std::nullopt;
     }
 
     std::optional<double> real(RowKey key)
@@ -295,12 +312,42 @@ private:
     }
 
     std::array<ProductRowSlot, rowKeyCount> slots_;
+    // The status of every catalogue row, held once.
+    const SharedText notSent_ = QStringLiteral("notSent");
 };
 
 struct SharedTextHash
 {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Where the scanner puts the records it makes: appended to a list, or written into
+// places made ready for them (a run of a large answer whose rows were counted first).
+class ProductRecordSink
+{
+public:
+    explicit ProductRecordSink(QList<ProductModel> &list) : list_(&list) {}
+    ProductRecordSink(ProductModel *places, std::size_t count) : slots_(places), room_(count) {}
+
+    // False when the places are full: the text holds more rows than were counted.
+    bool put(ProductModel &&record)
+    {
+        if (list_) {
+            list_->append(std::move(record));
+            return true;
+        }
+        if (filled_ == room_)
+            return false;
+        slots_[filled_++] = std::move(record);
+        return true;
+    }
+    std::size_t filled() const { return filled_; }
+
+private:
+    QList<ProductModel> *list_ = nullptr;
+    ProductModel *slots_ = nullptr;
+    std::size_t room_ = 0, filled_ = 0;
 };
 
 // Events of the JSON scanner: the top array, its row objects, their keys and
@@ -312,7 +359,7 @@ class ProductListSax
 public:
     using string_t = Json::string_t;
 
-    explicit ProductListSax(QList<ProductModel> &records) : records_(records) {}
+    explicit ProductListSax(ProductRecordSink &records) : records_(records) {}
 
     bool null()
     {
@@ -358,8 +405,10 @@ public:
         slot.kind = ProductRowSlot::Kind::string;
         if (key_ == RowKey::unit || key_ == RowKey::createdAt || key_ == RowKey::updatedAt)
             slot.raw = value;
+        else if (productKeyIsShared(key_))
+            slot.shared = sharedText(value);
         else
-            slot.text = productKeyIsShared(key_) ? sharedText(value) : QString::fromUtf8(value.data(), qsizetype(value.size()));
+            slot.text = QString::fromUtf8(value.data(), qsizetype(value.size()));
         return true;
     }
     bool binary(Json::binary_t &) { return true; } // never in JSON text
@@ -475,7 +524,8 @@ private:
         }
         if (depth_ == 1 && isObject && !failure_) {
             try {
-                records_.append(row_.record());
+                if (!records_.put(row_.record()))
+                    throw ModelFormatError("more rows than counted");
             } catch (...) {
                 fail(std::current_exception());
             }
@@ -483,25 +533,25 @@ private:
         return true;
     }
 
-    QString sharedText(const string_t &value)
+    SharedText sharedText(const string_t &value)
     {
         const auto found = shared_.find(std::string_view(value));
         if (found != shared_.end())
             return found->second;
-        QString text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+        SharedText text = QString::fromUtf8(value.data(), qsizetype(value.size()));
         // Unique values gain nothing from being kept; stop short of holding many.
         if (shared_.size() < 4096)
             shared_.emplace(value, text);
         return text;
     }
 
-    QList<ProductModel> &records_;
+    ProductRecordSink &records_;
     ProductRow row_;
     RowKey key_ = RowKey::other;
     int depth_ = 0;
     std::optional<nlohmann::detail::json_sax_dom_parser<Json>> capture_;
     int captureDepth_ = 0;
-    std::unordered_map<std::string, QString, SharedTextHash, std::equal_to<>> shared_;
+    std::unordered_map<std::string, SharedText, SharedTextHash, std::equal_to<>> shared_;
     std::exception_ptr failure_;
     std::optional<std::string> notJson_;
 };
@@ -510,12 +560,19 @@ private:
 
 namespace {
 
+template<class Chars>
+void scanProductList(Chars first, Chars last, ProductRecordSink &sink)
+{
+    ProductListSax sax(sink);
+    const bool scanned = Json::sax_parse(first, last, &sax);
+    sax.finish(scanned);
+}
+
 QList<ProductModel> readProductListAtOnce(std::string_view text)
 {
     QList<ProductModel> records;
-    ProductListSax sax(records);
-    const bool scanned = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
-    sax.finish(scanned);
+    ProductRecordSink sink(records);
+    scanProductList(text.data(), text.data() + text.size(), sink);
     return records;
 }
 
@@ -524,18 +581,59 @@ bool productListBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A run of rows of the top array, with the rows it holds counted.
+struct ProductListRun
+{
+    std::string_view rows; // the elements, without the commas around them
+    std::size_t count = 0;
+};
+
+// The characters of a run read as an array of its own, straight from the whole
+// text: the comma (or bracket) before the run reads as '[', the one after it as
+// ']'. No copy of tens of megabytes is made to put brackets around it.
+class ProductRunChars
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char *;
+    using reference = char;
+
+    ProductRunChars() = default;
+    ProductRunChars(const char *at, const char *open, const char *close) : at_(at), open_(open), close_(close) {}
+
+    char operator*() const { return at_ == open_ ? '[' : at_ == close_ ? ']' : *at_; }
+    ProductRunChars &operator++()
+    {
+        ++at_;
+        return *this;
+    }
+    ProductRunChars operator++(int)
+    {
+        ProductRunChars before = *this;
+        ++at_;
+        return before;
+    }
+    bool operator==(const ProductRunChars &other) const { return at_ == other.at_; }
+
+private:
+    const char *at_ = nullptr, *open_ = nullptr, *close_ = nullptr;
+};
+
 // The text of a top-level array cut into runs of whole elements, each about
-// pieceBytes long, at the commas between elements. Nothing when the text is not
-// plainly one array (it is then read at once, which says what is wrong with it).
-std::vector<std::string_view> productListPieces(std::string_view text, std::size_t pieceBytes)
+// pieceBytes long, at the commas between elements; the elements of each run are
+// counted on the way. Nothing when the text is not plainly one array (it is then
+// read at once, which says what is wrong with it).
+std::vector<ProductListRun> productListRuns(std::string_view text, std::size_t pieceBytes)
 {
     std::size_t at = 0;
     while (at < text.size() && productListBlank(text[at]))
         ++at;
     if (at == text.size() || text[at] != '[')
         return {};
-    std::vector<std::string_view> pieces;
-    std::size_t pieceStart = ++at;
+    std::vector<ProductListRun> runs;
+    std::size_t runStart = ++at, commas = 0;
     int depth = 1;
     bool inString = false, escaped = false;
     for (; at < text.size(); ++at) {
@@ -556,66 +654,76 @@ std::vector<std::string_view> productListPieces(std::string_view text, std::size
         } else if (c == '}' || c == ']') {
             if (--depth == 0)
                 break;
-        } else if (c == ',' && depth == 1 && at - pieceStart >= pieceBytes) {
-            pieces.push_back(text.substr(pieceStart, at - pieceStart));
-            pieceStart = at + 1;
+        } else if (c == ',' && depth == 1) {
+            if (at - runStart >= pieceBytes) {
+                runs.push_back({text.substr(runStart, at - runStart), commas + 1});
+                runStart = at + 1;
+                commas = 0;
+            } else {
+                ++commas;
+            }
         }
     }
     if (at == text.size())
         return {};
-    pieces.push_back(text.substr(pieceStart, at - pieceStart));
+    runs.push_back({text.substr(runStart, at - runStart), commas + 1});
     for (++at; at < text.size(); ++at)
         if (!productListBlank(text[at]))
             return {};
-    return pieces;
+    return runs;
 }
 
 } // namespace
 
 QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
 {
-    const std::vector<std::string_view> pieces = productListPieces(text, pieceBytes);
+    const std::vector<ProductListRun> runs = productListRuns(text, pieceBytes);
     // A run with no row in it ("[{},,{}]"): the whole text is not JSON, while each
     // run alone would read.
-    const bool emptyRun = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
-        return std::all_of(piece.begin(), piece.end(), productListBlank);
+    const bool emptyRun = std::any_of(runs.begin(), runs.end(), [](const ProductListRun &run) {
+        return std::all_of(run.rows.begin(), run.rows.end(), productListBlank);
     });
-    if (pieces.size() < 2 || emptyRun)
+    if (runs.size() < 2 || emptyRun)
         return readProductListAtOnce(text);
-    // Each run of rows is read as an array of its own, all at the same time.
-    std::vector<QList<ProductModel>> parts(pieces.size());
-    std::vector<std::exception_ptr> failures(pieces.size());
-    auto readPiece = [&](std::size_t i) {
+    // The list is made once at its full length, and each run, read side by side
+    // with the others, fills its own stretch of it. Nothing is grown, moved or
+    // copied afterwards: freed blocks of that size, left in the allocator pools of
+    // the reading threads, stay with the process long after the read.
+    std::size_t total = 0;
+    std::vector<std::size_t> firstSlot;
+    for (const ProductListRun &run : runs) {
+        firstSlot.push_back(total);
+        total += run.count;
+    }
+    QList<ProductModel> records(qsizetype(total), ProductModel{});
+    ProductModel *places = records.data();
+    std::vector<std::exception_ptr> failures(runs.size());
+    auto readRun = [&](std::size_t i) {
         try {
-            std::string array;
-            array.reserve(pieces[i].size() + 2);
-            array.append(1, '[').append(pieces[i]).append(1, ']');
-            parts[i] = readProductListAtOnce(array);
+            const std::string_view rows = runs[i].rows;
+            // The run's own brackets are the comma or bracket just outside it.
+            const char *open = rows.data() - 1, *close = rows.data() + rows.size();
+            ProductRecordSink sink(places + firstSlot[i], runs[i].count);
+            scanProductList(ProductRunChars(open, open, close), ProductRunChars(close + 1, open, close), sink);
+            if (sink.filled() != runs[i].count)
+                throw ModelFormatError("fewer rows than counted");
         } catch (...) {
             failures[i] = std::current_exception();
         }
     };
     std::vector<std::thread> readers;
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        readers.emplace_back(readPiece, i);
-    readPiece(0);
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        readers.emplace_back(readRun, i);
+    readRun(0);
     for (auto &reader : readers)
         reader.join();
     // A refused row, or text that is not JSON: read again at once, so the refusal
     // is the one the whole text earns (the first fault in it, its position).
     for (const auto &failure : failures)
-        if (failure)
+        if (failure) {
+            records = {};
             return readProductListAtOnce(text);
-    qsizetype total = 0;
-    for (const auto &part : parts)
-        total += part.size();
-    QList<ProductModel> records;
-    records.reserve(total);
-    for (auto &part : parts) {
-        for (auto &record : part)
-            records.append(std::move(record));
-        part = {};
-    }
+        }
     return records;
 }
 

@@ -28,6 +28,11 @@ std::optional<ProductUnit> optUnit(const Json &json, const char *key)
     return productUnitFromName(name->toStdString());
 }
 
+Json sharedTextJson(const SharedText &text)
+{
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
 Json unitJson(const std::optional<ProductUnit> &unit)
 {
     return unit ? Json(productUnitName(*unit).toStdString()) : Json(nullptr);
@@ -185,15 +190,15 @@ Json ProductModel::toJson() const
             printers.push_back(Json{{"printer_no", static_cast<std::int64_t>(n)}});
     }
     return Json{{"id", value(id)},
-                {"store_id", value(storeId)},
-                {"brand_product_id", value(brandProductId)},
-                {"category_id", value(categoryId)},
-                {"tax_id", value(taxId)},
+                {"store_id", sharedTextJson(storeId)},
+                {"brand_product_id", sharedTextJson(brandProductId)},
+                {"category_id", sharedTextJson(categoryId)},
+                {"tax_id", sharedTextJson(taxId)},
                 {"name", value(name)},
                 {"price", value(price)},
-                {"sku", value(sku)},
+                {"sku", sharedTextJson(sku)},
                 {"barcode", value(code)},
-                {"image_url", value(imageUrl)},
+                {"image_url", sharedTextJson(imageUrl)},
                 {"metadata", metadata ? metadata->toJson() : Json(nullptr)},
                 {"created_at", value(createdAt)},
                 {"updated_at", value(updatedAt)},
@@ -203,12 +208,12 @@ Json ProductModel::toJson() const
                 {"unit", unitJson(unit)},
                 {"weight", value(weight)},
                 {"tax", value(tax)},
-                {"kot_send_status", value(kotSendStatus)},
+                {"kot_send_status", sharedTextJson(kotSendStatus)},
                 {"has_portions", value(hasPortions)},
-                {"portion_id", value(portionId)},
-                {"portion_name", value(portionName)},
-                {"price_list_id", value(priceListId)},
-                {"line_id", value(lineId)},
+                {"portion_id", sharedTextJson(portionId)},
+                {"portion_name", sharedTextJson(portionName)},
+                {"price_list_id", sharedTextJson(priceListId)},
+                {"line_id", sharedTextJson(lineId)},
                 {"product_printer_numbers", printers}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/utils/json_fields.h"
+#include "modules/products/models/shared_text.h"
 
 #include <QObject>
 #include <variant>
@@ -57,7 +58,8 @@ struct ProductChanges;
 // A catalogue product, and also a cart line: then it carries the line's quantity
 // or weight, tax amount, kitchen status, portion, price list and line id. Lines are
 // values: a change builds a copy (copyWith) that replaces the line, so no two lines
-// ever share a quantity.
+// ever share a quantity. A catalogue holds 100,000 of them: the fields most
+// products leave empty or share are SharedText, 8 bytes each.
 struct ProductModel
 {
     Q_GADGET
@@ -77,15 +79,15 @@ struct ProductModel
     Q_PROPERTY(QString lineId READ lineIdText)
 public:
     std::optional<QString> id;
-    std::optional<QString> storeId;
-    std::optional<QString> brandProductId;
-    std::optional<QString> categoryId;
-    std::optional<QString> taxId;
+    SharedText storeId;
+    SharedText brandProductId;
+    SharedText categoryId;
+    SharedText taxId;
     std::optional<QString> name;
     std::optional<double> price;
-    std::optional<QString> sku;
+    SharedText sku;
     std::optional<QString> code;
-    std::optional<QString> imageUrl;
+    SharedText imageUrl;
     std::optional<Metadata> metadata;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
@@ -96,12 +98,12 @@ public:
     std::optional<Quantity> quantity;
     std::optional<ProductUnit> unit;
     std::optional<double> weight;
-    std::optional<QString> kotSendStatus;
+    SharedText kotSendStatus;
     std::optional<bool> hasPortions;
-    std::optional<QString> portionId;
-    std::optional<QString> portionName;
-    std::optional<QString> priceListId;
-    std::optional<QString> lineId;
+    SharedText portionId;
+    SharedText portionName;
+    SharedText priceListId;
+    SharedText lineId;
     std::optional<QList<qint64>> printerNumbers;
 
     Quantity currentQuantity() const;
