@@ -2,10 +2,15 @@
 
 #include <array>
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace orvek {
 
@@ -297,6 +302,35 @@ private:
     std::array<ProductRowSlot, rowKeyCount> slots_;
 };
 
+// Where the records of a list go: appended to a list of their own, or written into
+// the places a longer list keeps for one run of rows. A run that holds more or
+// fewer rows than places kept for it is refused (the whole text is then read
+// again at once, which says what is wrong with it).
+class ProductRecordSink
+{
+public:
+    explicit ProductRecordSink(QList<ProductModel> &records) : records_(&records) {}
+    ProductRecordSink(ProductModel *first, ProductModel *last) : next_(first), end_(last) {}
+
+    void put(ProductModel record)
+    {
+        if (records_) {
+            records_->append(std::move(record));
+            return;
+        }
+        if (next_ == end_)
+            throw ModelFormatError("more rows than the run was counted to hold");
+        *next_++ = std::move(record);
+    }
+
+    bool filled() const { return records_ || next_ == end_; }
+
+private:
+    QList<ProductModel> *records_ = nullptr;
+    ProductModel *next_ = nullptr;
+    ProductModel *end_ = nullptr;
+};
+
 struct SharedTextHash
 {
     using is_transparent = void;
@@ -312,7 +346,7 @@ class ProductListSax
 public:
     using string_t = Json::string_t;
 
-    explicit ProductListSax(QList<ProductModel> &records) : records_(records) {}
+    explicit ProductListSax(ProductRecordSink records) : records_(records) {}
 
     bool null()
     {
@@ -391,6 +425,8 @@ public:
             throw ModelFormatError(notJson_.value_or("not JSON"));
         if (failure_)
             std::rethrow_exception(failure_);
+        if (!records_.filled())
+            throw ModelFormatError("fewer rows than the run was counted to hold");
     }
 
 private:
@@ -475,7 +511,7 @@ private:
         }
         if (depth_ == 1 && isObject && !failure_) {
             try {
-                records_.append(row_.record());
+                records_.put(row_.record());
             } catch (...) {
                 fail(std::current_exception());
             }
@@ -495,7 +531,7 @@ private:
         return text;
     }
 
-    QList<ProductModel> &records_;
+    ProductRecordSink records_;
     ProductRow row_;
     RowKey key_ = RowKey::other;
     int depth_ = 0;
@@ -510,12 +546,17 @@ private:
 
 namespace {
 
-QList<ProductModel> readProductListAtOnce(std::string_view text)
+void readProductListInto(std::string_view text, ProductRecordSink records)
 {
-    QList<ProductModel> records;
     ProductListSax sax(records);
     const bool scanned = Json::sax_parse(text.data(), text.data() + text.size(), &sax);
     sax.finish(scanned);
+}
+
+QList<ProductModel> readProductListAtOnce(std::string_view text)
+{
+    QList<ProductModel> records;
+    readProductListInto(text, ProductRecordSink(records));
     return records;
 }
 
@@ -524,81 +565,135 @@ bool productListBlank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// Where the string that begins at `from` ends: its closing quote, the first one
+// not escaped by an odd number of backslashes; the text's size when it never ends.
+std::size_t productListStringEnd(std::string_view text, std::size_t from)
+{
+    while (from < text.size()) {
+        const void *quote = std::memchr(text.data() + from, '"', text.size() - from);
+        if (!quote)
+            return text.size();
+        const std::size_t at = std::size_t(static_cast<const char *>(quote) - text.data());
+        std::size_t backslashes = 0;
+        while (at - backslashes > from && text[at - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return at;
+        from = at + 1;
+    }
+    return text.size();
+}
+
+// A run of whole elements of the top-level array, and how many elements it holds
+// (the commas between elements in it, plus one).
+struct ProductListRun
+{
+    std::string_view text;
+    qsizetype rows = 1;
+};
+
 // The text of a top-level array cut into runs of whole elements, each about
 // pieceBytes long, at the commas between elements. Nothing when the text is not
 // plainly one array (it is then read at once, which says what is wrong with it).
-std::vector<std::string_view> productListPieces(std::string_view text, std::size_t pieceBytes)
+std::vector<ProductListRun> productListPieces(std::string_view text, std::size_t pieceBytes)
 {
     std::size_t at = 0;
     while (at < text.size() && productListBlank(text[at]))
         ++at;
     if (at == text.size() || text[at] != '[')
         return {};
-    std::vector<std::string_view> pieces;
+    std::vector<ProductListRun> pieces;
     std::size_t pieceStart = ++at;
+    qsizetype rows = 1;
     int depth = 1;
-    bool inString = false, escaped = false;
     for (; at < text.size(); ++at) {
         const char c = text[at];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
         if (c == '"') {
-            inString = true;
+            // Most of the text is inside strings: on to the closing quote at once.
+            at = productListStringEnd(text, at + 1);
+            if (at == text.size())
+                return {};
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
             if (--depth == 0)
                 break;
-        } else if (c == ',' && depth == 1 && at - pieceStart >= pieceBytes) {
-            pieces.push_back(text.substr(pieceStart, at - pieceStart));
-            pieceStart = at + 1;
+        } else if (c == ',' && depth == 1) {
+            if (at - pieceStart >= pieceBytes) {
+                pieces.push_back({text.substr(pieceStart, at - pieceStart), rows});
+                pieceStart = at + 1;
+                rows = 1;
+            } else {
+                ++rows;
+            }
         }
     }
     if (at == text.size())
         return {};
-    pieces.push_back(text.substr(pieceStart, at - pieceStart));
+    pieces.push_back({text.substr(pieceStart, at - pieceStart), rows});
     for (++at; at < text.size(); ++at)
         if (!productListBlank(text[at]))
             return {};
     return pieces;
 }
 
+// A list of places for a whole catalogue: tens of megabytes written for the first
+// time at once. Asked for in large pages where the system hands them out on
+// request, it costs a few dozen page faults rather than thousands.
+QList<ProductModel> productPlaces(qsizetype count)
+{
+    QList<ProductModel> records;
+    records.reserve(count);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(records.constData());
+    const std::uintptr_t end = begin + std::uintptr_t(count) * sizeof(ProductModel);
+    const std::uintptr_t first = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = end & ~(largePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // a hint: refused, nothing changes
+#endif
+    records.resize(count);
+    return records;
+}
+
 } // namespace
 
 QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
 {
-    const std::vector<std::string_view> pieces = productListPieces(text, pieceBytes);
+    const std::vector<ProductListRun> pieces = productListPieces(text, pieceBytes);
     // A run with no row in it ("[{},,{}]"): the whole text is not JSON, while each
     // run alone would read.
-    const bool emptyRun = std::any_of(pieces.begin(), pieces.end(), [](std::string_view piece) {
-        return std::all_of(piece.begin(), piece.end(), productListBlank);
+    const bool emptyRun = std::any_of(pieces.begin(), pieces.end(), [](const ProductListRun &piece) {
+        return std::all_of(piece.text.begin(), piece.text.end(), productListBlank);
     });
     if (pieces.size() < 2 || emptyRun)
         return readProductListAtOnce(text);
-    // Each run of rows is read as an array of its own, all at the same time.
-    std::vector<QList<ProductModel>> parts(pieces.size());
+    // Every run is read straight into its own places of the one list, all runs at
+    // the same time: no list per run that would then be moved into the whole.
+    qsizetype total = 0;
+    for (const auto &piece : pieces)
+        total += piece.rows;
+    QList<ProductModel> records = productPlaces(total);
+    ProductModel *places = records.data();
     std::vector<std::exception_ptr> failures(pieces.size());
-    auto readPiece = [&](std::size_t i) {
+    auto readPiece = [&](std::size_t i, ProductModel *first) {
         try {
             std::string array;
-            array.reserve(pieces[i].size() + 2);
-            array.append(1, '[').append(pieces[i]).append(1, ']');
-            parts[i] = readProductListAtOnce(array);
+            array.reserve(pieces[i].text.size() + 2);
+            array.append(1, '[').append(pieces[i].text).append(1, ']');
+            readProductListInto(array, ProductRecordSink(first, first + pieces[i].rows));
         } catch (...) {
             failures[i] = std::current_exception();
         }
     };
     std::vector<std::thread> readers;
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        readers.emplace_back(readPiece, i);
-    readPiece(0);
+    ProductModel *next = places + pieces[0].rows;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        readers.emplace_back(readPiece, i, next);
+        next += pieces[i].rows;
+    }
+    readPiece(0, places);
     for (auto &reader : readers)
         reader.join();
     // A refused row, or text that is not JSON: read again at once, so the refusal
@@ -606,25 +701,15 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
     for (const auto &failure : failures)
         if (failure)
             return readProductListAtOnce(text);
-    qsizetype total = 0;
-    for (const auto &part : parts)
-        total += part.size();
-    QList<ProductModel> records;
-    records.reserve(total);
-    for (auto &part : parts) {
-        for (auto &record : part)
-            records.append(std::move(record));
-        part = {};
-    }
     return records;
 }
 
 QList<ProductModel> readProductList(std::string_view text)
 {
-    // A few readers for a large answer; a small one is read at once.
+    // A reader a core (eight at most) for a large answer; a small one is read at once.
     constexpr std::size_t smallestPiece = 1 << 20;
-    constexpr std::size_t mostReaders = 4;
-    return readProductList(text, std::max(smallestPiece, text.size() / mostReaders + 1));
+    const std::size_t readers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return readProductList(text, std::max(smallestPiece, text.size() / readers + 1));
 }
 
 } // namespace orvek
