@@ -94,6 +94,8 @@ TEST(ProductListReaderTest, RowsReadAsTheTreeReaderReadsThem)
         // Text of every kind.
         R"({"name": "Çay ☕ 茶 \u00e9 \ud83d\ude00", "barcode": "q\"uo\\te\n\t", "sku": ""})",
         R"({"name": "\u0000nul inside"})",
+        // Backslashes before a quote, and what looks like the end of a row, inside text.
+        R"({"name": "a \\", "sku": "\\\"}, {\"id\": \"fake\"}, \\", "barcode": "x,y"})",
     };
     std::string all = "[";
     for (const char *row : rows) {
@@ -144,7 +146,8 @@ TEST(ProductListReaderTest, RefusalsAreTheTreeReaderRefusals)
     const char *texts[] = {
         // Not JSON, also when a bad row comes first, or only the whole text is not.
         "", "[", "[{]", R"([{"id": "a"}] trailing)", "[{\"name\": \"\xff\"}]", R"([{"id": 5}, {])", "[1,]",
-        "[{},,{}]", "[{},]", "[,{}]", "[{} {}]", R"([{"name": "open}, {}])", "\xef\xbb\xbf[{}]x", "[{}]]",
+        "[{},,{}]", "[{},]", "[,{}]", "[{} {}]",
+        "[{} {}, {}]", "[{}, {} {}]", R"([{"name": "open}, {}])", "\xef\xbb\xbf[{}]x", "[{}]]",
         // Not a list of objects.
         "{}", "null", "5", "\"text\"", "[1]", "[[]]", R"([{}, null])", R"([{"id": 5}, 1])",
         // A value of the wrong kind; the first bad row names the refusal.

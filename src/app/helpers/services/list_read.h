@@ -8,12 +8,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QLoggingCategory>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorofuture.h>
 #include <string_view>
 
 namespace orvek {
@@ -66,6 +64,10 @@ QCoro::Task<std::optional<QList<T>>> readList(QString operation, std::function<Q
     co_return std::nullopt;
 }
 
+// Runs the work on a worker thread and resumes the caller on its own thread once
+// it is done. The work must not raise: it keeps its own outcome.
+QCoro::Task<> runOffWindowThread(std::function<void()> work);
+
 // The records a reader made of a body on a worker thread, or why it refused it.
 template<class T>
 struct ListScan
@@ -89,7 +91,7 @@ QCoro::Task<std::optional<QList<T>>> readListText(QString operation, std::functi
         // result: a result the future kept would share the list, and the first
         // change to it would copy every record.
         auto result = std::make_shared<ListScan<T>>();
-        auto scanned = QtConcurrent::run([body, scan, result] {
+        auto scanned = runOffWindowThread([body, scan, result] {
             try {
                 result->records = scan(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
             } catch (...) {

@@ -39,11 +39,8 @@ bool isLineOf(const ProductModel &line, const ProductModel &product)
 
 const ProductModel *BillingController::findProductByCode(const QString &code) const
 {
-    // An empty code names no product: it would pick whichever product lacks a code.
-    if (code.isEmpty())
-        return nullptr;
-    const auto it = productByCode_.constFind(code);
-    return it == productByCode_.cend() ? nullptr : &products_[*it];
+    const qsizetype at = productIndex_.byCode(code);
+    return at < 0 ? nullptr : &products_.at(at);
 }
 
 int BillingController::indexOfLine(const QString &lineId) const
@@ -85,13 +82,12 @@ QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
 
 void BillingController::tapProduct(const QString &productId)
 {
-    for (const auto &product : catalogueProducts_) {
-        if (product.id == productId) {
-            addCatalogueProduct(product);
-            return;
-        }
+    const qsizetype at = productIndex_.byId(productId);
+    if (at < 0) {
+        addResolvedProduct(std::nullopt); // gone from the catalogue: the not-found path
+        return;
     }
-    addResolvedProduct(std::nullopt); // gone from the catalogue: the not-found path
+    addCatalogueProduct(products_.at(at));
 }
 
 QCoro::Task<> BillingController::addItemByCode(QString code)

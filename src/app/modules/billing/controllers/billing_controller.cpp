@@ -272,7 +272,7 @@ QCoro::Task<> BillingController::fetchProducts()
         if (!self || read != productReadsStarted_)
             co_return;
         products_.clear();
-        productByCode_.clear();
+        productIndex_.clear();
     }
     isLoadingProducts_ = false;
     emit loadingChanged();
@@ -286,15 +286,8 @@ void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
     // copied one by one into a list of their own.
     list->removeIf([](const ProductModel &product) { return !product.isActive.value_or(false); });
     products_ = std::move(*list);
-    productByCode_.clear();
-    productByCode_.reserve(products_.size());
-    for (qsizetype i = 0; i < products_.size(); ++i) {
-        // The code lookup runs on every scan, so it is indexed once per load; the
-        // first product with a code keeps it.
-        const std::optional<QString> &code = products_.at(i).code;
-        if (code && !code->isEmpty() && !productByCode_.contains(*code))
-            productByCode_.insert(*code, i);
-    }
+    // Scans and tile taps look products up all day: indexed once per load.
+    productIndex_.rebuild(products_);
     addProducts();
 }
 

@@ -4,6 +4,7 @@
 #include "modules/billing/controllers/catalogue_reads.h"
 #include "modules/billing/controllers/live_weight_source.h"
 #include "modules/billing/controllers/sound_queue.h"
+#include "modules/billing/models/catalogue_index.h"
 #include "modules/billing/models/catalogue_tiles_model.h"
 #include "modules/billing/models/order_lines_model.h"
 #include "modules/billing/models/payment_ledger.h"
@@ -735,7 +736,7 @@ private:
 
     // Catalogue
     QList<ProductModel> products_, catalogueProducts_, filteredProducts_;
-    QHash<QString, qsizetype> productByCode_; // first product of each code in products_
+    CatalogueIndex productIndex_; // positions in products_
     QList<CategoriesModel> categories_;
     QString selectedCategoryId_;
     QList<TaxsettingsModel> taxes_;
