@@ -4,7 +4,7 @@
 #include "support/await_task.h"
 #include "support/test_backend.h"
 
-#include <QCoreApplication>
+#include "bench_main.h"
 #include <benchmark/benchmark.h>
 
 using namespace orvek;
@@ -70,10 +70,5 @@ BENCHMARK(InsertOneRow)->UseRealTime()->Unit(benchmark::kMicrosecond)->Repetitio
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    sharedShop.reset(); // the backend's thread ends while the application object lives
-    return 0;
+    return orvek::bench::runCoreBenchmarks(argc, argv, [] { sharedShop.reset(); });
 }

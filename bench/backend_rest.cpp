@@ -3,12 +3,12 @@
 // 100,000 products with its embeds, each a full HTTP round trip through a
 // plain QNetworkAccessManager client. Repetitions report the median.
 #include "catalogue_seed.h"
+#include "bench_main.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
 #include "backend/schema/value_codec.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -44,10 +44,13 @@ struct Fixture
     }
 };
 
+std::unique_ptr<Fixture> sharedFixture;
+
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    if (!sharedFixture)
+        sharedFixture = std::make_unique<Fixture>();
+    return *sharedFixture;
 }
 
 void selectFiftyRows(benchmark::State &state)
@@ -90,10 +93,13 @@ struct CatalogueFixture
     }
 };
 
+std::unique_ptr<CatalogueFixture> sharedCatalogue;
+
 CatalogueFixture &catalogueFixture()
 {
-    static CatalogueFixture f;
-    return f;
+    if (!sharedCatalogue)
+        sharedCatalogue = std::make_unique<CatalogueFixture>();
+    return *sharedCatalogue;
 }
 
 // The sales screen's catalogue read through the HTTP client the app uses. Left
@@ -125,9 +131,8 @@ BENCHMARK(readCatalogueGzip)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(b
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runCoreBenchmarks(argc, argv, [] {
+        sharedFixture.reset();
+        sharedCatalogue.reset();
+    });
 }

@@ -1,6 +1,6 @@
 // Bill creation through HTTP on loopback against the local backend: one 20-line
 // bill created and rendered, and 8 clients creating bills at once.
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 

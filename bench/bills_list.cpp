@@ -6,7 +6,7 @@
 // Targets on an 8-core machine: the first page < 30 ms, the page at offset 50,000
 // < 100 ms, a search that matches nothing < 300 ms, "render_bill_by_id" of the
 // 50-line bill < 20 ms.
-#include "gui_bench_main.h"
+#include "bench_main.h"
 
 #include "helpers/storages/secure_storage.h"
 #include "modules/bills/controllers/bills_controller.h"

@@ -4,7 +4,7 @@
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
-#include <QCoreApplication>
+#include "bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +22,13 @@ std::string tenThousandRows()
     return csv;
 }
 
+std::unique_ptr<TestBackend> sharedBackend;
+
 void bulkImportTenThousandRows(benchmark::State &state)
 {
-    static TestBackend backend;
+    if (!sharedBackend)
+        sharedBackend = std::make_unique<TestBackend>();
+    TestBackend &backend = *sharedBackend;
     static const std::string csv = tenThousandRows();
     for (auto _ : state) {
         state.PauseTiming();
@@ -42,9 +46,5 @@ BENCHMARK(bulkImportTenThousandRows)->Iterations(1)->Repetitions(5)->ReportAggre
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runCoreBenchmarks(argc, argv, [] { sharedBackend.reset(); });
 }

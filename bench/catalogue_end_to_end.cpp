@@ -13,7 +13,7 @@
 // Targets: the load under 1 s (goal 0.5 s), the backend's share under 300 ms.
 // Run: build/release/bench/bench_catalogue_end_to_end
 #include "catalogue_seed.h"
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "order_bench_support.h"
 #include "support/await_task.h"
 #include "support/test_backend.h"

@@ -1,7 +1,7 @@
 // A store of 50,000 customers and 200,000 bills over HTTP on loopback: a
 // customers search page of 20, a history page of 20 for a customer with 2,000
 // bills and 2,000 points movements, and a bill created with loyalty posting.
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 

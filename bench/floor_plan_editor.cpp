@@ -1,7 +1,7 @@
 // The floor plan editor: one pointer move of a drag on a floor of 300 tables
 // (the move, the canvas re-fitted, one frame drawn; median under 2 ms), and the
 // Save of 100 moved tables to a backend on loopback (under 1 s).
-#include "gui_bench_main.h"
+#include "bench_main.h"
 
 #include "controllers/restaurant_data_controller.h"
 #include "helpers/storages/secure_storage.h"

@@ -3,7 +3,7 @@
 // catalogue of 20,000 products. The figure is the controller time per item; the
 // median of the repetitions is the one to read (target: under 1 ms).
 // Run: build/release/bench/bench_keypad_scanning
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "order_bench_support.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Order engine speed with a large catalogue: loading 100,000 products into the
 // order, looking a code up, and adding an item (with the totals it recomputes) to an
 // order of 200 lines. Run: build/release/bench/bench_order_engine
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "modules/billing/models/catalogue_layout.h"
 #include "modules/products/models/product_list_reader.h"
 #include "order_bench_support.h"

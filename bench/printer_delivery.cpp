@@ -1,7 +1,7 @@
 // Time to deliver a 64 KiB raster receipt to a network printer over loopback:
 // connect, write every byte, close, and the printer has read it all.
 
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "helpers/printer/tcp_print_job.h"
 #include "printing/escpos_builder.h"
 #include "support/printer_simulator.h"

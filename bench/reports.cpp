@@ -6,7 +6,7 @@
 // Targets on an 8-core machine: each grouping key < 200 ms, the log < 1.5 s; the
 // first page < 1 s and a scrolled page < 16 ms; the CSV < 1 s; the PDF < 60 s with
 // no slice over 100 ms (counter "longest_slice_ms"); the year charted < 200 ms.
-#include "gui_bench_main.h"
+#include "bench_main.h"
 
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"

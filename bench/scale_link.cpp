@@ -3,7 +3,7 @@
 // loopback); 10,000 lines go through decoding, line assembly and parsing in
 // under 20 ms.
 
-#include "gui_bench_main.h"
+#include "bench_main.h"
 #include "helpers/scale/data/parsers/line_assembler.h"
 #include "helpers/scale/data/parsers/scale_protocol.h"
 #include "helpers/scale/data/parsers/utf8_stream_decoder.h"

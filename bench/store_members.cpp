@@ -5,7 +5,7 @@
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
-#include <QCoreApplication>
+#include "bench_main.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,10 +41,13 @@ struct Fixture
     }
 };
 
+std::unique_ptr<Fixture> sharedFixture;
+
 Fixture &fixture()
 {
-    static Fixture f;
-    return f;
+    if (!sharedFixture)
+        sharedFixture = std::make_unique<Fixture>();
+    return *sharedFixture;
 }
 
 void createStoreMember(benchmark::State &state)
@@ -78,9 +81,5 @@ BENCHMARK(updateMemberPin)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvek::bench::runCoreBenchmarks(argc, argv, [] { sharedFixture.reset(); });
 }

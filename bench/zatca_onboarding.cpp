@@ -1,7 +1,7 @@
 // E-invoicing registration: "zatca_onboard" end to end against the authority
 // simulator on loopback (key, CSR, the authority's certificate, the sealed
 // credentials), and the first frame of a registration form of 200 inputs.
-#include "gui_bench_main.h"
+#include "bench_main.h"
 
 #include "app/zatca_integration/zatca_fixture.h"
 #include "modules/zatca_integration/controllers/zatca_integration_controller.h"

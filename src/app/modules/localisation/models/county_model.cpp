@@ -7,11 +7,15 @@
 
 namespace orvek {
 
+// The localisation readers name their helpers with block-scope using-declarations:
+// those win over another file's namespace-wide using-directive that a unity batch
+// puts in the same translation unit (jsonfield has helpers of the same names).
+
 using nlohmann::ordered_json;
 
 Currency Currency::fromJson(const ordered_json &json)
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return Currency{text(json, "code"),           text(json, "symbol"),
                     text(json, "format"),         text(json, "integer_format"),
                     text(json, "decimal_format"), text(json, "percentage_format")};
@@ -19,7 +23,7 @@ Currency Currency::fromJson(const ordered_json &json)
 
 ordered_json Currency::toJson() const
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return ordered_json{{"code", orNull(code)},
                         {"symbol", orNull(symbol)},
                         {"format", orNull(format)},
@@ -30,7 +34,7 @@ ordered_json Currency::toJson() const
 
 QVariantMap Currency::toVariantMap() const
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return {{"code", code},
             {"symbol", symbol},
             {"format", format},
@@ -41,7 +45,7 @@ QVariantMap Currency::toVariantMap() const
 
 CountyModel CountyModel::fromJson(const ordered_json &json)
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     CountyModel country{text(json, "name"),     text(json, "iso_code"),     text(json, "locale"),
                         text(json, "timezone"), text(json, "phone_prefix"), text(json, "flag_url"),
                         std::nullopt};
@@ -55,7 +59,7 @@ CountyModel CountyModel::fromJson(const ordered_json &json)
 
 ordered_json CountyModel::toJson() const
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return ordered_json{{"name", orNull(name)},
                         {"iso_code", orNull(isoCode)},
                         {"locale", orNull(locale)},
@@ -67,7 +71,7 @@ ordered_json CountyModel::toJson() const
 
 QVariantMap CountyModel::toVariantMap() const
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return {{"name", name},
             {"iso_code", isoCode},
             {"locale", locale},
@@ -79,14 +83,12 @@ QVariantMap CountyModel::toVariantMap() const
 
 CountyModel CountyModel::fromVariantMap(const QVariantMap &map)
 {
-    using namespace jsontext;
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson(QJsonDocument::Compact);
     return fromJson(ordered_json::parse(text.toStdString()));
 }
 
 QList<CountyModel> countyModelFromJson(const QString &text)
 {
-    using namespace jsontext;
     const auto json = ordered_json::parse(text.toStdString());
     if (!json.is_array())
         throw ordered_json::type_error::create(302, "the countries list is not a JSON array", &json);

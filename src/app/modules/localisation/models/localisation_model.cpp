@@ -4,11 +4,15 @@
 
 namespace orvek {
 
+// The localisation readers name their helpers with block-scope using-declarations:
+// those win over another file's namespace-wide using-directive that a unity batch
+// puts in the same translation unit (jsonfield has helpers of the same names).
+
 using nlohmann::ordered_json;
 
 LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     LocalisationModel row;
     row.id = text(json, "id");
     row.storeId = text(json, "store_id");
@@ -38,7 +42,7 @@ LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 
 ordered_json LocalisationModel::toJson() const
 {
-    using namespace jsontext;
+    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return ordered_json{
         {"id", orNull(id)},
         {"store_id", orNull(storeId)},
