@@ -2,6 +2,7 @@
 #include "json/text_buffer.h"
 #include "printing/json_limits.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -217,7 +218,9 @@ void JsonTextWriter::makeRoom(size_t bytes)
     const size_t needed = m_size + bytes;
     if (needed <= m_room)
         return;
-    const size_t room = std::max(needed, 2 * m_room);
+    // A small first step: keys and numbers written on their own grow once.
+    constexpr size_t kFirstRoom = 256;
+    const size_t room = std::max({needed, 2 * m_room, kFirstRoom});
     // The array holds text and room alike; its bytes past the text are never
     // read, so only the text is carried over when it moves.
     m_out.resize(qsizetype(m_size));

@@ -96,12 +96,12 @@ TEST(JsonTextWriter, StoredJsonKeepsTheBytesDumpGives)
 // look at its UTF-8 is found at every place in and around a word.
 TEST(JsonTextWriter, StringsAreEscapedWhereverTheByteFalls)
 {
-    const std::vector<std::string> specials = {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", " ", "~",
+    const std::vector<std::string> awkwardBytes = {"\"", "\\", "\n", "\x01", "\x1f", "\x7f", " ", "~",
                                                "\xc3\xa9", "\xf0\x9f\x98\x80", "\xff", "\xc3"};
-    for (const auto &special : specials) {
+    for (const auto &awkward : awkwardBytes) {
         for (size_t at = 0; at <= 20; ++at) {
             std::string text(20, 'a');
-            text.insert(at, special);
+            text.insert(at, awkward);
             SCOPED_TRACE(::testing::Message() << json(text).dump(-1, ' ', true, json::error_handler_t::replace) << " at " << at);
             QByteArray out;
             JsonTextWriter(out).string(text);
