@@ -43,25 +43,25 @@ public:
     explicit operator bool() const { return has_value(); }
     void reset() { *this = SharedText(); }
 
-    const QString &operator*() const { return node_->text; }
-    const QString *operator->() const { return &node_->text; }
+    const QString &operator*() const { return text(); }
+    const QString *operator->() const { return &text(); }
     const QString &value() const
     {
         if (!node_)
             throw std::bad_optional_access();
-        return node_->text;
+        return text();
     }
     template<class Fallback>
     QString value_or(Fallback &&fallback) const
     {
-        return node_ ? node_->text : QString(std::forward<Fallback>(fallback));
+        return node_ ? text() : QString(std::forward<Fallback>(fallback));
     }
 
-    operator std::optional<QString>() const { return node_ ? std::optional<QString>(node_->text) : std::nullopt; }
+    operator std::optional<QString>() const { return node_ ? std::optional<QString>(text()) : std::nullopt; }
 
     friend bool operator==(const SharedText &a, const SharedText &b)
     {
-        return a.node_ == b.node_ || (a.node_ && b.node_ && a.node_->text == b.node_->text);
+        return a.node_ == b.node_ || (a.node_ && b.node_ && a.text() == b.text());
     }
     friend bool operator==(const SharedText &a, const std::optional<QString> &b)
     {
@@ -83,29 +83,33 @@ private:
         QString text;
     };
 
-    // The empty text that most products hold in several fields: one node for all,
-    // never freed, never counted.
-    static Node *emptyNode()
+    // The empty text that most products hold in several fields has no node: a
+    // mark stands for it, so copying and dropping it touches no memory at all.
+    static constexpr quintptr emptyMark = 1;
+    static Node *emptyText() { return reinterpret_cast<Node *>(emptyMark); }
+    bool counted() const { return reinterpret_cast<quintptr>(node_) > emptyMark; }
+
+    const QString &text() const
     {
-        static Node empty{QAtomicInt(1), QString(QLatin1StringView(""))};
-        return &empty;
+        static const QString empty(QLatin1StringView(""));
+        return counted() ? node_->text : empty;
     }
 
     static Node *holding(QString text)
     {
         if (text.isEmpty() && !text.isNull())
-            return emptyNode();
+            return emptyText();
         return new Node{QAtomicInt(1), std::move(text)};
     }
 
     void retain()
     {
-        if (node_ && node_ != emptyNode())
+        if (counted())
             node_->references.ref();
     }
     void release()
     {
-        if (node_ && node_ != emptyNode() && !node_->references.deref())
+        if (counted() && !node_->references.deref())
             delete node_;
     }
 
