@@ -2,11 +2,16 @@
 
 #include <array>
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <thread>
 #include <unordered_map>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace orvek {
 
@@ -673,6 +678,26 @@ std::vector<ProductListRun> productListRuns(std::string_view text, std::size_t p
     return runs;
 }
 
+// A list of places for a whole catalogue: tens of megabytes written for the first
+// time at once. Asked for in large pages where the system hands them out on
+// request, it costs a few dozen page faults rather than thousands.
+QList<ProductModel> productPlaces(qsizetype count)
+{
+    QList<ProductModel> records;
+    records.reserve(count);
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(records.constData());
+    const std::uintptr_t end = begin + std::uintptr_t(count) * sizeof(ProductModel);
+    const std::uintptr_t first = (begin + largePage - 1) & ~(largePage - 1);
+    const std::uintptr_t last = end & ~(largePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // a hint: refused, nothing changes
+#endif
+    records.resize(count);
+    return records;
+}
+
 } // namespace
 
 QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
@@ -695,7 +720,7 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
         firstSlot.push_back(total);
         total += run.count;
     }
-    QList<ProductModel> records(qsizetype(total), ProductModel{});
+    QList<ProductModel> records = productPlaces(qsizetype(total));
     ProductModel *places = records.data();
     std::vector<std::exception_ptr> failures(runs.size());
     auto readRun = [&](std::size_t i) {
@@ -729,10 +754,10 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
 
 QList<ProductModel> readProductList(std::string_view text)
 {
-    // A few readers for a large answer; a small one is read at once.
+    // A reader a core (eight at most) for a large answer; a small one is read at once.
     constexpr std::size_t smallestPiece = 1 << 20;
-    constexpr std::size_t mostReaders = 4;
-    return readProductList(text, std::max(smallestPiece, text.size() / mostReaders + 1));
+    const std::size_t readers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    return readProductList(text, std::max(smallestPiece, text.size() / readers + 1));
 }
 
 } // namespace orvek
