@@ -86,13 +86,11 @@ QByteArray gzipCompress(const QByteArray &data, qsizetype pieceBytes)
     const size_t piece = size_t(std::max<qsizetype>(pieceBytes, 1));
     const size_t count = std::max<size_t>(1, (size + piece - 1) / piece);
     std::vector<GzipPiece> pieces(count);
+    const auto pieceLength = [&](size_t i) { return std::min(piece, size - std::min(size, i * piece)); };
     std::atomic<size_t> next{0};
     const auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            const size_t begin = i * piece;
-            gzipDeflatePiece(data.constData() + begin, std::min(piece, size - std::min(size, begin)), i + 1 == count,
-                             pieces[i]);
-        }
+        for (size_t i = next++; i < count; i = next++)
+            gzipDeflatePiece(data.constData() + i * piece, pieceLength(i), i + 1 == count, pieces[i]);
     };
     const unsigned helpers = std::min<unsigned>(unsigned(count), std::max(1u, std::min(kGzipMaxThreads, std::thread::hardware_concurrency()))) - 1;
     std::vector<std::thread> threads;
@@ -109,8 +107,7 @@ QByteArray gzipCompress(const QByteArray &data, qsizetype pieceBytes)
         if (!pieces[i].ok)
             return {};
         deflatedSize += pieces[i].size;
-        const size_t begin = i * piece;
-        crc = crc32_combine(crc, pieces[i].crc, z_off_t(std::min(piece, size - std::min(size, begin))));
+        crc = crc32_combine(crc, pieces[i].crc, z_off_t(pieceLength(i)));
     }
     // The gzip frame zlib itself writes at this level: no name, no time,
     // "fastest" in the extra flags, Unix as the system.

@@ -1,17 +1,14 @@
 #include "modules/products/models/product_list_reader.h"
 
+#include "json/text_buffer.h"
+
 #include <array>
 #include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <iterator>
 #include <thread>
 #include <unordered_map>
 #include <vector>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace orvek {
 
@@ -679,21 +676,12 @@ std::vector<ProductListRun> productListRuns(std::string_view text, std::size_t p
 }
 
 // A list of places for a whole catalogue: tens of megabytes written for the first
-// time at once. Asked for in large pages where the system hands them out on
-// request, it costs a few dozen page faults rather than thousands.
+// time at once, asked for in large pages (see json/text_buffer.h).
 QList<ProductModel> productPlaces(qsizetype count)
 {
     QList<ProductModel> records;
     records.reserve(count);
-#if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(records.constData());
-    const std::uintptr_t end = begin + std::uintptr_t(count) * sizeof(ProductModel);
-    const std::uintptr_t first = (begin + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t last = end & ~(largePage - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE); // a hint: refused, nothing changes
-#endif
+    text_buffer::adviseLargePages(records.data(), std::size_t(count) * sizeof(ProductModel));
     records.resize(count);
     return records;
 }
