@@ -9,6 +9,9 @@
 namespace orvek::backend::db {
 
 namespace {
+// How long a statement waits for another connection's write lock.
+constexpr int kBusyTimeoutMs = 5000;
+
 // lower() that knows more than ASCII, for case-insensitive matching of names
 // in any script.
 void unicodeLower(sqlite3_context *context, int, sqlite3_value **argv)
@@ -33,7 +36,7 @@ Database::Database(const std::string &path)
         throw SqlError(SQLITE_CANTOPEN, message);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;"
          "PRAGMA case_sensitive_like=ON;");
     sqlite3_create_function_v2(m_db, "orvek_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
@@ -77,6 +80,46 @@ std::vector<nlohmann::ordered_json> Database::query(std::string_view sql,
 
 int Database::changes() const { return sqlite3_changes(m_db); }
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
+
+bool Database::tryLockWrites(const std::string &table)
+{
+    if (!inTransaction())
+        return false;
+    sqlite3_busy_timeout(m_db, 0);
+    bool locked = false;
+    try {
+        std::string name;
+        for (const char c : table) {
+            if (c == '"')
+                name += '"';
+            name += c;
+        }
+        Statement none(m_db, "DELETE FROM \"" + name + "\" WHERE 0");
+        none.step();
+        locked = true;
+    } catch (const SqlError &) {
+        // Busy, or behind the latest data: the transaction reads on as it was.
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    return locked;
+}
+
+Database *Database::readConnection(size_t index)
+{
+    while (m_readConnections.size() <= index) {
+        const char *file = sqlite3_db_filename(m_db, "main");
+        if (!file || !*file)
+            return nullptr;
+        try {
+            auto connection = std::make_unique<Database>(std::string(file));
+            connection->exec("PRAGMA query_only=ON");
+            m_readConnections.push_back(std::move(connection));
+        } catch (const SqlError &) {
+            return nullptr;
+        }
+    }
+    return m_readConnections[index].get();
+}
 
 Transaction::Transaction(Database &db, Mode mode) : m_db(db)
 {

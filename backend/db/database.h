@@ -2,6 +2,7 @@
 
 #include "backend/db/statement.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +31,24 @@ public:
     // Rows changed by the last INSERT, UPDATE or DELETE.
     int changes() const;
     bool inTransaction() const;
+    // Takes the write lock for the transaction under way without waiting and
+    // without changing anything (a delete of no rows of `table`): false while
+    // another connection holds it, or when what this transaction reads is no
+    // longer the latest data. Once it holds, no other connection can change
+    // the data until the transaction ends.
+    bool tryLockWrites(const std::string &table);
+
+    // Read-only connections of their own to the same file, for reads shared
+    // out across threads (each used by one thread at a time): opened on first
+    // use and kept. Null for a database without a file of its own, or when
+    // one cannot be opened.
+    Database *readConnection(size_t index);
 
     sqlite3 *handle() const { return m_db; }
 
 private:
     sqlite3 *m_db = nullptr;
+    std::vector<std::unique_ptr<Database>> m_readConnections;
 };
 
 // BEGIN on construction (IMMEDIATE unless asked for a read-only DEFERRED

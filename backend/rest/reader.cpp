@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 namespace orvek::backend::rest {
@@ -27,6 +29,23 @@ constexpr size_t kReaderRowRoom = 64 * 1024;
 // its rows and makes room for all of them at once: growing an answer of tens
 // of MB step by step copies it several times over into fresh memory.
 constexpr size_t kReaderSizeAllFrom = 1024 * 1024;
+
+// A level with at least this many rows still to write once it passes
+// kReaderSizeAllFrom shares them out across connections (see
+// Reader::writeRestShared); fewer are not worth starting threads for.
+constexpr std::int64_t kReaderShareFrom = 20000;
+
+// Connections writing one level side by side, this one included: a few, so
+// the rest of the machine (the app itself, in the embedded case) keeps its cores.
+constexpr unsigned kReaderMaxSharers = 4;
+
+db::Statement preparedOn(db::Database &db, const SqlFragment &sql)
+{
+    db::Statement statement = db.prepare(sql.sql);
+    for (size_t i = 0; i < sql.params.size(); ++i)
+        statement.bind(int(i + 1), sql.params[i]);
+    return statement;
+}
 
 size_t columnIndex(const schema::Table &table, const std::string &name)
 {
@@ -328,13 +347,7 @@ Reader::LevelSql Reader::levelSql(const schema::Table &table, const std::string 
     return out;
 }
 
-db::Statement Reader::prepare(const SqlFragment &sql)
-{
-    db::Statement statement = m_db.prepare(sql.sql);
-    for (size_t i = 0; i < sql.params.size(); ++i)
-        statement.bind(int(i + 1), sql.params[i]);
-    return statement;
-}
+db::Statement Reader::prepare(const SqlFragment &sql) { return preparedOn(m_db, sql); }
 
 std::vector<Reader::Slot> Reader::layout(const schema::Table &table, const std::vector<SelectItem> &items)
 {
@@ -413,8 +426,9 @@ void Reader::embed(const LevelSql &parent, const SelectItem &item, const std::st
         out.rows.seal();
         return;
     }
-    const LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, item.children, sub);
-    const int childIndex = int(columnIndex(target, out.rel.childColumn) + 1);
+    LevelSql level = levelSql(target, alias, link, parent.everyVisibleRow, out.level, false, item.children, sub);
+    level.keyColumn = columnIndex(target, out.rel.childColumn);
+    const int childIndex = int(*level.keyColumn + 1);
     JsonTextWriter writer(out.text);
     writeLevel(level, item.children, sub, writer, false, [&](const db::Statement &row, size_t begin, size_t end) {
         if (readerLinkKey(row, childIndex, key))
@@ -468,8 +482,48 @@ void Reader::writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const 
     out.raw(']');
 }
 
-void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &items, const std::string &path,
-                        JsonTextWriter &out, bool separated, const RowWritten &written)
+void Reader::writeRow(JsonTextWriter &out, const schema::Table &table, const std::vector<Slot> &fields,
+                      const std::vector<Embedded> &embedded, const db::Statement &row, std::string &key)
+{
+    out.raw('{');
+    for (size_t s = 0; s < fields.size(); ++s) {
+        const Slot &slot = fields[s];
+        if (s > 0)
+            out.raw(',');
+        out.raw(slot.key);
+        switch (slot.kind) {
+        case Slot::Kind::Column:
+            writeStoredValue(out, table.columns[slot.column], row, int(slot.column + 1));
+            break;
+        case Slot::Kind::Path: {
+            const schema::Column &column = table.columns[slot.column];
+            out.value(valueAtPath(schema::fromStorage(column, row.raw(int(slot.column + 1))), slot.item->field));
+            break;
+        }
+        case Slot::Kind::Embed:
+            writeEmbedded(out, embedded[slot.embed], row, key);
+            break;
+        }
+    }
+    out.raw('}');
+}
+
+// What a level hands the connections its rows are shared out to.
+struct Reader::SharedRows
+{
+    const LevelSql &level;
+    const SqlFragment &sql; // the level's statement, without paging
+    const std::vector<Slot> &fields;
+    const std::vector<Embedded> &embedded;
+    std::int64_t total = 0; // rows of the level
+    size_t rows = 0;        // written so far
+    size_t bytesPerRow = 0; // of the rows so far, to make room ahead
+    size_t sharedWith = 0;
+};
+
+size_t Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &items, const std::string &path,
+                          JsonTextWriter &out, bool separated, const RowWritten &written, bool mayShare,
+                          size_t *sharedWith)
 {
     const schema::Table &table = level.table;
     const std::vector<Slot> fields = layout(table, items);
@@ -478,26 +532,48 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
         if (item.kind == SelectItem::Kind::Embed)
             embed(level, item, path, embedded.emplace_back());
 
+    // Every column keeps its place in the row; those nothing reads are NULL,
+    // which SQLite does not have to take out of the stored row.
+    std::vector<bool> read(table.columns.size(), false);
+    for (const Slot &slot : fields)
+        if (slot.kind != Slot::Kind::Embed)
+            read[slot.column] = true;
+    for (const Embedded &e : embedded)
+        read[e.parentIndex] = true;
+    if (level.keyColumn)
+        read[*level.keyColumn] = true;
     SqlFragment sql;
     sql.add("SELECT " + quoteIdent(level.alias) + ".rowid");
-    for (const auto &c : table.columns)
-        sql.add(", " + quoteIdent(level.alias) + "." + quoteIdent(c.name));
-    sql.add(level.from).add(level.order).add(level.paging);
+    for (size_t c = 0; c < table.columns.size(); ++c)
+        sql.add(read[c] ? ", " + quoteIdent(level.alias) + "." + quoteIdent(table.columns[c].name) : ", NULL");
+    sql.add(level.from).add(level.order);
+    const bool shareable = mayShare && separated && level.paging.sql.empty();
+    const SqlFragment unpaged = shareable ? sql : SqlFragment{};
+    sql.add(level.paging);
     db::Statement row = prepare(sql);
     bool first = true;
     std::string key;
     const size_t levelBegin = out.size();
     size_t rows = 0;
-    bool sized = !level.everyVisibleRow;
+    bool counted = !(level.everyVisibleRow || shareable);
     while (row.step()) {
-        if (!sized && out.size() - levelBegin >= kReaderSizeAllFrom) {
-            sized = true;
+        if (!counted && out.size() - levelBegin >= kReaderSizeAllFrom) {
+            counted = true;
             SqlFragment count;
             count.add("SELECT count(*)").add(level.from);
             const std::int64_t total = m_db.query(count.sql, count.params).front().begin().value().get<std::int64_t>();
-            // The rows still to come, a little larger than the rows so far.
             const size_t perRow = (out.size() - levelBegin) / rows + 1;
-            if (total > std::int64_t(rows))
+            if (shareable && total - std::int64_t(rows) >= kReaderShareFrom) {
+                SharedRows shared{level, unpaged, fields, embedded, total, rows, perRow};
+                // The row just stepped is the first of the rest.
+                if (writeRestShared(shared, row, out, written)) {
+                    if (sharedWith)
+                        *sharedWith = shared.sharedWith;
+                    return shared.rows;
+                }
+            }
+            // The rows still to come, a little larger than the rows so far.
+            if (level.everyVisibleRow && total > std::int64_t(rows))
                 out.makeRoom(size_t(total - std::int64_t(rows)) * perRow / 8 * 9 + kReaderRowRoom);
         }
         ++rows;
@@ -506,29 +582,99 @@ void Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &it
             out.raw(',');
         first = false;
         const size_t begin = out.size();
-        out.raw('{');
-        for (size_t s = 0; s < fields.size(); ++s) {
-            const Slot &slot = fields[s];
-            if (s > 0)
-                out.raw(',');
-            out.raw(slot.key);
-            switch (slot.kind) {
-            case Slot::Kind::Column:
-                writeStoredValue(out, table.columns[slot.column], row, int(slot.column + 1));
-                break;
-            case Slot::Kind::Path: {
-                const schema::Column &column = table.columns[slot.column];
-                out.value(valueAtPath(schema::fromStorage(column, row.raw(int(slot.column + 1))), slot.item->field));
-                break;
-            }
-            case Slot::Kind::Embed:
-                writeEmbedded(out, embedded[slot.embed], row, key);
-                break;
-            }
-        }
-        out.raw('}');
+        writeRow(out, table, fields, embedded, row, key);
         written(row, begin, out.size());
     }
+    return rows;
+}
+
+// The rest of the level is cut into stretches, one a connection: this one
+// goes on stepping its own statement through the first, read connections of
+// their own each write a later one (the same statement with LIMIT and OFFSET)
+// into a text of their own, and the texts are joined in order. Every
+// connection must read the same data: this one first takes the write lock,
+// which it only gets while the data its transaction reads is still the
+// latest, and holds it to the transaction's end, so nothing can change in
+// between. Outside a transaction the rows are not shared.
+bool Reader::writeRestShared(SharedRows &shared, db::Statement &row, JsonTextWriter &out, const RowWritten &written)
+{
+    std::vector<db::Database *> connections;
+    const unsigned sharers = std::clamp(std::thread::hardware_concurrency(), 2u, kReaderMaxSharers);
+    for (unsigned i = 0; i + 1 < sharers; ++i) {
+        db::Database *connection = m_db.readConnection(i);
+        if (!connection)
+            break;
+        connections.push_back(connection);
+    }
+    // Held until the transaction the read runs in ends.
+    if (connections.empty() || !m_db.tryLockWrites(shared.level.table.name))
+        return false;
+
+    const std::int64_t rest = shared.total - std::int64_t(shared.rows);
+    const std::int64_t stretch = (rest + std::int64_t(connections.size())) / std::int64_t(connections.size() + 1);
+    struct Stretch
+    {
+        QByteArray text;
+        size_t rows = 0;
+        std::exception_ptr error;
+    };
+    std::vector<Stretch> stretches(connections.size());
+    const auto writeStretch = [&](db::Database &db, std::int64_t offset, std::int64_t limit, Stretch &into) {
+        const std::int64_t expected = limit < 0 ? shared.total - offset : limit;
+        try {
+            SqlFragment sql = shared.sql;
+            sql.add(" LIMIT ").bind(limit).add(" OFFSET ").bind(offset);
+            db::Statement rows = preparedOn(db, sql);
+            JsonTextWriter text(into.text);
+            text.makeRoom(size_t(std::max<std::int64_t>(expected, 0)) * shared.bytesPerRow / 8 * 9 + kReaderRowRoom);
+            std::string key;
+            while (rows.step()) {
+                text.makeRoom(kReaderRowRoom);
+                text.raw(',');
+                writeRow(text, shared.level.table, shared.fields, shared.embedded, rows, key);
+                ++into.rows;
+            }
+        } catch (...) {
+            into.error = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            const std::int64_t offset = std::int64_t(shared.rows) + stretch * std::int64_t(i + 1);
+            // The last stretch takes whatever is left.
+            const std::int64_t limit = i + 1 == connections.size() ? -1 : stretch;
+            threads.emplace_back(writeStretch, std::ref(*connections[i]), offset, limit, std::ref(stretches[i]));
+        }
+        // Room for every row to come, this connection's stretch and the
+        // others' texts joined after it, made before any of it is written.
+        out.makeRoom(size_t(rest) * shared.bytesPerRow / 8 * 9 + kReaderRowRoom);
+        // This connection's own stretch, from the row it has just stepped.
+        std::string key;
+        for (std::int64_t n = 0; n < stretch; ++n) {
+            if (n > 0 && !row.step())
+                break;
+            out.makeRoom(kReaderRowRoom);
+            out.raw(',');
+            const size_t begin = out.size();
+            writeRow(out, shared.level.table, shared.fields, shared.embedded, row, key);
+            written(row, begin, out.size());
+            ++shared.rows;
+        }
+    }
+    size_t joined = 0;
+    for (const Stretch &s : stretches) {
+        if (s.error)
+            std::rethrow_exception(s.error);
+        joined += size_t(s.text.size());
+    }
+    out.makeRoom(joined);
+    for (const Stretch &s : stretches) {
+        out.raw(std::string_view(s.text.constData(), size_t(s.text.size())));
+        shared.rows += s.rows;
+    }
+    shared.sharedWith = connections.size();
+    return true;
 }
 
 ReadText Reader::readText(const schema::Table &table, bool countTotal)
@@ -539,10 +685,11 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
     const LevelSql level = levelSql(table, table.name, everything, true, &m_query.top, true, m_query.select, "");
     JsonTextWriter out(result.json);
     out.raw('[');
-    writeLevel(level, m_query.select, "", out, true, [&](const db::Statement &, size_t begin, size_t end) {
+    const RowWritten written = [&](const db::Statement &, size_t begin, size_t end) {
         if (result.rows++ == 0)
             result.firstRow = {begin, end};
-    });
+    };
+    result.rows = writeLevel(level, m_query.select, "", out, true, written, true, &result.sharedWith);
     out.raw(']');
     out.finish();
     if (countTotal) {

@@ -33,6 +33,7 @@ struct ReadText
     size_t rows = 0;
     std::pair<size_t, size_t> firstRow; // where the first row's object lies in `json`
     std::optional<std::int64_t> total;  // set when a count was asked for
+    size_t sharedWith = 0;              // read connections that wrote some of the rows
 };
 
 // Runs a parsed read: the caller's visible rows, filtered, ordered, paged and
@@ -65,6 +66,9 @@ private:
         // No filter, join condition or paging narrows the rows: every row of
         // the table the caller may see.
         bool everyVisibleRow = false;
+        // A column read from each row besides those written (the link to the
+        // parent row), if any.
+        std::optional<size_t> keyColumn;
     };
     struct Slot;
     class LinkIndex;
@@ -81,12 +85,24 @@ private:
     db::Statement prepare(const SqlFragment &sql);
     std::vector<Slot> layout(const schema::Table &table, const std::vector<SelectItem> &items);
     void embed(const LevelSql &parent, const SelectItem &item, const std::string &path, Embedded &out);
-    // `key` is room for the link key, kept from row to row.
-    void writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row, std::string &key);
+    // `key` is room for the link key, kept from row to row. Reads nothing of
+    // the reader's own, so threads sharing out a level's rows may call it.
+    static void writeEmbedded(JsonTextWriter &out, const Embedded &embedded, const db::Statement &row,
+                              std::string &key);
+    static void writeRow(JsonTextWriter &out, const schema::Table &table, const std::vector<Slot> &fields,
+                         const std::vector<Embedded> &embedded, const db::Statement &row, std::string &key);
     // Writes the level's rows (objects, comma-separated when `separated`) and
-    // tells `written` where each lies.
-    void writeLevel(const LevelSql &level, const std::vector<SelectItem> &items, const std::string &path,
-                    JsonTextWriter &out, bool separated, const RowWritten &written);
+    // tells `written` where each lies; gives the number of rows. A level of
+    // many rows that `mayShare` may have its later rows written by read
+    // connections of their own side by side: `written` hears only of the rows
+    // this connection wrote, and `sharedWith` counts the others.
+    size_t writeLevel(const LevelSql &level, const std::vector<SelectItem> &items, const std::string &path,
+                      JsonTextWriter &out, bool separated, const RowWritten &written, bool mayShare = false,
+                      size_t *sharedWith = nullptr);
+    struct SharedRows;
+    // Writes the level's rows from the one `row` has just stepped on, shared
+    // out (see writeLevel); false, with nothing written, when they cannot be.
+    bool writeRestShared(SharedRows &shared, db::Statement &row, JsonTextWriter &out, const RowWritten &written);
 
     db::Database &m_db;
     const Caller &m_caller;
