@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <set>
 
 using namespace orvek::test;
@@ -24,10 +25,14 @@ struct Shop
     TestBackend::Member member = backend.createStoreWithMember("Bench Shop");
 };
 
+// Released before the application object goes (see bench_main.h).
+std::unique_ptr<Shop> sharedShop;
+
 Shop &shop()
 {
-    static Shop instance;
-    return instance;
+    if (!sharedShop)
+        sharedShop = std::make_unique<Shop>();
+    return *sharedShop;
 }
 
 Json twentyLineBill(const std::string &storeId)
@@ -120,5 +125,5 @@ BENCHMARK(BM_EightConcurrentClients)->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    return orvek::bench::runGuiBenchmarks(argc, argv);
+    return orvek::bench::runGuiBenchmarks(argc, argv, [] { sharedShop.reset(); });
 }

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 using namespace orvek::test;
@@ -56,10 +57,14 @@ struct BigShop
     TestBackend::Member member = backend.createStoreWithMember("Big Shop");
 };
 
+// Released before the application object goes (see bench_main.h).
+std::unique_ptr<BigShop> sharedBigShop;
+
 BigShop &bigShop()
 {
-    static BigShop instance;
-    return instance;
+    if (!sharedBigShop)
+        sharedBigShop = std::make_unique<BigShop>();
+    return *sharedBigShop;
 }
 
 void BM_CustomersSearchPage(benchmark::State &state)
@@ -130,5 +135,5 @@ BENCHMARK(BM_BillWithLoyaltyPosting)->Unit(benchmark::kMillisecond)->Repetitions
 
 int main(int argc, char **argv)
 {
-    return orvek::bench::runGuiBenchmarks(argc, argv);
+    return orvek::bench::runGuiBenchmarks(argc, argv, [] { sharedBigShop.reset(); });
 }
