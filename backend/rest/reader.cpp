@@ -14,6 +14,7 @@
 #include <memory>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace orvek::backend::rest {
 
@@ -38,6 +39,17 @@ constexpr std::int64_t kReaderShareFrom = 20000;
 // Connections writing one level side by side, this one included: a few, so
 // the rest of the machine (the app itself, in the embedded case) keeps its cores.
 constexpr unsigned kReaderMaxSharers = 4;
+
+// Room for `rows` more rows like those so far: a little more than they took.
+size_t roomForRows(std::int64_t rows, size_t bytesPerRow)
+{
+    return size_t(std::max<std::int64_t>(rows, 0)) * bytesPerRow / 8 * 9 + kReaderRowRoom;
+}
+
+std::int64_t countOf(db::Database &db, const SqlFragment &sql)
+{
+    return db.query(sql.sql, sql.params).front().begin().value().get<std::int64_t>();
+}
 
 db::Statement preparedOn(db::Database &db, const SqlFragment &sql)
 {
@@ -547,11 +559,10 @@ size_t Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &
     for (size_t c = 0; c < table.columns.size(); ++c)
         sql.add(read[c] ? ", " + quoteIdent(level.alias) + "." + quoteIdent(table.columns[c].name) : ", NULL");
     sql.add(level.from).add(level.order);
+    // Shared stretches page the statement themselves.
     const bool shareable = mayShare && separated && level.paging.sql.empty();
-    const SqlFragment unpaged = shareable ? sql : SqlFragment{};
     sql.add(level.paging);
     db::Statement row = prepare(sql);
-    bool first = true;
     std::string key;
     const size_t levelBegin = out.size();
     size_t rows = 0;
@@ -561,10 +572,10 @@ size_t Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &
             counted = true;
             SqlFragment count;
             count.add("SELECT count(*)").add(level.from);
-            const std::int64_t total = m_db.query(count.sql, count.params).front().begin().value().get<std::int64_t>();
+            const std::int64_t total = countOf(m_db, count);
             const size_t perRow = (out.size() - levelBegin) / rows + 1;
             if (shareable && total - std::int64_t(rows) >= kReaderShareFrom) {
-                SharedRows shared{level, unpaged, fields, embedded, total, rows, perRow};
+                SharedRows shared{level, sql, fields, embedded, total, rows, perRow};
                 // The row just stepped is the first of the rest.
                 if (writeRestShared(shared, row, out, written)) {
                     if (sharedWith)
@@ -573,14 +584,13 @@ size_t Reader::writeLevel(const LevelSql &level, const std::vector<SelectItem> &
                 }
             }
             // The rows still to come, a little larger than the rows so far.
-            if (level.everyVisibleRow && total > std::int64_t(rows))
-                out.makeRoom(size_t(total - std::int64_t(rows)) * perRow / 8 * 9 + kReaderRowRoom);
+            if (level.everyVisibleRow)
+                out.makeRoom(roomForRows(total - std::int64_t(rows), perRow));
         }
         ++rows;
         out.makeRoom(kReaderRowRoom);
-        if (separated && !first)
+        if (separated && rows > 1)
             out.raw(',');
-        first = false;
         const size_t begin = out.size();
         writeRow(out, table, fields, embedded, row, key);
         written(row, begin, out.size());
@@ -626,7 +636,7 @@ bool Reader::writeRestShared(SharedRows &shared, db::Statement &row, JsonTextWri
             sql.add(" LIMIT ").bind(limit).add(" OFFSET ").bind(offset);
             db::Statement rows = preparedOn(db, sql);
             JsonTextWriter text(into.text);
-            text.makeRoom(size_t(std::max<std::int64_t>(expected, 0)) * shared.bytesPerRow / 8 * 9 + kReaderRowRoom);
+            text.makeRoom(roomForRows(expected, shared.bytesPerRow));
             std::string key;
             while (rows.step()) {
                 text.makeRoom(kReaderRowRoom);
@@ -648,7 +658,7 @@ bool Reader::writeRestShared(SharedRows &shared, db::Statement &row, JsonTextWri
         }
         // Room for every row to come, this connection's stretch and the
         // others' texts joined after it, made before any of it is written.
-        out.makeRoom(size_t(rest) * shared.bytesPerRow / 8 * 9 + kReaderRowRoom);
+        out.makeRoom(roomForRows(rest, shared.bytesPerRow));
         // This connection's own stretch, from the row it has just stepped.
         std::string key;
         for (std::int64_t n = 0; n < stretch; ++n) {
@@ -685,8 +695,8 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
     const LevelSql level = levelSql(table, table.name, everything, true, &m_query.top, true, m_query.select, "");
     JsonTextWriter out(result.json);
     out.raw('[');
-    const RowWritten written = [&](const db::Statement &, size_t begin, size_t end) {
-        if (result.rows++ == 0)
+    const RowWritten written = [&, first = true](const db::Statement &, size_t begin, size_t end) mutable {
+        if (std::exchange(first, false))
             result.firstRow = {begin, end};
     };
     result.rows = writeLevel(level, m_query.select, "", out, true, written, true, &result.sharedWith);
@@ -700,7 +710,7 @@ ReadText Reader::readText(const schema::Table &table, bool countTotal)
         std::vector<json> innerParams;
         sql.add(existsForInner(table, table.name, m_query.select, "", innerParams));
         sql.params.insert(sql.params.end(), innerParams.begin(), innerParams.end());
-        result.total = m_db.query(sql.sql, sql.params).front().begin().value().get<std::int64_t>();
+        result.total = countOf(m_db, sql);
     }
     return result;
 }
