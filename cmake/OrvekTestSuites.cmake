@@ -15,7 +15,12 @@
 
 set(ORVEK_CASES_PER_TEST 24)
 
+# An optional third argument sets the cases per process for this target (1: each case alone).
 function(orvek_add_test_suites target label)
+  set(cases_per_test ${ORVEK_CASES_PER_TEST})
+  if(ARGC GREATER 2)
+    set(cases_per_test ${ARGV2})
+  endif()
   set(test_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
@@ -23,7 +28,7 @@ function(orvek_add_test_suites target label)
       -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
       -D "TEST_LABEL=${label}"
       -D "TEST_FILE=${test_file}"
-      -D "CASES_PER_TEST=${ORVEK_CASES_PER_TEST}"
+      -D "CASES_PER_TEST=${cases_per_test}"
       -P "${CMAKE_CURRENT_FUNCTION_LIST_FILE}"
     BYPRODUCTS "${test_file}"
     VERBATIM)
@@ -120,7 +125,12 @@ if(CMAKE_SCRIPT_MODE_FILE AND DEFINED TEST_EXECUTABLE)
         endif()
         string(APPEND filter "${suite}.${case}")
         math(EXPR in_part "${in_part} + 1")
-        if(in_part EQUAL CASES_PER_TEST)
+        if(in_part EQUAL CASES_PER_TEST AND CASES_PER_TEST EQUAL 1)
+          # A case per process (the journeys): the test is named after its case.
+          _orvek_suite_test(content "${suite}.${case}" "${filter}")
+          set(filter "")
+          set(in_part 0)
+        elseif(in_part EQUAL CASES_PER_TEST)
           _orvek_suite_test(content "${suite} (${part}/${parts})" "${filter}")
           math(EXPR part "${part} + 1")
           set(filter "")

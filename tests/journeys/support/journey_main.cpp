@@ -1,0 +1,48 @@
+// The journeys' own main: a real window on the xcb platform of an X server of their own,
+// and a home of their own (data, settings, the secure store), as on a shop's fresh desktop.
+#include "app_startup.h"
+#include "journeys/support/xvfb_display.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    // ORVEK_JOURNEY_DISPLAY=:0 watches a journey on a display of your own.
+    orvek::journey::XvfbDisplay xvfb;
+    QByteArray display = qgetenv("ORVEK_JOURNEY_DISPLAY");
+    if (display.isEmpty()) {
+        QString error;
+        display = xvfb.start(error).toLocal8Bit();
+        if (display.isEmpty()) {
+            std::fprintf(stderr, "The journeys need an X server: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qunsetenv("QT_QUICK_CONTROLS_STYLE");
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    for (const char *folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(folder);
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv(folder, path.toLocal8Bit());
+    }
+    qputenv("HOME", home.path().toLocal8Bit());
+
+    QApplication app(argc, argv);
+    orvek::prepareApplication();
+    return RUN_ALL_TESTS();
+}

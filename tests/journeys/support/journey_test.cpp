@@ -1,0 +1,46 @@
+#include "journeys/support/journey_test.h"
+
+#include <QQuickWindow>
+
+namespace orvek::journey {
+
+std::string windowVariantName(const ::testing::TestParamInfo<WindowVariant> &info)
+{
+    return info.param.name;
+}
+
+void JourneyTest::SetUp()
+{
+    QString noInput;
+    ASSERT_TRUE(screen.openInput(noInput)) << qPrintable(noInput);
+    app.emplace(GetParam());
+    ASSERT_TRUE(app->start()) << qPrintable(app->error());
+    screen.setWindow(app->window());
+}
+
+void JourneyTest::restartApp()
+{
+    if (!app->restart())
+        throw StepFailed(("the application did not start again: " + app->error()).toStdString());
+    screen.setWindow(app->window());
+}
+
+void JourneyTest::TearDown()
+{
+    if (!app)
+        return;
+    if (HasFailure() && app->window()) {
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const QString shot = screen.saveScreenshot(QStringLiteral("%1.%2").arg(test->test_suite_name(), test->name()));
+        ADD_FAILURE() << "route " << qPrintable(screen.route()) << ", the window (" << qPrintable(shot)
+                      << ") shows:\n  " << qPrintable(screen.shownTexts().join(QStringLiteral("\n  ")));
+    }
+    const QStringList problems = app->qmlProblems();
+    // Script errors in a view are faults a user meets as a dead button or a blank field.
+    for (const QString &problem : problems)
+        if (problem.contains(QLatin1String("TypeError")) || problem.contains(QLatin1String("ReferenceError")))
+            ADD_FAILURE() << "QML: " << qPrintable(problem);
+    app.reset();
+}
+
+} // namespace orvek::journey

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/translations/app_translations.h"
+#include "journeys/support/journey_app.h"
+#include "journeys/support/screen.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace orvek::journey {
+
+// A journey: one road a user walks through the whole application, in one window variant.
+// Each journey runs in a process of its own, the application started fresh for it.
+//
+//   TEST_P(SaleJourney, RingUpAndPay) { screen.click("createStoreButton"); ... }
+//   INSTANTIATE_JOURNEY(SaleJourney);
+class JourneyTest : public ::testing::TestWithParam<WindowVariant>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The text the interface shows for a translation key, in the journey's language.
+    static QString tr(const char *key) { return trKey(QString::fromLatin1(key)); }
+
+    // Stops and starts the application on the same data, as a shop's next morning.
+    void restartApp();
+
+    std::optional<JourneyApp> app;
+    Screen screen;
+};
+
+std::string windowVariantName(const ::testing::TestParamInfo<WindowVariant> &info);
+
+} // namespace orvek::journey
+
+#define INSTANTIATE_JOURNEY(Fixture)                                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowVariants()),                 \
+                             ::orvek::journey::windowVariantName)

@@ -1,0 +1,370 @@
+#include "journeys/support/screen.h"
+
+#include "journeys/support/x_input.h"
+
+#include "core/router.h"
+#include "support/settle_window.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+namespace orvek::journey {
+
+namespace {
+
+// Visible, not faded out, and not turned off: what a user can see of an item.
+bool seen(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem *up = item; up; up = up->parentItem())
+        if (up->opacity() <= 0.01)
+            return false;
+    return true;
+}
+
+QString shownText(const QQuickItem *item)
+{
+    const QVariant text = item->property("text");
+    return text.typeId() == QMetaType::QString ? text.toString() : QString();
+}
+
+template <typename Visit>
+void eachSeenItem(QQuickItem *item, const Visit &visit)
+{
+    if (!seen(item))
+        return;
+    visit(item);
+    auto children = item->childItems();
+    // What stands on top comes last in the list and is met first.
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
+    for (QQuickItem *child : children)
+        eachSeenItem(child, visit);
+}
+
+QQuickItem *innermostFlickable(QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->inherits("QQuickFlickable"))
+            return up;
+    return nullptr;
+}
+
+QString describe(const QQuickItem *item)
+{
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
+                                        : item->objectName();
+}
+
+} // namespace
+
+// Counts the input events the window takes, so that a step knows when what it sent through
+// the X server has arrived (the server delivers it on its own time).
+class InputCount : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+        case QEvent::Wheel:
+        case QEvent::KeyRelease:
+            ++taken[event->type()];
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    int of(int kind) const { return taken.value(kind); }
+
+    QHash<int, int> taken;
+};
+
+Screen::Screen() : m_input(std::make_unique<XInput>()), m_count(std::make_unique<InputCount>()) {}
+
+Screen::~Screen() = default;
+
+bool Screen::openInput(QString &error)
+{
+    return m_input->open(error);
+}
+
+void Screen::setWindow(QQuickWindow *window)
+{
+    if (m_window)
+        m_window->removeEventFilter(m_count.get());
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(m_count.get());
+}
+
+void Screen::waitForInput(int kind, int before, int count, const QString &what)
+{
+    waitUntil([&] { return m_count->of(kind) >= before + count; }, what);
+}
+
+std::chrono::milliseconds Screen::stepTimeout()
+{
+    if (const int seconds = qEnvironmentVariableIntValue("ORVEK_JOURNEY_STEP_SECONDS"); seconds > 0)
+        return std::chrono::seconds(seconds);
+#if defined(__SANITIZE_ADDRESS__)
+    return std::chrono::seconds(120); // the sanitizer build runs several times slower
+#else
+    return std::chrono::seconds(40);
+#endif
+}
+
+void Screen::waitUntil(const std::function<bool()> &condition, const QString &what)
+{
+    if (!QTest::qWaitFor(condition, int(stepTimeout().count())))
+        throw StepFailed(("never came: " + what).toStdString());
+}
+
+bool Screen::standsStill() const
+{
+    // No page pushed or popped, no popup (dialog, sheet, menu) opening or closing: a control
+    // is where a click will land, and the page takes input (a moving stack ignores it).
+    bool moving = false;
+    eachSeenItem(m_window->contentItem(), [&moving](QQuickItem *item) {
+        if (item->inherits("QQuickStackView") && item->property("busy").toBool())
+            moving = true;
+        for (QObject *child : item->children())
+            if (child->inherits("QQuickPopup") && child->property("visible").toBool()
+                && !child->property("opened").toBool())
+                moving = true;
+    });
+    return !moving;
+}
+
+void Screen::settle()
+{
+    waitUntil([this] { return standsStill(); }, QStringLiteral("the pages and popups to stop moving"));
+    test::settleWindow(*m_window);
+}
+
+QString Screen::route() const
+{
+    return Router::instance().currentPath();
+}
+
+bool Screen::onWindow(QQuickItem *item) const
+{
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    // Clipped by every clipping parent (a list shows only its viewport).
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip())
+            rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    rect &= QRectF(QPointF(0, 0), m_window->size());
+    return rect.width() >= 1 && rect.height() >= 1;
+}
+
+QQuickItem *Screen::findShown(const QString &objectName) const
+{
+    // One on the window first; else one in a list or page that scrolls it into view.
+    QQuickItem *onScreen = nullptr;
+    QQuickItem *scrollable = nullptr;
+    eachSeenItem(m_window->contentItem(), [&](QQuickItem *item) {
+        if (onScreen || item->objectName() != objectName)
+            return;
+        if (onWindow(item))
+            onScreen = item;
+        else if (QQuickItem *flickable = innermostFlickable(item); !scrollable && flickable && onWindow(flickable))
+            scrollable = item;
+    });
+    return onScreen ? onScreen : scrollable;
+}
+
+QQuickItem *Screen::findText(const QString &text, bool part, QQuickItem *within) const
+{
+    QQuickItem *onScreen = nullptr;
+    QQuickItem *scrollable = nullptr;
+    eachSeenItem(within ? within : m_window->contentItem(), [&](QQuickItem *item) {
+        if (onScreen)
+            return;
+        const QString shown = shownText(item);
+        if (shown.isEmpty() || !(part ? shown.contains(text) : shown == text))
+            return;
+        if (onWindow(item))
+            onScreen = item;
+        else if (QQuickItem *flickable = innermostFlickable(item); !scrollable && flickable && onWindow(flickable))
+            scrollable = item;
+    });
+    return onScreen ? onScreen : scrollable;
+}
+
+bool Screen::shows(const QString &objectName) const
+{
+    QQuickItem *item = findShown(objectName);
+    return item && onWindow(item);
+}
+
+QQuickItem *Screen::control(const QString &objectName)
+{
+    QQuickItem *found = nullptr;
+    waitUntil(
+        [&] {
+            found = findShown(objectName);
+            return found && found->isEnabled() && standsStill();
+        },
+        QStringLiteral("the control \"%1\" shown and enabled").arg(objectName));
+    return found;
+}
+
+void Screen::scrollIntoView(QQuickItem *item)
+{
+    for (int turn = 0; turn < 60 && !onWindow(item); ++turn) {
+        QQuickItem *flickable = innermostFlickable(item);
+        if (!flickable || !onWindow(flickable))
+            break;
+        // A turn of the mouse wheel over the list, towards the item.
+        const QRectF inList = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+        const bool down = inList.top() >= 0;
+        const bool sideways = flickable->property("contentHeight").toReal() <= flickable->height()
+            && flickable->property("contentWidth").toReal() > flickable->width();
+        const QPointF at = flickable->mapToScene(QPointF(flickable->width() / 2, flickable->height() / 2));
+        const QPointF before(flickable->property("contentX").toReal(), flickable->property("contentY").toReal());
+        const int wheels = m_count->of(QEvent::Wheel);
+        m_input->wheel(m_window->mapToGlobal(at.toPoint()), sideways ? inList.left() >= 0 : down, sideways);
+        waitForInput(QEvent::Wheel, wheels, 1, QStringLiteral("the wheel turn"));
+        waitUntil([flickable] { return !flickable->property("moving").toBool(); },
+                  QStringLiteral("a list to stop scrolling"));
+        test::settleWindow(*m_window);
+        const QPointF after(flickable->property("contentX").toReal(), flickable->property("contentY").toReal());
+        if (after == before)
+            break; // at the end of the list
+    }
+    if (!onWindow(item))
+        throw StepFailed(("off the window, cannot be reached: " + describe(item)).toStdString());
+}
+
+void Screen::click(QQuickItem *item)
+{
+    scrollIntoView(item);
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const int releases = m_count->of(QEvent::MouseButtonRelease);
+    m_input->click(m_window->mapToGlobal(middle.toPoint()));
+    waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + describe(item));
+    if (qEnvironmentVariableIsSet("ORVEK_JOURNEY_TRACE")) {
+        qInfo().noquote() << "clicked" << describe(item) << middle << "route" << Router::instance().currentPath();
+        eachSeenItem(m_window->contentItem(), [&](QQuickItem *at) {
+            const QRectF r = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+            if (r.contains(middle) && (at->acceptedMouseButtons() != Qt::NoButton || at->inherits("QQuickPopupItem") || at->inherits("QQuickStackView")))
+                qInfo().noquote() << "  under" << at->metaObject()->className() << at->objectName() << r << "z" << at->z() << "enabled" << at->isEnabled() << "busy" << at->property("busy");
+        });
+    }
+    settle();
+}
+
+void Screen::click(const QString &objectName)
+{
+    click(control(objectName));
+}
+
+void Screen::clickText(const QString &text, const QString &within)
+{
+    QQuickItem *area = within.isEmpty() ? nullptr : control(within);
+    QQuickItem *found = nullptr;
+    waitUntil(
+        [&] {
+            found = findText(text, false, area);
+            return found != nullptr && standsStill();
+        },
+        QStringLiteral("something showing \"%1\"").arg(text));
+    click(found);
+}
+
+void Screen::type(const QString &objectName, const QString &text)
+{
+    QQuickItem *field = control(objectName);
+    if (!field->inherits("QQuickTextInput") && !field->inherits("QQuickTextEdit")) {
+        QQuickItem *input = nullptr;
+        eachSeenItem(field, [&input](QQuickItem *item) {
+            if (!input && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")))
+                input = item;
+        });
+        if (!input)
+            throw StepFailed(("no text field in " + objectName).toStdString());
+        field = input;
+    }
+    click(field);
+    waitUntil([field] { return field->hasActiveFocus(); },
+              QStringLiteral("the keyboard on \"%1\"").arg(objectName));
+    // Whatever the field held goes: select it all, then type over it.
+    const int releases = m_count->of(QEvent::KeyRelease);
+    waitForInput(QEvent::KeyRelease, releases, m_input->press("a", true), QStringLiteral("select all"));
+    typeKeys(text);
+}
+
+void Screen::typeKeys(const QString &text)
+{
+    const int releases = m_count->of(QEvent::KeyRelease);
+    int keys = 0;
+    for (const QChar c : text) {
+        const int pressed = m_input->type(c);
+        if (pressed == 0)
+            throw StepFailed(QStringLiteral("no key types \"%1\"").arg(c).toStdString());
+        keys += pressed;
+    }
+    waitForInput(QEvent::KeyRelease, releases, keys, QStringLiteral("the keys of \"%1\"").arg(text));
+    settle();
+}
+
+void Screen::pressKey(const char *name)
+{
+    const int releases = m_count->of(QEvent::KeyRelease);
+    const int pressed = m_input->press(name);
+    if (pressed == 0)
+        throw StepFailed(std::string("no key ") + name);
+    waitForInput(QEvent::KeyRelease, releases, pressed, QStringLiteral("the key ") + QString::fromLatin1(name));
+    settle();
+}
+
+bool Screen::showsText(const QString &text, bool part) const
+{
+    QQuickItem *item = findText(text, part);
+    return item && onWindow(item);
+}
+
+void Screen::waitForText(const QString &text, bool part)
+{
+    waitUntil([&] { return findText(text, part) != nullptr; }, QStringLiteral("the text \"%1\"").arg(text));
+}
+
+QStringList Screen::shownTexts() const
+{
+    QList<std::pair<QPointF, QString>> found;
+    eachSeenItem(m_window->contentItem(), [&](QQuickItem *item) {
+        const QString text = shownText(item);
+        if (!text.isEmpty() && onWindow(item))
+            found.append({item->mapToScene(QPointF(0, 0)), text});
+    });
+    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    QStringList texts;
+    for (const auto &entry : found)
+        texts.append(entry.second);
+    texts.removeDuplicates();
+    return texts;
+}
+
+QString Screen::saveScreenshot(const QString &name) const
+{
+    const QString folder = qEnvironmentVariable("ORVEK_JOURNEY_SHOTS", QDir::current().filePath(QStringLiteral("journey-shots")));
+    QDir().mkpath(folder);
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    const QString path = QDir(folder).filePath(file + QStringLiteral(".png"));
+    m_window->grabWindow().save(path);
+    return path;
+}
+
+} // namespace orvek::journey

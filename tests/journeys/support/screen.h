@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace orvek::journey {
+
+class XInput;
+class InputCount;
+
+// A step of a journey that could not be taken: the journey stops there, and the fixture
+// records what the window showed.
+class StepFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a user has of the application: the window, what it shows, the mouse and the
+// keyboard. Controls are found by objectName, or by the text they show; every press is a
+// real input event at the control's place in the window, so a control that is hidden,
+// covered, disabled or off the window is not pressed. Each step waits for what it needs
+// (the page to stop moving, the control to show) up to a bound that only a failure
+// reaches, and throws StepFailed past it.
+class Screen
+{
+public:
+    Screen();
+    ~Screen();
+
+    // Opens the X server's mouse and keyboard; false with the reason when there are none.
+    bool openInput(QString &error);
+    void setWindow(QQuickWindow *window);
+    QQuickWindow *window() const { return m_window; }
+
+    // The shown, enabled control of that objectName (the first, depth first); waits for it.
+    QQuickItem *control(const QString &objectName);
+    // Whether a control of that objectName is shown now.
+    bool shows(const QString &objectName) const;
+
+    // A mouse click at the middle of the control, scrolled into the window first.
+    void click(const QString &objectName);
+    void click(QQuickItem *item);
+    // Clicks the shown item whose text is exactly this (a menu entry, a list row, a tab),
+    // among the items of the named control when `within` names one.
+    void clickText(const QString &text, const QString &within = {});
+    // Clicks a field (the named control, or the first text field in it), selects what it
+    // holds and types the text as keystrokes.
+    void type(const QString &objectName, const QString &text);
+    // Keystrokes to whatever has the keyboard.
+    void typeKeys(const QString &text);
+    // A key by its X name ("Return", "Escape", "BackSpace").
+    void pressKey(const char *name);
+
+    // Waits until some shown item shows this text (as a whole or, with `part`, within).
+    void waitForText(const QString &text, bool part = false);
+    bool showsText(const QString &text, bool part = false) const;
+    // Waits until the condition holds; `what` names it in the failure.
+    void waitUntil(const std::function<bool()> &condition, const QString &what);
+    // Every text shown now, top to bottom.
+    QStringList shownTexts() const;
+
+    // Lets queued work run and the window draw, and waits for pages to stop moving.
+    void settle();
+    bool standsStill() const;
+    // The top page's route, as the router names it.
+    QString route() const;
+
+    // A picture of the window, into the folder the journeys' pictures go to.
+    QString saveScreenshot(const QString &name) const;
+
+    static std::chrono::milliseconds stepTimeout();
+
+private:
+    QQuickItem *findShown(const QString &objectName) const;
+    QQuickItem *findText(const QString &text, bool part, QQuickItem *within = nullptr) const;
+    void scrollIntoView(QQuickItem *item);
+    bool onWindow(QQuickItem *item) const;
+
+    // Waits until the window has taken `count` more input events of that kind than `before`.
+    void waitForInput(int kind, int before, int count, const QString &what);
+
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<XInput> m_input;
+    std::unique_ptr<InputCount> m_count;
+};
+
+} // namespace orvek::journey
