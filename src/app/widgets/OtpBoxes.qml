@@ -7,6 +7,7 @@ import Orvek
 // when the sixth digit is typed.
 Item {
     id: boxes
+    objectName: "otpBoxes"
     property string code: ""
     signal edited(string code)
     signal completed()

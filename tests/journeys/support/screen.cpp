@@ -57,6 +57,11 @@ QQuickItem *innermostFlickable(QQuickItem *item)
     return nullptr;
 }
 
+bool isTextField(const QQuickItem *item)
+{
+    return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
 QString describe(const QQuickItem *item)
 {
     return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
@@ -182,12 +187,12 @@ QQuickItem *Screen::findShown(const QString &objectName) const
     return onScreen ? onScreen : scrollable;
 }
 
-QQuickItem *Screen::findText(const QString &text, bool part, QQuickItem *within) const
+QQuickItem *Screen::findText(const QString &text, bool part, QQuickItem *within, bool withFields) const
 {
     QQuickItem *onScreen = nullptr;
     QQuickItem *scrollable = nullptr;
     eachSeenItem(within ? within : m_window->contentItem(), [&](QQuickItem *item) {
-        if (onScreen)
+        if (onScreen || (!withFields && isTextField(item)))
             return;
         const QString shown = shownText(item);
         if (shown.isEmpty() || !(part ? shown.contains(text) : shown == text))
@@ -245,10 +250,31 @@ void Screen::scrollIntoView(QQuickItem *item)
         throw StepFailed(("off the window, cannot be reached: " + describe(item)).toStdString());
 }
 
+QQuickItem *Screen::coveringPopup(QQuickItem *item, QPointF at) const
+{
+    // A popup (or a modal one's dimming) over the point takes the click, unless the item is in it.
+    for (QQuickItem *layer : m_window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        // Topmost first: higher z, then later among equals.
+        QList<QQuickItem *> layers = layer->childItems();
+        std::reverse(layers.begin(), layers.end());
+        std::stable_sort(layers.begin(), layers.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
+        for (QQuickItem *cover : layers) {
+            if (!seen(cover) || !cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height())).contains(at))
+                continue;
+            return cover->isAncestorOf(item) || cover == item ? nullptr : cover;
+        }
+    }
+    return nullptr;
+}
+
 void Screen::click(QQuickItem *item)
 {
     scrollIntoView(item);
     const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (QQuickItem *cover = coveringPopup(item, middle))
+        throw StepFailed(("covered by " + describe(cover) + ", cannot press " + describe(item)).toStdString());
     const int releases = m_count->of(QEvent::MouseButtonRelease);
     m_input->click(m_window->mapToGlobal(middle.toPoint()));
     waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + describe(item));
@@ -274,7 +300,7 @@ void Screen::clickText(const QString &text, const QString &within)
     QQuickItem *found = nullptr;
     waitUntil(
         [&] {
-            found = findText(text, false, area);
+            found = findText(text, false, area, false); // what was typed is not a thing to press
             return found != nullptr && standsStill();
         },
         QStringLiteral("something showing \"%1\"").arg(text));
@@ -284,10 +310,10 @@ void Screen::clickText(const QString &text, const QString &within)
 void Screen::type(const QString &objectName, const QString &text)
 {
     QQuickItem *field = control(objectName);
-    if (!field->inherits("QQuickTextInput") && !field->inherits("QQuickTextEdit")) {
+    if (!isTextField(field)) {
         QQuickItem *input = nullptr;
         eachSeenItem(field, [&input](QQuickItem *item) {
-            if (!input && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")))
+            if (!input && isTextField(item))
                 input = item;
         });
         if (!input)
@@ -329,13 +355,13 @@ void Screen::pressKey(const char *name)
 
 bool Screen::showsText(const QString &text, bool part) const
 {
-    QQuickItem *item = findText(text, part);
+    QQuickItem *item = findText(text, part, nullptr, true);
     return item && onWindow(item);
 }
 
 void Screen::waitForText(const QString &text, bool part)
 {
-    waitUntil([&] { return findText(text, part) != nullptr; }, QStringLiteral("the text \"%1\"").arg(text));
+    waitUntil([&] { return findText(text, part, nullptr, true) != nullptr; }, QStringLiteral("the text \"%1\"").arg(text));
 }
 
 QStringList Screen::shownTexts() const

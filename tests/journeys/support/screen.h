@@ -82,7 +82,8 @@ public:
 
 private:
     QQuickItem *findShown(const QString &objectName) const;
-    QQuickItem *findText(const QString &text, bool part, QQuickItem *within = nullptr) const;
+    QQuickItem *findText(const QString &text, bool part, QQuickItem *within, bool withFields) const;
+    QQuickItem *coveringPopup(QQuickItem *item, QPointF at) const;
     void scrollIntoView(QQuickItem *item);
     bool onWindow(QQuickItem *item) const;
 
