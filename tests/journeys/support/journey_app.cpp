@@ -30,6 +30,11 @@ const std::vector<WindowVariant> &windowVariants()
     return variants;
 }
 
+void PrintTo(const WindowVariant &variant, std::ostream *out)
+{
+    *out << variant.name << " " << variant.size.width() << "x" << variant.size.height();
+}
+
 namespace {
 
 // A port nothing listens on now, for the embedded backend (its address must name one).

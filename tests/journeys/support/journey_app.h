@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct WindowVariant
 
 // A desktop till, a phone-sized window, and the desktop till in a right-to-left language.
 const std::vector<WindowVariant> &windowVariants();
+
+// How GoogleTest names a variant in its messages.
+void PrintTo(const WindowVariant &variant, std::ostream *out);
 
 // The whole application in the journey's process, started the way orvek-pos starts it:
 // the bundled configuration's shape (with a port of the journey's own), the embedded backend
