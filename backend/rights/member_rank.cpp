@@ -1,6 +1,7 @@
 #include "backend/rights/member_rank.h"
 
 #include "backend/rights/refusal.h"
+#include "json/json_read.h"
 
 namespace orvek::backend::rights {
 
@@ -8,19 +9,22 @@ using Json = nlohmann::ordered_json;
 
 namespace member_rank_detail {
 
-std::string rankText(const Json &row, const char *column)
+// Refuses a caller who ranks below whoever holds the role: the owner's role
+// ranks above everyone but the owner, any other role above a caller missing
+// one of its rights. The refusals say `ownersRole` or `moreRights`.
+void requireRanksWith(MemberAccess &caller, const std::string &roleId, const std::string &ownersRole,
+                      const std::string &moreRights)
 {
-    const auto it = row.find(column);
-    return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The first code of the list the caller does not hold; empty when it holds them all.
-std::string firstMissing(MemberAccess &caller, const std::vector<std::string> &codes)
-{
-    for (const auto &code : codes)
-        if (!caller.holds(code))
-            return code;
-    return {};
+    db::Database &db = caller.database();
+    const std::string &storeId = caller.caller().storeId;
+    if (isOwnersRole(db, storeId, roleId)) {
+        if (!caller.isStoreOwner())
+            throw refusal("only the store's owner may " + ownersRole);
+        return;
+    }
+    for (const auto &permission : grantedCodes(db, storeId, roleId))
+        if (!caller.holds(permission))
+            throw refusal(code(permission), moreRights);
 }
 
 } // namespace member_rank_detail
@@ -42,46 +46,29 @@ std::vector<std::string> grantedCodes(db::Database &db, const std::string &store
                                     "JOIN auth_permissions p ON p.id = g.permission_id "
                                     "WHERE g.store_role_id = ? AND g.store_id = ? AND g.allowed = 1 ORDER BY p.code",
                                     {roleId, storeId}))
-        codes.push_back(member_rank_detail::rankText(row, "code"));
+        codes.push_back(jsonString(row, "code"));
     return codes;
 }
 
 void requireMayHandOutRole(MemberAccess &caller, const std::string &roleId, const std::string &action)
 {
-    db::Database &db = caller.database();
-    const std::string &storeId = caller.caller().storeId;
-    if (isOwnersRole(db, storeId, roleId)) {
-        if (!caller.isStoreOwner())
-            throw refusal("only the store's owner may " + action + ": it is the owner's role");
-        return;
-    }
-    const std::string missing = member_rank_detail::firstMissing(caller, grantedCodes(db, storeId, roleId));
-    if (!missing.empty())
-        throw refusal(code(missing), action + " (the role grants what your role does not)");
+    member_rank_detail::requireRanksWith(caller, roleId, action + ": it is the owner's role",
+                                         action + " (the role grants what your role does not)");
 }
 
 void requireMayManageMember(MemberAccess &caller, const Json &member, const std::string &action)
 {
-    using member_rank_detail::rankText;
     const auto owner = member.find("is_owner");
     if (owner != member.end() && (*owner == Json(1) || *owner == Json(true))) {
         if (!caller.isStoreOwner())
             throw refusal("only the store's owner may " + action + " of the owner");
         return;
     }
-    if (rankText(member, "id") == caller.caller().memberId)
+    if (jsonString(member, "id") == caller.caller().memberId)
         return;
-    db::Database &db = caller.database();
-    const std::string &storeId = caller.caller().storeId;
-    const std::string roleId = rankText(member, "role_id");
-    if (isOwnersRole(db, storeId, roleId)) {
-        if (!caller.isStoreOwner())
-            throw refusal("only the store's owner may " + action + " of a member who holds the owner's role");
-        return;
-    }
-    const std::string missing = member_rank_detail::firstMissing(caller, grantedCodes(db, storeId, roleId));
-    if (!missing.empty())
-        throw refusal(code(missing), action + " of a member whose role grants what yours does not");
+    member_rank_detail::requireRanksWith(caller, jsonString(member, "role_id"),
+                                         action + " of a member who holds the owner's role",
+                                         action + " of a member whose role grants what yours does not");
 }
 
 void requireMayGrant(MemberAccess &caller, const std::string &roleId, const std::string &permissionCode)
