@@ -2,8 +2,10 @@
 // PIN hashing a shop runs (Argon2id, interactive cost): the keyed lookup finds
 // the one member whose hash is then checked. Also the same with every PIN still
 // stored as it was before lookup keys (each hash checked, on all cores), and a
-// wrong PIN. Repetitions report the median.
+// wrong PIN, beside what one Argon2id check costs on the machine. Repetitions
+// report the median.
 #include "backend/auth/pin_attempts.h"
+#include "backend/auth/pin_hash.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -100,6 +102,15 @@ void signInAmongThirtyUnkeyedMembers(benchmark::State &state)
     }
 }
 BENCHMARK(signInAmongThirtyUnkeyedMembers)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// What one Argon2id check costs on this machine: the floor of any sign-in.
+void onePinCheck(benchmark::State &state)
+{
+    const std::string hash = orvek::backend::auth::hashPin("123456");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orvek::backend::auth::verifyPin("123456", hash));
+}
+BENCHMARK(onePinCheck)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
