@@ -24,7 +24,7 @@ QByteArray readOrCreateSecret(const QString &path)
     QFile file(path);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read the token secret");
+            throw std::runtime_error("cannot read a secret of the data directory");
         const QByteArray secret = file.readAll().trimmed();
         if (secret.size() >= 32)
             return secret;
@@ -32,7 +32,7 @@ QByteArray readOrCreateSecret(const QString &path)
     }
     const QByteArray secret = randomHex(32);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("cannot write the token secret");
+        throw std::runtime_error("cannot write a secret of the data directory");
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(secret);
     return secret;
@@ -49,6 +49,7 @@ BackendConfig BackendConfig::load(const QString &dataDir, const QString &anonKey
     BackendConfig config;
     config.dataDir = QDir(dataDir).absolutePath();
     config.jwtSecret = readOrCreateSecret(config.dataDir + "/jwt-secret");
+    config.pinLookupSecret = readOrCreateSecret(config.dataDir + "/pin-lookup-secret");
 
     QSettings settings(config.dataDir + "/backend.ini", QSettings::IniFormat);
     if (!anonKeyOverride.isEmpty())

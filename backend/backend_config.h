@@ -6,12 +6,15 @@
 namespace orvek::backend {
 
 // What a data directory holds besides the database: the token signing
-// secret (created on first start, owner-only) and the anonymous key (a
-// setting file, so a shop can align it with the app's configuration).
+// secret and the PIN lookup secret (each created on first start, owner-only,
+// never logged) and the anonymous key (a setting file, so a shop can align it
+// with the app's configuration).
 struct BackendConfig
 {
     QString dataDir;
     QByteArray jwtSecret;
+    // Keys the lookup that finds a member by phone and PIN (auth/member_pins.h).
+    QByteArray pinLookupSecret;
     QString anonKey;
 
     QString databasePath() const { return dataDir + "/orvek.sqlite"; }

@@ -1,6 +1,7 @@
 #include "backend/backend_core.h"
 #include "backend/auth/auth_service.h"
 #include "backend/auth/authenticator.h"
+#include "backend/auth/member_pins.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/http/api_error.h"
 #include "backend/outbound/https_client.h"
@@ -65,6 +66,7 @@ BackendCore::BackendCore(BackendConfig config)
 {
     rest::registerFilterFunctions(m_db.handle());
     schema::migrate(m_db);
+    auth::alignPinLookups(m_db, m_config.pinLookupSecret);
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
     rpc::registerTestAdditions(m_procedures, m_functions);

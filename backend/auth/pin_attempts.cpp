@@ -2,8 +2,7 @@
 
 #include "json/ordered_json.h"
 
-#include <QDateTime>
-
+#include <algorithm>
 #include <mutex>
 
 namespace orvek::backend::auth {
@@ -13,17 +12,22 @@ namespace {
 std::mutex g_policyMutex;
 PinThrottlePolicy g_policy;
 
-std::int64_t nowSeconds()
+// The moment the bucket is full again; before it, the bucket holds
+// burst − ceil((nextFreeAt − now) / interval) checks.
+std::int64_t nextFreeAt(db::Database &db, const std::string &bucket)
 {
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-std::int64_t integerOf(const nlohmann::ordered_json &value)
-{
-    return value.is_number_integer() ? value.get<std::int64_t>() : 0;
+    const auto rows = db.query("SELECT next_free_at FROM auth_pin_throttle WHERE bucket = ?", {bucket});
+    if (rows.empty() || !rows.front()["next_free_at"].is_number_integer())
+        return 0;
+    return rows.front()["next_free_at"].get<std::int64_t>();
 }
 
 } // namespace
+
+std::int64_t PinBucket::dailyBound() const
+{
+    return burst + std::int64_t(24 * 3600) / std::max<std::int64_t>(1, interval.count());
+}
 
 void setPinThrottlePolicy(PinThrottlePolicy policy)
 {
@@ -37,38 +41,26 @@ PinThrottlePolicy pinThrottlePolicy()
     return g_policy;
 }
 
-std::int64_t pinRetryAfter(db::Database &db, const std::string &phone)
+std::int64_t pinRetryAfter(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now)
 {
-    const auto rows = db.query("SELECT next_attempt_at FROM auth_pin_attempts WHERE phone = ?", {phone});
-    if (rows.empty())
-        return 0;
-    const std::int64_t wait = integerOf(rows.front()["next_attempt_at"]) - nowSeconds();
-    return wait > 0 ? wait : 0;
+    // One more wrong PIN may not put the bucket more than `burst` intervals behind.
+    const std::int64_t wait = nextFreeAt(db, bucket) - now - std::int64_t(rule.burst - 1) * rule.interval.count();
+    return std::max<std::int64_t>(wait, 0);
 }
 
-void recordPinFailure(db::Database &db, const std::string &phone)
+void recordPinFailure(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now)
 {
-    const PinThrottlePolicy policy = pinThrottlePolicy();
-    const auto rows = db.query("SELECT failures FROM auth_pin_attempts WHERE phone = ?", {phone});
-    const std::int64_t failures = (rows.empty() ? 0 : integerOf(rows.front()["failures"])) + 1;
-
-    std::int64_t wait = 0;
-    if (failures >= policy.lockAfterFailures)
-        wait = policy.lockout.count();
-    else if (failures > policy.freeFailures)
-        wait = policy.slowdown.count() * (failures - policy.freeFailures);
-    // A lockout that ran out starts a fresh count, so the next failure is not a new lockout.
-    const std::int64_t stored = failures >= policy.lockAfterFailures ? 0 : failures;
-
-    db.query("INSERT INTO auth_pin_attempts (phone, failures, next_attempt_at) VALUES (?, ?, ?) "
-             "ON CONFLICT(phone) DO UPDATE SET failures = excluded.failures, "
-             "next_attempt_at = excluded.next_attempt_at",
-             {phone, stored, nowSeconds() + wait});
+    const std::int64_t next = std::max(nextFreeAt(db, bucket), now) + rule.interval.count();
+    db.query("INSERT INTO auth_pin_throttle (bucket, next_free_at) VALUES (?, ?) "
+             "ON CONFLICT(bucket) DO UPDATE SET next_free_at = excluded.next_free_at",
+             {bucket, next});
+    // Full buckets say nothing a missing row does not: keep the table small.
+    db.query("DELETE FROM auth_pin_throttle WHERE next_free_at < ?", {now});
 }
 
-void clearPinFailures(db::Database &db, const std::string &phone)
+void clearPinFailures(db::Database &db, const std::string &bucket)
 {
-    db.query("DELETE FROM auth_pin_attempts WHERE phone = ?", {phone});
+    db.query("DELETE FROM auth_pin_throttle WHERE bucket = ?", {bucket});
 }
 
 } // namespace orvek::backend::auth

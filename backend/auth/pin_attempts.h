@@ -8,24 +8,38 @@
 
 namespace orvek::backend::auth {
 
-// How repeated wrong PINs for one phone are slowed down and then locked out. Counted
-// per phone whether or not the phone belongs to anyone, so the answers never tell.
+// A count of wrong PINs that refills with time: `burst` wrong PINs in a row are
+// answered at once, then one more each `interval`. In any day a bucket lets
+// through at most burst + one day / interval wrong PINs, and a right PIN does
+// not refill it (else whoever knows one PIN could alternate it with guesses).
+struct PinBucket
+{
+    int burst;
+    std::chrono::seconds interval;
+
+    // The most wrong PINs the bucket lets through in any 24 hours.
+    std::int64_t dailyBound() const;
+};
+
+// Terminals where a member of the store has signed in count their own wrong
+// PINs, and all of them together have a bound of their own per phone; every
+// other terminal shares the phone's count (auth/sign_in_gate.h).
 struct PinThrottlePolicy
 {
-    int freeFailures = 3;                       // failures answered without any wait
-    std::chrono::seconds slowdown{30};          // wait after each further failure
-    int lockAfterFailures = 5;                  // then the phone is locked
-    std::chrono::seconds lockout{15 * 60};
+    PinBucket newTerminals{10, std::chrono::seconds(960)};            // per phone, all together: 100 a day
+    PinBucket knownTerminal{10, std::chrono::seconds(900)};           // each one's own: 106 a day
+    PinBucket knownTerminalsTogether{30, std::chrono::seconds(300)};  // per phone: 318 a day
 };
 
 void setPinThrottlePolicy(PinThrottlePolicy policy);
 PinThrottlePolicy pinThrottlePolicy();
 
-// Seconds until the phone may try again; 0 when it may try now.
-std::int64_t pinRetryAfter(db::Database &db, const std::string &phone);
-// A wrong PIN (or an unknown phone): counts a failure and sets the next wait.
-void recordPinFailure(db::Database &db, const std::string &phone);
-// A right PIN clears the count.
-void clearPinFailures(db::Database &db, const std::string &phone);
+// Seconds (from `now`, in seconds since the epoch) until the bucket lets a PIN
+// be checked; 0 when it may be checked now.
+std::int64_t pinRetryAfter(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// A wrong PIN: takes one from the bucket.
+void recordPinFailure(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// Fills the bucket again (a PIN reset proven by a code sent to the phone).
+void clearPinFailures(db::Database &db, const std::string &bucket);
 
 } // namespace orvek::backend::auth

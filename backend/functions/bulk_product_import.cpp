@@ -3,6 +3,7 @@
 #include "backend/functions/csv_records.h"
 #include "backend/http/api_error.h"
 #include "backend/rest/table_api.h"
+#include "backend/rights/member_access.h"
 #include "json/ordered_json.h"
 
 #include <QRegularExpression>
@@ -200,13 +201,19 @@ private:
         const auto taxId = taxFor(*rate, taxText);
         if (!taxId)
             return "tax " + bulkImportQuoted(taxText) + " is the name of a tax with another rate";
+        if (taxId->empty())
+            return "no tax has the rate " + bulkImportQuoted(taxText) + ", and " + missingRight("tax.settings.create");
+        const std::string categoryId = categoryFor(category);
+        if (categoryId.empty())
+            return "category " + bulkImportQuoted(category) + " does not exist, and "
+                   + missingRight("catalog.category.create");
 
         names_.insert(name);
         if (!barcode.empty())
             barcodes_.insert(barcode);
         pending_.push_back(Json{{"name", name},
                                 {"price", bulkImportCents(*price)},
-                                {"category_id", categoryFor(category)},
+                                {"category_id", categoryId},
                                 {"tax_id", *taxId},
                                 {"barcode", barcode.empty() ? Json() : Json(barcode)},
                                 {"sku", sku.empty() ? Json() : Json(sku)},
@@ -217,11 +224,20 @@ private:
         return std::nullopt;
     }
 
+    // What a row says when the import would create something the caller may not.
+    static std::string missingRight(const std::string &code)
+    {
+        return "creating it needs the permission \"" + code + "\"";
+    }
+
+    // The category's id; empty when it does not exist and the caller may not create it.
     std::string categoryFor(const std::string &name)
     {
         const std::string key = caseKey(name);
         if (const auto found = categoryIds_.find(key); found != categoryIds_.end())
             return found->second;
+        if (!ctx_.member->holds("catalog.category.create"))
+            return {};
         const Json created = rest::insertRows(ctx_.db, ctx_.caller, "product_categories", Json{{"name", name}});
         const std::string id = created.at(0).at("id").get<std::string>();
         categoryIds_.emplace(key, id);
@@ -230,7 +246,8 @@ private:
     }
 
     // The store's tax of that rate, a new one named as written, or nothing when
-    // that name belongs to a tax of another rate.
+    // that name belongs to a tax of another rate; empty when there is none and
+    // the caller may not create one.
     std::optional<std::string> taxFor(double rate, const std::string &written)
     {
         const long long key = bulkImportRateKey(rate);
@@ -238,6 +255,8 @@ private:
             return found->second;
         if (taxNames_.count(written))
             return std::nullopt;
+        if (!ctx_.member->holds("tax.settings.create"))
+            return std::string();
         const Json created =
             rest::insertRows(ctx_.db, ctx_.caller, "tax_configurations", Json{{"name", written}, {"rate", rate}});
         const std::string id = created.at(0).at("id").get<std::string>();

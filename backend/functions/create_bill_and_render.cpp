@@ -4,6 +4,7 @@
 #include "backend/functions/bill_receipt.h"
 #include "backend/functions/bill_refund_check.h"
 #include "backend/functions/bill_request.h"
+#include "backend/functions/bill_rights.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
@@ -294,11 +295,7 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
         throw ApiError(401, "42501", "permission denied for function create_bill_and_render");
     const std::string &storeId = context.caller.storeId;
     const BillRequest request = readBillRequest(context.body, storeId);
-    // A sale is every member's; changing a stored bill is not (an edited refund is an edit).
-    if (request.action == BillAction::Update)
-        context.requireVariant("edit");
-    else if (request.action == BillAction::Refund)
-        context.requireVariant("refund");
+    requireBillRights(context, request);
 
     if (!request.idempotencyKey.empty()) {
         const auto earlier = context.db.query(

@@ -17,8 +17,13 @@ namespace orvek::backend::functions {
 // Each server function lives in its own file and is listed here with who may call it.
 void registerFunctions(rpc::Registry &registry)
 {
+    // What each kind of bill needs: functions/bill_rights.h.
     registry.add("create_bill_and_render", createBillAndRender,
                  rights::members()
+                     .withVariant("sale", rights::code("pos.sale"))
+                     .withVariant("final_bill", rights::code("pos.final_bill"))
+                     .withVariant("discount", rights::code("pos.discount.apply"))
+                     .withVariant("customer", rights::code("pos.customer.attach"))
                      .withVariant("edit", rights::code("pos.invoice.edit"))
                      .withVariant("refund", rights::code("pos.refund_invoice")));
     registry.add("render_print_v2", renderPrintV2,
@@ -28,7 +33,7 @@ void registerFunctions(rpc::Registry &registry)
                      .withVariant("zreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"})));
     // Every member reads the stored bills; the receipt shows nothing more than they do.
     registry.add("render_bill_by_id", renderBillById, rights::members());
-    registry.add("kot_and_render", kotAndRender, rights::members());
+    registry.add("kot_and_render", kotAndRender, rights::members(rights::code("pos.kot")));
     registry.add("login_with_pin", loginWithPin, rights::anyone());
     registry.add("send_otp", sendOtp, rights::anyone());
     registry.add("get_store", getStore, rights::members());

@@ -1,8 +1,11 @@
-#include "backend/auth/pin_attempts.h"
+#include "backend/auth/member_pins.h"
 #include "backend/auth/pin_hash.h"
 #include "backend/auth/sessions.h"
+#include "backend/auth/sign_in_gate.h"
 #include "backend/functions/signin_functions.h"
 #include "json/json_read.h"
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -21,29 +24,6 @@ rpc::CallResult refused()
 bool truthy(const json &value)
 {
     return value.is_boolean() ? value.get<bool>() : value.is_number_integer() && value.get<int>() != 0;
-}
-
-// The members whose phone is this phone (digits compared) and whose PIN matches.
-std::vector<json> membersWithPin(db::Database &db, const std::string &phone, const std::string &pin)
-{
-    std::vector<json> matches;
-    bool anyHash = false;
-    for (auto &member : db.query("SELECT m.id, m.store_id, m.role_id, m.display_name, m.is_owner, m.is_active, "
-                                 "m.phone, m.user_id, m.pin_hash, m.created_at FROM store_members m "
-                                 "WHERE m.phone IS NOT NULL AND m.pin_hash IS NOT NULL ORDER BY m.created_at, m.rowid")) {
-        if (auth::normalizePhone(jsonString(member, "phone")) != phone)
-            continue;
-        anyHash = true;
-        if (auth::verifyPin(pin, jsonString(member, "pin_hash")))
-            matches.push_back(std::move(member));
-    }
-    if (!anyHash)
-        auth::spendPinVerification(pin);
-    // Active memberships first: the first store is the one the session opens.
-    std::stable_sort(matches.begin(), matches.end(), [](const json &a, const json &b) {
-        return truthy(a["is_active"]) && !truthy(b["is_active"]);
-    });
-    return matches;
 }
 
 json nullableText(const json &value)
@@ -94,18 +74,24 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
     if (phone.size() < 6 || phone.size() > 15 || !auth::isWellFormedPin(pin))
         return rpc::CallResult::with(400, {{"success", false}, {"message", "A mobile number and a 6-digit PIN are required"}});
 
-    // Wrong PINs are counted per phone; while the phone must wait, no PIN is even checked.
-    if (const std::int64_t wait = auth::pinRetryAfter(context.db, phone); wait > 0)
+    // While the terminal's count (or, for a terminal without a device token, the
+    // phone's) must wait, no PIN is even checked.
+    auth::SignInGate gate(context.db, context.config, phone, jsonString(context.body, "device_token"),
+                          QDateTime::currentSecsSinceEpoch());
+    if (const std::int64_t wait = gate.retryAfter(); wait > 0)
         return rpc::CallResult::with(429, {{"success", false},
                                            {"message", "Too many attempts. Try again later."},
                                            {"retry_after", wait}});
 
-    const std::vector<json> members = membersWithPin(context.db, phone, pin);
+    std::vector<json> members = auth::membersWithPin(context.db, context.config.pinLookupSecret, phone, pin);
     if (members.empty()) {
-        auth::recordPinFailure(context.db, phone);
+        gate.recordFailure();
         return refused();
     }
-    auth::clearPinFailures(context.db, phone);
+    // Active memberships first: the first store is the one the session opens.
+    std::stable_sort(members.begin(), members.end(), [](const json &a, const json &b) {
+        return truthy(a["is_active"]) && !truthy(b["is_active"]);
+    });
 
     json stores = json::array();
     for (const auto &member : members)
@@ -136,6 +122,7 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
                                                 .memberId = jsonString(first, "id"),
                                                 .storeId = jsonString(first, "store_id"),
                                                 .roleId = jsonString(first, "role_id")});
+    const std::string deviceToken = gate.admit();
     return rpc::CallResult::ok({{"success", true},
                                 {"message", "Login successful"},
                                 {"mode", "pin"},
@@ -143,7 +130,8 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
                                 {"access_token", session.accessToken},
                                 {"refresh_token", session.refreshToken},
                                 {"user", session.user},
-                                {"stores", stores}});
+                                {"stores", stores},
+                                {"device_token", deviceToken}});
 }
 
 } // namespace orvek::backend::functions

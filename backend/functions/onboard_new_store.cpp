@@ -1,3 +1,4 @@
+#include "backend/auth/member_pins.h"
 #include "backend/auth/pin_hash.h"
 #include "backend/auth/sessions.h"
 #include "backend/functions/country_states.h"
@@ -67,10 +68,12 @@ rpc::CallResult onboardNewStore(rpc::CallContext &context)
                      {storeId, name.toStdString(), address.toStdString(), mobile, source.empty() ? "self" : source,
                       metadata.dump(), now, now});
     const std::string ownerRole = createStoreDefaults(context.db, storeId, country);
+    const auth::StoredPin stored = auth::storedPin(context.config.pinLookupSecret, mobile, pin);
     context.db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, role, role_id, is_active, "
-                     "is_owner, pin_hash, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 'owner', ?, 1, 1, ?, ?, ?)",
-                     {schema::newUuid(), storeId, context.caller.userId, mobile, "Owner", ownerRole,
-                      auth::hashPin(pin), now, now});
+                     "is_owner, pin_hash, pin_lookup, created_at, updated_at) "
+                     "VALUES (?, ?, ?, ?, ?, 'owner', ?, 1, 1, ?, ?, ?, ?)",
+                     {schema::newUuid(), storeId, context.caller.userId, mobile, "Owner", ownerRole, stored.hash,
+                      stored.lookup, now, now});
 
     return rpc::CallResult::ok({{"message", "Store created"},
                                 {"store_id", storeId},

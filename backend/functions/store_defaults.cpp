@@ -1,6 +1,7 @@
 #include "backend/functions/store_defaults.h"
 
 #include "backend/rpc/cash_figures.h"
+#include "backend/seed/default_roles.h"
 #include "backend/schema/value_codec.h"
 
 #include <set>
@@ -10,10 +11,6 @@
 namespace orvek::backend::functions {
 
 namespace {
-
-// A cashier sells, holds and resumes orders and looks things up; everything else is the owner's.
-const std::set<std::string> kCashierGrants = {"pos.sale", "pos.hold_resume", "pos.customer.attach",
-                                              "catalog.product.view", "catalog.category.view"};
 
 std::string createRole(db::Database &db, const std::string &storeId, const std::string &code, const std::string &name,
                        const std::string &description, bool (*granted)(const std::string &))
@@ -55,7 +52,7 @@ std::string createStoreDefaults(db::Database &db, const std::string &storeId, co
     const std::string ownerRole = createRole(db, storeId, "owner", "Owner", "Everything in the store",
                                              [](const std::string &) { return true; });
     createRole(db, storeId, "cashier", "Cashier", "Sales at the counter",
-               [](const std::string &code) { return kCashierGrants.count(code) > 0; });
+               [](const std::string &code) { return seed::cashierGrants().count(code) > 0; });
 
     db.query("INSERT INTO tax_configurations (id, store_id, name, rate, is_default, created_at) VALUES (?, ?, ?, 0, 1, ?)",
              {schema::newUuid(), storeId, "No Tax", now});

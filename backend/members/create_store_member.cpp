@@ -1,6 +1,7 @@
-#include "backend/auth/pin_hash.h"
+#include "backend/auth/member_pins.h"
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
+#include "backend/rights/member_rank.h"
 #include "backend/schema/value_codec.h"
 
 namespace orvek::backend::members {
@@ -13,15 +14,18 @@ rpc::CallResult createStoreMember(rpc::CallContext &context)
     requireName(name);
     requireWellFormedPin(pin);
     const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "p_store_role_id"));
+    rights::requireMayHandOutRole(*context.member, roleId, "give a new member this role");
     const std::string phone = signInPhone(context.db, storeId);
-    requirePinFreeUnderPhone(context.db, phone, pin);
+    const QByteArray &secret = context.config.pinLookupSecret;
+    requirePinFreeUnderPhone(context.db, secret, phone, pin);
 
     const std::string id = schema::newUuid();
     const std::string now = schema::nowTimestamp();
+    const auth::StoredPin stored = auth::storedPin(secret, phone, pin);
     context.db.query("INSERT INTO store_members (id, store_id, phone, display_name, role_id, is_active, is_owner, "
-                     "pin_hash, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?)",
+                     "pin_hash, pin_lookup, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?)",
                      {id, storeId, phone.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(phone), name,
-                      roleId, auth::hashPin(pin), now, now});
+                      roleId, stored.hash, stored.lookup, now, now});
     return rpc::CallResult::ok(id);
 }
 

@@ -1,14 +1,14 @@
 #include "backend/members/member_rules.h"
 
+#include "backend/auth/member_pins.h"
 #include "backend/auth/pin_hash.h"
 #include "backend/auth/sessions.h"
 #include "backend/http/api_error.h"
 #include "backend/schema/value_codec.h"
 
+#include <QString>
+
 #include <algorithm>
-#include <atomic>
-#include <thread>
-#include <vector>
 
 namespace orvek::backend::members {
 
@@ -20,27 +20,6 @@ std::string textOf(const Json &row, const char *column)
 {
     const auto it = row.find(column);
     return it != row.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// Every stored hash is a slow Argon2id check; a phone shared by a score of
-// members would take seconds one after another, so the checks share the cores.
-bool anyHashMatches(const std::string &pin, const std::vector<std::string> &hashes)
-{
-    std::atomic<size_t> next{0};
-    std::atomic<bool> found{false};
-    const auto work = [&] {
-        for (size_t i = next++; i < hashes.size() && !found; i = next++)
-            if (auth::verifyPin(pin, hashes[i]))
-                found = true;
-    };
-    const size_t workers = std::min<size_t>(hashes.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (size_t i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (auto &thread : threads)
-        thread.join();
-    return found;
 }
 
 } // namespace member_rules_detail
@@ -60,7 +39,14 @@ void requireWellFormedPin(const std::string &pin)
 
 void requireName(const std::string &name)
 {
-    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); }))
+    // A name of only white space, format characters (zero-width space, joiners,
+    // direction marks) or control characters shows as nothing.
+    const QList<uint> characters = QString::fromStdString(name).toUcs4();
+    const bool blank = std::all_of(characters.begin(), characters.end(), [](uint c) {
+        const QChar::Category category = QChar::category(char32_t(c));
+        return QChar::isSpace(char32_t(c)) || category == QChar::Other_Format || category == QChar::Other_Control;
+    });
+    if (blank)
         throw ApiError(400, "22023", "blank_name: the member needs a name");
 }
 
@@ -82,7 +68,7 @@ std::string resolveRole(db::Database &db, const std::string &storeId, const std:
 Json requireMemberOf(db::Database &db, const std::string &storeId, const std::string &memberId)
 {
     if (schema::isUuid(memberId)) {
-        const auto rows = db.query("SELECT id, is_owner, code FROM store_members WHERE store_id = ? AND id = ?",
+        const auto rows = db.query("SELECT id, is_owner, code, role_id FROM store_members WHERE store_id = ? AND id = ?",
                                    {storeId, QString::fromStdString(memberId).toLower().toStdString()});
         if (!rows.empty())
             return rows.front();
@@ -101,17 +87,10 @@ std::string signInPhone(db::Database &db, const std::string &storeId)
     return store.empty() ? std::string() : textOf(store.front(), "phone");
 }
 
-void requirePinFreeUnderPhone(db::Database &db, const std::string &phone, const std::string &pin,
-                              const std::string &except)
+void requirePinFreeUnderPhone(db::Database &db, const QByteArray &secret, const std::string &phone,
+                              const std::string &pin, const std::string &except)
 {
-    const std::string digits = auth::normalizePhone(phone);
-    std::vector<std::string> hashes;
-    for (const auto &row : db.query("SELECT id, phone, pin_hash FROM store_members "
-                                    "WHERE phone IS NOT NULL AND pin_hash IS NOT NULL")) {
-        if (textOf(row, "id") != except && auth::normalizePhone(textOf(row, "phone")) == digits)
-            hashes.push_back(textOf(row, "pin_hash"));
-    }
-    if (member_rules_detail::anyHashMatches(pin, hashes))
+    if (auth::pinTakenUnderPhone(db, secret, phone, pin, except))
         throw ApiError(409, "23505", "pin_already_in_use: another member who signs in with this phone has that PIN");
 }
 

@@ -1,19 +1,46 @@
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
 #include "backend/rights/member_access.h"
+#include "backend/rights/member_rank.h"
 #include "backend/rights/refusal.h"
 #include "backend/schema/value_codec.h"
 
 namespace orvek::backend::members {
+
+namespace {
+
+// The member's stored role (an id, or a role's code) is that role already.
+bool holdsRole(db::Database &db, const std::string &storeId, const nlohmann::ordered_json &member,
+               const std::string &roleId)
+{
+    const std::string stored = textParam(member, "role_id");
+    if (stored.empty())
+        return false;
+    try {
+        return resolveRole(db, storeId, stored) == roleId;
+    } catch (const ApiError &) {
+        return false;
+    }
+}
+
+} // namespace
 
 rpc::CallResult updateMemberInfo(rpc::CallContext &context)
 {
     const std::string &storeId = context.caller.storeId;
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
+    rights::requireMayManageMember(*context.member, member, "change the details");
     const std::string name = textParam(context.body, "display_name");
     requireName(name);
     const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "store_role_id"));
+    if (!holdsRole(context.db, storeId, member, roleId)) {
+        // Whoever holds the owner's role may do everything: moving the owner to
+        // another role would make that role everything.
+        if (member["is_owner"] == 1 && !textParam(member, "role_id").empty())
+            throw rights::refusal("the store's owner keeps the owner's role");
+        rights::requireMayHandOutRole(*context.member, roleId, "give a member this role");
+    }
 
     const auto active = context.body.find("is_active");
     const bool isActive = active == context.body.end() || !active->is_boolean() || active->get<bool>();

@@ -1,6 +1,7 @@
-#include "backend/auth/pin_hash.h"
+#include "backend/auth/member_pins.h"
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
+#include "backend/rights/member_rank.h"
 #include "backend/schema/value_codec.h"
 
 namespace orvek::backend::members {
@@ -10,12 +11,16 @@ rpc::CallResult updateMemberPin(rpc::CallContext &context)
     const std::string &storeId = context.caller.storeId;
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
+    // A new PIN is a way into the member's session: only those who rank at least as high.
+    rights::requireMayManageMember(*context.member, member, "change the PIN");
     const std::string pin = textParam(context.body, "pin");
     requireWellFormedPin(pin);
-    requirePinFreeUnderPhone(context.db, signInPhone(context.db, storeId), pin, memberId);
+    const QByteArray &secret = context.config.pinLookupSecret;
+    requirePinFreeUnderPhone(context.db, secret, signInPhone(context.db, storeId), pin, memberId);
 
-    context.db.query("UPDATE store_members SET pin_hash = ?, updated_at = ? WHERE id = ? AND store_id = ?",
-                     {auth::hashPin(pin), schema::nowTimestamp(), memberId, storeId});
+    auth::setMemberPin(context.db, secret, memberId, pin);
+    context.db.query("UPDATE store_members SET updated_at = ? WHERE id = ? AND store_id = ?",
+                     {schema::nowTimestamp(), memberId, storeId});
     endSessionsOf(context.db, memberId);
     return rpc::CallResult::ok({{"success", true}, {"member_id", memberId}});
 }

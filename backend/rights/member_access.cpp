@@ -2,6 +2,7 @@
 
 #include "backend/db/database.h"
 #include "backend/http/api_error.h"
+#include "backend/rights/member_rank.h"
 #include "backend/rights/refusal.h"
 
 namespace orvek::backend::rights {
@@ -44,21 +45,11 @@ const MemberAccess::Member &MemberAccess::member()
             const std::string roleId = text(rows.front(), "role_id");
             // The store's owner, and whoever holds the owner's role, may do everything,
             // even what the catalogue gained after the role's grants were written.
-            loaded.owner = flag(rows.front(), "is_owner")
-                           || (!roleId.empty()
-                               && !m_db.query("SELECT 1 FROM store_members WHERE store_id = ? AND is_owner = 1 "
-                                              "AND is_active = 1 AND role_id = ?",
-                                              {m_caller.storeId, roleId})
-                                       .empty());
-            if (!loaded.owner && !roleId.empty()) {
-                for (const auto &row : m_db.query(
-                         "SELECT p.code FROM store_role_permissions g "
-                         "JOIN store_roles r ON r.id = g.store_role_id AND r.store_id = g.store_id "
-                         "JOIN auth_permissions p ON p.id = g.permission_id "
-                         "WHERE g.store_role_id = ? AND g.store_id = ? AND g.allowed = 1",
-                         {roleId, m_caller.storeId}))
-                    loaded.permissions.insert(text(row, "code"));
-            }
+            loaded.storeOwner = flag(rows.front(), "is_owner");
+            loaded.owner = loaded.storeOwner || isOwnersRole(m_db, m_caller.storeId, roleId);
+            if (!loaded.owner && !roleId.empty())
+                for (auto &permission : grantedCodes(m_db, m_caller.storeId, roleId))
+                    loaded.permissions.insert(std::move(permission));
         }
     }
     m_member = std::move(loaded);
@@ -77,6 +68,11 @@ void MemberAccess::requireLiveSession()
 bool MemberAccess::isOwner()
 {
     return member().live && member().owner;
+}
+
+bool MemberAccess::isStoreOwner()
+{
+    return member().live && member().storeOwner;
 }
 
 bool MemberAccess::holds(const std::string &permission)

@@ -31,7 +31,10 @@ public:
     // The request's database, inside its transaction: for row guards that must
     // look at other rows of the caller's store.
     db::Database &database() const { return m_db; }
+    // The store's owner, or a holder of the owner's role: meets every rule.
     bool isOwner();
+    // The store's owner itself (the member row marked as owner).
+    bool isStoreOwner();
     bool holds(const std::string &permission);
     bool meets(const Rule &rule);
     // Throws the 403 refusal that names what `rule` asks for; `action` says
@@ -43,6 +46,7 @@ private:
     {
         bool live = false;
         bool owner = false;
+        bool storeOwner = false;
         std::set<std::string> permissions;
     };
     const Member &member();

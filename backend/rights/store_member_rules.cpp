@@ -1,11 +1,12 @@
 #include "backend/rights/store_member_rules.h"
 
+#include "backend/rights/member_rank.h"
 #include "backend/rights/refusal.h"
 #include "backend/rights/table_gate.h"
 
 namespace orvek::backend::rights {
 
-void keepOwnerAndSelf(const RowChange &change, MemberAccess &member)
+void guardStoreMember(const RowChange &change, MemberAccess &member)
 {
     const char *verb = "delete";
     if (change.operation == Operation::Insert)
@@ -22,6 +23,7 @@ void keepOwnerAndSelf(const RowChange &change, MemberAccess &member)
     const auto id = change.before.find("id");
     if (id != change.before.end() && *id == nlohmann::ordered_json(member.caller().memberId))
         throw refusal(std::string("nobody may ") + verb + " their own membership");
+    requireMayManageMember(member, change.before, std::string(verb) + " the membership");
 }
 
 } // namespace orvek::backend::rights

@@ -21,14 +21,16 @@ std::vector<Table> coreTables()
                               uuid("user_id"), text("phone"), text("code"), text("display_name"),
                               text("role"), uuid("role_id"), boolean("is_active").defaults(true),
                               boolean("is_owner").defaults(false), text("pin_hash").secret(),
-                              createdAt(), timestamp("updated_at").defaultNow()},
-                  .indexes = {{"store_id"}, {"user_id"}},
+                              createdAt(), timestamp("updated_at").defaultNow(),
+                              // Finds the member by phone and PIN (auth/member_pins.h).
+                              text("pin_lookup").secret()},
+                  .indexes = {{"store_id"}, {"user_id"}, {"pin_lookup"}},
                   // Members are made and changed by the member calls, which check the role's
                   // store, keep the owner and the caller active and hash the PIN; over REST
                   // a member row can only be removed.
                   .rights = rights::tableRights(rights::anyMember(), rights::nobody(), rights::nobody(),
                                                 rights::code("users.delete"))
-                                .withRowGuard(rights::keepOwnerAndSelf)};
+                                .withRowGuard(rights::guardStoreMember)};
 
     Table settings{
         .name = "store_settings",

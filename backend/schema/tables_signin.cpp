@@ -1,16 +1,17 @@
+#include "backend/rights/role_rules.h"
 #include "backend/schema/table_groups.h"
 
 namespace orvek::backend::schema {
 
-// Roles, their grants and the permission catalogue they name; and the count of
-// wrong PINs per phone that slows sign-in down.
+// Roles, their grants and the permission catalogue they name; and what slows
+// wrong PINs down: the counts, the known terminals, the lookup secret's check.
 std::vector<Table> signinTables()
 {
     Table roles{.name = "store_roles",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), uuid("auth_role_id"),
                             text("code"), text("name"), text("description"), createdAt()},
                 .indexes = {{"store_id"}},
-                .rights = rights::managedBy("roles")};
+                .rights = rights::managedBy("roles").withRowGuard(rights::guardStoreRole)};
 
     Table permissions{.name = "auth_permissions",
                       .columns = {uuidKey(), text("code").required(), text("name"), text("description"),
@@ -32,15 +33,34 @@ std::vector<Table> signinTables()
                  .rights = rights::tableRights(
                      rights::anyMember(), rights::anyOf({"roles.create", "roles.edit", "roles.permissions.manage"}),
                      rights::anyOf({"roles.edit", "roles.permissions.manage"}),
-                     rights::anyOf({"roles.create", "roles.edit", "roles.delete", "roles.permissions.manage"}))};
+                     rights::anyOf({"roles.create", "roles.edit", "roles.delete", "roles.permissions.manage"}))
+                               .withRowGuard(rights::guardRoleGrant)};
 
-    Table pinAttempts{.name = "auth_pin_attempts",
-                      .columns = {text("phone").required(), integer("failures").defaults(0),
-                                  integer("next_attempt_at").defaults(0)},
-                      .primaryKey = {"phone"},
-                      .access = Access::Private};
+    // Wrong PINs, counted per bucket: a known terminal's own, or the phone's for
+    // every terminal without one (auth/sign_in_gate.h). A bucket is empty again
+    // at "next_free_at" (seconds).
+    Table pinThrottle{.name = "auth_pin_throttle",
+                      .columns = {text("bucket").required(), integer("next_free_at").defaults(0)},
+                      .primaryKey = {"bucket"},
+                      .access = Access::Private,
+                      .indexes = {{"next_free_at"}}};
 
-    return {roles, permissions, grants, pinAttempts};
+    // Terminals where a member of the store signed in: each keeps a token the
+    // backend issued (kept here only as a keyed hash), bound to the phone.
+    Table devices{.name = "auth_sign_in_devices",
+                  .columns = {uuidKey(), text("token_hash").required(), text("phone").required(), createdAt(),
+                              integer("last_used_at").defaults(0)},
+                  .uniques = {{"auth_sign_in_devices_token_hash_key", {"token_hash"}}},
+                  .access = Access::Private,
+                  .indexes = {{"phone"}}};
+
+    // Which secret the data directory's keyed values were made with.
+    Table keyChecks{.name = "auth_key_checks",
+                    .columns = {text("name").required(), text("value").required()},
+                    .primaryKey = {"name"},
+                    .access = Access::Private};
+
+    return {roles, permissions, grants, pinThrottle, devices, keyChecks};
 }
 
 } // namespace orvek::backend::schema

@@ -2,6 +2,7 @@
 
 #include "backend/auth/authenticator.h"
 #include "backend/storage/storage_files.h"
+#include "backend/storage/storage_rights.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,11 +151,11 @@ struct BucketCall
 };
 
 // Who asks and what, for a request on a whole bucket; or the answer refusing it.
-std::variant<BucketCall, HttpResponse> readBucketCall(const BackendConfig &config, const HttpRequest &request,
-                                                      const QString &bucket)
+std::variant<BucketCall, HttpResponse> readBucketCall(db::Database &db, const BackendConfig &config,
+                                                      const HttpRequest &request, const QString &bucket)
 {
     BucketCall call{auth::authenticate(request, config, true), Json()};
-    if (auto refusal = refusedCaller(call.caller))
+    if (auto refusal = refusedSession(db, call.caller))
         return *refusal;
     if (!isKnownBucket(bucket))
         return storageError(404, "Bucket not found", "Bucket not found");
@@ -168,10 +169,11 @@ std::variant<BucketCall, HttpResponse> readBucketCall(const BackendConfig &confi
 
 } // namespace bucket_operations_detail
 
-HttpResponse listObjects(const BackendConfig &config, const HttpRequest &request, const QString &bucket)
+HttpResponse listObjects(db::Database &db, const BackendConfig &config, const HttpRequest &request,
+                         const QString &bucket)
 {
     using namespace bucket_operations_detail;
-    auto read = readBucketCall(config, request, bucket);
+    auto read = readBucketCall(db, config, request, bucket);
     if (auto *refusal = std::get_if<HttpResponse>(&read))
         return std::move(*refusal);
     const auto &[caller, body] = std::get<BucketCall>(read);
@@ -201,13 +203,16 @@ HttpResponse listObjects(const BackendConfig &config, const HttpRequest &request
     return HttpResponse::json(200, answer);
 }
 
-HttpResponse removeObjects(const BackendConfig &config, const HttpRequest &request, const QString &bucket)
+HttpResponse removeObjects(db::Database &db, const BackendConfig &config, const HttpRequest &request,
+                           const QString &bucket)
 {
     using namespace bucket_operations_detail;
-    auto read = readBucketCall(config, request, bucket);
+    auto read = readBucketCall(db, config, request, bucket);
     if (auto *refusal = std::get_if<HttpResponse>(&read))
         return std::move(*refusal);
     const auto &[caller, body] = std::get<BucketCall>(read);
+    if (auto refusal = refusedWriter(db, caller, bucket, "remove from " + bucket.toStdString()))
+        return *refusal;
     const Json prefixes = body.value("prefixes", Json());
     if (!prefixes.is_array() || prefixes.empty() || prefixes.size() > 1000)
         return storageError(400, "InvalidRequest", "prefixes must be a list of 1 to 1000 paths");

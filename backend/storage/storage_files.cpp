@@ -68,13 +68,6 @@ Json objectInfo(const ObjectPath &path, const QFileInfo &file)
               {"httpStatusCode", 200}}}};
 }
 
-std::optional<HttpResponse> refusedCaller(const Caller &caller)
-{
-    if (caller.anonymous())
-        return storageError(401, "Unauthorized", "Unauthorized: sign-in required");
-    return std::nullopt;
-}
-
 std::optional<Json> bodyObject(const HttpRequest &request, HttpResponse &refusal)
 {
     try {

@@ -34,8 +34,6 @@ std::string objectId(const ObjectPath &path);
 nlohmann::ordered_json objectInfo(const ObjectPath &path, const QFileInfo &file);
 std::string isoTime(const QDateTime &time);
 
-// The signed-in member behind a list or removal; the refusal when there is none.
-std::optional<HttpResponse> refusedCaller(const Caller &caller);
 // The request body as a JSON object, or the 400 that refuses it.
 std::optional<nlohmann::ordered_json> bodyObject(const HttpRequest &request, HttpResponse &refusal);
 

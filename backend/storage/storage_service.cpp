@@ -1,11 +1,10 @@
 #include "backend/storage/storage_service.h"
 #include "backend/auth/authenticator.h"
-#include "backend/rights/member_access.h"
-#include "backend/rights/refusal.h"
 #include "backend/storage/bucket_operations.h"
 #include "backend/storage/multipart.h"
 #include "backend/storage/object_path.h"
 #include "backend/storage/storage_files.h"
+#include "backend/storage/storage_rights.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,32 +85,15 @@ bool nameTaken(const BackendConfig &config, const ObjectPath &path)
     return false;
 }
 
-// Product pictures belong to the product editor: only members who may create or
-// edit products store them. Store pictures keep their own screen's check.
-std::optional<HttpResponse> refusedProductPicture(db::Database &db, const Caller &caller, const ObjectPath &path)
-{
-    if (path.bucket != QLatin1String("product-assets"))
-        return std::nullopt;
-    const rights::Rule editors = rights::anyOf({"catalog.product.create", "catalog.product.edit"});
-    rights::MemberAccess member(db, caller);
-    if (member.meets(editors))
-        return std::nullopt;
-    return storageError(403, "permission_denied", rights::refusal(editors, "upload to product-assets").what());
-}
-
 HttpResponse upload(db::Database &db, const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
 {
     const Caller caller = auth::authenticate(request, config, true);
-    if (caller.anonymous())
-        return storageError(401, "Unauthorized", "Unauthorized: sign-in required to upload");
-    if (!caller.hasStore())
-        return storageError(403, "Unauthorized", "new row violates row-level security policy");
+    if (auto refusal = refusedWriter(db, caller, path.bucket, "upload to " + path.bucket.toStdString()))
+        return *refusal;
     if (path.segments.size() < 2 || path.segments.front().toStdString() != caller.storeId)
         return storageError(403, "Unauthorized", "new row violates row-level security policy: objects go under the store's own folder");
     if (isContentTypeFile(path.segments.last()))
         return storageError(400, "InvalidKey", "Invalid key");
-    if (auto refusal = refusedProductPicture(db, caller, path))
-        return *refusal;
 
     QByteArray bytes = request.body;
     QByteArray contentType = request.header("Content-Type");
@@ -153,9 +135,9 @@ HttpResponse handleStorage(db::Database &db, const BackendConfig &config, const 
 {
     using namespace storage_service_detail;
     if (request.method == "POST" && rest.startsWith("list/"))
-        return listObjects(config, request, QUrl::fromPercentEncoding(rest.mid(5).toUtf8()));
+        return listObjects(db, config, request, QUrl::fromPercentEncoding(rest.mid(5).toUtf8()));
     if (request.method == "DELETE" && !rest.contains('/'))
-        return removeObjects(config, request, QUrl::fromPercentEncoding(rest.toUtf8()));
+        return removeObjects(db, config, request, QUrl::fromPercentEncoding(rest.toUtf8()));
     QString remainder = rest;
     const bool publicRead = remainder.startsWith("public/");
     if (publicRead)

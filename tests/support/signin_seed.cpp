@@ -10,7 +10,10 @@ namespace orvek::test {
 
 void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin)
 {
-    backend.sql("UPDATE store_members SET pin_hash = ? WHERE id = ?", {backend::auth::hashPin(pin), member.memberId});
+    // Without a lookup key, as a PIN stored before keys existed: the first right
+    // sign-in keys it.
+    backend.sql("UPDATE store_members SET pin_hash = ?, pin_lookup = NULL WHERE id = ?",
+                {backend::auth::hashPin(pin), member.memberId});
 }
 
 std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,

@@ -9,7 +9,8 @@ namespace orvek::test {
 
 // Seeding for sign-in tests, straight into the backend's database.
 
-// Sets the member's PIN as the backend keeps it: a salted slow hash.
+// Sets the member's PIN as the backend kept it before lookup keys: a salted slow
+// hash alone (the first right sign-in adds the key).
 void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin);
 // A new role of the store granting `granted` and refusing `refused`.
 std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,

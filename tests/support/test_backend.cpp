@@ -37,11 +37,8 @@ backend::db::Database &TestBackend::database()
 
 backend::BackendConfig TestBackend::config() const
 {
-    backend::BackendConfig c;
-    c.dataDir = m_backend.dataDir();
-    c.jwtSecret = m_backend.jwtSecret();
-    c.anonKey = m_backend.anonKey();
-    return c;
+    // The running backend made the data directory's secrets; this reads them.
+    return backend::BackendConfig::load(m_backend.dataDir(), m_backend.anonKey());
 }
 
 std::unique_ptr<TestHttp> TestBackend::clientFor(const Member &member) const

@@ -28,7 +28,10 @@ protected:
                         {std::string("row-") + code, member.storeId, ++offered, code});
         Router::instance().setRoutes({RouteEntry{"/home", nullptr, "home.qml"}});
         Router::instance().offAll("/home");
-        billing = std::make_unique<BillingController>(BillingController::Options{});
+        BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
+        billing = std::make_unique<BillingController>(std::move(options));
     }
 
     void TearDown() override

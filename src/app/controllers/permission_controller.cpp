@@ -1,6 +1,7 @@
 #include "controllers/permission_controller.h"
 
 #include "controllers/permission_codes.h"
+#include "helpers/permissions/missing_right.h"
 #include "helpers/storages/secure_storage.h"
 
 #include <QLoggingCategory>
@@ -50,6 +51,11 @@ void PermissionController::onInit()
 bool PermissionController::isAllowed(const QString &code) const
 {
     return _permissionMap.value(code, false);
+}
+
+QString PermissionController::missingRight(const QString &code) const
+{
+    return missingRightText(names_.value(code, code));
 }
 
 QVariantMap PermissionController::flags() const
@@ -106,6 +112,8 @@ void PermissionController::applyGrants(const QList<StoreRolePermissionsModel> &g
     for (const auto &entry : catalogue) {
         if (entry.id && entry.code)
             codeById.insert(*entry.id, *entry.code);
+        if (entry.code && entry.name && !entry.name->isEmpty())
+            names_.insert(*entry.code, *entry.name);
     }
     QSet<QString> granted;
     for (const auto &grant : grants) {

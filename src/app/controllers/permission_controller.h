@@ -31,6 +31,9 @@ public:
     // Code → allowed, for views: `controller.flags["pos.sale"]`.
     QVariantMap flags() const;
     Q_INVOKABLE bool isAllowed(const QString &code) const;
+    // What a screen says where an action needs a right the member's role lacks:
+    // the permission by its catalogue name ("Sales: final bill"), else by its code.
+    Q_INVOKABLE QString missingRight(const QString &code) const;
 
     QCoro::Task<> fetchUserAndRole();
 
@@ -50,6 +53,7 @@ private:
     QString userId_;
     QString roleId_;
     QHash<QString, bool> _permissionMap;
+    QHash<QString, QString> names_; // code → catalogue name
 };
 
 } // namespace orvek

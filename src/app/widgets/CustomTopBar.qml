@@ -102,10 +102,12 @@ ToolBar {
             radius: 6
             implicitWidth: 40
             implicitHeight: 40
-            Material.background: Material.primary
+            // The theme's primary colour: the Material default here is nearly white,
+            // which left a white icon on a white button that nobody could find.
+            Material.background: Theme.primary
             Material.elevation: 2
             contentItem: Item {
-                AppIcon { anchors.centerIn: parent; name: "table"; color: "white"; size: 20 }
+                AppIcon { anchors.centerIn: parent; name: "table"; color: Theme.onPrimary; size: 20 }
             }
             onClicked: bar.home.goToRestaurantPage()
         }

@@ -55,6 +55,7 @@ protected:
         auto speaker = std::make_unique<ScriptedSoundPlayer>();
         sound = speaker.get();
         BillingController::Options options;
+        options.allows = [this](const QString &code) { return allowed(code); };
         options.player = std::move(speaker);
         options.weight = &scale;
         options.clock = [this] { return now; };
@@ -76,6 +77,8 @@ protected:
     QStringList toasts() const { return Messenger::instance().history(); }
 
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-01T10:00:00Z"), Qt::ISODate);
+    // The rights of the member at the counter: by default the owner's, every one.
+    std::function<bool(const QString &)> allowed = [](const QString &) { return true; };
     LiveWeightSource scale;
     ScriptedSoundPlayer *sound = nullptr;
     std::unique_ptr<BillingController> billing;

@@ -158,6 +158,8 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
 {
     auto speaker = std::make_unique<ScriptedSoundPlayer>();
     BillingController::Options options;
+    // The store's owner at the counter: every right.
+    options.allows = [](const QString &) { return true; };
     options.reads = catalogueReadsFrom(*client);
     options.player = std::move(speaker);
     BillingController billing(std::move(options));

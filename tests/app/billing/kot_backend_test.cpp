@@ -41,6 +41,8 @@ protected:
         ASSERT_TRUE(kitchen.start());
         useNetworkPrinterPort(kitchen.port());
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         billing = std::make_unique<BillingController>(std::move(options));
         billing->setKOTEnable(true);

@@ -28,6 +28,8 @@ protected:
     std::unique_ptr<BillingController> makeController()
     {
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         auto controller = std::make_unique<BillingController>(std::move(options));
         controller->applyProducts(QList<ProductModel>{tea(), cake()});

@@ -27,6 +27,8 @@ protected:
         auto speaker = std::make_unique<ScriptedSoundPlayer>();
         sound = speaker.get();
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.player = std::move(speaker);
         billing = std::make_unique<BillingController>(std::move(options));
     }

@@ -34,6 +34,8 @@ protected:
     std::unique_ptr<BillingController> makeController()
     {
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         return std::make_unique<BillingController>(std::move(options));
     }

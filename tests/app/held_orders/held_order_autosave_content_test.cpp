@@ -28,6 +28,8 @@ protected:
     {
         HeldOrdersFixture::SetUp();
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         options.player = std::make_unique<SilentSpeaker>();
         options.clock = [] { return QDateTime::fromString(QStringLiteral("2026-03-01T09:30:00"), Qt::ISODate); };

@@ -6,6 +6,7 @@
 // table, procedure or function without one fails the first test.
 #include "../bills/bill_fixture.h"
 #include "rights_crew.h"
+#include "support/signin_seed.h"
 
 #include "backend/auth/pin_hash.h"
 #include "backend/rpc/registry.h"
@@ -232,6 +233,16 @@ void AccessRights::tryTable(Crew &crew, SampleRows &rows, const schema::Table &t
             target = op == Op::Select || op == Op::Insert ? Json() : rows.seed(table);
         if (op == Op::Insert && SampleRows::onePerStore(table) && table.name != "stores")
             backend.sql("DELETE FROM \"" + table.name + "\" WHERE \"" + table.storeColumn + "\" = ?", {crew.owner.storeId});
+        const Json insertBody = op == Op::Insert ? rows.insertBody(table) : Json();
+        // A grant is made or changed only by a member who holds its permission too.
+        if (attempt.member == &crew.exact && table.name == "store_role_permissions" && op != Op::Select) {
+            const Json &grant = op == Op::Insert ? insertBody : target;
+            std::vector<std::string> role = attempt.role;
+            role.push_back(backend.sql("SELECT code FROM auth_permissions WHERE id = ?", {grant["permission_id"]})
+                               .front()["code"]
+                               .get<std::string>());
+            crew.giveRole(crew.exact, role);
+        }
         const std::string before = snapshot(rows, table);
         const size_t countBefore = rows.rowsOf(table).size();
         Json changed;
@@ -241,7 +252,7 @@ void AccessRights::tryTable(Crew &crew, SampleRows &rows, const schema::Table &t
             result = http->get(base + "?select=*");
             break;
         case Op::Insert:
-            result = http->post(base, rows.insertBody(table));
+            result = http->post(base, insertBody);
             break;
         case Op::Update:
             ASSERT_NE(plain, nullptr) << "no column to change in " << table.name;
@@ -375,8 +386,8 @@ protected:
             {"report_aggregate_generic", false, "", needs({"reports.view", "charts.view"}, "reports.run"),
              fixed({{"p_store_id", store}, {"p_template_key", "daily_sales_summary"}, {"p_date_from", "2026-03-01"},
                     {"p_date_to", "2026-03-31"}, {"p_filter", Json::object()}})},
-            {"create_bill_and_render", true, "sale", member(),
-             [this](const TestBackend::Member &) { return saleBody(tea(1), 10.0, 0.0); }},
+            {"create_bill_and_render", true, "sale", needs({"pos.sale"}, "pos.final_bill"),
+             [this](const TestBackend::Member &) { return saleBody(tea(1), 10.0, 0.0); }, "bills"},
             {"create_bill_and_render", true, "edit", needs({"pos.invoice.edit"}, "pos.refund_invoice"),
              [this](const TestBackend::Member &) {
                  Json body = saleBody(tea(1), 10.0, 0.0);
@@ -391,7 +402,7 @@ protected:
             {"rpc_delete_bill_hard", false, "", needs({"pos.invoice.delete"}, "pos.invoice.edit"),
              [this](const TestBackend::Member &) { return Json{{"p_bill_id", ownersSale()}, {"p_force", true}}; },
              "bills"},
-            {"kot_and_render", true, "", member(),
+            {"kot_and_render", true, "", needs({"pos.kot"}, "pos.guest_bill"),
              [this](const TestBackend::Member &) { return Json{{"held_bill_id", heldOrder()}, {"print_type", "combined"}}; }},
             {"get_store", true, "", member(), fixed(Json::object())},
             {"delete_account", true, "dry run", needs({"store.account.delete"}, "store.transactions.delete"),
@@ -412,13 +423,15 @@ protected:
             {"resetPin", true, "", member(), fixed({{"new_pin", "123456"}}), "", 0},
             {"create_store_member", false, "", needs({"users.create"}, "users.edit"),
              [this](const TestBackend::Member &) {
-                 return Json{{"p_display_name", "Temp"}, {"p_store_role_id", crew->cashier.roleId}, {"p_pin", nextPin()}};
+                 // A role granting nothing: whoever creates members may give it.
+                 return Json{{"p_display_name", "Temp"}, {"p_store_role_id", makeRole(backend, shop.storeId, {})},
+                             {"p_pin", nextPin()}};
              },
              "store_members"},
             {"update_member_info", true, "", needs({"users.edit"}, "users.create"),
              [this](const TestBackend::Member &) {
                  return Json{{"member_id", backend.addMember(shop).memberId}, {"display_name", "Asha"},
-                             {"store_role_id", crew->cashier.roleId}, {"code", ""}, {"is_active", true}};
+                             {"store_role_id", makeRole(backend, shop.storeId, {})}, {"code", ""}, {"is_active", true}};
              }},
             {"update_member_pin", true, "", needs({"users.edit"}, "users.create"),
              [this](const TestBackend::Member &) {

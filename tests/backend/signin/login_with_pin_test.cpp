@@ -78,38 +78,26 @@ TEST_F(LoginWithPinTest, PinsAreStoredOnlyAsSaltedHashesAndNeverServed)
 
 TEST_F(LoginWithPinTest, RepeatedWrongPinsSlowTheRightPinDownToo)
 {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 10; ++i)
         EXPECT_EQ(signIn("+919876543210", "111111").status, 401) << "attempt " << i;
-    // The fourth failure imposed a wait: even the right PIN is not checked now.
+    // The tenth failure used up the phone's count: even the right PIN is not checked now.
     const HttpResult slowed = signIn("+919876543210", kPin);
     EXPECT_EQ(slowed.status, 429);
     EXPECT_GT(slowed.json()["retry_after"].get<int>(), 0);
     EXPECT_FALSE(slowed.json().contains("access_token"));
 }
 
-TEST_F(LoginWithPinTest, FiveWrongPinsLockThePhone)
+TEST_F(LoginWithPinTest, UnknownPhonesAreCountedAlike)
 {
-    backend::auth::setPinThrottlePolicy({.freeFailures = 3, .slowdown = std::chrono::seconds(0),
-                                         .lockAfterFailures = 5, .lockout = std::chrono::minutes(15)});
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(signIn("+919876543210", "111111").status, 401) << "attempt " << i;
-    const HttpResult locked = signIn("+919876543210", kPin);
-    EXPECT_EQ(locked.status, 429);
-    EXPECT_GE(locked.json()["retry_after"].get<int>(), 14 * 60);
-    // Unknown phones are counted alike, so a lock tells nothing about the phone.
-    for (int i = 0; i < 5; ++i)
-        signIn("+911111111111", "111111");
-    EXPECT_EQ(signIn("+911111111111", kPin).status, 429);
-}
-
-TEST_F(LoginWithPinTest, ARightPinClearsEarlierFailures)
-{
-    for (int i = 0; i < 3; ++i)
-        signIn("+919876543210", "111111");
-    EXPECT_EQ(signIn("+919876543210", kPin).status, 200);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(signIn("+919876543210", "111111").status, 401);
-    EXPECT_EQ(signIn("+919876543210", kPin).status, 200);
+    backend::auth::setPinThrottlePolicy({.newTerminals = {5, std::chrono::minutes(15)}});
+    for (const char *phone : {"+919876543210", "+911111111111"}) {
+        SCOPED_TRACE(phone);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(signIn(phone, "111111").status, 401) << "attempt " << i;
+        const HttpResult locked = signIn(phone, kPin);
+        EXPECT_EQ(locked.status, 429);
+        EXPECT_GE(locked.json()["retry_after"].get<int>(), 14 * 60);
+    }
 }
 
 TEST_F(LoginWithPinTest, AnInactiveMemberGetsNoSession)

@@ -161,7 +161,8 @@ TEST_F(StoreMembers, MemberInfoKeepsTheOwnerAndTheCallerActiveAndAnEmptyCodeKeep
 {
     const std::string asha = createOk("Asha", "222222");
     backend.sql("UPDATE store_members SET code = 'EMP7' WHERE id = ?", {asha});
-    const std::string editorRole = makeRole(backend, shop.storeId, {"users.edit"});
+    // The editor holds what Asha's role grants: it may change her.
+    const std::string editorRole = makeRole(backend, shop.storeId, {"users.edit", "pos.sale"});
     const auto editor = backend.addMember(shop, editorRole);
     auto editorHttp = backend.clientFor(editor);
     const auto update = [&](TestHttp &as, const std::string &id, bool active) {

@@ -4,6 +4,7 @@
 // against the local backend; only the views are absent.
 #include "e2e/signin/signin_e2e_fixture.h"
 
+#include "controllers/permission_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -25,10 +26,15 @@ protected:
     void SetUp() override
     {
         SigninE2ETest::SetUp();
+        grantRole(member, {"pos.sale", "pos.invoice.view", "pos.refund_invoice", "pos.invoice.edit"});
         awaitTask(SecureStorage::saveMobile(kPhone));
         Router::instance().offAll("/login");
         typePin(kPin);
         ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
+        // The sales screen checks the member's rights, as the home view loads them.
+        auto *permissions = ControllerRegistry::instance().find<PermissionController>();
+        ASSERT_NE(permissions, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return permissions->isAllowed("pos.sale"); }));
         auto &client = BackendClient::instance();
         Json rows = Json::parse(R"([{"name": "Masala Tea", "price": 30, "barcode": "100"},
                                     {"name": "Butter Bun", "price": 12.5, "barcode": "200"}])");

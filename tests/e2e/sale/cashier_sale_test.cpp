@@ -4,6 +4,7 @@
 // a real socket. Only the views are absent; the test presses what they would.
 #include "e2e/signin/signin_e2e_fixture.h"
 
+#include "controllers/permission_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -36,7 +37,7 @@ protected:
         SigninE2ETest::SetUp();
         ASSERT_TRUE(printer.start());
         PrinterService::instance().setNetworkPort(printer.port());
-        grantRole(member, {"pos.sale"});
+        grantRole(member, {"pos.sale", "pos.discount.apply", "pos.customer.attach"});
         awaitTask(SecureStorage::saveMobile(kPhone));
         Router::instance().offAll("/login");
         typePin(kPin);
@@ -72,9 +73,13 @@ protected:
         saved.isConnected = true;
         awaitTask(SecureStorage::savePrinter(saved));
         // The owner stocked the shop; from here on the member sells as a cashier whose
-        // role grants "pos.sale" only, and the backend holds it to that.
+        // role grants the sale, discounts and customers only, and the backend holds it to that.
         backend->sql("UPDATE store_members SET is_owner = 0 WHERE id = ?", {member.memberId});
 
+        // The member's rights, as the home view loads them.
+        auto *permissions = ControllerRegistry::instance().find<PermissionController>();
+        ASSERT_NE(permissions, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return permissions->isAllowed("pos.discount.apply"); }));
         // The sales page of home, entered as its view enters it.
         billing = ControllerRegistry::instance().find<BillingController>();
         ASSERT_NE(billing, nullptr);

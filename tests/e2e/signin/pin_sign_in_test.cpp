@@ -7,6 +7,7 @@
 #include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/login/controllers/login_controller.h"
+#include "modules/login/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
 
@@ -32,8 +33,8 @@ TEST_F(PinSignInTest, ARightPinStoresExactlyTheSessionKeysAndLandsHome)
 
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     const QMap<QString, QString> stored = storedValues();
-    EXPECT_EQ(stored.keys(), (QStringList{"access_token", "is_logged_in", "member_id", "permissions", "refresh_token",
-                                          "role_id", "storeId", "user_id", "user_mobile", "user_name"}));
+    EXPECT_EQ(stored.keys(), (QStringList{"access_token", "device_token", "is_logged_in", "member_id", "permissions",
+                                          "refresh_token", "role_id", "storeId", "user_id", "user_mobile", "user_name"}));
     EXPECT_EQ(stored["storeId"].toStdString(), member.storeId);
     EXPECT_EQ(stored["member_id"].toStdString(), member.memberId);
     EXPECT_EQ(stored["role_id"].toStdString(), roleId);
@@ -98,8 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PinSignInTest, ALockedPhoneIsToldForHowLongAndSignsInOnceTheWaitIsOver)
 {
-    // No slowdown before the lock-out: five wrong PINs lock the phone for 15 minutes.
-    backend::auth::setPinThrottlePolicy({.slowdown = std::chrono::seconds(0)});
+    // A terminal that never signed in shares the phone's count: five wrong PINs, then
+    // one more each 15 minutes.
+    backend::auth::setPinThrottlePolicy({.newTerminals = {5, std::chrono::minutes(15)}});
     const struct PolicyBack
     {
         ~PolicyBack() { backend::auth::setPinThrottlePolicy({}); }
@@ -126,9 +128,34 @@ TEST_F(PinSignInTest, ALockedPhoneIsToldForHowLongAndSignsInOnceTheWaitIsOver)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
 
     // The wait is over: the right PIN signs in.
-    backend->sql("UPDATE auth_pin_attempts SET next_attempt_at = 0");
+    backend->sql("DELETE FROM auth_pin_throttle");
     typePin(kPin);
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+}
+
+TEST_F(PinSignInTest, ATerminalSignedInBeforeIsNotKeptOutByStrangers)
+{
+    QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    Router::instance().offAll("/login");
+    typePin(kPin);
+    ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
+    const QString token = storedValues().value("device_token");
+    ASSERT_FALSE(token.isEmpty());
+    QCoro::waitFor(signOutMember());
+    ASSERT_EQ(storedValues().value("device_token"), token) << "signing out keeps the terminal known";
+
+    // Anyone who read the phone off a receipt tries PINs until the phone's count is spent.
+    test::TestHttp stranger(backend->url(), backend->anonKey());
+    HttpResult answer;
+    for (int i = 0; i < 20 && answer.status != 429; ++i)
+        answer = stranger.post("/functions/v1/login_with_pin", {{"mobile_number", kPhone}, {"pin", "111111"}});
+    ASSERT_EQ(answer.status, 429);
+
+    // This terminal's member still signs in with the right PIN.
+    Messenger::instance().clearHistory();
+    typePin(kPin);
+    EXPECT_EQ(Router::instance().paths(), QStringList{"/home"}) << Messenger::instance().history().join(" | ").toStdString();
+    EXPECT_EQ(storedValues().value("device_token"), token);
 }
 
 TEST_F(PinSignInTest, PinEntryTakesSixDigitsAndNothingElse)

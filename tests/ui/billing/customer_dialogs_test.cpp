@@ -50,6 +50,8 @@ protected:
 
     std::unique_ptr<BillingController> billing = [] {
         BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         return std::make_unique<BillingController>(std::move(options));
     }();

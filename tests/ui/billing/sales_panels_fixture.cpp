@@ -53,6 +53,8 @@ void SalesPanelsFixture::SetUp()
         productIds.insert(textOf(row["name"]), textOf(row["id"]));
 
     BillingController::Options options;
+    // The store's owner at the counter: every right.
+    options.allows = [](const QString &) { return true; };
     options.player = std::make_unique<ScriptedSoundPlayer>();
     options.weight = &scale;
     options.reads = catalogueReadsFrom(client);

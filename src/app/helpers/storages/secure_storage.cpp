@@ -121,6 +121,15 @@ QCoro::Task<std::optional<QString>> SecureStorage::getMobile()
     return readText(key(StorageKeys::userMobile));
 }
 
+QCoro::Task<> SecureStorage::saveDeviceToken(QString token)
+{
+    return writeText(key(StorageKeys::deviceToken), token);
+}
+QCoro::Task<std::optional<QString>> SecureStorage::getDeviceToken()
+{
+    return readText(key(StorageKeys::deviceToken));
+}
+
 QCoro::Task<> SecureStorage::savePermissions(QList<Permission> permissions)
 {
     auto array = nlohmann::ordered_json::array();

@@ -24,6 +24,9 @@ inline constexpr auto roleId = "role_id";
 inline constexpr auto permissions = "permissions";
 inline constexpr auto isLoggedIn = "is_logged_in";
 inline constexpr auto userMobile = "user_mobile";
+// The token the backend gave this terminal at a sign-in: its wrong PINs count on
+// their own. It outlives sign-out; only forgetting the device drops it.
+inline constexpr auto deviceToken = "device_token";
 inline constexpr auto businessName = "business_name";
 inline constexpr auto businessAddress = "business_address";
 inline constexpr auto taxId = "tax_id";
@@ -110,6 +113,8 @@ public:
     static QCoro::Task<bool> getLoginStatus();
     static QCoro::Task<> saveMobile(QString mobile);
     static QCoro::Task<std::optional<QString>> getMobile();
+    static QCoro::Task<> saveDeviceToken(QString token);
+    static QCoro::Task<std::optional<QString>> getDeviceToken();
 
     // Store profile
     static QCoro::Task<> saveBusinessName(QString name);

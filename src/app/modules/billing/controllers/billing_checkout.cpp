@@ -49,6 +49,9 @@ QCoro::Task<> BillingController::checkout()
         playNotFoundSound();
         showToast(translated(key));
     };
+    // Edits and refunds come from the bills screen, which checks their own rights.
+    if (!editModesOn() && !requireRight(QStringLiteral("pos.sale")))
+        co_return;
     if (isKOTEnable_ && !editModesOn()) {
         const bool unsent = std::any_of(orderItems_.begin(), orderItems_.end(), [this](const ProductModel &line) {
             return blocksCheckoutForKitchen(resolveKotStatus(line));

@@ -731,7 +731,11 @@ private:
     TableRelease tableRelease_;
     std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
     std::function<bool(const QString &)> allows_;
+    // Rights of the signed-in member (billing_rights.cpp).
     bool isAllowed(const QString &code) const;
+    // False, with the not-found sound and a toast naming the permission, when the
+    // member's role lacks it.
+    bool requireRight(const QString &code);
     QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
     // Catalogue

@@ -38,6 +38,8 @@ void BillingController::showDiscountOptions()
 
 QCoro::Task<> BillingController::openDiscountDialog()
 {
+    if (!requireRight(QStringLiteral("pos.discount.apply")))
+        co_return;
     if (orderItems_.isEmpty()) {
         showToast(QStringLiteral("Please add an item"));
         co_return;
@@ -56,6 +58,8 @@ QCoro::Task<> BillingController::openDiscountDialog()
 
 bool BillingController::applyDiscountEntry(bool percentage, const QString &value)
 {
+    if (!requireRight(QStringLiteral("pos.discount.apply")))
+        return false;
     const double entered = discountFieldValue(value);
     if (!(entered > 0)) {
         showToast(translated("valid_amount_msg"));
@@ -92,6 +96,8 @@ void BillingController::setAttachedCustomer(const QString &id, std::optional<Cus
 
 void BillingController::attachCustomer(const CustomerModel &customer)
 {
+    if (!requireRight(QStringLiteral("pos.customer.attach")))
+        return;
     setAttachedCustomer(customer.idText(), customer);
     triggerAutoSave();
     updateCustomerLoyalty(); // the points the customer holds and earns follow at once
@@ -111,6 +117,8 @@ void BillingController::detachCustomer()
 
 QCoro::Task<> BillingController::handleCustomerCode(QString code)
 {
+    if (!requireRight(QStringLiteral("pos.customer.attach")))
+        co_return;
     QPointer<BillingController> self(this);
     try {
         LoyaltyMembershipsServices memberships(BackendClient::instance());

@@ -59,7 +59,7 @@ void BillingController::printKOT()
 QCoro::Task<> BillingController::sendKitchenOrderTicket()
 {
     // One ticket at a time: a second press during a send would print the lines twice.
-    if (!canSendKOT() || isKOTPrinting_)
+    if (!canSendKOT() || isKOTPrinting_ || !requireRight(QStringLiteral("pos.kot")))
         co_return;
     QPointer<BillingController> self(this);
     setKOTPrinting(true);

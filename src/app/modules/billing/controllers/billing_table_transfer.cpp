@@ -5,7 +5,6 @@
 // once the target holds the order.
 #include "modules/billing/controllers/billing_controller.h"
 
-#include "controllers/permission_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "helpers/storages/secure_storage.h"
@@ -39,14 +38,6 @@ void requireTransferStep(bool done, const char *step)
 }
 
 } // namespace
-
-bool BillingController::isAllowed(const QString &code) const
-{
-    if (allows_)
-        return allows_(code);
-    auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-    return permissions && permissions->isAllowed(code);
-}
 
 void BillingController::transferTable()
 {
@@ -100,10 +91,8 @@ QCoro::Task<> BillingController::runTableTransfer()
         showToast(translated("table_transfer_disabled"));
         co_return;
     }
-    if (!isAllowed(QStringLiteral("pos.table_transfer"))) {
-        showToast(translated("no_permission"));
+    if (!requireRight(QStringLiteral("pos.table_transfer")))
         co_return;
-    }
     const QString question = (merge ? QStringLiteral("Merge current order with ") : QStringLiteral("Move current order to "))
                              + target.labelOrCode() + QStringLiteral("?");
     auto ask = Messenger::instance().confirm(QStringLiteral("Transfer Table?"), question, translated("confirm"),

@@ -69,6 +69,16 @@ Page {
             wrapMode: Text.WordWrap
         }
 
+        // Why the bill cannot be taken here: the right it needs.
+        Label {
+            objectName: "missingRightNote"
+            Layout.fillWidth: true
+            visible: !page.finalBillingAllowed
+            text: page.permissions !== null && !page.finalBillingAllowed ? page.permissions.missingRight("pos.final_bill") : ""
+            color: Material.color(Material.Red)
+            wrapMode: Text.WordWrap
+        }
+
         Pane {
             Layout.fillWidth: true
             visible: page.restaurantBilling && page.controller !== null && page.controller.isGuestBillEnable

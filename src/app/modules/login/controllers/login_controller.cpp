@@ -244,7 +244,12 @@ QCoro::Task<> LoginController::login()
     setLoading(true);
 
     try {
-        auto signIn = service_.loginWithPin(mobile, pin);
+        auto stored = SecureStorage::getDeviceToken();
+        const std::optional<QString> storedToken = co_await stored;
+        const QString deviceToken = storedToken.value_or(QString());
+        if (!self)
+            co_return;
+        auto signIn = service_.loginWithPin(mobile, pin, deviceToken);
         const PinSignIn answer = co_await signIn;
         if (!self)
             co_return;
@@ -260,6 +265,10 @@ QCoro::Task<> LoginController::login()
             setPin(QString());
             Messenger::instance().toast(tr("account_inactive_no_stores"), Messenger::Error);
         } else {
+            if (answer.deviceToken && *answer.deviceToken != deviceToken) {
+                const QString issued = *answer.deviceToken;
+                co_await SecureStorage::saveDeviceToken(issued);
+            }
             co_await storeSession(*model);
             if (!self)
                 co_return;

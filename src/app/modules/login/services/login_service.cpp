@@ -47,12 +47,14 @@ BackendClient &LoginService::client() const
     return client_ ? *client_ : BackendClient::instance();
 }
 
-QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin)
+QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, QString deviceToken)
 {
     std::exception_ptr failure;
     std::optional<qint64> lockedFor;
     try {
-        const Json body = {{"mobile_number", mobile.toStdString()}, {"pin", pin.toStdString()}};
+        Json body = {{"mobile_number", mobile.toStdString()}, {"pin", pin.toStdString()}};
+        if (!deviceToken.isEmpty())
+            body["device_token"] = deviceToken.toStdString();
         const FunctionsClient functions = client().functions();
         const QString name = QString::fromLatin1("login_with_pin");
         const QByteArray method = "POST";
@@ -61,6 +63,10 @@ QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin)
         if (response.status != 200)
             co_return PinSignIn{};
         LoginModel model = LoginModel::fromJson(response.data);
+        const auto issued = response.data.is_object() ? response.data.find("device_token") : response.data.end();
+        std::optional<QString> issuedToken;
+        if (response.data.is_object() && issued != response.data.end() && issued->is_string())
+            issuedToken = QString::fromStdString(issued->get<std::string>());
         if (model.refreshToken && !model.refreshToken->isEmpty()) {
             // Restoring spends the answer's single-use refresh token; the session now
             // holds the pair that stays valid, and that is the pair to keep.
@@ -70,7 +76,7 @@ QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin)
                 model.refreshToken = restored.session->refreshToken;
             }
         }
-        co_return PinSignIn{std::move(model), std::nullopt};
+        co_return PinSignIn{std::move(model), std::nullopt, issuedToken};
     } catch (const FunctionException &refusal) {
         failure = std::current_exception();
         lockedFor = lockoutSeconds(refusal);

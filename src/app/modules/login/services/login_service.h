@@ -12,11 +12,13 @@ namespace orvek {
 class BackendClient;
 
 // How a PIN sign-in ended: the answer, or nothing; and, when the backend refused
-// because of too many wrong PINs, how long the phone must wait.
+// because of too many wrong PINs, how long this terminal must wait. A sign-in
+// also brings the token that makes this terminal known to the backend.
 struct PinSignIn
 {
     std::optional<LoginModel> model;
     std::optional<qint64> lockedForSeconds;
+    std::optional<QString> deviceToken;
 };
 
 // How a code check ended: the new session, or nothing; and whether the backend
@@ -35,8 +37,9 @@ public:
     explicit LoginService(BackendClient *client = nullptr);
 
     // The sign-in answer, or nothing on any failure (wrong PIN, unknown phone, a
-    // backend that does not answer, an unreadable answer, a phone locked out).
-    QCoro::Task<PinSignIn> loginWithPin(QString mobile, QString pin);
+    // backend that does not answer, an unreadable answer, a terminal that must
+    // wait). `deviceToken` is the token an earlier sign-in gave this terminal ("" when none).
+    QCoro::Task<PinSignIn> loginWithPin(QString mobile, QString pin, QString deviceToken = {});
     // Nothing when the code was sent, else the reason to show. Raises only when the
     // backend refuses with a body that is neither a JSON object nor null.
     QCoro::Task<std::optional<QString>> sendOTP(QString mobile);
