@@ -41,7 +41,7 @@ protected:
         screen.type("ipField", "127.0.0.1");
         screen.click("addPrinterButton");
         screen.clickText("Counter");
-        screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Counter"); },
+        screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
                          "the printers list with the counter's printer");
         screen.click("backButton");
         goToSales();
