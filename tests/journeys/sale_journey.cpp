@@ -1,63 +1,132 @@
-// A new shop's first day: the owner signs the store up, signs in with the PIN, rings up a
-// sale and prints the receipt, holds an order and restores it, and finds it all again
-// after the application is started anew.
-#include "journeys/support/journey_test.h"
+// A new shop's first day: the owner signs the store up, signs in with the PIN, sets up
+// the counter's receipt printer, rings up a sale and prints the receipt, holds an order
+// and restores it, and finds the held order again after the application is started anew.
+#include "journeys/shop_journey.h"
 
+#include "helpers/printer/printer_service.h"
 #include "json/ordered_json.h"
+#include "support/printer_simulator.h"
 
 namespace orvek::journey {
 namespace {
 
-constexpr auto ownerPhone = "9876543210";
-constexpr auto ownerPin = "246810";
-constexpr auto ownerDialled = "+919876543210"; // as the backend sends to it
-
-class SaleJourney : public JourneyTest
+class SaleJourney : public ShopJourney
 {
 protected:
-    // Welcome, the owner's number and the code sent to it, the store's details, the PIN.
-    void signUpStore()
+    void SetUp() override
     {
-        screen.click("createStoreButton");
-        screen.type("phoneField", QString::fromLatin1(ownerPhone));
-        screen.click("termsCheckBox");
-        screen.click("continueButton");
-        screen.waitUntil([this] { return !app->otpFor(ownerDialled, "signup").isEmpty(); },
-                         "the sign-up code in the backend's outbox");
-        screen.click("otpBoxes");
-        screen.typeKeys(app->otpFor(ownerDialled, "signup")); // the sixth digit sends it
-
-        screen.type("storeNameField", "Corner Mart");
-        screen.type("pinField", ownerPin);
-        screen.type("confirmPinField", ownerPin);
-        screen.type("addressField", "12 Market Road");
-        screen.click("countryField");
-        screen.type("sheetSearch", "India");
-        screen.clickText("India");
-        screen.click("stateField");
-        screen.type("sheetSearch", "Kerala");
-        screen.clickText("Kerala");
-        screen.click("storeTypeField");
-        screen.clickText("Supermarket / Grocery");
-        screen.click("finishButton");
-        screen.click("getStartedButton");
+        // The counter's printer: a receipt printer on this computer's loopback, at the
+        // port the application sends network printers' jobs to.
+        ASSERT_TRUE(printer.start());
+        PrinterService::instance().setNetworkPort(printer.port());
+        ShopJourney::SetUp();
     }
 
-    void signIn(const char *pin)
+    void TearDown() override
     {
-        for (const char digit : std::string(pin))
-            screen.clickText(tr(std::string(1, digit).c_str()), "dialPad");
-        screen.waitUntil([this] { return screen.route() == "/home"; }, "home after the PIN");
+        ShopJourney::TearDown();
+        PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
     }
+
+    // Menu, Devices, Printers, "+", the Network tab: the printer's name and address,
+    // then the entry itself, which makes it the store's printer 1.
+    void addCounterPrinter()
+    {
+        goToMenu();
+        openFromMenu("devices_cat", "Printers");
+        screen.waitForText("No printers added");
+        screen.click("openAddPrinterButton");
+        screen.clickText("Network");
+        screen.type("printerNameField", "Counter");
+        screen.type("ipField", "127.0.0.1");
+        screen.click("addPrinterButton");
+        screen.clickText("Counter");
+        screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
+                         "the printers list with the counter's printer");
+        screen.click("backButton");
+        goToSales();
+    }
+
+    // The order's number as its title shows it ("Order #3").
+    QString orderNumber()
+    {
+        const QString title = textOf("orderTitle");
+        return title.mid(title.lastIndexOf(u'#') + 1);
+    }
+
+    void waitForAmountDue(const char *amount)
+    {
+        screen.waitUntil([&] { return textOf("amountDue").contains(QLatin1String(amount)); },
+                         QStringLiteral("the amount due %1").arg(QLatin1String(amount)));
+    }
+
+    test::PrinterSimulator printer;
 };
 
 TEST_P(SaleJourney, SignUpSellHoldAndRestart)
 {
     signUpStore();
+    stockShelves();
     signIn(ownerPin);
-    const auto stores = app->sql("SELECT name FROM stores");
-    ASSERT_EQ(stores.size(), 1u);
-    EXPECT_EQ(stores[0]["name"], "Corner Mart");
+    addCounterPrinter();
+
+    // Two tiles, and rice by weight: its tile, then half a kilogram on the keypad.
+    tapProduct("Masala Tea");
+    tapProduct("Butter Bun");
+    tapProduct("Basmati Rice");
+    pressKeys("0.5*");
+    waitForAmountDue("82.50"); // 30 + 12.50 + 0.5 kg × 80
+    // Ten per cent off the bill.
+    pressKeys("%");
+    screen.type("discountValue", "10");
+    screen.click("percentageOption");
+    screen.click("applyDiscountButton");
+    waitForAmountDue("74.25");
+
+    // Paid part by card, the rest in cash, which the cash line takes by itself.
+    pressKeys("=");
+    screen.click("paymentMethod:card");
+    screen.type("amountField", "50");
+    screen.type("paymentField:reference", "TXN-4711");
+    screen.click("paymentMethod:cash");
+    screen.waitUntil([this] { return screen.shows("paymentLine1"); }, "the cash line");
+    screen.click("billNowButton");
+    screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
+
+    ASSERT_TRUE(printer.waitForCompletedJobs(1, int(Screen::stepTimeout().count())));
+    const QByteArray receipt = printer.lastJob();
+    for (const char *text : {"Masala Tea", "Butter Bun", "Basmati Rice", "74.25"})
+        EXPECT_TRUE(receipt.contains(text)) << "the receipt lacks " << text;
+    const auto bills = app->sql("SELECT grand_total FROM bills");
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(bills[0]["grand_total"].get<double>(), 74.25);
+    const auto payments = app->sql("SELECT method, amount FROM payments ORDER BY amount DESC");
+    ASSERT_EQ(payments.size(), 2u);
+    EXPECT_EQ(payments[0]["amount"].get<double>(), 50.0);
+    EXPECT_EQ(payments[1]["amount"].get<double>(), 24.25);
+
+    // Two customers wait: each order is held, then the first comes back from the list.
+    tapProduct("Masala Tea");
+    const QString teaOrder = orderNumber();
+    screen.click("holdButton");
+    screen.waitUntil([&] { return orderNumber() != teaOrder; }, "a new order after holding");
+    tapProduct("Butter Bun");
+    const QString bunOrder = orderNumber();
+    screen.click("holdButton");
+    screen.waitUntil([&] { return orderNumber() != bunOrder; }, "a new order after holding");
+    screen.click("heldOrdersButton");
+    screen.clickText(tr("order") + " :" + teaOrder, "heldOrdersList");
+    screen.waitUntil([&] { return orderNumber() == teaOrder; }, "the held tea order on the screen");
+    waitForAmountDue("30.00");
+
+    // The next morning the other held order is still in the list, and comes back whole.
+    restartApp();
+    signIn(ownerPin);
+    screen.click("heldOrdersButton");
+    screen.clickText(tr("order") + " :" + bunOrder, "heldOrdersList");
+    screen.waitUntil([&] { return orderNumber() == bunOrder; }, "the held bun order on the screen");
+    waitForAmountDue("12.50");
+    EXPECT_EQ(app->sql("SELECT count(*) AS n FROM bills")[0]["n"], 1);
 }
 
 INSTANTIATE_JOURNEY(SaleJourney);

@@ -20,6 +20,8 @@ void JourneyTest::SetUp()
 
 void JourneyTest::restartApp()
 {
+    // The window goes with the application: the screen lets go of it first.
+    screen.setWindow(nullptr);
     if (!app->restart())
         throw StepFailed(("the application did not start again: " + app->error()).toStdString());
     screen.setWindow(app->window());

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 
 namespace orvek::journey {
 
@@ -141,6 +142,17 @@ bool Screen::standsStill() const
     eachSeenItem(m_window->contentItem(), [&moving](QQuickItem *item) {
         if (item->inherits("QQuickStackView") && item->property("busy").toBool())
             moving = true;
+        // A page view between two pages (sliding to the one asked for) stands still only
+        // once a page fills it.
+        if (item->inherits("QQuickSwipeView")) {
+            const auto *pages = qvariant_cast<QQuickItem *>(item->property("contentItem"));
+            if (pages && pages->width() > 0) {
+                const qreal offset = std::fmod(pages->property("contentX").toReal() - pages->property("originX").toReal(),
+                                               pages->width());
+                if (std::abs(offset) > 0.5 && pages->width() - std::abs(offset) > 0.5)
+                    moving = true;
+            }
+        }
         for (QObject *child : item->children())
             if (child->inherits("QQuickPopup") && child->property("visible").toBool()
                 && !child->property("opened").toBool())
@@ -160,15 +172,27 @@ QString Screen::route() const
     return Router::instance().currentPath();
 }
 
-bool Screen::onWindow(QQuickItem *item) const
+QRectF Screen::shownRect(QQuickItem *item) const
 {
     QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     // Clipped by every clipping parent (a list shows only its viewport).
     for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
         if (up->clip())
             rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-    rect &= QRectF(QPointF(0, 0), m_window->size());
+    return rect & QRectF(QPointF(0, 0), m_window->size());
+}
+
+bool Screen::onWindow(QQuickItem *item) const
+{
+    const QRectF rect = shownRect(item);
     return rect.width() >= 1 && rect.height() >= 1;
+}
+
+bool Screen::middleOnWindow(QQuickItem *item) const
+{
+    // A click goes to the middle: an item that only peeps in at the window's edge
+    // would take it outside the window.
+    return shownRect(item).contains(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
 QQuickItem *Screen::findShown(const QString &objectName) const
@@ -225,7 +249,7 @@ QQuickItem *Screen::control(const QString &objectName)
 
 void Screen::scrollIntoView(QQuickItem *item)
 {
-    for (int turn = 0; turn < 60 && !onWindow(item); ++turn) {
+    for (int turn = 0; turn < 60 && !middleOnWindow(item); ++turn) {
         QQuickItem *flickable = innermostFlickable(item);
         if (!flickable || !onWindow(flickable))
             break;
@@ -234,7 +258,9 @@ void Screen::scrollIntoView(QQuickItem *item)
         const bool down = inList.top() >= 0;
         const bool sideways = flickable->property("contentHeight").toReal() <= flickable->height()
             && flickable->property("contentWidth").toReal() > flickable->width();
-        const QPointF at = flickable->mapToScene(QPointF(flickable->width() / 2, flickable->height() / 2));
+        // Over the part of the list the window shows: a list wider or taller than its
+        // clipping parent has its middle elsewhere.
+        const QPointF at = shownRect(flickable).center();
         const QPointF before(flickable->property("contentX").toReal(), flickable->property("contentY").toReal());
         const int wheels = m_count->of(QEvent::Wheel);
         m_input->wheel(m_window->mapToGlobal(at.toPoint()), sideways ? inList.left() >= 0 : down, sideways);
@@ -243,10 +269,12 @@ void Screen::scrollIntoView(QQuickItem *item)
                   QStringLiteral("a list to stop scrolling"));
         test::settleWindow(*m_window);
         const QPointF after(flickable->property("contentX").toReal(), flickable->property("contentY").toReal());
+        if (qEnvironmentVariableIsSet("ORVEK_JOURNEY_TRACE"))
+            qInfo().noquote() << "wheel on" << describe(flickable) << at << "moved" << before << "to" << after;
         if (after == before)
             break; // at the end of the list
     }
-    if (!onWindow(item))
+    if (!middleOnWindow(item))
         throw StepFailed(("off the window, cannot be reached: " + describe(item)).toStdString());
 }
 
@@ -275,11 +303,13 @@ void Screen::click(QQuickItem *item)
     const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (QQuickItem *cover = coveringPopup(item, middle))
         throw StepFailed(("covered by " + describe(cover) + ", cannot press " + describe(item)).toStdString());
+    // The click may close the page the item stands on: what is said of it is taken before.
+    const QString what = describe(item);
     const int releases = m_count->of(QEvent::MouseButtonRelease);
     m_input->click(m_window->mapToGlobal(middle.toPoint()));
-    waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + describe(item));
+    waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + what);
     if (qEnvironmentVariableIsSet("ORVEK_JOURNEY_TRACE")) {
-        qInfo().noquote() << "clicked" << describe(item) << middle << "route" << Router::instance().currentPath();
+        qInfo().noquote() << "clicked" << what << middle << "route" << Router::instance().currentPath();
         eachSeenItem(m_window->contentItem(), [&](QQuickItem *at) {
             const QRectF r = at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
             if (r.contains(middle) && (at->acceptedMouseButtons() != Qt::NoButton || at->inherits("QQuickPopupItem") || at->inherits("QQuickStackView")))

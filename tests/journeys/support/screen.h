@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +87,8 @@ private:
     QQuickItem *coveringPopup(QQuickItem *item, QPointF at) const;
     void scrollIntoView(QQuickItem *item);
     bool onWindow(QQuickItem *item) const;
+    bool middleOnWindow(QQuickItem *item) const;
+    QRectF shownRect(QQuickItem *item) const;
 
     // Waits until the window has taken `count` more input events of that kind than `before`.
     void waitForInput(int kind, int before, int count, const QString &what);

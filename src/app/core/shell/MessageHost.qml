@@ -54,8 +54,8 @@ Item {
         property alias message: dialogText.text
         Label { id: dialogText; wrapMode: Text.Wrap; width: Math.min(implicitWidth, host.width * 0.6) }
         footer: DialogButtonBox {
-            Button { id: cancelButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable
-            Button { id: confirmButton; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } // qmllint disable
+            Button { id: cancelButton; objectName: "dialogCancelButton"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable
+            Button { id: confirmButton; objectName: "dialogConfirmButton"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } // qmllint disable
         }
         onAccepted: Messenger.answerDialog(requestId, true)
         onRejected: Messenger.answerDialog(requestId, false)

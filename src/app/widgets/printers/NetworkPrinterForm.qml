@@ -33,6 +33,7 @@ ColumnLayout {
 
     TextField {
         id: nameField
+        objectName: "printerNameField"
         Layout.fillWidth: true
         Layout.margins: 16
         Layout.topMargin: 32 // room for the caption above the field

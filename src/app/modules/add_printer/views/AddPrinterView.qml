@@ -22,6 +22,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 ToolButton {
+                    objectName: "backButton"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     contentItem: AppIcon { name: "back"; color: Theme.text; size: 22 }

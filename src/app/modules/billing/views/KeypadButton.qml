@@ -11,6 +11,7 @@ Item {
 
     required property string keyString
     required property BillingController controller
+    objectName: "keypadKey" + keyString
     property int flex: 1
     property bool fill: false
 

@@ -87,6 +87,7 @@ Pane {
                     color: Theme.secondaryText
                 }
                 TextField {
+                    objectName: "paymentField:" + (fieldBox.field ? fieldBox.field.key : "")
                     Layout.fillWidth: true
                     placeholderText: fieldBox.field ? fieldBox.field.label : ""
                     readOnly: fieldBox.field !== null && fieldBox.field.readonly

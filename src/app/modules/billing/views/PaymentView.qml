@@ -35,6 +35,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                objectName: "backButton"
                 contentItem: AppIcon { name: "back"; color: page.Material.foreground }
                 onClicked: page.leave()
             }
@@ -127,6 +128,7 @@ Page {
                         delegate: PaymentMethodTile {
                             required property var modelData
                             required property int index
+                            objectName: "paymentMethod:" + modelData.code
                             label: modelData.label
                             picture: modelData.picture
                             selected: modelData.selected
@@ -143,6 +145,7 @@ Page {
                     model: page.finalBillingAllowed && page.controller ? page.controller.paymentLineCount : 0
                     delegate: PaymentLineCard {
                         required property int index
+                        objectName: "paymentLine" + index
                         Layout.fillWidth: true
                         controller: page.controller
                         lineIndex: index
@@ -186,6 +189,7 @@ Page {
             Layout.fillWidth: true
             spacing: 10
             Button {
+                objectName: "cancelPaymentButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 2
                 implicitHeight: 56
@@ -194,6 +198,7 @@ Page {
                 onClicked: page.leave()
             }
             BusyButton {
+                objectName: "billNowButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 3
                 highlighted: true

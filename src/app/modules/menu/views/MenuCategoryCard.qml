@@ -22,6 +22,7 @@ Pane {
         spacing: 10
 
         ItemDelegate {
+            objectName: "menuCategory:" + card.category.title
             Layout.fillWidth: true
             onClicked: card.expanded = !card.expanded
             contentItem: RowLayout {

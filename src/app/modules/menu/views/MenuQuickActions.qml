@@ -24,6 +24,7 @@ ColumnLayout {
         model: section.controller?.quickActions ?? []
         delegate: ItemDelegate {
             required property var modelData
+            objectName: "quickAction:" + modelData.label
             width: 110
             height: 90
             background: Rectangle {

@@ -17,6 +17,7 @@ Page {
 
     header: ToolBar {
         ToolButton {
+            objectName: "backButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             contentItem: AppIcon { name: "back"; color: Theme.text; size: 22 }
@@ -31,6 +32,7 @@ Page {
     }
 
     RoundButton {
+        objectName: "openAddPrinterButton"
         z: 2
         anchors.right: parent.right
         anchors.bottom: parent.bottom

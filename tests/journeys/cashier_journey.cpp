@@ -1,0 +1,69 @@
+// The store's default cashier at work: the owner adds a member with the cashier role
+// every new store starts with, signs out, and the cashier signs in with the store's
+// phone and their own PIN and sells at the counter.
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+
+namespace orvek::journey {
+namespace {
+
+constexpr auto cashierPin = "135792";
+
+class CashierJourney : public ShopJourney
+{
+protected:
+    // Menu, Settings, Users & Roles, "+": name, PIN twice, the role from its list.
+    void addCashier(const char *name)
+    {
+        goToMenu();
+        openFromMenu("settings_cat", "User & Roles");
+        screen.click("addUserButton");
+        screen.type("nameField", QString::fromLatin1(name));
+        screen.type("pinField", cashierPin);
+        screen.type("confirmPinField", cashierPin);
+        screen.click("roleField");
+        screen.clickText("Cashier", "rolePickerList");
+        screen.click("saveButton");
+        screen.waitUntil([this] { return screen.route() == "/users"; }, "the users list again");
+        screen.waitForText(QString::fromLatin1(name));
+        screen.click("backButton");
+    }
+
+    void signOut()
+    {
+        screen.click("signOutButton");
+        screen.click("dialogConfirmButton");
+        screen.waitUntil([this] { return screen.route() == "/login"; }, "the sign-in screen");
+    }
+};
+
+TEST_P(CashierJourney, DefaultCashierSellsForCash)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    addCashier("Kiran");
+    signOut();
+
+    signIn(cashierPin);
+    goToMenu();
+    screen.waitUntil([this] { return textOf("memberName").contains(QLatin1String("Kiran")); },
+                     "the cashier's name on the menu");
+    goToSales();
+    tapProduct("Masala Tea");
+    pressKeys("=");
+    screen.click("paymentMethod:cash");
+    // Bill Now is open to the cashier: the control waits for it to be enabled.
+    screen.click("billNowButton");
+    screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
+
+    const auto bills = app->sql("SELECT grand_total FROM bills");
+    ASSERT_EQ(bills.size(), 1u);
+    EXPECT_EQ(bills[0]["grand_total"].get<double>(), 30.0);
+}
+
+INSTANTIATE_JOURNEY(CashierJourney);
+
+} // namespace
+} // namespace orvek::journey

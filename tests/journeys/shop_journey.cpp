@@ -1,0 +1,125 @@
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+
+#include <QQuickItem>
+#include <QUuid>
+
+namespace orvek::journey {
+
+namespace {
+
+std::string newRowId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+} // namespace
+
+void ShopJourney::signUpStore()
+{
+    screen.click("createStoreButton");
+    screen.type("phoneField", QString::fromLatin1(ownerPhone));
+    screen.click("termsCheckBox");
+    screen.click("continueButton");
+    screen.waitUntil([this] { return !app->otpFor(ownerDialled, "signup").isEmpty(); },
+                     "the sign-up code in the backend's outbox");
+    screen.click("otpBoxes");
+    screen.typeKeys(app->otpFor(ownerDialled, "signup")); // the sixth digit sends it
+
+    screen.type("storeNameField", "Corner Mart");
+    screen.type("pinField", ownerPin);
+    screen.type("confirmPinField", ownerPin);
+    screen.type("addressField", "12 Market Road");
+    screen.click("countryField");
+    screen.type("sheetSearch", "India");
+    screen.clickText("India");
+    screen.click("stateField");
+    screen.type("sheetSearch", "Kerala");
+    screen.clickText("Kerala");
+    screen.click("storeTypeField");
+    screen.clickText("Supermarket / Grocery");
+    screen.click("finishButton");
+    screen.click("getStartedButton");
+}
+
+void ShopJourney::signIn(const char *pin)
+{
+    for (const char digit : std::string(pin))
+        screen.clickText(tr(std::string(1, digit).c_str()), "dialPad");
+    screen.waitUntil([this] { return screen.route() == "/home"; }, "home after the PIN");
+}
+
+std::string ShopJourney::storeId()
+{
+    const auto stores = app->sql("SELECT id FROM stores");
+    if (stores.size() != 1)
+        throw StepFailed("the backend keeps " + std::to_string(stores.size()) + " stores, not one");
+    return stores[0]["id"].get<std::string>();
+}
+
+void ShopJourney::stockShelves()
+{
+    const std::string store = storeId();
+    const std::string category = newRowId();
+    app->sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Daily')", {category, store});
+    const struct
+    {
+        const char *name;
+        double price;
+        const char *barcode;
+        const char *metadata;
+    } shelves[] = {{"Masala Tea", 30, "101", nullptr},
+                   {"Butter Bun", 12.5, "102", nullptr},
+                   {"Basmati Rice", 80, "103", R"({"unit":"kg"})"}};
+    for (const auto &product : shelves)
+        app->sql("INSERT INTO products (id, store_id, category_id, name, price, barcode, metadata) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {newRowId(), store, category, product.name, product.price, product.barcode,
+                  product.metadata ? nlohmann::ordered_json(product.metadata) : nlohmann::ordered_json()});
+}
+
+void ShopJourney::tapProduct(const QString &name)
+{
+    // A window too narrow for both shows the keypad or the catalogue: the view button
+    // beside the keypad switches.
+    if (!screen.shows("catalogueGrid") && !screen.shows("catalogueList"))
+        screen.click("viewSwitchButton");
+    screen.clickText(name, screen.shows("catalogueGrid") ? "catalogueGrid" : "catalogueList");
+}
+
+void ShopJourney::pressKeys(const QString &keys)
+{
+    for (const QChar key : keys) {
+        const QString name = QString::fromLatin1(QString(QStringLiteral("*+-=")).contains(key) ? "operatorKey" : "keypadKey") + key;
+        if (!screen.shows(name))
+            screen.click("viewSwitchButton");
+        screen.click(name);
+    }
+}
+
+QString ShopJourney::textOf(const QString &objectName)
+{
+    return screen.control(objectName)->property("text").toString();
+}
+
+void ShopJourney::openFromMenu(const char *category, const char *item)
+{
+    screen.click(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
+    screen.click(QStringLiteral("menuItem:") + QString::fromLatin1(item));
+}
+
+void ShopJourney::goToMenu()
+{
+    screen.click("topBarLogo");
+    screen.waitUntil([this] { return screen.shows("signOutButton") || screen.shows("quickActions"); },
+                     "the menu page");
+}
+
+void ShopJourney::goToSales()
+{
+    screen.click("quickAction:New Sale");
+    screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales page");
+}
+
+} // namespace orvek::journey

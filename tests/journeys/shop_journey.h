@@ -1,0 +1,46 @@
+#pragma once
+
+#include "journeys/support/journey_test.h"
+
+#include <string>
+
+namespace orvek::journey {
+
+// A shop's own steps that several journeys walk: the store signed up through the
+// onboarding screens, a member's PIN on the dial pad, the catalogue on the shelves,
+// and the sales screen's keypad and catalogue as the window lays them out.
+class ShopJourney : public JourneyTest
+{
+protected:
+    static constexpr auto ownerPhone = "9876543210";
+    static constexpr auto ownerPin = "246810";
+    static constexpr auto ownerDialled = "+919876543210"; // as the backend sends to it
+
+    // Welcome, the owner's number and the code sent to it, the store's details, the PIN.
+    void signUpStore();
+    // The PIN on the dial pad of the sign-in screen, up to the home page.
+    void signIn(const char *pin);
+    // The one store's id, as the backend keeps it.
+    std::string storeId();
+
+    // The shelves: one category, two products by the piece and one sold by weight
+    // ("Basmati Rice", per kg). The owner's catalogue screens have journeys of their own.
+    void stockShelves();
+
+    // A product of the sales screen's catalogue, as tile or list row, by its name.
+    void tapProduct(const QString &name);
+    // Keys of the sales keypad ("0.5*", "%"); "*", "+", "-" and "=" stand in the operator
+    // column beside it.
+    void pressKeys(const QString &keys);
+    // The text a label or field shows now.
+    QString textOf(const QString &objectName);
+
+    // From the menu page: a category of the main menu opened, then one of its screens.
+    void openFromMenu(const char *category, const char *item);
+    // The menu page of home, by the logo on the sales screen's top bar.
+    void goToMenu();
+    // The sales page of home, by the menu's quick action.
+    void goToSales();
+};
+
+} // namespace orvek::journey
