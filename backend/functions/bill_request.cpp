@@ -108,6 +108,18 @@ void checkSaleNotNegative(const BillRequest &request)
     }
 }
 
+// What a refund keeps back of its lines and their tax: the share of the bill's
+// discount it carries. Taken from its own figures rather than as sent, so that
+// its receipt's subtotal, discount, tax and total add up and a close of cash
+// counts the bill's discount once, less what its refunds carried back.
+Money refundDiscount(const BillTotals &totals)
+{
+    const Money kept = totals.subtotal.abs() + totals.totalTax.abs() - totals.grandTotal.abs();
+    if (kept.isNegative())
+        throw invalidBillRequest("a refund gives back more than its lines and their tax");
+    return kept;
+}
+
 BillAction actionOf(const Json &body)
 {
     if (body.contains("existing_bill_id") && !body["existing_bill_id"].is_null())
@@ -212,6 +224,8 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
 
     if (!request.isRefund)
         checkSaleNotNegative(request);
+    else
+        request.totals.billDiscount = request.totals.totalDiscount = refundDiscount(request.totals);
 
     // Payments must settle the bill exactly, to the cent; a total_paid_amount
     // that disagrees with its own lines is refused the same way.
