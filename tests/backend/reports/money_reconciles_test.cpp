@@ -82,6 +82,15 @@ TEST_F(MoneyReconciles, ReportsCashSummaryAndReceiptsAgree)
     EXPECT_EQ(amount(totals["refunds"]["amount"]), Money::fromCents(965));
     EXPECT_EQ(amount(totals["net"]["amount"]), expected);
     EXPECT_EQ(amount(totals["discounts"]["amount"]), Money::fromCents(767 - 85));
+    // The X report prints the same figures.
+    const HttpResult x = http->post("/rest/v1/rpc/api_get_print_payload",
+                                    Json{{"p_store_id", shop.storeId}, {"p_kind", "xreport"},
+                                         {"p_identifiers", Json{{"sequence_id", summary.json()["sequence_id"]}}.dump()}});
+    ASSERT_EQ(x.status, 200) << x.body.toStdString();
+    const Json printed = x.json()["data"]["totals"];
+    EXPECT_EQ(printed["discounts_amount"], "6.82");
+    EXPECT_EQ(printed["net_amount"], expected.text());
+    EXPECT_EQ(printed["refunds_amount"], "9.65");
 
     // The refund's receipt adds up: 10.00 less 0.85 plus 0.50 is 9.65.
     const std::string receipt = refunded["preview"];
