@@ -241,6 +241,11 @@ TEST_F(BillRefusals, RefundsCountAgainstTheBillByTheirSize)
     EXPECT_EQ(second.status, 400);
     EXPECT_EQ(second.json()["message"], "refund_qty_exceeds_original");
     EXPECT_EQ(snapshot(), before);
+    const std::string kept = snapshot();
+    const HttpResult beyondLines = call(refund(1, 12.0));
+    EXPECT_EQ(beyondLines.status, 400) << "a refund gives back at most its lines and their tax";
+    EXPECT_EQ(beyondLines.json()["message"], "invalid_bill_request");
+    EXPECT_EQ(snapshot(), kept);
     EXPECT_EQ(call(refund(1, 5.0)).status, 200) << "what is left of the bill can still go back";
 }
 
