@@ -2,10 +2,10 @@
 
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/schema/value_codec.h"
+#include "money/money_json.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -92,9 +92,10 @@ public:
             throw billRefusal(409, "loyalty_membership_required");
 
         // What the bill should hold now, in its customer's membership.
-        m_eligible = std::max(0.0, roundMoney(m_request.grandTotal() - amountOf(m_request.bill.value("total_tax", Json()),
-                                                                                  "total_tax")
-                                              - double(redeemed)));
+        // A refund's figures count by their size, whatever sign they came with.
+        const Money total = m_request.isRefund ? m_request.totals.grandTotal.abs() : m_request.totals.grandTotal;
+        const Money tax = m_request.isRefund ? m_request.totals.totalTax.abs() : m_request.totals.totalTax;
+        m_eligible = max(Money(), total - tax - Money::fromCents(redeemed * 100));
         LedgerNet wanted;
         if (membership) {
             const std::int64_t earned = rpc::pointsEarnedFor(m_db, m_bill.storeId, m_eligible);
@@ -134,16 +135,16 @@ private:
     void post(const std::string &membershipId, std::int64_t earnDelta, std::int64_t redeemDelta)
     {
         if (redeemDelta < 0)
-            move(membershipId, kRedeemReversal, -redeemDelta, 0, double(-redeemDelta));
+            move(membershipId, kRedeemReversal, -redeemDelta, 0, Money::fromCents(-redeemDelta * 100));
         if (redeemDelta > 0)
-            move(membershipId, kRedeem, 0, redeemDelta, double(redeemDelta));
+            move(membershipId, kRedeem, 0, redeemDelta, Money::fromCents(redeemDelta * 100));
         if (earnDelta > 0)
             move(membershipId, kEarn, earnDelta, 0, m_eligible);
         if (earnDelta < 0)
             move(membershipId, kEarnReversal, 0, -earnDelta, m_eligible);
     }
 
-    void move(const std::string &membershipId, std::string_view type, std::int64_t in, std::int64_t out, double amount)
+    void move(const std::string &membershipId, std::string_view type, std::int64_t in, std::int64_t out, Money amount)
     {
         const auto rows = m_db.query("SELECT customer_id, points_balance, lifetime_points FROM loyalty_memberships "
                                      "WHERE id = ? AND store_id = ?",
@@ -171,7 +172,8 @@ private:
                    "balance_after, note, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                    {schema::newUuid(), m_bill.storeId, membershipId, rows.front()["customer_id"], m_bill.billId,
                     optionalText(m_bill.invoiceNumber), optionalText(m_bill.refundOfBillId),
-                    optionalText(m_bill.refundOfInvoice), std::string(type), entryType(), in, out, roundMoney(amount), after,
+                    optionalText(m_bill.refundOfInvoice), std::string(type), entryType(), in, out, moneyJson(amount),
+                    after,
                     note(), now});
     }
 
@@ -192,7 +194,7 @@ private:
     db::Database &m_db;
     const BillRequest &m_request;
     const LoyaltyBill &m_bill;
-    double m_eligible = 0;
+    Money m_eligible;
 };
 
 } // namespace
@@ -205,9 +207,9 @@ std::int64_t pointsRedeemedBy(const BillRequest &request)
         std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         if (code != "points")
             continue;
-        if (line.paid < 0 || std::floor(line.paid) != line.paid)
+        if (line.paid.isNegative() || line.paid.cents() % 100 != 0)
             throw billRefusal(400, "loyalty_points_invalid");
-        points += static_cast<std::int64_t>(line.paid);
+        points += line.paid.cents() / 100;
     }
     return points;
 }

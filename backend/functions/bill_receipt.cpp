@@ -26,7 +26,7 @@ std::string receiptDate(const std::string &iso)
 
 Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
 {
-    const auto header = [&](const char *key) { return roundMoney(amountOf(request.bill.value(key, Json()), key)); };
+    const BillTotals &totals = request.totals;
     const auto text = [&](const char *key) {
         const Json value = request.bill.value(key, Json());
         return value.is_string() ? value.get<std::string>() : std::string();
@@ -40,18 +40,16 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
                          {"qty", quantityText(item.quantity)},
                          {"rate", moneyText(item.unitPrice)},
                          {"tax", moneyText(item.tax)},
-                         {"amount", moneyText(roundMoney(item.quantityValue() * item.unitPrice))}});
+                         {"amount", moneyText(item.base())}});
         const Json name = item.metadata.value("table_name", Json());
         if (table.empty() && name.is_string() && name.get<std::string>() != "-")
             table = name.get<std::string>();
     }
     Json payments = Json::array();
-    double change = 0;
-    for (const auto &line : request.payments) {
+    for (const auto &line : request.payments)
         payments.push_back({{"method", line.methodName}, {"amount", moneyText(line.paid)}});
-        change += amountOf(line.details.value("change_amount", Json()), "change_amount");
-    }
-    const double discount = header("total_discount");
+    const Money change = request.changeTotal();
+    const Money discount = totals.totalDiscount;
     return Json{{"bill",
                  {{"number", identity.invoiceNumber},
                   {"date", receiptDate(identity.billDate)},
@@ -62,14 +60,14 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
                 {"items", items},
                 {"totals",
                  {{"items_count", request.items.size()},
-                  {"subtotal", moneyText(header("subtotal"))},
+                  {"subtotal", moneyText(totals.subtotal)},
                   {"discount", moneyText(discount)},
-                  {"tax", moneyText(header("total_tax"))},
-                  {"grand_total", moneyText(header("grand_total"))},
+                  {"tax", moneyText(totals.totalTax)},
+                  {"grand_total", moneyText(totals.grandTotal)},
                   {"paid", moneyText(request.paidTotal())},
-                  {"change", moneyText(roundMoney(change))},
-                  {"has_discount", discount > 0.0049},
-                  {"has_change", change > 0.0049}}},
+                  {"change", moneyText(change)},
+                  {"has_discount", discount.isPositive()},
+                  {"has_change", change.isPositive()}}},
                 {"payments", payments}};
 }
 

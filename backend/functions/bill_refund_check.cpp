@@ -1,9 +1,8 @@
 #include "backend/functions/bill_refund_check.h"
 
 #include "backend/schema/value_codec.h"
+#include "money/money_json.h"
 
-#include <cmath>
-#include <cstdint>
 #include <map>
 
 namespace orvek::backend::functions {
@@ -18,40 +17,32 @@ std::string lineKey(const Json &productId, const Json &name)
     return "name:" + (name.is_string() ? name.get<std::string>() : std::string());
 }
 
-double storedQuantity(const Json &raw)
+// Quantities in thousandths, as the bill stored them (a JSON text of the number sent).
+std::int64_t storedThousandths(const Json &raw)
 {
-    if (raw.is_number())
-        return raw.get<double>();
-    if (raw.is_string()) {
-        const Json parsed = schema::storedJson(raw);
-        if (parsed.is_number())
-            return parsed.get<double>();
-    }
-    return 0;
+    const Json value = raw.is_string() ? schema::storedJson(raw) : raw;
+    const auto quantity = value.is_number() ? quantityFromJson(value) : std::nullopt;
+    return quantity ? quantity->thousandths() : 0;
 }
 
-std::map<std::string, double> quantities(const std::vector<Json> &rows)
+std::map<std::string, std::int64_t> quantities(const std::vector<Json> &rows)
 {
-    std::map<std::string, double> sums;
+    std::map<std::string, std::int64_t> sums;
     for (const auto &row : rows)
         sums[lineKey(row.value("product_id", Json()), row.value("product_name", Json()))]
-            += storedQuantity(row.value("quantity", Json()));
+            += storedThousandths(row.value("quantity", Json()));
     return sums;
 }
 
-std::int64_t refundCents(double amount)
+Money refundStoredSize(const Json &value)
 {
-    return std::llround(amount * 100.0);
-}
-
-std::int64_t refundStoredCents(const Json &value)
-{
-    return value.is_number() ? refundCents(value.get<double>()) : 0;
+    const auto amount = value.is_number() ? moneyFromJson(value) : std::nullopt;
+    return amount ? amount->abs() : Money();
 }
 
 // Money already given back on the original, with this refund, must stay within what it took.
 void checkRefundMoney(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                      double refundGrandTotal, const std::string &excludeBillId)
+                      Money refundGrandTotal, const std::string &excludeBillId)
 {
     const auto original = db.query("SELECT grand_total FROM bills WHERE id = ? AND store_id = ?",
                                    {originalBillId, storeId});
@@ -61,17 +52,17 @@ void checkRefundMoney(db::Database &db, const std::string &storeId, const std::s
         "SELECT grand_total FROM bills WHERE store_id = ? AND lower(transaction_type) = 'refund' "
         "AND COALESCE(is_deleted, 0) = 0 AND json_extract(metadata, '$.refund_of_bill_id') = ? AND id <> ?",
         {storeId, originalBillId, excludeBillId});
-    std::int64_t given = refundCents(refundGrandTotal);
+    Money given = refundGrandTotal.abs();
     for (const auto &row : earlier)
-        given += refundStoredCents(row.value("grand_total", Json()));
-    if (given > refundStoredCents(original.front().value("grand_total", Json())))
+        given += refundStoredSize(row.value("grand_total", Json()));
+    if (given > refundStoredSize(original.front().value("grand_total", Json())))
         throw billRefusal(400, "refund_qty_exceeds_original");
 }
 
 } // namespace
 
 void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                                const std::vector<BillItem> &items, double refundGrandTotal,
+                                const std::vector<BillItem> &items, Money refundGrandTotal,
                                 const std::string &excludeBillId)
 {
     const auto sold = quantities(db.query(
@@ -83,18 +74,17 @@ void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, co
         "AND json_extract(b.metadata, '$.refund_of_bill_id') = ? AND b.id <> ?",
         {storeId, originalBillId, excludeBillId}));
 
-    std::map<std::string, double> asked;
+    std::map<std::string, std::int64_t> asked;
     for (const auto &item : items) {
         const std::string key = lineKey(item.productId, Json(item.name));
         if (!sold.count(key))
             throw billRefusal(400, "refund_item_not_in_original");
-        asked[key] += item.quantityValue();
+        asked[key] += item.amount.thousandths();
     }
-    constexpr double tolerance = 1e-6;
     for (const auto &[key, quantity] : asked) {
         const auto before = refunded.find(key);
-        const double already = before == refunded.end() ? 0.0 : before->second;
-        if (already + quantity > sold.at(key) + tolerance)
+        const std::int64_t already = before == refunded.end() ? 0 : before->second;
+        if (already + quantity > sold.at(key))
             throw billRefusal(400, "refund_qty_exceeds_original");
     }
     checkRefundMoney(db, storeId, originalBillId, refundGrandTotal, excludeBillId);

@@ -8,10 +8,12 @@ namespace orvek::backend::functions {
 // Refuses a refund whose lines are not in the original bill
 // ("refund_item_not_in_original") or that, with the refunds already made of
 // that bill, would give back more than was sold or more money than the bill's
-// grand total ("refund_qty_exceeds_original"; money compared in whole cents).
+// grand total ("refund_qty_exceeds_original"). Every refund counts by its
+// size, whatever sign it was sent or stored with: a refund of -50 gives back
+// 50 as much as one of 50 does.
 // excludeBillId: the refund being edited, whose own lines and total do not count.
 void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                                const std::vector<BillItem> &items, double refundGrandTotal,
+                                const std::vector<BillItem> &items, Money refundGrandTotal,
                                 const std::string &excludeBillId = {});
 
 } // namespace orvek::backend::functions

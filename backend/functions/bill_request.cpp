@@ -1,8 +1,8 @@
 #include "backend/functions/bill_request.h"
 
-#include <QCryptographicHash>
+#include "money/money_json.h"
 
-#include <cmath>
+#include <QCryptographicHash>
 
 namespace orvek::backend::functions {
 
@@ -37,6 +37,14 @@ Json required(const Json &object, const char *key, const std::string &where)
     return *found;
 }
 
+// An amount no bill line or sale may carry below 0.
+Money notNegative(Money amount, const char *field)
+{
+    if (amount.isNegative())
+        throw invalidBillRequest(std::string(field) + " must not be below 0");
+    return amount;
+}
+
 BillItem readItem(const Json &item)
 {
     if (!item.is_object())
@@ -46,16 +54,19 @@ BillItem readItem(const Json &item)
     if (!line.productId.is_null() && !line.productId.is_string())
         throw invalidBillRequest("product_id must be a text or null");
     line.quantity = required(item, "quantity", "items[].");
-    if (!line.quantity.is_number() || !std::isfinite(line.quantity.get<double>()) || line.quantity.get<double>() < 0
-        || line.quantity.get<double>() > kMaxBillAmount)
+    const auto quantity = line.quantity.is_number() ? quantityFromJson(line.quantity) : std::nullopt;
+    if (!quantity || *quantity < DecimalQuantity() || *quantity > kLargestBillQuantity)
         throw invalidBillRequest("quantity must be a number of at least 0");
-    line.unitPrice = amountOf(required(item, "unit_price", "items[]."), "unit_price");
-    line.tax = amountOf(item.value("tax", Json()), "tax");
-    line.discount = amountOf(item.value("discount", Json()), "discount");
-    line.cost = amountOf(item.value("cost", Json()), "cost");
+    line.amount = *quantity;
+    // Prices, taxes and discounts of a line are never below 0, in a sale or a
+    // refund: a refund is a refund by its kind, not by the sign of its figures.
+    line.unitPrice = notNegative(amountOf(required(item, "unit_price", "items[]."), "unit_price"), "unit_price");
+    line.tax = notNegative(amountOf(item.value("tax", Json()), "tax"), "tax");
+    line.discount = notNegative(amountOf(item.value("discount", Json()), "discount"), "discount");
+    line.cost = notNegative(amountOf(item.value("cost", Json()), "cost"), "cost");
     line.name = textField(item, "product_name");
     line.metadata = objectField(item, "metadata");
-    if (std::abs(line.quantityValue() * line.unitPrice + line.tax - line.discount) > kMaxBillAmount)
+    if (ExactAmount::of(kLargestBillAmount) < lineBase(line.unitPrice, line.amount) + ExactAmount::of(line.tax))
         throw invalidBillRequest("a line's total is beyond the largest amount a bill takes");
     return line;
 }
@@ -72,10 +83,41 @@ PaymentLine readPayment(const Json &line, int position)
     payment.methodName = textField(line, "method_name");
     payment.paid = amountOf(required(line, "paid_amount", "payments.lines[]."), "paid_amount");
     payment.details = objectField(line, "details");
-    // Read again when the payment is stored; checked now, before anything is.
-    amountOf(payment.details.value("change_amount", Json()), "change_amount");
-    amountOf(payment.details.value("tendered_amount", Json()), "tendered_amount");
+    payment.change = amountOf(payment.details.value("change_amount", Json()), "change_amount");
+    if (payment.details.contains("tendered_amount"))
+        payment.tendered = amountOf(payment.details["tendered_amount"], "tendered_amount");
     return payment;
+}
+
+// A sale takes money in: none of its figures is below 0 (the till raises a
+// total below 0 to 0). Money goes out only through a refund, which needs its
+// own right.
+void checkSaleNotNegative(const BillRequest &request)
+{
+    const BillTotals &totals = request.totals;
+    notNegative(totals.grandTotal, "grand_total");
+    notNegative(totals.subtotal, "subtotal");
+    notNegative(totals.totalTax, "total_tax");
+    notNegative(totals.billDiscount, "bill_discount");
+    notNegative(totals.totalDiscount, "total_discount");
+    for (const auto &line : request.payments) {
+        notNegative(line.paid, "paid_amount");
+        notNegative(line.change, "change_amount");
+        if (line.tendered)
+            notNegative(*line.tendered, "tendered_amount");
+    }
+}
+
+// What a refund keeps back of its lines and their tax: the share of the bill's
+// discount it carries. Taken from its own figures rather than as sent, so that
+// its receipt's subtotal, discount, tax and total add up and a close of cash
+// counts the bill's discount once, less what its refunds carried back.
+Money refundDiscount(const BillTotals &totals)
+{
+    const Money kept = totals.subtotal.abs() + totals.totalTax.abs() - totals.grandTotal.abs();
+    if (kept.isNegative())
+        throw invalidBillRequest("a refund gives back more than its lines and their tax");
+    return kept;
 }
 
 BillAction actionOf(const Json &body)
@@ -100,49 +142,32 @@ ApiError invalidBillRequest(const std::string &reason)
     return ApiError(400, "P0001", code, Json(Json{{"message", code}}.dump()), reason);
 }
 
-double BillItem::total() const
+Money BillRequest::paidTotal() const
 {
-    return roundMoney(quantityValue() * unitPrice + tax - discount);
-}
-
-double BillRequest::grandTotal() const { return amountOf(bill.value("grand_total", Json()), "grand_total"); }
-
-double BillRequest::paidTotal() const
-{
-    double sum = 0;
+    Money sum;
     for (const auto &line : payments)
         sum += line.paid;
-    return roundMoney(sum);
+    return sum;
 }
 
-double roundMoney(double amount)
+Money BillRequest::changeTotal() const
 {
-    return std::round(amount * 100.0 + (amount >= 0 ? 1e-9 : -1e-9)) / 100.0;
+    Money sum;
+    for (const auto &line : payments)
+        sum += line.change;
+    return sum;
 }
 
-double amountOf(const Json &value, const char *field)
+Money amountOf(const Json &value, const char *field)
 {
-    double amount = 0;
     if (value.is_null())
-        return 0;
-    if (value.is_number()) {
-        amount = value.get<double>();
-    } else if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        size_t used = 0;
-        try {
-            amount = std::stod(text, &used);
-        } catch (const std::exception &) {
-            used = 0;
-        }
-        if (used == 0 || used != text.size())
-            throw invalidBillRequest(std::string(field) + " must be a number");
-    } else {
-        throw invalidBillRequest(std::string(field) + " must be a number");
-    }
-    if (!std::isfinite(amount) || std::abs(amount) > kMaxBillAmount)
-        throw invalidBillRequest(std::string(field) + " must be a finite number within the largest amount a bill takes");
-    return amount;
+        return Money();
+    const auto amount = value.is_number() || value.is_string() ? moneyFromJson(value) : std::nullopt;
+    if (!amount)
+        throw invalidBillRequest(std::string(field) + " must be a plain decimal amount");
+    if (amount->abs() > kLargestBillAmount)
+        throw invalidBillRequest(std::string(field) + " is beyond the largest amount a bill takes");
+    return *amount;
 }
 
 BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
@@ -161,10 +186,14 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     request.existingBillId = textField(body, "existing_bill_id");
     request.refundOfBillId = textField(body, "refund_of_bill_id");
     request.bill = objectField(body, "bill");
-    for (const char *total : {"grand_total", "subtotal", "total_tax"})
-        amountOf(required(request.bill, total, "bill."), total);
-    for (const char *discount : {"bill_discount", "total_discount"})
-        amountOf(request.bill.value(discount, Json()), discount);
+    const auto headerAmount = [&](const char *key, bool isRequired) {
+        return amountOf(isRequired ? required(request.bill, key, "bill.") : request.bill.value(key, Json()), key);
+    };
+    request.totals.grandTotal = headerAmount("grand_total", true);
+    request.totals.subtotal = headerAmount("subtotal", true);
+    request.totals.totalTax = headerAmount("total_tax", true);
+    request.totals.billDiscount = headerAmount("bill_discount", false);
+    request.totals.totalDiscount = headerAmount("total_discount", false);
     const std::string type = textField(request.bill, "transaction_type");
     request.isRefund = request.action == BillAction::Refund
                        || (request.action == BillAction::Update && (type == "refund" || !request.refundOfBillId.empty()));
@@ -193,14 +222,16 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     for (size_t i = 0; i < lines.size(); ++i)
         request.payments.push_back(readPayment(lines[i], int(i)));
 
-    // Payments must settle the bill exactly; a total_paid_amount that disagrees
-    // with its own lines is refused the same way.
-    const double paid = request.paidTotal();
-    const bool linesMatch = std::abs(paid - roundMoney(request.grandTotal())) < 0.005;
+    if (!request.isRefund)
+        checkSaleNotNegative(request);
+    else
+        request.totals.billDiscount = request.totals.totalDiscount = refundDiscount(request.totals);
+
+    // Payments must settle the bill exactly, to the cent; a total_paid_amount
+    // that disagrees with its own lines is refused the same way.
+    const Money paid = request.paidTotal();
     const Json declared = payments.value("total_paid_amount", Json());
-    const bool declaredMatches = declared.is_null()
-                                 || std::abs(roundMoney(amountOf(declared, "total_paid_amount")) - paid) < 0.005;
-    if (!linesMatch || !declaredMatches)
+    if (paid != request.totals.grandTotal || (!declared.is_null() && amountOf(declared, "total_paid_amount") != paid))
         throw billRefusal(400, "payments_total_mismatch");
     if (!request.idempotencyKey.empty())
         request.fingerprint = requestFingerprint(body);

@@ -2,6 +2,8 @@
 
 #include "backend/http/api_error.h"
 #include "json/ordered_json.h"
+#include "money/money.h"
+#include "money/order_arithmetic.h"
 
 #include <optional>
 #include <string>
@@ -18,24 +20,27 @@ ApiError billRefusal(int status, const std::string &code);
 ApiError invalidBillRequest(const std::string &reason);
 
 // The largest amount or quantity a bill takes: beyond it a value is a mistake
-// (or an attack), and cents would no longer be exact in a double.
-inline constexpr double kMaxBillAmount = 1e12;
+// (or an attack).
+inline constexpr Money kLargestBillAmount = Money::fromCents(1'000'000'000'000'00);
+inline constexpr DecimalQuantity kLargestBillQuantity = DecimalQuantity::whole(1'000'000'000'000);
 
 enum class BillAction { Create, Update, Refund };
 
 struct BillItem
 {
     Json productId;      // text, or null for an open item
-    Json quantity;       // integer for counted lines, real for weighed ones
-    double unitPrice = 0;
-    double tax = 0;
-    double discount = 0;
-    double cost = 0;
+    Json quantity;       // as sent and stored: integer for counted lines, real for weighed ones
+    DecimalQuantity amount; // the quantity, exactly
+    Money unitPrice;
+    Money tax;
+    Money discount;
+    Money cost;
     std::string name;
     Json metadata;       // object
 
-    double quantityValue() const { return quantity.get<double>(); }
-    double total() const;
+    // Price times quantity, rounded once.
+    Money base() const { return lineBase(unitPrice, amount).rounded(); }
+    Money total() const { return base() + tax - discount; }
 };
 
 struct PaymentLine
@@ -44,8 +49,20 @@ struct PaymentLine
     std::string methodId;
     std::string methodCode;
     std::string methodName;
-    double paid = 0;
+    Money paid;
+    Money change;   // details.change_amount
+    std::optional<Money> tendered; // details.tendered_amount, when sent
     Json details; // object
+};
+
+// The header's amounts, read once.
+struct BillTotals
+{
+    Money grandTotal;
+    Money subtotal;
+    Money totalTax;
+    Money billDiscount;
+    Money totalDiscount;
 };
 
 // A create_bill_and_render body, read and checked before anything is written.
@@ -60,17 +77,19 @@ struct BillRequest
     std::string refundOfBillId;
     bool isRefund = false; // the stored bill is a refund (a new refund or the edit of one)
     Json bill;             // the header as sent
+    BillTotals totals;
     std::vector<BillItem> items;
     std::vector<PaymentLine> payments;
 
-    double grandTotal() const;
-    double paidTotal() const;
+    Money paidTotal() const;
+    Money changeTotal() const;
 };
 
 // Reads the body for the caller's store; refuses a body that is not a bill
 // request (400: items, the header's totals and the payments are required,
-// amounts finite and within kMaxBillAmount) and a store other than the
-// caller's (403).
+// amounts plain decimals within kLargestBillAmount; a sale's amounts, and any
+// bill's prices, taxes and line discounts, not below 0) and a store other than
+// the caller's (403).
 BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
 
 // A hash of the body that identifies the request behind an idempotency key:
@@ -78,9 +97,9 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
 // answer stamps it anew.
 std::string requestFingerprint(const Json &body);
 
-// A money amount from a number or a numeric text ("1.50"); absent or null gives 0.
-// Refuses (400) anything else, and amounts that are not finite or beyond kMaxBillAmount.
-double amountOf(const Json &value, const char *field);
-double roundMoney(double amount);
+// A money amount from a number or a plain decimal text ("1.50"); absent or null
+// gives 0. Refuses (400) anything else: hex, NaN, infinities, amounts beyond
+// kLargestBillAmount.
+Money amountOf(const Json &value, const char *field);
 
 } // namespace orvek::backend::functions

@@ -1,6 +1,7 @@
 #include "backend/functions/bill_rights.h"
 
 #include "json/json_read.h"
+#include "money/money_json.h"
 
 #include <algorithm>
 
@@ -8,19 +9,20 @@ namespace orvek::backend::functions {
 
 namespace bill_rights_detail {
 
-double headerAmount(const Json &header, const char *key)
+Money storedAmount(const Json &row, const char *key)
 {
-    const auto it = header.find(key);
-    return it != header.end() && it->is_number() ? it->get<double>() : 0.0;
+    const auto it = row.find(key);
+    const auto amount = it != row.end() && it->is_number() ? moneyFromJson(*it) : std::nullopt;
+    return amount.value_or(Money());
 }
 
 // The discount the request gives: the bill's own or its lines'.
-double discountOf(const BillRequest &request)
+Money discountOf(const BillRequest &request)
 {
-    double lines = 0;
+    Money lines;
     for (const BillItem &item : request.items)
-        lines += std::max(0.0, item.discount);
-    return std::max({headerAmount(request.bill, "bill_discount"), headerAmount(request.bill, "total_discount"), lines});
+        lines += max(Money(), item.discount);
+    return max(max(request.totals.billDiscount, request.totals.totalDiscount), lines);
 }
 
 bool namesTable(const BillRequest &request)
@@ -46,7 +48,7 @@ void requireBillRights(rpc::CallContext &context, const BillRequest &request)
         context.requireVariant("sale");
         if (namesTable(request))
             context.requireVariant("final_bill");
-        if (discountOf(request) > 0.005)
+        if (discountOf(request).isPositive())
             context.requireVariant("discount");
         if (!customer.empty())
             context.requireVariant("customer");
@@ -60,9 +62,9 @@ void requireBillRights(rpc::CallContext &context, const BillRequest &request)
                                          {request.existingBillId, context.caller.storeId});
     if (stored.empty())
         return; // the writer answers "bill_not_found"
-    const double storedDiscount =
-        std::max(headerAmount(stored.front(), "total_discount"), headerAmount(stored.front(), "bill_discount"));
-    if (discountOf(request) > storedDiscount + 0.005)
+    const Money storedDiscount =
+        max(storedAmount(stored.front(), "total_discount"), storedAmount(stored.front(), "bill_discount"));
+    if (discountOf(request) > storedDiscount)
         context.requireVariant("discount");
     if (!customer.empty() && customer != jsonString(stored.front(), "customer_id"))
         context.requireVariant("customer");

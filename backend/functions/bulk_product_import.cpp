@@ -5,12 +5,12 @@
 #include "backend/rest/table_api.h"
 #include "backend/rights/member_access.h"
 #include "json/ordered_json.h"
+#include "money/money_bounds.h"
 
 #include <QRegularExpression>
 #include <QString>
 
 #include <atomic>
-#include <cmath>
 #include <map>
 #include <optional>
 #include <set>
@@ -74,28 +74,17 @@ std::string bulkImportField(const CsvRecord &record, int column)
     return QString::fromStdString(record.fields[size_t(column)]).trimmed().toStdString();
 }
 
-// A plain decimal with "." (no sign, no exponent, no thousands separators).
-std::optional<double> bulkImportDecimal(const std::string &text)
+// A plain decimal with "." (no sign, no exponent, no thousands separators), as
+// the text of a figure: "5." and ".5" as "5.0" and "0.5".
+std::optional<std::string> bulkImportDecimal(const std::string &text)
 {
     static const QRegularExpression decimal(QStringLiteral("^(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    const QString value = QString::fromStdString(text);
-    if (!decimal.match(value).hasMatch())
+    if (!decimal.match(QString::fromStdString(text)).hasMatch())
         return std::nullopt;
-    const double number = value.toDouble();
-    if (!std::isfinite(number))
-        return std::nullopt;
-    return number;
-}
-
-double bulkImportCents(double value)
-{
-    return std::round(value * 100.0) / 100.0;
-}
-
-// Rates compared to four decimals: "12.5%" finds a stored 12.5.
-long long bulkImportRateKey(double rate)
-{
-    return std::llround(rate * 10000.0);
+    std::string plain = text.front() == '.' ? "0" + text : text;
+    if (plain.back() == '.')
+        plain += '0';
+    return plain;
 }
 
 std::string bulkImportQuoted(const std::string &text)
@@ -149,7 +138,7 @@ private:
             rest::selectRows(ctx_.db, ctx_.caller, "tax_configurations", rest::queryOf({{"select", "id,name,rate"}}));
         for (const Json &row : taxes) {
             const double rate = row["rate"].is_number() ? row["rate"].get<double>() : 0.0;
-            taxIds_.emplace(bulkImportRateKey(rate), row["id"].get<std::string>());
+            taxIds_.emplace(PercentRate::ofDouble(rate).tenThousandths(), row["id"].get<std::string>());
             if (row["name"].is_string())
                 taxNames_.insert(row["name"].get<std::string>());
         }
@@ -182,17 +171,23 @@ private:
             return std::string("the product name is blank");
         if (category.empty())
             return std::string("the category is blank");
-        const std::optional<double> price = bulkImportDecimal(priceText);
-        if (!price)
+        const auto priceDecimal = bulkImportDecimal(priceText);
+        if (!priceDecimal)
             return priceText.empty() ? std::string("the price is blank")
                                      : "price " + bulkImportQuoted(priceText) + " is not a number";
+        const auto price = Money::parse(*priceDecimal);
+        if (!price || !moneybounds::isSanePrice(*price))
+            return "price " + bulkImportQuoted(priceText) + " is beyond the largest price";
         std::string rateText = taxText;
         if (!rateText.empty() && rateText.back() == '%')
             rateText = QString::fromStdString(rateText.substr(0, rateText.size() - 1)).trimmed().toStdString();
-        const std::optional<double> rate = bulkImportDecimal(rateText);
-        if (!rate)
+        const auto rateDecimal = bulkImportDecimal(rateText);
+        if (!rateDecimal)
             return taxText.empty() ? std::string("the tax is blank")
                                    : "tax " + bulkImportQuoted(taxText) + " is not a rate";
+        const auto rate = PercentRate::parse(*rateDecimal);
+        if (!rate || !moneybounds::isSaneTaxRate(*rate))
+            return "tax " + bulkImportQuoted(taxText) + " is not a rate from 0 to 100 %";
         if (names_.count(name))
             return "product name " + bulkImportQuoted(name) + " is already in use";
         if (!barcode.empty() && barcodes_.count(barcode))
@@ -212,7 +207,7 @@ private:
         if (!barcode.empty())
             barcodes_.insert(barcode);
         pending_.push_back(Json{{"name", name},
-                                {"price", bulkImportCents(*price)},
+                                {"price", price->toDouble()},
                                 {"category_id", categoryId},
                                 {"tax_id", *taxId},
                                 {"barcode", barcode.empty() ? Json() : Json(barcode)},
@@ -248,9 +243,9 @@ private:
     // The store's tax of that rate, a new one named as written, or nothing when
     // that name belongs to a tax of another rate; empty when there is none and
     // the caller may not create one.
-    std::optional<std::string> taxFor(double rate, const std::string &written)
+    std::optional<std::string> taxFor(PercentRate rate, const std::string &written)
     {
-        const long long key = bulkImportRateKey(rate);
+        const std::int64_t key = rate.tenThousandths();
         if (const auto found = taxIds_.find(key); found != taxIds_.end())
             return found->second;
         if (taxNames_.count(written))
@@ -258,7 +253,8 @@ private:
         if (!ctx_.member->holds("tax.settings.create"))
             return std::string();
         const Json created =
-            rest::insertRows(ctx_.db, ctx_.caller, "tax_configurations", Json{{"name", written}, {"rate", rate}});
+            rest::insertRows(ctx_.db, ctx_.caller, "tax_configurations",
+                                              Json{{"name", written}, {"rate", rate.toDouble()}});
         const std::string id = created.at(0).at("id").get<std::string>();
         taxIds_.emplace(key, id);
         taxNames_.insert(written);
@@ -306,7 +302,7 @@ private:
 
     rpc::CallContext &ctx_;
     std::map<std::string, std::string> categoryIds_; // case-folded name -> id
-    std::map<long long, std::string> taxIds_;        // rate key -> id
+    std::map<std::int64_t, std::string> taxIds_;     // rate in ten-thousandths of a percent -> id
     std::set<std::string> taxNames_;
     std::set<std::string> names_;
     std::set<std::string> barcodes_;

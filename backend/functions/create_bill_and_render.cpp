@@ -8,6 +8,7 @@
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
+#include "money/money_json.h"
 
 #include <cstdio>
 
@@ -102,7 +103,7 @@ public:
         case BillAction::Refund: {
             const Json original = liveBill(m_db, m_storeId, m_request.refundOfBillId);
             checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items,
-                                       m_request.grandTotal());
+                                       m_request.totals.grandTotal);
             StoredBill stored = createNew(m_request.refundOfBillId);
             stored.refundOfBillId = m_request.refundOfBillId;
             stored.refundOfInvoice = textOr(original.value("invoice_number", Json()));
@@ -122,7 +123,7 @@ private:
     }
 
     Json header(const std::string &key) const { return m_request.bill.value(key, Json()); }
-    double amount(const std::string &key) const { return roundMoney(amountOf(header(key), key.c_str())); }
+    const BillTotals &totals() const { return m_request.totals; }
     Json optionalText(const std::string &key) const
     {
         const std::string value = textOr(header(key));
@@ -163,11 +164,12 @@ private:
                    "sequence_id, notes, user_id, customer_id, transaction_type, total_tax, bill_discount, "
                    "total_discount, subtotal, updated_at, is_deleted, customer_name) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
-                   {stored.id, m_storeId, stored.invoiceNumber, amount("grand_total"), now,
+                   {stored.id, m_storeId, stored.invoiceNumber, moneyJson(totals().grandTotal), now,
                     metadata(Json::object(), stored, refundOf).dump(), stored.drawerId, stored.sequenceId,
                     textOr(header("notes")), m_context.caller.userId, optionalText("customer_id"),
-                    m_request.isRefund ? "refund" : "sale", amount("total_tax"), amount("bill_discount"),
-                    amount("total_discount"), amount("subtotal"), now, optionalText("customer_name")});
+                    m_request.isRefund ? "refund" : "sale", moneyJson(totals().totalTax),
+                    moneyJson(totals().billDiscount), moneyJson(totals().totalDiscount), moneyJson(totals().subtotal),
+                    now, optionalText("customer_name")});
         writeLinesAndPayments(stored.id, now);
         return stored;
     }
@@ -183,7 +185,7 @@ private:
             refundOf = !m_request.refundOfBillId.empty() ? m_request.refundOfBillId
                                                          : textOr(oldMeta.value("refund_of_bill_id", Json()));
             liveBill(m_db, m_storeId, refundOf);
-            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.grandTotal(),
+            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.totals.grandTotal,
                                        m_request.existingBillId);
         }
         StoredBill stored;
@@ -205,10 +207,10 @@ private:
         m_db.query("UPDATE bills SET grand_total = ?, metadata = ?, notes = ?, customer_id = ?, transaction_type = ?, "
                    "total_tax = ?, bill_discount = ?, total_discount = ?, subtotal = ?, updated_at = ?, "
                    "customer_name = ? WHERE id = ? AND store_id = ?",
-                   {amount("grand_total"), metadata(oldMeta, stored, refundOf).dump(), textOr(header("notes")),
-                    optionalText("customer_id"), m_request.isRefund ? "refund" : "sale", amount("total_tax"),
-                    amount("bill_discount"), amount("total_discount"), amount("subtotal"), now,
-                    optionalText("customer_name"), stored.id, m_storeId});
+                   {moneyJson(totals().grandTotal), metadata(oldMeta, stored, refundOf).dump(),
+                    textOr(header("notes")), optionalText("customer_id"), m_request.isRefund ? "refund" : "sale",
+                    moneyJson(totals().totalTax), moneyJson(totals().billDiscount), moneyJson(totals().totalDiscount),
+                    moneyJson(totals().subtotal), now, optionalText("customer_name"), stored.id, m_storeId});
         m_db.query("DELETE FROM bill_line_items WHERE bill_id = ? AND store_id = ?", {stored.id, m_storeId});
         m_db.query("DELETE FROM payments WHERE bill_id = ? AND store_id = ?", {stored.id, m_storeId});
         writeLinesAndPayments(stored.id, now);
@@ -221,21 +223,19 @@ private:
             m_db.query("INSERT INTO bill_line_items (id, bill_id, product_id, quantity, unit_price, discount, tax, "
                        "total, store_id, metadata, created_at, product_name, cost_at_sale) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {schema::newUuid(), billId, item.productId, item.quantity.dump(), item.unitPrice,
-                        item.discount, roundMoney(item.tax), item.total(), m_storeId, item.metadata.dump(), now,
-                        item.name, item.cost});
+                       {schema::newUuid(), billId, item.productId, item.quantity.dump(), moneyJson(item.unitPrice),
+                        moneyJson(item.discount), moneyJson(item.tax), moneyJson(item.total()), m_storeId,
+                        item.metadata.dump(), now, item.name, moneyJson(item.cost)});
         for (const auto &line : m_request.payments) {
-            const Json meta{{"balance", amountOf(line.details.value("change_amount", Json()), "change_amount")},
-                            {"tendered", line.details.contains("tendered_amount")
-                                             ? amountOf(line.details["tendered_amount"], "tendered_amount")
-                                             : line.paid},
+            const Json meta{{"balance", moneyJson(line.change)},
+                            {"tendered", moneyJson(line.tendered.value_or(line.paid))},
                             {"line_no", line.lineNo},
                             {"method_id", line.methodId},
                             {"method_code", line.methodCode},
                             {"details", line.details}};
             m_db.query("INSERT INTO payments (id, bill_id, method, amount, transaction_reference, created_at, "
                        "store_id, metadata, method_id, method_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {schema::newUuid(), billId, line.methodName, roundMoney(line.paid),
+                       {schema::newUuid(), billId, line.methodName, moneyJson(line.paid),
                         line.details.value("transaction_reference", Json()), now, m_storeId, meta.dump(),
                         line.methodId, line.methodCode});
         }
@@ -259,16 +259,16 @@ const char *modeName(BillAction action)
 
 Json answerFor(rpc::CallContext &context, const BillRequest &request, const StoredBill &stored)
 {
-    const auto header = [&](const char *key) { return roundMoney(amountOf(request.bill.value(key, Json()), key)); };
+    const BillTotals &totals = request.totals;
     Json answer{{"ok", true},
                 {"result",
                  {{"mode", modeName(request.action)},
                   {"totals",
-                   {{"paid", request.paidTotal()},
-                    {"subtotal", header("subtotal")},
-                    {"tax_total", header("total_tax")},
-                    {"grand_total", header("grand_total")},
-                    {"discount_total", header("total_discount")}}},
+                   {{"paid", moneyJson(request.paidTotal())},
+                    {"subtotal", moneyJson(totals.subtotal)},
+                    {"tax_total", moneyJson(totals.totalTax)},
+                    {"grand_total", moneyJson(totals.grandTotal)},
+                    {"discount_total", moneyJson(totals.totalDiscount)}}},
                   {"bill_id", stored.id},
                   {"drawer_id", stored.drawerId},
                   {"sequence_id", stored.sequenceId},

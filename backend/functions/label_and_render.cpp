@@ -2,6 +2,7 @@
 
 #include "backend/http/api_error.h"
 #include "json/ordered_json.h"
+#include "money/money_json.h"
 #include "printing/zpl_builder.h"
 
 #include <QString>
@@ -56,8 +57,9 @@ rpc::CallResult labelAndRender(rpc::CallContext &context)
         context.db.query("SELECT currency_code FROM store_settings WHERE store_id = ?", {context.caller.storeId});
     const std::string currency = settings.empty() ? std::string() : labelText(settings.front(), "currency_code");
 
-    const double price = product.value("price", Json()).is_number() ? product["price"].get<double>() : 0.0;
-    QString priceText = QString::number(price, 'f', 2);
+    const Json stored = product.value("price", Json());
+    const auto price = stored.is_number() ? moneyFromJson(stored) : std::nullopt;
+    QString priceText = QString::fromStdString(price.value_or(Money()).text());
     if (!currency.empty())
         priceText = QString::fromStdString(currency) + u' ' + priceText;
     const std::string barcode = labelText(product, "barcode");

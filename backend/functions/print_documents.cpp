@@ -51,11 +51,9 @@ Json storeProfile(db::Database &db, const std::string &storeId)
 
 } // namespace
 
-std::string moneyText(double amount)
+std::string moneyText(Money amount)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", amount + (amount >= 0 ? 1e-9 : -1e-9));
-    return buffer;
+    return amount.text();
 }
 
 PrintedDocument printDocument(db::Database &db, const std::string &storeId, const std::string &kind, Json data)

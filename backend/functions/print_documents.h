@@ -2,6 +2,7 @@
 
 #include "backend/db/database.h"
 #include "json/ordered_json_fwd.h"
+#include "money/money.h"
 
 #include <QByteArray>
 
@@ -23,6 +24,6 @@ PrintedDocument printDocument(db::Database &db, const std::string &storeId, cons
                               nlohmann::ordered_json data);
 
 // Amounts as receipts show them: two decimals.
-std::string moneyText(double amount);
+std::string moneyText(Money amount);
 
 } // namespace orvek::backend::functions

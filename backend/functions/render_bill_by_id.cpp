@@ -4,6 +4,7 @@
 #include "backend/functions/bill_request.h"
 #include "backend/schema/value_codec.h"
 #include "json/ordered_json.h"
+#include "money/money_json.h"
 
 namespace orvek::backend::functions {
 
@@ -15,10 +16,11 @@ std::string storedBillText(const Json &row, const char *key)
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-double storedBillNumber(const Json &row, const char *key)
+Money storedBillMoney(const Json &row, const char *key)
 {
     const Json value = row.value(key, Json());
-    return value.is_number() ? value.get<double>() : 0.0;
+    const auto amount = value.is_number() ? moneyFromJson(value) : std::nullopt;
+    return amount.value_or(Money());
 }
 
 Json storedBillObject(const Json &row, const char *key)
@@ -38,8 +40,9 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
     request.printerKind = request.isRefund ? "refund" : "bill";
     request.print = true;
     request.bill = Json::object();
-    for (const char *amount : {"grand_total", "total_tax", "bill_discount", "total_discount", "subtotal"})
-        request.bill[amount] = storedBillNumber(bill, amount);
+    request.totals = BillTotals{storedBillMoney(bill, "grand_total"), storedBillMoney(bill, "subtotal"),
+                                storedBillMoney(bill, "total_tax"), storedBillMoney(bill, "bill_discount"),
+                                storedBillMoney(bill, "total_discount")};
     for (const char *text : {"notes", "customer_name"})
         request.bill[text] = bill.value(text, Json());
 
@@ -48,12 +51,14 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
         BillItem item;
         item.productId = line.value("product_id", Json());
         item.quantity = schema::storedJson(line.value("quantity", Json()));
-        if (!item.quantity.is_number())
+        const auto quantity = item.quantity.is_number() ? quantityFromJson(item.quantity) : std::nullopt;
+        if (!quantity)
             item.quantity = 0;
-        item.unitPrice = storedBillNumber(line, "unit_price");
-        item.tax = storedBillNumber(line, "tax");
-        item.discount = storedBillNumber(line, "discount");
-        item.cost = storedBillNumber(line, "cost_at_sale");
+        item.amount = quantity.value_or(DecimalQuantity());
+        item.unitPrice = storedBillMoney(line, "unit_price");
+        item.tax = storedBillMoney(line, "tax");
+        item.discount = storedBillMoney(line, "discount");
+        item.cost = storedBillMoney(line, "cost_at_sale");
         item.name = storedBillText(line, "product_name");
         item.metadata = storedBillObject(line, "metadata");
         request.items.push_back(std::move(item));
@@ -64,11 +69,13 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
         PaymentLine line;
         line.lineNo = int(request.payments.size());
         line.methodName = storedBillText(row, "method");
-        line.paid = storedBillNumber(row, "amount");
+        line.paid = storedBillMoney(row, "amount");
         const Json details = meta.value("details", Json());
         line.details = details.is_object() ? details : Json::object();
         if (!line.details.contains("change_amount") && meta.value("balance", Json()).is_number())
             line.details["change_amount"] = meta["balance"];
+        const auto change = moneyFromJson(line.details.value("change_amount", Json()));
+        line.change = change.value_or(Money());
         request.payments.push_back(std::move(line));
     }
     return request;

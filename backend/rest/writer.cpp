@@ -3,12 +3,42 @@
 #include "backend/rest/access.h"
 #include "backend/rest/filter_sql.h"
 #include "backend/schema/value_codec.h"
+#include "money/money_bounds.h"
+#include "money/money_json.h"
 
 #include <algorithm>
 
 namespace orvek::backend::rest {
 
 using json = nlohmann::ordered_json;
+
+namespace writer_figures {
+
+// The money figures of a store's set-up, held over REST to the bounds the
+// screens hold them to (see money/money_bounds.h), read exactly as written.
+bool saneSetUpFigure(const std::string &table, const std::string &column, const json &value)
+{
+    const auto money = [&] { return moneyFromJson(value); };
+    if ((table == "products" || table == "product_prices") && column == "price") {
+        const auto price = money();
+        return price && moneybounds::isSanePrice(*price);
+    }
+    if (table == "tax_configurations" && column == "rate") {
+        const auto rate = rateFromJson(value);
+        return rate && moneybounds::isSaneTaxRate(*rate);
+    }
+    if (table == "loyalty_earn_rules" && column == "amount_per_point") {
+        const auto amount = money();
+        return amount && moneybounds::isSaneAmountPerPoint(*amount);
+    }
+    if (table == "loyalty_earn_rules" && column == "min_amount") {
+        const auto amount = money();
+        return amount && moneybounds::isSaneLoyaltyMinimum(*amount);
+    }
+    return true;
+}
+
+} // namespace writer_figures
 
 Writer::Values Writer::prepare(const schema::Table &table, const json &object, bool inserting) const
 {
@@ -20,6 +50,9 @@ Writer::Values Writer::prepare(const schema::Table &table, const json &object, b
         if (!column || column->hidden)
             throw errors::unknownColumn(table.name, key);
         json stored = schema::toStorage(*column, value);
+        if (!value.is_null() && !writer_figures::saneSetUpFigure(table.name, column->name, value))
+            throw ApiError(400, "23514", "new row violates check constraint \"" + column->name + "_check\": \""
+                                             + column->name + "\" is outside the range a store may set up");
         if (table.access == schema::Access::Store && column->name == table.storeColumn) {
             if (stored != json(m_caller.storeId))
                 throw errors::rowLevelSecurity(table.name);

@@ -4,6 +4,7 @@
 #include "backend/rpc/cash_figures.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
+#include "money/money_json.h"
 
 #include <cmath>
 #include <set>
@@ -48,11 +49,11 @@ std::map<std::string, Cents> declaredAmounts(const Json &declared, const std::ve
         const Json id = entry.value("method_id", Json());
         if (!id.is_string() || !known.count(id.get<std::string>()))
             throw errors::badRequest("declared method is not a payment method of this store", id);
-        const Json amount = entry.value("declared_amount", Json());
-        if (!amount.is_number() || !std::isfinite(amount.get<double>()) || amount.get<double>() < 0
-            || amount.get<double>() > kLargestCloseAmount)
+        const Json sent = entry.value("declared_amount", Json());
+        const auto amount = sent.is_number() ? moneyFromJson(sent) : std::nullopt;
+        if (!amount || amount->isNegative() || amount->toDouble() > kLargestCloseAmount)
             throw errors::badRequest("declared_amount must be a finite amount of at least 0", id);
-        if (!amounts.emplace(id.get<std::string>(), centsOf(amount.get<double>())).second)
+        if (!amounts.emplace(id.get<std::string>(), amount->cents()).second)
             throw errors::badRequest("a payment method is declared twice", id);
     }
     return amounts;

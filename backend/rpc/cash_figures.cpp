@@ -3,8 +3,7 @@
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
 #include "json/ordered_json.h"
-
-#include <cmath>
+#include "money/money.h"
 
 namespace orvek::backend::rpc {
 
@@ -23,7 +22,7 @@ std::int64_t cashFigureInteger(const Json &row, const char *key)
     const auto it = row.find(key);
     if (it == row.end() || !it->is_number())
         return 0;
-    return it->is_number_integer() ? it->get<std::int64_t>() : std::llround(it->get<double>());
+    return it->is_number_integer() ? it->get<std::int64_t>() : static_cast<std::int64_t>(it->get<double>());
 }
 
 std::string lowered(std::string text)
@@ -92,12 +91,12 @@ MethodFigures paymentOnlyMethod(db::Database &db, const std::string &methodId, c
 
 Cents centsOf(double amount)
 {
-    return std::llround(amount * 100.0);
+    return Money::ofDouble(amount).cents();
 }
 
 double amountOfCents(Cents cents)
 {
-    return static_cast<double>(cents) / 100.0;
+    return Money::fromCents(cents).toDouble();
 }
 
 std::vector<MethodFigures> sequenceMethodFigures(db::Database &db, const Json &sequence)

@@ -5,6 +5,7 @@
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/value_codec.h"
+#include "money/money_json.h"
 
 namespace orvek::backend::rpc {
 
@@ -15,7 +16,8 @@ using functions::moneyText;
 
 std::string reportMoney(const Json &value)
 {
-    return value.is_number() ? moneyText(value.get<double>()) : std::string();
+    const auto amount = value.is_number() ? moneyFromJson(value) : std::nullopt;
+    return amount ? moneyText(*amount) : std::string();
 }
 
 std::string reportCount(const Json &value)

@@ -25,7 +25,9 @@ Json summaryEntry(const Json &row, const char *count, const char *cents)
                 {"amount", amountOfCents(c.is_number_integer() ? c.get<Cents>() : 0)}};
 }
 
-// The figures of the bills the sequence holds, summed in cents; deleted bills do not count.
+// The figures of the bills the sequence holds, summed in cents; deleted bills do
+// not count. A refund's tax and discount go back with it: the discount a sale
+// gave counts once, less the share its refunds carried back.
 Json totalsOf(db::Database &db, const Json &sequence)
 {
     const auto rows = db.query(
@@ -40,7 +42,8 @@ Json totalsOf(db::Database &db, const Json &sequence)
         " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_tax * 100) AS INTEGER))"
         "  ELSE CAST(ROUND(COALESCE(total_tax, 0) * 100) AS INTEGER) END) AS taxes_cents,"
         " SUM(CASE WHEN COALESCE(total_discount, 0) <> 0 THEN 1 ELSE 0 END) AS discounts_count,"
-        " SUM(CAST(ROUND(COALESCE(total_discount, 0) * 100) AS INTEGER)) AS discounts_cents,"
+        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_discount * 100) AS INTEGER))"
+        "  ELSE CAST(ROUND(COALESCE(total_discount, 0) * 100) AS INTEGER) END) AS discounts_cents,"
         " COUNT(*) AS net_count"
         " FROM bills WHERE store_id = ? AND sequence_id = ? AND COALESCE(is_deleted, 0) = 0",
         {sequence["store_id"], sequence["id"]});

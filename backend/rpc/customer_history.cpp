@@ -4,6 +4,7 @@
 #include "backend/rpc/store_parameter.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
+#include "money/money.h"
 
 #include <cstdint>
 
@@ -86,8 +87,9 @@ CallResult customerBillHistory(CallContext &context)
         context, "rpc_customer_bill_history",
         "SELECT b.id, b.invoice_number, b.grand_total, b.created_at, b.metadata, b.terminal_name, b.notes, "
         "b.customer_id, b.customer_name, b.transaction_type, b.total_tax, b.bill_discount, b.total_discount, "
-        "b.subtotal, (SELECT SUM(p.amount) FROM payments p WHERE p.bill_id = b.id AND p.store_id = b.store_id) "
-        "AS paid_amount, (SELECT group_concat(p.method, ', ') FROM (SELECT method FROM payments WHERE bill_id = b.id "
+        "b.subtotal, (SELECT SUM(CAST(ROUND(p.amount * 100) AS INTEGER)) FROM payments p "
+        "WHERE p.bill_id = b.id AND p.store_id = b.store_id) AS paid_cents, "
+        "(SELECT group_concat(p.method, ', ') FROM (SELECT method FROM payments WHERE bill_id = b.id "
         "AND store_id = b.store_id ORDER BY rowid) p) AS payment_methods "
         "FROM bills b WHERE b.store_id = ? AND b.customer_id = ? AND COALESCE(b.is_deleted, 0) = 0 "
         "ORDER BY b.created_at DESC, b.rowid DESC LIMIT ? OFFSET ?");
@@ -100,7 +102,9 @@ CallResult customerBillHistory(CallContext &context)
         if (refund && invoice.is_string())
             label = "Refund " + invoice.get<std::string>();
         const auto money = [&](const char *column) { return historyValue("bills", column, row[column]); };
-        const Json paid = row["paid_amount"].is_number() ? Json(row["paid_amount"].get<double>()) : Json(0.0);
+        // Summed in whole cents: 0.10 and 0.20 paid are 0.30, not 0.30000000000000004.
+        const Json cents = row["paid_cents"];
+        const Json paid = Money::fromCents(cents.is_number_integer() ? cents.get<std::int64_t>() : 0).toDouble();
         answer.push_back({{"row_type", "bill"},
                           {"event_time", historyValue("bills", "created_at", row["created_at"])},
                           {"bill_id", row["id"]},

@@ -3,8 +3,9 @@
 #include "backend/http/api_error.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/rpc/store_parameter.h"
+#include "money/money.h"
+#include "money/order_arithmetic.h"
 
-#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -68,6 +69,11 @@ Range rangeOf(const Json &body, const StoreClock &clock)
 
 constexpr const char *kIsRefund = "transaction_type = 'refund' COLLATE NOCASE";
 
+// The rows of the product and category reports that are no product: the sales'
+// bill discounts (with any rounding of their totals) and the refunds.
+constexpr const char *kBillDiscountRow = "Bill discounts and rounding";
+constexpr const char *kRefundsRow = "Refunds";
+
 // A refund's amounts count against the takings, whatever sign they were stored
 // with. Rounded to whole cents half away from zero, as round() would, without
 // round()'s cost on every row.
@@ -114,7 +120,7 @@ std::string localClockText(std::int64_t localSeconds)
 
 Json money(const Json &cents)
 {
-    return cents.is_number_integer() ? Json(static_cast<double>(cents.get<std::int64_t>()) / 100.0) : Json(0.0);
+    return Json(Money::fromCents(cents.is_number_integer() ? cents.get<std::int64_t>() : 0).toDouble());
 }
 
 std::int64_t whole(const Json &value)
@@ -123,11 +129,29 @@ std::int64_t whole(const Json &value)
 }
 
 // Weighed quantities add up to binary fractions; three decimals are what a scale gives.
+DecimalQuantity quantityOf(const Json &value)
+{
+    return DecimalQuantity::ofDouble(value.is_number() ? value.get<double>() : 0.0);
+}
+
 double quantity(const Json &value)
 {
-    const double raw = value.is_number() ? value.get<double>() : 0.0;
-    return std::round(raw * 1000.0) / 1000.0;
+    return quantityOf(value).toDouble();
 }
+
+// The rows that make a report of lines add up to the bills' own totals, as the
+// daily report counts them: what the bills' headers take off their lines (the
+// bill discount, and the cent a total rounded once may differ from its lines
+// rounded each), and the refunds, which the line rows leave out.
+struct BillAdjustments
+{
+    std::int64_t discountCents = 0;
+    std::int64_t discountTaxCents = 0;
+    std::int64_t refundBills = 0;
+    std::int64_t refundCents = 0;
+    std::int64_t refundTaxCents = 0;
+    double refundQuantity = 0;
+};
 
 struct Report
 {
@@ -178,13 +202,39 @@ struct Report
         sql.add(", g AS (SELECT l.product_id AS product_id, "
                 "CASE WHEN l.product_id IS NULL THEN l.product_name END AS open_name, "
                 "MAX(l.product_name) AS sold_name, ")
-            .add("SUM(" + signedQuantity("l.quantity", "b.is_refund") + ") AS qty, ")
-            .add("SUM(" + signedCents("l.tax", "b.is_refund") + ") AS tax_c, ")
-            .add("SUM(" + signedCents("l.total", "b.is_refund") + ") AS total_c ")
+            .add("SUM(CAST(l.quantity AS REAL)) AS qty, ")
+            .add("SUM(" + signedCents("l.tax", "0") + ") AS tax_c, ")
+            .add("SUM(" + signedCents("l.total", "0") + ") AS total_c ")
             .add("FROM b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = ")
             .bind(storeId)
-            .add(" GROUP BY l.product_id, open_name) ");
+            .add(" WHERE NOT b.is_refund GROUP BY l.product_id, open_name) ");
         return sql;
+    }
+
+    // Measured against the line rows' own sums, so the report adds up to the
+    // cent whatever the lines hold.
+    BillAdjustments adjustments(std::int64_t lineCents, std::int64_t lineTaxCents) const
+    {
+        const auto bills = query(SqlFragment().add(
+            "SELECT SUM(CASE WHEN is_refund THEN 0 ELSE total_c END) AS sales_c, "
+            "SUM(CASE WHEN is_refund THEN 0 ELSE tax_c END) AS sales_tax_c, SUM(is_refund) AS refunds, "
+            "SUM(CASE WHEN is_refund THEN total_c ELSE 0 END) AS refunds_c, "
+            "SUM(CASE WHEN is_refund THEN tax_c ELSE 0 END) AS refunds_tax_c FROM b"));
+        SqlFragment refunded;
+        refunded.add("SELECT SUM(" + signedQuantity("l.quantity", "1") + ") AS qty FROM b JOIN bill_line_items l "
+                     "ON l.bill_id = b.id AND l.store_id = ")
+            .bind(storeId)
+            .add(" WHERE b.is_refund");
+        const Json row = bills.empty() ? Json::object() : bills.front();
+        BillAdjustments out;
+        out.discountCents = whole(row.value("sales_c", Json())) - lineCents;
+        out.discountTaxCents = whole(row.value("sales_tax_c", Json())) - lineTaxCents;
+        out.refundBills = whole(row.value("refunds", Json()));
+        out.refundCents = whole(row.value("refunds_c", Json()));
+        out.refundTaxCents = whole(row.value("refunds_tax_c", Json()));
+        if (out.refundBills > 0)
+            out.refundQuantity = quantity(query(refunded).front().value("qty", Json()));
+        return out;
     }
 
     Json byCategory() const
@@ -197,13 +247,22 @@ struct Report
             .bind(storeId)
             .add(" GROUP BY c.id ORDER BY total_c DESC, category_name");
         Json rows = Json::array();
+        std::int64_t lineCents = 0;
         for (const auto &row : query(select)) {
             const bool named = row["category_id"].is_string() && row["category_name"].is_string();
             rows.push_back({{"category_id", named ? row["category_id"] : Json()},
                             {"category_name", named ? row["category_name"] : Json("Uncategorised")},
                             {"qty", quantity(row["qty"])},
                             {"total", money(row["total_c"])}});
+            lineCents += whole(row["total_c"]);
         }
+        const BillAdjustments more = adjustments(lineCents, 0);
+        if (more.discountCents != 0)
+            rows.push_back({{"category_id", Json()}, {"category_name", kBillDiscountRow}, {"qty", 0.0},
+                            {"total", money(more.discountCents)}});
+        if (more.refundBills > 0)
+            rows.push_back({{"category_id", Json()}, {"category_name", kRefundsRow}, {"qty", more.refundQuantity},
+                            {"total", money(more.refundCents)}});
         return rows;
     }
 
@@ -215,16 +274,30 @@ struct Report
             .bind(storeId)
             .add(" ORDER BY g.total_c DESC, product_name");
         Json rows = Json::array();
+        std::int64_t lineCents = 0, lineTaxCents = 0;
         for (const auto &row : query(select)) {
-            const double qty = quantity(row["qty"]);
-            const std::int64_t net = whole(row["total_c"]) - whole(row["tax_c"]);
+            const DecimalQuantity qty = quantityOf(row["qty"]);
+            const Money net = Money::fromCents(whole(row["total_c"]) - whole(row["tax_c"]));
             rows.push_back({{"product_id", row["product_id"]},
                             {"product_name", row["product_name"]},
-                            {"qty", qty},
-                            {"unit_price", qty == 0.0 ? Json() : Json(std::round(net / qty) / 100.0)},
+                            {"qty", qty.toDouble()},
+                            {"unit_price", qty.thousandths() <= 0
+                                               ? Json()
+                                               : Json(net.scaledBy(1000, qty.thousandths()).toDouble())},
                             {"tax", money(row["tax_c"])},
                             {"total", money(row["total_c"])}});
+            lineCents += whole(row["total_c"]);
+            lineTaxCents += whole(row["tax_c"]);
         }
+        const BillAdjustments more = adjustments(lineCents, lineTaxCents);
+        if (more.discountCents != 0 || more.discountTaxCents != 0)
+            rows.push_back({{"product_id", Json()}, {"product_name", kBillDiscountRow}, {"qty", 0.0},
+                            {"unit_price", Json()}, {"tax", money(more.discountTaxCents)},
+                            {"total", money(more.discountCents)}});
+        if (more.refundBills > 0)
+            rows.push_back({{"product_id", Json()}, {"product_name", kRefundsRow}, {"qty", more.refundQuantity},
+                            {"unit_price", Json()}, {"tax", money(more.refundTaxCents)},
+                            {"total", money(more.refundCents)}});
         return rows;
     }
 

@@ -2,6 +2,8 @@
 // message and as the JSON text of the details, and nothing is stored.
 #include "bill_fixture.h"
 
+#include "support/money_rounding_cases.h"
+
 using namespace orvek::test;
 
 namespace {
@@ -134,6 +136,39 @@ TEST_F(BillRefusals, ABodyThatIsNoBillRequestIsRefusedBeforeANumberIsTaken)
         {"an infinite tax", [](Json &b) { b["items"][0]["tax"] = "Infinity"; }},
         {"change that is no amount", [](Json &b) { b["payments"]["lines"][0]["details"]["change_amount"] = "abc"; }},
         {"print mode not a list", [](Json &b) { b["print_mode"] = "print"; }},
+        {"a negative price", [](Json &b) { b["items"][0]["unit_price"] = -10.0; }},
+        {"a negative price as text", [](Json &b) { b["items"][0]["unit_price"] = "-10"; }},
+        {"a negative line tax", [](Json &b) { b["items"][0]["tax"] = -1.0; }},
+        {"a negative line discount", [](Json &b) { b["items"][0]["discount"] = -1.0; }},
+        {"a sale of -500 paid out in cash",
+         [](Json &b) {
+             b["items"][0]["unit_price"] = -250.0;
+             for (const char *key : {"grand_total", "subtotal"})
+                 b["bill"][key] = -500.0;
+             b["payments"]["lines"][0]["paid_amount"] = -500.0;
+             b["payments"]["lines"][0]["details"] = Json::object();
+             b["payments"]["total_paid_amount"] = -500.0;
+         }},
+        {"a sale total below 0", [](Json &b) {
+             b["bill"]["grand_total"] = -5.0;
+             b["bill"]["bill_discount"] = b["bill"]["total_discount"] = 25.0;
+             b["payments"]["lines"][0]["paid_amount"] = -5.0;
+             b["payments"]["lines"][0]["details"] = Json::object();
+             b["payments"]["total_paid_amount"] = -5.0;
+         }},
+        {"a sale paid by cash -10 and card 30",
+         [](Json &b) {
+             Json card = b["payments"]["lines"][0];
+             card["method_code"] = "card";
+             card["method_name"] = "Card";
+             card["paid_amount"] = 30.0;
+             card["details"] = Json::object();
+             b["payments"]["lines"][0]["paid_amount"] = -10.0;
+             b["payments"]["lines"][0]["details"] = Json::object();
+             b["payments"]["lines"].push_back(card);
+         }},
+        {"negative change", [](Json &b) { b["payments"]["lines"][0]["details"]["change_amount"] = -5.0; }},
+        {"a negative bill discount", [](Json &b) { b["bill"]["bill_discount"] = -1.0; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +180,26 @@ TEST_F(BillRefusals, ABodyThatIsNoBillRequestIsRefusedBeforeANumberIsTaken)
         EXPECT_EQ(answer.json()["message"], "invalid_bill_request") << answer.body.toStdString();
         EXPECT_TRUE(answer.json()["hint"].is_string());
         EXPECT_EQ(snapshot(), before);
+    }
+    // Amount texts that are no plain decimal, or lie beyond any bill, wherever
+    // an amount goes.
+    for (const auto text : refusedMoneyTexts()) {
+        for (const char *where : {"unit_price", "grand_total", "paid_amount"}) {
+            SCOPED_TRACE(std::string(where) + " \"" + std::string(text) + "\"");
+            Json body = sale();
+            const Json written = std::string(text);
+            if (std::string(where) == "unit_price")
+                body["items"][0]["unit_price"] = written;
+            else if (std::string(where) == "grand_total")
+                body["bill"]["grand_total"] = written;
+            else
+                body["payments"]["lines"][0]["paid_amount"] = written;
+            const std::string before = snapshot();
+            const HttpResult answer = call(body);
+            EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
+            EXPECT_EQ(answer.json()["message"], "invalid_bill_request") << answer.body.toStdString();
+            EXPECT_EQ(snapshot(), before);
+        }
     }
 }
 
@@ -162,6 +217,36 @@ TEST_F(BillRefusals, MalformedBodiesAndAnonymousCallersAreRefused)
     http->clearToken();
     EXPECT_EQ(call(saleBody(Json::array({item(kTea, "Masala Tea", 1, 10.0)}), 10.0, 0.0)).status, 401);
     EXPECT_EQ(count("bills"), 1);
+}
+
+// A refund gives money back whatever sign it is written with: refunds of one
+// bill count by their size, so -15 and then 10 are more than the 20 the bill
+// took.
+TEST_F(BillRefusals, RefundsCountAgainstTheBillByTheirSize)
+{
+    const Json sale = createOk(saleBody(Json::array({item(kTea, "Masala Tea", 4, 10.0)}), 40.0, 0.0, nullptr, 20.0));
+    const std::string billId = sale["result"]["bill_id"];
+    const auto refund = [&](int pieces, double total) {
+        Json body = refundBody(billId, Json::array({item(kTea, "Masala Tea", pieces, 10.0)}), 10.0 * pieces, 0.0);
+        body["bill"]["grand_total"] = total;
+        body["bill"]["bill_discount"] = body["bill"]["total_discount"] = 10.0 * pieces - std::abs(total);
+        body["payments"]["lines"][0]["paid_amount"] = total;
+        body["payments"]["lines"][0]["details"] = Json::object();
+        body["payments"]["total_paid_amount"] = total;
+        return body;
+    };
+    EXPECT_EQ(call(refund(2, -15.0)).status, 200);
+    const std::string before = snapshot();
+    const HttpResult second = call(refund(1, 10.0));
+    EXPECT_EQ(second.status, 400);
+    EXPECT_EQ(second.json()["message"], "refund_qty_exceeds_original");
+    EXPECT_EQ(snapshot(), before);
+    const std::string kept = snapshot();
+    const HttpResult beyondLines = call(refund(1, 12.0));
+    EXPECT_EQ(beyondLines.status, 400) << "a refund gives back at most its lines and their tax";
+    EXPECT_EQ(beyondLines.json()["message"], "invalid_bill_request");
+    EXPECT_EQ(snapshot(), kept);
+    EXPECT_EQ(call(refund(1, 5.0)).status, 200) << "what is left of the bill can still go back";
 }
 
 } // namespace

@@ -307,4 +307,37 @@ TEST_F(LoyaltyLedger, RestTouchesNoPoints)
               0);
 }
 
+// The points an amount earns, asked of "fn_loyalty_calc_points": amounts are
+// read exactly and bounded, so no amount overflows the count.
+TEST_F(LoyaltyLedger, PointsOfAnAmountAreBoundedAndExact)
+{
+    earnRule(100);
+    struct Case
+    {
+        Json amount;
+        int status;
+        Json points;
+    };
+    const std::vector<Case> cases = {
+        {250, 200, 2},
+        {"100.00", 200, 1},
+        {99.995, 200, 1}, // 100.00 to the cent
+        {-5, 200, 0},
+        {9999999999999.99, 200, 99999999999},
+        {1e300, 400, nullptr},
+        {"1e308", 400, nullptr},
+        {"0x10", 400, nullptr},
+        {"NaN", 400, nullptr},
+        {"inf", 400, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.amount.dump());
+        const HttpResult answer = http->post("/rest/v1/rpc/fn_loyalty_calc_points",
+                                             Json{{"p_store_id", shop.storeId}, {"p_amount", c.amount}});
+        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+        if (c.status == 200)
+            EXPECT_EQ(answer.json(), c.points);
+    }
+}
+
 } // namespace

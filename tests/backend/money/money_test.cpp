@@ -1,5 +1,6 @@
 // The money library both the app and the backend compute with.
 #include "money/money.h"
+#include "money/money_bounds.h"
 #include "money/money_json.h"
 #include "money/order_arithmetic.h"
 #include "support/money_rounding_cases.h"
@@ -165,6 +166,40 @@ TEST(Money, AnyDoubleReadsAsTheTextItPrintsAs)
         SCOPED_TRACE(printed);
         ASSERT_EQ(Money::fromDouble(value), Money::parse(printed));
         ASSERT_EQ(DecimalQuantity::fromDouble(value), DecimalQuantity::parse(printed));
+    }
+}
+
+// The set-up figures a store may save, as the screens and the REST writes judge them.
+TEST(Money, BoundsOfSetUpFigures)
+{
+    struct Case
+    {
+        std::string_view written;
+        bool price, taxRate, amountPerPoint;
+    };
+    const Case cases[] = {
+        {"0", true, true, false},
+        {"0.004", true, true, false}, // rounds to nothing
+        {"0.005", true, true, true},
+        {"0.01", true, true, true},
+        {"12.5", true, true, true},
+        {"100", true, true, true},
+        {"100.0001", true, false, true},
+        {"1500", true, false, true},
+        {"10000000", true, false, true},
+        {"10000000.01", false, false, false},
+        {"1e300", false, false, false},
+        {"-0.01", false, false, false},
+        {"-5", false, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.written));
+        const auto price = Money::parse(c.written);
+        const auto rate = PercentRate::parse(c.written);
+        EXPECT_EQ(price && moneybounds::isSanePrice(*price), c.price);
+        EXPECT_EQ(rate && moneybounds::isSaneTaxRate(*rate), c.taxRate);
+        EXPECT_EQ(price && moneybounds::isSaneAmountPerPoint(*price), c.amountPerPoint);
+        EXPECT_EQ(price && moneybounds::isSaneLoyaltyMinimum(*price), c.price);
     }
 }
 
