@@ -36,8 +36,10 @@ inline SeededPayment cashPaid(double amount) { return {kCashMethod, "cash", "Cas
 inline SeededPayment cardPaid(double amount) { return {kCardMethod, "card", "Card", amount}; }
 
 // A bill of the sequence with one line, paid by the payments; a refund when
-// `type` is "refund". Written straight into the database, as a stored bill is.
-inline std::string seedCashBill(TestBackend &backend, const std::string &storeId, const nlohmann::ordered_json &sequenceId,
+// `type` is "refund". Written straight into the database, as a stored bill is: through a
+// TestBackend, or the journeys' application (anything with the same `sql`).
+template <typename Rows>
+std::string seedCashBill(Rows &backend, const std::string &storeId, const nlohmann::ordered_json &sequenceId,
                                 const std::vector<SeededPayment> &payments, const std::string &type = "sale",
                                 const std::string &createdAt = "2026-03-05T10:00:00.000+00:00")
 {

@@ -71,13 +71,17 @@ QString describe(const QQuickItem *item)
 
 } // namespace
 
-// Counts the input events the window takes, so that a step knows when what it sent through
-// the X server has arrived (the server delivers it on its own time).
+// Counts the input events the application's windows take, so that a step knows when what it
+// sent through the X server has arrived (the server delivers it on its own time). Every window
+// counts: a platform dialog (the file chooser) is a window of its own. An event is counted
+// where it enters, at its window, not again at each item or widget it travels to.
 class InputCount : public QObject
 {
 public:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (!watched->isWindowType())
+            return false;
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
@@ -96,7 +100,11 @@ public:
 
 Screen::Screen() : m_input(std::make_unique<XInput>()), m_count(std::make_unique<InputCount>()) {}
 
-Screen::~Screen() = default;
+Screen::~Screen()
+{
+    if (qApp)
+        qApp->removeEventFilter(m_count.get());
+}
 
 bool Screen::openInput(QString &error)
 {
@@ -105,11 +113,10 @@ bool Screen::openInput(QString &error)
 
 void Screen::setWindow(QQuickWindow *window)
 {
-    if (m_window)
-        m_window->removeEventFilter(m_count.get());
     m_window = window;
+    qApp->removeEventFilter(m_count.get());
     if (m_window)
-        m_window->installEventFilter(m_count.get());
+        qApp->installEventFilter(m_count.get());
 }
 
 void Screen::waitForInput(int kind, int before, int count, const QString &what)
@@ -373,10 +380,10 @@ void Screen::typeKeys(const QString &text)
     settle();
 }
 
-void Screen::pressKey(const char *name)
+void Screen::pressKey(const char *name, bool withControl)
 {
     const int releases = m_count->of(QEvent::KeyRelease);
-    const int pressed = m_input->press(name);
+    const int pressed = m_input->press(name, withControl);
     if (pressed == 0)
         throw StepFailed(std::string("no key ") + name);
     waitForInput(QEvent::KeyRelease, releases, pressed, QStringLiteral("the key ") + QString::fromLatin1(name));

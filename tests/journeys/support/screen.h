@@ -59,8 +59,8 @@ public:
     void type(const QString &objectName, const QString &text);
     // Keystrokes to whatever has the keyboard.
     void typeKeys(const QString &text);
-    // A key by its X name ("Return", "Escape", "BackSpace").
-    void pressKey(const char *name);
+    // A key by its X name ("Return", "Escape", "BackSpace"), with Control held when asked.
+    void pressKey(const char *name, bool withControl = false);
 
     // Waits until some shown item shows this text (as a whole or, with `part`, within).
     void waitForText(const QString &text, bool part = false);

@@ -1,0 +1,70 @@
+// The owner opens Close Cash from the menu: once on a new store's empty sequence, and again
+// once the sequence holds a few bills paid in cash, by card and by UPI. The screen shows the
+// sequence's figures and its declaration rows, at every window size, and the app lives on.
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+#include "support/cash_seed.h"
+
+namespace orvek::journey {
+namespace {
+
+class CloseCashJourney : public ShopJourney
+{
+protected:
+    // Home's menu page, then an entry of a category (unfolded when it is not).
+    void openMenuEntry(const char *category, const char *item)
+    {
+        // Home builds its pages, then turns to the page it keeps for the member.
+        screen.waitUntil([this] { return !screen.control("homePages")->property("rebuilding").toBool(); },
+                         "the home pages built");
+        screen.settle();
+        if (screen.route() == "/home" && !screen.shows("signOutButton") && !screen.shows("quickActions"))
+            goToMenu();
+        const QString entry = QStringLiteral("menuItem:") + QString::fromLatin1(item);
+        if (!screen.shows(entry))
+            screen.click(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
+        screen.click(entry);
+    }
+
+    void openCloseCash()
+    {
+        openMenuEntry("sales_cat", "Close Cash");
+        screen.waitUntil([this] { return screen.route() == "/closecash"; }, "the Close Cash screen");
+        screen.control("declarationCard"); // shown once the sequence has loaded
+    }
+
+    void leaveCloseCash()
+    {
+        screen.click("cancelButton");
+        screen.waitUntil([this] { return screen.route() == "/home"; }, "home again");
+    }
+};
+
+TEST_P(CloseCashJourney, OpensOnAnEmptySequenceAndOnOneWithBills)
+{
+    signUpStore();
+    signIn(ownerPin);
+
+    openCloseCash();
+    screen.waitForText(QStringLiteral("Main Drawer"));
+    leaveCloseCash();
+
+    const auto open = app->sql("SELECT id FROM cash_sequences WHERE closed_at IS NULL");
+    ASSERT_EQ(open.size(), 1u) << "opening Close Cash keeps the store's sequence open";
+    const std::string store = storeId();
+    test::seedCashBill(*app, store, open[0]["id"], {test::cashPaid(10.10), test::cardPaid(5.00)});
+    test::seedCashBill(*app, store, open[0]["id"], {test::cashPaid(20.20)});
+    test::seedCashBill(*app, store, open[0]["id"], {{test::kUpiMethod, "upi", "UPI", 7.50}});
+
+    openCloseCash();
+    screen.waitForText(QStringLiteral("TOTAL"));
+    screen.waitForText(QStringLiteral("42.80"), true); // the three bills' sales
+    EXPECT_TRUE(screen.control("printButton")->isEnabled());
+    leaveCloseCash();
+}
+
+INSTANTIATE_JOURNEY(CloseCashJourney);
+
+} // namespace
+} // namespace orvek::journey

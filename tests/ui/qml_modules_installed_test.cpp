@@ -1,0 +1,254 @@
+// Every QML module the application imports at run time is there: the imports of its own
+// QML files, and those of Qt's modules it loads through them (the non-native file dialog's
+// own QML imports Qt.labs.folderlistmodel). A module that is missing makes the screen that
+// needs it fail only when a user opens it, so the whole set is resolved here, and each
+// module's Debian package must be one that scripts/install-deps installs.
+#include "app_startup.h"
+#include "qml_install_deps_path.h"
+#include "support/orvek_qml_plugin.h"
+#include "support/qml_problem_log.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace orvek::test {
+namespace {
+
+// Modules Qt loads from C++ rather than through an import line: the dialogs module
+// builds its non-native dialogs from the QML of its implementation module.
+const std::multimap<QString, QString> &runtimeLoadedModules()
+{
+    static const std::multimap<QString, QString> loaded{
+        {QStringLiteral("QtQuick.Dialogs"), QStringLiteral("QtQuick.Dialogs.quickimpl")},
+    };
+    return loaded;
+}
+
+// The controls style the application sets; the style folders of other styles never load.
+constexpr auto appStyleSelector = "+Material";
+
+class QmlModuleScan
+{
+public:
+    explicit QmlModuleScan(QQmlEngine &engine) : m_engine(engine) {}
+
+    // Every module reachable from `root`: its QML files' imports, its qmldir's imports and
+    // dependencies, and the modules Qt loads for it, followed until nothing new comes.
+    std::set<QString> reachableFrom(const QString &root)
+    {
+        std::set<QString> seen{root};
+        QStringList todo{root};
+        while (!todo.isEmpty()) {
+            const QString module = todo.takeLast();
+            QStringList next = importsOf(module);
+            for (auto [it, end] = runtimeLoadedModules().equal_range(module); it != end; ++it)
+                next.append(it->second);
+            for (const QString &uri : next)
+                if (seen.insert(uri).second)
+                    todo.append(uri);
+        }
+        return seen;
+    }
+
+    // The folder that holds the module's qmldir, as the engine's import paths find it; "" when none does.
+    QString folderOf(const QString &uri) const
+    {
+        const QString relative = QString(uri).replace(u'.', u'/');
+        for (QString path : m_engine.importPathList()) {
+            if (path.startsWith(QLatin1String("qrc:")))
+                path = path.mid(3);
+            const QString folder = path + u'/' + relative;
+            if (QFile::exists(folder + QStringLiteral("/qmldir")))
+                return folder;
+        }
+        return {};
+    }
+
+private:
+    QStringList importsOf(const QString &uri) const
+    {
+        const QString folder = folderOf(uri);
+        if (folder.isEmpty())
+            return {}; // reported by the resolution check, by name
+        QStringList imports = qmldirImports(folder);
+        QDirIterator files(folder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (belongsToAnotherModule(folder, file))
+                continue;
+            imports += fileImports(file);
+        }
+        return imports;
+    }
+
+    // A file under a nested module's folder, in another style's selector folder, or one of
+    // the property sheets Qt ships for its visual designer (never loaded by an application).
+    static bool belongsToAnotherModule(const QString &moduleFolder, const QString &file)
+    {
+        for (QDir dir = QFileInfo(file).dir(); dir.absolutePath().length() > moduleFolder.length();) {
+            if (dir.exists(QStringLiteral("qmldir")))
+                return true;
+            const QString name = dir.dirName();
+            if (name == QLatin1String("designer"))
+                return true;
+            if (name.startsWith(u'+') && name != QLatin1String(appStyleSelector))
+                return true;
+            if (!dir.cdUp())
+                break;
+        }
+        return false;
+    }
+
+    static QStringList qmldirImports(const QString &folder)
+    {
+        QFile qmldir(folder + QStringLiteral("/qmldir"));
+        QStringList imports;
+        if (!qmldir.open(QIODevice::ReadOnly))
+            return imports;
+        static const QRegularExpression line(QStringLiteral("^(?:import|depends)\\s+([A-Za-z_][\\w.]*)"));
+        for (const QString &text : QString::fromUtf8(qmldir.readAll()).split(u'\n'))
+            if (const auto match = line.match(text.trimmed()); match.hasMatch()) // "optional import" does not match
+                imports.append(match.captured(1));
+        return imports;
+    }
+
+    static QStringList fileImports(const QString &file)
+    {
+        QFile source(file);
+        QStringList imports;
+        if (!source.open(QIODevice::ReadOnly))
+            return imports;
+        // Module imports only: a quoted import names a folder or a script, not a module.
+        static const QRegularExpression line(QStringLiteral("^\\s*import\\s+([A-Za-z_][\\w.]*)"),
+                                             QRegularExpression::MultilineOption);
+        // Imports in comments (a documentation example) load nothing.
+        static const QRegularExpression comments(QStringLiteral("/\\*.*?\\*/|//[^\\n]*"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+        auto matches = line.globalMatch(QString::fromUtf8(source.readAll()).remove(comments));
+        while (matches.hasNext())
+            imports.append(matches.next().captured(1));
+        return imports;
+    }
+
+    QQmlEngine &m_engine;
+};
+
+// Why the engine cannot import the module; "" when it can.
+QString importProblem(QQmlEngine &engine, const QString &uri)
+{
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import QtQml\nimport %1\nQtObject {}\n").arg(uri).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/module_probe.qml")));
+    if (!component.isError())
+        return {};
+    QStringList errors;
+    for (const QQmlError &error : component.errors())
+        errors.append(error.description());
+    return errors.join(QStringLiteral("; "));
+}
+
+class QmlModulesInstalled : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        prepareQmlEngine(engine);
+        QmlModuleScan scan(engine);
+        modules = scan.reachableFrom(QStringLiteral("Orvek"));
+        for (const QString &uri : modules)
+            folders[uri] = scan.folderOf(uri);
+    }
+
+    QQmlEngine engine;
+    std::set<QString> modules;
+    std::map<QString, QString> folders;
+};
+
+TEST_F(QmlModulesInstalled, EveryModuleTheAppLoadsResolves)
+{
+    // The scan itself reached the app's screens and Qt's dialog implementation.
+    for (const char *expected : {"QtQuick.Controls", "QtQuick.Layouts", "QtQuick.Dialogs", "Qt.labs.folderlistmodel"})
+        EXPECT_TRUE(modules.count(QString::fromLatin1(expected))) << expected << " was not reached";
+
+    for (const QString &uri : modules) {
+        const QString problem = importProblem(engine, uri);
+        EXPECT_TRUE(problem.isEmpty()) << "the QML module " << uri.toStdString() << " is not installed: "
+                                       << problem.toStdString();
+    }
+}
+
+TEST_F(QmlModulesInstalled, InstallDepsInstallsEveryModulesPackage)
+{
+    const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
+    if (dpkgQuery.isEmpty())
+        GTEST_SKIP() << "not a Debian system: the packages of scripts/install-deps do not apply";
+    QFile script(QString::fromUtf8(kInstallDepsScript));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << kInstallDepsScript;
+    const QString listed = QString::fromUtf8(script.readAll());
+
+    for (const auto &[uri, folder] : folders) {
+        if (folder.isEmpty() || folder.startsWith(u':'))
+            continue; // not resolved (the other check names it), or the app's own, built in
+        QProcess query;
+        query.start(dpkgQuery, {QStringLiteral("-S"), QDir(folder).canonicalPath() + QStringLiteral("/qmldir")});
+        ASSERT_TRUE(query.waitForFinished());
+        // "qml6-module-qtquick-dialogs:amd64: /usr/lib/.../qmldir"
+        const QString owner = QString::fromUtf8(query.readAllStandardOutput()).section(u':', 0, 0).trimmed();
+        if (owner.isEmpty())
+            continue; // installed by hand, not from a package: nothing to compare
+        const QRegularExpression word(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(owner)),
+                                      QRegularExpression::MultilineOption);
+        EXPECT_TRUE(word.match(listed).hasMatch())
+            << "the QML module " << uri.toStdString() << " comes from the package " << owner.toStdString()
+            << ", which scripts/install-deps does not install";
+    }
+}
+
+// Qt's non-native dialogs are built from QML of their own when they open; each opens in a
+// window as the app's pickers do, without a QML error.
+TEST_F(QmlModulesInstalled, NonNativeFileAndFolderDialogsOpen)
+{
+    QmlProblemLog log(engine);
+    QQmlComponent component(&engine);
+    component.setData(R"qml(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Dialogs
+        ApplicationWindow {
+            width: 640; height: 480
+            property alias file: fileDialog
+            property alias folder: folderDialog
+            FileDialog { id: fileDialog; options: FileDialog.DontUseNativeDialog; nameFilters: ["Images (*.png)"] }
+            FolderDialog { id: folderDialog; options: FolderDialog.DontUseNativeDialog }
+        })qml",
+                      QUrl(QStringLiteral("qrc:/dialog_probe.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    for (const char *dialog : {"file", "folder"}) {
+        auto *shown = root->property(dialog).value<QObject *>();
+        ASSERT_TRUE(shown);
+        QMetaObject::invokeMethod(shown, "open");
+        EXPECT_TRUE(QTest::qWaitFor([shown] { return shown->property("visible").toBool(); })) << dialog;
+        QMetaObject::invokeMethod(shown, "close");
+    }
+    EXPECT_TRUE(log.problems().isEmpty()) << log.problems().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace orvek::test
