@@ -277,9 +277,13 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         ASSERT_EQ(receiptAmount(receipt, "Subtotal"), centsText(cart.subtotal())) << receipt;
         ASSERT_EQ(receiptAmount(receipt, "Tax"), centsText(cart.tax())) << receipt;
         if (cart.discount() > 0)
-            ASSERT_EQ(receiptAmount(receipt, "Discount"), centsText(cart.discount())) << receipt;
+            ASSERT_EQ(receiptAmount(receipt, "Discount"), centsText(-cart.discount())) << receipt;
         ASSERT_EQ(receiptAmount(receipt, "TOTAL"), centsText(cart.grandTotal())) << receipt;
-        ASSERT_EQ(receiptAmount(receipt, "Paid"), centsText(cart.grandTotal())) << receipt;
+        // Each method's line pays its share; the cash line what is left of it after the change.
+        for (const auto &[method, cents] : {std::pair{"Card", cart.cardCents}, std::pair{"UPI", cart.upiCents},
+                                            std::pair{"Cash", cart.cashCents() - cart.changeCents}})
+            if (cents > 0)
+                ASSERT_EQ(receiptAmount(receipt, method), centsText(cents)) << receipt;
         if (cart.changeCents > 0)
             ASSERT_EQ(receiptAmount(receipt, "Change"), centsText(cart.changeCents)) << receipt;
     }
