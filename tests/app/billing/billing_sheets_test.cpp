@@ -59,7 +59,8 @@ struct Sheet
 
 TEST(BillingSheets, PortionPickerAnswersTheChosenIndex)
 {
-    const QVariantList choices{QVariantMap{{"label", "Small"}, {"price", 40.0}},
+    // The order hands the price over as the text the bill takes.
+    const QVariantList choices{QVariantMap{{"label", "Small"}, {"price", "40.00"}},
                                QVariantMap{{"label", "Large"}, {"price", QVariant()}}};
     Sheet sheet("modules/billing/views/PortionPickerSheet.qml",
                 {{"title", "Select Portion"}, {"productName", "Tea"}, {"choices", choices}});

@@ -54,6 +54,9 @@ TEST(LineEditorForm, RowsFollowPriceTaxRateAndAmount)
         {"a price keeps two decimals", tea, 0, {{T::price, "9.999"}}, "2.0", "9.99", "9.99", "19.98", "0.00", "19.98"},
         {"letters are not kept", tea, 0, {{T::amount, "abc"}}, "", "100.00", "100.00", "0.00", "0.00", "0.00"},
         {"no tax configuration", tea, 0, {{T::price, "50"}}, "2.0", "50", "50.00", "100.00", "0.00", "100.00"},
+        // As the till reckons the line: 0.185 is 0.19, its tax 0.00925 is 0.01, the total their sum.
+        {"half a cent rounds up as written", R"({"name": "Rice", "price": 0.37, "metadata": {"unit": "kg"}, "weight": 0.5})",
+         5, {}, "0.5", "0.37", "0.39", "0.19", "0.01", "0.20"},
         {"the largest line stays in cents", R"({"price": 9999999.99, "quantity": 99999})", 0, {}, "99999.0",
          "9999999.99", "9999999.99", "999989999000.01", "0.00", "999989999000.01"},
     };

@@ -98,17 +98,23 @@ TEST(KeypadKeys, TheDisplayShowsTheStoreSymbolForThePriceKey)
 
 TEST(OrderLineFigures, AmountTextAndLineTotal)
 {
-    struct Case { const char *json; const char *amount; double total; };
+    struct Case { const char *json; const char *amount; const char *cells; };
     const Case cases[] = {
-        {R"j({"name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2})j", "2", 21.80},
-        {R"j({"name": "Tea", "price": 10.0, "quantity": 2.5})j", "2.5", 25.0},
-        {R"j({"name": "Rice", "price": 80.0, "tax": 4.0, "weight": 1.25, "metadata": {"unit": "kg"}})j", "1.250 kg", 104.0},
-        {R"j({"name": "Open"})j", "0", 0.0}, // no unit: not counted
+        {R"j({"name": "Tea", "price": 10.0, "tax": 1.8, "quantity": 2})j", "2", "10.00 1.80 21.80"},
+        {R"j({"name": "Tea", "price": 10.0, "quantity": 2.5})j", "2.5", "10.00 0.00 25.00"},
+        {R"j({"name": "Rice", "price": 80.0, "tax": 4.0, "weight": 1.25, "metadata": {"unit": "kg"}})j", "1.250 kg",
+         "80.00 4.00 104.00"},
+        // 0.185 rounds half-up as the decimal it is, as the bill and the receipt do.
+        {R"j({"name": "Rice", "price": 0.37, "weight": 0.5, "metadata": {"unit": "kg"}})j", "0.500 kg", "0.37 0.00 0.19"},
+        {R"j({"name": "Open"})j", "0", "0.00 0.00 0.00"}, // no unit: not counted
     };
+    OrderLineFigures figures;
     for (const Case &c : cases) {
         const ProductModel line = product(c.json);
         EXPECT_EQ(OrderLineFigures::amountText(line), c.amount) << c.json;
-        EXPECT_NEAR(OrderLineFigures::lineTotal(line), c.total, 1e-9) << c.json;
+        const QStringList cells = figures.cells(QVariant::fromValue(line));
+        EXPECT_EQ(cells.mid(2).join(u' '), c.cells) << c.json;
+        EXPECT_EQ(cells.mid(0, 2), QStringList({line.nameText(), c.amount})) << c.json;
     }
 }
 

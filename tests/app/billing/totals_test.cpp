@@ -1,4 +1,5 @@
 #include "billing_fixture.h"
+#include "support/money_rounding_cases.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -91,10 +92,13 @@ TEST_F(Totals, LineTaxRules)
 
 TEST_F(Totals, SubtotalRoundsTheSumOfUnroundedBases)
 {
-    // Three lines of 0.333 each: rounding each would give 0.99, the sum 1.00 (0.999).
-    billing->loadOrderItems({product(R"({"price": 0.333, "quantity": 1})"), product(R"({"price": 0.333, "quantity": 1})"),
-                             product(R"({"price": 0.333, "quantity": 1})")});
+    // Three weighed lines of 0.333 each: rounding each would give 0.99, the sum 1.00 (0.999).
+    const char *line = R"({"price": 1, "weight": 0.333, "metadata": {"unit": "kg"}})";
+    billing->loadOrderItems({product(line), product(line), product(line)});
     EXPECT_EQ(billing->subtotal(), 1.0);
+    // Prices are whole cents: one written with more decimals is read half-up, as the bill reads it.
+    billing->loadOrderItems({product(R"({"price": 0.335, "quantity": 3})")});
+    EXPECT_EQ(billing->subtotal(), 1.02);
 }
 
 TEST_F(Totals, TaxPerUnitAndRate)
@@ -126,6 +130,21 @@ TEST_F(Totals, EveryRecalculationAsksForAnAutoSave)
     addByCode("100");
     billing->loadOrderItems({});
     EXPECT_EQ(saves, 2);
+}
+
+// The shared table of roundings, through the order engine: a line of one piece
+// at the amount as written makes a subtotal of exactly its cents.
+TEST_F(Totals, SubtotalsRoundAsTheSharedTable)
+{
+    for (const auto &[written, cents] : moneyRoundingCases()) {
+        if (cents < 0 || cents > 100000000)
+            continue; // no price is negative; a line stays within the bounds of a price
+        SCOPED_TRACE(std::string(written));
+        const std::string line = R"({"price": )" + std::string(written) + R"(, "quantity": 1})";
+        billing->loadOrderItems({product(line.c_str())});
+        EXPECT_EQ(Money::ofDouble(billing->subtotal()).cents(), cents);
+        EXPECT_EQ(Money::ofDouble(billing->grandTotal()).cents(), cents);
+    }
 }
 
 } // namespace

@@ -199,6 +199,12 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
         {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "Product Name can't be empty"},
         {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
          CreateProductController::kInvalidPrice},
+        {"a negative price", [&](CreateProductController &e) { fill(e, "Tea", "-5"); }, "price",
+         CreateProductController::kPriceOutOfRange},
+        {"a price past the bound", [&](CreateProductController &e) { fill(e, "Tea", "10000000.01"); }, "price",
+         CreateProductController::kPriceOutOfRange},
+        {"a price no shop has", [&](CreateProductController &e) { fill(e, "Tea", QStringLiteral("1") + QString(308, u'0')); },
+         "price", CreateProductController::kPriceOutOfRange},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

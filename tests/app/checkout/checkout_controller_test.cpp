@@ -113,7 +113,7 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             if (field["key"].toString() != "amount")
                 billing->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
         }
-        EXPECT_EQ(PaymentLedger::toCents(billing->balance()), PaymentLedger::toCents(s.balance));
+        EXPECT_EQ(Money::ofDouble(billing->balance()), Money::ofDouble(s.balance));
         EXPECT_EQ(billing->isPrintEnabled(), s.billButton);
         EXPECT_EQ(!billing->paymentProblem().isEmpty(), s.overpaid);
         Router::instance().back(); // the next scenario opens its own payment screen

@@ -86,7 +86,7 @@ TEST(PaymentLedger, ScenarioTable)
             else
                 ledger.updateAmount(step.line, step.amount);
         }
-        EXPECT_EQ(PaymentLedger::toCents(ledger.balance()), PaymentLedger::toCents(s.balance));
+        EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(s.balance));
         EXPECT_EQ(ledger.isPaid(), s.paid);
         EXPECT_EQ(ledger.isOverpaidWithoutCash(), s.overpaidWithoutCash);
         if (s.payments.is_null())
@@ -209,7 +209,7 @@ TEST(PaymentLedger, PointsNeverExceedTheBalanceNorTheAmountDue)
     ledger.toggleMethod(card); // 100 - 20 = 80
     ledger.updateAmount(1, 90);
     EXPECT_EQ(ledger.pointsToUse(), 10);
-    EXPECT_EQ(PaymentLedger::toCents(ledger.balance()), 0);
+    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money());
 }
 
 TEST(PaymentLedger, ValidationNamesEmptyAmountsAndRequiredValues)

@@ -89,7 +89,7 @@ TEST(ReportCells, ColumnsAlignAndSumByKey)
 
     // Ten thousand bills of 0.10 add up to 1000.00 exactly.
     const ReportTable table("hourly_sales", hours(10000, 0.1), formats());
-    EXPECT_EQ(table.previewSums().totalCents, 100000);
+    EXPECT_EQ(table.previewSums().total, Money::fromCents(100000));
 }
 
 TEST(ReportPages, RowsPerPageFollowTheWindow)

@@ -29,6 +29,11 @@ TEST(TaxForm, FieldChecks)
         {"x", "nan", "", "Enter a valid non-negative number"},
         {"x", "inf", "", "Enter a valid non-negative number"},
         {"x", "1e999", "", "Enter a valid non-negative number"},
+        {"x", "100", "", ""},
+        {"x", "100.00001", "", ""}, // beyond the four decimals a rate keeps
+        {"x", "100.001", "", "Enter a rate from 0 to 100"},
+        {"x", "1500", "", "Enter a rate from 0 to 100"},
+        {"x", "1e308", "", "Enter a rate from 0 to 100"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.rate);

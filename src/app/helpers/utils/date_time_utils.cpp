@@ -3,6 +3,7 @@
 #include "controllers/localisation_controller.h"
 #include "core/registry.h"
 #include "helpers/utils/icu_formatting.h"
+#include "money/money.h"
 
 #include <QLoggingCategory>
 #include <QTimeZone>
@@ -234,8 +235,12 @@ QString getCurrencySymbol()
     return icu_fmt::localCurrencySymbol(QString::fromLatin1(moneyFallbackLocale)).value_or(lastResort);
 }
 
-QString formatCurrency(double amount)
+QString formatCurrency(double raw)
 {
+    // Rounded as the bill rounds (half-up of the decimal) before the pattern's own
+    // rounding (half-even) could round a half cent the other way. Past the bounds
+    // of Money the figure is shown as it is.
+    const double amount = Money::fromDouble(raw) ? Money::ofDouble(raw).toDouble() : raw;
     const QString locale = currentLocale();
     const auto *controller = settings();
     const QString pattern = controller && !controller->currencyFormat().isEmpty()

@@ -65,7 +65,7 @@ QCoro::Task<> BillingController::checkout()
         refuse("cannot_checkout_zero_weight");
         co_return;
     }
-    if (PaymentLedger::toCents(grandTotal_) <= 0) {
+    if (!Money::ofDouble(grandTotal_).isPositive()) {
         refuse("cannot_checkout_zero_total");
         co_return;
     }
@@ -77,7 +77,7 @@ QCoro::Task<> BillingController::checkout()
 
 QCoro::Task<> BillingController::showPaymentOptions(bool refund)
 {
-    if (!refund && PaymentLedger::toCents(grandTotal_) <= 0) {
+    if (!refund && !Money::ofDouble(grandTotal_).isPositive()) {
         showToast(translated("invalid_total_msg"));
         co_return;
     }
@@ -172,7 +172,7 @@ bool BillingController::isMethodEnabled(const PaymentMethodModel &method) const
 {
     // Points pay only for an attached customer; other tiles stay open while something is due.
     const bool allowed = method.lowerCode() != QStringLiteral("points") || !customerId_.isEmpty();
-    const bool stillDue = PaymentLedger::toCents(ledger_.totalGiven()) < PaymentLedger::toCents(amountDue());
+    const bool stillDue = ledger_.given() < Money::ofDouble(amountDue());
     return allowed && (isMethodSelected(method) || stillDue);
 }
 

@@ -16,6 +16,7 @@
 #include "modules/held_orders/controllers/order_numbers.h"
 #include "modules/held_orders/models/held_order_payload.h"
 #include "modules/loyalty_memberships/models/loyalty_memberships_model.h"
+#include "money/order_arithmetic.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -322,9 +323,11 @@ public:
     // --- totals and taxes ---
     void recalculateTotals();
     QList<ProductModel> activeOrderItems() const;
-    static double lineBaseAmount(const ProductModel &line);
-    double taxRateForId(const std::optional<QString> &taxId) const;
-    double computeTaxAmount(const ProductModel &line) const;
+    // Price times weight or quantity, exact: rounded only in the subtotal.
+    static ExactAmount lineBaseAmount(const ProductModel &line);
+    PercentRate taxRateForId(const std::optional<QString> &taxId) const;
+    // The line's base at its rate, rounded once.
+    Money computeTaxAmount(const ProductModel &line) const;
     ProductModel withTaxAmount(const ProductModel &line) const;
     // The tax of one unit of the line (a piece or a kilogram): an amount, not a rate.
     double getTaxRate(const ProductModel &line) const;

@@ -3,7 +3,6 @@
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 #include "helpers/utils/date_time_utils.h"
-#include "helpers/utils/money_rounding.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/billing/controllers/customer_selection_controller.h"
 #include "modules/customers/services/customer_service.h"
@@ -65,14 +64,16 @@ bool BillingController::applyDiscountEntry(bool percentage, const QString &value
         showToast(translated("valid_amount_msg"));
         return false;
     }
-    // A percentage becomes an amount once, from the subtotal of this moment.
-    const double amount = percentage ? subtotal_ * entered / 100.0 : entered;
+    // A percentage becomes an amount once, from the subtotal of this moment, rounded to cents.
+    const Money subtotal = Money::ofDouble(subtotal_);
+    const Money amount = percentage ? ExactAmount::of(subtotal).percent(PercentRate::ofDouble(entered)).rounded()
+                                    : Money::ofDouble(entered);
     // More than the goods are worth would leave a bill whose figures do not add up.
-    if (roundMoney(amount) > subtotal_) {
+    if (amount > subtotal) {
         showToast(trParams(QStringLiteral("discount_above_subtotal"), {{QStringLiteral("amount"), formatCurrency(subtotal_)}}));
         return false;
     }
-    setDiscount(amount);
+    setDiscount(amount.toDouble());
     return true;
 }
 

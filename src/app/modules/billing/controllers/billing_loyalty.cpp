@@ -67,9 +67,8 @@ double BillingController::earnedPointsEligibleAmount() const
         return 0;
     const int pointsLine = ledger_.pointsLineIndex();
     const double redeemed = pointsLine < 0 ? 0.0 : ledger_.lines()[pointsLine].amount;
-    const qint64 cents = PaymentLedger::toCents(grandTotal_) - PaymentLedger::toCents(totalTax_)
-                         - PaymentLedger::toCents(redeemed);
-    return cents > 0 ? PaymentLedger::fromCents(cents) : 0.0;
+    const Money eligible = Money::ofDouble(grandTotal_) - Money::ofDouble(totalTax_) - Money::ofDouble(redeemed);
+    return eligible.isPositive() ? eligible.toDouble() : 0.0;
 }
 
 QCoro::Task<> BillingController::calculateEarnedPoints()

@@ -5,6 +5,7 @@
 
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
+#include "money/money.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ Json metaDataJson(const QVariant &value)
 QString metaDataText(const Json &value)
 {
     if (value.is_number())
-        return QString::number(value.get<double>(), 'f', 2);
+        return QString::fromStdString(Money::ofDouble(value.get<double>()).text());
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return {};
@@ -245,7 +246,7 @@ QVariantList BillingController::paymentLinesVariant() const
                                  {QStringLiteral("isPoints"), line.isPoints()},
                                  {QStringLiteral("isCash"), line.isCash()},
                                  {QStringLiteral("amount"), line.amount},
-                                 {QStringLiteral("amountText"), QString::number(line.amount, 'f', 2)},
+                                 {QStringLiteral("amountText"), QString::fromStdString(Money::ofDouble(line.amount).text())},
                                  {QStringLiteral("fields"), fields}});
     }
     return lines;

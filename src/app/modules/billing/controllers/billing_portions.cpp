@@ -87,7 +87,9 @@ QCoro::Task<std::optional<int>> BillingController::choosePortion(const ProductMo
     for (const auto &choice : choices) {
         QVariantMap tile;
         tile.insert(QString::fromLatin1("label"), choice.portion.labelText());
-        tile.insert(QString::fromLatin1("price"), choice.price ? QVariant(*choice.price) : QVariant());
+        // The price as the bill will take it: the view shows the text as it is.
+        tile.insert(QString::fromLatin1("price"),
+                    choice.price ? QVariant(QString::fromStdString(Money::ofDouble(*choice.price).text())) : QVariant());
         tiles.append(tile);
     }
     QVariantMap properties;

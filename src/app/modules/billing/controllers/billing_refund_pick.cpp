@@ -2,7 +2,6 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "helpers/utils/amount_parser.h"
-#include "helpers/utils/money_rounding.h"
 
 #include <cmath>
 
@@ -102,29 +101,38 @@ void BillingController::refreshAfterRefundChange()
 
 void BillingController::updateRefundTotal()
 {
-    double bases = 0, taxes = 0;
+    ExactAmount bases;
+    Money taxes;
     for (ProductModel &entry : refundItems_) {
-        const double base = lineBaseAmount(entry);
         const ProductModel *sold = refundSoldLineOf(orderItems_, entry.lineIdText());
         if (findTax(entry.taxId.value_or(QString()))) {
-            entry.tax = roundMoney(computeTaxAmount(entry));
+            entry.tax = computeTaxAmount(entry).toDouble();
         } else if (sold && refundAmountOf(*sold) > 0) {
             // No rate to re-tax with: the sold line's tax, for the share refunded.
-            entry.tax = roundMoney(sold->taxValue() * refundAmountOf(entry) / refundAmountOf(*sold));
+            const auto refunded = DecimalQuantity::ofDouble(refundAmountOf(entry));
+            const auto soldAmount = DecimalQuantity::ofDouble(refundAmountOf(*sold));
+            if (soldAmount.thousandths() > 0)
+                entry.tax = Money::ofDouble(sold->taxValue())
+                                .scaledBy(refunded.thousandths(), soldAmount.thousandths())
+                                .toDouble();
         }
-        bases += base;
-        taxes += entry.taxValue();
+        bases += lineBaseAmount(entry);
+        taxes += Money::ofDouble(entry.taxValue());
     }
     // The bill's discount goes back only with the whole bill: every sold line, in full.
     bool wholeBill = !orderItems_.isEmpty();
     for (const ProductModel &sold : orderItems_) {
         const ProductModel *entry = refundSoldLineOf(refundItems_, sold.lineIdText());
-        if (!entry || std::abs(refundAmountOf(*entry) - refundAmountOf(sold)) > 1e-9)
+        if (!entry || DecimalQuantity::ofDouble(refundAmountOf(*entry)) != DecimalQuantity::ofDouble(refundAmountOf(sold)))
             wholeBill = false;
     }
-    refundSubtotal_ = roundMoney(bases);
-    refundTax_ = roundMoney(taxes);
-    refundTotal_ = roundMoney(bases + taxes - (wholeBill ? discount_ : 0.0));
+    // As the sale's totals: the subtotal, the taxes and the discount each in cents,
+    // so that the refund receipt's lines add up to its total.
+    const Money subtotal = bases.rounded();
+    const Money discount = wholeBill ? Money::ofDouble(discount_) : Money();
+    refundSubtotal_ = subtotal.toDouble();
+    refundTax_ = taxes.toDouble();
+    refundTotal_ = max(Money(), subtotal + taxes - discount).toDouble();
     emit refundChanged();
 }
 

@@ -7,7 +7,6 @@
 #include "core/translations/app_translations.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
-#include "helpers/utils/money_rounding.h"
 #include "modules/billing/models/bill_payload.h"
 #include "modules/bills/services/bills_services.h"
 #include "modules/menu/controllers/menucontroller.h"
@@ -112,13 +111,12 @@ Json BillingController::guestBillRequest() const
     int position = 0;
     for (const ProductModel &line : activeOrderItems()) {
         const double quantity = line.isWeighed() ? line.weight.value_or(0.0) : line.currentQuantity().toDouble();
-        const double price = line.price.value_or(0.0);
         items.push_back({{"sno", ++position},
                          {"name", line.name.value_or(QString()).toStdString()},
                          {"qty", quantity},
-                         {"rate", moneyText(price).toStdString()},
-                         {"tax", moneyText(line.tax.value_or(0.0)).toStdString()},
-                         {"amount", moneyText(price * quantity).toStdString()}});
+                         {"rate", Money::ofDouble(line.price.value_or(0.0)).text()},
+                         {"tax", Money::ofDouble(line.tax.value_or(0.0)).text()},
+                         {"amount", lineBaseAmount(line).rounded().text()}});
     }
     return Json{{"request", {{"display_no", number.toStdString()}}},
                 {"bill",
@@ -132,10 +130,10 @@ Json BillingController::guestBillRequest() const
                 {"items", items},
                 {"totals",
                  {{"items_count", position},
-                  {"subtotal", moneyText(subtotal_).toStdString()},
-                  {"discount", moneyText(discount_).toStdString()},
-                  {"tax", moneyText(totalTax_).toStdString()},
-                  {"grand_total", moneyText(grandTotal_).toStdString()},
+                  {"subtotal", Money::ofDouble(subtotal_).text()},
+                  {"discount", Money::ofDouble(discount_).text()},
+                  {"tax", Money::ofDouble(totalTax_).text()},
+                  {"grand_total", Money::ofDouble(grandTotal_).text()},
                   {"sub_total", subtotal_},
                   {"discount_total", discount_},
                   {"tax_total", totalTax_}}}};

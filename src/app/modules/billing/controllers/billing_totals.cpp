@@ -1,6 +1,6 @@
-#include "helpers/utils/money_rounding.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/billing/models/kot_send_status.h"
+#include "modules/billing/models/order_line_figures.h"
 
 namespace orvek {
 
@@ -21,38 +21,37 @@ const TaxsettingsModel *BillingController::findTax(const QString &taxId) const
     return nullptr;
 }
 
-double BillingController::lineBaseAmount(const ProductModel &line)
+ExactAmount BillingController::lineBaseAmount(const ProductModel &line)
 {
-    const double price = line.price.value_or(0.0);
-    return line.isWeighed() ? price * line.weight.value_or(0.0) : price * line.currentQuantity().toDouble();
+    return OrderLineFigures::lineBase(line);
 }
 
-double BillingController::taxRateForId(const std::optional<QString> &taxId) const
+PercentRate BillingController::taxRateForId(const std::optional<QString> &taxId) const
 {
     if (!taxId || taxId->isEmpty())
-        return 0.0;
+        return {};
     const TaxsettingsModel *tax = findTax(*taxId);
-    return tax && tax->rate ? *tax->rate : 0.0;
+    return tax && tax->rate ? PercentRate::ofDouble(*tax->rate) : PercentRate();
 }
 
-double BillingController::computeTaxAmount(const ProductModel &line) const
+Money BillingController::computeTaxAmount(const ProductModel &line) const
 {
-    return lineBaseAmount(line) * (taxRateForId(line.taxId) / 100.0);
+    return lineBaseAmount(line).percent(taxRateForId(line.taxId)).rounded();
 }
 
 ProductModel BillingController::withTaxAmount(const ProductModel &line) const
 {
-    return line.copyWith({.tax = roundMoney(computeTaxAmount(line))});
+    return line.copyWith({.tax = computeTaxAmount(line).toDouble()});
 }
 
 double BillingController::getTaxRate(const ProductModel &line) const
 {
-    return line.price.value_or(0.0) * (taxRateForId(line.taxId) / 100.0);
+    return ExactAmount::of(Money::ofDouble(line.price.value_or(0.0))).percent(taxRateForId(line.taxId)).toDouble();
 }
 
 double BillingController::ultaTax(const ProductModel &line) const
 {
-    return taxRateForId(line.taxId);
+    return taxRateForId(line.taxId).toDouble();
 }
 
 QString BillingController::resolveKotStatus(const ProductModel &line) const
@@ -91,7 +90,7 @@ void BillingController::refreshAllLineTaxes()
         // A line without a tax, or whose tax is not loaded (or gone), keeps the tax it has.
         if (!line.taxId || line.taxId->isEmpty() || !findTax(*line.taxId))
             continue;
-        const double tax = roundMoney(computeTaxAmount(line));
+        const double tax = computeTaxAmount(line).toDouble();
         if (line.tax == tax)
             continue;
         line = line.copyWith({.tax = tax});
@@ -105,14 +104,16 @@ void BillingController::recalculateTotals()
 {
     if (!orderItems_.isEmpty())
         refreshAllLineTaxes();
-    double bases = 0, taxes = 0;
+    // Sums in decimal: the exact bases rounded once, the rounded taxes added up.
+    ExactAmount bases;
+    Money taxes;
     bool anyActive = false;
     for (const auto &line : orderItems_) {
         if (resolveKotStatus(line) == cancelled)
             continue;
         anyActive = true;
         bases += lineBaseAmount(line);
-        taxes += line.tax.value_or(0.0);
+        taxes += Money::ofDouble(line.tax.value_or(0.0));
     }
     if (!anyActive) {
         // Removing the last line also drops the bill discount.
@@ -120,11 +121,11 @@ void BillingController::recalculateTotals()
         triggerAutoSave();
         return;
     }
-    const double subtotal = roundMoney(bases);
-    const double totalTax = roundMoney(taxes);
+    const Money subtotal = bases.rounded();
+    const Money discount = Money::ofDouble(discount_);
     // The discount lowers the total, never the tax.
-    const double grandTotal = roundMoney(std::max(0.0, subtotal - discount_ + totalTax));
-    setTotals(subtotal, totalTax, discount_, grandTotal);
+    const Money grandTotal = max(Money(), subtotal - discount + taxes);
+    setTotals(subtotal.toDouble(), taxes.toDouble(), discount.toDouble(), grandTotal.toDouble());
     emit pointsRefreshRequested();
     triggerAutoSave();
 }
@@ -138,7 +139,8 @@ void BillingController::loadOrderItems(QList<ProductModel> lines)
 
 void BillingController::setDiscount(double amount)
 {
-    discount_ = amount;
+    // Whole cents from the start: the bill, the receipt and the total take the same figure.
+    discount_ = Money::ofDouble(amount).toDouble();
     recalculateTotals();
 }
 

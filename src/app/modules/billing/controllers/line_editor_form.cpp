@@ -20,14 +20,21 @@ double numberOr0(const QString &text)
     return ok ? value : 0.0;
 }
 
-QString twoDecimals(double value)
+QString twoDecimals(Money value)
 {
-    return QString::number(value, 'f', 2);
+    return QString::fromStdString(value.text());
+}
+
+// A field's text as money: the decimal typed, half-up to cents; 0 when it is no number.
+Money moneyOr0(const QString &text)
+{
+    return Money::parse(text.toStdString()).value_or(Money::ofDouble(numberOr0(text)));
 }
 
 } // namespace lineeditor
 
 using lineeditor::numberOr0;
+using lineeditor::moneyOr0;
 using lineeditor::twoDecimals;
 
 LineEditorForm::LineEditorForm(QObject *parent) : QObject(parent) {}
@@ -43,14 +50,14 @@ void LineEditorForm::load(const QVariant &value, double taxRatePercent)
 {
     const ProductModel line = value.value<ProductModel>();
     weighed_ = line.isWeighed();
-    taxRate_ = std::isfinite(taxRatePercent) ? taxRatePercent : 0.0;
+    taxRate_ = PercentRate::ofDouble(taxRatePercent);
     name_ = line.name.value_or(QString());
     const double quantity = line.currentQuantity().toDouble();
     amountText_ = plainReal(weighed_ ? line.weight.value_or(0.0) : (quantity == 0 ? 1.0 : quantity), 3);
-    priceText_ = line.price ? twoDecimals(*line.price) : QString();
-    const double price = line.price.value_or(0.0);
-    grossText_ = twoDecimals(price + unitTax(price));
-    showRows(price * amount(), (price + unitTax(price)) * amount());
+    const Money price = Money::ofDouble(line.price.value_or(0.0));
+    priceText_ = line.price ? twoDecimals(price) : QString();
+    grossText_ = twoDecimals(withTax(price));
+    showRows(price);
     emit loaded();
     emit nameChanged();
 }
@@ -68,24 +75,27 @@ double LineEditorForm::amount() const
     return numberOr0(amountText_);
 }
 
-double LineEditorForm::unitTax(double price) const
+Money LineEditorForm::withTax(Money price) const
 {
-    return price * taxRate_ / 100.0;
+    const ExactAmount exact = ExactAmount::of(price);
+    return (exact + exact.percent(taxRate_)).rounded();
 }
 
-void LineEditorForm::showRows(double subtotal, double total)
+void LineEditorForm::showRows(Money price)
 {
+    const ExactAmount base = lineBase(price, DecimalQuantity::ofDouble(amount()));
+    const Money subtotal = base.rounded();
+    const Money tax = base.percent(taxRate_).rounded();
     subtotalText_ = twoDecimals(subtotal);
-    totalText_ = twoDecimals(total);
-    taxText_ = twoDecimals(numberOr0(totalText_) - numberOr0(subtotalText_));
+    taxText_ = twoDecimals(tax);
+    totalText_ = twoDecimals(subtotal + tax);
     emit figuresChanged();
 }
 
 void LineEditorForm::setAmountText(const QString &text)
 {
     amountText_ = keptNumber(text, 3);
-    const double price = numberOr0(priceText_);
-    showRows(price * amount(), unitTax(price) * amount() + price * amount());
+    showRows(moneyOr0(priceText_));
 }
 
 void LineEditorForm::setPriceText(const QString &text)
@@ -96,10 +106,9 @@ void LineEditorForm::setPriceText(const QString &text)
         return;
     }
     priceDriving_ = true;
-    const double price = numberOr0(priceText_);
-    const double tax = unitTax(price);
-    grossText_ = twoDecimals(price + tax);
-    showRows(price * amount(), price * amount() + tax * amount());
+    const Money price = moneyOr0(priceText_);
+    grossText_ = twoDecimals(withTax(price));
+    showRows(price);
     priceDriving_ = false;
 }
 
@@ -111,10 +120,14 @@ void LineEditorForm::setGrossText(const QString &text)
         return;
     }
     grossDriving_ = true;
-    const double gross = numberOr0(grossText_);
-    const double net = gross / (1.0 + taxRate_ / 100.0);
-    priceText_ = twoDecimals(net < 0 ? 0.0 : net);
-    showRows(net * amount(), net * amount() + (gross - net) * amount());
+    // gross ÷ (1 + rate ÷ 100), half-up to cents; a rate of -100 % or below has no price.
+    const std::int64_t hundredPercent = 100 * 10000;
+    const std::int64_t factor = hundredPercent + taxRate_.tenThousandths();
+    const Money net = factor > 0 ? moneyOr0(grossText_).scaledBy(hundredPercent, factor) : Money();
+    const Money price = max(Money(), net);
+    priceText_ = twoDecimals(price);
+    // The rows of the price the line will have.
+    showRows(price);
     grossDriving_ = false;
 }
 

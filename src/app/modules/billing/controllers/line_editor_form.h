@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money/order_arithmetic.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -62,12 +64,14 @@ signals:
 
 private:
     double amount() const;
-    double unitTax(double price) const;
-    void showRows(double subtotal, double total);
+    // The rows as the till will reckon the line: the base rounded once, the tax
+    // of the exact base rounded once, the total their sum.
+    void showRows(Money price);
+    Money withTax(Money price) const;
     void setProblem(const QString &problem);
 
     bool weighed_ = false;
-    double taxRate_ = 0;
+    PercentRate taxRate_;
     QString name_;
     QString amountText_;
     QString priceText_;

@@ -1,6 +1,7 @@
 #include "modules/billing/models/bill_payload.h"
 
-#include "helpers/utils/money_rounding.h"
+#include "json/ordered_json.h"
+#include "money/money.h"
 
 namespace orvek {
 
@@ -9,7 +10,7 @@ Json billItemJson(const ProductModel &line, bool printPath, const QString &table
     const bool weighed = line.metadata && line.metadata->unit == ProductUnit::kg;
     Json tax;
     if (printPath)
-        tax = line.tax ? Json(moneyText(*line.tax).toStdString()) : Json(0.0);
+        tax = line.tax ? Json(Money::ofDouble(*line.tax).text()) : Json(0.0);
     else
         tax = line.tax ? Json(*line.tax) : Json(0);
     const Json price = line.price ? Json(*line.price) : Json(0);

@@ -43,9 +43,14 @@ QString OrderLineFigures::amountText(const ProductModel &line)
     return line.isWeighed() ? weightText(line.weightValue()) : plainNumber(line.quantityValue(), 3);
 }
 
-double OrderLineFigures::lineTotal(const ProductModel &line)
+ExactAmount OrderLineFigures::lineBase(const ProductModel &line)
 {
-    return amountOf(line) * line.priceValue() + line.taxValue();
+    return orvek::lineBase(Money::ofDouble(line.priceValue()), DecimalQuantity::ofDouble(amountOf(line)));
+}
+
+Money OrderLineFigures::lineTotal(const ProductModel &line)
+{
+    return lineBase(line).rounded() + Money::ofDouble(line.taxValue());
 }
 
 bool OrderLineFigures::isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems)
@@ -92,9 +97,12 @@ QString OrderLineFigures::amountText(const QVariant &line) const
     return amountText(line.value<ProductModel>());
 }
 
-double OrderLineFigures::lineTotal(const QVariant &line) const
+QStringList OrderLineFigures::cells(const QVariant &line) const
 {
-    return lineTotal(line.value<ProductModel>());
+    const ProductModel product = line.value<ProductModel>();
+    return {product.nameText(), amountText(product), QString::fromStdString(Money::ofDouble(product.priceValue()).text()),
+            QString::fromStdString(Money::ofDouble(product.taxValue()).text()),
+            QString::fromStdString(lineTotal(product).text())};
 }
 
 bool OrderLineFigures::isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/products/models/product_model.h"
+#include "money/order_arithmetic.h"
 
 #include <QObject>
 #include <QVariant>
@@ -22,8 +23,10 @@ public:
     // A weighed line's weight with 3 decimals and the "kg" text; a counted line's
     // quantity as a plain number.
     static QString amountText(const ProductModel &line);
-    // Base (weight or quantity times price) plus the line's tax.
-    static double lineTotal(const ProductModel &line);
+    // Price times weight (a weighed line) or quantity, exact until a total rounds it.
+    static ExactAmount lineBase(const ProductModel &line);
+    // The base rounded to cents plus the line's tax.
+    static Money lineTotal(const ProductModel &line);
     // Picked when a refund entry has the line's name and, when both carry one, its id.
     static bool isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems);
 
@@ -46,7 +49,8 @@ public:
     Q_INVOKABLE static QString withPreset(const QString &text, const QString &preset);
 
     Q_INVOKABLE QString amountText(const QVariant &line) const;
-    Q_INVOKABLE double lineTotal(const QVariant &line) const;
+    // The tile's cells: name, amount text, then price, tax and line total with two decimals.
+    Q_INVOKABLE QStringList cells(const QVariant &line) const;
     Q_INVOKABLE bool isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const;
     // {shown, weighed, amount, amountText, sold, canDecrease, canIncrease}
     Q_INVOKABLE QVariantMap refundControls(const QVariant &line, const QVariantList &refundItems,

@@ -1,31 +1,40 @@
 #include "modules/billing/models/payment_ledger.h"
 
+#include "json/ordered_json.h"
+#include "money/money_json.h"
+
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 
 namespace orvek {
 
-qint64 PaymentLedger::toCents(double amount)
-{
-    return std::isfinite(amount) ? static_cast<qint64>(std::llround(amount * 100.0)) : 0;
-}
+namespace {
+
+// A line's amount as typed or computed: read as the decimal it is written as.
+Money ledgerAmount(double amount) { return Money::ofDouble(amount); }
+
+// One point pays one whole unit of money.
+qint64 ledgerWholeUnits(Money amount) { return amount.cents() / 100; }
+
+} // namespace
 
 void PaymentLedger::clear()
 {
     lines_.clear();
 }
 
-qint64 PaymentLedger::givenCents() const
+Money PaymentLedger::given() const
 {
-    return otherLinesCents(-1);
+    return otherLines(-1);
 }
 
-qint64 PaymentLedger::otherLinesCents(int except) const
+Money PaymentLedger::otherLines(int except) const
 {
-    qint64 sum = 0;
+    Money sum;
     for (int i = 0; i < lines_.size(); ++i)
         if (i != except)
-            sum += toCents(lines_[i].amount);
+            sum += ledgerAmount(lines_[i].amount);
     return sum;
 }
 
@@ -36,11 +45,11 @@ bool PaymentLedger::hasCashLine() const
 
 bool PaymentLedger::isOverpaidWithoutCash() const
 {
-    const qint64 change = givenCents() - dueCents_;
-    if (change <= 0)
+    const Money change = given() - due_;
+    if (!change.isPositive())
         return false;
     const auto cash = std::find_if(lines_.begin(), lines_.end(), [](const auto &line) { return line.isCash(); });
-    return cash == lines_.end() || change > toCents(cash->amount);
+    return cash == lines_.end() || change > ledgerAmount(cash->amount);
 }
 
 int PaymentLedger::pointsLineIndex() const
@@ -67,12 +76,12 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &meth
             }
         }
     }
-    const qint64 remaining = std::max<qint64>(0, dueCents_ - givenCents());
+    const Money remaining = max(Money(), due_ - given());
     if (method.lowerCode() == QStringLiteral("points")) {
         lines_.append(PaymentLineModel::fromMethod(method, 0.0));
         fitPointsLine();
     } else {
-        lines_.append(PaymentLineModel::fromMethod(method, fromCents(remaining)));
+        lines_.append(PaymentLineModel::fromMethod(method, remaining.toDouble()));
     }
     return Toggle::added;
 }
@@ -84,12 +93,13 @@ bool PaymentLedger::updateAmount(int index, double amount)
     auto &line = lines_[index];
     if (line.isPoints())
         return setPointsToUse(static_cast<qint64>(std::trunc(std::isfinite(amount) ? amount : 0.0)));
-    line.amount = fromCents(toCents(amount));
+    const Money typed = ledgerAmount(amount);
+    line.amount = typed.toDouble();
     if (line.isCash() && line.metaData) {
         if (line.metaData->contains("tendered_amount"))
             (*line.metaData)["tendered_amount"] = line.amount;
         if (line.metaData->contains("change_amount"))
-            (*line.metaData)["change_amount"] = fromCents(std::max<qint64>(0, toCents(line.amount) - dueCents_));
+            (*line.metaData)["change_amount"] = max(Money(), typed - due_).toDouble();
     }
     fitPointsLine();
     return true;
@@ -118,8 +128,8 @@ void PaymentLedger::fitPointsLine()
     const int index = pointsLineIndex();
     if (index < 0)
         return;
-    const qint64 room = std::max<qint64>(0, dueCents_ - otherLinesCents(index));
-    const qint64 points = std::min(pointsBalance_, room / 100);
+    const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
+    const qint64 points = std::min(pointsBalance_, room);
     lines_[index].amount = static_cast<double>(points);
 }
 
@@ -130,7 +140,7 @@ bool PaymentLedger::setPointsToUse(qint64 points)
         return true;
     const bool withinBalance = points <= pointsBalance_;
     // One point pays one unit of money: never redeem more than is still due.
-    const qint64 room = std::max<qint64>(0, dueCents_ - otherLinesCents(index)) / 100;
+    const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
     const qint64 used = std::clamp<qint64>(points, 0, std::min(pointsBalance_, room));
     lines_[index].amount = static_cast<double>(used);
     return withinBalance;
@@ -138,24 +148,24 @@ bool PaymentLedger::setPointsToUse(qint64 points)
 
 Json PaymentLedger::paymentsJson() const
 {
-    const qint64 change = givenCents() - dueCents_;
+    const Money change = given() - due_;
     bool changeGiven = false;
-    qint64 totalPaid = 0;
+    Money totalPaid;
     Json lines = Json::array();
     for (int i = 0; i < lines_.size(); ++i) {
         const auto &line = lines_[i];
-        qint64 paid = toCents(line.amount);
+        Money paid = ledgerAmount(line.amount);
         Json details = line.metaData.value_or(Json::object());
         if (line.isCash()) {
             if (!details.contains("tendered_amount")) {
-                details["tendered_amount"] = fromCents(paid);
+                details["tendered_amount"] = moneyJson(paid);
                 details["change_amount"] = 0.0;
                 details["denominations"] = Json::array();
             }
-            if (change > 0 && !changeGiven) {
+            if (change.isPositive() && !changeGiven) {
                 changeGiven = true;
-                details["tendered_amount"] = fromCents(paid);
-                details["change_amount"] = fromCents(change);
+                details["tendered_amount"] = moneyJson(paid);
+                details["change_amount"] = moneyJson(change);
                 details["denominations"] = Json::array();
                 paid -= change;
             }
@@ -165,10 +175,10 @@ Json PaymentLedger::paymentsJson() const
                              {"method_id", line.methodId ? Json(line.methodId->toStdString()) : Json(nullptr)},
                              {"method_code", line.methodCode.toStdString()},
                              {"method_name", line.methodLabel.toStdString()},
-                             {"paid_amount", fromCents(paid)},
+                             {"paid_amount", moneyJson(paid)},
                              {"details", std::move(details)}});
     }
-    return Json{{"total_paid_amount", fromCents(totalPaid)}, {"round_off_amount", 0}, {"lines", std::move(lines)}};
+    return Json{{"total_paid_amount", moneyJson(totalPaid)}, {"round_off_amount", 0}, {"lines", std::move(lines)}};
 }
 
 QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodModel> &methods) const
@@ -176,7 +186,7 @@ QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodM
     QList<Problem> problems;
     for (int i = 0; i < lines_.size(); ++i) {
         const auto &line = lines_[i];
-        if (!line.isPoints() && toCents(line.amount) <= 0)
+        if (!line.isPoints() && !ledgerAmount(line.amount).isPositive())
             problems.append({i, QStringLiteral("amount"), QStringLiteral("amount")});
         const auto method = std::find_if(methods.begin(), methods.end(),
                                          [&](const auto &m) { return m.methodId && m.methodId == line.methodId; });
@@ -203,7 +213,7 @@ QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, dou
     // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) is escaped.
     const QByteArray name = QUrl::toPercentEncoding(payeeName, "!~*'()");
     return QStringLiteral("upi://pay?pa=") + payeeAddress + QStringLiteral("&pn=") + QString::fromLatin1(name)
-           + QStringLiteral("&am=") + QString::number(PaymentLedger::fromCents(PaymentLedger::toCents(amount)), 'f', 2)
+           + QStringLiteral("&am=") + QString::fromStdString(Money::ofDouble(amount).text())
            + QStringLiteral("&cu=INR");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/billing/models/payment_line_model.h"
+#include "money/money.h"
 
 #include <QList>
 #include <QString>
@@ -8,15 +9,12 @@
 namespace orvek {
 
 // The payment lines of a checkout balanced against the amount due. All money
-// is compared and summed in whole cents, so 0.10 + 0.70 pays 0.80 exactly.
+// is compared and summed as Money (whole cents), so 0.10 + 0.70 pays 0.80 exactly.
 class PaymentLedger
 {
 public:
-    static qint64 toCents(double amount);
-    static double fromCents(qint64 cents) { return static_cast<double>(cents) / 100.0; }
-
-    void setAmountDue(double due) { dueCents_ = toCents(due); }
-    double amountDue() const { return fromCents(dueCents_); }
+    void setAmountDue(double due) { due_ = Money::ofDouble(due); }
+    double amountDue() const { return due_.toDouble(); }
     // The redeemable points of the attached customer's membership (0 without one).
     void setPointsBalance(qint64 points) { pointsBalance_ = points < 0 ? 0 : points; }
     qint64 pointsBalance() const { return pointsBalance_; }
@@ -24,11 +22,12 @@ public:
     const QList<PaymentLineModel> &lines() const { return lines_; }
     void clear();
 
-    double totalGiven() const { return fromCents(givenCents()); }
+    double totalGiven() const { return given().toDouble(); }
+    Money given() const;
     // Given − due: above 0 is change to return, below 0 is still to pay.
-    double balance() const { return fromCents(givenCents() - dueCents_); }
+    double balance() const { return (given() - due_).toDouble(); }
     // The bill can be saved: something is due and it is fully paid.
-    bool isPaid() const { return dueCents_ > 0 && givenCents() >= dueCents_; }
+    bool isPaid() const { return due_.isPositive() && given() >= due_; }
     bool hasCashLine() const;
     // More is given than due and the first cash line cannot hand the difference
     // back (there is none, or the change is more than its amount).
@@ -68,11 +67,10 @@ public:
     QList<Problem> validate(const QList<PaymentMethodModel> &methods) const;
 
 private:
-    qint64 givenCents() const;
-    qint64 otherLinesCents(int except) const;
+    Money otherLines(int except) const;
 
     QList<PaymentLineModel> lines_;
-    qint64 dueCents_ = 0;
+    Money due_;
     qint64 pointsBalance_ = 0;
 };
 

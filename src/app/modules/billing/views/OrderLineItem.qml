@@ -75,11 +75,7 @@ Rectangle {
             OrderLineColumns {
                 objectName: "lineCells"
                 Layout.fillWidth: true
-                cells: [tile.line.name,
-                        OrderLineFigures.amountText(tile.line),
-                        tile.line.price.toFixed(2),
-                        tile.line.tax.toFixed(2),
-                        OrderLineFigures.lineTotal(tile.line).toFixed(2)]
+                cells: OrderLineFigures.cells(tile.line)
                 textColor: tile.statusColor()
                 struck: (tile.controller?.isKOTEnable ?? false) && tile.status === "cancelled"
             }

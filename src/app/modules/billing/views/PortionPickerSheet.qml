@@ -37,7 +37,7 @@ Item {
                     Layout.preferredHeight: width / 2.5
                     text: modelData.price === undefined || modelData.price === null
                           ? modelData.label
-                          : modelData.label + "\n" + Number(modelData.price).toFixed(2)
+                          : modelData.label + "\n" + modelData.price
                     onClicked: sheet.done(index)
                 }
             }

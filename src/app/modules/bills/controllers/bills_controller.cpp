@@ -8,6 +8,7 @@
 #include "helpers/utils/icu_formatting.h"
 #include "helpers/utils/variant_json.h"
 #include "json/ordered_json.h"
+#include "money/money.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -55,7 +56,7 @@ std::optional<QDateTime> billsMomentOf(const QVariant &value)
 
 QString billsAmountText(const std::optional<double> &amount)
 {
-    return amount ? QString::number(*amount, 'f', 2) : QString();
+    return amount ? QString::fromStdString(Money::ofDouble(*amount).text()) : QString();
 }
 
 // A date-time of the sheet in the device's zone, in the store's locale.

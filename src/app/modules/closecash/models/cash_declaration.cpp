@@ -1,6 +1,7 @@
 #include "modules/closecash/models/cash_declaration.h"
 
 #include "helpers/utils/amount_parser.h"
+#include "money/money.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,7 @@ QString declarationKey(const opensheet::ByMethod &row)
     return {};
 }
 
-CloseCents declarationCents(double amount)
-{
-    return std::llround(amount * 100.0);
-}
+
 
 } // namespace
 
@@ -43,10 +41,10 @@ DeclarationReading readDeclaration(const QString &text, const QString &locale)
     const std::optional<double> amount = parseAmount(text, locale);
     if (!amount || !std::isfinite(*amount) || *amount < 0 || *amount > 1e12)
         return {DeclarationCheck::Invalid, 0};
-    const CloseCents cents = declarationCents(*amount);
-    if (std::abs(*amount * 100.0 - static_cast<double>(cents)) > 1e-6)
+    const Money declared = Money::ofDouble(*amount);
+    if (declared.toDouble() != *amount)
         return {DeclarationCheck::Invalid, 0}; // finer than a cent
-    return {DeclarationCheck::Ok, cents};
+    return {DeclarationCheck::Ok, declared.cents()};
 }
 
 QString declarationText(CloseCents cents, const QString &locale)
@@ -93,8 +91,8 @@ void CashDeclaration::setSheet(const LatestOpenSheetModel &sheet, const QString 
         row.code = line.code.value_or(QString());
         row.method = line.method && !line.method->isEmpty() ? *line.method
                                                             : (line.code && !line.code->isEmpty() ? *line.code : QStringLiteral("-"));
-        row.expectedCents = declarationCents(line.expected.value_or(0.0));
-        row.text = line.declared.is_number() ? declarationText(declarationCents(line.declared.get<double>()), locale)
+        row.expectedCents = Money::ofDouble(line.expected.value_or(0.0)).cents();
+        row.text = line.declared.is_number() ? declarationText(Money::ofDouble(line.declared.get<double>()).cents(), locale)
                                              : QString();
         const int existing = indexOf(key);
         if (existing >= 0)
@@ -192,7 +190,7 @@ bool CashDeclaration::restore(const Json &record, const QString &sequenceId)
         for (const auto &[key, amount] : declared.items()) {
             const int row = indexOf(QString::fromStdString(key));
             if (row >= 0)
-                rows_[row].text = amount.is_number() ? declarationText(declarationCents(amount.get<double>()), locale_)
+                rows_[row].text = amount.is_number() ? declarationText(Money::ofDouble(amount.get<double>()).cents(), locale_)
                                                      : QString();
         }
     }

@@ -27,9 +27,9 @@ Page {
     readonly property color shortColor: "#C62828"
 
     function money(amount) { return StoreFormat.money(amount === undefined || amount === null ? 0 : amount) }
+    // The differences come from whole cents already: their sign is the whole story.
     function differenceColor(value) {
-        const cents = Math.round(value * 100)
-        return cents === 0 ? matchColor : cents > 0 ? excessColor : shortColor
+        return value === 0 ? matchColor : value > 0 ? excessColor : shortColor
     }
     function countText(entry) { return entry && entry.count !== undefined && entry.count !== null ? String(entry.count) : "—" }
     function amountText(entry) { return entry && entry.amount !== undefined && entry.amount !== null ? money(entry.amount) : "—" }

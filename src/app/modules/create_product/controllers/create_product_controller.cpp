@@ -3,7 +3,8 @@
 #include "core/router.h"
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
-#include "helpers/utils/money_rounding.h"
+#include "money/money.h"
+#include "money/money_bounds.h"
 #include "json/ordered_json.h"
 #include "modules/create_product/models/price_text.h"
 #include "platform/backend_client/backend_client.h"
@@ -588,6 +589,17 @@ void CreateProductController::togglePrinterSelection(int printerNumber)
 
 // Save
 
+QString CreateProductController::priceProblem(const QString &text)
+{
+    const std::optional<double> price = parsePriceText(text);
+    if (!price)
+        return QString::fromLatin1(kInvalidPrice);
+    // Saturates beyond the bounds of Money, so 1e308 is refused like any price too large.
+    if (!moneybounds::isSanePrice(Money::ofDouble(*price)))
+        return QString::fromLatin1(kPriceOutOfRange);
+    return {};
+}
+
 bool CreateProductController::validateGeneral()
 {
     QVariantMap errors;
@@ -601,8 +613,8 @@ bool CreateProductController::validateGeneral()
         errors.insert(QStringLiteral("tax"), QStringLiteral("Please select a tax"));
     if (priceText_.isEmpty())
         errors.insert(QStringLiteral("price"), QStringLiteral("Price can't be empty"));
-    else if (!parsePriceText(priceText_))
-        errors.insert(QStringLiteral("price"), QString::fromLatin1(kInvalidPrice));
+    else if (const QString problem = priceProblem(priceText_); !problem.isEmpty())
+        errors.insert(QStringLiteral("price"), problem);
     setFieldErrors(errors);
     return errors.isEmpty();
 }
@@ -616,8 +628,8 @@ bool CreateProductController::validateGrid(bool emptyCellsFail)
             if (text.isEmpty()) {
                 if (emptyCellsFail)
                     gridErrors_.insert(productEditorCellKey(portion, list), QString());
-            } else if (!parsePriceText(text)) {
-                gridErrors_.insert(productEditorCellKey(portion, list), QString::fromLatin1(kInvalidPrice));
+            } else if (const QString problem = priceProblem(text); !problem.isEmpty()) {
+                gridErrors_.insert(productEditorCellKey(portion, list), problem);
             }
         }
     ++gridRevision_;
@@ -653,7 +665,7 @@ QCoro::Task<> CreateProductController::saveProduct()
     setSaveProblem(QString());
 
     ProductWrite write;
-    write.price = roundMoney(parsePriceText(priceText_).value_or(0));
+    write.price = Money::ofDouble(parsePriceText(priceText_).value_or(0)).toDouble();
     write.categoryId = selectedCategoryId_;
     write.taxId = selectedTaxId_.isEmpty() ? QString::fromLatin1(kNoTaxId) : selectedTaxId_;
     write.name = name_;
@@ -747,7 +759,7 @@ QCoro::Task<bool> CreateProductController::writeRestaurantRows(QString productId
             row.productId = productId;
             row.priceListId = list;
             row.portionTypeId = portion;
-            row.price = roundMoney(parsePriceText(grid_.row(portion, list).price).value_or(0));
+            row.price = Money::ofDouble(parsePriceText(grid_.row(portion, list).price).value_or(0)).toDouble();
             rows.append(row);
         }
     auto pricesWrite = prices_.upsertProductPrices(rows, productId);

@@ -80,6 +80,7 @@ public:
     static constexpr const char *kFollowUpsFailed =
         "Product saved, but its portions, prices or printers were not. Press Update to try again.";
     static constexpr const char *kInvalidPrice = "Enter a valid price";
+    static constexpr const char *kPriceOutOfRange = "Enter a price from 0 to 10000000.00";
 
     CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera, QVariant argument = {},
                             QObject *parent = nullptr);
@@ -205,6 +206,8 @@ private:
     void initializeCellsForPortion(const QString &portionTypeId);
     void syncPrices();
     void setTaxRate(double rate);
+    // The complaint under a price field, or empty when the text is a price a product may have.
+    static QString priceProblem(const QString &text);
     bool validateGeneral();
     bool validateGrid(bool emptyCellsFail);
     QCoro::Task<bool> writeRestaurantRows(QString productId);

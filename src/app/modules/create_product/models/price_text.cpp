@@ -1,6 +1,6 @@
 #include "modules/create_product/models/price_text.h"
 
-#include "helpers/utils/money_rounding.h"
+#include "money/money.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ std::optional<double> parsePriceText(const QString &text)
     return value;
 }
 
-QString priceFieldText(double price) { return QString::number(roundMoney(price), 'f', 2); }
+QString priceFieldText(double price) { return QString::fromStdString(Money::ofDouble(price).text()); }
 
 double priceWithTax(double price, double ratePercent) { return price + price * ratePercent / 100.0; }
 

@@ -2,6 +2,7 @@
 
 #include "helpers/utils/date_time_utils.h"
 #include "modules/bills/models/bills_model.h"
+#include "money/money.h"
 
 #include <cmath>
 
@@ -60,9 +61,10 @@ Json CustomerBillHistoryModel::toJson() const
 QString CustomerBillHistoryModel::moneyText(const std::optional<double> &amount, bool negative)
 {
     // A value stored already negative keeps one minus sign, not two.
+    const Money value = Money::ofDouble(amount.value_or(0.0));
     if (negative)
-        return QStringLiteral("-") + QString::number(std::abs(amount.value_or(0.0)), 'f', 2);
-    return QString::number(amount.value_or(0.0), 'f', 2);
+        return QStringLiteral("-") + QString::fromStdString(value.abs().text());
+    return QString::fromStdString(value.text());
 }
 
 QString CustomerBillHistoryModel::title() const
@@ -109,7 +111,8 @@ bool CustomerBillHistoryModel::showsDiscount() const
 
 QString CustomerBillHistoryModel::discountText() const
 {
-    return moneyText(totalDiscount.value_or(0.0) + billDiscount.value_or(0.0), true);
+    const Money discount = Money::ofDouble(totalDiscount.value_or(0.0)) + Money::ofDouble(billDiscount.value_or(0.0));
+    return moneyText(discount.toDouble(), true);
 }
 
 QString CustomerBillHistoryModel::dateText() const

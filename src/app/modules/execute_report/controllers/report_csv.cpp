@@ -35,9 +35,9 @@ void ReportCsvWriter::writeLine(const QStringList &cells)
         }
         fields.append(cell.toUtf8());
         if (column == totalColumn_)
-            sums_.totalCents += centsOfText(cell);
+            sums_.total += moneyOfCell(cell);
         else if (column == taxColumn_)
-            sums_.taxCents += centsOfText(cell);
+            sums_.tax += moneyOfCell(cell);
     }
     text_ += fields.join(',') + '\n';
 }
@@ -55,9 +55,9 @@ bool ReportCsvWriter::writeSome(qsizetype rows)
         QByteArrayList totals;
         for (int column = 0; column < table_.headers().size(); ++column) {
             if (column == taxColumn_)
-                totals.append(centsText(sums_.taxCents).toUtf8());
+                totals.append(moneyCellText(sums_.tax).toUtf8());
             else if (column == totalColumn_)
-                totals.append(centsText(sums_.totalCents).toUtf8());
+                totals.append(moneyCellText(sums_.total).toUtf8());
             else
                 totals.append("\"\"");
         }

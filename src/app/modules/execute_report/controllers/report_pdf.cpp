@@ -193,9 +193,9 @@ struct ReportPdfWriter::Layout
                 const QString &cell = row.at(column);
                 natural[column] = std::max(natural[column], fonts->width(cellFont(cell), cell) + 2 * kPadding + kRule);
                 if (column == totalColumn)
-                    sums.totalCents += centsOfText(cell);
+                    sums.total += moneyOfCell(cell);
                 else if (column == taxColumn)
-                    sums.taxCents += centsOfText(cell);
+                    sums.tax += moneyOfCell(cell);
             }
             cells.append(std::move(row));
             if (sliceOver(clock, done))
@@ -356,10 +356,10 @@ struct ReportPdfWriter::Layout
     void drawTotals(qreal y)
     {
         if (taxColumn >= 0)
-            y = drawLine(y, QStringLiteral("Total Tax: ") + centsText(sums.taxCents), {Script::Regular, kHeadSize, true},
+            y = drawLine(y, QStringLiteral("Total Tax: ") + moneyCellText(sums.tax), {Script::Regular, kHeadSize, true},
                          Qt::AlignRight);
         if (totalColumn >= 0)
-            drawLine(y, QStringLiteral("Grand Total: ") + centsText(sums.totalCents),
+            drawLine(y, QStringLiteral("Grand Total: ") + moneyCellText(sums.total),
                      {Script::Regular, kGrandTotalSize, true}, Qt::AlignRight);
     }
 

@@ -137,12 +137,12 @@ QString ReportPreview::taxTotalText() const
 {
     if (ReportColumns::taxColumn(headers()) < 0)
         return {};
-    return QStringLiteral("Tax Total: ") + centsText(sums_.taxCents);
+    return QStringLiteral("Tax Total: ") + moneyCellText(sums_.tax);
 }
 
 QString ReportPreview::grandTotalText() const
 {
-    return QStringLiteral("Grand Total: ") + centsText(sums_.totalCents);
+    return QStringLiteral("Grand Total: ") + moneyCellText(sums_.total);
 }
 
 } // namespace orvek

@@ -14,9 +14,10 @@ enum class Purpose { Preview, Export };
 QString money(std::optional<double> amount)
 {
     const double value = amount.value_or(0.0);
-    if (!std::isfinite(value) || std::fabs(value) > 9.0e15)
-        return std::isfinite(value) ? QString::number(value, 'f', 2) : QString();
-    return centsText(toCents(value));
+    if (const auto exact = Money::fromDouble(value))
+        return moneyCellText(*exact);
+    // Beyond any amount a bill holds: shown as it is rather than cut to a bound.
+    return std::isfinite(value) ? QString::number(value, 'f', 2) : QString();
 }
 
 QString whole(std::optional<qint64> number, const QString &absent = QStringLiteral("0"))
@@ -94,8 +95,8 @@ struct Sums
     ReportSums &sums;
     void add(std::optional<double> total, std::optional<double> tax = std::nullopt) const
     {
-        sums.totalCents += toCents(total.value_or(0.0));
-        sums.taxCents += toCents(tax.value_or(0.0));
+        sums.total += Money::fromDouble(total.value_or(0.0)).value_or(Money());
+        sums.tax += Money::fromDouble(tax.value_or(0.0)).value_or(Money());
     }
     void operator()(const DailySales &row) const { add(row.total, row.tax); }
     void operator()(const HourlySales &row) const { add(row.total); }
@@ -108,28 +109,9 @@ struct Sums
 
 } // namespace report_table
 
-QString centsText(qint64 cents)
-{
-    const qint64 magnitude = cents < 0 ? -cents : cents;
-    return QStringLiteral("%1%2.%3")
-        .arg(cents < 0 ? QStringLiteral("-") : QString())
-        .arg(magnitude / 100)
-        .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
-}
+QString moneyCellText(Money amount) { return QString::fromStdString(amount.text()); }
 
-qint64 toCents(double amount)
-{
-    if (!std::isfinite(amount) || std::fabs(amount) > 9.0e15)
-        return 0;
-    return std::llround(amount * 100.0);
-}
-
-qint64 centsOfText(const QString &text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? toCents(value) : 0;
-}
+Money moneyOfCell(const QString &text) { return Money::parse(text.toStdString()).value_or(Money()); }
 
 QStringList ReportColumns::headers(const QString &key)
 {

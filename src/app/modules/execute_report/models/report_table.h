@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modules/execute_report/models/report_rows.h"
+#include "money/money.h"
 
 #include <QStringList>
 #include <memory>
@@ -9,12 +10,10 @@ namespace orvek {
 
 class StoreDateFormatter;
 
-// Money as text with exactly two decimals, from whole cents.
-QString centsText(qint64 cents);
-// A money amount rounded to whole cents (half away from zero).
-qint64 toCents(double amount);
-// A cell text with two decimals read back as cents; 0 when it is no number.
-qint64 centsOfText(const QString &text);
+// Money as a cell shows it: exactly two decimals, no grouping.
+QString moneyCellText(Money amount);
+// A cell text read back as the amount it shows; 0 when it is no amount.
+Money moneyOfCell(const QString &text);
 
 // The fixed columns of each report key: their headers, which ones hold numbers,
 // and where its totals are.
@@ -30,11 +29,11 @@ struct ReportColumns
     static int taxColumn(const QStringList &headers);
 };
 
-// Sums of a report in whole cents.
+// Sums of a report, each row's amount read as the decimal it shows.
 struct ReportSums
 {
-    qint64 totalCents = 0;
-    qint64 taxCents = 0;
+    Money total;
+    Money tax;
 };
 
 // A report's rows as texts: the cells of the preview and of the exported files,

@@ -1,5 +1,7 @@
 #include "modules/taxsettings/models/tax_form.h"
 
+#include "money/money_bounds.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -28,7 +30,13 @@ QString rateMessage(const QString &rateText)
 {
     if (rateText.trimmed().isEmpty())
         return QStringLiteral("Please enter tax rate");
-    return parseRate(rateText) ? QString() : QStringLiteral("Enter a valid non-negative number");
+    const std::optional<QVariant> rate = parseRate(rateText);
+    if (!rate)
+        return QStringLiteral("Enter a valid non-negative number");
+    // A rate the till could not charge: beyond every goods' whole value.
+    if (!moneybounds::isSaneTaxRate(PercentRate::ofDouble(rate->toDouble())))
+        return QStringLiteral("Enter a rate from 0 to 100");
+    return {};
 }
 
 QString rateFieldText(std::optional<double> rate)

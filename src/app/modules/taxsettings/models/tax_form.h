@@ -12,7 +12,8 @@ namespace taxform {
 // The complaint under "Tax Name", or empty when the name passes.
 QString nameMessage(const QString &name);
 // The complaint under "Tax Rate (%)", or empty when the rate passes. A rate that
-// is no finite number ("nan", "1e999") is refused like a negative one.
+// is no finite number ("nan", "1e999") is refused like a negative one; one above
+// 100 % with a message of its own.
 QString rateMessage(const QString &rateText);
 // The rate a passing text stands for: an integer text as an integer
 // (qlonglong), any other as a decimal (double); nothing when it does not pass.
