@@ -85,12 +85,18 @@ double themeContrastLuminance(const QColor &colour)
 
 // The contrast ratio of two colours (1 for the same colour, 21 for black on white); a
 // translucent foreground counts as blended onto its backdrop.
+// A translucent colour as it shows over an opaque one.
+QColor themeContrastOver(const QColor &top, const QColor &under)
+{
+    const double alpha = top.alphaF();
+    return QColor::fromRgbF(top.redF() * alpha + under.redF() * (1 - alpha),
+                            top.greenF() * alpha + under.greenF() * (1 - alpha),
+                            top.blueF() * alpha + under.blueF() * (1 - alpha));
+}
+
 double themeContrastRatio(QColor foreground, const QColor &backdrop)
 {
-    const double alpha = foreground.alphaF();
-    foreground = QColor::fromRgbF(foreground.redF() * alpha + backdrop.redF() * (1 - alpha),
-                                  foreground.greenF() * alpha + backdrop.greenF() * (1 - alpha),
-                                  foreground.blueF() * alpha + backdrop.blueF() * (1 - alpha));
+    foreground = themeContrastOver(foreground, backdrop);
     const double a = themeContrastLuminance(foreground);
     const double b = themeContrastLuminance(backdrop);
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
@@ -151,9 +157,9 @@ Item {
     readonly property color barColor: bar.background.color
     readonly property color barTitle: barTitle.color
     readonly property color filledFace: filled.background.color
-    readonly property color filledLabel: filled.contentItem.color
     readonly property color plainFace: plain.background.color
-    readonly property color plainLabel: plain.contentItem.color
+    // A button's label colour is read when asked: the label does not announce changes.
+    function labelColour(button) { return button === "filled" ? filled.contentItem.color : plain.contentItem.color }
 
     AppBar { id: bar; Label { id: barTitle; text: "Taxes" } }
     Rectangle {
@@ -207,6 +213,15 @@ TEST_P(ThemeOnTheWindow, ControlsDrawTheirTextAndIconsApartFromTheirBackground)
     std::unique_ptr<QQuickItem> owner(probe);
 
     const auto colour = [probe](const char *name) { return probe->property(name).value<QColor>(); };
+    const auto labelColour = [probe](const char *button) {
+        QVariant answer;
+        QMetaObject::invokeMethod(probe, "labelColour", Q_RETURN_ARG(QVariant, answer),
+                                  Q_ARG(QVariant, QString::fromLatin1(button)));
+        return answer.value<QColor>();
+    };
+    // Faces may be translucent: they show over the window.
+    const QColor filledFace = themeContrastOver(colour("filledFace"), colour("windowColor"));
+    const QColor plainFace = themeContrastOver(colour("plainFace"), colour("windowColor"));
     const ThemeData &theme = AppTheme::instance().current();
     EXPECT_EQ(colour("brand"), theme.primary);
     EXPECT_EQ(colour("barColor"), theme.screenBackground);
@@ -216,8 +231,8 @@ TEST_P(ThemeOnTheWindow, ControlsDrawTheirTextAndIconsApartFromTheirBackground)
         {"accent on a card", colour("accent"), colour("cardColor")},
         {"text on the screen", colour("foreground"), colour("windowColor")},
         {"app bar title", colour("barTitle"), colour("barColor")},
-        {"highlighted button", colour("filledLabel"), colour("filledFace")},
-        {"plain button", colour("plainLabel"), colour("plainFace")},
+        {"highlighted button", labelColour("filled"), filledFace},
+        {"plain button", labelColour("plain"), plainFace},
     });
 }
 
