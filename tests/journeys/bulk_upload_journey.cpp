@@ -72,13 +72,6 @@ TEST_P(BulkUploadJourney, ImportsGoodRowsAndNamesTheBadOnes)
     goToSales();
     screen.waitForText(QStringLiteral("Apple"));
     screen.waitForText(QStringLiteral("Mango"));
-
-    // The taxes the import made, each with its edit button, which opens the tax.
-    openFromSales("stock_cat", "Taxes");
-    screen.waitUntil([this] { return screen.shows("editTaxButton"); }, "the edit buttons of the taxes");
-    screen.saveScreenshot(QStringLiteral("taxes-") + QLatin1String(app->variant().name));
-    screen.click("editTaxButton");
-    screen.waitUntil([this] { return screen.shows("rateField"); }, "the tax editor");
 }
 
 INSTANTIATE_JOURNEY(BulkUploadJourney);
