@@ -103,7 +103,10 @@ public:
         try {
             records = parseCsvRecords(csv);
         } catch (const CsvError &error) {
-            throw errors::badRequest(error.what());
+            // Counted as the skipped rows are: the first line of products is row 1.
+            const std::string where = error.row <= 1 ? std::string("The header row")
+                                                     : "Row " + std::to_string(error.row - 1);
+            throw errors::badRequest(where + ": " + error.what() + ".");
         }
         auto first = std::find_if(records.begin(), records.end(), [](const CsvRecord &r) { return !r.isBlank(); });
         if (first == records.end())
@@ -119,8 +122,10 @@ public:
             const int failing = bulkImportFailingRow.load();
             if (failing > 0 && dataRow == failing)
                 throw std::runtime_error("bulk import test failure");
+            // Rows are named as the owner counts products: the first below the header
+            // is row 1, and blank lines are not counted.
             if (const std::optional<std::string> problem = addRow(*record, columns))
-                skip(record->row, *problem);
+                skip(dataRow, *problem);
         }
         flush();
         return answer();

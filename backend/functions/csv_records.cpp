@@ -64,7 +64,7 @@ std::vector<CsvRecord> parseCsvRecords(std::string_view text)
         }
     }
     if (quoted)
-        throw CsvError("Row " + std::to_string(quoteOpenedAt) + ": a quoted field has no closing quote.");
+        throw CsvError(quoteOpenedAt, "a quoted field has no closing quote");
     // A last record without a line break after it.
     if (fieldStarted || !field.empty() || !record.fields.empty())
         endRecord();

@@ -7,11 +7,13 @@
 
 namespace orvek::backend::functions {
 
-// A CSV text that cannot be read as records (a quoted field that never ends).
+// A CSV text that cannot be read as records (a quoted field that never ends); `row`
+// is the record it starts in, counted as CsvRecord::row counts.
 class CsvError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    CsvError(int row, const std::string &problem) : std::runtime_error(problem), row(row) {}
+    int row;
 };
 
 // The records of a comma-separated text as RFC 4180 writes them: fields in

@@ -1,5 +1,7 @@
 #include "backend/schema/table_groups.h"
 
+#include "backend/rights/role_rules.h"
+
 namespace orvek::backend::schema {
 
 // The catalogue the sales order draws on: products with their categories, price
@@ -22,7 +24,7 @@ std::vector<Table> catalogueTables()
                                  boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix")},
                      .uniques = {{"product_categories_store_id_name_key", {"store_id", "name"}}},
                      .indexes = {{"store_id"}},
-                     .rights = rights::managedBy("catalog.category")};
+                     .rights = rights::managedBy("catalog.category").withRowGuard(rights::guardCategoryName)};
 
     Table priceLists{.name = "price_lists",
                      .columns = {uuidKey(), storeId, text("code").required(), text("name").required(),

@@ -16,11 +16,12 @@ ApplicationWindow {
 
     color: Theme.screenBackground
     font.family: Theme.fontFamily
-    // Controls take the brand colour as their accent (buttons, focus, selection);
-    // Material's "primary" colours tool bars, which are flat on the screen background.
+    // The brand colour is both Material's accent (buttons, focus, selection) and its
+    // primary, which views read for icons, outlines and badges. App bars stay flat on
+    // the screen background (AppBar).
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.primary
-    Material.primary: Theme.screenBackground
+    Material.primary: Theme.primary
     Material.background: Theme.screenBackground
     Material.foreground: Theme.text
 

@@ -199,4 +199,51 @@ TEST_F(RestWrite, SingularWriteWithTwoRowsIsRolledBack)
     EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM test_items WHERE qty = 1").front()["n"], 2);
 }
 
+// Role and category names are one per store whatever the case of their letters;
+// another store may use the same names.
+TEST_F(MemberFixture, RoleAndCategoryNamesAreOnePerStoreWhateverTheirCase)
+{
+    const TestBackend::Member other = backend.createStoreWithMember("Shop B");
+    const std::unique_ptr<TestHttp> otherHttp = backend.clientFor(other);
+    struct Case
+    {
+        const char *table;
+        const char *first;
+        const char *second;
+        int status; // of the second write into the same store
+        const char *constraint;
+    };
+    const Case cases[] = {
+        {"product_categories", "Dairy", "dairy", 409, "product_categories_store_id_name_key"},
+        {"product_categories", "Fresh Fruit", "FRESH FRUIT", 409, "product_categories_store_id_name_key"},
+        {"product_categories", "Bakery", "Bakery Items", 201, ""},
+        {"store_roles", "Floor Staff", "Floor Staff", 409, "store_roles_store_id_name_key"},
+        {"store_roles", "Shift Lead", "shift lead", 409, "store_roles_store_id_name_key"},
+        {"store_roles", "Stock", "Stocker", 201, ""},
+    };
+    const auto write = [](TestHttp &client, const TestBackend::Member &member, const char *table, const char *name) {
+        const QByteArray body = "{\"store_id\":\"" + QByteArray::fromStdString(member.storeId) + "\",\"name\":\""
+                                + QByteArray(name) + "\"}";
+        return client.request("POST", QByteArray("/rest/v1/") + table, body, {{"Content-Type", "application/json"}});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + ": " + c.first + " then " + c.second);
+        ASSERT_EQ(write(*http, shop, c.table, c.first).status, 201);
+        const HttpResult second = write(*http, shop, c.table, c.second);
+        EXPECT_EQ(second.status, c.status) << second.body.toStdString();
+        if (c.status == 409)
+            EXPECT_NE(second.json().value("message", std::string()).find(c.constraint), std::string::npos)
+                << second.body.toStdString();
+        // The other store has its own names.
+        EXPECT_EQ(write(*otherHttp, other, c.table, c.second).status, 201);
+    }
+    // A rename into another role's name is refused; a role may change the case of its own.
+    const auto rename = [&](const char *from, const char *to) {
+        return http->request("PATCH", QByteArray("/rest/v1/store_roles?name=eq.") + from,
+                             QByteArray("{\"name\":\"") + to + "\"}", {{"Content-Type", "application/json"}});
+    };
+    EXPECT_EQ(rename("Stocker", "FLOOR STAFF").status, 409);
+    EXPECT_LT(rename("Stocker", "STOCKER").status, 300);
+}
+
 } // namespace

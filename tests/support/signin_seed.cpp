@@ -20,9 +20,13 @@ std::string makeRole(TestBackend &backend, const std::string &storeId, const std
                      const std::vector<std::string> &refused)
 {
     const std::string roleId = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    // Role names are one per store: a store's second made role is "Cashier 2".
+    const auto made = backend.sql("SELECT COUNT(*) AS n FROM store_roles WHERE store_id = ? AND name LIKE 'Cashier%'",
+                                  {storeId})[0]["n"].get<std::int64_t>();
+    const std::string name = made == 0 ? std::string("Cashier") : "Cashier " + std::to_string(made + 1);
     backend.sql("INSERT INTO store_roles (id, store_id, code, name, created_at) "
-                "VALUES (?, ?, 'cashier', 'Cashier', '2024-01-01T00:00:00.000+00:00')",
-                {roleId, storeId});
+                "VALUES (?, ?, 'cashier', ?, '2024-01-01T00:00:00.000+00:00')",
+                {roleId, storeId, name});
     const auto grant = [&](const std::string &code, bool allowed) {
         backend.sql("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed, store_id, created_at) "
                     "SELECT ?, id, ?, ?, '2024-01-01T00:00:00.000+00:00' FROM auth_permissions WHERE code = ?",

@@ -3,16 +3,20 @@
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "helpers/utils/themes/theme.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "support/await_task.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -67,5 +71,172 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
 INSTANTIATE_TEST_SUITE_P(Languages, RootDirectionTest,
     ::testing::Values(std::pair{"ar", true}, std::pair{"en", false}, std::pair{"hi", false}, std::pair{"ml", false}),
     [](const auto &info) { return std::string(info.param.first); });
+
+// What a control draws must stand apart from what it is drawn on: a brand-coloured
+// edit icon on a card, a button's label on its face, an app bar's title. Checked on the
+// window the application installs its theme on, in the light and the dark theme.
+double themeContrastLuminance(const QColor &colour)
+{
+    const auto channel = [](double value) {
+        return value <= 0.03928 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// The contrast ratio of two colours (1 for the same colour, 21 for black on white); a
+// translucent foreground counts as blended onto its backdrop.
+// A translucent colour as it shows over an opaque one.
+QColor themeContrastOver(const QColor &top, const QColor &under)
+{
+    const double alpha = top.alphaF();
+    return QColor::fromRgbF(top.redF() * alpha + under.redF() * (1 - alpha),
+                            top.greenF() * alpha + under.greenF() * (1 - alpha),
+                            top.blueF() * alpha + under.blueF() * (1 - alpha));
+}
+
+double themeContrastRatio(QColor foreground, const QColor &backdrop)
+{
+    foreground = themeContrastOver(foreground, backdrop);
+    const double a = themeContrastLuminance(foreground);
+    const double b = themeContrastLuminance(backdrop);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The brand teal on white reaches about 2.5; a colour drawn on a near-equal one (the
+// screen background on a white card) about 1.1 and cannot be found.
+constexpr double kLeastContrast = 2.0;
+
+struct ThemeContrastPair
+{
+    const char *what;
+    QColor content;
+    QColor backdrop;
+};
+
+void expectThemePairsStandApart(const std::vector<ThemeContrastPair> &pairs)
+{
+    for (const auto &pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        EXPECT_GE(themeContrastRatio(pair.content, pair.backdrop), kLeastContrast)
+            << qPrintable(pair.content.name(QColor::HexArgb)) << " on " << qPrintable(pair.backdrop.name(QColor::HexArgb));
+    }
+}
+
+TEST(ThemeRoles, EachTextAndIconRoleStandsApartFromItsBackdrops)
+{
+    for (const ThemeData &theme : {AppThemes::lightTheme(), AppThemes::darkTheme()}) {
+        SCOPED_TRACE(theme.dark ? "dark" : "light");
+        expectThemePairsStandApart({
+            {"text on the screen", theme.text, theme.screenBackground},
+            {"text on a card", theme.text, theme.surface},
+            {"secondary text on a card", theme.secondaryText, theme.surface},
+            {"hint in a field", theme.hint, theme.surface},
+            {"brand icon on a card", theme.primary, theme.surface},
+            {"brand outline on the screen", theme.primary, theme.screenBackground},
+            {"label of a filled button", theme.onPrimary, theme.primary},
+            {"error on a card", theme.error, theme.surface},
+            {"list icon on a card", theme.listIcon, theme.surface},
+        });
+    }
+}
+
+// The controls as views build them, on the application's own window.
+const char *const kThemeProbe = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvek
+
+Item {
+    readonly property color windowColor: Window.window ? Window.window.color : "transparent"
+    readonly property color brand: Material.primary
+    readonly property color accent: Material.accent
+    readonly property color foreground: Material.foreground
+    readonly property color cardColor: card.color
+    readonly property color editIcon: editIcon.color
+    readonly property color barColor: bar.background.color
+    readonly property color barTitle: barTitle.color
+    readonly property color filledFace: filled.background.color
+    readonly property color plainFace: plain.background.color
+    // A button's label colour is read when asked: the label does not announce changes.
+    function labelColour(button) { return button === "filled" ? filled.contentItem.color : plain.contentItem.color }
+
+    AppBar { id: bar; Label { id: barTitle; text: "Taxes" } }
+    Rectangle {
+        id: card
+        color: Theme.surface
+        ToolButton { contentItem: AppIcon { id: editIcon; name: "edit"; color: card.Material.primary } }
+    }
+    Button { id: filled; text: "Save"; highlighted: true }
+    Button { id: plain; text: "Cancel" }
+}
+)";
+
+class ThemeOnTheWindow : public ::testing::TestWithParam<AppTheme::Mode>
+{
+protected:
+    void SetUp() override
+    {
+        installSecureStore(
+            std::make_shared<EncryptedFileStore>(folder.path(), EncryptedFileStore::KeyLocation::FileOnly));
+        registerPermanentControllers();
+        AppTheme::instance().setMode(GetParam());
+    }
+
+    void TearDown() override
+    {
+        AppTheme::instance().setMode(AppTheme::FollowPlatform);
+        Router::instance().reset();
+        QCoreApplication::processEvents();
+        ControllerRegistry::instance().clear();
+        installSecureStore(nullptr);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_P(ThemeOnTheWindow, ControlsDrawTheirTextAndIconsApartFromTheirBackground)
+{
+    QQmlApplicationEngine engine;
+    prepareQmlEngine(engine);
+    engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+
+    QQmlComponent component(&engine);
+    component.setData(kThemeProbe, QUrl(QStringLiteral("qrc:/theme_probe.qml")));
+    auto *probe = qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext()));
+    ASSERT_NE(probe, nullptr) << qPrintable(component.errorString());
+    probe->setParentItem(window->contentItem());
+    component.completeCreate();
+    std::unique_ptr<QQuickItem> owner(probe);
+
+    const auto colour = [probe](const char *name) { return probe->property(name).value<QColor>(); };
+    const auto labelColour = [probe](const char *button) {
+        QVariant answer;
+        QMetaObject::invokeMethod(probe, "labelColour", Q_RETURN_ARG(QVariant, answer),
+                                  Q_ARG(QVariant, QString::fromLatin1(button)));
+        return answer.value<QColor>();
+    };
+    // Faces may be translucent: they show over the window.
+    const QColor filledFace = themeContrastOver(colour("filledFace"), colour("windowColor"));
+    const QColor plainFace = themeContrastOver(colour("plainFace"), colour("windowColor"));
+    const ThemeData &theme = AppTheme::instance().current();
+    EXPECT_EQ(colour("brand"), theme.primary);
+    EXPECT_EQ(colour("barColor"), theme.screenBackground);
+    expectThemePairsStandApart({
+        {"edit icon on a card", colour("editIcon"), colour("cardColor")},
+        {"brand colour on the screen", colour("brand"), colour("windowColor")},
+        {"accent on a card", colour("accent"), colour("cardColor")},
+        {"text on the screen", colour("foreground"), colour("windowColor")},
+        {"app bar title", colour("barTitle"), colour("barColor")},
+        {"highlighted button", labelColour("filled"), filledFace},
+        {"plain button", labelColour("plain"), plainFace},
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ThemeOnTheWindow, ::testing::Values(AppTheme::Light, AppTheme::Dark),
+                         [](const auto &info) { return std::string(info.param == AppTheme::Dark ? "Dark" : "Light"); });
 
 } // namespace

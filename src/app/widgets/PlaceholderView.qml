@@ -9,7 +9,7 @@ Page {
     property string screenName: ""
     property QtObject controller: null
 
-    header: ToolBar {
+    header: AppBar {
         RowLayout {
             anchors.fill: parent
             ToolButton {

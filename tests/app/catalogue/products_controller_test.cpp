@@ -7,6 +7,7 @@
 #include "support/recording_share_service.h"
 #include "support/signed_in_member.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -234,8 +235,17 @@ TEST_F(ProductsScreen, BulkUploadShowsTheCountsOrWhyNot)
         {"the sample", ProductsController::kSampleCsv, {}, {"Added: 1 products", "Skipped: 0 products",
                                                             "New Categories Created: 1", "New Taxes Created: 1"}},
         {"the same file again", ProductsController::kSampleCsv, {},
-         {"Added: 0 products", "Skipped: 1 products", "",
-          "Added 0 of 1 products, skipped 1. Row 2: product name \"Apple\" is already in use."}},
+         {"Added: 0 products", "Skipped: 1 products", "", "Row 1: product name \"Apple\" is already in use"}},
+        {"more bad rows than the dialog names",
+         "Category,Barcode,Product Name,Tax,Price\n" + QByteArray("Fruits,,Apple,10,1\n").repeated(12)
+             + "Fruits,,Quince,10,2",
+         {},
+         {"Added: 1 products", "Skipped: 12 products", "", "Row 1: product name \"Apple\" is already in use",
+          "Row 2: product name \"Apple\" is already in use", "Row 3: product name \"Apple\" is already in use",
+          "Row 4: product name \"Apple\" is already in use", "Row 5: product name \"Apple\" is already in use",
+          "Row 6: product name \"Apple\" is already in use", "Row 7: product name \"Apple\" is already in use",
+          "Row 8: product name \"Apple\" is already in use", "Row 9: product name \"Apple\" is already in use",
+          "Row 10: product name \"Apple\" is already in use", "And 2 more skipped rows."}},
         {"a missing column", "Category,Product Name,Tax,Price\nFruits,Pear,10,1", 
          "Failed to bulk upload: The file has no column Barcode. The first line must name Category, Barcode, "
          "Product Name, Tax and Price.",
@@ -269,7 +279,7 @@ TEST_F(ProductsScreen, BulkUploadShowsTheCountsOrWhyNot)
     EXPECT_EQ(picker->picks, int(cases.size()));
     // The import reloaded the screen: the new category is its chip.
     EXPECT_EQ(controller->categories()->count(), 1);
-    EXPECT_EQ(names(*controller), QStringList{"Apple"});
+    EXPECT_EQ(names(*controller), (QStringList{"Apple", "Quince"}));
 }
 
 TEST_F(ProductsScreen, TheSampleIsOpenedOrElseShared)
@@ -278,7 +288,14 @@ TEST_F(ProductsScreen, TheSampleIsOpenedOrElseShared)
     platform::ShareService::install(share);
     auto controller = screen();
     settle(*controller);
+    QTemporaryDir documents;
+    controller->setSampleFolder(documents.path());
+    Messenger::instance().clearHistory();
     awaitTask(controller->downloadSample());
+    // The member is told where the file went, to find it again.
+    ASSERT_FALSE(Messenger::instance().history().isEmpty());
+    EXPECT_TRUE(Messenger::instance().history().last().contains(QDir::toNativeSeparators(documents.path())))
+        << Messenger::instance().history().last().toStdString();
     share->refusal = QStringLiteral("no application for CSV files");
     awaitTask(controller->downloadSample());
     ASSERT_EQ(share->calls.size(), 3);
@@ -290,7 +307,7 @@ TEST_F(ProductsScreen, TheSampleIsOpenedOrElseShared)
     QFile sample(share->calls[0].path);
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     EXPECT_EQ(sample.readAll(), QByteArray(ProductsController::kSampleCsv));
-    EXPECT_TRUE(share->calls[0].path.contains(QStringLiteral("/sample_products_")));
+    EXPECT_TRUE(share->calls[0].path.startsWith(documents.path() + QStringLiteral("/sample_products_")));
     EXPECT_FALSE(controller->isLoading());
     QFile::remove(share->calls[0].path);
     QFile::remove(share->calls[1].path);

@@ -213,6 +213,32 @@ TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)
     EXPECT_TRUE(paymentScreenOpen());
 }
 
+// A sale that earns no points says why where the points are shown: the store has no
+// earning rule (the customer's membership is on the screen already).
+TEST_F(CheckoutController, AStoreWithoutAnEarningRuleIsToldSo)
+{
+    const Json customers = insert("customers", Json::parse(R"([{"name": "Ravi", "phone": "+919800000002"}])"));
+    const std::string ravi = customers[0]["id"];
+    insert("loyalty_memberships", Json::array({{{"customer_id", ravi}, {"member_code", "C0043"}}}));
+    billing->loadOrderItems({line("Masala Tea", 100)});
+    Json payload = billing->buildHeldOrderPayload();
+    payload["customer_id"] = ravi;
+    billing->loadOrderItems({});
+    const Json held = insert("held_bills", Json::array({{{"data", payload}, {"mode", "standard"}}}));
+    ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
+
+    awaitTask(billing->checkout());
+    ASSERT_TRUE(billing->loyaltyMembership().has_value());
+    EXPECT_FALSE(billing->storeEarnsPoints());
+    EXPECT_EQ(billing->earnedPoints(), 0);
+
+    backend.sql("INSERT INTO loyalty_earn_rules (id, store_id, amount_per_point) VALUES (?, ?, 10)",
+                {"rule-2", member.storeId});
+    awaitTask(billing->checkout());
+    EXPECT_TRUE(billing->storeEarnsPoints());
+    EXPECT_EQ(billing->earnedPoints(), 10);
+}
+
 TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
 {
     const Json customers = insert("customers", Json::parse(R"([{"name": "Asha", "phone": "+919800000001"}])"));

@@ -4,6 +4,8 @@
 #include "customers_fixture.h"
 
 #include "core/router.h"
+#include "core/registry.h"
+#include "modules/create_customer/bindings/create_customer_binding.h"
 #include "modules/create_customer/controllers/create_customer_controller.h"
 #include "modules/create_customer/controllers/stored_phone_split.h"
 #include "modules/customers/services/customer_service.h"
@@ -213,6 +215,36 @@ TEST_F(CustomerEditorTest, TheLoyaltyTabAndTheHistoryButtons)
     CreateCustomerController fresh;
     fresh.fillFrom(QVariant());
     EXPECT_FALSE(fresh.hasMembership());
+}
+
+// The sales screen keeps its customer picker's form registered for as long as it
+// stands; the editor reached from the customers list still opens on the customer
+// tapped, and leaves the picker's form as it was.
+TEST_F(CustomerEditorTest, OpensOnTheTappedCustomerBesideThePickersForm)
+{
+    const QString id = addCustomer({{"name", "Asha"}, {"phone", "+919876543210"}});
+    auto &registry = ControllerRegistry::instance();
+    auto *pickerForm = registry.put(new CreateCustomerController);
+    pickerForm->setName(QStringLiteral("Half-typed"));
+
+    QObject *shown = nullptr;
+    auto &router = Router::instance();
+    router.reset();
+    router.setRoutes({RouteEntry{"/create-customer", createCustomerBinding, "x.qml", {}, RouteTransition::Fade}});
+    const auto connection = QObject::connect(&router, &Router::navigate, [&](int, const QString &, const QVariantMap &properties, bool) {
+        shown = properties.value(QStringLiteral("controller")).value<QObject *>();
+    });
+    router.push(QStringLiteral("/create-customer"), QVariant::fromValue(stored(id)));
+    auto *editor = qobject_cast<CreateCustomerController *>(shown);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor, pickerForm);
+    EXPECT_TRUE(editor->isEditing());
+    EXPECT_EQ(editor->name(), QStringLiteral("Asha"));
+    EXPECT_EQ(pickerForm->name(), QStringLiteral("Half-typed"));
+    QObject::disconnect(connection);
+    router.reset();
+    registry.remove<CustomerEditorController>();
+    registry.remove<CreateCustomerController>();
 }
 
 } // namespace

@@ -107,6 +107,20 @@ TEST_F(FeedbackThroughBackend, ASentReportIsTrimmedNamesTheStoreAndClearsTheForm
     EXPECT_FALSE(form->isSubmitting());
 }
 
+// Without a tracker the backend keeps the report: the member is told so, not that it
+// was submitted.
+TEST_F(FeedbackThroughBackend, AReportKeptForWantOfATrackerSaysSo)
+{
+    QFile::remove(backend.dataDir() + "/issue-tracker.conf");
+    auto form = controller();
+    form->setDescription(QStringLiteral("The drawer sticks"));
+    EXPECT_TRUE(awaitTask(form->submit()));
+    EXPECT_TRUE(tracker.requestsTo(QStringLiteral("/rest/api/2/issue")).isEmpty());
+    EXPECT_TRUE(Messenger::instance().history().contains(FeedbackController::kKept));
+    EXPECT_FALSE(Messenger::instance().history().contains(FeedbackController::kSent));
+    EXPECT_TRUE(form->description().isEmpty());
+}
+
 TEST_F(FeedbackThroughBackend, ARefusedReportKeepsTheTextAndTheFile)
 {
     tracker.setIssueStatus(500);

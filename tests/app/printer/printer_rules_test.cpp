@@ -1,5 +1,8 @@
 #include "helpers/printer/printer_rules.h"
 
+#include "helpers/printer/printer_address_check.h"
+#include "helpers/printer/printer_device_list.h"
+
 #include "helpers/printer/printer_service.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +107,43 @@ TEST(NetworkEntries, RemovalRewriteFillsAbsentFields)
     EXPECT_EQ(printer.address, "10.0.0.2");
     EXPECT_EQ(printer.connectionType, NET);
     EXPECT_FALSE(printer.vendorId.has_value());
+}
+
+// The IP address of a network printer as typed: what is refused, and why.
+const QString kNotAnAddress = QStringLiteral("Enter an IP address of four numbers from 0 to 255, such as 192.168.0.100.");
+const QString kNoPort = QStringLiteral("Type the IP address without a port: network printers are reached on port 9100.");
+
+TEST(NetworkPrinterAddress, TypedAddressesAndWhyTheyAreRefused)
+{
+    struct Case
+    {
+        const char *typed;
+        QString problem; // "" when the address is taken
+    };
+    const Case cases[] = {
+        {"192.168.0.100", {}},
+        {" 10.0.0.7 ", {}},
+        {"0.0.0.0", {}},
+        {"255.255.255.255", {}},
+        {"999.1.1.1", kNotAnAddress},
+        {"256.0.0.1", kNotAnAddress},
+        {"127.0.0.19102", kNotAnAddress},
+        {"10.0.0", kNotAnAddress},
+        {"10.0.0.1.5", kNotAnAddress},
+        {"10..0.1", kNotAnAddress},
+        {"10.0.0.", kNotAnAddress},
+        {"1000.0.0.1", kNotAnAddress},
+        {"printer.local", kNotAnAddress},
+        {"127.0.0.1:9102", kNoPort},
+        {"127.0.0.1:", kNoPort},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromLatin1(c.typed);
+        EXPECT_EQ(networkPrinterAddressProblem(typed), c.problem);
+        // The screens' entry takes exactly the addresses the check lets through.
+        EXPECT_EQ(networkFormEntry(typed, QString(), QStringLiteral("Network Printer")).has_value(), c.problem.isEmpty());
+    }
 }
 
 } // namespace

@@ -12,7 +12,6 @@ QCoro::Task<std::optional<QString>> DialogFilePicker::pickOne()
     // while the member chooses.
     QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("Choose a file"));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     if (!extensions_.isEmpty()) {
         QStringList patterns;
         for (const QString &extension : extensions_)
@@ -22,9 +21,14 @@ QCoro::Task<std::optional<QString>> DialogFilePicker::pickOne()
     dialog->open();
     auto finished = qCoro(dialog.data(), &QDialog::finished);
     const int result = co_await finished;
-    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    // The dialog lives until its choice is read: deleted on close, it could be gone by
+    // the time this resumes, and a chosen file then counted as a cancel.
+    std::optional<QString> chosen;
+    if (dialog && result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = dialog->selectedFiles().constFirst();
+    if (dialog)
+        dialog->deleteLater();
+    co_return chosen;
 }
 
 } // namespace orvek

@@ -1,5 +1,7 @@
 #include "helpers/printer/printer_device_list.h"
 
+#include "helpers/printer/printer_address_check.h"
+
 #include "core/messenger.h"
 #include "helpers/printer/printer_rules.h"
 #include "helpers/printer/printer_service.h"
@@ -112,7 +114,7 @@ QList<QMap<QString, QString>> removeNetworkAddress(QList<SavedPrinter> &printers
 std::optional<NetworkFormEntry> networkFormEntry(const QString &ip, const QString &name, const QString &defaultName)
 {
     const QString trimmedIp = ip.trimmed();
-    if (trimmedIp.isEmpty())
+    if (trimmedIp.isEmpty() || !networkPrinterAddressProblem(trimmedIp).isEmpty())
         return std::nullopt;
     const QString trimmedName = name.trimmed();
     return NetworkFormEntry{trimmedIp, trimmedName.isEmpty() ? defaultName : trimmedName};

@@ -1,5 +1,9 @@
 #include "helpers/printer/printer_rules.h"
 
+#include "helpers/printer/printer_address_check.h"
+
+#include <QStringList>
+
 namespace orvek {
 
 bool isScreenPrinter(const SavedPrinter &printer)
@@ -87,6 +91,27 @@ QVariantList printersToVariantList(const QList<SavedPrinter> &printers)
     for (const auto &printer : printers)
         list.append(printerToVariant(printer));
     return list;
+}
+
+QString networkPrinterAddressProblem(const QString &typed)
+{
+    const QString address = typed.trimmed();
+    if (address.contains(u':'))
+        return QStringLiteral("Type the IP address without a port: network printers are reached on port 9100.");
+    const QString invalid = QStringLiteral("Enter an IP address of four numbers from 0 to 255, such as 192.168.0.100.");
+    const QStringList parts = address.split(u'.');
+    if (parts.size() != 4)
+        return invalid;
+    for (const QString &part : parts) {
+        bool number = false;
+        const int value = part.toInt(&number);
+        if (part.isEmpty() || part.size() > 3 || !number || value < 0 || value > 255)
+            return invalid;
+        for (const QChar c : part)
+            if (!c.isDigit())
+                return invalid;
+    }
+    return {};
 }
 
 } // namespace orvek

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvek
 
-// A printer name and an IP address (digits and dots only). The screen decides
-// whether the entry is taken and then calls clear().
+// A printer name and an IP address. An address that cannot be one is refused here
+// with its reason; the screen decides whether a good entry is taken and then calls
+// clear().
 ColumnLayout {
     id: form
 
@@ -15,7 +16,18 @@ ColumnLayout {
     signal submitted(string ip, string name)
     signal cancelEditRequested()
 
+    // The typed address goes on only when it can be one; an empty field does nothing.
+    function submit() {
+        const ip = ipField.text.trim()
+        if (ip.length === 0)
+            return
+        addressProblem.text = PrinterAddressCheck.problem(ip)
+        if (addressProblem.text.length === 0)
+            form.submitted(ip, nameField.text)
+    }
+
     function clear() {
+        addressProblem.text = ""
         ipField.text = ""
         nameField.text = ""
         ipField.focus = false
@@ -66,7 +78,9 @@ ColumnLayout {
             objectName: "ipField"
             Layout.fillWidth: true
             placeholderText: "192.168.0.100"
-            validator: RegularExpressionValidator { regularExpression: /[0-9.]*/ }
+            // The colon is let through so that "host:port" is refused with a reason
+            // instead of running the port's digits into the address.
+            validator: RegularExpressionValidator { regularExpression: /[0-9.:]*/ }
             inputMethodHints: Qt.ImhPreferNumbers
             Label {
                 anchors.bottom: parent.top
@@ -74,14 +88,27 @@ ColumnLayout {
                 font.pixelSize: 12
                 opacity: 0.7
             }
-            onAccepted: form.submitted(ipField.text, nameField.text)
+            onAccepted: form.submit()
+            onTextChanged: addressProblem.text = ""
         }
         ToolButton {
             objectName: "addPrinterButton"
             contentItem: AppIcon { name: form.isEditing ? "check_circle" : "add_circle"; color: Theme.primary; size: 22 }
             ToolTip.visible: form.tooltips && hovered
             ToolTip.text: form.isEditing ? "Update Printer" : "Add Printer"
-            onClicked: form.submitted(ipField.text, nameField.text)
+            onClicked: form.submit()
         }
+    }
+
+    Label {
+        id: addressProblem
+        objectName: "ipProblem"
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        visible: text.length > 0
+        wrapMode: Text.WordWrap
+        color: Theme.error
+        font.pixelSize: 12
     }
 }

@@ -13,7 +13,7 @@ Page {
     // The route releases the controller before the page has finished leaving.
     readonly property bool isScanning: controller ? controller.isScanning : false
 
-    header: ToolBar {
+    header: AppBar {
         height: 96
         ColumnLayout {
             anchors.fill: parent

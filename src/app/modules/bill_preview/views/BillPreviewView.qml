@@ -8,7 +8,7 @@ Page {
 
     required property BillPreviewController controller
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter

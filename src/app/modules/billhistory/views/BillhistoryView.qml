@@ -27,7 +27,7 @@ Page {
     readonly property bool secondGroup: canEdit || canRefund || canRemove
     readonly property bool wide: width > 600
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

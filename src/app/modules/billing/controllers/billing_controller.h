@@ -66,6 +66,8 @@ class BillingController : public Controller
     Q_PROPERTY(QString customerId READ customerId NOTIFY customerChanged)
     Q_PROPERTY(QVariant selectedCustomer READ selectedCustomerVariant NOTIFY customerChanged)
     Q_PROPERTY(int earnedPoints READ earnedPoints NOTIFY customerChanged)
+    // False when the store has no active points earning rule: a sale earns nothing.
+    Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY customerChanged)
     Q_PROPERTY(int pointsToUse READ pointsToUse NOTIFY customerChanged)
     // Customer names of held orders, by customer id (billing_customers.cpp)
     Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
@@ -204,6 +206,7 @@ public:
     const std::optional<CustomerModel> &selectedCustomer() const { return selectedCustomer_; }
     QVariant selectedCustomerVariant() const;
     int earnedPoints() const { return earnedPoints_; }
+    bool storeEarnsPoints() const { return storeEarnsPoints_; }
     int pointsToUse() const { return pointsToUse_; }
 
     double refundTotal() const { return refundTotal_; }
@@ -687,6 +690,7 @@ private:
     QString customerId_;
     std::optional<LoyaltyMembershipsModel> loyaltyMembership_;
     int earnedPoints_ = 0, pointsToUse_ = 0;
+    bool storeEarnsPoints_ = true; // until a read says otherwise
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
     // Sets the id, then the record, and remembers the name; saves nothing.

@@ -47,6 +47,15 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
         auto membership = co_await read;
         if (!self)
             co_return;
+        // Read with each customer: the points shown say why a sale earns nothing.
+        if (BackendClient::isInitialized()) {
+            const LoyaltyMembershipsServices services(BackendClient::instance());
+            auto ruleRead = services.hasActiveEarnRule();
+            const std::optional<bool> earns = co_await ruleRead;
+            if (!self)
+                co_return;
+            storeEarnsPoints_ = earns.value_or(true);
+        }
         loyaltyMembership_ = std::move(membership);
         if (!loyaltyMembership_) {
             earnedPoints_ = 0;

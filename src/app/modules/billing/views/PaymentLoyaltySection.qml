@@ -46,4 +46,14 @@ ColumnLayout {
             }
         }
     }
+    // Why the sale earns nothing, where that is known beforehand.
+    Label {
+        objectName: "loyaltyNotice"
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        opacity: 0.75
+        visible: text.length > 0
+        text: !section.membership ? qsTr("customer_has_no_membership")
+            : !(section.controller?.storeEarnsPoints ?? true) ? qsTr("store_has_no_earn_rule") : ""
+    }
 }

@@ -19,7 +19,7 @@ Page {
 
     Component.onCompleted: if (paging) paging.ensureFirstPage()
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

@@ -9,9 +9,9 @@ namespace orvek {
 QObject *createCustomerBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<CreateCustomerController>(
-        [] { return new CreateCustomerController(Router::instance().arguments()); });
-    return registry.find<CreateCustomerController>();
+    registry.lazyPut<CustomerEditorController>(
+        [] { return new CustomerEditorController(Router::instance().arguments()); });
+    return registry.find<CustomerEditorController>();
 }
 
 } // namespace orvek

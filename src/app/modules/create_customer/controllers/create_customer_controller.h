@@ -156,4 +156,17 @@ private:
     QList<CountyModel> countries_;
 };
 
+// The editor's own form at "/create-customer". The sales screen's customer picker
+// registers a CreateCustomerController for its inline form and keeps it while the
+// sales screen stands; a registration of that type would find the picker's form and
+// open the editor on it, empty, instead of on the customer tapped.
+class CustomerEditorController : public CreateCustomerController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the customer editor's route")
+public:
+    using CreateCustomerController::CreateCustomerController;
+};
+
 } // namespace orvek

@@ -53,7 +53,7 @@ Page {
 
     header: ColumnLayout {
         spacing: 0
-        ToolBar {
+        AppBar {
             Layout.fillWidth: true
             ToolButton {
                 objectName: "backButton"

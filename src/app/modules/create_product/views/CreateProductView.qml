@@ -13,7 +13,7 @@ Page {
     readonly property bool restaurant: controller?.isRestaurantMode ?? false
     readonly property bool wide: width > 600
 
-    header: ToolBar {
+    header: AppBar {
         ColumnLayout {
             anchors.fill: parent
             spacing: 0

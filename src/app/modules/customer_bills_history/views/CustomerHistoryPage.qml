@@ -19,7 +19,7 @@ Page {
     property Component rowDelegate
     readonly property PagingController paging: history ? history.pagingController : null
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

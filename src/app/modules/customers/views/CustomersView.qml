@@ -17,7 +17,7 @@ Page {
     readonly property bool canEdit: flags["customer.edit"] === true
     readonly property bool canDelete: flags["customer.delete"] === true
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

@@ -10,7 +10,7 @@ Page {
     readonly property int step: (controller?.step) ?? 0
     background: null
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

@@ -75,9 +75,9 @@ QCoro::Task<bool> FeedbackController::submit()
     if (!self)
         co_return false;
     setSubmitting(false);
-    if (filed != true)
+    if (!filed)
         co_return false;
-    Messenger::instance().toast(QString::fromLatin1(kSent), Messenger::Success);
+    Messenger::instance().toast(QString::fromLatin1(*filed ? kSent : kKept), Messenger::Success);
     description_.clear();
     emit descriptionChanged();
     removeAttachment();

@@ -49,6 +49,9 @@ public:
 
     static constexpr const char *kSent =
         "Feedback submitted successfully! Thank you for helping us improve your experience.";
+    // The backend has no issue tracker to file the report with: it keeps it.
+    static constexpr const char *kKept =
+        "Feedback saved. It will reach support once the backend is connected to an issue tracker.";
     static constexpr const char *kTooLarge = "The file is larger than 10 MB. Please choose a smaller one.";
 
 signals:

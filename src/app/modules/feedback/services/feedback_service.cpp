@@ -74,9 +74,10 @@ QCoro::Task<std::optional<bool>> FeedbackService::reportIssueToJira(std::optiona
             qCWarning(lcServices).noquote() << "Failed to submit feedback: unexpected answer";
             co_return std::nullopt;
         }
+        const bool filed = answer.contains("key") && answer["key"].is_string();
         qCInfo(lcServices).noquote() << "Feedback submitted"
                                      << QString::fromStdString(answer.value("key", std::string("(outbox)")));
-        co_return true;
+        co_return filed;
     } catch (const std::exception &error) {
         logServiceFailure(operation, error);
     }

@@ -16,9 +16,10 @@ class FeedbackService
 public:
     explicit FeedbackService(BackendClient &client);
 
-    // True once the report exists (its attachment aside); nothing when it was not
-    // filed: refused, unanswered, or the file could not be read. Failures are
-    // logged, never raised.
+    // Once the backend has the report (its attachment aside): true when it filed it
+    // with the issue tracker, false when it only kept it because it has no tracker
+    // to send it to. Nothing when it was not taken: refused, unanswered, or the
+    // file could not be read. Failures are logged, never raised.
     QCoro::Task<std::optional<bool>> reportIssueToJira(std::optional<QString> attachmentPath, QString description,
                                                        QString summary) const;
 

@@ -17,7 +17,7 @@ Page {
     readonly property var devices: controller ? controller.devices : []
     readonly property string selectedAddress: controller ? controller.selectedAddress : ""
 
-    header: ToolBar {
+    header: AppBar {
         height: 96
         ColumnLayout {
             anchors.fill: parent

@@ -63,4 +63,20 @@ QCoro::Task<double> LoyaltyMembershipsServices::calculateEarnedPoints(QString st
     co_return 0.0;
 }
 
+QCoro::Task<std::optional<bool>> LoyaltyMembershipsServices::hasActiveEarnRule() const
+{
+    try {
+        QueryBuilder rules = client_->from(QStringLiteral("loyalty_earn_rules"));
+        rules.select(QStringLiteral("store_id")).eq(QStringLiteral("is_active"), true).limit(1);
+        auto read = rules.execute();
+        const Json answer = co_await read;
+        if (!answer.is_array())
+            throw ModelFormatError("the earning rules are not a list: " + answer.dump());
+        co_return !answer.empty();
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("hasActiveEarnRule"), error);
+    }
+    co_return std::nullopt;
+}
+
 } // namespace orvek

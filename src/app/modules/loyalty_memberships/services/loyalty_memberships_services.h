@@ -22,6 +22,9 @@ public:
     QCoro::Task<std::optional<QList<LoyaltyMembershipsModel>>> getLoyaltyMembershipDetailsById(QString memberCode) const;
     // The backend's count of points the amount earns; 0 on any failure.
     QCoro::Task<double> calculateEarnedPoints(QString storeId, double amount) const;
+    // Whether the signed-in store turns sales into points at all (an active earning
+    // rule); nothing when it cannot be read.
+    QCoro::Task<std::optional<bool>> hasActiveEarnRule() const;
 
 private:
     BackendClient *client_;

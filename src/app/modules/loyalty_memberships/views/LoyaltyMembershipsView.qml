@@ -8,7 +8,7 @@ Page {
 
     required property LoyaltyMembershipsController controller
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

@@ -15,7 +15,7 @@ Page {
     readonly property var printers: controller ? controller.printers : []
     readonly property string testingAddress: controller && controller.isTesting ? controller.testingAddress : ""
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

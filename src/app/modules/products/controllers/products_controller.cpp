@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace orvek {
 
@@ -22,6 +23,20 @@ const QString bulkUploadViewFile = QStringLiteral("modules/products/views/Produc
 QString productsErrorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
+}
+
+// The result dialog names this many skipped rows; more would push its button off a
+// phone-sized window.
+constexpr int kBulkUploadShownProblems = 10;
+
+// Where a member finds a downloaded sample again: the documents folder, else the
+// temporary one.
+QString productsSampleFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::tempPath();
 }
 
 } // namespace
@@ -247,11 +262,17 @@ QCoro::Task<> ProductsController::downloadSample()
 {
     setLoading(true);
     try {
-        const QString path = QDir::tempPath() + QStringLiteral("/sample_products_")
+        const QString folder = sampleFolder_.isEmpty() ? productsSampleFolder() : sampleFolder_;
+        const QString path = folder + QStringLiteral("/sample_products_")
                              + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".csv");
         QFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write(kSampleCsv) >= 0) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(kSampleCsv) < 0) {
+            Messenger::instance().toast(QStringLiteral("Could not save the sample CSV in ") + QDir::toNativeSeparators(folder)
+                                            + QStringLiteral(": ") + file.errorString(),
+                                        Messenger::Error);
+        } else {
             file.close();
+            Messenger::instance().toast(QStringLiteral("Sample CSV saved as ") + QDir::toNativeSeparators(path));
             auto &share = platform::ShareService::current();
             if (!share.openFile(path).handedOver)
                 share.shareFile(path, {QStringLiteral("Sample Products CSV File"), QStringLiteral("Sample Products CSV"),
@@ -310,9 +331,17 @@ QCoro::Task<> ProductsController::bulkUpload()
             lines.append(QStringLiteral("New Categories Created: %1").arg(newCategories));
         if (newTaxes > 0)
             lines.append(QStringLiteral("New Taxes Created: %1").arg(newTaxes));
-        // Skipped rows are explained, not only counted.
-        if (skipped > 0 && answer.message && !answer.message->isEmpty())
-            lines.append(QString() + u'\n' + *answer.message);
+        // Skipped rows are named, not only counted.
+        if (!answer.rowProblems.isEmpty()) {
+            lines.append(QString());
+            lines += answer.rowProblems.mid(0, kBulkUploadShownProblems);
+            const qint64 unnamed = skipped - std::min<qint64>(answer.rowProblems.size(), kBulkUploadShownProblems);
+            if (unnamed > 0)
+                lines.append(QStringLiteral("And %1 more skipped rows.").arg(unnamed));
+        } else if (skipped > 0 && answer.message && !answer.message->isEmpty()) {
+            lines.append(QString());
+            lines.append(*answer.message);
+        }
         emit bulkUploadCompleted(lines);
         Messenger::instance().confirm(QStringLiteral("Bulk Upload Completed"), lines.join(u'\n'), QStringLiteral("OK"),
                                       QString());

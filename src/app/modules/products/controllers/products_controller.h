@@ -80,6 +80,9 @@ public:
     Q_INVOKABLE void bulkUploadProducts() { bulkUpload(); }
     Q_INVOKABLE void leave();
 
+    // Where downloaded samples go (tests); by default the documents folder.
+    void setSampleFolder(const QString &folder) { sampleFolder_ = folder; }
+
     // The new product record a copy opens the editor with.
     static ProductModel copyOf(const ProductModel &product);
 
@@ -115,6 +118,7 @@ private:
     bool restaurantMode_ = false;
     bool isImporting_ = false;
     int latestProductQuery_ = 0;
+    QString sampleFolder_;
 };
 
 } // namespace orvek

@@ -15,6 +15,14 @@ ProductBulkUploadModel ProductBulkUploadModel::fromJson(const Json &json)
     m.skipped = integer(object, "skipped");
     m.newCategoriesCreated = integer(object, "new_categories_created");
     m.newTaxesCreated = integer(object, "new_taxes_created");
+    if (const auto errors = object.find("errors"); errors != object.end() && errors->is_array()) {
+        for (const Json &error : *errors) {
+            if (!error.is_object())
+                continue;
+            if (const std::optional<QString> problem = text(error, "message"))
+                m.rowProblems.append(*problem);
+        }
+    }
     return m;
 }
 

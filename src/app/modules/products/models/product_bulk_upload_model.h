@@ -4,8 +4,8 @@
 
 namespace orvek {
 
-// The answer of the bulk import ("bulk-product-import"): the backend's summary
-// and its counts.
+// The answer of the bulk import ("bulk-product-import"): the backend's summary,
+// its counts and what was wrong with the skipped rows ("errors", the first of them).
 struct ProductBulkUploadModel
 {
     std::optional<QString> message;
@@ -14,6 +14,7 @@ struct ProductBulkUploadModel
     std::optional<qint64> skipped;
     std::optional<qint64> newCategoriesCreated;
     std::optional<qint64> newTaxesCreated;
+    QStringList rowProblems; // "Row 3: price \"abc\" is not a number"
 
     static ProductBulkUploadModel fromJson(const Json &json);
     Json toJson() const;

@@ -15,17 +15,28 @@ Page {
     background: Rectangle { color: Theme.screenBackground }
     header: CentredTitleBar { title: "Bulk Upload"; popResult: true }
 
-    component InstructionStep: RowLayout {
+    // The number beside its text, as tall as the text wraps: in a row layout a wrapped
+    // text kept its one-line height and, centred, spread over the step above it.
+    component InstructionStep: Item {
         id: step
         property string number
         property string text
-        spacing: 10
+        implicitHeight: Math.max(badge.height, stepText.implicitHeight)
         Rectangle {
+            id: badge
             width: 24; height: 24; radius: 12
             color: page.Material.accent
-            Label { anchors.centerIn: parent; text: step.number; color: "white"; font.pixelSize: 12; font.bold: true }
+            Label { anchors.centerIn: parent; text: step.number; color: Theme.onPrimary; font.pixelSize: 12; font.bold: true }
         }
-        Label { Layout.fillWidth: true; text: step.text; wrapMode: Text.WordWrap }
+        Label {
+            id: stepText
+            anchors.left: badge.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            topPadding: 3
+            text: step.text
+            wrapMode: Text.WordWrap
+        }
     }
 
     ColumnLayout {
@@ -89,7 +100,7 @@ Page {
                         InstructionStep { Layout.fillWidth: true; number: "1"; text: "Download the sample CSV file to see the format." }
                         InstructionStep { Layout.fillWidth: true; number: "2"; text: "Fill in product details without changing column headers." }
                         InstructionStep { Layout.fillWidth: true; number: "3"; text: "Save and upload the file using the button above." }
-                        InstructionStep { Layout.fillWidth: true; number: "4"; text: "Required columns in order: Category, Barcode, Product Name, Tax, Price." }
+                        InstructionStep { Layout.fillWidth: true; number: "4"; text: "Columns, as in the sample: Category, Barcode, SKU, Product Name, Tax, Price. Barcode and SKU may be left empty." }
                     }
                 }
                 Item { height: 8 }

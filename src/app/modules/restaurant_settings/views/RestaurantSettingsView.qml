@@ -14,7 +14,7 @@ Page {
     readonly property QtObject permissions: Registry.find("PermissionController")
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left

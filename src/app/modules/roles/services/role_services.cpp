@@ -1,9 +1,12 @@
 #include "modules/roles/services/role_services.h"
 
+#include "core/messenger.h"
 #include "helpers/exceptions/permission_refusal.h"
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
+
+#include <string_view>
 
 namespace orvek {
 
@@ -18,6 +21,13 @@ void reportRoleWriteFailure(const QString &operation, const QString &logPrefix, 
     } catch (const std::exception &error) {
         if (showPermissionRefusal(error)) {
             qCWarning(lcServices).noquote() << logPrefix + failureText(failure);
+            return;
+        }
+        // Names are one per store whatever their case: the owner is told, not left
+        // on an editor that does not close.
+        if (std::string_view(error.what()).find("store_roles_store_id_name_key") != std::string_view::npos) {
+            qCWarning(lcServices).noquote() << logPrefix + failureText(failure);
+            Messenger::instance().toast(QStringLiteral("A role with this name already exists."), Messenger::Error);
             return;
         }
     } catch (...) {

@@ -24,7 +24,7 @@ Page {
         return all.length > 0 ? all[0] : null
     }
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter

@@ -19,7 +19,7 @@ Page {
             commandField.text = ""
     }
 
-    header: ToolBar {
+    header: AppBar {
         ToolButton {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
