@@ -78,26 +78,30 @@ Page {
             spacing: 6
         }
     }
+    // A row of up to four cells. Its labels are fixed rather than repeated over `texts`: the
+    // figures change while the cards are being laid out, and a layout whose items a Repeater
+    // destroys and recreates during its arrangement reads the dead ones.
     component Cells: RowLayout {
         id: cells
         property var texts: []
         property bool bold: false
         property var colors: []
         Layout.fillWidth: true
-        Repeater {
-            model: cells.texts
-            Label {
-                required property var modelData
-                required property int index
-                Layout.fillWidth: true
-                Layout.preferredWidth: 1
-                horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
-                text: modelData
-                font.bold: cells.bold
-                color: cells.colors[index] !== undefined ? cells.colors[index] : Theme.text
-                elide: Text.ElideRight
-            }
+        component Cell: Label {
+            required property int column
+            visible: column < cells.texts.length
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
+            text: visible ? cells.texts[column] : ""
+            font.bold: cells.bold
+            color: cells.colors[column] !== undefined ? cells.colors[column] : Theme.text
+            elide: Text.ElideRight
         }
+        Cell { column: 0 }
+        Cell { column: 1 }
+        Cell { column: 2 }
+        Cell { column: 3 }
     }
     component Chip: Button {
         flat: true
@@ -180,13 +184,18 @@ Page {
                     visible: !page.isLoading
                     Cells { texts: ["Method", "Count", "Amount"]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
-                    Repeater {
-                        model: page.methods
-                        Cells {
-                            required property var modelData
-                            texts: [modelData.method || modelData.code || "-",
-                                    modelData.sales_count !== null && modelData.sales_count !== undefined ? String(modelData.sales_count) : "0",
-                                    page.rowAmount(modelData)]
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Repeater {
+                            model: page.methods
+                            Cells {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                texts: [modelData.method || modelData.code || "-",
+                                        modelData.sales_count !== null && modelData.sales_count !== undefined ? String(modelData.sales_count) : "0",
+                                        page.rowAmount(modelData)]
+                            }
                         }
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
@@ -206,61 +215,65 @@ Page {
                     visible: !page.isLoading
                     Cells { texts: ["Method", "Expected", "Actual", "Difference"]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
-                    Repeater {
-                        objectName: "declarationRows"
-                        model: page.declarations
-                        RowLayout {
-                            id: declarationRow
-                            required property string key
-                            required property string method
-                            required property real expected
-                            required property string text
-                            required property real difference
-                            required property string message
-                            Layout.fillWidth: true
-                            Label { text: declarationRow.method; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight }
-                            Label {
-                                text: page.money(declarationRow.expected)
-                                horizontalAlignment: Text.AlignRight
+                    Column {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Repeater {
+                            objectName: "declarationRows"
+                            model: page.declarations
+                            RowLayout {
+                                id: declarationRow
+                                width: parent ? parent.width : 0
+                                required property string key
+                                required property string method
+                                required property real expected
+                                required property string text
+                                required property real difference
+                                required property string message
                                 Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                            }
-                            Item {
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
-                                implicitHeight: page.editable ? field.implicitHeight + (declarationRow.message ? 16 : 0) : shown.implicitHeight
-                                TextField {
-                                    id: field
-                                    objectName: "declaration_" + declarationRow.key
-                                    visible: page.editable
-                                    width: parent.width
-                                    text: declarationRow.text
-                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                Label {
+                                    text: page.money(declarationRow.expected)
                                     horizontalAlignment: Text.AlignRight
-                                    onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                }
+                                Item {
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    implicitHeight: page.editable ? field.implicitHeight + (declarationRow.message ? 16 : 0) : shown.implicitHeight
+                                    TextField {
+                                        id: field
+                                        objectName: "declaration_" + declarationRow.key
+                                        visible: page.editable
+                                        width: parent.width
+                                        text: declarationRow.text
+                                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        horizontalAlignment: Text.AlignRight
+                                        onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
+                                    }
+                                    Label {
+                                        anchors.top: field.bottom
+                                        visible: page.editable && declarationRow.message !== ""
+                                        text: declarationRow.message
+                                        color: page.shortColor
+                                        font.pixelSize: 11
+                                    }
+                                    Label {
+                                        id: shown
+                                        visible: !page.editable
+                                        width: parent.width
+                                        horizontalAlignment: Text.AlignRight
+                                        text: declarationRow.text
+                                    }
                                 }
                                 Label {
-                                    anchors.top: field.bottom
-                                    visible: page.editable && declarationRow.message !== ""
-                                    text: declarationRow.message
-                                    color: page.shortColor
-                                    font.pixelSize: 11
-                                }
-                                Label {
-                                    id: shown
-                                    visible: !page.editable
-                                    width: parent.width
+                                    objectName: "difference_" + declarationRow.key
+                                    text: page.money(declarationRow.difference)
+                                    color: page.differenceColor(declarationRow.difference)
                                     horizontalAlignment: Text.AlignRight
-                                    text: declarationRow.text
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
                                 }
-                            }
-                            Label {
-                                objectName: "difference_" + declarationRow.key
-                                text: page.money(declarationRow.difference)
-                                color: page.differenceColor(declarationRow.difference)
-                                horizontalAlignment: Text.AlignRight
-                                Layout.fillWidth: true
-                                Layout.preferredWidth: 1
                             }
                         }
                     }
