@@ -230,7 +230,6 @@ Page {
                                 required property string text
                                 required property real difference
                                 required property string message
-                                Layout.fillWidth: true
                                 Label {
                                     text: page.money(declarationRow.expected)
                                     horizontalAlignment: Text.AlignRight
