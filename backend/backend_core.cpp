@@ -91,7 +91,7 @@ HttpResponse BackendCore::answer(const HttpRequest &request)
             if (request.path.startsWith("/storage/"))
                 return HttpResponse::json(413, {{"statusCode", "413"}, {"error", "Payload too large"},
                                                 {"message", "The object exceeded the maximum allowed size"}});
-            throw errors::payloadTooLarge();
+            throw errors::payloadTooLarge(request.body.size(), limit);
         }
         return route(request);
     } catch (const ApiError &error) {
