@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace orvek::test;
 using Json = nlohmann::ordered_json;
@@ -166,6 +168,41 @@ TEST_F(ConcurrentRequests, ReadsAreAnsweredWhileLongWorkRunsAndNothingIsLost)
         EXPECT_EQ(count(s.countSql), before + s.added());
         EXPECT_EQ(count("SELECT count(*) AS n FROM customers WHERE name = 'Walk-in'"), walkInsBefore + 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Order numbers come from the store's one counter, on one writer at a time:
+// terminals asking at once never share a number, and none is skipped.
+TEST_F(ConcurrentRequests, TerminalsAskingAtOnceGetDistinctOrderNumbers)
+{
+    constexpr int kTerminals = 4;
+    constexpr int kEach = 25;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> terminals;
+    std::vector<std::unique_ptr<QNetworkReply>> asked;
+    for (int t = 0; t < kTerminals; ++t) {
+        terminals.push_back(std::make_unique<QNetworkAccessManager>());
+        for (int i = 0; i < kEach; ++i) {
+            QNetworkRequest request(QUrl(backend.url().toString() + "/rest/v1/rpc/rpc_next_doc_number"));
+            request.setRawHeader("apikey", backend.anonKey().toUtf8());
+            request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(shop.accessToken));
+            request.setRawHeader("Content-Type", "application/json");
+            asked.emplace_back(terminals.back()->post(request, R"({"p_kind":"order"})"));
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return std::all_of(asked.begin(), asked.end(), [](const auto &reply) { return reply->isFinished(); });
+    }));
+    std::set<long long> numbers;
+    for (const auto &reply : asked) {
+        ASSERT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        numbers.insert(Json::parse(reply->readAll().toStdString()).at(0).at("number").get<long long>());
+    }
+    EXPECT_EQ(numbers.size(), size_t(kTerminals * kEach));
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), kTerminals * kEach);
 }
 
 } // namespace
