@@ -20,6 +20,8 @@
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QMetaObject>
+#include <QThread>
 #include <QUrl>
 
 namespace orvek::backend {
@@ -58,29 +60,128 @@ HttpResponse httpAnswer(const rpc::CallResult &result)
 
 } // namespace
 
-BackendCore::~BackendCore() = default;
+struct BackendCore::Lane
+{
+    std::unique_ptr<db::Database> db;
+    QThread thread;
+    QObject *context = nullptr;            // lives on `thread`: what runs there is posted to it
+    outbound::HttpsClient *outbound = nullptr; // lives on `thread`, so its answers arrive there
+};
 
 BackendCore::BackendCore(BackendConfig config)
-    : m_config(std::move(config)), m_db(m_config.databasePath().toStdString()),
-      m_otp(m_config.outboxPath(), m_config.jwtSecret), m_outbound(std::make_unique<outbound::HttpsClient>())
+    : m_config(std::move(config)), m_otp(m_config.outboxPath(), m_config.jwtSecret)
 {
-    rest::registerFilterFunctions(m_db.handle());
-    schema::migrate(m_db);
-    auth::alignPinLookups(m_db, m_config.pinLookupSecret);
+    const std::string path = m_config.databasePath().toStdString();
+    const auto gate = std::make_shared<std::mutex>();
+    for (size_t i = 0; i < kLanes; ++i) {
+        auto lane = std::make_unique<Lane>();
+        lane->db = std::make_unique<db::Database>(path);
+        lane->db->shareWriteGate(gate);
+        rest::registerFilterFunctions(lane->db->handle());
+        if (i == 0) {
+            schema::migrate(*lane->db);
+            auth::alignPinLookups(*lane->db, m_config.pinLookupSecret);
+        }
+        m_lanes.push_back(std::move(lane));
+    }
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
     rpc::registerTestAdditions(m_procedures, m_functions);
+    for (size_t i = 0; i < kLanes; ++i) {
+        Lane &lane = *m_lanes[i];
+        lane.thread.setObjectName(QStringLiteral("orvek-lane-%1").arg(i));
+        lane.thread.start();
+        lane.context = new QObject;
+        lane.context->moveToThread(&lane.thread);
+        QMetaObject::invokeMethod(
+            lane.context, [&lane] { lane.outbound = new outbound::HttpsClient; }, Qt::BlockingQueuedConnection);
+    }
 }
 
-HttpResponse BackendCore::handle(const HttpRequest &request)
+BackendCore::~BackendCore() { stopLanes(); }
+
+void BackendCore::stopLanes()
 {
-    HttpResponse response = answer(request);
+    for (auto &lane : m_lanes) {
+        if (!lane->thread.isRunning())
+            continue;
+        QMetaObject::invokeMethod(
+            lane->context,
+            [&owned = *lane] {
+                delete owned.outbound;
+                owned.outbound = nullptr;
+            },
+            Qt::BlockingQueuedConnection);
+        lane->thread.quit();
+        lane->thread.wait();
+        delete lane->context; // its thread has ended: nothing can reach it any more
+        lane->context = nullptr;
+    }
+}
+
+void BackendCore::holdCommits(bool hold)
+{
+    {
+        std::lock_guard lock(m_holdMutex);
+        m_holding = hold;
+    }
+    m_holdChanged.notify_all();
+}
+
+int BackendCore::heldCommits() const
+{
+    std::lock_guard lock(m_holdMutex);
+    return m_held;
+}
+
+void BackendCore::commit(db::Transaction &tx)
+{
+    {
+        std::unique_lock lock(m_holdMutex);
+        if (m_holding) {
+            ++m_held;
+            m_holdChanged.wait(lock, [this] { return !m_holding; });
+            --m_held;
+        }
+    }
+    tx.commit();
+}
+
+bool BackendCore::onlyReads(const HttpRequest &request)
+{
+    if (request.method != "GET" && request.method != "HEAD")
+        return false;
+    if (request.path.startsWith(QLatin1String("/storage/v1/object/")))
+        return true;
+    return request.path.startsWith(QLatin1String("/rest/v1/")) && !request.path.startsWith(QLatin1String("/rest/v1/rpc/"));
+}
+
+void BackendCore::run(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
+                      std::function<void()> free)
+{
+    Lane &target = *m_lanes.at(lane);
+    QMetaObject::invokeMethod(
+        target.context,
+        [this, &target, request = std::move(request), answer = std::move(answer), free = std::move(free)] {
+            HttpResponse response = handle(target, request);
+            if (response.later)
+                response.later(answer); // a call to an outside service: it answers on this thread
+            else
+                answer(std::move(response));
+            free();
+        },
+        Qt::QueuedConnection);
+}
+
+HttpResponse BackendCore::handle(Lane &lane, const HttpRequest &request)
+{
+    HttpResponse response = answer(lane, request);
     // Method, path and status only: queries and bodies may carry personal data.
     qCDebug(lcRequests, "%s %s -> %d", request.method.constData(), qPrintable(request.path), response.status);
     return response;
 }
 
-HttpResponse BackendCore::answer(const HttpRequest &request)
+HttpResponse BackendCore::answer(Lane &lane, const HttpRequest &request)
 {
     try {
         // Feedback carries an attachment of up to 10 MiB besides its texts.
@@ -91,9 +192,9 @@ HttpResponse BackendCore::answer(const HttpRequest &request)
             if (request.path.startsWith("/storage/"))
                 return HttpResponse::json(413, {{"statusCode", "413"}, {"error", "Payload too large"},
                                                 {"message", "The object exceeded the maximum allowed size"}});
-            throw errors::payloadTooLarge();
+            throw errors::payloadTooLarge(request.body.size(), limit);
         }
-        return route(request);
+        return route(lane, request);
     } catch (const ApiError &error) {
         HttpResponse response = HttpResponse::json(error.status(), error.body());
         if (error.status() == 401)
@@ -110,37 +211,50 @@ HttpResponse BackendCore::answer(const HttpRequest &request)
     }
 }
 
-HttpResponse BackendCore::route(const HttpRequest &request)
+HttpResponse BackendCore::route(Lane &lane, const HttpRequest &request)
 {
+    db::Database &db = *lane.db;
     QString rest;
     if (startsWith(request.path, "/auth/v1/", rest)) {
-        db::Transaction tx(m_db);
-        HttpResponse response = auth::handleAuth(m_db, m_config, m_otp, request, rest);
-        tx.commit();
+        db::Transaction tx(db);
+        HttpResponse response = auth::handleAuth(db, m_config, m_otp, request, rest);
+        commit(tx);
         return response;
     }
-    if (startsWith(request.path, "/storage/v1/object/", rest))
-        return storage::handleStorage(m_db, m_config, request, rest);
+    if (startsWith(request.path, "/storage/v1/object/", rest)) {
+        if (onlyReads(request))
+            return storage::handleStorage(db, m_config, request, rest);
+        // Uploads and removals check a name, then write files: one at a time,
+        // as the database's writers go.
+        db::Transaction tx(db);
+        HttpResponse response = storage::handleStorage(db, m_config, request, rest);
+        commit(tx);
+        return response;
+    }
     if (startsWith(request.path, "/rest/v1/rpc/", rest))
-        return call(m_procedures, decodedName(rest), request, false);
+        return call(lane, m_procedures, decodedName(rest), request, false);
     if (startsWith(request.path, "/functions/v1/", rest))
-        return call(m_functions, decodedName(rest), request, true);
+        return call(lane, m_functions, decodedName(rest), request, true);
     if (startsWith(request.path, "/rest/v1/", rest)) {
         const Caller caller = auth::authenticate(request, m_config, true);
         const bool reading = request.method == "GET" || request.method == "HEAD";
-        db::Transaction tx(m_db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
-        rights::MemberAccess member(m_db, caller);
+        db::Transaction tx(db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
+        rights::MemberAccess member(db, caller);
         member.requireLiveSession();
-        HttpResponse response = rest::handleTable(m_db, caller, member, request, decodedName(rest));
-        tx.commit();
+        HttpResponse response = rest::handleTable(db, caller, member, request, decodedName(rest));
+        if (reading)
+            tx.commit(); // the test hook holds writers only
+        else
+            commit(tx);
         return response;
     }
     return HttpResponse::json(404, {{"message", "no Route matched with those values"}});
 }
 
-HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
-                               bool serverFunction)
+HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const std::string &name,
+                               const HttpRequest &request, bool serverFunction)
 {
+    db::Database &db = *lane.db;
     const rpc::Procedure *procedure = registry.find(name);
     Caller caller;
     try {
@@ -168,21 +282,21 @@ HttpResponse BackendCore::call(const rpc::Registry &registry, const std::string 
     else
         call = rpc::procedureCall(name, *procedure, request);
     const rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
-    db::Transaction tx(m_db);
-    rights::MemberAccess member(m_db, caller);
+    db::Transaction tx(db);
+    rights::MemberAccess member(db, caller);
     if (!forAnyone) {
         member.requireLiveSession();
         rights::checkCall(procedure->rights, member, name);
     }
-    rpc::CallContext context{m_db, caller, request, call.arguments, m_config, m_otp};
+    rpc::CallContext context{db, caller, request, call.arguments, m_config, m_otp};
     context.procedure = name;
     context.member = &member;
     context.rights = &procedure->rights;
-    context.outbound = m_outbound.get();
+    context.outbound = lane.outbound;
     rpc::CallResult result = procedure->handler(context);
     if (!serverFunction && !result.raw && result.status < 300)
-        result.json = rpc::shapeResult(m_db, name, std::move(result.json), resultQuery);
-    tx.commit();
+        result.json = rpc::shapeResult(db, name, std::move(result.json), resultQuery);
+    commit(tx);
     if (result.later) {
         HttpResponse pending;
         pending.later = [work = std::move(result.later)](std::function<void(HttpResponse)> send) {

@@ -6,40 +6,72 @@
 #include "backend/http/http_types.h"
 #include "backend/rpc/registry.h"
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvek::backend {
-namespace outbound { class HttpsClient; }
 
-// Everything one running backend owns, used from the server's thread only:
-// the database connection, the registries, the OTP store. handle() turns
-// one request into one answer inside one transaction.
+// Everything one running backend owns: the registries, the OTP store, and the
+// lanes requests are answered on. A lane is a thread with a connection of its
+// own (and its own client for outside services, which answers on that
+// thread); each request is one answer inside one transaction on one lane.
+// Lane 0 takes every request that may write, in the order they came, so that
+// long work there (an import, a large write, a sign-in's hash, a render)
+// holds up only the writes behind it; the other lanes answer reads of tables
+// and stored objects, which read the last committed data meanwhile. Writers
+// on any connection take turns at the database's write gate.
 class BackendCore
 {
 public:
     explicit BackendCore(BackendConfig config);
     ~BackendCore();
 
-    HttpResponse handle(const HttpRequest &request);
+    static constexpr size_t kLanes = 4;
+    static constexpr size_t kWriteLane = 0;
+    // Whether a request only reads (and may go to any lane).
+    static bool onlyReads(const HttpRequest &request);
 
-    db::Database &db() { return m_db; }
+    // From the server's thread: answers `request` on the lane's thread.
+    // `answer` is called once on that thread, at once or, for a call to an
+    // outside service, later; `free` once the lane can take the next request
+    // (after `answer`, unless the answer comes later).
+    void run(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer, std::function<void()> free);
+    // Ends the lanes' threads; nothing runs on them afterwards.
+    void stopLanes();
+
     const BackendConfig &config() const { return m_config; }
     auth::OtpStore &otp() { return m_otp; }
+
+    // Test hook: while held, a request that may write waits, once done, just
+    // before its transaction commits (its work done, its write lock still taken), so a
+    // test can do what it likes meanwhile, then let it go. Safe from any thread.
+    void holdCommits(bool hold);
+    int heldCommits() const;
 
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
 private:
-    HttpResponse answer(const HttpRequest &request);
-    HttpResponse route(const HttpRequest &request);
-    HttpResponse call(const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
+    struct Lane;
+    HttpResponse handle(Lane &lane, const HttpRequest &request);
+    HttpResponse answer(Lane &lane, const HttpRequest &request);
+    HttpResponse route(Lane &lane, const HttpRequest &request);
+    HttpResponse call(Lane &lane, const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
                       bool serverFunction);
 
+    void commit(db::Transaction &tx);
+
     BackendConfig m_config;
-    db::Database m_db;
     auth::OtpStore m_otp;
+    mutable std::mutex m_holdMutex;
+    std::condition_variable m_holdChanged;
+    bool m_holding = false;
+    int m_held = 0;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
-    std::unique_ptr<outbound::HttpsClient> m_outbound; // lives on the server's thread, like the core
+    std::vector<std::unique_ptr<Lane>> m_lanes;
 };
 
 } // namespace orvek::backend

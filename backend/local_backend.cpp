@@ -39,7 +39,14 @@ QUrl LocalBackend::start(const Options &options)
         [&] {
             try {
                 m_core = new BackendCore(std::move(config));
-                m_server = new HttpServer([core = m_core](const HttpRequest &r) { return core->handle(r); });
+                RequestLanes lanes;
+                lanes.count = BackendCore::kLanes;
+                lanes.onlyReads = &BackendCore::onlyReads;
+                lanes.run = [core = m_core](size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
+                                            std::function<void()> free) {
+                    core->run(lane, std::move(request), std::move(answer), std::move(free));
+                };
+                m_server = new HttpServer(std::move(lanes));
                 port = m_server->listen(address, options.port);
                 if (port == 0)
                     failure = "cannot listen on " + options.listenAddress.toStdString() + ":"
@@ -65,8 +72,11 @@ void LocalBackend::stop()
 {
     if (!m_thread)
         return;
-    // Pending delayed answers are dropped first; the server is deleted only
-    // once no request handler is left on the thread's stack.
+    if (m_core)
+        m_core->holdCommits(false);
+    // Pending delayed answers and requests not yet started are dropped first;
+    // the lanes are stopped once no request is left on them, and the server
+    // deleted after them, as they post to it.
     auto *context = new QObject;
     context->moveToThread(m_thread.get());
     std::promise<void> done;
@@ -75,6 +85,8 @@ void LocalBackend::stop()
             QTimer::singleShot(1, context, attempt);
             return;
         }
+        if (m_core)
+            m_core->stopLanes();
         delete m_server;
         m_server = nullptr;
         delete m_core;
@@ -118,6 +130,14 @@ AnswerTotals LocalBackend::answerTotals() const
 {
     return m_server ? m_server->answerTotals() : AnswerTotals{};
 }
+
+void LocalBackend::holdCommits(bool hold)
+{
+    if (m_core)
+        m_core->holdCommits(hold);
+}
+
+int LocalBackend::heldCommits() const { return m_core ? m_core->heldCommits() : 0; }
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

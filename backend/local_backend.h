@@ -51,6 +51,9 @@ public:
     int heldAnswers() const;
     // What the server has answered so far (see AnswerTotals), for benchmarks.
     AnswerTotals answerTotals() const;
+    // Test hook: hold requests just before they commit (see BackendCore::holdCommits).
+    void holdCommits(bool hold);
+    int heldCommits() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

@@ -81,9 +81,32 @@ std::vector<nlohmann::ordered_json> Database::query(std::string_view sql,
 int Database::changes() const { return sqlite3_changes(m_db); }
 bool Database::inTransaction() const { return !sqlite3_get_autocommit(m_db); }
 
+void Database::passGate()
+{
+    if (m_gate && !m_gateHeld.owns_lock())
+        m_gateHeld = std::unique_lock(*m_gate);
+}
+
+bool Database::tryPassGate()
+{
+    if (!m_gate || m_gateHeld.owns_lock())
+        return true;
+    std::unique_lock held(*m_gate, std::try_to_lock);
+    if (!held.owns_lock())
+        return false;
+    m_gateHeld = std::move(held);
+    return true;
+}
+
+void Database::leaveGate()
+{
+    if (m_gateHeld.owns_lock())
+        m_gateHeld.unlock();
+}
+
 bool Database::tryLockWrites(const std::string &table)
 {
-    if (!inTransaction())
+    if (!inTransaction() || !tryPassGate())
         return false;
     sqlite3_busy_timeout(m_db, 0);
     bool locked = false;
@@ -99,6 +122,7 @@ bool Database::tryLockWrites(const std::string &table)
         locked = true;
     } catch (const SqlError &) {
         // Busy, or behind the latest data: the transaction reads on as it was.
+        leaveGate();
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     return locked;
@@ -123,7 +147,14 @@ Database *Database::readConnection(size_t index)
 
 Transaction::Transaction(Database &db, Mode mode) : m_db(db)
 {
-    m_db.exec(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+    if (mode == Mode::Immediate)
+        m_db.passGate();
+    try {
+        m_db.exec(mode == Mode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+    } catch (...) {
+        m_db.leaveGate();
+        throw;
+    }
 }
 
 Transaction::~Transaction()
@@ -134,6 +165,7 @@ Transaction::~Transaction()
         } catch (...) {
             // The connection already rolled back (for example after SQLITE_FULL).
         }
+        m_db.leaveGate();
     }
 }
 
@@ -141,6 +173,7 @@ void Transaction::commit()
 {
     m_db.exec("COMMIT");
     m_done = true;
+    m_db.leaveGate();
 }
 
 } // namespace orvek::backend::db

@@ -3,6 +3,7 @@
 #include "backend/db/statement.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +47,25 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // Connections of one backend that answer requests on threads of their own
+    // share one gate: a writing transaction passes it before it begins, so
+    // writers take turns in the order they came instead of spinning on
+    // SQLite's lock (whose wait has a limit that a long import outlasts).
+    // Readers never pass it: they read the last committed data meanwhile.
+    using WriteGate = std::shared_ptr<std::mutex>;
+    void shareWriteGate(WriteGate gate) { m_gate = std::move(gate); }
+    const WriteGate &writeGate() const { return m_gate; }
+
 private:
+    friend class Transaction;
+    void passGate();
+    bool tryPassGate();
+    void leaveGate();
+
     sqlite3 *m_db = nullptr;
     std::vector<std::unique_ptr<Database>> m_readConnections;
+    WriteGate m_gate;
+    std::unique_lock<std::mutex> m_gateHeld;
 };
 
 // BEGIN on construction (IMMEDIATE unless asked for a read-only DEFERRED

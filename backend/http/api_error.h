@@ -73,9 +73,13 @@ inline ApiError nestedTooDeeply(const std::string &message)
 {
     return ApiError(400, "54001", message);
 }
-inline ApiError payloadTooLarge()
+// A body past what one request may carry: the message names both sizes, so
+// whoever meets it knows by how much.
+inline ApiError payloadTooLarge(long long bodyBytes, long long limitBytes)
 {
-    return ApiError(413, "PGRST413", "Payload Too Large: the request body exceeds the limit");
+    return ApiError(413, "PGRST413",
+                    "Payload Too Large: the request body has " + std::to_string(bodyBytes)
+                        + " bytes, more than the " + std::to_string(limitBytes) + " bytes one request may carry");
 }
 } // namespace errors
 

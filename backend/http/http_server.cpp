@@ -1,12 +1,14 @@
 #include "backend/http/http_server.h"
 #include "backend/http/compression.h"
 
-#include <QEventLoop>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace orvek::backend {
 
@@ -45,7 +47,10 @@ qint64 nanosecondsSince(HttpServer::Clock::time_point start)
 
 } // namespace
 
-HttpServer::HttpServer(Handler handler, QObject *parent) : QAbstractHttpServer(parent), m_handler(std::move(handler)) {}
+HttpServer::HttpServer(RequestLanes lanes, QObject *parent)
+    : QAbstractHttpServer(parent), m_lanes(std::move(lanes)), m_laneBusy(std::max<size_t>(m_lanes.count, 1), false)
+{
+}
 
 void HttpServer::setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix)
 {
@@ -107,8 +112,11 @@ void HttpServer::sendBody(QTcpSocket *socket, const QByteArray &body, Clock::tim
 
 bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    const Clock::time_point started = Clock::now();
-    HttpRequest r;
+    Job job;
+    job.started = Clock::now();
+    job.key = socket;
+    job.socket = socket;
+    HttpRequest &r = job.request;
     r.method = methodName(request.method());
     r.path = request.url().path(QUrl::FullyEncoded);
     r.query = decodeQuery(request.url().query(QUrl::FullyEncoded).toLatin1());
@@ -118,52 +126,131 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::ServiceUnavailable);
         return true;
     }
-    HttpResponse response = m_handler(r);
-    const QByteArray acceptEncoding = r.header("Accept-Encoding");
-    if (response.later) {
-        QPointer<QTcpSocket> guard(socket);
-        response.later([guard, acceptEncoding](HttpResponse answer) {
-            compressForClient(answer, acceptEncoding);
-            if (guard && guard->state() == QAbstractSocket::ConnectedState) {
-                guard->write(rawAnswerHead(answer));
-                guard->write(answer.body);
-            }
-        });
+    if (m_shuttingDown)
         return true;
-    }
-    compressForClient(response, acceptEncoding);
-    m_readyNanos += nanosecondsSince(started);
-
-    if (const auto delay = delayFor(r.path); delay.count() > 0 && !m_shuttingDown) {
-        QPointer<QTcpSocket> guard(socket);
-        ++m_heldAnswers;
-        QEventLoop wait;
-        QTimer::singleShot(delay, &wait, &QEventLoop::quit);
-        m_waits.append(&wait);
-        wait.exec();
-        m_waits.removeOne(&wait);
-        if (m_shuttingDown || !guard || guard->state() != QAbstractSocket::ConnectedState)
-            return true; // stopping, or the client went away meanwhile
-    }
-
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
-    for (const auto &[name, value] : response.headers)
-        responder.writeHeader(name, value);
-    responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
-    // The responder ends the head at the first write of a body. The body itself
-    // goes to the socket as the same QByteArray: writing it through the
-    // responder would copy tens of MB into the socket's buffer first.
-    responder.writeBody(QByteArray());
-    sendBody(socket, response.body, started);
+    job.onlyReads = m_lanes.onlyReads && m_lanes.onlyReads(r);
+    m_queue.push_back(std::move(job));
+    schedule();
     return true;
+}
+
+void HttpServer::schedule()
+{
+    // Requests start in the order they came, except that a read need not wait
+    // for a write before it, nor a write for a read: a connection's next
+    // request waits for its answer, and writes wait for lane 0.
+    QSet<QTcpSocket *> waiting = m_answering;
+    bool writeWaiting = false;
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (!it->socket) {
+            it = m_queue.erase(it); // the client went away before its turn
+            continue;
+        }
+        if (waiting.contains(it->key) || (!it->onlyReads && writeWaiting)) {
+            waiting.insert(it->key);
+            ++it;
+            continue;
+        }
+        std::optional<size_t> lane;
+        if (!it->onlyReads || m_laneBusy.size() == 1) {
+            if (!m_laneBusy[0])
+                lane = 0;
+        } else {
+            for (size_t i = 1; i < m_laneBusy.size() && !lane; ++i)
+                if (!m_laneBusy[i])
+                    lane = i;
+        }
+        if (!lane) {
+            waiting.insert(it->key);
+            writeWaiting = writeWaiting || !it->onlyReads;
+            ++it;
+            continue;
+        }
+        Job job = std::move(*it);
+        it = m_queue.erase(it);
+        waiting.insert(job.key);
+        start(*lane, std::move(job));
+    }
+}
+
+void HttpServer::start(size_t lane, Job job)
+{
+    m_laneBusy[lane] = true;
+    m_answering.insert(job.key);
+    ++m_running;
+    const QByteArray acceptEncoding = job.request.header("Accept-Encoding");
+    const QString path = job.request.path;
+    // Both callbacks come from the lane's thread; the server outlives the
+    // lanes (they are stopped before it is deleted), so posting to it is safe.
+    auto answer = [this, key = job.key, socket = job.socket, acceptEncoding, path,
+                   started = job.started](HttpResponse response) {
+        compressForClient(response, acceptEncoding);
+        QMetaObject::invokeMethod(
+            this,
+            [this, key, socket, response = std::move(response), path, started]() mutable {
+                deliver(key, socket, std::move(response), path, started);
+            },
+            Qt::QueuedConnection);
+    };
+    auto free = [this, lane] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, lane] {
+                m_laneBusy[lane] = false;
+                --m_running;
+                schedule();
+            },
+            Qt::QueuedConnection);
+    };
+    m_lanes.run(lane, std::move(job.request), std::move(answer), std::move(free));
+}
+
+void HttpServer::deliver(QTcpSocket *key, QPointer<QTcpSocket> socket, HttpResponse response, const QString &path,
+                         Clock::time_point started)
+{
+    m_readyNanos += nanosecondsSince(started);
+    const auto finish = [this, key] {
+        m_answering.remove(key);
+        schedule();
+    };
+    if (const auto delay = delayFor(path); delay.count() > 0 && !m_shuttingDown) {
+        ++m_heldAnswers;
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        m_delayed.append(timer);
+        connect(timer, &QTimer::timeout, this, [this, timer, socket, response = std::move(response), started, finish] {
+            m_delayed.removeOne(timer);
+            timer->deleteLater();
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                write(socket, response, started);
+            finish();
+        });
+        timer->start(delay);
+        return;
+    }
+    if (socket && socket->state() == QAbstractSocket::ConnectedState)
+        write(socket, response, started);
+    finish();
+}
+
+void HttpServer::write(QTcpSocket *socket, const HttpResponse &response, Clock::time_point started)
+{
+    // The head goes straight to the socket: the request this answers has long
+    // been handed back to QtHttpServer. The body goes as the same QByteArray.
+    socket->write(rawAnswerHead(response));
+    sendBody(socket, response.body, started);
 }
 
 void HttpServer::beginShutdown()
 {
     m_shuttingDown = true;
-    for (QEventLoop *wait : m_waits)
-        wait->quit();
+    m_queue.clear();
+    for (QTimer *timer : std::as_const(m_delayed)) {
+        // Dropped: its connection is not answered any more.
+        timer->stop();
+        timer->deleteLater();
+    }
+    m_delayed.clear();
 }
 
 void HttpServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -4,13 +4,17 @@
 
 #include <QAbstractHttpServer>
 #include <QList>
+#include <QPointer>
+#include <QSet>
 
-class QEventLoop;
+class QTimer;
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <mutex>
+#include <vector>
 
 namespace orvek::backend {
 
@@ -26,15 +30,32 @@ struct AnswerTotals
     std::chrono::nanoseconds untilSent{0};
 };
 
-// QtHttpServer front: turns each request into an HttpRequest, asks the
-// handler, writes the answer. A test hook can hold answers back.
+// Where requests are answered: lanes (threads) of their own, lane 0 for
+// every request that may write, the others for reads only.
+struct RequestLanes
+{
+    size_t count = 1;
+    std::function<bool(const HttpRequest &)> onlyReads;
+    // Answers the request on that lane; `answer` and `free` may be called from
+    // any thread (see BackendCore::run).
+    std::function<void(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
+                       std::function<void()> free)>
+        run;
+};
+
+// QtHttpServer front: turns each request into an HttpRequest, hands it to a
+// free lane, writes the answer when it comes. This thread only reads and
+// writes sockets, so a long request holds up nobody but the requests that
+// must wait for it: writes after a write (one writer at a time, in the order
+// they came) and the next request on the same connection (answers leave a
+// connection in the order its requests came). A test hook can hold answers
+// back.
 class HttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
 public:
-    using Handler = std::function<HttpResponse(const HttpRequest &)>;
     using Clock = std::chrono::steady_clock;
-    explicit HttpServer(Handler handler, QObject *parent = nullptr);
+    explicit HttpServer(RequestLanes lanes, QObject *parent = nullptr);
 
     // Answers to requests whose path starts with `pathPrefix` (all when
     // empty) are sent `delay` after they are ready. The work itself is
@@ -46,10 +67,11 @@ public:
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 
     // On the server's thread: ends every pending delay (those answers are
-    // dropped) and refuses new ones; idle() tells when no request is left
-    // waiting, so the server can be deleted safely.
+    // dropped), drops requests not yet started and refuses new ones; idle()
+    // tells when no request is left on a lane or waiting, so the lanes can be
+    // stopped and the server deleted safely.
     void beginShutdown();
-    bool idle() const { return m_waits.isEmpty(); }
+    bool idle() const { return m_running == 0 && m_delayed.isEmpty(); }
     // How many answers have been held back so far: a test waits for its
     // request to be held before it changes the delay for the next ones.
     int heldAnswers() const { return m_heldAnswers.load(); }
@@ -61,14 +83,31 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    struct Job
+    {
+        QTcpSocket *key = nullptr; // identifies the connection, even once it is gone
+        QPointer<QTcpSocket> socket;
+        HttpRequest request;
+        bool onlyReads = false;
+        Clock::time_point started;
+    };
+    void schedule();
+    void start(size_t lane, Job job);
+    void deliver(QTcpSocket *key, QPointer<QTcpSocket> socket, HttpResponse response, const QString &path,
+                 Clock::time_point started);
+    void write(QTcpSocket *socket, const HttpResponse &response, Clock::time_point started);
     std::chrono::milliseconds delayFor(const QString &path) const;
     bool failsOnPurpose(const QByteArray &method, const QString &path) const;
     // Hands the body to the socket as it is (the socket keeps a reference,
     // not a copy) and counts the answer once its last byte has left.
     void sendBody(QTcpSocket *socket, const QByteArray &body, Clock::time_point started);
 
-    Handler m_handler;
-    QList<QEventLoop *> m_waits;
+    RequestLanes m_lanes;
+    std::vector<bool> m_laneBusy;
+    std::deque<Job> m_queue;
+    QSet<QTcpSocket *> m_answering; // connections with a request on a lane or an answer on its way
+    int m_running = 0;              // requests on a lane
+    QList<QTimer *> m_delayed;      // answers held back by the test hook
     bool m_shuttingDown = false;
     mutable std::mutex m_delayMutex;
     std::chrono::milliseconds m_delay{0};

@@ -20,6 +20,8 @@ constexpr const char *kObjectType = "application/vnd.pgrst.object+json; charset=
 
 json parseBody(const HttpRequest &request)
 {
+    if (request.body.size() > kMaxTableWriteBytes)
+        throw errors::payloadTooLarge(request.body.size(), kMaxTableWriteBytes);
     json body = json_limits::parse(std::string_view(request.body.constData(), size_t(request.body.size())));
     if (body.is_discarded() || !(body.is_object() || body.is_array()))
         throw errors::invalidBody("Empty or invalid json");
@@ -128,6 +130,11 @@ HttpResponse handleTable(db::Database &db, const Caller &caller, rights::MemberA
         const bool upsert = options.mergeDuplicates || options.ignoreDuplicates;
         gate.checkRequest(upsert ? rights::Operation::Upsert : rights::Operation::Insert);
         const json body = parseBody(request);
+        if (body.is_array() && body.size() > kMaxRowsPerWrite)
+            throw ApiError(413, "PGRST413",
+                           "Payload Too Large: one write takes at most " + std::to_string(kMaxRowsPerWrite)
+                               + " rows, this one has " + std::to_string(body.size()),
+                           nullptr, "Send the rows in several writes, or a catalogue through the product import");
         if (body.is_array() && body.empty())
             return written(db, caller, request, table, options, {}, 201);
         InsertOptions insert;

@@ -62,15 +62,24 @@ void checkRestaurantTableLock(const RowChange &change, MemberAccess &member)
     const auto *lock = change.change("locked_by_member_id");
     if (lock && !lock->after.is_null() && !sameMemberId(restaurantTableText(lock->after), self))
         throw refusal("a table is locked only by the member who opens it");
-    if (change.operation != Operation::Update || (!lock && !change.change("status")))
+    const auto *device = change.change("locked_by_device");
+    if (change.operation != Operation::Update || (!lock && !device && !change.change("status")))
         return;
     const auto holder = change.before.find("locked_by_member_id");
     if (holder == change.before.end() || holder->is_null())
         return;
     const std::string holderId = restaurantTableText(*holder);
-    if (sameMemberId(holderId, self) || member.holds("pos.unlock_table"))
+    if (member.holds("pos.unlock_table"))
         return;
-    throw ApiError(409, "P0001", "table_locked", holderId);
+    if (!sameMemberId(holderId, self))
+        throw ApiError(409, "P0001", "table_locked", holderId);
+    // The same member on another terminal: the table is open over there, and
+    // taking it here would leave two terminals working on one order.
+    const std::string holderDevice = restaurantTableText(change.before.value("locked_by_device", Json()));
+    const bool stillLocked = !lock || !lock->after.is_null();
+    if (!holderDevice.empty() && stillLocked && device && device->after.is_string()
+        && device->after.get<std::string>() != holderDevice)
+        throw ApiError(409, "P0001", "table_locked", holderId);
 }
 
 void checkRestaurantTableIdle(const RowChange &change, MemberAccess &member)

@@ -21,7 +21,8 @@ std::vector<Table> restaurantTables()
                     uuid("floor_id").ref("restaurant_floors"), text("code").required(), text("label"),
                     integer("seat_count"), boolean("is_active").defaults(true), text("status").defaults("free"),
                     text("status_note"), timestamp("occupied_since"),
-                    uuid("locked_by_member_id").ref("store_members", "SET NULL"), timestamp("lock_until"),
+                    uuid("locked_by_member_id").ref("store_members", "SET NULL"), text("locked_by_device"),
+                    timestamp("lock_until"),
                     integer("x"), integer("y"), integer("w"), integer("h"), integer("rotation"), createdAt(),
                     timestamp("updated_at").defaultNow()},
         .uniques = {{"restaurant_tables_store_id_code_key", {"store_id", "code"}}},
@@ -30,7 +31,7 @@ std::vector<Table> restaurantTables()
         // grant (the lock rules of guardRestaurantTable hold); moving it on the
         // floor plan is the table editor's or the floor plan's.
         .rights = rights::managedBy("restaurant.table")
-                      .orWhenOnly({"status", "locked_by_member_id"}, rights::anyMember())
+                      .orWhenOnly({"status", "locked_by_member_id", "locked_by_device"}, rights::anyMember())
                       .orWhenOnly({"x", "y"}, rights::anyOf({"restaurant.table.edit", "floor_plan.edit"}))
                       .withRowGuard(rights::guardRestaurantTable)};
 

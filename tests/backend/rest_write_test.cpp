@@ -190,6 +190,57 @@ TEST_F(RestWrite, BadInputIsRefusedAndNothingIsWritten)
     EXPECT_EQ(count("test_items"), 0);
 }
 
+// One write carries at most a bounded number of rows and bytes; past either
+// it is refused whole, naming the figures, and nothing of it is written.
+TEST_F(RestWrite, WritesPastTheRowAndSizeBoundsAreRefusedWhole)
+{
+    const auto rows = [](size_t n, const std::string &prefix) {
+        QByteArray body = "[";
+        for (size_t i = 0; i < n; ++i)
+            body += (i ? ",{\"name\":\"" : "{\"name\":\"") + QByteArray::fromStdString(prefix + std::to_string(i)) + "\"}";
+        return body + "]";
+    };
+    const QByteArray padding(4 * 1024 * 1024, 'x');
+    const QList<QPair<QByteArray, QByteArray>> plain = {{"Content-Type", "application/json"}};
+    const QList<QPair<QByteArray, QByteArray>> merge = {{"Content-Type", "application/json"},
+                                                        {"Prefer", "resolution=merge-duplicates"}};
+    struct Case
+    {
+        const char *what;
+        QByteArray method;
+        QString path;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        int status;
+        std::string message; // part of the refusal's message
+        std::int64_t written;
+    };
+    const std::vector<Case> cases = {
+        {"rows at the bound", "POST", "/rest/v1/test_items", rows(10000, "a"), plain, 201, "", 10000},
+        {"one row past the bound", "POST", "/rest/v1/test_items", rows(10001, "b"), plain, 413,
+         "at most 10000 rows, this one has 10001", 0},
+        {"an upsert past the bound", "POST", "/rest/v1/test_items", rows(10001, "a"), merge, 413,
+         "at most 10000 rows", 0},
+        {"one row of more than 4 MiB", "POST", "/rest/v1/test_items", "{\"name\":\"" + padding + "\"}", plain,
+         413, "more than the 4194304 bytes", 0},
+        {"an update of more than 4 MiB", "PATCH", "/rest/v1/test_items?name=eq.a0", "{\"code\":\"" + padding + "\"}",
+         plain, 413, "more than the 4194304 bytes", 0},
+    };
+    std::int64_t expected = 0;
+    for (const auto &c : cases) {
+        const auto r = http->request(c.method, c.path, c.body, c.headers);
+        ASSERT_EQ(r.status, c.status) << c.what << ": " << r.body.left(300).toStdString();
+        if (c.status == 413) {
+            EXPECT_EQ(r.json()["code"], "PGRST413") << c.what;
+            EXPECT_NE(r.json()["message"].get<std::string>().find(c.message), std::string::npos)
+                << c.what << ": " << r.json()["message"];
+        }
+        expected += c.written;
+        EXPECT_EQ(count("test_items"), expected) << c.what;
+    }
+    EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM test_items WHERE code IS NOT NULL").front()["n"], 0);
+}
+
 TEST_F(RestWrite, SingularWriteWithTwoRowsIsRolledBack)
 {
     http->post("/rest/v1/test_items", json::array({{{"name", "a"}, {"qty", 1}}, {{"name", "b"}, {"qty", 1}}}));

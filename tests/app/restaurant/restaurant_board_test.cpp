@@ -222,3 +222,66 @@ TEST_F(RestaurantBoard, OverlappingLoadsEndWithTheLatest)
 }
 
 } // namespace
+
+namespace {
+
+// A lock is the member's on one terminal: the same member's table open on
+// another terminal is held off like another member's, and taken over only
+// with the unlock right; on this terminal it opens at once.
+TEST_F(RestaurantBoard, TheSameMemberOnAnotherTerminalIsHeldOff)
+{
+    const QString here = awaitTask(SecureStorage::getTerminalId());
+    struct Case
+    {
+        const char *what;
+        std::string lockedOn;
+        QStringList grants;
+        bool opens;
+        std::string deviceAfter;
+    };
+    const std::vector<Case> cases = {
+        {"another terminal, without the unlock right", "terminal-elsewhere", {}, false, "terminal-elsewhere"},
+        {"another terminal, with the unlock right", "terminal-elsewhere", {"pos.unlock_table"}, true,
+         here.toStdString()},
+        {"this terminal", here.toStdString(), {}, true, here.toStdString()},
+    };
+    Messenger::instance().setDialogAnswerer([](const QString &, const QString &) { return true; });
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string table = seedTable("D" + std::to_string(++n), "locked", member.memberId);
+        backend.sql("UPDATE restaurant_tables SET locked_by_device = ? WHERE id = ?", {c.lockedOn, table});
+        granted = c.grants;
+        opened.clear();
+        Messenger::instance().clearHistory();
+        makeBoard();
+        const auto shown = store->tables()->find(QString::fromStdString(table));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->heldElsewhere(QString::fromStdString(member.memberId), here), c.lockedOn != here.toStdString());
+        tap(table);
+        EXPECT_EQ(opened.size(), c.opens ? 1 : 0);
+        if (!c.opens)
+            EXPECT_TRUE(Messenger::instance().history().join('|').contains("on another terminal"))
+                << Messenger::instance().history().join('|').toStdString();
+        EXPECT_EQ(backend.sql("SELECT locked_by_device FROM restaurant_tables WHERE id = ?", {table}).front()["locked_by_device"],
+                  c.deviceAfter);
+    }
+}
+
+// The board follows what other terminals change: its refresh brings another
+// member's lock in without a tap.
+TEST_F(RestaurantBoard, TheRefreshFollowsOtherTerminals)
+{
+    const std::string table = seedTable("F1");
+    makeBoard();
+    ASSERT_TRUE(store->tables()->find(QString::fromStdString(table))->lockOwner().isEmpty());
+    otherOpens(table);
+    board->followOtherTerminals();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->tables()->find(QString::fromStdString(table))->lockOwner().toStdString() == other.memberId; },
+        20000));
+    EXPECT_TRUE(store->tables()->find(QString::fromStdString(table))->heldElsewhere(
+        QString::fromStdString(member.memberId), awaitTask(SecureStorage::getTerminalId())));
+}
+
+} // namespace

@@ -44,20 +44,22 @@ protected:
         return backend.addMember(owner, codes.empty() ? std::string() : makeRole(backend, owner.storeId, codes));
     }
 
-    std::string addTable(const std::string &code, const std::string &status = "free", const json &holder = nullptr)
+    std::string addTable(const std::string &code, const std::string &status = "free", const json &holder = nullptr,
+                         const json &holderDevice = nullptr)
     {
         return backend
             .sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, is_active, status, "
-                 "locked_by_member_id, x, y) VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || "
-                 "lower(hex(randomblob(6))), ?, ?, ?, ?, 4, 1, ?, ?, 10, 20) RETURNING id",
-                 {owner.storeId, floorId, code, code, status, holder})
+                 "locked_by_member_id, locked_by_device, x, y) VALUES (lower(hex(randomblob(4))) || '-0000-4000-8000-' || "
+                 "lower(hex(randomblob(6))), ?, ?, ?, ?, 4, 1, ?, ?, ?, 10, 20) RETURNING id",
+                 {owner.storeId, floorId, code, code, status, holder, holderDevice})
             .front()["id"]
             .get<std::string>();
     }
 
     json row(const std::string &id)
     {
-        return backend.sql("SELECT status, locked_by_member_id, label, x, seat_count, code FROM restaurant_tables "
+        return backend.sql("SELECT status, locked_by_member_id, locked_by_device, label, x, seat_count, code "
+                           "FROM restaurant_tables "
                            "WHERE id = ?",
                            {id})
             .front();
@@ -79,6 +81,7 @@ struct TableWriteCase
     const char *errorCode;              // "" when the write goes through
     const char *statusAfter;
     const char *holderAfter;            // "", "self" or "other"
+    const char *deviceBefore = "";      // the terminal the holder opened it on ("" when none)
 };
 
 json withIds(const json &value, const std::string &self, const std::string &other)
@@ -120,6 +123,19 @@ TEST_F(RestaurantTables, WriteRulesByHolderGrantAndValue)
          {{"x", 300}, {"locked_by_member_id", "$self"}}, 403, "42501", "free", ""},
         {"no seats", "", {"restaurant.table.edit"}, {{"seat_count", 0}}, 400, "23514", "free", ""},
         {"blank code", "", {"restaurant.table.edit"}, {{"code", "   "}}, 400, "23514", "free", ""},
+        // A lock is the member's on one terminal.
+        {"one's own table, open on another terminal", "self", {},
+         {{"status", "locked"}, {"locked_by_member_id", "$self"}, {"locked_by_device", "terminal-2"}}, 409, "P0001",
+         "free", "self", "terminal-1"},
+        {"one's own table, again on its terminal", "self", {},
+         {{"status", "locked"}, {"locked_by_member_id", "$self"}, {"locked_by_device", "terminal-1"}}, 200, "",
+         "locked", "self", "terminal-1"},
+        {"one's own table from another terminal with pos.unlock_table", "self", {"pos.unlock_table"},
+         {{"status", "locked"}, {"locked_by_member_id", "$self"}, {"locked_by_device", "terminal-2"}}, 200, "",
+         "locked", "self", "terminal-1"},
+        {"a lock of no terminal is taken by any of the member's", "self", {},
+         {{"status", "locked"}, {"locked_by_member_id", "$self"}, {"locked_by_device", "terminal-2"}}, 200, "",
+         "locked", "self"},
     };
     const auto other = memberWith({});
     int n = 0;
@@ -128,7 +144,8 @@ TEST_F(RestaurantTables, WriteRulesByHolderGrantAndValue)
         const auto actor = memberWith(c.grants);
         const std::string holder = std::string(c.holder) == "self" ? actor.memberId
                                    : std::string(c.holder) == "other" ? other.memberId : std::string();
-        const std::string id = addTable("T" + std::to_string(++n), "free", holder.empty() ? json() : json(holder));
+        const std::string id = addTable("T" + std::to_string(++n), "free", holder.empty() ? json() : json(holder),
+                                        *c.deviceBefore ? json(c.deviceBefore) : json());
         auto http = backend.clientFor(actor);
         const auto answer = http->patch(QString::fromStdString("/rest/v1/restaurant_tables?id=eq." + id),
                                         withIds(c.body, actor.memberId, other.memberId), returnRows);
@@ -137,7 +154,7 @@ TEST_F(RestaurantTables, WriteRulesByHolderGrantAndValue)
             EXPECT_EQ(answer.json().value("code", ""), c.errorCode);
         if (std::string(c.errorCode) == "P0001") {
             EXPECT_EQ(answer.json().value("message", ""), "table_locked");
-            EXPECT_EQ(answer.json().value("details", ""), other.memberId);
+            EXPECT_EQ(answer.json().value("details", ""), holder);
         }
         const json after = row(id);
         EXPECT_EQ(after["status"], c.statusAfter);
@@ -145,6 +162,8 @@ TEST_F(RestaurantTables, WriteRulesByHolderGrantAndValue)
                                         : std::string(c.holderAfter) == "other" ? other.memberId
                                                                                 : std::string();
         EXPECT_EQ(after["locked_by_member_id"], holderAfter.empty() ? json() : json(holderAfter));
+        if (c.body.contains("locked_by_device"))
+            EXPECT_EQ(after["locked_by_device"], answer.status < 300 ? c.body["locked_by_device"] : json(c.deviceBefore));
     }
 }
 

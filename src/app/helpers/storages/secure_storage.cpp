@@ -1,5 +1,7 @@
 #include "helpers/storages/secure_storage.h"
 
+#include <QUuid>
+
 #include "helpers/storages/storage_retry.h"
 #include "helpers/storages/stored_json.h"
 #include "helpers/utils/json_fields.h"
@@ -128,6 +130,17 @@ QCoro::Task<> SecureStorage::saveDeviceToken(QString token)
 QCoro::Task<std::optional<QString>> SecureStorage::getDeviceToken()
 {
     return readText(key(StorageKeys::deviceToken));
+}
+QCoro::Task<QString> SecureStorage::getTerminalId()
+{
+    auto read = readText(key(StorageKeys::terminalId));
+    const std::optional<QString> stored = co_await read;
+    if (stored && !stored->isEmpty())
+        co_return *stored;
+    const QString made = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto keep = writeText(key(StorageKeys::terminalId), made);
+    co_await keep;
+    co_return made;
 }
 
 QCoro::Task<> SecureStorage::savePermissions(QList<Permission> permissions)

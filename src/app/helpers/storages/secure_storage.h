@@ -27,6 +27,9 @@ inline constexpr auto userMobile = "user_mobile";
 // The token the backend gave this terminal at a sign-in: its wrong PINs count on
 // their own. It outlives sign-out; only forgetting the device drops it.
 inline constexpr auto deviceToken = "device_token";
+// This terminal's own name among the store's terminals (a random id made at
+// its first use): a table it opens is locked for the member on this terminal.
+inline constexpr auto terminalId = "terminal_id";
 inline constexpr auto businessName = "business_name";
 inline constexpr auto businessAddress = "business_address";
 inline constexpr auto taxId = "tax_id";
@@ -115,6 +118,8 @@ public:
     static QCoro::Task<std::optional<QString>> getMobile();
     static QCoro::Task<> saveDeviceToken(QString token);
     static QCoro::Task<std::optional<QString>> getDeviceToken();
+    // Made and kept at the first call.
+    static QCoro::Task<QString> getTerminalId();
 
     // Store profile
     static QCoro::Task<> saveBusinessName(QString name);

@@ -163,8 +163,13 @@ QCoro::Task<> RestaurantController::fetchTables(std::optional<QString> floorId, 
     const auto memberId = co_await member;
     if (!self)
         co_return;
-    if (memberId != currentMemberId_) {
+    auto terminal = SecureStorage::getTerminalId();
+    const QString terminalId = co_await terminal;
+    if (!self)
+        co_return;
+    if (memberId != currentMemberId_ || terminalId != currentTerminalId_) {
         currentMemberId_ = memberId;
+        currentTerminalId_ = terminalId;
         emit currentMemberIdChanged();
     }
     auto load = store().fetchTables(floorId, isNotLoading);
@@ -178,6 +183,12 @@ QCoro::Task<> RestaurantController::fetchTables(std::optional<QString> floorId, 
 void RestaurantController::reloadTablesSilently()
 {
     fetchTables(selectedFloorId_, true);
+}
+
+void RestaurantController::followOtherTerminals()
+{
+    if (selectedFloorId_)
+        reloadTablesSilently();
 }
 
 void RestaurantController::selectFloor(const QString &floorId)
@@ -268,13 +279,16 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
         auto readMember = SecureStorage::getMemberId();
         const std::optional<QString> storedMember = co_await readMember;
         const QString memberId = storedMember.value_or(QString());
+        auto readTerminal = SecureStorage::getTerminalId();
+        const QString terminalId = co_await readTerminal;
         if (!self)
             co_return;
         QStringList takeOverFrom;
         const QString holder = table.lockOwner();
-        if (!holder.isEmpty() && holder != memberId) {
+        if (table.heldElsewhere(memberId, terminalId)) {
             auto naming = holderName(holder);
-            const QString name = co_await naming;
+            const QString name = co_await naming
+                                 + (holder == memberId ? QStringLiteral(" on another terminal") : QString());
             if (!self)
                 co_return;
             if (!allows(QStringLiteral("pos.unlock_table"))) {
@@ -313,7 +327,7 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
         setSelectedTableId(tableId);
         const TablesModel before = table;
         table.status = tableStatusName(TableStatus::locked);
-        table.setLockOwner(memberId);
+        table.setLockOwner(memberId, terminalId);
         store().tables()->updateTable(table);
         RestaurantServices services(client());
         auto claim = services.claimTable(tableId, memberId, takeOverFrom);

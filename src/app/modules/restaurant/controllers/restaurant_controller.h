@@ -43,6 +43,8 @@ class RestaurantController : public Controller
     Q_PROPERTY(QString selectedFloorName READ selectedFloorNameText NOTIFY selectedFloorChanged)
     Q_PROPERTY(QString selectedTableId READ selectedTableIdText NOTIFY selectedTableIdChanged)
     Q_PROPERTY(QString currentMemberId READ currentMemberIdText NOTIFY currentMemberIdChanged)
+    // This terminal's id: a table its member holds on another terminal shows as held.
+    Q_PROPERTY(QString currentTerminalId READ currentTerminalId NOTIFY currentMemberIdChanged)
     Q_PROPERTY(bool isOpeningTable READ isOpeningTable NOTIFY isOpeningTableChanged)
 public:
     // What the board reaches outside itself; each has the application's default.
@@ -73,6 +75,7 @@ public:
     QString selectedFloorNameText() const { return selectedFloorName_.value_or(QString()); }
     QString selectedTableIdText() const { return selectedTableId_.value_or(QString()); }
     QString currentMemberIdText() const { return currentMemberId_.value_or(QString()); }
+    QString currentTerminalId() const { return currentTerminalId_; }
     bool isOpeningTable() const { return isOpeningTable_; }
 
     // Loads the floors; picks the first while none is chosen, then loads its tables.
@@ -81,6 +84,9 @@ public:
     // Reloads a floor's tables into the shared store (silently: no placeholders).
     QCoro::Task<> fetchTables(std::optional<QString> floorId, bool isNotLoading = false);
     Q_INVOKABLE void reloadTablesSilently();
+    // The board's refresh, to follow what other terminals change: a silent
+    // reload of the chosen floor, when one is chosen.
+    Q_INVOKABLE void followOtherTerminals();
     Q_INVOKABLE void selectFloor(const QString &floorId);
     // A tap on a tile: opens the table, or picks it in a transfer. Taps while a
     // table is being opened are ignored.
@@ -134,6 +140,7 @@ private:
     std::optional<QString> selectedFloorName_;
     std::optional<QString> selectedTableId_;
     std::optional<QString> currentMemberId_;
+    QString currentTerminalId_;
     bool isOpeningTable_ = false;
 };
 

@@ -62,8 +62,10 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::writeTableStatus(TablesModel 
     try {
         const auto storeId = co_await SecureStorage::getStoreId();
         const auto memberId = co_await SecureStorage::getMemberId();
+        const QString terminalId = co_await SecureStorage::getTerminalId();
         const Json row{{"store_id", jsonfield::value(storeId)},
                        {"locked_by_member_id", release ? Json(nullptr) : jsonfield::value(memberId)},
+                       {"locked_by_device", release ? Json(nullptr) : Json(terminalId.toStdString())},
                        {"status", jsonfield::value(table.status)}};
         BackendClient *client = client_;
         const QString id = *table.id;
@@ -93,11 +95,17 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::claimTable(QString tableId, Q
         co_return TableWriteOutcome{};
     try {
         const auto storeId = co_await SecureStorage::getStoreId();
+        const QString terminalId = co_await SecureStorage::getTerminalId();
         const Json row{{"store_id", jsonfield::value(storeId)},
                        {"locked_by_member_id", memberId.toStdString()},
+                       {"locked_by_device", terminalId.toStdString()},
                        {"status", "locked"}};
-        std::vector<Filter> expected = {Filter::is(QStringLiteral("locked_by_member_id"), nullptr),
-                                        Filter::eq(QStringLiteral("locked_by_member_id"), memberId)};
+        // Free, or this member's on this terminal (or on none named).
+        std::vector<Filter> expected = {
+            Filter::is(QStringLiteral("locked_by_member_id"), nullptr),
+            Filter::all({Filter::eq(QStringLiteral("locked_by_member_id"), memberId),
+                         Filter::any({Filter::is(QStringLiteral("locked_by_device"), nullptr),
+                                      Filter::eq(QStringLiteral("locked_by_device"), terminalId)})})};
         for (const QString &holder : mayTakeFrom)
             if (!holder.isEmpty())
                 expected.push_back(Filter::eq(QStringLiteral("locked_by_member_id"), holder));

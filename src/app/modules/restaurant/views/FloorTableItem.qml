@@ -14,6 +14,7 @@ Item {
     required property int seats
     required property string status
     required property string lockedBy
+    required property string lockedOn
     required property real planX
     required property real planY
     required property real angle
@@ -24,11 +25,16 @@ Item {
     property real offsetX: 0
     property real offsetY: 0
     property string currentMemberId: ""
+    property string currentTerminalId: ""
 
     signal tapped(string tableId)
     signal statusSheetWanted(string tableId, string shownName, string status)
 
-    readonly property bool heldByAnother: lockedBy.length > 0 && lockedBy !== currentMemberId
+    // A lock is a member's on one terminal: the same member's table open on
+    // another terminal is held too.
+    readonly property bool heldByAnother: lockedBy.length > 0
+                                          && (lockedBy !== currentMemberId
+                                              || (lockedOn.length > 0 && lockedOn !== currentTerminalId))
     readonly property color statusColor: colours.tile(status)
 
     TableStatusColors { id: colours }

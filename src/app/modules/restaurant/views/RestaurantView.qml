@@ -26,6 +26,19 @@ Page {
 
     TableStatusColors { id: colours }
 
+    // Other terminals open and free tables too: the board reads them again
+    // when it comes back into view or the window regains focus, and every few
+    // seconds while it is shown.
+    readonly property bool following: visible && Qt.application.state === Qt.ApplicationActive
+    onFollowingChanged: if (following) page.controller?.followOtherTerminals()
+    Timer {
+        objectName: "tableBoardRefresh"
+        interval: 5000
+        repeat: true
+        running: page.following && page.floorCount > 0
+        onTriggered: page.controller?.followOtherTerminals()
+    }
+
     AppBackground {
         anchors.fill: parent
 
@@ -153,6 +166,7 @@ Page {
                             offsetX: canvas.layout.offsetX
                             offsetY: canvas.layout.offsetY
                             currentMemberId: page.controller?.currentMemberId ?? ""
+                            currentTerminalId: page.controller?.currentTerminalId ?? ""
                             onTapped: tappedId => page.controller?.selectTable(tappedId, page.controller?.selectedFloorName ?? "")
                             onStatusSheetWanted: (pressedId, pressedName, pressedStatus) => statusSheet.openFor(page.controller, pressedId, pressedStatus)
                         }

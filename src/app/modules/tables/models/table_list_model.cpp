@@ -50,6 +50,7 @@ QVariant TableListModel::data(const QModelIndex &index, int role) const
     case SeatsRole: return table.seats();
     case StatusRole: return table.statusText().toLower();
     case LockedByRole: return table.lockOwner();
+    case LockedOnRole: return table.lockDevice();
     case PlanXRole: return tablePlanPosition(table).x();
     case PlanYRole: return tablePlanPosition(table).y();
     case RotationRole: return static_cast<double>(table.rotation.value_or(0));
@@ -63,7 +64,7 @@ QVariant TableListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> TableListModel::roleNames() const
 {
     return {{TableIdRole, "tableId"},   {ShownNameRole, "shownName"}, {SeatsRole, "seats"},
-            {StatusRole, "status"},     {LockedByRole, "lockedBy"},   {PlanXRole, "planX"},
+            {StatusRole, "status"},     {LockedByRole, "lockedBy"},   {LockedOnRole, "lockedOn"},   {PlanXRole, "planX"},
             {PlanYRole, "planY"},       {RotationRole, "angle"},   {TileWidthRole, "tileWidth"},
             {TileHeightRole, "tileHeight"}, {TableRole, "table"}};
 }

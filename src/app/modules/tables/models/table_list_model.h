@@ -22,6 +22,7 @@ public:
         SeatsRole,
         StatusRole, // lower-cased; empty when the table has none
         LockedByRole,
+        LockedOnRole,
         PlanXRole,  // plan units, 60 when missing
         PlanYRole,
         RotationRole,

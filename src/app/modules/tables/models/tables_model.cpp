@@ -25,12 +25,29 @@ QString TablesModel::lockOwner() const
     return {};
 }
 
-void TablesModel::setLockOwner(const QString &memberId)
+void TablesModel::setLockOwner(const QString &memberId, const QString &terminalId)
 {
-    if (memberId.isEmpty())
+    if (memberId.isEmpty()) {
         lockedByMemberId.reset();
+        lockedByDevice.reset();
+        return;
+    }
+    lockedByMemberId = Json(memberId.toStdString());
+    if (terminalId.isEmpty())
+        lockedByDevice.reset();
     else
-        lockedByMemberId = Json(memberId.toStdString());
+        lockedByDevice = terminalId;
+}
+
+bool TablesModel::heldElsewhere(const QString &memberId, const QString &terminalId) const
+{
+    const QString holder = lockOwner();
+    if (holder.isEmpty())
+        return false;
+    if (holder != memberId)
+        return true;
+    const QString device = lockDevice();
+    return !device.isEmpty() && device != terminalId;
 }
 
 TablesModel TablesModel::fromJson(const Json &json)
@@ -49,6 +66,7 @@ TablesModel TablesModel::fromJson(const Json &json)
     t.statusNote = any(o, "status_note");
     t.occupiedSince = any(o, "occupied_since");
     t.lockedByMemberId = any(o, "locked_by_member_id");
+    t.lockedByDevice = text(o, "locked_by_device");
     t.lockUntil = any(o, "lock_until");
     t.x = integer(o, "x");
     t.y = integer(o, "y");
@@ -63,7 +81,7 @@ TablesModel TablesModel::fromJson(const Json &json)
 Json TablesModel::toJson() const
 {
     using jsonfield::value;
-    return Json{{"id", value(id)},
+    Json row{{"id", value(id)},
                 {"store_id", value(storeId)},
                 {"floor_id", value(floorId)},
                 {"code", value(code)},
@@ -82,6 +100,9 @@ Json TablesModel::toJson() const
                 {"rotation", value(rotation)},
                 {"created_at", value(createdAt)},
                 {"updated_at", value(updatedAt)}};
+    if (lockedByDevice)
+        row["locked_by_device"] = lockedByDevice->toStdString();
+    return row;
 }
 
 QVariantMap TablesModel::toVariantMap() const

@@ -26,6 +26,7 @@ struct TablesModel
     Q_PROPERTY(int seats READ seats)
     Q_PROPERTY(QString status READ statusText)
     Q_PROPERTY(QString lockedBy READ lockOwner)
+    Q_PROPERTY(QString lockedOn READ lockDevice)
 public:
     std::optional<QString> id;
     std::optional<QString> storeId;
@@ -38,6 +39,8 @@ public:
     std::optional<Json> statusNote;
     std::optional<Json> occupiedSince;
     std::optional<Json> lockedByMemberId;
+    // The terminal the holder opened the table on (see SecureStorage::getTerminalId).
+    std::optional<QString> lockedByDevice;
     std::optional<Json> lockUntil;
     std::optional<qint64> x;
     std::optional<qint64> y;
@@ -59,7 +62,13 @@ public:
     QString statusText() const { return status.value_or(QString()); }
     // The holder's member id; empty when nobody holds the table.
     QString lockOwner() const;
-    void setLockOwner(const QString &memberId);
+    QString lockDevice() const { return lockedByDevice.value_or(QString()); }
+    // The holder, on the terminal it is taken on (none when the member is empty).
+    void setLockOwner(const QString &memberId, const QString &terminalId = {});
+    // Held by another member, or by this member on another terminal: a lock is
+    // a member's on one terminal. A lock that names no terminal is the member's
+    // on any.
+    bool heldElsewhere(const QString &memberId, const QString &terminalId) const;
 
     static TablesModel fromJson(const Json &json);
     Json toJson() const;
