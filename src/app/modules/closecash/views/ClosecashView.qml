@@ -78,6 +78,19 @@ Page {
             spacing: 6
         }
     }
+    // A cell of a Cells row.
+    component Cell: Label {
+        required property Cells row
+        required property int column
+        visible: column < row.texts.length
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
+        text: visible ? row.texts[column] : ""
+        font.bold: row.bold
+        color: row.colors[column] !== undefined ? row.colors[column] : Theme.text
+        elide: Text.ElideRight
+    }
     // A row of up to four cells. Its labels are fixed rather than repeated over `texts`: the
     // figures change while the cards are being laid out, and a layout whose items a Repeater
     // destroys and recreates during its arrangement reads the dead ones.
@@ -87,21 +100,10 @@ Page {
         property bool bold: false
         property var colors: []
         Layout.fillWidth: true
-        component Cell: Label {
-            required property int column
-            visible: column < cells.texts.length
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            horizontalAlignment: column === 0 ? Text.AlignLeft : Text.AlignRight
-            text: visible ? cells.texts[column] : ""
-            font.bold: cells.bold
-            color: cells.colors[column] !== undefined ? cells.colors[column] : Theme.text
-            elide: Text.ElideRight
-        }
-        Cell { column: 0 }
-        Cell { column: 1 }
-        Cell { column: 2 }
-        Cell { column: 3 }
+        Cell { row: cells; column: 0 }
+        Cell { row: cells; column: 1 }
+        Cell { row: cells; column: 2 }
+        Cell { row: cells; column: 3 }
     }
     component Chip: Button {
         flat: true
