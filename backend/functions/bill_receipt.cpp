@@ -1,6 +1,9 @@
 #include "backend/functions/bill_receipt.h"
 
+#include "backend/rpc/store_clock.h"
+
 #include <QDateTime>
+#include <QTimeZone>
 
 namespace orvek::backend::functions {
 
@@ -18,13 +21,19 @@ std::string quantityText(const Json &quantity)
     return text;
 }
 
-std::string receiptDate(const std::string &iso)
+std::string printedQuantity(const BillItem &item)
 {
-    const QDateTime when = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODateWithMs);
-    return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString() : iso;
+    const Json unit = item.metadata.is_object() ? item.metadata.value("unit", Json()) : Json();
+    return quantityText(item.quantity) + (unit == Json("kg") ? " kg" : "");
 }
 
-Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
+std::string receiptDate(const std::string &iso, const std::optional<QTimeZone> &zone)
+{
+    const QDateTime when = QDateTime::fromString(QString::fromStdString(iso), Qt::ISODateWithMs);
+    return when.isValid() ? rpc::printedTime(when, zone) : iso;
+}
+
+Json receiptData(const BillRequest &request, const ReceiptIdentity &identity, const std::optional<QTimeZone> &zone)
 {
     const BillTotals &totals = request.totals;
     const auto text = [&](const char *key) {
@@ -37,7 +46,7 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
         const BillItem &item = request.items[i];
         items.push_back({{"sno", i + 1},
                          {"name", item.name},
-                         {"qty", quantityText(item.quantity)},
+                         {"qty", printedQuantity(item)},
                          {"rate", moneyText(item.unitPrice)},
                          {"tax", moneyText(item.tax)},
                          {"amount", moneyText(item.base())}});
@@ -46,13 +55,19 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
             table = name.get<std::string>();
     }
     Json payments = Json::array();
-    for (const auto &line : request.payments)
-        payments.push_back({{"method", line.methodName}, {"amount", moneyText(line.paid)}});
+    for (const auto &line : request.payments) {
+        // What the customer handed over shows only where it is more than the line paid.
+        const bool handedMore = line.tendered && *line.tendered > line.paid;
+        payments.push_back({{"method", line.methodName},
+                            {"amount", moneyText(line.paid)},
+                            {"tendered", handedMore ? moneyText(*line.tendered) : std::string()},
+                            {"change", line.change.isPositive() ? moneyText(line.change) : std::string()}});
+    }
     const Money change = request.changeTotal();
     const Money discount = totals.totalDiscount;
     return Json{{"bill",
                  {{"number", identity.invoiceNumber},
-                  {"date", receiptDate(identity.billDate)},
+                  {"date", receiptDate(identity.billDate, zone)},
                   {"notes", text("notes")},
                   {"table_name", table},
                   {"refund_of_number", identity.refundOfInvoice}}},
@@ -74,7 +89,8 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity)
 PrintedDocument printReceipt(db::Database &db, const std::string &storeId, const BillRequest &request,
                              const ReceiptIdentity &identity)
 {
-    return printDocument(db, storeId, request.printerKind, receiptData(request, identity));
+    return printDocument(db, storeId, request.printerKind,
+                         receiptData(request, identity, rpc::StoreClock::savedZone(db, storeId)));
 }
 
 } // namespace orvek::backend::functions

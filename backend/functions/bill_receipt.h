@@ -3,6 +3,10 @@
 #include "backend/functions/bill_request.h"
 #include "backend/functions/print_documents.h"
 
+#include <QTimeZone>
+
+#include <optional>
+
 namespace orvek::backend::functions {
 
 struct ReceiptIdentity
@@ -13,13 +17,16 @@ struct ReceiptIdentity
 };
 
 // The data a bill or refund layout prints from, then the receipt itself.
-Json receiptData(const BillRequest &request, const ReceiptIdentity &identity);
+// Times print on the store's saved clock (`zone`; none: as the bill's date was written).
+Json receiptData(const BillRequest &request, const ReceiptIdentity &identity, const std::optional<QTimeZone> &zone);
 PrintedDocument printReceipt(db::Database &db, const std::string &storeId, const BillRequest &request,
                              const ReceiptIdentity &identity);
 
 // "2.5" for a weighed 2.500, "3" for a counted 3.
 std::string quantityText(const Json &quantity);
-// The bill's date as a receipt shows it, in the zone it was written in.
-std::string receiptDate(const std::string &iso);
+// A line's quantity as printed: weighed lines carry their unit ("1.25 kg").
+std::string printedQuantity(const BillItem &item);
+// The bill's date (ISO 8601 with any offset) as a receipt shows it, in `zone`.
+std::string receiptDate(const std::string &iso, const std::optional<QTimeZone> &zone);
 
 } // namespace orvek::backend::functions

@@ -2,6 +2,7 @@
 
 #include "backend/functions/bill_receipt.h"
 #include "backend/http/api_error.h"
+#include "backend/rpc/store_clock.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
 
@@ -190,7 +191,8 @@ rpc::CallResult kotAndRender(rpc::CallContext &context)
         for (const auto n : line.printers)
             byPrinter[n].push_back(&line);
 
-    const std::string when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    const std::string when =
+        rpc::printedTime(QDateTime::currentDateTime(), rpc::StoreClock::savedZone(context.db, storeId));
     Json jobs = Json::array();
     Json printers = Json::array();
     for (const auto &[printerNo, printerLines] : byPrinter) {

@@ -76,6 +76,8 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
             line.details["change_amount"] = meta["balance"];
         const auto change = moneyFromJson(line.details.value("change_amount", Json()));
         line.change = change.value_or(Money());
+        // The reprint shows what was handed over as the first receipt did.
+        line.tendered = moneyFromJson(line.details.value("tendered_amount", Json()));
         request.payments.push_back(std::move(line));
     }
     return request;

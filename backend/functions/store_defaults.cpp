@@ -1,5 +1,7 @@
 #include "backend/functions/store_defaults.h"
 
+#include "backend/functions/country_states.h"
+
 #include "backend/rpc/cash_figures.h"
 #include "backend/seed/default_roles.h"
 #include "backend/schema/value_codec.h"
@@ -40,14 +42,20 @@ std::vector<std::pair<std::string, double>> defaultTaxes(const std::string &coun
 std::string createStoreDefaults(db::Database &db, const std::string &storeId, const std::string &countryCode)
 {
     const std::string now = schema::nowTimestamp();
-    // India is the default region of the sign-up form; other stores start from the
-    // application's own defaults and set their region in the store settings.
-    const bool india = countryCode == "IN";
-    db.query("INSERT INTO store_settings (id, store_id, time_zone, locale, currency_code, created_at, updated_at, metadata) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, '{}')",
-             {schema::newUuid(), storeId, india ? nlohmann::ordered_json("Asia/Kolkata") : nullptr,
-              india ? nlohmann::ordered_json("en_IN") : nullptr, india ? nlohmann::ordered_json("INR") : nullptr, now,
-              now});
+    // A store keeps the clock, currency and number patterns of the country it signed up
+    // in from its first start: every screen and printout reads them from this row.
+    const auto region = regionOfCountry(countryCode);
+    const auto setting = [&](std::string CountryRegion::*field) {
+        return region && !((*region).*field).empty() ? nlohmann::ordered_json((*region).*field)
+                                                       : nlohmann::ordered_json(nullptr);
+    };
+    db.query("INSERT INTO store_settings (id, store_id, time_zone, locale, currency_code, currency_format, "
+             "integer_format, double_format, percent_format, created_at, updated_at, metadata) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '{}')",
+             {schema::newUuid(), storeId, setting(&CountryRegion::timeZone), setting(&CountryRegion::locale),
+              setting(&CountryRegion::currencyCode), setting(&CountryRegion::currencyFormat),
+              setting(&CountryRegion::integerFormat), setting(&CountryRegion::decimalFormat),
+              setting(&CountryRegion::percentFormat), now, now});
 
     const std::string ownerRole = createRole(db, storeId, "owner", "Owner", "Everything in the store",
                                              [](const std::string &) { return true; });

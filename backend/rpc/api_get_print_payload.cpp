@@ -2,6 +2,7 @@
 
 #include "backend/http/api_error.h"
 #include "backend/rpc/cash_report_payload.h"
+#include "backend/rpc/store_clock.h"
 #include "printing/json_limits.h"
 
 namespace orvek::backend::rpc {
@@ -42,9 +43,13 @@ CallResult apiGetPrintPayload(CallContext &context)
     Json data = Json::object();
     for (const char *key : {"request", "bill", "customer", "items", "totals"})
         data[key] = identifiers.value(key, Json());
-    // The guest bill prints with the bill layout's keys: "number" and "date".
+    // The guest bill prints with the bill layout's keys: "number" and "date". The order
+    // has no date of its own yet: the guest bill shows when it was printed.
     if (!data["bill"].is_object())
         data["bill"] = Json::object();
+    if (!data["bill"].contains("date"))
+        data["bill"]["date"] =
+            printedTime(QDateTime::currentDateTime(), StoreClock::savedZone(context.db, context.caller.storeId));
     return CallResult::ok(Json{{"kind", "guest_bill"}, {"store_id", context.caller.storeId}, {"data", data}});
 }
 

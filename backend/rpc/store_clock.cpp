@@ -8,13 +8,20 @@ namespace orvek::backend::rpc {
 
 StoreClock::StoreClock(QTimeZone zone) : zone_(zone.isValid() ? std::move(zone) : QTimeZone::utc()) {}
 
-StoreClock StoreClock::ofStore(db::Database &db, const std::string &storeId)
+std::optional<QTimeZone> StoreClock::savedZone(db::Database &db, const std::string &storeId)
 {
     const auto rows = db.query("SELECT time_zone FROM store_settings WHERE store_id = ? LIMIT 1", {storeId});
     if (rows.empty() || !rows.front()["time_zone"].is_string())
-        return StoreClock(QTimeZone::utc());
-    const std::string name = rows.front()["time_zone"].get<std::string>();
-    return StoreClock(QTimeZone(QByteArray::fromStdString(name)));
+        return std::nullopt;
+    QTimeZone zone(QByteArray::fromStdString(rows.front()["time_zone"].get<std::string>()));
+    if (!zone.isValid())
+        return std::nullopt;
+    return zone;
+}
+
+StoreClock StoreClock::ofStore(db::Database &db, const std::string &storeId)
+{
+    return StoreClock(savedZone(db, storeId).value_or(QTimeZone::utc()));
 }
 
 std::string StoreClock::dayStart(const QDate &day) const
@@ -62,6 +69,12 @@ std::string StoreClock::localText(const std::string &stored) const
         return stored;
     const QDateTime local = instant.toTimeZone(zone_);
     return (local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString() + offsetText(local.offsetFromUtc()));
+}
+
+std::string printedTime(const QDateTime &instant, const std::optional<QTimeZone> &zone)
+{
+    const QDateTime shown = zone ? instant.toTimeZone(*zone) : instant;
+    return shown.toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
 }
 
 } // namespace orvek::backend::rpc

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <optional>
 #include <string>
 
 namespace orvek::backend::db { class Database; }
@@ -20,6 +21,8 @@ class StoreClock
 public:
     explicit StoreClock(QTimeZone zone);
     static StoreClock ofStore(db::Database &db, const std::string &storeId);
+    // The zone the store saved, when it saved one this system knows.
+    static std::optional<QTimeZone> savedZone(db::Database &db, const std::string &storeId);
 
     const QTimeZone &zone() const { return zone_; }
 
@@ -42,5 +45,9 @@ public:
 private:
     QTimeZone zone_;
 };
+
+// An instant as every printout shows it ("2026-03-05 10:00"): on the store's saved clock,
+// or, for a store that saved none, as the instant was written (the till's own clock).
+std::string printedTime(const QDateTime &instant, const std::optional<QTimeZone> &zone);
 
 } // namespace orvek::backend::rpc

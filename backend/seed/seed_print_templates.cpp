@@ -72,7 +72,8 @@ Json receipt(const std::string &title, bool withPayments)
     if (withPayments) {
         append(blocks, Json::array({rule(),
                                     {{"type", "repeat"}, {"from", "payments"},
-                                     {"each", Json::array({amountRow("{{method}}", "{{amount}}")})}},
+                                     {"each", Json::array({amountRow("{{method}}", "{{amount}}"),
+                                                           when("{{tendered}}", Json::array({amountRow("  Tendered", "{{tendered}}")}))})}},
                                     when("{{totals.has_change}}", Json::array({amountRow("Change", "{{totals.change}}")}))}));
     }
     append(blocks, Json::array({when("{{bill.notes}}", Json::array({text("Note: {{bill.notes}}")})),
@@ -151,7 +152,7 @@ Json cashReport(bool closing)
 Json sampleStore()
 {
     return {{"name", "Corner Cafe"}, {"address", "12 Market Road"}, {"phone", "+91 98450 00000"},
-            {"tax_id", "29ABCDE1234F1Z5"}, {"footer", "Thank you, visit again!"}};
+            {"tax_id", "29ABCDE1234F1Z5"}, {"footer", ""}};
 }
 
 Json sampleReceiptData()
@@ -167,7 +168,7 @@ Json sampleReceiptData()
             {"totals", {{"items_count", 2}, {"subtotal", "150.00"}, {"discount", "0.00"}, {"tax", "7.50"},
                         {"grand_total", "157.50"}, {"paid", "200.00"}, {"change", "42.50"}, {"has_discount", false},
                         {"has_change", true}}},
-            {"payments", Json::array({{{"method", "Cash"}, {"amount", "200.00"}}})}};
+            {"payments", Json::array({{{"method", "Cash"}, {"amount", "157.50"}, {"tendered", "200.00"}, {"change", "42.50"}}})}};
 }
 
 Json sampleTicketData()
@@ -202,23 +203,6 @@ Json document(Json blocks, Json data)
             {"data", std::move(data)}};
 }
 
-// Rows seeded before the layouts carried sample data get it now; a layout whose
-// "data" someone already filled stays as it is.
-void fillSampleData(db::Database &db, const char *key, const Json &data)
-{
-    const auto rows = db.query("SELECT default_layout FROM printer_templates WHERE key = ?", {key});
-    if (rows.empty())
-        return;
-    Json layout = schema::storedJson(rows.front().value("default_layout", Json()));
-    if (!layout.is_object())
-        return;
-    const auto existing = layout.find("data");
-    if (existing != layout.end() && !(existing->is_object() && existing->empty()) && !existing->is_null())
-        return;
-    layout["data"] = data;
-    db.query("UPDATE printer_templates SET default_layout = ? WHERE key = ?", {schema::jsonText(layout), key});
-}
-
 } // namespace
 
 void seedPrintTemplates(db::Database &db)
@@ -236,7 +220,9 @@ void seedPrintTemplates(db::Database &db)
         db.query("INSERT OR IGNORE INTO printer_templates (id, key, name, kind, paper_width_mm, default_layout, "
                  "created_at, is_active) VALUES (?, ?, ?, ?, 80, ?, ?, 1)",
                  {schema::newUuid(), entry.key, entry.name, entry.kind, entry.layout.dump(), schema::nowTimestamp()});
-        fillSampleData(db, entry.key, entry.layout["data"]);
+        // The catalogue's layouts are the system's own (a store edits its copy), so every
+        // start brings them up to date with what this version prints.
+        db.query("UPDATE printer_templates SET default_layout = ? WHERE key = ?", {entry.layout.dump(), entry.key});
     }
     seedPrinterCatalogues(db);
 }

@@ -35,6 +35,26 @@ TEST(LayoutText, PlaceholdersResolveThroughObjectsOnly)
     EXPECT_EQ(interpolate("{n} x {k}", Json(), data), "12.5 x 3");
     EXPECT_EQ(interpolate("{{name}}", parse(R"({"name": "row"})"), data), "row") << "the scope comes first";
     EXPECT_EQ(interpolate("{{a-b}}", Json(), parse(R"({"a-b": 1})")), "{{a-b}}");
+
+    // Paper drops what found nothing and says so; single braces may be meant as written.
+    struct Dropped
+    {
+        const char *text;
+        const char *printed;
+        bool missed;
+    };
+    const Dropped dropped[] = {
+        {"Tel: {{customer.phone}}", "Tel: ", true},
+        {"{{customer.age}}", "", true},
+        {"{{customer.name}} {{customer.phone}}", "Ann ", true},
+        {"{{customer.name}} {x}", "Ann {x}", false},
+        {"Size {L}", "Size {L}", false},
+    };
+    for (const auto &c : dropped) {
+        bool missed = !c.missed;
+        EXPECT_EQ(interpolate(c.text, Json(), data, Unresolved::Dropped, &missed), c.printed) << c.text;
+        EXPECT_EQ(missed, c.missed) << c.text;
+    }
 }
 
 TEST(LayoutText, TruthinessWidthsAndDocumentSettings)
@@ -56,14 +76,16 @@ TEST(LayoutText, TruthinessWidthsAndDocumentSettings)
     EXPECT_EQ(defaultAlign(parse(R"({"defaultStyle": {"align": "middle"}})")), "left");
 }
 
+// A row as a receipt's item table lays it out on 48 characters (weights 5, 2, 3, 3).
+std::vector<RowCell> receiptItemRow(const char *name, const char *qty, const char *rate, const char *amount)
+{
+    return std::vector<RowCell>{{name, 0, 18, "left"}, {qty, 18, 7, "right"}, {rate, 25, 11, "right"},
+                                {amount, 36, 12, "right"}};
+}
+
 // A receipt row's cells: every character printed, no two cells run together.
 TEST(LayoutText, RowCellsNeverRunIntoEachOther)
 {
-    // A row as a receipt's item table lays it out on 48 characters (weights 5, 2, 3, 3).
-    const auto itemRow = [](const char *name, const char *qty, const char *rate, const char *amount) {
-        return std::vector<RowCell>{{name, 0, 18, "left"}, {qty, 18, 7, "right"}, {rate, 25, 11, "right"},
-                                    {amount, 36, 12, "right"}};
-    };
     struct Case
     {
         const char *name;
@@ -72,13 +94,13 @@ TEST(LayoutText, RowCellsNeverRunIntoEachOther)
         const char *first;  // the first line exactly, or null to skip
     };
     const std::vector<Case> cases{
-        {"fits as it is", itemRow("Masala Tea", "2", "30.00", "60.00"), 1,
+        {"fits as it is", receiptItemRow("Masala Tea", "2", "30.00", "60.00"), 1,
          "Masala Tea              2      30.00       60.00"},
-        {"a full name beside a short quantity", itemRow("Cardamom Tea Large", "2", "30.00", "60.00"), 1,
+        {"a full name beside a short quantity", receiptItemRow("Cardamom Tea Large", "2", "30.00", "60.00"), 1,
          "Cardamom Tea Large      2      30.00       60.00"},
-        {"the largest line takes room from the name", itemRow("Saffron", "99999", "9999999.99", "999989999000.01"),
+        {"the largest line takes room from the name", receiptItemRow("Saffron", "99999", "9999999.99", "999989999000.01"),
          1, "Saffron         99999 9999999.99 999989999000.01"},
-        {"a long name and a long amount wrap", itemRow("Cardamom Tea Extra Large Pot", "99999", "9999999.99",
+        {"a long name and a long amount wrap", receiptItemRow("Cardamom Tea Extra Large Pot", "99999", "9999999.99",
                                                        "999989999000.01"), 2, nullptr},
         {"two full right-aligned cells", {{"12345", 0, 5, "right"}, {"67890", 5, 5, "right"}}, 2, nullptr},
         {"full left then full left", {{"ab", 0, 2, "left"}, {"cd", 2, 2, "left"}}, 2, nullptr},
@@ -148,6 +170,45 @@ TEST(LayoutSanitizer, CatalogueSchemasBecomeBlocks)
     EXPECT_FALSE(sanitizeBlockSchema(Json(7))) << "a schema that is no object";
 }
 
+// A table keeps its columns: a long name goes on below in its own column, and only a
+// word longer than its column (a long amount) takes room from its neighbours.
+TEST(LayoutText, TableRowsKeepTheirColumns)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<RowCell> cells;
+        QStringList printed;
+    };
+    // What a row whose name fits prints: the figures' places.
+    const auto fitting = [](const char *name, const char *qty, const char *rate, const char *amount) {
+        const auto lines = fitRow(receiptItemRow(name, qty, rate, amount), RowFit::KeepColumns);
+        return lines.size() == 1 ? composeCells(lines.front()) : QString();
+    };
+    const std::vector<Case> cases{
+        {"a long name wraps at its blanks",
+         receiptItemRow("Chicken Biryani Family Pack", "2", "30.00", "60.00"),
+         {fitting("Chicken Biryani", "2", "30.00", "60.00"), "Family Pack" + QString(37, u' ')}},
+        {"a word longer than the name column is cut in it",
+         receiptItemRow("Supercalifragilisticexpialidocious", "1", "5.00", "5.00"),
+         {fitting("Supercalifragilis", "1", "5.00", "5.00"), "ticexpialidocious" + QString(31, u' ')}},
+        {"a name after a right-aligned cell keeps a blank before it",
+         {{"12", 0, 2, "right"}, {"ab cd", 2, 4, "left"}},
+         {"12 ab ", "   cd "}},
+        {"a long amount still takes room", receiptItemRow("Saffron", "99999", "9999999.99", "999989999000.01"),
+         {"Saffron         99999 9999999.99 999989999000.01"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList printed;
+        for (const auto &line : fitRow(c.cells, RowFit::KeepColumns))
+            printed << composeCells(line);
+        EXPECT_EQ(printed, c.printed);
+    }
+    EXPECT_EQ(wrapWords("Family Pack Extra", 11), (QStringList{"Family Pack", "Extra"}));
+    EXPECT_EQ(wrapWords("", 4), (QStringList{""}));
+}
+
 TEST(EscPosRenderer, PrintsEveryTableRowAndSkipsHiddenBlocks)
 {
     const Json layout = parse(R"({"printer": {"width_chars": 20}, "blocks": [
@@ -193,9 +254,13 @@ TEST(EscPosRenderer, OddDocumentsPrintSafely)
         {"an empty header prints none",
          R"({"printer": {"width_chars": 4}, "blocks": [{"type": "table", "rowsFrom": "items", "header": [], "row": [{"text": "{{n}}"}]}]})",
          4, "x   "},
-        {"an absent header repeats the row",
+        {"an absent header repeats the row, with nothing for its placeholders",
          R"({"printer": {"width_chars": 5}, "blocks": [{"type": "table", "rowsFrom": "items", "row": [{"text": "{{n}}"}]}]})",
-         5, "{{n}}\n-----\nx    "},
+         5, "     \n-----\nx    "},
+        {"a line whose placeholder finds nothing is left out, a condition on it is false",
+         R"({"printer": {"width_chars": 6}, "blocks": [{"text": "a"}, {"text": "Of: {{bill.refund_of}}"},
+             {"type": "if", "when": "{{bill.refund_of}}", "then": [{"text": "then"}], "else": [{"text": "else"}]}]})",
+         6, "a     \nelse  "},
         {"a placeholder names the list",
          R"({"printer": {"width_chars": 2}, "blocks": [{"type": "repeat", "from": "{{items}}", "each": [{"text": "{{n}}"}]}]})",
          2, "x "},

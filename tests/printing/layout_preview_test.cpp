@@ -185,7 +185,8 @@ TEST(LayoutPreview, SanitiserStopsWhereTheRenderersStop)
 }
 
 // Documents of printable blocks, lists of at most five elements, cells whose texts
-// fit: the printer's text and the preview's lines are the same.
+// fit: with their placeholders resolved, the printer's text and the preview's lines
+// are the same.
 Json modelRandomBlock(std::mt19937 &random, int depth)
 {
     const auto pick = [&](int n) { return int(random() % unsigned(n)); };
@@ -237,8 +238,17 @@ TEST(LayoutPreview, PreviewAndPrinterShareOneModel)
         const int width = 32 + int(random() % 17);
         const Json layout{{"printer", {{"width_chars", width}}}, {"blocks", blocks}};
         SCOPED_TRACE(layout.dump());
-        const QString printed = renderEscPos(layout, data).preview;
-        EXPECT_EQ(texts(renderPreviewStyled(layout, data, width)).join(u'\n'), printed);
+        // Where every placeholder finds its data, paper and preview agree line for line.
+        Json resolving = data;
+        resolving["name"] = "Ann";
+        resolving["qty"] = 9;
+        resolving["missing"] = {{"key", "1"}};
+        EXPECT_EQ(texts(renderPreviewStyled(layout, resolving, width)).join(u'\n'),
+                  renderEscPos(layout, resolving).preview);
+        // Where one finds nothing, the preview shows it to the designer; paper never does.
+        const auto printed = renderEscPos(layout, data);
+        EXPECT_FALSE(printed.preview.contains(QStringLiteral("{{")));
+        EXPECT_FALSE(printed.escpos.contains("{{"));
     }
 }
 

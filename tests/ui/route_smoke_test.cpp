@@ -1,6 +1,7 @@
 #include "app_startup.h"
 #include "controllers/permanent_controllers.h"
 #include "core/registry.h"
+#include "core/messenger.h"
 #include "core/router.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/products/models/product_model.h"
@@ -14,6 +15,7 @@
 #include "support/qt_printers.h"
 #include "support/qml_view_host.h"
 #include "support/settle_window.h"
+#include "support/shown_control_text.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -82,6 +84,8 @@ protected:
 
     static QStringList qmlProblems() { return qmlLog->problems(); }
 
+    static QQuickWindow *window() { return qobject_cast<QQuickWindow *>(engine->rootObjects().value(0)); }
+
     static inline QQmlApplicationEngine *engine = nullptr;
     static inline test::QmlProblemLog *qmlLog = nullptr;
     static inline QTemporaryDir *folder = nullptr;
@@ -113,6 +117,7 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
     router.offAll(GetParam());
     ASSERT_TRUE(settle());
     EXPECT_EQ(router.currentPath(), GetParam());
+    EXPECT_EQ(test::controlsMisdrawingText(window()->contentItem()), QStringList());
     router.offAll(QString::fromLatin1(AppPages::initial));
     router.push(GetParam());
     ASSERT_TRUE(settle());
@@ -134,6 +139,51 @@ TEST_F(RouteSmokeTest, SharedWidgetsLoadWithoutQmlProblems)
         EXPECT_NE(object, nullptr) << qPrintable(component.errorString());
     }
     EXPECT_TRUE(qmlProblems().isEmpty()) << qPrintable(qmlProblems().join(u'\n'));
+}
+
+TEST_F(RouteSmokeTest, ConfirmationDialogShowsItsAmpersandsAndMessagesAboveIt)
+{
+    ASSERT_NE(window(), nullptr);
+    Router::instance().offAll(QString::fromLatin1(AppPages::initial));
+    ASSERT_TRUE(settle());
+    auto asking = Messenger::instance().confirm(QStringLiteral("Table Opened"), QStringLiteral("Enter?"),
+                                                QStringLiteral("Unlock & Enter"), QStringLiteral("Stay & Wait"));
+    QObject *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (auto *object : window()->findChildren<QObject *>()) {
+            if (object->inherits("QQuickDialog") && object->property("opened").toBool())
+                dialog = object;
+        }
+        return dialog != nullptr;
+    }));
+    auto *content = dialog->property("footer").value<QQuickItem *>();
+    ASSERT_NE(content, nullptr);
+    QStringList shown;
+    for (auto *item : content->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickAbstractButton"))
+            shown.append(test::shownControlText(item).value_or(QString()));
+    }
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Stay & Wait"), QStringLiteral("Unlock & Enter")}));
+    EXPECT_EQ(test::controlsMisdrawingText(window()->contentItem()), QStringList());
+
+    // A message said while the dialog is open shows above it and its dimming.
+    Messenger::instance().toast(QStringLiteral("The discount cannot be more than the subtotal"));
+    QList<QQuickItem *> columns;
+    test::QmlViewHost::collectNamed(window()->contentItem(), QStringLiteral("toastColumn"), columns);
+    ASSERT_EQ(columns.size(), 1);
+    QQuickItem *toasts = columns.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts->childItems().isEmpty() && toasts->height() > 0; }));
+    ASSERT_NE(toasts->parentItem(), nullptr);
+    EXPECT_TRUE(toasts->parentItem()->inherits("QQuickOverlay"));
+    for (const QQuickItem *sibling : toasts->parentItem()->childItems()) {
+        if (sibling != toasts && sibling->isVisible())
+            EXPECT_LT(sibling->z(), toasts->z()) << sibling->metaObject()->className();
+    }
+
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_FALSE(test::awaitTask(std::move(asking)));
+    emit Messenger::instance().toastsCleared();
 }
 
 QList<QString> routePaths()

@@ -9,7 +9,7 @@ Button {
     property bool busy: false
     implicitHeight: 56
     enabled: !busy
-    text: busy ? "" : label
+    text: busy ? "" : AppTranslations.controlText(label)
     BusyIndicator {
         anchors.centerIn: parent
         width: 24

@@ -73,9 +73,21 @@ public:
     }
 
 private:
+    // Paper never shows a placeholder: one whose data is missing leaves nothing behind.
     QString text(const Json &block, const char *key, const Json &scope) const
     {
-        return interpolate(fieldText(block, key), scope, m_root);
+        return interpolate(fieldText(block, key), scope, m_root, Unresolved::Dropped);
+    }
+
+    // Nothing when a placeholder of the text finds no data: a line such as "Refund of: "
+    // or a code of half its data says something the document does not hold.
+    std::optional<QString> wholeText(const Json &block, const char *key, const Json &scope) const
+    {
+        bool missed = false;
+        QString filled = interpolate(fieldText(block, key), scope, m_root, Unresolved::Dropped, &missed);
+        if (missed)
+            return std::nullopt;
+        return filled;
     }
 
     // An array's blocks, or a single block as a list of itself.
@@ -113,7 +125,10 @@ private:
                 for (const auto &element : *list)
                     renderBlocks(arrayFieldOf(block, "each"), elementScope(element), depth + 1);
         } else if (type == "qrcode") {
-            const QString data = text(block, "data", scope);
+            const auto filled = wholeText(block, "data", scope);
+            if (!filled)
+                return;
+            const QString data = *filled;
             m_out.align(Alignment::Center);
             if (m_out.qrCode(data.toUtf8(), std::clamp(toInt(block.value("size", Json()), 6), 1, 16)))
                 m_preview << alignOne(QStringLiteral("[QR] ") + data, m_width, QStringLiteral("center"));
@@ -132,10 +147,10 @@ private:
         } else if (type == "text") {
             const Json &style = fieldOf(block, "style");
             const Json &align = fieldOf(style, "align");
-            emitWrapped(text(block, "text", scope), align.is_null() ? m_align : valueText(align),
-                        fieldOf(style, "bold") == Json(true));
-        } else {
-            emitWrapped(text(block, "text", scope), m_align, false);
+            if (const auto filled = wholeText(block, "text", scope))
+                emitWrapped(*filled, align.is_null() ? m_align : valueText(align), fieldOf(style, "bold") == Json(true));
+        } else if (const auto filled = wholeText(block, "text", scope)) {
+            emitWrapped(*filled, m_align, false);
         }
     }
 
@@ -155,17 +170,17 @@ private:
         const std::vector<int> widths = cellWidths(cells, m_width);
         int column = 0;
         for (size_t i = 0; i < widths.size(); ++i) {
-            const CellContent content = cellContent(cells[i], first, m_root, m_align);
+            const CellContent content = cellContent(cells[i], first, m_root, m_align, Unresolved::Dropped);
             segments.push_back(Segment{content.text, column, widths[i], content.align});
             column += widths[i];
         }
         return segments;
     }
 
-    void renderRow(const Json &cells, const Json &scope, bool bold)
+    void renderRow(const Json &cells, const Json &scope, bool bold, RowFit fit = RowFit::Borrow)
     {
         bold = bold || anyBoldMarked(cells);
-        for (auto &segments : fitRow(rowSegments(cells, scope)))
+        for (auto &segments : fitRow(rowSegments(cells, scope), fit))
             emitLine(Line{std::move(segments), bold});
     }
 
@@ -174,19 +189,22 @@ private:
         const Json &header = tableHeaderCells(block);
         const Json &row = arrayFieldOf(block, "row");
         if (!header.empty()) {
-            renderRow(header, scope, false);
+            renderRow(header, scope, false, RowFit::KeepColumns);
             emitText(QString(m_width, u'-'), false);
         }
         const auto list = lookupPath(m_root, listPath(block, "rowsFrom"));
         if (!list || !list->is_array() || row.empty())
             return;
         for (const auto &element : *list)
-            renderRow(row, elementScope(element), false);
+            renderRow(row, elementScope(element), false, RowFit::KeepColumns);
     }
 
     void renderBarcode(const Json &block, const Json &scope)
     {
-        const QByteArray data = text(block, "data", scope).toUtf8();
+        const auto filled = wholeText(block, "data", scope);
+        if (!filled)
+            return;
+        const QByteArray data = filled->toUtf8();
         const QString format = block.value("format", Json()).is_string()
                                    ? QString::fromStdString(block["format"].get<std::string>()).toUpper() : QString();
         const BarcodeType kind = format == u"EAN13" ? BarcodeType::Ean13 : BarcodeType::Code128;

@@ -103,7 +103,8 @@ bool anyBoldMarked(const Json &cells)
     return cells.is_array() && std::any_of(cells.begin(), cells.end(), [](const Json &cell) { return boldMarked(cell); });
 }
 
-CellContent cellContent(const Json &cell, const Json &first, const Json &second, const QString &defaultAlignment)
+CellContent cellContent(const Json &cell, const Json &first, const Json &second, const QString &defaultAlignment,
+                        Unresolved unresolved)
 {
     if (!cell.is_object())
         return {QString(), QStringLiteral("left")};
@@ -111,11 +112,11 @@ CellContent cellContent(const Json &cell, const Json &first, const Json &second,
     if (block.is_object()) {
         const Json &style = fieldOf(block, "style");
         const Json &align = fieldOf(style, "align");
-        return {interpolate(fieldText(block, "text"), first, second),
+        return {interpolate(fieldText(block, "text"), first, second, unresolved),
                 align.is_null() ? defaultAlignment : valueText(align)};
     }
     const Json &align = fieldOf(cell, "align");
-    return {interpolate(fieldText(cell, "text"), first, second), align.is_null() ? defaultAlignment : valueText(align)};
+    return {interpolate(fieldText(cell, "text"), first, second, unresolved), align.is_null() ? defaultAlignment : valueText(align)};
 }
 
 QString ruleChar(const Json &block)

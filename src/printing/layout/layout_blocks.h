@@ -50,7 +50,8 @@ struct CellContent
 // A row or table cell's text, placeholders filled from first then second, and its
 // alignment: a block cell's own "style"."align", a plain cell's "align", else the
 // default; a cell that is no object is empty and left aligned.
-CellContent cellContent(const Json &cell, const Json &first, const Json &second, const QString &defaultAlignment);
+CellContent cellContent(const Json &cell, const Json &first, const Json &second, const QString &defaultAlignment,
+                        Unresolved unresolved = Unresolved::Kept);
 
 // The character an "hr" draws across the line.
 QString ruleChar(const Json &block);

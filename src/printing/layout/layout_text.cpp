@@ -106,11 +106,15 @@ QString valueText(const Json &value)
     return QString::fromStdString(value.dump());
 }
 
-QString interpolate(const QString &text, const Json &first, const Json &second)
+QString interpolate(const QString &text, const Json &first, const Json &second, Unresolved unresolved,
+                    bool *missed)
 {
     static const QRegularExpression doubleBraces(QStringLiteral(R"(\{\{\s*([a-zA-Z0-9_\.]+)\s*\}\})"));
     static const QRegularExpression singleBraces(QStringLiteral(R"(\{\s*([a-zA-Z0-9_\.]+)\s*\})"));
-    const auto replaceAll = [&](const QString &input, const QRegularExpression &pattern) {
+    if (missed)
+        *missed = false;
+    const auto replaceAll = [&](const QString &input, const QRegularExpression &pattern, Unresolved mode,
+                                bool *found) {
         QString out;
         qsizetype last = 0;
         auto matches = pattern.globalMatch(input);
@@ -120,13 +124,20 @@ QString interpolate(const QString &text, const Json &first, const Json &second)
             std::optional<Json> value = lookupPath(first, match.captured(1));
             if (!value)
                 value = lookupPath(second, match.captured(1));
-            out += value ? valueText(*value) : match.captured(0);
+            if (value)
+                out += valueText(*value);
+            else if (mode == Unresolved::Kept)
+                out += match.captured(0);
+            if (!value && found)
+                *found = true;
             last = match.capturedEnd();
         }
         out += input.mid(last);
         return out;
     };
-    return replaceAll(replaceAll(text, doubleBraces), singleBraces);
+    // A text in single braces may be meant as it reads ("{L}"); only double braces mark
+    // a placeholder for certain.
+    return replaceAll(replaceAll(text, doubleBraces, unresolved, missed), singleBraces, Unresolved::Kept, nullptr);
 }
 
 bool isTruthy(const QString &text)
@@ -272,13 +283,100 @@ std::optional<std::vector<int>> widened(const std::vector<int> &widths, const st
 
 } // namespace rowfit
 
-std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells)
+QStringList wrapWords(const QString &text, int width)
+{
+    QStringList lines;
+    if (width < 1)
+        return lines;
+    for (const QString &paragraph : wrapToWidth(text, std::max(codePointCount(text), 1))) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            const int joined = codePointCount(line) + (line.isEmpty() ? 0 : 1) + codePointCount(word);
+            if (joined <= width) {
+                line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines << line;
+            QStringList cut = wrapToWidth(word, width);
+            line = cut.takeLast();
+            lines << cut;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+namespace rowfit {
+
+// The row's lines, each cell's pieces side by side: cell i starts `shift[i]` into its
+// column of `used[i]` characters and is `trim[i]` narrower.
+std::vector<std::vector<RowCell>> linesOf(const std::vector<RowCell> &cells, const std::vector<int> &used,
+                                          const std::vector<QStringList> &pieces, const std::vector<int> &shift,
+                                          const std::vector<int> &trim)
+{
+    size_t lineCount = 1;
+    for (const auto &cellPieces : pieces)
+        lineCount = std::max<size_t>(lineCount, size_t(cellPieces.size()));
+    std::vector<std::vector<RowCell>> lines(lineCount);
+    for (size_t line = 0; line < lineCount; ++line) {
+        int column = cells.empty() ? 0 : cells.front().column;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const QString piece = line < size_t(pieces[i].size()) ? pieces[i][qsizetype(line)] : QString();
+            lines[line].push_back(RowCell{piece, column + shift[i], std::max(used[i] - trim[i], 0), cells[i].align});
+            column += used[i];
+        }
+    }
+    return lines;
+}
+
+int longestWord(const QString &text)
+{
+    int longest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, codePointCount(word));
+    return longest;
+}
+
+// The lines of a table row whose cells stay where the rows that fit have them: each
+// text keeps its cell's full width and alignment and wraps short of the edge it shares
+// with a neighbour, so a blank always stands between two cells. Only a figure (a
+// right-aligned word) longer than its cell takes room from its neighbours.
+std::vector<std::vector<RowCell>> keepColumns(const std::vector<RowCell> &cells)
+{
+    const size_t n = cells.size();
+    const auto right = [&](size_t i) { return cells[i].align == u"right"; };
+    // A right-aligned text leaves its blank on its left; any other on its right, and on
+    // its left too after a right-aligned neighbour, which reaches its own right edge.
+    std::vector<int> widths, needs, lead, room;
+    for (size_t i = 0; i < n; ++i) {
+        const bool leading = i > 0 && !right(i) && right(i - 1) && cells[i].width > 1;
+        const int reserved = right(i) ? (i > 0 ? 1 : 0) : (i + 1 < n ? 1 : 0) + (leading ? 1 : 0);
+        lead.push_back(leading ? 1 : 0);
+        widths.push_back(cells[i].width);
+        needs.push_back((right(i) ? longestWord(cells[i].text) : 1) + reserved);
+        room.push_back(reserved);
+    }
+    const auto wider = widened(widths, needs);
+    const std::vector<int> &used = wider ? *wider : widths;
+
+    std::vector<QStringList> pieces(n);
+    for (size_t i = 0; i < n; ++i)
+        pieces[i] = wrapWords(cells[i].text, std::max(used[i] - room[i], 1));
+    return linesOf(cells, used, pieces, lead, lead);
+}
+
+} // namespace rowfit
+
+std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells, RowFit fit)
 {
     std::vector<int> lengths;
     for (const auto &cell : cells)
         lengths.push_back(rowfit::firstPieceLength(cell));
     if (rowfit::fitsAsItIs(cells, lengths))
         return {cells};
+    if (fit == RowFit::KeepColumns)
+        return rowfit::keepColumns(cells);
 
     // One blank after every cell but the last keeps neighbours apart.
     const size_t n = cells.size();
@@ -293,21 +391,9 @@ std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells)
     const std::vector<int> &used = wider ? *wider : widths;
 
     std::vector<QStringList> pieces(n);
-    size_t lineCount = 1;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i)
         pieces[i] = wrapToWidth(cells[i].text, std::max(used[i] - gutters[i], 1));
-        lineCount = std::max<size_t>(lineCount, size_t(pieces[i].size()));
-    }
-    std::vector<std::vector<RowCell>> lines(lineCount);
-    for (size_t line = 0; line < lineCount; ++line) {
-        int column = cells.empty() ? 0 : cells.front().column;
-        for (size_t i = 0; i < n; ++i) {
-            const QString piece = line < size_t(pieces[i].size()) ? pieces[i][qsizetype(line)] : QString();
-            lines[line].push_back(RowCell{piece, column, std::max(used[i] - gutters[i], 0), cells[i].align});
-            column += used[i];
-        }
-    }
-    return lines;
+    return rowfit::linesOf(cells, used, pieces, std::vector<int>(n, 0), gutters);
 }
 
 QString composeCells(const std::vector<RowCell> &cells)

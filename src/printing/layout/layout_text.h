@@ -29,9 +29,15 @@ QString sanitizeAlign(const Json &value);
 std::optional<Json> lookupPath(const Json &data, const QString &path);
 // How a resolved value reads inside text: texts as they are, numbers as written.
 QString valueText(const Json &value);
+// What becomes of a placeholder whose path holds nothing: the editor's preview shows it
+// as written, so the designer sees which key is missing; paper never shows one.
+enum class Unresolved { Kept, Dropped };
+
 // Replaces {{path}} and then {path} placeholders, looking in first, then second.
-// Unresolved placeholders stay as written.
-QString interpolate(const QString &text, const Json &first, const Json &second);
+// Unresolved placeholders stay as written, or give way to nothing when dropped;
+// `missed`, when given, tells whether any {{path}} found nothing.
+QString interpolate(const QString &text, const Json &first, const Json &second,
+                    Unresolved unresolved = Unresolved::Kept, bool *missed = nullptr);
 // False for "", "0", "false", "null", "[]" and "{}" (trimmed, lower-cased).
 bool isTruthy(const QString &text);
 
@@ -60,7 +66,15 @@ struct RowCell
 // take room from cells with room to spare (the nearest first), each keeping one
 // blank before its neighbour; when the row has too little room in all, the long
 // texts wrap onto further lines of the same columns.
-std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells);
+// With KeepColumns, as the lines of a table print: texts wrap at blanks inside their
+// own columns, each aligned where a row that fits has it, so a long item name does not
+// push its row's figures out of line with the rows above and below; only a figure (a
+// right-aligned word) longer than its column takes room from its neighbours.
+enum class RowFit { Borrow, KeepColumns };
+std::vector<std::vector<RowCell>> fitRow(const std::vector<RowCell> &cells, RowFit fit = RowFit::Borrow);
+// Lines of at most width characters, broken at blanks where a line would run over; a
+// word longer than a line is cut.
+QStringList wrapWords(const QString &text, int width);
 // A line of cells as text: each cell's text aligned in its width at its column.
 QString composeCells(const std::vector<RowCell> &cells);
 

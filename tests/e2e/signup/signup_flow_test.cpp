@@ -2,7 +2,9 @@
 // enter the store details, then sign in with the new PIN and reach home.
 #include "e2e/signup/signup_e2e_fixture.h"
 
+#include "controllers/localisation_controller.h"
 #include "core/messenger.h"
+#include "helpers/utils/date_time_utils.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "modules/accountsetup/controllers/accountsetup_controller.h"
@@ -38,6 +40,33 @@ TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
     Router::instance().offAll("/login");
     typePin(kNewPin);
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
+}
+
+// A store keeps its country's clock and currency from the first sign-in on, not the
+// defaults the start-up read fell back to before there was a session.
+TEST_F(SignupFlowTest, AStoreSignedUpAbroadShowsItsOwnClockAndCurrencyFromTheFirstSignIn)
+{
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    ASSERT_TRUE(waitUntil([&] { return !localisation->countries().isEmpty() && !localisation->isLoading(); }));
+    EXPECT_EQ(localisation->timeZone(), "Asia/Kolkata") << "no store yet: the India record";
+
+    reachStoreDetails();
+    auto *details = current<StoredetailsController>();
+    ASSERT_NE(details, nullptr);
+    fillStoreDetails(details, kNewPin);
+    details->setCountry("Saudi Arabia", "SA");
+    details->selectState("Ar Riyad");
+    awaitTask(details->submit());
+    ASSERT_EQ(Router::instance().paths().last(), "/setupsuccess");
+
+    Router::instance().offAll("/login");
+    typePin(kNewPin);
+    ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
+    EXPECT_TRUE(waitUntil([&] { return localisation->timeZone() == "Asia/Riyadh"; })) << localisation->timeZone().toStdString();
+    EXPECT_EQ(localisation->currencyCode(), "SAR");
+    EXPECT_EQ(localisation->locale(), "ar_SA");
+    EXPECT_EQ(localisation->selectedCountryIso(), "SA");
+    EXPECT_EQ(getCurrencySymbol(), QString::fromUtf8("ر.س."));
 }
 
 TEST_F(SignupFlowTest, ARefusedCodeIsCheckedOnceAndTooManyTriesAskForANewCode)

@@ -11,12 +11,16 @@ Item {
 
     ListModel { id: toasts }
 
+    // On the overlay above every dialog and sheet: a message about what a dialog was
+    // asked to do (a discount it refused) must not hide behind that dialog.
     Column {
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
+        objectName: "toastColumn"
+        parent: Overlay.overlay
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        anchors.bottom: parent ? parent.bottom : undefined
         anchors.bottomMargin: 32
         spacing: 8
-        z: 100
+        z: 10000
         Repeater {
             model: toasts
             delegate: Rectangle {
@@ -107,8 +111,8 @@ Item {
             confirmDialog.requestId = id
             confirmDialog.title = title
             confirmDialog.message = message
-            confirmButton.text = confirmLabel.length ? confirmLabel : "OK"
-            cancelButton.text = cancelLabel.length ? cancelLabel : qsTr("cancel")
+            confirmButton.text = AppTranslations.controlText(confirmLabel.length ? confirmLabel : "OK")
+            cancelButton.text = AppTranslations.controlText(cancelLabel.length ? cancelLabel : qsTr("cancel"))
             confirmDialog.open()
         }
         function onSheetRequested(id, viewUrl, properties, modal) {

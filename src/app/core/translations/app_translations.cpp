@@ -1,5 +1,7 @@
 #include "core/translations/app_translations.h"
 
+#include <QRegularExpression>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -71,6 +73,14 @@ QString AppTranslations::fill(QString text, const Params &params)
             text.replace(u'@' + name, value);
     }
     return text;
+}
+
+QString AppTranslations::escapedForControl(QString text)
+{
+    // The label drops every ampersand that no other one follows: one more at the end of
+    // each run of them keeps the whole run.
+    static const QRegularExpression ampersands(QStringLiteral("(&+)"));
+    return text.replace(ampersands, QStringLiteral("\\1&"));
 }
 
 QString AppTranslations::fillParams(const QString &text, const QVariantMap &params) const

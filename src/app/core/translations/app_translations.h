@@ -48,6 +48,14 @@ public:
     // Parameters are applied in name order.
     Q_INVOKABLE QString fillParams(const QString &text, const QVariantMap &params) const;
 
+    // Buttons, tabs, menu items and delegates of Qt Quick Controls take "&" in their text
+    // as a mnemonic mark: they hide every ampersand that no other one follows and
+    // underline the next letter ("Verify & Continue" shows as "Verify _Continue"). Every
+    // text set on such a control passes through here, so that each ampersand is shown
+    // as written.
+    static QString escapedForControl(QString text);
+    Q_INVOKABLE QString controlText(const QString &text) const { return escapedForControl(text); }
+
 signals:
     void languageChanged(const QString &language);
 

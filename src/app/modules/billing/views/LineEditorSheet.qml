@@ -121,7 +121,7 @@ Item {
             Button {
                 objectName: "confirmButton"
                 highlighted: true
-                text: sheet.confirmLabel
+                text: AppTranslations.controlText(sheet.confirmLabel)
                 onClicked: {
                     const answer = form.confirm()
                     if (answer !== undefined)

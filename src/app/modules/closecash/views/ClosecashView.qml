@@ -57,7 +57,7 @@ Page {
             MenuItem {
                 required property var modelData
                 height: 48
-                text: sequenceMenu.byOpening ? modelData.openedAt : modelData.label
+                text: AppTranslations.controlText(sequenceMenu.byOpening ? modelData.openedAt : modelData.label)
                 font.bold: !!page.controller && modelData.id === page.controller.selectedSequenceId
                 onTriggered: if (page.controller) page.controller.selectSequence(modelData.id)
             }

@@ -61,7 +61,7 @@ Page {
                         Layout.fillWidth: true
                         implicitHeight: 56
                         highlighted: true
-                        text: qsTr("confirm_and_continue")
+                        text: AppTranslations.controlText(qsTr("confirm_and_continue"))
                         enabled: (page.controller?.policyAccepted) ?? false
                         onClicked: page.controller?.proceedToPhoneStep()
                     }

@@ -1,6 +1,8 @@
 #include "modules/login/controllers/login_controller.h"
 
+#include "controllers/localisation_controller.h"
 #include "core/messenger.h"
+#include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "helpers/country_picker_helper/country_picker_helper.h"
@@ -272,6 +274,11 @@ QCoro::Task<> LoginController::login()
             co_await storeSession(*model);
             if (!self)
                 co_return;
+            // The store's clock, currency and formats come with its session: the read at
+            // start-up ran on the session of the last run, which has lapsed by now, or
+            // on none at all right after sign-up.
+            if (auto *localisation = ControllerRegistry::instance().find<LocalisationController>())
+                localisation->reloadForStore(model->stores.first().id.value_or(QString()));
             // Replacing the stack releases this controller.
             Router::instance().offAll(QString::fromLatin1("/home"));
             if (self)

@@ -92,6 +92,7 @@ void StoredetailsController::setCountry(const QString &name, const QString &isoC
     selectedState_.clear();
     fetchStates(name);
     emit selectionChanged();
+    clearError("country");
 }
 
 void StoredetailsController::fetchStates(const QString &countryName)
@@ -116,12 +117,14 @@ void StoredetailsController::selectState(const QString &state)
 {
     selectedState_ = state;
     emit selectionChanged();
+    clearError("state");
 }
 
 void StoredetailsController::selectStoreType(const QString &storeType)
 {
     selectedStoreType_ = storeType;
     emit selectionChanged();
+    clearError("storeType");
 }
 
 bool StoredetailsController::validate()
@@ -152,6 +155,21 @@ bool StoredetailsController::validate()
     errors_ = errors;
     emit errorsChanged();
     return errors.isEmpty();
+}
+
+void StoredetailsController::setField(QString &field, const QString &value, const char *errorKey)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit formChanged();
+    clearError(errorKey);
+}
+
+void StoredetailsController::clearError(const char *key)
+{
+    if (errors_.remove(QString::fromLatin1(key)) > 0)
+        emit errorsChanged();
 }
 
 void StoredetailsController::setLoading(bool loading)

@@ -17,10 +17,10 @@ class StoredetailsController : public Controller
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by StoredetailsBinding")
-    Q_PROPERTY(QString storeName MEMBER storeName_ NOTIFY formChanged)
-    Q_PROPERTY(QString address MEMBER address_ NOTIFY formChanged)
-    Q_PROPERTY(QString pin MEMBER pin_ NOTIFY formChanged)
-    Q_PROPERTY(QString confirmPin MEMBER confirmPin_ NOTIFY formChanged)
+    Q_PROPERTY(QString storeName READ storeName WRITE setStoreName NOTIFY formChanged)
+    Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY formChanged)
+    Q_PROPERTY(QString pin READ pin WRITE setPin NOTIFY formChanged)
+    Q_PROPERTY(QString confirmPin READ confirmPin WRITE setConfirmPin NOTIFY formChanged)
     Q_PROPERTY(QString selectedCountry READ selectedCountry NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedCountryCode READ selectedCountryCode NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedCountryFlag READ selectedCountryFlag NOTIFY selectionChanged)
@@ -35,6 +35,17 @@ public:
     explicit StoredetailsController(StoreOnboardingService service = StoreOnboardingService(), QObject *parent = nullptr);
 
     void onInit() override;
+
+    // A field's message is Finish's verdict on what it held then: a change to the
+    // field takes it away, and the next Finish checks again.
+    QString storeName() const { return storeName_; }
+    void setStoreName(const QString &value) { setField(storeName_, value, "storeName"); }
+    QString address() const { return address_; }
+    void setAddress(const QString &value) { setField(address_, value, "address"); }
+    QString pin() const { return pin_; }
+    void setPin(const QString &value) { setField(pin_, value, "pin"); }
+    QString confirmPin() const { return confirmPin_; }
+    void setConfirmPin(const QString &value) { setField(confirmPin_, value, "confirmPin"); }
 
     QString selectedCountry() const { return selectedCountry_; }
     QString selectedCountryCode() const { return selectedCountryCode_; }
@@ -73,6 +84,8 @@ signals:
 private:
     void readRouteArguments();
     void setLoading(bool loading);
+    void setField(QString &field, const QString &value, const char *errorKey);
+    void clearError(const char *key);
 
     StoreOnboardingService service_;
     QString storeName_, address_, pin_, confirmPin_;

@@ -36,7 +36,7 @@ Dialog {
             objectName: "dialogConfirm"
             Layout.rightMargin: 16
             Layout.bottomMargin: 8
-            text: dialog.confirmLabel
+            text: AppTranslations.controlText(dialog.confirmLabel)
             flat: true
             palette.buttonText: dialog.destructive ? Theme.error : Theme.primary
             onClicked: { dialog.close(); dialog.confirmed() }
