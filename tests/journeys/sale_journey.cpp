@@ -129,7 +129,7 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     EXPECT_EQ(app->sql("SELECT count(*) AS n FROM bills")[0]["n"], 1);
 }
 
-INSTANTIATE_JOURNEY(SaleJourney);
+INSTANTIATE_JOURNEY_ALSO_RIGHT_TO_LEFT(SaleJourney);
 
 } // namespace
 } // namespace orvek::journey

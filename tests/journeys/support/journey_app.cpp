@@ -30,6 +30,12 @@ const std::vector<WindowVariant> &windowVariants()
     return variants;
 }
 
+const std::vector<WindowVariant> &windowSizes()
+{
+    static const std::vector<WindowVariant> sizes(windowVariants().begin(), windowVariants().begin() + 2);
+    return sizes;
+}
+
 void PrintTo(const WindowVariant &variant, std::ostream *out)
 {
     *out << variant.name << " " << variant.size.width() << "x" << variant.size.height();

@@ -30,6 +30,8 @@ struct WindowVariant
 
 // A desktop till, a phone-sized window, and the desktop till in a right-to-left language.
 const std::vector<WindowVariant> &windowVariants();
+// The two sizes alone, in the application's own language.
+const std::vector<WindowVariant> &windowSizes();
 
 // How GoogleTest names a variant in its messages.
 void PrintTo(const WindowVariant &variant, std::ostream *out);

@@ -35,6 +35,11 @@ std::string windowVariantName(const ::testing::TestParamInfo<WindowVariant> &inf
 
 } // namespace orvek::journey
 
+// A journey runs at both sizes; the one that also walks right to left takes the third window.
+// Each window costs a whole application run, so right to left is walked once, by the sale.
 #define INSTANTIATE_JOURNEY(Fixture)                                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowSizes()),                    \
+                             ::orvek::journey::windowVariantName)
+#define INSTANTIATE_JOURNEY_ALSO_RIGHT_TO_LEFT(Fixture)                                                                \
     INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowVariants()),                 \
                              ::orvek::journey::windowVariantName)
