@@ -48,6 +48,7 @@ Item {
 
     Dialog {
         id: confirmDialog
+        objectName: "confirmDialog"
         property int requestId: 0
         anchors.centerIn: parent
         modal: true
