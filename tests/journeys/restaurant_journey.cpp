@@ -45,13 +45,10 @@ protected:
         test::awaitTask(SecureStorage::savePrinter(saved));
     }
 
-    // An entry of the main menu from wherever home is: the menu page, the entry's
-    // category unfolded unless it is already.
+    // An entry of the main menu, from the menu page: the entry's category unfolded unless
+    // it is already.
     void openMenuItem(const char *category, const QString &title)
     {
-        // The board's logo leads to the sales screen, whose logo leads to the menu.
-        for (int step = 0; step < 2 && screen.route() == "/home" && !screen.shows("menuScroller"); ++step)
-            screen.click(screen.shows("topBarLogo") ? "topBarLogo" : "boardLogo");
         const QString item = QStringLiteral("menuItem:") + title;
         if (!screen.shows(item))
             screen.click(QStringLiteral("menuCategory:") + QLatin1String(category));
@@ -114,6 +111,7 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
     stockShelves();
     signIn(ownerPin);
     savePrinter();
+    goToMenu();
 
     // Restaurant billing on, and the kitchen, guest bill and transfer switches with it.
     openMenuItem("settings_cat", "Store Details");

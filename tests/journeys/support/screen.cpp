@@ -58,6 +58,12 @@ QQuickItem *innermostFlickable(QQuickItem *item)
     return nullptr;
 }
 
+// The list a swipe view slides its pages in.
+bool isSwipePages(const QQuickItem *flickable)
+{
+    return flickable->parentItem() && flickable->parentItem()->inherits("QQuickSwipeView");
+}
+
 bool isTextField(const QQuickItem *item)
 {
     return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
@@ -226,8 +232,10 @@ bool Screen::hitReaches(QQuickItem *item) const
 
 bool Screen::reachableByScrolling(QQuickItem *item) const
 {
-    // In a list the window shows some of, or in a list inside such a list.
-    for (QQuickItem *flickable = innermostFlickable(item); flickable; flickable = innermostFlickable(flickable))
+    // In a list the window shows some of, or in a list inside such a list; the pages of
+    // a swipe view are not scrolled to.
+    for (QQuickItem *flickable = innermostFlickable(item); flickable && !isSwipePages(flickable);
+         flickable = innermostFlickable(flickable))
         if (onWindow(flickable))
             return true;
     return false;
@@ -303,7 +311,7 @@ void Screen::scrollIntoView(QQuickItem *item)
 {
     // A list inside a scrolled page (a row of tiles in a menu) comes into view first.
     if (QQuickItem *flickable = innermostFlickable(item); flickable && innermostFlickable(flickable)
-        && !middleOnWindow(flickable))
+        && !isSwipePages(innermostFlickable(flickable)) && !middleOnWindow(flickable))
         scrollIntoView(flickable);
     for (int turn = 0; turn < 60 && !(middleOnWindow(item) && hitReaches(item)); ++turn) {
         QQuickItem *flickable = innermostFlickable(item);
