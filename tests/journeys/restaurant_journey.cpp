@@ -90,9 +90,8 @@ protected:
     {
         if (screen.shows("menuScroller"))
             screen.click("quickAction:New Sale");
-        if (!screen.shows("boardCanvas"))
-            screen.click("restaurantButton");
-        screen.control("boardCanvas");
+        screen.click("restaurantButton");
+        screen.waitUntil([this] { return screen.showsText("Terrace"); }, "the board's floors");
     }
 
 
