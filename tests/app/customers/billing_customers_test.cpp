@@ -88,7 +88,7 @@ TEST_F(BillingCustomersTest, APercentageBecomesAnAmountOnce)
     BillingController &odd = makeBilling();
     odd.loadOrderItems({line("cake", 99.99)});
     ASSERT_TRUE(odd.applyDiscountEntry(true, QStringLiteral("15")));
-    EXPECT_DOUBLE_EQ(odd.discount(), 99.99 * 15 / 100) << "stored unrounded";
+    EXPECT_DOUBLE_EQ(odd.discount(), 15.00) << "14.9985 becomes whole cents once, when entered";
     EXPECT_DOUBLE_EQ(odd.grandTotal(), 84.99);
     settle();
 }

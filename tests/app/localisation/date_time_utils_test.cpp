@@ -119,7 +119,7 @@ TEST_F(StoreMoney, FormatsInTheStoreLocaleAndPattern)
     };
     const Case cases[] = {
         {"en_US", "#,##0.00", 1234567.5, "1,234,567.50"},
-        {"en_US", "#,##0.00", -42.125, "-42.12"},
+        {"en_US", "#,##0.00", -42.125, "-42.13"}, // half away from zero, as written in decimal
         {"en_IN", "#,##,##0.00", 1234567.5, "12,34,567.50"},
         {"en_IN", "#,##,##0.00", -100000, "-1,00,000.00"},
         {"hi_IN", "#,##,##0.00", 98765.4, "98,765.40"},
