@@ -52,7 +52,6 @@ Item {
 
     Dialog {
         id: confirmDialog
-        objectName: "confirmDialog"
         property int requestId: 0
         anchors.centerIn: parent
         modal: true

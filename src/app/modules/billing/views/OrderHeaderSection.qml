@@ -229,7 +229,6 @@ Rectangle {
 
             KOTButton { controller: header.controller }
             IconButton {
-                objectName: "transferButton"
                 visible: header.mayTransfer
                 icon: "transfer"
                 tooltip: "Table Transfer"
