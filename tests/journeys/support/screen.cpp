@@ -285,6 +285,15 @@ void Screen::scrollIntoView(QQuickItem *item)
         throw StepFailed(("off the window, cannot be reached: " + describe(item)).toStdString());
 }
 
+namespace {
+// Popups and the dimming of modal ones (an empty layer) take the clicks over them. What else
+// the application puts on the overlay, a column of toasts, is shown over the page, not pressed.
+bool passesClicksThrough(const QQuickItem *layer)
+{
+    return !layer->inherits("QQuickPopupItem") && !layer->childItems().isEmpty();
+}
+} // namespace
+
 QQuickItem *Screen::coveringPopup(QQuickItem *item, QPointF at) const
 {
     // A popup (or a modal one's dimming) over the point takes the click, unless the item is in it.
@@ -297,6 +306,8 @@ QQuickItem *Screen::coveringPopup(QQuickItem *item, QPointF at) const
         std::stable_sort(layers.begin(), layers.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
         for (QQuickItem *cover : layers) {
             if (!seen(cover) || !cover->mapRectToScene(QRectF(0, 0, cover->width(), cover->height())).contains(at))
+                continue;
+            if (passesClicksThrough(cover))
                 continue;
             return cover->isAncestorOf(item) || cover == item ? nullptr : cover;
         }
