@@ -1,4 +1,4 @@
-// The owner opens Close Cash from the menu: once on a new store's empty sequence, and again
+// The owner opens Close Cash from the menu's quick action: once on a new store's empty sequence, and again
 // once the sequence holds a few bills paid in cash, by card and by UPI. The screen shows the
 // sequence's figures and its declaration rows, at every window size, and the app lives on.
 #include "journeys/shop_journey.h"
@@ -12,24 +12,16 @@ namespace {
 class CloseCashJourney : public ShopJourney
 {
 protected:
-    // Home's menu page, then an entry of a category (unfolded when it is not).
-    void openMenuEntry(const char *category, const char *item)
+    void openCloseCash()
     {
-        // Home builds its pages, then turns to the page it keeps for the member.
+        // The quick action, always on the menu page: the Sales category folds and unfolds on
+        // each press, and a press while it is unfolding folds it again.
         screen.waitUntil([this] { return !screen.control("homePages")->property("rebuilding").toBool(); },
                          "the home pages built");
         screen.settle();
         if (screen.route() == "/home" && !screen.shows("signOutButton") && !screen.shows("quickActions"))
             goToMenu();
-        const QString entry = QStringLiteral("menuItem:") + QString::fromLatin1(item);
-        if (!screen.shows(entry))
-            screen.click(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
-        screen.click(entry);
-    }
-
-    void openCloseCash()
-    {
-        openMenuEntry("sales_cat", "Close Cash");
+        screen.click("quickAction:Close Cash");
         screen.waitUntil([this] { return screen.route() == "/closecash"; }, "the Close Cash screen");
         screen.control("declarationCard"); // shown once the sequence has loaded
     }
