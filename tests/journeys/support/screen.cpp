@@ -58,6 +58,12 @@ QQuickItem *innermostFlickable(QQuickItem *item)
     return nullptr;
 }
 
+// The list a swipe view slides its pages in.
+bool isSwipePages(const QQuickItem *flickable)
+{
+    return flickable->parentItem() && flickable->parentItem()->inherits("QQuickSwipeView");
+}
+
 bool isTextField(const QQuickItem *item)
 {
     return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
@@ -195,11 +201,51 @@ bool Screen::onWindow(QQuickItem *item) const
     return rect.width() >= 1 && rect.height() >= 1;
 }
 
-bool Screen::middleOnWindow(QQuickItem *item) const
+namespace {
+
+enum class Hit { Reached, Blocked, Missed };
+
+// A click's way down from `node`, topmost first, the way the window hands it out: the
+// item, or an item over it that takes clicks (a bar over a scrolled page).
+Hit hitFrom(QQuickItem *node, QQuickItem *item, QPointF scenePoint)
 {
-    // A click goes to the middle: an item that only peeps in at the window's edge
-    // would take it outside the window.
-    return shownRect(item).contains(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    if (!node->isVisible())
+        return Hit::Missed;
+    if (node == item)
+        return Hit::Reached;
+    const QPointF local = node->mapFromScene(scenePoint);
+    const bool inside = node->contains(local);
+    if (node->clip() && !inside)
+        return Hit::Missed;
+    auto children = node->childItems();
+    std::reverse(children.begin(), children.end());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
+    for (QQuickItem *child : children)
+        if (const Hit hit = hitFrom(child, item, scenePoint); hit != Hit::Missed)
+            return hit;
+    if (inside && node->acceptedMouseButtons() != Qt::NoButton && !node->isAncestorOf(item))
+        return Hit::Blocked;
+    return Hit::Missed;
+}
+
+} // namespace
+
+bool Screen::hitReaches(QQuickItem *item) const
+{
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    return hitFrom(m_window->contentItem(), item, middle) != Hit::Blocked;
+}
+
+bool Screen::reachableByScrolling(QQuickItem *item) const
+{
+    // In a list the window shows some of, or in a list inside such a list; the pages of
+    // a swipe view are not scrolled to.
+    for (QQuickItem *flickable = innermostFlickable(item); flickable && !isSwipePages(flickable);
+         flickable = innermostFlickable(flickable))
+        if (onWindow(flickable))
+            return true;
+    return false;
 }
 
 QQuickItem *Screen::findShown(const QString &objectName) const
@@ -212,7 +258,7 @@ QQuickItem *Screen::findShown(const QString &objectName) const
             return;
         if (onWindow(item))
             onScreen = item;
-        else if (QQuickItem *flickable = innermostFlickable(item); !scrollable && flickable && onWindow(flickable))
+        else if (!scrollable && reachableByScrolling(item))
             scrollable = item;
     });
     return onScreen ? onScreen : scrollable;
@@ -230,7 +276,7 @@ QQuickItem *Screen::findText(const QString &text, bool part, QQuickItem *within,
             return;
         if (onWindow(item))
             onScreen = item;
-        else if (QQuickItem *flickable = innermostFlickable(item); !scrollable && flickable && onWindow(flickable))
+        else if (!scrollable && reachableByScrolling(item))
             scrollable = item;
     });
     return onScreen ? onScreen : scrollable;
@@ -254,9 +300,27 @@ QQuickItem *Screen::control(const QString &objectName)
     return found;
 }
 
+bool Screen::middleOnWindow(QQuickItem *item) const
+{
+    // Where a click lands: the whole item in the part of the window its lists show, or
+    // the middle of one larger than that part.
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    QRectF rect(QPointF(0, 0), m_window->size());
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem())
+        if (up->clip())
+            rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    if (whole.height() <= rect.height() && whole.width() <= rect.width())
+        return rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(whole);
+    return rect.contains(whole.center());
+}
+
 void Screen::scrollIntoView(QQuickItem *item)
 {
-    for (int turn = 0; turn < 60 && !middleOnWindow(item); ++turn) {
+    // A list inside a scrolled page (a row of tiles in a menu) comes into view first.
+    if (QQuickItem *flickable = innermostFlickable(item); flickable && innermostFlickable(flickable)
+        && !isSwipePages(innermostFlickable(flickable)) && !middleOnWindow(flickable))
+        scrollIntoView(flickable);
+    for (int turn = 0; turn < 60 && !(middleOnWindow(item) && hitReaches(item)); ++turn) {
         QQuickItem *flickable = innermostFlickable(item);
         if (!flickable || !onWindow(flickable))
             break;

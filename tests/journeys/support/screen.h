@@ -89,6 +89,8 @@ private:
     bool onWindow(QQuickItem *item) const;
     bool middleOnWindow(QQuickItem *item) const;
     QRectF shownRect(QQuickItem *item) const;
+    bool reachableByScrolling(QQuickItem *item) const;
+    bool hitReaches(QQuickItem *item) const;
 
     // Waits until the window has taken `count` more input events of that kind than `before`.
     void waitForInput(int kind, int before, int count, const QString &what);

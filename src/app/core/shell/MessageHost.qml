@@ -52,6 +52,7 @@ Item {
 
     Dialog {
         id: confirmDialog
+        objectName: "confirmDialog"
         property int requestId: 0
         anchors.centerIn: parent
         modal: true

@@ -4,6 +4,7 @@ import Orvek
 // Sends the open order's kitchen order ticket.
 KOTButtonFace {
     required property BillingController controller
+    objectName: "kotButton"
 
     canSend: controller?.canSendKOT ?? false
     printing: controller?.isKOTPrinting ?? false

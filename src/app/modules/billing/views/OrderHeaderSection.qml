@@ -229,6 +229,7 @@ Rectangle {
 
             KOTButton { controller: header.controller }
             IconButton {
+                objectName: "transferButton"
                 visible: header.mayTransfer
                 icon: "transfer"
                 tooltip: "Table Transfer"

@@ -88,6 +88,7 @@ Page {
                 anchors.fill: parent
                 Label { Layout.fillWidth: true; text: qsTr("do_you_want_to_print_guest_bill"); wrapMode: Text.WordWrap }
                 BusyButton {
+                    objectName: "guestBillButton"
                     flat: true
                     label: qsTr("guest_bill")
                     busy: page.controller !== null && page.controller.isGuestBillPrinting

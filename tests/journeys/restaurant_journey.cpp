@@ -1,0 +1,185 @@
+// A restaurant's evening: the owner turns restaurant billing on, lays out a floor with
+// its tables, opens a table from the board, sends the order to the kitchen, moves the
+// guests to another table, prints their guest bill and bills the table.
+#include "journeys/shop_journey.h"
+
+#include "helpers/printer/printer_service.h"
+#include "helpers/printer/saved_printer.h"
+#include "helpers/storages/secure_storage.h"
+#include "support/await_task.h"
+#include "support/printer_simulator.h"
+
+#include "json/ordered_json.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace orvek::journey {
+namespace {
+
+class RestaurantJourney : public ShopJourney
+{
+protected:
+    void SetUp() override
+    {
+        // The kitchen's and the counter's printer: one stand-in on loopback.
+        ASSERT_TRUE(printer.start());
+        PrinterService::instance().setNetworkPort(printer.port());
+        ShopJourney::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ShopJourney::TearDown();
+        PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
+    }
+
+    // The device's saved printer (its set-up screens have a journey of their own).
+    void savePrinter()
+    {
+        SavedPrinter saved;
+        saved.address = printer.host();
+        saved.name = QStringLiteral("Counter");
+        saved.connectionType = PrinterConnectionType::NETWORK;
+        saved.isConnected = true;
+        test::awaitTask(SecureStorage::savePrinter(saved));
+    }
+
+    // An entry of the main menu, from the menu page: the entry's category unfolded unless
+    // it is already.
+    void openMenuItem(const char *category, const QString &title)
+    {
+        const QString item = QStringLiteral("menuItem:") + title;
+        if (!screen.shows(item))
+            screen.click(QStringLiteral("menuCategory:") + QLatin1String(category));
+        screen.click(item);
+    }
+
+    // The floor form, opened.
+    void createFloor(const QString &name)
+    {
+        screen.type("nameField", name);
+        screen.click("submitButton");
+        backOn("/floor-plan");
+        screen.control(QStringLiteral("floorChip_") + name);
+    }
+
+    void createTable(const QString &name, const QString &code, const QString &floor)
+    {
+        screen.click("createButton");
+        screen.clickText("New Table");
+        screen.type("labelField", name);
+        screen.type("codeField", code);
+        if (!screen.showsText(floor)) {
+            screen.click("floorField");
+            screen.click(QStringLiteral("floorOption_") + floor);
+        }
+        screen.type("seatField", "4");
+        screen.click("submitButton");
+        backOn("/floor-plan");
+    }
+
+    void backOn(const QString &route)
+    {
+        screen.waitUntil([&] { return screen.route() == route; }, QStringLiteral("back on ") + route);
+        screen.settle();
+    }
+
+    // The board, from the sales screen's top bar.
+    void openTableBoard()
+    {
+        if (screen.shows("menuScroller"))
+            screen.click("quickAction:New Sale");
+        screen.click("restaurantButton");
+        screen.waitUntil([this] { return screen.showsText("Terrace"); }, "the board's floors");
+    }
+
+
+    test::PrinterSimulator printer;
+
+    // The number of rows of that statement's count.
+    long long count(const std::string &statement)
+    {
+        return app->sql(statement)[0]["n"].get<long long>();
+    }
+};
+
+TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    savePrinter();
+    goToMenu();
+
+    // Restaurant billing on, and the kitchen, guest bill and transfer switches with it.
+    openMenuItem("settings_cat", "Store Details");
+    screen.click("restaurantModeBox");
+    screen.waitUntil([this] { return screen.control("restaurantModeBox")->property("checked").toBool(); },
+                     "restaurant mode switched on");
+    screen.click("backButton");
+    openMenuItem("restaurant_settings_cat", "General Settings");
+    for (const char *key : {"yes_kot", "yes_guest_bill", "yes_table_transfer"})
+        screen.click(key);
+    screen.click("backButton");
+
+    // A table on each of two floors: a new table stands in the middle of its floor's plan.
+    openMenuItem("restaurant_settings_cat", "Floor Plan");
+    screen.click("addFloorButton"); // the plan of a store without floors
+    createFloor("Terrace");
+    createTable("T1", "1", "Terrace");
+    screen.control("planTile_T1");
+    screen.click("createButton");
+    screen.clickText("New Floor");
+    createFloor("Hall");
+    createTable("T2", "2", "Hall");
+    screen.click("floorChip_Hall");
+    screen.control("planTile_T2");
+    EXPECT_EQ(count("SELECT count(*) AS n FROM restaurant_tables"), 2);
+    screen.click("backButton");
+
+    // The board shows them; the first table takes an order.
+    openTableBoard();
+    screen.click("floorChip_Terrace");
+    screen.click("tableTile_T1");
+    tapProduct("Masala Tea");
+    tapProduct("Butter Bun");
+
+    // The kitchen gets its ticket at the printer.
+    screen.click("kotButton");
+    ASSERT_TRUE(printer.waitForCompletedJobs(1, int(Screen::stepTimeout().count())));
+    EXPECT_TRUE(printer.jobs()[0].contains("Masala Tea")) << printer.jobs()[0].toStdString();
+
+    // The guests move to T2: the order goes with them and T1 is free again.
+    if (!screen.shows("transferButton"))
+        screen.click("toggleActionsButton");
+    screen.click("transferButton");
+    screen.click("floorChip_Hall");
+    screen.click("tableTile_T2");
+    screen.click("dialogConfirmButton");
+    screen.waitUntil(
+        [this] {
+            return !app->sql("SELECT 1 FROM restaurant_tables WHERE label = 'T2' AND status = 'occupied'").empty()
+                && !app->sql("SELECT 1 FROM restaurant_tables WHERE label = 'T1' AND status = 'free'").empty();
+        },
+        "T2 occupied and T1 free");
+
+    // Their guest bill, then the table's bill.
+    screen.click("operatorKey=");
+    screen.click("guestBillButton");
+    ASSERT_TRUE(printer.waitForCompletedJobs(2, int(Screen::stepTimeout().count())));
+    EXPECT_TRUE(printer.jobs()[1].contains("Butter Bun")) << printer.jobs()[1].toStdString();
+    if (!screen.shows("methodLabel"))
+        screen.clickText("Cash");
+    screen.click("billNowButton");
+    ASSERT_TRUE(printer.waitForCompletedJobs(3, int(Screen::stepTimeout().count())));
+    screen.waitUntil([this] { return count("SELECT count(*) AS n FROM bills") == 1; }, "the table's bill stored");
+    screen.waitUntil([this] { return count("SELECT count(*) AS n FROM restaurant_tables WHERE status = 'occupied'") == 0; },
+                     "every table free once the bill is stored");
+    EXPECT_TRUE(app->window()->isVisible());
+}
+
+INSTANTIATE_JOURNEY(RestaurantJourney);
+
+} // namespace
+} // namespace orvek::journey
