@@ -129,13 +129,19 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
     createFloor("Terrace");
     createTable("T1", "1", "Terrace");
     screen.control("planTile_T1");
+    // A second table on the same floor stands beside the first, not on it.
+    createTable("T3", "3", "Terrace");
+    screen.control("planTile_T3");
+    const auto placed = app->sql("SELECT x, y FROM restaurant_tables WHERE label IN ('T1', 'T3') ORDER BY label");
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NE(placed[0], placed[1]) << placed[0].dump() << " " << placed[1].dump();
     screen.click("createButton");
     screen.clickText("New Floor");
     createFloor("Hall");
     createTable("T2", "2", "Hall");
     screen.click("floorChip_Hall");
     screen.control("planTile_T2");
-    EXPECT_EQ(count("SELECT count(*) AS n FROM restaurant_tables"), 2);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM restaurant_tables"), 3);
     screen.click("backButton");
 
     // The board shows them; the first table takes an order.
@@ -176,6 +182,17 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
     screen.waitUntil([this] { return count("SELECT count(*) AS n FROM bills") == 1; }, "the table's bill stored");
     screen.waitUntil([this] { return count("SELECT count(*) AS n FROM restaurant_tables WHERE status = 'occupied'") == 0; },
                      "every table free once the bill is stored");
+
+    // Restaurant billing is this till's own choice: turned off, the menu of a store with
+    // tables says where to turn it on again.
+    screen.click("boardLogo");
+    screen.waitUntil([this] { return screen.shows("signOutButton") || screen.shows("quickActions"); }, "the menu page");
+    openMenuItem("settings_cat", "Store Details");
+    screen.click("restaurantModeBox");
+    screen.waitUntil([this] { return !screen.control("restaurantModeBox")->property("checked").toBool(); },
+                     "restaurant mode switched off");
+    screen.click("backButton");
+    screen.control("restaurantModeHint");
     EXPECT_TRUE(app->window()->isVisible());
 }
 

@@ -57,6 +57,39 @@ TEST(FloorLayout, FitsTheTablesIntoTheCanvas)
     EXPECT_DOUBLE_EQ(72 * one.scale, 144);
 }
 
+TEST(TableTile, ANewTableTakesTheFirstSpotClearOfTheOthers)
+{
+    const auto placed = [](std::optional<qint64> x, std::optional<qint64> y, qint64 seats) {
+        TablesModel table;
+        table.x = x;
+        table.y = y;
+        table.seatCount = seats;
+        return table;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<TablesModel> onFloor;
+        qint64 seats;
+        QPoint spot;
+    };
+    const std::vector<Case> cases = {
+        {"an empty floor", {}, 4, {60, 60}},
+        {"one table without a position", {placed(std::nullopt, std::nullopt, 2)}, 4, {264, 60}},
+        {"a table moved away from the start", {placed(600, 400, 2)}, 4, {60, 60}},
+        {"a gap between two tables is used", {placed(60, 60, 2), placed(468, 60, 2)}, 2, {264, 60}},
+        {"too near to the start spot for a gap", {placed(150, 60, 2)}, 2, {264, 60}},
+        {"a full first row goes on below",
+         {placed(60, 60, 2), placed(264, 60, 2), placed(468, 60, 2), placed(672, 60, 2), placed(876, 60, 2)},
+         10,
+         {60, 180}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(freePlanSpot(c.onFloor, c.seats), c.spot);
+    }
+}
+
 TEST(TableTile, SizeFollowsTheSeatCount)
 {
     const std::vector<std::pair<std::optional<qint64>, QSizeF>> cases = {

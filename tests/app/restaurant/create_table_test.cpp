@@ -4,6 +4,7 @@
 #include "floors_tables_fixture.h"
 
 #include "modules/create_table/controllers/create_table_controller.h"
+#include "modules/tables/models/table_size_class.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -91,6 +92,37 @@ TEST_F(TableEditor, CreatesATableWithTrimmedTexts)
     EXPECT_EQ(rows[0]["seat_count"], 4);
     EXPECT_EQ(rows[0]["floor_id"], floorId);
     EXPECT_EQ(rows[0]["status"], "free");
+}
+
+// New tables used to land on the one default spot, each hiding the last; each now takes
+// a spot clear of the tables on its own floor (a table elsewhere is no obstacle).
+TEST_F(TableEditor, NewTablesStandApartFromTheTablesOnTheirFloor)
+{
+    seedPlaced("OLD", floorId, nullptr, nullptr, 4); // drawn at the default spot
+    const std::string upstairs = seedFloor("Upstairs", "2024-01-02T00:00:00Z");
+    seedPlaced("UP", upstairs, 300, 60, 2);
+    for (const char *code : {"N1", "N2", "N3"}) {
+        open();
+        fill(QString::fromLatin1(code), QString::fromLatin1(code), "6", floorId);
+        awaitTask(editor->submit());
+        editor.reset();
+    }
+    const auto rows = backend.sql("SELECT code, x, y, seat_count FROM restaurant_tables WHERE floor_id = ? ORDER BY code",
+                                  {floorId});
+    ASSERT_EQ(rows.size(), 4u);
+    QList<QRectF> tiles;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row["code"].get<std::string>());
+        const qreal x = row["x"].is_null() ? 60 : row["x"].get<double>();
+        const qreal y = row["y"].is_null() ? 60 : row["y"].get<double>();
+        const QRectF tile(QPointF(x, y), tableTileSize(row["seat_count"].get<qint64>()));
+        for (const QRectF &other : tiles)
+            EXPECT_FALSE(tile.intersects(other)) << tile.x() << "," << tile.y();
+        tiles.append(tile);
+    }
+    EXPECT_EQ(rows[0]["code"], "N1");
+    EXPECT_EQ(rows[0]["x"], 264) << "the first spot right of the table at the default one";
+    EXPECT_EQ(rows[0]["y"], 60);
 }
 
 TEST_F(TableEditor, EditingKeepsThePlaceOnThePlan)

@@ -206,13 +206,18 @@ namespace {
 enum class Hit { Reached, Blocked, Missed };
 
 // A click's way down from `node`, topmost first, the way the window hands it out: the
-// item, or an item over it that takes clicks (a bar over a scrolled page).
-Hit hitFrom(QQuickItem *node, QQuickItem *item, QPointF scenePoint)
+// item, or an item standing over its list that takes clicks (a bar over a scrolled page).
+// What shares the list with the item (a tile's own mouse area over its label) scrolls
+// with it and is what the click is meant for; popups and the overlay's toasts are the
+// covering check's.
+Hit hitFrom(QQuickItem *node, QQuickItem *item, QQuickItem *list, QPointF scenePoint)
 {
     if (!node->isVisible())
         return Hit::Missed;
     if (node == item)
         return Hit::Reached;
+    if (node->inherits("QQuickOverlay") && !node->isAncestorOf(item))
+        return Hit::Missed;
     const QPointF local = node->mapFromScene(scenePoint);
     const bool inside = node->contains(local);
     if (node->clip() && !inside)
@@ -222,9 +227,10 @@ Hit hitFrom(QQuickItem *node, QQuickItem *item, QPointF scenePoint)
     std::stable_sort(children.begin(), children.end(),
                      [](const QQuickItem *a, const QQuickItem *b) { return a->z() > b->z(); });
     for (QQuickItem *child : children)
-        if (const Hit hit = hitFrom(child, item, scenePoint); hit != Hit::Missed)
+        if (const Hit hit = hitFrom(child, item, list, scenePoint); hit != Hit::Missed)
             return hit;
-    if (inside && node->acceptedMouseButtons() != Qt::NoButton && !node->isAncestorOf(item))
+    if (inside && node->acceptedMouseButtons() != Qt::NoButton && !node->isAncestorOf(item)
+        && !list->isAncestorOf(node))
         return Hit::Blocked;
     return Hit::Missed;
 }
@@ -233,8 +239,11 @@ Hit hitFrom(QQuickItem *node, QQuickItem *item, QPointF scenePoint)
 
 bool Screen::hitReaches(QQuickItem *item) const
 {
+    QQuickItem *list = innermostFlickable(item);
+    if (!list)
+        return true; // nothing to scroll it from under anything
     const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    return hitFrom(m_window->contentItem(), item, middle) != Hit::Blocked;
+    return hitFrom(m_window->contentItem(), item, list, middle) != Hit::Blocked;
 }
 
 bool Screen::reachableByScrolling(QQuickItem *item) const
@@ -325,16 +334,18 @@ void Screen::scrollIntoView(QQuickItem *item)
         if (!flickable || !onWindow(flickable))
             break;
         // A turn of the mouse wheel over the list, towards the item.
-        const QRectF inList = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
-        const bool down = inList.top() >= 0;
+        // Towards the item: one past the middle of the part of the list the window shows
+        // (off it, or under a bar at its top) comes by scrolling on.
+        const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         const bool sideways = flickable->property("contentHeight").toReal() <= flickable->height()
             && flickable->property("contentWidth").toReal() > flickable->width();
         // Over the part of the list the window shows: a list wider or taller than its
         // clipping parent has its middle elsewhere.
         const QPointF at = shownRect(flickable).center();
+        const bool onward = sideways ? whole.center().x() >= at.x() : whole.center().y() >= at.y();
         const QPointF before(flickable->property("contentX").toReal(), flickable->property("contentY").toReal());
         const int wheels = m_count->of(QEvent::Wheel);
-        m_input->wheel(m_window->mapToGlobal(at.toPoint()), sideways ? inList.left() >= 0 : down, sideways);
+        m_input->wheel(m_window->mapToGlobal(at.toPoint()), onward, sideways);
         waitForInput(QEvent::Wheel, wheels, 1, QStringLiteral("the wheel turn"));
         waitUntil([flickable] { return !flickable->property("moving").toBool(); },
                   QStringLiteral("a list to stop scrolling"));

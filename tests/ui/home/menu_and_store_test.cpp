@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "controllers/billing_mode_controller.h"
 #include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/closecash/services/closecash_services.h"
@@ -104,6 +105,76 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     EXPECT_TRUE(findInView("quickFigures")->property("visible").toBool());
     EXPECT_EQ(menu->categories().size(), 3);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// The cards are made again whenever a permission flag arrives (flags arrive one by one
+// after sign-in): a category the member unfolded or folded stays so.
+TEST_F(MenuAndStoreTest, ACategoryKeepsWhatTheMemberMadeOfItWhenTheMenuIsRebuilt)
+{
+    Menucontroller *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->setPermissionCheck([](const QString &code) { return code != "tax.settings.view"; });
+    settle();
+    const auto shown = [this](const char *name) {
+        auto *item = qobject_cast<QQuickItem *>(findInView(name));
+        return item && item->isVisible();
+    };
+    const auto press = [this](const char *name) {
+        auto *item = qobject_cast<QQuickItem *>(findInView(name));
+        ASSERT_NE(item, nullptr) << name;
+        QTest::mouseClick(window(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        settle();
+    };
+    ASSERT_TRUE(shown("menuItem:Close Cash")); // the sales category starts unfolded
+    ASSERT_FALSE(shown("menuItem:Products"));
+    press("menuCategory:stock_cat");
+    press("menuCategory:sales_cat");
+    ASSERT_TRUE(shown("menuItem:Products"));
+    ASSERT_FALSE(shown("menuItem:Close Cash"));
+
+    menu->setPermissionCheck([](const QString &) { return true; });
+    settle();
+    EXPECT_TRUE(shown("menuItem:Products"));
+    EXPECT_TRUE(shown("menuItem:Taxes"));
+    EXPECT_FALSE(shown("menuItem:Close Cash"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// Restaurant billing is chosen per device: a till with it off, in a store with tables,
+// says where to turn it on; once it is on, or while the store has no tables, it does not.
+TEST_F(MenuAndStoreTest, ATillWithoutRestaurantModeInAStoreWithTablesSaysWhereToTurnItOn)
+{
+    auto *modes = ControllerRegistry::instance().find<BillingModeController>();
+    ASSERT_NE(modes, nullptr);
+    Menucontroller *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    settle();
+    EXPECT_FALSE(menu->showRestaurantModeHint()) << "no tables yet";
+
+    const std::string floor = backend->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES "
+                                           "('00000000-0000-4000-8000-0000000000f1', ?, 'Hall') RETURNING id",
+                                           {shop.storeId})
+                                  .front()["id"]
+                                  .get<std::string>();
+    backend->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, status) VALUES "
+                 "('00000000-0000-4000-8000-0000000000a1', ?, ?, '1', 'T1', 4, 'free')",
+                 {shop.storeId, floor});
+    awaitTask(menu->loadStoreHasTables());
+    ASSERT_TRUE(menu->showRestaurantModeHint());
+    settle();
+    auto *hint = qobject_cast<QQuickItem *>(findInView("restaurantModeHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(),
+              "Restaurant Mode is off on this device: turn it on in Settings → Store Details.");
+
+    awaitTask(modes->setExtraRestaurantBillingEnabled(true));
+    EXPECT_FALSE(menu->showRestaurantModeHint());
+    settle();
+    EXPECT_FALSE(hint->isVisible());
+    awaitTask(modes->setExtraRestaurantBillingEnabled(false));
+    EXPECT_TRUE(menu->showRestaurantModeHint());
 }
 
 // The menu asks every member for the figures but shows them only to those who

@@ -1,6 +1,7 @@
 #include "modules/create_table/controllers/create_table_controller.h"
 
 #include "core/messenger.h"
+#include "modules/tables/models/table_size_class.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QPointer>
@@ -164,6 +165,17 @@ QCoro::Task<> CreateTableController::submit()
         auto update = tablesServices_.updateTable(written);
         refused = co_await update;
     } else {
+        // A spot of its own on the floor, clear of the tables already there; when the
+        // floor cannot be read the table takes the default spot.
+        auto read = tablesServices_.getTables(selectedFloorId_);
+        const std::optional<QList<TablesModel>> onFloor = co_await read;
+        if (!self)
+            co_return;
+        if (onFloor) {
+            const QPoint spot = freePlanSpot(*onFloor, written.seatCount);
+            written.x = spot.x();
+            written.y = spot.y();
+        }
         auto create = tablesServices_.createTable(written);
         refused = co_await create;
     }

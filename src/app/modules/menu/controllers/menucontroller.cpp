@@ -10,9 +10,11 @@
 #include "helpers/utils/env_config.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/closecash/services/closecash_services.h"
+#include "modules/home/controllers/billing_mode_flags.h"
 #include "modules/home/controllers/home_controller.h"
 #include "modules/menu/controllers/permission_flags.h"
 #include "modules/storesettings/services/storesettings_service.h"
+#include "modules/tables/services/tables_services.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QCoreApplication>
@@ -25,7 +27,11 @@ namespace orvek {
 Menucontroller::Menucontroller(QObject *parent)
     : Controller(parent),
       closecashServices_(std::make_unique<ClosecashServices>(BackendClient::instance())),
-      permissions_(std::make_unique<PermissionFlags>([this] { emit permissionsChanged(); }))
+      permissions_(std::make_unique<PermissionFlags>([this] { emit permissionsChanged(); })),
+      billingModes_(std::make_unique<BillingModeFlags>([this] {
+          emit restaurantModeHintChanged();
+          loadStoreHasTables(); // tables laid out while restaurant billing was on
+      }))
 {
 }
 
@@ -36,6 +42,26 @@ void Menucontroller::onInit()
     fetchBillDatas();
     loadAppVersion();
     loadStoreSettingsRow();
+    loadStoreHasTables();
+}
+
+bool Menucontroller::showRestaurantModeHint() const
+{
+    return storeHasTables_ && !billingModes_->restaurant();
+}
+
+QCoro::Task<> Menucontroller::loadStoreHasTables()
+{
+    QPointer<Menucontroller> self(this);
+    TablesServices tables(BackendClient::instance());
+    auto read = tables.getTables();
+    const std::optional<QList<TablesModel>> found = co_await read;
+    if (!self || !found) // an unread list leaves the hint as it was
+        co_return;
+    if (self->storeHasTables_ == !found->isEmpty())
+        co_return;
+    self->storeHasTables_ = !found->isEmpty();
+    emit self->restaurantModeHintChanged();
 }
 
 // ---- permissions ----
@@ -54,9 +80,20 @@ bool Menucontroller::allowed(const QString &code) const
 QVariantList Menucontroller::categories() const
 {
     QVariantList list;
-    for (const auto &category : filteredMenuCategories([this](const QString &code) { return allowed(code); }))
-        list.append(category.toVariant());
+    for (const auto &category : filteredMenuCategories([this](const QString &code) { return allowed(code); })) {
+        QVariantMap shown = category.toVariant();
+        shown[QStringLiteral("expanded")] = isCategoryExpanded(category.title);
+        list.append(shown);
+    }
     return list;
+}
+
+void Menucontroller::setCategoryExpanded(const QString &title, bool expanded)
+{
+    if (expanded)
+        expandedCategories_.insert(title);
+    else
+        expandedCategories_.remove(title);
 }
 
 QVariantList Menucontroller::quickActions() const
@@ -233,6 +270,7 @@ void Menucontroller::reload(MenuReload what)
         loadStoreSettings();
         return;
     case MenuReload::Floors:
+        loadStoreHasTables();
         if (QObject *restaurant = registry.find(QStringLiteral("orvek::RestaurantController")))
             QMetaObject::invokeMethod(restaurant, "fetchFloors");
         return;

@@ -4,6 +4,7 @@
 #include "modules/menu/models/menu_catalogue.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace orvek {
 
+class BillingModeFlags;
 class ClosecashServices;
 class PermissionFlags;
 
@@ -33,6 +35,7 @@ class Menucontroller : public Controller
     Q_PROPERTY(QVariantList categories READ categories NOTIFY permissionsChanged)
     Q_PROPERTY(QVariantList quickActions READ quickActions NOTIFY permissionsChanged)
     Q_PROPERTY(bool showQuickFigures READ showQuickFigures NOTIFY permissionsChanged)
+    Q_PROPERTY(bool showRestaurantModeHint READ showRestaurantModeHint NOTIFY restaurantModeHintChanged)
 public:
     explicit Menucontroller(QObject *parent = nullptr);
     ~Menucontroller() override;
@@ -52,6 +55,10 @@ public:
     QVariantList categories() const;
     QVariantList quickActions() const;
     bool showQuickFigures() const;
+    // Restaurant billing is a choice of each device: a till where it is off, in a store
+    // that has laid out tables, says where to turn it on.
+    bool showRestaurantModeHint() const;
+    QCoro::Task<> loadStoreHasTables();
 
     // Starts the figures and the names without waiting for them.
     Q_INVOKABLE void fetchBillDatas();
@@ -70,6 +77,12 @@ public:
     static QString greetingKey(int hour);
     Q_INVOKABLE QString greeting() const;
 
+    // Which categories stand unfolded. Kept here, not in the cards: the cards are made
+    // again whenever a permission flag arrives, and a category the member unfolded (or
+    // folded) stays so.
+    Q_INVOKABLE void setCategoryExpanded(const QString &title, bool expanded);
+    bool isCategoryExpanded(const QString &title) const { return expandedCategories_.contains(title); }
+
     // Lets tests and screens without a permission controller decide what shows.
     void setPermissionCheck(PermissionCheck check);
 
@@ -80,6 +93,7 @@ signals:
     void storeLogoUrlChanged();
     void figuresChanged();
     void permissionsChanged();
+    void restaurantModeHintChanged();
 
 private:
     QCoro::Task<> loadStoreSettingsRow();
@@ -93,6 +107,8 @@ private:
 
     std::unique_ptr<ClosecashServices> closecashServices_;
     std::unique_ptr<PermissionFlags> permissions_;
+    std::unique_ptr<BillingModeFlags> billingModes_;
+    bool storeHasTables_ = false;
     PermissionCheck permissionOverride_;
     QString appVersion_;
     QString businessName_;
@@ -102,6 +118,7 @@ private:
     double salesAmount_ = 0;
     int sequenceNo_ = 0;
     std::optional<QDateTime> openedAt_;
+    QSet<QString> expandedCategories_{QString::fromLatin1(initiallyExpandedCategory)};
 };
 
 } // namespace orvek

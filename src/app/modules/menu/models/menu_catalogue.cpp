@@ -104,8 +104,7 @@ QVariantMap MenuCategory::toVariant() const
     QVariantList list;
     for (const auto &item : items)
         list.append(item.toVariant());
-    return {{"title", title}, {"icon", icon}, {"color", color}, {"items", list},
-            {"expanded", title == QLatin1String(initiallyExpandedCategory)}};
+    return {{"title", title}, {"icon", icon}, {"color", color}, {"items", list}};
 }
 
 QVariantMap QuickAction::toVariant() const

@@ -11,6 +11,8 @@ Pane {
     required property var category
     property bool expanded: category.expanded
     signal itemTapped(string title)
+    // The member folded or unfolded the card; the menu keeps it so across rebuilds.
+    signal expandedToggled(bool expanded)
 
     padding: 12
     Material.elevation: 1
@@ -24,7 +26,10 @@ Pane {
         ItemDelegate {
             objectName: "menuCategory:" + card.category.title
             Layout.fillWidth: true
-            onClicked: card.expanded = !card.expanded
+            onClicked: {
+                card.expanded = !card.expanded
+                card.expandedToggled(card.expanded)
+            }
             contentItem: RowLayout {
                 spacing: 12
                 MenuGlyph { name: card.category.icon; tint: card.category.color }

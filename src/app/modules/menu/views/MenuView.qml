@@ -44,6 +44,15 @@ Page {
                 Layout.fillWidth: true
                 controller: page.controller
             }
+            Label {
+                objectName: "restaurantModeHint"
+                Layout.fillWidth: true
+                visible: page.controller?.showRestaurantModeHint ?? false
+                text: qsTr("restaurant_mode_off_on_device")
+                wrapMode: Text.Wrap
+                font.italic: true
+                color: "#FB8C00"
+            }
             MenuSectionHeading { text: qsTr("main_menu") }
             Repeater {
                 model: page.controller?.categories ?? []
@@ -52,6 +61,7 @@ Page {
                     Layout.fillWidth: true
                     category: modelData
                     onItemTapped: (title) => page.controller.openMenuItem(title)
+                    onExpandedToggled: (expanded) => page.controller.setCategoryExpanded(modelData.title, expanded)
                 }
             }
             PromoCarousel {

@@ -2,6 +2,8 @@
 
 #include "modules/tables/models/tables_model.h"
 
+#include <QList>
+#include <QPoint>
 #include <QPointF>
 #include <QSizeF>
 
@@ -13,5 +15,9 @@ namespace orvek {
 QSizeF tableTileSize(std::optional<qint64> seatCount);
 // Where a table stands on the plan; a missing x or y counts as 60.
 QPointF tablePlanPosition(const TablesModel &table);
+// Where a new table of that seat count goes on a floor holding these tables: the first
+// cell of a grid, row by row from (60, 60), whose tile keeps clear of every table there,
+// so that new tables do not land on one another.
+QPoint freePlanSpot(const QList<TablesModel> &onFloor, std::optional<qint64> seatCount);
 
 } // namespace orvek

@@ -18,7 +18,9 @@ Json storeIdJson(const std::optional<QString> &storeId)
 }
 
 // The columns the table editor owns, in the order they are sent.
-Json tableEditorRow(const TablesModel &table, const std::optional<QString> &storeId, bool withPosition)
+// A position goes only when the record has one: an edited table keeps where it was
+// dragged to, and a new one without a spot takes the backend's default.
+Json tableEditorRow(const TablesModel &table, const std::optional<QString> &storeId)
 {
     using jsonfield::value;
     Json row{{"store_id", storeIdJson(storeId)},
@@ -26,9 +28,9 @@ Json tableEditorRow(const TablesModel &table, const std::optional<QString> &stor
              {"code", value(table.code)},
              {"seat_count", value(table.seatCount)},
              {"floor_id", value(table.floorId)}};
-    if (withPosition && table.x)
+    if (table.x)
         row["x"] = *table.x;
-    if (withPosition && table.y)
+    if (table.y)
         row["y"] = *table.y;
     row["is_active"] = value(table.isActive);
     return row;
@@ -65,7 +67,7 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
     try {
         const auto storeId = co_await SecureStorage::getStoreId();
         BackendClient *client = client_;
-        const Json row = tableEditorRow(table, storeId, !creating);
+        const Json row = tableEditorRow(table, storeId);
         const QString id = table.idText();
         auto send = withAuthRetry<Json>(operation, [client, row, id, creating]() {
             QueryBuilder query = client->from(restaurantTablesTable);
