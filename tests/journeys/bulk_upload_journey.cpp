@@ -19,9 +19,7 @@ protected:
     void openFromSales(const char *category, const char *item)
     {
         goToMenu();
-        if (!screen.shows(QStringLiteral("menuItem:") + QLatin1String(item)))
-            screen.click(QStringLiteral("menuCategory:") + QLatin1String(category));
-        screen.click(QStringLiteral("menuItem:") + QLatin1String(item));
+        openFromMenu(category, item);
     }
 };
 

@@ -27,10 +27,7 @@ protected:
         screen.settle();
         if (screen.route() == "/home" && !screen.shows("signOutButton") && !screen.shows("quickActions"))
             goToMenu();
-        const QString entry = QStringLiteral("menuItem:") + QString::fromLatin1(item);
-        if (!screen.shows(entry))
-            screen.click(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
-        screen.click(entry);
+        openFromMenu(category, item);
     }
 
     // The files a user picks: a picture and a CSV of products, in a folder of the journey's.

@@ -49,10 +49,8 @@ protected:
     // it is already.
     void openMenuItem(const char *category, const QString &title)
     {
-        const QString item = QStringLiteral("menuItem:") + title;
-        if (!screen.shows(item))
-            screen.click(QStringLiteral("menuCategory:") + QLatin1String(category));
-        screen.click(item);
+        unfoldMenuCategory(category);
+        screen.click(QStringLiteral("menuItem:") + title);
     }
 
     // The floor form, opened.
@@ -148,6 +146,9 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
     openTableBoard();
     screen.click("floorChip_Terrace");
     screen.click("tableTile_T1");
+    // The board locks the table in the backend first, then turns to the sales page.
+    screen.waitUntil([this] { return screen.showsText("T1 (Terrace)"); }, "the sales page of table T1");
+    screen.settle();
     tapProduct("Masala Tea");
     tapProduct("Butter Bun");
 
@@ -185,8 +186,15 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
 
     // Restaurant billing is this till's own choice: turned off, the menu of a store with
     // tables says where to turn it on again.
+    // The billed table's sales page returns to the board; its logo leads on to the
+    // sales page, whose logo leads to the menu.
+    screen.waitUntil([this] { return screen.shows("boardLogo"); }, "the board once the table is billed");
+    screen.settle();
     screen.click("boardLogo");
-    screen.waitUntil([this] { return screen.shows("signOutButton") || screen.shows("quickActions"); }, "the menu page");
+    screen.waitUntil([this] { return screen.shows("topBarLogo") || screen.shows("quickActions"); },
+                     "the sales or the menu page");
+    if (!screen.shows("quickActions"))
+        goToMenu();
     openMenuItem("settings_cat", "Store Details");
     screen.click("restaurantModeBox");
     screen.waitUntil([this] { return !screen.control("restaurantModeBox")->property("checked").toBool(); },

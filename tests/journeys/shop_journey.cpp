@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orvek::journey {
 
 namespace {
@@ -83,6 +85,13 @@ void ShopJourney::tapProduct(const QString &name)
 {
     // A window too narrow for both shows the keypad or the catalogue: the view button
     // beside the keypad switches.
+    // The catalogue shows once loaded (a member's first sale loads it).
+    screen.waitUntil(
+        [this] {
+            return screen.shows("catalogueGrid") || screen.shows("catalogueList") || screen.shows("viewSwitchButton");
+        },
+        "the catalogue, or the button that shows it");
+    screen.settle();
     if (!screen.shows("catalogueGrid") && !screen.shows("catalogueList"))
         screen.click("viewSwitchButton");
     screen.clickText(name, screen.shows("catalogueGrid") ? "catalogueGrid" : "catalogueList");
@@ -103,9 +112,22 @@ QString ShopJourney::textOf(const QString &objectName)
     return screen.control(objectName)->property("text").toString();
 }
 
+void ShopJourney::unfoldMenuCategory(const char *category)
+{
+    // The card stays as it was left (an entry of an unfolded card may be off the window):
+    // its grid tells whether it is unfolded.
+    QQuickItem *header = screen.control(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
+    const auto siblings = header->parentItem()->childItems();
+    const bool unfolded = std::any_of(siblings.cbegin(), siblings.cend(), [](const QQuickItem *sibling) {
+        return sibling->objectName() == QLatin1String("menuGrid") && sibling->isVisible();
+    });
+    if (!unfolded)
+        screen.click(header);
+}
+
 void ShopJourney::openFromMenu(const char *category, const char *item)
 {
-    screen.click(QStringLiteral("menuCategory:") + QString::fromLatin1(category));
+    unfoldMenuCategory(category);
     screen.click(QStringLiteral("menuItem:") + QString::fromLatin1(item));
 }
 

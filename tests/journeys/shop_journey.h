@@ -35,6 +35,8 @@ protected:
     // The text a label or field shows now.
     QString textOf(const QString &objectName);
 
+    // From the menu page: a category of the main menu unfolded unless it is already.
+    void unfoldMenuCategory(const char *category);
     // From the menu page: a category of the main menu opened, then one of its screens.
     void openFromMenu(const char *category, const char *item);
     // The menu page of home, by the logo on the sales screen's top bar.
