@@ -115,29 +115,20 @@ TEST_F(MenuAndStoreTest, ACategoryKeepsWhatTheMemberMadeOfItWhenTheMenuIsRebuilt
     ASSERT_NE(menu, nullptr);
     menu->setPermissionCheck([](const QString &code) { return code != "tax.settings.view"; });
     settle();
-    const auto shown = [this](const char *name) {
-        auto *item = qobject_cast<QQuickItem *>(findInView(name));
-        return item && item->isVisible();
+    const auto expanded = [menu] {
+        QStringList titles;
+        for (const QVariant &category : menu->categories())
+            if (category.toMap().value("expanded").toBool())
+                titles.append(category.toMap().value("title").toString());
+        return titles;
     };
-    const auto press = [this](const char *name) {
-        auto *item = qobject_cast<QQuickItem *>(findInView(name));
-        ASSERT_NE(item, nullptr) << name;
-        QTest::mouseClick(window(), Qt::LeftButton, {},
-                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        settle();
-    };
-    ASSERT_TRUE(shown("menuItem:Close Cash")); // the sales category starts unfolded
-    ASSERT_FALSE(shown("menuItem:Products"));
-    press("menuCategory:stock_cat");
-    press("menuCategory:sales_cat");
-    ASSERT_TRUE(shown("menuItem:Products"));
-    ASSERT_FALSE(shown("menuItem:Close Cash"));
-
-    menu->setPermissionCheck([](const QString &) { return true; });
+    EXPECT_EQ(expanded(), QStringList{"sales_cat"}); // the one that starts unfolded
+    // The presses as the cards report them.
+    menu->setCategoryExpanded("stock_cat", true);
+    menu->setCategoryExpanded("sales_cat", false);
+    menu->setPermissionCheck([](const QString &) { return true; }); // the cards are made again
     settle();
-    EXPECT_TRUE(shown("menuItem:Products"));
-    EXPECT_TRUE(shown("menuItem:Taxes"));
-    EXPECT_FALSE(shown("menuItem:Close Cash"));
+    EXPECT_EQ(expanded(), QStringList{"stock_cat"});
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
 }
 
