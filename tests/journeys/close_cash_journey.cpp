@@ -14,8 +14,7 @@ class CloseCashJourney : public ShopJourney
 protected:
     void openCloseCash()
     {
-        // The quick action, always on the menu page: the Sales category folds and unfolds on
-        // each press, and a press while it is unfolding folds it again.
+        // The quick action, always on the menu page, whatever the categories show.
         screen.waitUntil([this] { return !screen.control("homePages")->property("rebuilding").toBool(); },
                          "the home pages built");
         screen.settle();
