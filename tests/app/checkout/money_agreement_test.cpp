@@ -475,7 +475,7 @@ TEST_F(RefundInParts, RandomRefundsAgreeInTheCashSummaryAndEveryReport)
         // Each line split into up to three parts, one per refund; half the bills keep some of it.
         const int parts = int(pick(1, 3));
         const bool whole = pick(0, 1) == 1;
-        std::vector<std::vector<std::pair<std::string, std::string>>> refundsOf(size_t(parts));
+        auto refundsOf = std::vector<std::vector<std::pair<std::string, std::string>>>(size_t(parts));
         for (const auto &line : cart.lines) {
             const std::int64_t unit = line.weighed ? 1 : 1000;
             std::int64_t left = whole ? line.thousandths : pick(0, line.thousandths / unit) * unit;
