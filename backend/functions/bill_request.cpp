@@ -1,6 +1,7 @@
 #include "backend/functions/bill_request.h"
 
 #include "money/money_json.h"
+#include "money/refund_share.h"
 
 #include <QCryptographicHash>
 
@@ -109,12 +110,13 @@ void checkSaleNotNegative(const BillRequest &request)
 }
 
 // What a refund keeps back of its lines and their tax: the share of the bill's
-// discount it carries. Taken from its own figures rather than as sent, so that
-// its receipt's subtotal, discount, tax and total add up and a close of cash
-// counts the bill's discount once, less what its refunds carried back.
+// discount it carries (the till works it out with refundFigures). Taken from its
+// own figures rather than as sent, so that its receipt's subtotal, discount, tax
+// and total add up and a close of cash counts the bill's discount once, less
+// what its refunds carried back.
 Money refundDiscount(const BillTotals &totals)
 {
-    const Money kept = totals.subtotal.abs() + totals.totalTax.abs() - totals.grandTotal.abs();
+    const Money kept = refundKeptBack(totals.subtotal, totals.totalTax, totals.grandTotal);
     if (kept.isNegative())
         throw invalidBillRequest("a refund gives back more than its lines and their tax");
     return kept;

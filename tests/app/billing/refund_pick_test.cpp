@@ -1,5 +1,5 @@
-// The refund pick of a stored bill's lines: amounts per line, re-taxed entries
-// and the bill's discount given back only with the whole bill.
+// The refund pick of a stored bill's lines: amounts per line, each line's share
+// of its tax and of the bill's discount, and what earlier refunds gave back.
 #include "billing_fixture.h"
 
 using namespace orvek;
@@ -45,23 +45,24 @@ TEST_F(RefundPick, FiguresFollowEveryChange)
         double subtotal, tax, total;
     };
     const std::vector<Step> steps = {
-        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 100, 5, 105},
+        // 100 of the 130 sold: 10 x 100 / 130 = 7.69 of the discount.
+        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 100, 5, 97.31},
         {"pick B: the whole bill, less its discount", [&] { billing->toggleRefundItemSelection(sold(1)); }, 130, 6.5,
          126.5},
-        {"minus on A: A's tax follows its one unit, no discount",
-         [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 84},
-        {"minus on A at 1 stays 1", [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 84},
+        {"minus on A: A's tax and the discount follow its one unit (6.15)",
+         [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 77.85},
+        {"minus on A at 1 stays 1", [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 77.85},
         {"plus on A: the whole bill again", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
         {"plus at the sold amount stays", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
         {"a refresh keeps the discount of the whole bill", [&] { billing->refreshAfterRefundChange(); }, 130, 6.5,
          126.5},
-        {"unpick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 100, 5, 105},
+        {"unpick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 100, 5, 97.31},
         {"toggling B twice changes nothing",
          [&] {
              billing->toggleRefundItemSelection(sold(1));
              billing->toggleRefundItemSelection(sold(1));
          },
-         100, 5, 105},
+         100, 5, 97.31},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -70,6 +71,36 @@ TEST_F(RefundPick, FiguresFollowEveryChange)
         EXPECT_DOUBLE_EQ(billing->refundTax(), step.tax);
         EXPECT_DOUBLE_EQ(billing->refundTotal(), step.total);
     }
+}
+
+TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
+{
+    loadExample();
+    // One A went back before with 3.85 of the discount (10 x 50 / 130): the rest
+    // of the bill is 80 of goods, 4.00 of tax and 6.15 of discount.
+    billing->setRefundedBefore({{BillingController::refundLineKey("pA", "A"), 1000}});
+    billing->toggleRefundItemSelection(sold(0));
+    billing->toggleRefundItemSelection(sold(1));
+    EXPECT_EQ(amountOf("lA"), 1); // picked with what is left, and the plus stops there
+    billing->increaseRefundItemQuantity("lA");
+    EXPECT_EQ(amountOf("lA"), 1);
+    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 80);
+    EXPECT_DOUBLE_EQ(billing->refundTax(), 4);
+    EXPECT_DOUBLE_EQ(billing->refundDiscount(), 6.15);
+    EXPECT_DOUBLE_EQ(billing->refundTotal(), 77.85);
+    billing->setEditModes(false, true, false);
+    const CreateBillArgs args = billing->billArgs(false);
+    EXPECT_DOUBLE_EQ(args.billDiscount, 6.15);
+    EXPECT_DOUBLE_EQ(args.totalDiscount, 6.15);
+    EXPECT_DOUBLE_EQ(args.grandTotal, 77.85);
+
+    // Everything went back already: nothing is left to pick.
+    billing->toggleRefundItemSelection(sold(0));
+    billing->toggleRefundItemSelection(sold(1));
+    billing->setRefundedBefore({{BillingController::refundLineKey("pA", "A"), 2000},
+                                {BillingController::refundLineKey("pB", "B"), 1000}});
+    billing->toggleRefundItemSelection(sold(0));
+    EXPECT_TRUE(billing->refundItems().isEmpty());
 }
 
 TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)

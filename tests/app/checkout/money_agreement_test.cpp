@@ -5,8 +5,12 @@
 // money library, so that a binary rounding anywhere on the way shows.
 #include "checkout_fixture.h"
 
+#include "helpers/utils/variant_json.h"
+#include "money/money_json.h"
 #include "modules/billing/models/order_line_figures.h"
+#include "modules/bills/services/bill_list_service.h"
 #include "modules/bills/services/bills_services.h"
+#include "modules/customer_bills_history/services/customer_bills_history_service.h"
 
 #include <QUuid>
 
@@ -287,6 +291,302 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         if (cart.changeCents > 0)
             ASSERT_EQ(receiptAmount(receipt, "Change"), centsText(cart.changeCents)) << receipt;
     }
+}
+
+// A bill given back in parts, each picked on a refund screen opened as the
+// bill's page opens it (the bill, its lines and what its refunds gave back).
+class RefundInParts : public MoneyAgreement
+{
+protected:
+    struct Figures
+    {
+        std::int64_t subtotal = 0, tax = 0, discount = 0, total = 0;
+    };
+
+    std::string sell(const Cart &cart)
+    {
+        enter(cart);
+        CreateBillArgs args = billing->billArgs(true);
+        args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
+        EXPECT_TRUE(answer && answer->result && answer->result->billId) << "the sale was refused";
+        return answer && answer->result && answer->result->billId ? answer->result->billId->toStdString() : "";
+    }
+
+    Figures stored(const std::string &billId)
+    {
+        const Json row = backend.sql("SELECT subtotal, total_tax, total_discount, grand_total FROM bills WHERE id = ?",
+                                     {billId}).front();
+        const auto cents = [&](const char *key) { return Money::ofDouble(row[key].get<double>()).cents(); };
+        return {cents("subtotal"), cents("total_tax"), cents("total_discount"), cents("grand_total")};
+    }
+
+    // Refunds these amounts (line name, amount as typed) of the bill; answers
+    // the refund's figures as the screen showed them, after checking that the
+    // stored refund and its receipt say the same.
+    std::optional<Figures> refund(const std::string &billId, const std::vector<std::pair<std::string, std::string>> &amounts)
+    {
+        const QString id = QString::fromStdString(billId);
+        const BillListService lines(*client);
+        const auto sold = awaitTask(lines.getBillListByBillId(id));
+        const auto refunded = awaitTask(lines.getRefundedLines(id));
+        const Json bill = awaitTask(client->from("bills").select().eq("id", id).execute());
+        if (!sold || !refunded || bill.size() != 1) {
+            ADD_FAILURE() << "the bill was not read";
+            return std::nullopt;
+        }
+        QVariantList soldLines, refundedLines;
+        for (const auto &line : *sold)
+            soldLines.append(jsonToVariant(line.toJson()));
+        for (const auto &line : *refunded)
+            refundedLines.append(jsonToVariant(line.toJson()));
+
+        BillingController::Options options;
+        options.allows = [](const QString &) { return true; };
+        options.player = std::make_unique<ScriptedSoundPlayer>();
+        BillingController screen(std::move(options));
+        awaitTask(screen.applyRouteArguments(1, true,
+                                             QVariantMap{{"bill", jsonToVariant(BillsModel::fromJson(bill[0]).toJson())},
+                                                         {"billItem", soldLines},
+                                                         {"refundedItem", refundedLines},
+                                                         {"isRefund", true}}));
+        awaitTask(screen.fetchPaymentMethods());
+        for (const auto &[name, amount] : amounts) {
+            const auto line = std::find_if(screen.orderItems().begin(), screen.orderItems().end(), [&](const ProductModel &l) {
+                return l.name.value_or(QString()).toStdString() == name;
+            });
+            if (line == screen.orderItems().end()) {
+                ADD_FAILURE() << name << " is not on the bill";
+                return std::nullopt;
+            }
+            screen.toggleRefundItemSelection(*line);
+            screen.setRefundItemAmount(line->lineIdText(), QString::fromStdString(amount));
+        }
+        const Figures shown{Money::ofDouble(screen.refundSubtotal()).cents(), Money::ofDouble(screen.refundTax()).cents(),
+                            Money::ofDouble(screen.refundDiscount()).cents(), Money::ofDouble(screen.refundTotal()).cents()};
+        EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
+        const auto methods = screen.paymentMethods();
+        for (int i = 0; i < methods.size(); ++i)
+            if (methods[i].code == QStringLiteral("cash"))
+                screen.tapPaymentMethod(i);
+        screen.updatePaymentAmount(0, screen.refundTotal());
+        screen.checkBalance();
+        CreateBillArgs args = screen.billArgs(true);
+        args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
+        if (!answer || !answer->result || !answer->result->billId) {
+            ADD_FAILURE() << "the refund was refused";
+            return std::nullopt;
+        }
+        const Figures kept = stored(answer->result->billId->toStdString());
+        EXPECT_EQ(kept.subtotal, shown.subtotal);
+        EXPECT_EQ(kept.tax, shown.tax);
+        EXPECT_EQ(kept.discount, shown.discount);
+        EXPECT_EQ(kept.total, shown.total);
+        const std::string receipt = answer->preview ? answer->preview->toStdString() : std::string();
+        EXPECT_EQ(receiptAmount(receipt, "Subtotal"), centsText(shown.subtotal)) << receipt;
+        EXPECT_EQ(receiptAmount(receipt, "TOTAL"), centsText(shown.total)) << receipt;
+        return shown;
+    }
+};
+
+TEST_F(RefundInParts, ThePartsOfABillAddUpToItsTotalAndNoneIsRefused)
+{
+    using Amounts = std::vector<std::pair<std::string, std::string>>;
+    struct Case
+    {
+        const char *name;
+        Cart cart;
+        std::vector<Amounts> refunds;
+    };
+    const auto cart = [](std::vector<CartLine> lines, bool percent, std::int64_t discount) {
+        Cart made;
+        made.lines = std::move(lines);
+        made.percentDiscount = percent;
+        made.discountFigure = discount;
+        return made;
+    };
+    const Case cases[] = {
+        {"three pieces at 0.33 with 18 % tax, 0.10 off, one at a time",
+         cart({{"Toffee", 33, false, 3000, 3}}, false, 10),
+         {{{"Toffee", "1"}}, {{"Toffee", "1"}}, {{"Toffee", "1"}}}},
+        {"half a kilo at 0.37 and two teas, 7.5 % off, in three parts",
+         cart({{"Loose rice", 37, true, 500, 0}, {"Tea", 199, false, 2000, 1}}, true, 750),
+         {{{"Loose rice", "0.25"}}, {{"Tea", "1"}}, {{"Loose rice", "0.25"}, {"Tea", "1"}}}},
+        {"the whole bill at once", cart({{"Soap", 4599, false, 2000, 2}, {"Dal", 12999, true, 1237, 4}}, false, 777),
+         {{{"Soap", "2"}, {"Dal", "1.237"}}}},
+        {"a weighed line in three weights, 2.75 % tax, 12.5 % off",
+         cart({{"Cashews", 399, true, 1237, 5}, {"Salt", 20, false, 1000, 0}}, true, 1250),
+         {{{"Cashews", "0.5"}}, {{"Cashews", "0.5"}, {"Salt", "1"}}, {{"Cashews", "0.237"}}}},
+        {"five lines, each on its own, the whole subtotal off",
+         cart({{"A", 101, false, 1000, 1}, {"B", 203, false, 3000, 2}, {"C", 7, true, 333, 3}, {"D", 999, false, 1000, 4},
+               {"E", 1, false, 7000, 5}},
+              true, 10000),
+         {{{"A", "1"}}, {{"B", "3"}}, {{"C", "0.333"}}, {{"D", "1"}}, {{"E", "7"}}}},
+        {"one of two pieces, then the other, no discount", cart({{"Pen", 1005, false, 2000, 4}}, false, 0),
+         {{{"Pen", "1"}}, {{"Pen", "1"}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string billId = sell(c.cart);
+        ASSERT_FALSE(billId.empty());
+        const Figures bill = stored(billId);
+        ASSERT_EQ(bill.total, c.cart.grandTotal());
+        Figures sum;
+        for (const auto &amounts : c.refunds) {
+            const auto part = refund(billId, amounts);
+            ASSERT_TRUE(part);
+            sum.subtotal += part->subtotal;
+            sum.tax += part->tax;
+            sum.discount += part->discount;
+            sum.total += part->total;
+        }
+        EXPECT_EQ(sum.total, bill.total);
+        EXPECT_EQ(sum.subtotal, bill.subtotal);
+        EXPECT_EQ(sum.tax, bill.tax);
+        EXPECT_EQ(sum.discount, std::min(bill.discount, bill.subtotal + bill.tax));
+    }
+}
+
+// Random carts, some given back in random parts: the cash summary, the X report
+// and every report that sums sales agree with the bills and refunds to the cent.
+TEST_F(RefundInParts, RandomRefundsAgreeInTheCashSummaryAndEveryReport)
+{
+    std::mt19937_64 random(4747);
+    const auto pick = [&](std::int64_t low, std::int64_t high) {
+        return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+    };
+    std::int64_t sales = 0, refunds = 0, taxes = 0, discounts = 0;
+    int billed = 0;
+    for (int number = 0; billed < 40; ++number) {
+        const Cart cart = randomCart(random, 10000 + number);
+        if (cart.grandTotal() == 0)
+            continue;
+        SCOPED_TRACE("cart " + std::to_string(number));
+        const std::string billId = sell(cart);
+        ASSERT_FALSE(billId.empty());
+        ++billed;
+        const Figures bill = stored(billId);
+        sales += bill.total;
+        taxes += bill.tax;
+        discounts += bill.discount;
+        if (pick(0, 3) == 0)
+            continue; // kept
+        // Each line split into up to three parts, one per refund; half the bills keep some of it.
+        const int parts = int(pick(1, 3));
+        const bool whole = pick(0, 1) == 1;
+        auto refundsOf = std::vector<std::vector<std::pair<std::string, std::string>>>(size_t(parts));
+        for (const auto &line : cart.lines) {
+            const std::int64_t unit = line.weighed ? 1 : 1000;
+            std::int64_t left = whole ? line.thousandths : pick(0, line.thousandths / unit) * unit;
+            for (int part = 0; part < parts && left > 0; ++part) {
+                const std::int64_t taken = part + 1 == parts ? left : pick(0, left / unit) * unit;
+                left -= taken;
+                if (taken > 0)
+                    refundsOf[size_t(part)].push_back(
+                        {line.name, line.weighed ? std::to_string(taken / 1000) + "." + std::to_string(1000 + taken % 1000).substr(1)
+                                                 : std::to_string(taken / 1000)});
+            }
+        }
+        Figures given;
+        for (const auto &amounts : refundsOf) {
+            if (amounts.empty())
+                continue;
+            const auto part = refund(billId, amounts);
+            ASSERT_TRUE(part);
+            given.subtotal += part->subtotal;
+            given.tax += part->tax;
+            given.discount += part->discount;
+            given.total += part->total;
+        }
+        if (whole) {
+            ASSERT_EQ(given.total, bill.total);
+            ASSERT_EQ(given.tax, bill.tax);
+        }
+        ASSERT_LE(given.total, bill.total);
+        refunds += given.total;
+        taxes -= given.tax;
+        discounts -= given.discount;
+    }
+    const std::int64_t net = sales - refunds;
+    const auto cents = [](const Json &value) {
+        const auto read = moneyFromJson(value);
+        EXPECT_TRUE(read) << value.dump();
+        return read ? read->cents() : 0;
+    };
+
+    const Json summary = awaitTask(client->rpc("rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}}));
+    const Json totals = summary["totals"];
+    EXPECT_EQ(cents(totals["sales"]["amount"]), sales) << totals.dump();
+    EXPECT_EQ(cents(totals["refunds"]["amount"]), refunds) << totals.dump();
+    EXPECT_EQ(cents(totals["net"]["amount"]), net) << totals.dump();
+    EXPECT_EQ(cents(totals["taxes"]["amount"]), taxes) << totals.dump();
+    EXPECT_EQ(cents(totals["discounts"]["amount"]), discounts) << totals.dump();
+    const Json x = awaitTask(client->rpc(
+        "api_get_print_payload", Json{{"p_store_id", member.storeId}, {"p_kind", "xreport"},
+                                      {"p_identifiers", Json{{"sequence_id", summary["sequence_id"]}}.dump()}}));
+    const Json printed = x["data"]["totals"];
+    EXPECT_EQ(printed["net_amount"], centsText(net)) << printed.dump();
+    EXPECT_EQ(printed["refunds_amount"], centsText(refunds)) << printed.dump();
+    EXPECT_EQ(printed["discounts_amount"], centsText(discounts)) << printed.dump();
+
+    for (const char *key : {"daily_sales_summary", "hourly_sales", "sales_by_product", "sales_by_category",
+                            "sales_by_payment", "sales_log"}) {
+        SCOPED_TRACE(key);
+        const Json rows = awaitTask(client->rpc("report_aggregate_generic",
+                                                Json{{"p_store_id", member.storeId}, {"p_template_key", key},
+                                                     {"p_date_from", nullptr}, {"p_date_to", nullptr},
+                                                     {"p_filter", Json::object()}}));
+        std::int64_t total = 0;
+        for (const auto &row : rows)
+            total += cents(row["total"]);
+        EXPECT_EQ(total, net) << rows.dump();
+    }
+}
+
+// A discounted bill of a customer: the customer's history shows its discount
+// once, and its subtotal, tax and discount make its total.
+TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
+{
+    const Json customer = awaitTask(client->from("customers")
+                                        .insert(Json::array({{{"store_id", member.storeId}, {"name", "Asha"},
+                                                              {"phone", "+919800000001"}}}))
+                                        .select()
+                                        .execute());
+    ASSERT_EQ(customer.size(), 1u);
+    const QString customerId = QString::fromStdString(customer[0]["id"].get<std::string>());
+    CustomerModel model;
+    model.id = customerId;
+    model.name = QStringLiteral("Asha");
+    billing->reset();
+    billing->attachCustomer(model);
+    Cart cart;
+    cart.lines = {{"Loose rice", 37, true, 500, 1}, {"Tea", 199, false, 2000, 4}};
+    cart.discountFigure = 77;
+    QList<ProductModel> lines;
+    for (const auto &line : cart.lines)
+        lines.append(orderLine(line));
+    billing->loadOrderItems(lines);
+    ASSERT_TRUE(billing->applyDiscountEntry(false, QStringLiteral("0.77")));
+    tap("cash");
+    billing->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
+    billing->checkBalance();
+    CreateBillArgs args = billing->billArgs(true);
+    ASSERT_TRUE(args.customerId && *args.customerId == customerId);
+    const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
+    ASSERT_TRUE(answer && answer->result && answer->result->billId);
+    const Figures bill = stored(answer->result->billId->toStdString());
+    ASSERT_EQ(bill.total, cart.grandTotal());
+
+    const auto history = awaitTask(CustomerBillsHistoryService(*client).fetchCustomerBillHistory(customerId, 0));
+    ASSERT_TRUE(history && history->size() == 1);
+    const CustomerBillHistoryModel &row = history->front();
+    EXPECT_EQ(row.amountText().toStdString(), centsText(bill.total));
+    EXPECT_EQ(row.subtotalText().toStdString(), centsText(bill.subtotal));
+    EXPECT_EQ(row.taxText().toStdString(), centsText(bill.tax));
+    EXPECT_EQ(row.discountText().toStdString(), centsText(-bill.discount));
+    const auto shown = [](const QString &text) { return Money::parse(text.toStdString())->cents(); };
+    EXPECT_EQ(shown(row.subtotalText()) + shown(row.taxText()) + shown(row.discountText()), shown(row.amountText()));
 }
 
 // The sale that started it: half a kilogram at 0.37 is 0.185, which is 0.19

@@ -45,7 +45,10 @@ TEST(BillHistoryTile, ShowsTheRowAsTheCustomerSeesIt)
          "Refund", false, "-0.00"},
         {R"({"transaction_type":"sale","refund_of_bill_id":"b-1","grand_total":5})", "No Invoice", true, "-5.00",
          "Sale", false, "-0.00"},
-        {R"({"bill_label":"","total_discount":2,"bill_discount":3})", "", false, "0.00", "", true, "-5.00"},
+        // The bill discount is a part of the total discount, not added to it.
+        {R"({"bill_label":"","total_discount":7.5,"bill_discount":7.5})", "", false, "0.00", "", true, "-7.50"},
+        {R"({"total_discount":5,"bill_discount":3})", "No Invoice", false, "0.00", "", true, "-5.00"},
+        {R"({"bill_discount":3})", "No Invoice", false, "0.00", "", true, "-3.00"},
         {R"({"total_discount":-4})", "No Invoice", false, "0.00", "", false, "-4.00"},
         {R"({"transaction_type":"refund"})", "No Invoice", true, "-0.00", "Refund", false, "-0.00"},
         {R"({"transaction_type":"  "})", "No Invoice", false, "0.00", "  ", false, "-0.00"},

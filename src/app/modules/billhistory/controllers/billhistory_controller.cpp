@@ -235,6 +235,12 @@ QVariantMap BillhistoryController::handOffArguments(bool refund) const
     };
     if (!refund)
         arguments.insert(QStringLiteral("isRefundEdit"), isRefund());
+    if (refund) {
+        QVariantList refunded;
+        for (const BillListModel &line : refundedLines_)
+            refunded.append(jsonToVariant(line.toJson()));
+        arguments.insert(QStringLiteral("refundedItem"), refunded);
+    }
     return arguments;
 }
 
@@ -259,6 +265,18 @@ QCoro::Task<> BillhistoryController::handOff(bool refund)
     bool &flag = refund ? isRefunding_ : isEditing_;
     const auto changed = refund ? &BillhistoryController::isRefundingChanged : &BillhistoryController::isEditingChanged;
     setFlag(flag, true, changed);
+    if (refund) {
+        // What earlier refunds gave back: this one gives back the rest, with its share of the discount.
+        auto read = billListService_.getRefundedLines(billIdText());
+        std::optional<QList<BillListModel>> refunded = co_await read;
+        if (!self)
+            co_return;
+        if (!refunded) {
+            setFlag(flag, false, changed);
+            co_return;
+        }
+        refundedLines_ = std::move(*refunded);
+    }
     auto sales = Router::instance().toNamed(QStringLiteral("/billing"), handOffArguments(refund));
     co_await sales;
     if (self)

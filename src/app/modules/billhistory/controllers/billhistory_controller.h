@@ -95,6 +95,7 @@ private:
     CustomerService customerService_;
     BillsModel bill_;
     QList<BillListModel> billItems_;
+    QList<BillListModel> refundedLines_; // of the bill's earlier refunds, read when a refund starts
     QList<PaymentModel> payments_;
     QList<CustomerModel> customers_;
     bool isSharing_ = false;

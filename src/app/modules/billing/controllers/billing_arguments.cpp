@@ -157,6 +157,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         emit customerChanged();
     }
     applyBillItemsArgument(args.value(QStringLiteral("billItem")));
+    applyRefundedArgument(args.value(QStringLiteral("refundedItem")));
     // After the lines: the balance is against the bill's own total.
     applyPaymentArgument(args.value(QStringLiteral("payment")));
 
@@ -280,6 +281,20 @@ void BillingController::applyBillItemsArgument(const QVariant &value)
         lines.append(line);
     }
     loadOrderItems(std::move(lines));
+}
+
+void BillingController::applyRefundedArgument(const QVariant &value)
+{
+    QHash<QString, qint64> refunded;
+    for (const QVariant &element : plain(value).toList()) {
+        const std::optional<BillListModel> item = recordOf<BillListModel>(element, "refundedItem");
+        if (!item || !item->quantity || !item->quantity->is_number())
+            continue;
+        const auto quantity = DecimalQuantity::ofDouble(item->quantity->get<double>());
+        refunded[refundLineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
+            += quantity.thousandths();
+    }
+    setRefundedBefore(std::move(refunded));
 }
 
 // --- leaving ---

@@ -347,7 +347,8 @@ void BillingController::resetOrderLines()
     setSearchText({});
     paidAmount_ = 0;
     selectedPaymentMethod_.clear();
-    refundTotal_ = refundSubtotal_ = refundTax_ = 0;
+    refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
+    refundedBefore_.clear();
     selectedCustomer_.reset();
     customerId_.clear();
     pointsToUse_ = 0;

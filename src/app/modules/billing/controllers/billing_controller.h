@@ -19,6 +19,7 @@
 #include "money/order_arithmetic.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -410,9 +411,15 @@ public:
     // The refund figures are recomputed either way.
     Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text);
     Q_INVOKABLE void refreshAfterRefundChange();
-    // Re-taxes the picked lines and recomputes the refund figures; the bill's
-    // discount goes back only when every sold line is picked in full.
+    // Recomputes the refund figures (refundFigures): the picked lines, their
+    // share of the sold lines' tax and of the bill's discount, after what the
+    // bill's earlier refunds gave back.
     void updateRefundTotal();
+    // What earlier refunds of the bill gave back, in thousandths, by the line's
+    // key (refundLineKey), as the backend counts it.
+    void setRefundedBefore(QHash<QString, qint64> thousandthsByLine);
+    static QString refundLineKey(const QString &productId, const QString &name);
+    double refundDiscount() const { return refundDiscount_; }
     const QList<ProductModel> &refundItems() const { return refundItems_; }
     QVariantList refundItemsVariant() const;
 
@@ -700,7 +707,8 @@ private:
 
     // Refund selection and payment
     QList<ProductModel> refundItems_;
-    double refundTotal_ = 0, refundSubtotal_ = 0, refundTax_ = 0;
+    double refundTotal_ = 0, refundSubtotal_ = 0, refundTax_ = 0, refundDiscount_ = 0;
+    QHash<QString, qint64> refundedBefore_;
     QString selectedPaymentMethod_;
     QVariantList paymentLines_;
     double paidAmount_ = 0, balanceAmount_ = 0;
@@ -776,6 +784,8 @@ private:
     void applyBillArgument(const QVariant &value);
     void applyPaymentArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);
+    // "refundedItem": the lines of the bill's earlier refunds (a refund only).
+    void applyRefundedArgument(const QVariant &value);
     QCoro::Task<> attachCustomerInBackground(QString id);
     void setOrderActionRunning(bool running);
 

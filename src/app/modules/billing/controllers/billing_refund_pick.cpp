@@ -2,6 +2,7 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "helpers/utils/amount_parser.h"
+#include "money/refund_share.h"
 
 #include <cmath>
 
@@ -32,6 +33,33 @@ const ProductModel *refundSoldLineOf(const QList<ProductModel> &sold, const QStr
     return nullptr;
 }
 
+// What earlier refunds gave back of each sold line, in the order of the lines.
+// The backend counts them by product (or name, for an open item): two lines of
+// one product take theirs in turn, each up to what it sold.
+std::vector<DecimalQuantity> refundBeforeByLine(const QList<ProductModel> &sold, QHash<QString, qint64> left)
+{
+    std::vector<DecimalQuantity> before;
+    for (const ProductModel &line : sold) {
+        qint64 &rest = left[BillingController::refundLineKey(line.id.value_or(QString()), line.name.value_or(QString()))];
+        const qint64 taken = std::clamp<qint64>(rest, 0, DecimalQuantity::ofDouble(refundAmountOf(line)).thousandths());
+        rest -= taken;
+        before.push_back(DecimalQuantity::fromThousandths(taken));
+    }
+    return before;
+}
+
+// What is left to refund of the sold line: what it sold less what earlier refunds gave back.
+double refundableAmountOf(const QList<ProductModel> &sold, const QHash<QString, qint64> &refundedBefore,
+                          const QString &lineId)
+{
+    const std::vector<DecimalQuantity> before = refundBeforeByLine(sold, refundedBefore);
+    for (qsizetype i = 0; i < sold.size(); ++i)
+        if (sold[i].lineIdText() == lineId)
+            return (DecimalQuantity::ofDouble(refundAmountOf(sold[i])).thousandths() - before[size_t(i)].thousandths())
+                   / 1000.0;
+    return 0.0;
+}
+
 void setRefundAmount(ProductModel &entry, double amount)
 {
     if (entry.isWeighed())
@@ -54,10 +82,18 @@ void BillingController::toggleRefundItemSelection(const ProductModel &line)
 {
     const auto picked = std::find_if(refundItems_.begin(), refundItems_.end(),
                                      [&](const ProductModel &item) { return item.lineId == line.lineId; });
-    if (picked != refundItems_.end())
+    if (picked != refundItems_.end()) {
         refundItems_.erase(picked);
-    else
-        refundItems_.append(line); // a copy: its refund quantity changes apart from the cart
+    } else {
+        // A copy: its refund quantity changes apart from the cart. Picked with what
+        // is left of it after earlier refunds; nothing left, nothing to pick.
+        const double refundable = refundableAmountOf(orderItems_, refundedBefore_, line.lineIdText());
+        if (refundSoldLineOf(orderItems_, line.lineIdText()) && refundable <= 0)
+            return;
+        refundItems_.append(line);
+        if (refundSoldLineOf(orderItems_, line.lineIdText()))
+            setRefundAmount(refundItems_.last(), std::min(refundAmountOf(line), refundable));
+    }
     updateRefundTotal();
 }
 
@@ -66,10 +102,9 @@ void BillingController::increaseRefundItemQuantity(const QString &lineId)
     ProductModel *entry = refundEntryOf(refundItems_, lineId);
     if (!entry)
         return;
-    const ProductModel *sold = refundSoldLineOf(orderItems_, lineId);
-    const double soldAmount = sold ? refundAmountOf(*sold) : 0.0;
+    const double refundable = refundableAmountOf(orderItems_, refundedBefore_, lineId);
     const double step = entry->isWeighed() ? refundWeightStep : 1.0;
-    setRefundAmount(*entry, std::min(refundAmountOf(*entry) + step, soldAmount));
+    setRefundAmount(*entry, std::min(refundAmountOf(*entry) + step, refundable));
     updateRefundTotal();
 }
 
@@ -89,7 +124,8 @@ void BillingController::setRefundItemAmount(const QString &lineId, const QString
     const std::optional<double> typed = parseStoreAmount(text);
     if (entry && typed && *typed > 0 && (entry->isWeighed() || *typed == std::floor(*typed))) {
         const ProductModel *sold = refundSoldLineOf(orderItems_, lineId);
-        setRefundAmount(*entry, sold ? std::min(*typed, refundAmountOf(*sold)) : *typed);
+        setRefundAmount(*entry, sold ? std::min(*typed, refundableAmountOf(orderItems_, refundedBefore_, lineId))
+                                     : *typed);
     }
     refreshAfterRefundChange();
 }
@@ -99,40 +135,39 @@ void BillingController::refreshAfterRefundChange()
     updateRefundTotal();
 }
 
+QString BillingController::refundLineKey(const QString &productId, const QString &name)
+{
+    return productId.isEmpty() ? QStringLiteral("name:") + name : QStringLiteral("id:") + productId;
+}
+
+void BillingController::setRefundedBefore(QHash<QString, qint64> thousandthsByLine)
+{
+    refundedBefore_ = std::move(thousandthsByLine);
+    updateRefundTotal();
+}
+
 void BillingController::updateRefundTotal()
 {
-    ExactAmount bases;
-    Money taxes;
-    for (ProductModel &entry : refundItems_) {
-        const ProductModel *sold = refundSoldLineOf(orderItems_, entry.lineIdText());
-        if (findTax(entry.taxId.value_or(QString()))) {
-            entry.tax = computeTaxAmount(entry).toDouble();
-        } else if (sold && refundAmountOf(*sold) > 0) {
-            // No rate to re-tax with: the sold line's tax, for the share refunded.
-            const auto refunded = DecimalQuantity::ofDouble(refundAmountOf(entry));
-            const auto soldAmount = DecimalQuantity::ofDouble(refundAmountOf(*sold));
-            if (soldAmount.thousandths() > 0)
-                entry.tax = Money::ofDouble(sold->taxValue())
-                                .scaledBy(refunded.thousandths(), soldAmount.thousandths())
-                                .toDouble();
-        }
-        bases += lineBaseAmount(entry);
-        taxes += Money::ofDouble(entry.taxValue());
-    }
-    // The bill's discount goes back only with the whole bill: every sold line, in full.
-    bool wholeBill = !orderItems_.isEmpty();
-    for (const ProductModel &sold : orderItems_) {
+    // Every sold line with what this refund and the earlier ones give back of
+    // it: the backend stores what refundFigures answers, and the parts of a
+    // bill refunded bit by bit add up to its total.
+    const std::vector<DecimalQuantity> before = refundBeforeByLine(orderItems_, refundedBefore_);
+    std::vector<RefundedLine> lines;
+    for (qsizetype i = 0; i < orderItems_.size(); ++i) {
+        const ProductModel &sold = orderItems_[i];
         const ProductModel *entry = refundSoldLineOf(refundItems_, sold.lineIdText());
-        if (!entry || DecimalQuantity::ofDouble(refundAmountOf(*entry)) != DecimalQuantity::ofDouble(refundAmountOf(sold)))
-            wholeBill = false;
+        lines.push_back({Money::ofDouble(sold.price.value_or(0.0)), DecimalQuantity::ofDouble(refundAmountOf(sold)),
+                         Money::ofDouble(sold.taxValue()), before[size_t(i)],
+                         entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
     }
-    // As the sale's totals: the subtotal, the taxes and the discount each in cents,
-    // so that the refund receipt's lines add up to its total.
-    const Money subtotal = bases.rounded();
-    const Money discount = wholeBill ? Money::ofDouble(discount_) : Money();
-    refundSubtotal_ = subtotal.toDouble();
-    refundTax_ = taxes.toDouble();
-    refundTotal_ = max(Money(), subtotal + taxes - discount).toDouble();
+    const RefundFigures figures = refundFigures(lines, Money::ofDouble(discount_));
+    for (qsizetype i = 0; i < orderItems_.size(); ++i)
+        if (ProductModel *entry = refundEntryOf(refundItems_, orderItems_[i].lineIdText()))
+            entry->tax = figures.taxes[size_t(i)].toDouble();
+    refundSubtotal_ = figures.subtotal.toDouble();
+    refundTax_ = figures.tax.toDouble();
+    refundDiscount_ = figures.discount.toDouble();
+    refundTotal_ = figures.total.toDouble();
     emit refundChanged();
 }
 

@@ -85,10 +85,11 @@ CreateBillArgs BillingController::billArgs(bool printPath)
     if (selectedCustomer_)
         args.customerName = selectedCustomer_->name;
     args.billDate = billDate_;
-    args.billDiscount = discount_;
+    // A refund carries its share of the bill's discount, not the whole of it.
+    args.billDiscount = isRefund_ ? refundDiscount_ : discount_;
     args.grandTotal = amountDue();
     args.subtotal = isRefund_ ? refundSubtotal_ : subtotal_;
-    args.totalDiscount = discount_;
+    args.totalDiscount = args.billDiscount;
     args.totalTax = isRefund_ ? refundTax_ : totalTax_;
     args.isRefundEdit = isRefundEdit_;
     const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();

@@ -25,6 +25,38 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByB
     co_return co_await read;
 }
 
+QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLines(QString billId) const
+{
+    BackendClient *client = client_;
+    auto refundsOf = [client, billId]() {
+        return client->from(QStringLiteral("bills"))
+            .select(QStringLiteral("id,is_deleted"))
+            .eq(QStringLiteral("transaction_type"), QStringLiteral("refund"))
+            .eq(QStringLiteral("metadata->>refund_of_bill_id"), billId)
+            .execute();
+    };
+    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf, &billsModelFromJson,
+                                            billPartsRead);
+    const std::optional<QList<BillsModel>> refunds = co_await readRefunds;
+    if (!refunds)
+        co_return std::nullopt;
+    QStringList ids;
+    for (const BillsModel &refund : *refunds)
+        if (refund.id && !refund.isDeleted.value_or(false))
+            ids.append(*refund.id);
+    if (ids.isEmpty())
+        co_return QList<BillListModel>();
+    auto linesOf = [client, ids]() {
+        std::vector<FilterValue> values;
+        for (const QString &id : ids)
+            values.emplace_back(id);
+        return client->from(QStringLiteral("bill_line_items")).select().in(QStringLiteral("bill_id"), values).execute();
+    };
+    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf, &billListModelFromJson,
+                                             billPartsRead);
+    co_return co_await readLines;
+}
+
 QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBillId(QString billId) const
 {
     BackendClient *client = client_;

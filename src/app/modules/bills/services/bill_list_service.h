@@ -20,6 +20,8 @@ public:
 
     // The bill's lines, in the backend's order.
     QCoro::Task<std::optional<QList<BillListModel>>> getBillListByBillId(QString billId) const;
+    // The lines of the bill's refunds that stand (not deleted).
+    QCoro::Task<std::optional<QList<BillListModel>>> getRefundedLines(QString billId) const;
     // The bill's payments, in the backend's order.
     QCoro::Task<std::optional<QList<PaymentModel>>> getPaymentByBillId(QString billId) const;
     // The payments of all these bills in one read; no ids: an empty list, no read.

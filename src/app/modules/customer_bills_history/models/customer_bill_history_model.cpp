@@ -111,7 +111,10 @@ bool CustomerBillHistoryModel::showsDiscount() const
 
 QString CustomerBillHistoryModel::discountText() const
 {
-    const Money discount = Money::ofDouble(totalDiscount.value_or(0.0)) + Money::ofDouble(billDiscount.value_or(0.0));
+    // The bill writer stores the bill's discount in both: the total is the whole
+    // discount, of which the bill discount is a part (older rows may lack the total).
+    const Money discount = max(Money::ofDouble(totalDiscount.value_or(0.0)).abs(),
+                               Money::ofDouble(billDiscount.value_or(0.0)).abs());
     return moneyText(discount.toDouble(), true);
 }
 
