@@ -37,10 +37,11 @@ Json totalsOf(db::Database &db, const Json &sequence)
                                {sequence["id"]});
     // A sequence no bill has counted in yet has no row: all its figures are 0.
     Json figures = rows.empty() ? Json::object() : rows.front();
-    const Cents sales = figures.value("sales_cents", Json(0)).is_number_integer() ? figures["sales_cents"].get<Cents>() : 0;
-    const Cents refunds =
-        figures.value("refunds_cents", Json(0)).is_number_integer() ? figures["refunds_cents"].get<Cents>() : 0;
-    figures["net_cents"] = sales - refunds;
+    const auto cents = [&figures](const char *key) {
+        const Json value = figures.value(key, Json(0));
+        return value.is_number_integer() ? value.get<Cents>() : Cents(0);
+    };
+    figures["net_cents"] = cents("sales_cents") - cents("refunds_cents");
     return Json{{"net", summaryEntry(figures, "net_count", "net_cents")},
                 {"sales", summaryEntry(figures, "sales_count", "sales_cents")},
                 {"taxes", summaryEntry(figures, "taxes_count", "taxes_cents")},

@@ -96,7 +96,7 @@ protected:
         EXPECT_EQ(talliedMethods(), recountedMethods());
     }
 
-    HttpResult post(const std::string &path, const Json &body) { return http->post(path, body); }
+    HttpResult post(const char *path, const Json &body) { return http->post(QString::fromLatin1(path), body); }
 };
 
 TEST_F(CashTallies, EqualARecountAfterRandomSalesRefundsEditsDeletesAndPurges)
@@ -127,6 +127,8 @@ TEST_F(CashTallies, EqualARecountAfterRandomSalesRefundsEditsDeletesAndPurges)
             continue;
         }
         const std::string bill = billIds[pick(static_cast<int>(billIds.size()))];
+        if (count("SELECT COUNT(*) AS n FROM bills WHERE id = ?", {bill}) == 0)
+            continue; // deleted or purged since
         if (what < 55) {
             // An edit as the bill writer makes it: new header figures, the payments written anew.
             backend.sql("UPDATE bills SET grand_total = ?, total_tax = ?, transaction_type = ? WHERE id = ?",
@@ -183,7 +185,7 @@ TEST_F(CashTallies, AreCountedAfreshWhenTheirTriggersWereMissing)
     seedBill(sequence, {cash(7.25)}, "refund");
     seedBill(sequence, {card(1.0)});
     {
-        auto &db = backend.database();
+        orvek::backend::db::Database db((backend.dataDir() + "/orvek.sqlite").toStdString());
         orvek::backend::db::Transaction tx(db);
         orvek::backend::schema::installCashTallies(db);
         tx.commit();
