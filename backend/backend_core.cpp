@@ -293,6 +293,7 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     context.member = &member;
     context.rights = &procedure->rights;
     context.outbound = lane.outbound;
+    context.answerShaped = !serverFunction && rpc::shapesResult(resultQuery);
     rpc::CallResult result = procedure->handler(context);
     if (!serverFunction && !result.raw && result.status < 300)
         result.json = rpc::shapeResult(db, name, std::move(result.json), resultQuery);

@@ -103,16 +103,13 @@ std::vector<MethodFigures> sequenceMethodFigures(db::Database &db, const Json &s
 {
     const Json storeId = sequence.value("store_id", Json());
     std::vector<MethodFigures> methods = storeMethods(db, storeId);
-    // Grouped by the payment's own columns and the bill's kind only, so the index
-    // holds everything read; a sale's payment lines count one each.
+    // The sequence's running totals per method: a row per method and kind of bill,
+    // kept by every write of a bill or payment; a sale's payment lines count one each.
     const auto paid = db.query(
-        "SELECT COALESCE(p.method_id, '') AS method_id, COALESCE(p.method_code, '') AS code,"
-        " COALESCE(p.method, '') AS name, lower(b.transaction_type) = 'refund' AS refund, COUNT(*) AS lines,"
-        " SUM(CAST(ROUND(p.amount * 100) AS INTEGER)) AS cents"
-        " FROM bills b JOIN payments p ON p.bill_id = b.id"
-        " WHERE b.store_id = ? AND b.sequence_id = ? AND COALESCE(b.is_deleted, 0) = 0"
-        " GROUP BY p.method_id, p.method_code, p.method, b.transaction_type",
-        {storeId, sequence.value("id", Json())});
+        "SELECT method_id, method_code AS code, method AS name, is_refund AS refund, lines, cents"
+        " FROM cash_sequence_method_tallies WHERE sequence_id = ? AND lines <> 0"
+        " ORDER BY method_id, method_code, method, is_refund",
+        {sequence.value("id", Json())});
     for (const auto &row : paid) {
         const std::string methodId = cashFigureText(row, "method_id");
         const std::string code = cashFigureText(row, "code");

@@ -27,32 +27,21 @@ Json summaryEntry(const Json &row, const char *count, const char *cents)
 
 // The figures of the bills the sequence holds, summed in cents; deleted bills do
 // not count. A refund's tax and discount go back with it: the discount a sale
-// gave counts once, less the share its refunds carried back.
+// gave counts once, less the share its refunds carried back. Read from the
+// sequence's running totals, which every write of a bill keeps up to date.
 Json totalsOf(db::Database &db, const Json &sequence)
 {
-    const auto rows = db.query(
-        "SELECT "
-        " SUM(CASE WHEN lower(transaction_type) = 'sale' THEN 1 ELSE 0 END) AS sales_count,"
-        " SUM(CASE WHEN lower(transaction_type) = 'sale' THEN CAST(ROUND(grand_total * 100) AS INTEGER) ELSE 0 END)"
-        "  AS sales_cents,"
-        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN 1 ELSE 0 END) AS refunds_count,"
-        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN ABS(CAST(ROUND(grand_total * 100) AS INTEGER)) ELSE 0 END)"
-        "  AS refunds_cents,"
-        " SUM(CASE WHEN COALESCE(total_tax, 0) <> 0 THEN 1 ELSE 0 END) AS taxes_count,"
-        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_tax * 100) AS INTEGER))"
-        "  ELSE CAST(ROUND(COALESCE(total_tax, 0) * 100) AS INTEGER) END) AS taxes_cents,"
-        " SUM(CASE WHEN COALESCE(total_discount, 0) <> 0 THEN 1 ELSE 0 END) AS discounts_count,"
-        " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_discount * 100) AS INTEGER))"
-        "  ELSE CAST(ROUND(COALESCE(total_discount, 0) * 100) AS INTEGER) END) AS discounts_cents,"
-        " COUNT(*) AS net_count"
-        " FROM bills WHERE store_id = ? AND sequence_id = ? AND COALESCE(is_deleted, 0) = 0",
-        {sequence["store_id"], sequence["id"]});
+    const auto rows = db.query("SELECT sales_count, sales_cents, refunds_count, refunds_cents, taxes_count, taxes_cents,"
+                               " discounts_count, discounts_cents, net_count FROM cash_sequence_tallies"
+                               " WHERE sequence_id = ?",
+                               {sequence["id"]});
+    // A sequence no bill has counted in yet has no row: all its figures are 0.
     Json figures = rows.empty() ? Json::object() : rows.front();
-    for (auto it = figures.begin(); it != figures.end(); ++it) {
-        if (it.value().is_null())
-            it.value() = 0;
-    }
-    figures["net_cents"] = figures["sales_cents"].get<Cents>() - figures["refunds_cents"].get<Cents>();
+    const auto cents = [&figures](const char *key) {
+        const Json value = figures.value(key, Json(0));
+        return value.is_number_integer() ? value.get<Cents>() : Cents(0);
+    };
+    figures["net_cents"] = cents("sales_cents") - cents("refunds_cents");
     return Json{{"net", summaryEntry(figures, "net_count", "net_cents")},
                 {"sales", summaryEntry(figures, "sales_count", "sales_cents")},
                 {"taxes", summaryEntry(figures, "taxes_count", "taxes_cents")},

@@ -2,6 +2,7 @@
 
 #include "backend/http/api_error.h"
 #include "backend/rpc/store_clock.h"
+#include "backend/schema/cash_tallies.h"
 
 #include <QRegularExpression>
 
@@ -98,25 +99,39 @@ CallResult purgeTransactions(CallContext &context)
     const std::string billIds = "SELECT id FROM bills WHERE " + purged;
     std::vector<Json> childArgs{storeId};
     childArgs.insert(childArgs.end(), purgedArgs.begin(), purgedArgs.end());
-    const std::int64_t bills = counted("SELECT COUNT(*) AS n FROM bills WHERE " + purged, purgedArgs);
     std::vector<Json> keptArgs = bounds;
     keptArgs.push_back(storeId);
     const std::int64_t kept = counted("SELECT COUNT(*) AS n FROM bills WHERE " + inRange + " AND " + openSequence, keptArgs);
-    const std::int64_t lines =
-        counted("SELECT COUNT(*) AS n FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-    const std::int64_t payments =
-        counted("SELECT COUNT(*) AS n FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-    const std::int64_t requests =
-        counted("SELECT COUNT(*) AS n FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+    std::int64_t bills = 0, lines = 0, payments = 0, requests = 0;
+    if (dryRun.get<bool>()) {
+        bills = counted("SELECT COUNT(*) AS n FROM bills WHERE " + purged, purgedArgs);
+        lines = counted("SELECT COUNT(*) AS n FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")",
+                        childArgs);
+        payments =
+            counted("SELECT COUNT(*) AS n FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        requests = counted("SELECT COUNT(*) AS n FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")",
+                           childArgs);
+    } else {
+        // The rows each delete removed are what a count beforehand would give. The
+        // cash tallies of the sequences touched are counted once at the end.
+        const auto touched = context.db.query(
+            "SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT sequence_id FROM bills WHERE " + purged
+                + " AND sequence_id IS NOT NULL)",
+            purgedArgs);
+        schema::pauseCashTallies(context.db);
+        context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        lines = context.db.changes();
+        context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        payments = context.db.changes();
+        context.db.query("DELETE FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
+        requests = context.db.changes();
+        context.db.query("DELETE FROM bills WHERE " + purged, purgedArgs);
+        bills = context.db.changes();
+        schema::recountCashTallies(context.db, touched.front()["ids"].get<std::string>());
+    }
     if (bills == 0)
         return CallResult::ok(Json());
 
-    if (!dryRun.get<bool>()) {
-        context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        context.db.query("DELETE FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        context.db.query("DELETE FROM bills WHERE " + purged, purgedArgs);
-    }
     return CallResult::ok(Json{{"dry_run", dryRun.get<bool>()},
                                {"bills", bills},
                                {"bill_line_items", lines},

@@ -34,6 +34,9 @@ struct CallContext
     rights::MemberAccess *member = nullptr;     // the caller's rights, read once per request
     const rights::CallRights *rights = nullptr; // what the registry declares for this handler
     outbound::HttpsClient *outbound = nullptr;  // calls to services outside, made after the request
+    // The call selects, filters, orders or pages the answer's rows: the handler
+    // answers JSON for that, not text of its own (CallResult::raw).
+    bool answerShaped = false;
 
     // For work that comes in kinds with rights of their own (an edit, a
     // refund): refuses (403) unless the caller meets the declared variant.

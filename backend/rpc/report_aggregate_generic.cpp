@@ -1,12 +1,18 @@
 #include "backend/rpc/report_aggregate_generic.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rest/json_text.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/rpc/store_parameter.h"
 #include "money/money.h"
 #include "money/order_arithmetic.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <map>
 #include <optional>
 
@@ -118,6 +124,65 @@ std::string localClockText(std::int64_t localSeconds)
     return wall.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
 }
 
+// The same text, written digit by digit: the log writes one per bill. Years
+// outside 1000..9999 go the long way, as they are written differently.
+void writeLocalClock(rest::JsonTextWriter &out, std::int64_t localSeconds)
+{
+    std::int64_t days = localSeconds / 86400;
+    std::int64_t secondOfDay = localSeconds % 86400;
+    if (secondOfDay < 0) {
+        secondOfDay += 86400;
+        --days;
+    }
+    // Days since 1970-01-01 to the civil date (proleptic Gregorian).
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const std::int64_t day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1000 || year > 9999) {
+        out.raw(localClockText(localSeconds));
+        return;
+    }
+    char text[19];
+    const auto put = [&text](int at, std::int64_t value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char('0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = '-';
+    put(5, month, 2);
+    text[7] = '-';
+    put(8, day, 2);
+    text[10] = 'T';
+    put(11, secondOfDay / 3600, 2);
+    text[13] = ':';
+    put(14, secondOfDay / 60 % 60, 2);
+    text[16] = ':';
+    put(17, secondOfDay % 60, 2);
+    out.raw(std::string_view(text, sizeof text));
+}
+
+// A column as the row reader would give it: integer, real, text or null.
+void writeLogColumn(rest::JsonTextWriter &out, const db::Statement &row, int column)
+{
+    switch (row.columnType(column)) {
+    case SQLITE_INTEGER: out.integer(row.integer(column)); break;
+    case SQLITE_FLOAT: out.real(row.real(column)); break;
+    case SQLITE_NULL: out.null(); break;
+    default: out.string(row.textView(column)); break;
+    }
+}
+
+std::int64_t wholeColumn(const db::Statement &row, int column)
+{
+    return row.columnType(column) == SQLITE_INTEGER ? row.integer(column) : 0;
+}
+
 Json money(const Json &cents)
 {
     return Json(Money::fromCents(cents.is_number_integer() ? cents.get<std::int64_t>() : 0).toDouble());
@@ -193,38 +258,115 @@ struct Report
         return rows;
     }
 
-    // "g": the lines of the range's bills added up per product (open items per the
-    // name they were sold under), read from the lines' index alone; products and
-    // categories are looked up afterwards, once per group.
-    SqlFragment linesByProduct() const
+    // The lines of the range's bills added up per product (open items per the
+    // name they were sold under), read from the lines' index alone and added up
+    // here rather than sorted by SQLite; products and categories are looked up
+    // afterwards, once per group. The refunds' lines give the refunded quantity.
+    struct LineGroup
     {
-        SqlFragment sql;
-        sql.add(", g AS (SELECT l.product_id AS product_id, "
-                "CASE WHEN l.product_id IS NULL THEN l.product_name END AS open_name, "
-                "MAX(l.product_name) AS sold_name, ")
-            .add("SUM(CAST(l.quantity AS REAL)) AS qty, ")
-            .add("SUM(" + signedCents("l.tax", "0") + ") AS tax_c, ")
-            .add("SUM(" + signedCents("l.total", "0") + ") AS total_c ")
-            .add("FROM b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = ")
-            .bind(storeId)
-            .add(" WHERE NOT b.is_refund GROUP BY l.product_id, open_name) ");
-        return sql;
+        Json productId;            // null for open items
+        Json openName;             // an open item's name
+        std::optional<std::string> soldName; // the largest name the lines carry
+        double qty = 0;
+        std::int64_t taxCents = 0;
+        std::int64_t totalCents = 0;
+    };
+    struct LinesByProduct
+    {
+        std::vector<LineGroup> groups; // in the order first met
+        double refundQuantity = 0;
+    };
+
+    LinesByProduct linesByProduct() const
+    {
+        SqlFragment sql = billsOfRange(storeId, range, clock);
+        sql.add("SELECT b.is_refund, l.product_id, l.product_name, CAST(l.quantity AS REAL), ")
+            .add(signedCents("l.tax", "0") + ", " + signedCents("l.total", "0") + ", "
+                 + signedQuantity("l.quantity", "1"))
+            .add(" FROM b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = ")
+            .bind(storeId);
+        db::Statement row = context.db.prepare(sql.sql);
+        for (size_t i = 0; i < sql.params.size(); ++i)
+            row.bind(int(i + 1), sql.params[i]);
+
+        LinesByProduct out;
+        struct KeyHash
+        {
+            using is_transparent = void;
+            size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+        };
+        std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index;
+        std::string key;
+        while (row.step()) {
+            if (row.integer(0) != 0) {
+                if (row.columnType(6) != SQLITE_NULL)
+                    out.refundQuantity += row.real(6);
+                continue;
+            }
+            // A product's lines group by its id, an open item's by its name.
+            const bool open = row.columnType(1) == SQLITE_NULL;
+            const bool named = row.columnType(2) != SQLITE_NULL;
+            key.assign(open ? (named ? "n" : "-") : "p");
+            if (!open)
+                key.append(row.textView(1));
+            else if (named)
+                key.append(row.textView(2));
+            auto found = index.find(std::string_view(key));
+            if (found == index.end()) {
+                LineGroup group;
+                group.productId = open ? Json() : Json(std::string(row.textView(1)));
+                group.openName = open && named ? Json(std::string(row.textView(2))) : Json();
+                found = index.emplace(key, out.groups.size()).first;
+                out.groups.push_back(std::move(group));
+            }
+            LineGroup &group = out.groups[found->second];
+            if (named) {
+                const std::string_view name = row.textView(2);
+                if (!group.soldName || *group.soldName < name)
+                    group.soldName = std::string(name);
+            }
+            if (row.columnType(3) != SQLITE_NULL)
+                group.qty += row.real(3);
+            group.taxCents += row.integer(4);
+            group.totalCents += row.integer(5);
+        }
+        return out;
+    }
+
+    // The groups' product ids as a JSON array, for json_each: the store's products
+    // are read once per report, not once per line.
+    static std::string productIdsOf(const std::vector<LineGroup> &groups)
+    {
+        Json ids = Json::array();
+        for (const auto &group : groups) {
+            if (group.productId.is_string())
+                ids.push_back(group.productId);
+        }
+        return ids.dump();
+    }
+
+    // Largest total first, then by name (a missing name first), as SQLite orders them.
+    template <typename Row>
+    static void sortByTotalThenName(std::vector<Row> &rows)
+    {
+        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+            if (a.totalCents != b.totalCents)
+                return a.totalCents > b.totalCents;
+            if (!a.name || !b.name)
+                return !a.name && b.name;
+            return *a.name < *b.name;
+        });
     }
 
     // Measured against the line rows' own sums, so the report adds up to the
     // cent whatever the lines hold.
-    BillAdjustments adjustments(std::int64_t lineCents, std::int64_t lineTaxCents) const
+    BillAdjustments adjustments(std::int64_t lineCents, std::int64_t lineTaxCents, double refundQuantity) const
     {
         const auto bills = query(SqlFragment().add(
             "SELECT SUM(CASE WHEN is_refund THEN 0 ELSE total_c END) AS sales_c, "
             "SUM(CASE WHEN is_refund THEN 0 ELSE tax_c END) AS sales_tax_c, SUM(is_refund) AS refunds, "
             "SUM(CASE WHEN is_refund THEN total_c ELSE 0 END) AS refunds_c, "
             "SUM(CASE WHEN is_refund THEN tax_c ELSE 0 END) AS refunds_tax_c FROM b"));
-        SqlFragment refunded;
-        refunded.add("SELECT SUM(" + signedQuantity("l.quantity", "1") + ") AS qty FROM b JOIN bill_line_items l "
-                     "ON l.bill_id = b.id AND l.store_id = ")
-            .bind(storeId)
-            .add(" WHERE b.is_refund");
         const Json row = bills.empty() ? Json::object() : bills.front();
         BillAdjustments out;
         out.discountCents = whole(row.value("sales_c", Json())) - lineCents;
@@ -233,30 +375,59 @@ struct Report
         out.refundCents = whole(row.value("refunds_c", Json()));
         out.refundTaxCents = whole(row.value("refunds_tax_c", Json()));
         if (out.refundBills > 0)
-            out.refundQuantity = quantity(query(refunded).front().value("qty", Json()));
+            out.refundQuantity = quantity(Json(refundQuantity));
         return out;
     }
 
     Json byCategory() const
     {
-        SqlFragment select = linesByProduct();
-        select.add("SELECT c.id AS category_id, c.name AS category_name, SUM(g.qty) AS qty, "
-                   "SUM(g.total_c) AS total_c FROM g LEFT JOIN products p ON p.id = g.product_id AND p.store_id = ")
-            .bind(storeId)
-            .add(" LEFT JOIN product_categories c ON c.id = p.category_id AND c.store_id = ")
-            .bind(storeId)
-            .add(" GROUP BY c.id ORDER BY total_c DESC, category_name");
+        const LinesByProduct lines = linesByProduct();
+        std::unordered_map<std::string, std::pair<Json, Json>> categoryOf; // product id: category id and name
+        for (auto &row : context.db.query("SELECT p.id, c.id AS category_id, c.name AS category_name FROM products p "
+                                          "LEFT JOIN product_categories c ON c.id = p.category_id AND c.store_id = ? "
+                                          "WHERE p.store_id = ? AND p.id IN (SELECT value FROM json_each(?))",
+                                          {storeId, storeId, productIdsOf(lines.groups)}))
+            categoryOf[row["id"].get<std::string>()] = {row["category_id"], row["category_name"]};
+        struct CategoryRow
+        {
+            Json id;
+            Json categoryName;
+            std::optional<std::string> name;
+            double qty = 0;
+            std::int64_t totalCents = 0;
+        };
+        std::vector<CategoryRow> categories;
+        std::map<std::string, size_t> byId; // "" for products without a category
+        for (const auto &group : lines.groups) {
+            const auto found = group.productId.is_string() ? categoryOf.find(group.productId.get<std::string>())
+                                                           : categoryOf.end();
+            const Json id = found == categoryOf.end() ? Json() : found->second.first;
+            const std::string key = id.is_string() ? "c" + id.get<std::string>() : std::string();
+            auto slot = byId.find(key);
+            if (slot == byId.end()) {
+                CategoryRow row;
+                row.id = id;
+                row.categoryName = found == categoryOf.end() || id.is_null() ? Json() : found->second.second;
+                if (row.categoryName.is_string())
+                    row.name = row.categoryName.get<std::string>();
+                slot = byId.emplace(key, categories.size()).first;
+                categories.push_back(std::move(row));
+            }
+            categories[slot->second].qty += group.qty;
+            categories[slot->second].totalCents += group.totalCents;
+        }
+        sortByTotalThenName(categories);
         Json rows = Json::array();
         std::int64_t lineCents = 0;
-        for (const auto &row : query(select)) {
-            const bool named = row["category_id"].is_string() && row["category_name"].is_string();
-            rows.push_back({{"category_id", named ? row["category_id"] : Json()},
-                            {"category_name", named ? row["category_name"] : Json("Uncategorised")},
-                            {"qty", quantity(row["qty"])},
-                            {"total", money(row["total_c"])}});
-            lineCents += whole(row["total_c"]);
+        for (const auto &row : categories) {
+            const bool named = row.id.is_string() && row.categoryName.is_string();
+            rows.push_back({{"category_id", named ? row.id : Json()},
+                            {"category_name", named ? row.categoryName : Json("Uncategorised")},
+                            {"qty", quantity(Json(row.qty))},
+                            {"total", money(Json(row.totalCents))}});
+            lineCents += row.totalCents;
         }
-        const BillAdjustments more = adjustments(lineCents, 0);
+        const BillAdjustments more = adjustments(lineCents, 0, lines.refundQuantity);
         if (more.discountCents != 0)
             rows.push_back({{"category_id", Json()}, {"category_name", kBillDiscountRow}, {"qty", 0.0},
                             {"total", money(more.discountCents)}});
@@ -268,28 +439,51 @@ struct Report
 
     Json byProduct() const
     {
-        SqlFragment select = linesByProduct();
-        select.add("SELECT g.product_id, COALESCE(p.name, g.sold_name) AS product_name, g.qty, g.tax_c, g.total_c "
-                   "FROM g LEFT JOIN products p ON p.id = g.product_id AND p.store_id = ")
-            .bind(storeId)
-            .add(" ORDER BY g.total_c DESC, product_name");
+        const LinesByProduct lines = linesByProduct();
+        std::unordered_map<std::string, Json> nameOf;
+        for (auto &row : context.db.query("SELECT p.id, p.name FROM products p WHERE p.store_id = ? "
+                                          "AND p.id IN (SELECT value FROM json_each(?))",
+                                          {storeId, productIdsOf(lines.groups)}))
+            nameOf[row["id"].get<std::string>()] = row["name"];
+        struct ProductRow
+        {
+            const LineGroup *group;
+            Json productName;
+            std::optional<std::string> name;
+            std::int64_t totalCents;
+        };
+        std::vector<ProductRow> products;
+        for (const auto &group : lines.groups) {
+            const auto found = group.productId.is_string() ? nameOf.find(group.productId.get<std::string>())
+                                                           : nameOf.end();
+            ProductRow row{&group, Json(), std::nullopt, group.totalCents};
+            if (found != nameOf.end() && !found->second.is_null())
+                row.productName = found->second;
+            else if (group.soldName)
+                row.productName = *group.soldName;
+            if (row.productName.is_string())
+                row.name = row.productName.get<std::string>();
+            products.push_back(std::move(row));
+        }
+        sortByTotalThenName(products);
         Json rows = Json::array();
         std::int64_t lineCents = 0, lineTaxCents = 0;
-        for (const auto &row : query(select)) {
-            const DecimalQuantity qty = quantityOf(row["qty"]);
-            const Money net = Money::fromCents(whole(row["total_c"]) - whole(row["tax_c"]));
-            rows.push_back({{"product_id", row["product_id"]},
-                            {"product_name", row["product_name"]},
+        for (const auto &row : products) {
+            const LineGroup &group = *row.group;
+            const DecimalQuantity qty = quantityOf(Json(group.qty));
+            const Money net = Money::fromCents(group.totalCents - group.taxCents);
+            rows.push_back({{"product_id", group.productId},
+                            {"product_name", row.productName},
                             {"qty", qty.toDouble()},
                             {"unit_price", qty.thousandths() <= 0
                                                ? Json()
                                                : Json(net.scaledBy(1000, qty.thousandths()).toDouble())},
-                            {"tax", money(row["tax_c"])},
-                            {"total", money(row["total_c"])}});
-            lineCents += whole(row["total_c"]);
-            lineTaxCents += whole(row["tax_c"]);
+                            {"tax", money(Json(group.taxCents))},
+                            {"total", money(Json(group.totalCents))}});
+            lineCents += group.totalCents;
+            lineTaxCents += group.taxCents;
         }
-        const BillAdjustments more = adjustments(lineCents, lineTaxCents);
+        const BillAdjustments more = adjustments(lineCents, lineTaxCents, lines.refundQuantity);
         if (more.discountCents != 0 || more.discountTaxCents != 0)
             rows.push_back({{"product_id", Json()}, {"product_name", kBillDiscountRow}, {"qty", 0.0},
                             {"unit_price", Json()}, {"tax", money(more.discountTaxCents)},
@@ -342,13 +536,15 @@ struct Report
         return rows;
     }
 
+    static constexpr const char *kSalesLogSelect =
+        "SELECT local_s, offset_s, CASE WHEN json_valid(metadata) THEN "
+        "json_extract(metadata, '$.invoice_no_seq') END AS seq, invoice_number, customer_name, "
+        "transaction_type, tax_c, total_c FROM b ORDER BY created_at, id";
+
     Json salesLog() const
     {
         Json rows = Json::array();
-        for (auto &row : query(SqlFragment().add(
-                 "SELECT local_s, offset_s, CASE WHEN json_valid(metadata) THEN "
-                 "json_extract(metadata, '$.invoice_no_seq') END AS seq, invoice_number, customer_name, "
-                 "transaction_type, tax_c, total_c FROM b ORDER BY created_at, id"))) {
+        for (auto &row : query(SqlFragment().add(kSalesLogSelect))) {
             const std::string when = localClockText(whole(row["local_s"]));
             const Json billNo = row["seq"].is_number_integer() ? row["seq"] : row["invoice_number"];
             rows.push_back({{"date_local", when + StoreClock::offsetText(static_cast<int>(whole(row["offset_s"])))},
@@ -359,6 +555,47 @@ struct Report
                             {"total", money(row["total_c"])}});
         }
         return rows;
+    }
+
+    // The same rows written as JSON text straight from the query, a year of
+    // bills without a tree of them in between: the bytes salesLog().dump() gives.
+    QByteArray salesLogText() const
+    {
+        SqlFragment sql = billsOfRange(storeId, range, clock);
+        sql.add(kSalesLogSelect);
+        db::Statement row = context.db.prepare(sql.sql);
+        for (size_t i = 0; i < sql.params.size(); ++i)
+            row.bind(int(i + 1), sql.params[i]);
+        QByteArray text;
+        rest::JsonTextWriter out(text);
+        out.raw('[');
+        bool first = true;
+        std::int64_t offset = 0;
+        std::string offsetText = StoreClock::offsetText(0);
+        while (row.step()) {
+            out.raw(first ? "{\"date_local\":\"" : ",{\"date_local\":\"");
+            first = false;
+            writeLocalClock(out, wholeColumn(row, 0));
+            if (wholeColumn(row, 1) != offset) {
+                offset = wholeColumn(row, 1);
+                offsetText = StoreClock::offsetText(static_cast<int>(offset));
+            }
+            out.raw(offsetText);
+            out.raw("\",\"bill_no\":");
+            writeLogColumn(out, row, row.columnType(2) == SQLITE_INTEGER ? 2 : 3);
+            out.raw(",\"customer_name\":");
+            writeLogColumn(out, row, 4);
+            out.raw(",\"transaction_type\":");
+            writeLogColumn(out, row, 5);
+            out.raw(",\"tax\":");
+            out.real(Money::fromCents(wholeColumn(row, 6)).toDouble());
+            out.raw(",\"total\":");
+            out.real(Money::fromCents(wholeColumn(row, 7)).toDouble());
+            out.raw('}');
+        }
+        out.raw(']');
+        out.finish();
+        return text;
     }
 };
 
@@ -385,6 +622,11 @@ CallResult reportAggregateGeneric(CallContext &context)
                                                                      : reports.end();
     if (found == reports.end())
         return CallResult::ok(Json::array());
+    if (found->first == "sales_log" && !context.answerShaped) {
+        CallResult result;
+        result.raw = report.salesLogText();
+        return result;
+    }
     return CallResult::ok(found->second(report));
 }
 

@@ -120,6 +120,11 @@ Json shaped(const schema::Table &table, const std::vector<rest::SelectItem> &sel
 
 } // namespace result_rows_detail
 
+bool shapesResult(const rest::ReadQuery &query)
+{
+    return result_rows_detail::asksForRows(query);
+}
+
 Json shapeResult(db::Database &db, const std::string &procedure, Json answer, const rest::ReadQuery &query)
 {
     using namespace result_rows_detail;

@@ -16,6 +16,9 @@ namespace orvek::backend::rpc {
 // the object, or null when a filter drops it). Column types are taken from the
 // values. An answer that is no row (a number, a text) takes no select or
 // filter: 400. Without any of them the answer passes unchanged.
+// Whether the query asks for anything but the whole answer as it is.
+bool shapesResult(const rest::ReadQuery &query);
+
 nlohmann::ordered_json shapeResult(db::Database &db, const std::string &procedure, nlohmann::ordered_json answer,
                                    const rest::ReadQuery &query);
 

@@ -1,5 +1,6 @@
 #include "backend/schema/migrator.h"
 #include "backend/db/database.h"
+#include "backend/schema/cash_tallies.h"
 #include "backend/schema/schema.h"
 #include "backend/seed/seeds.h"
 
@@ -126,6 +127,8 @@ std::int32_t fingerprint()
             text << u.name << u.exceptWhere << ';';
         text << t.indexes.size() << ')';
     }
+    for (const auto &trigger : cashTallyTriggers())
+        text << trigger << ';';
     text << seed::version();
     std::uint32_t hash = 2166136261u; // FNV-1a
     for (unsigned char ch : text.str())
@@ -150,6 +153,7 @@ void migrate(db::Database &db)
             createTable(db, table);
         createIndexes(db, table);
     }
+    installCashTallies(db);
     seed::apply(db);
     db.exec("PRAGMA user_version = " + std::to_string(wanted));
     tx.commit();

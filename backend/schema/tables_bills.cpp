@@ -22,12 +22,11 @@ std::vector<Table> billTables()
                                numeric("amount").defaults(0), json("transaction_reference"), createdAt(),
                                uuid("store_id").required().ref("stores", "CASCADE"), json("metadata"),
                                // The method as the checkout named it (also in "metadata"): the cash
-                               // summary groups by them without reading a payment row.
+                               // summary's running totals group by them.
                                text("method_id"), text("method_code")},
-                   // Hold what the payment report and the cash summary add up, so they read no payment rows.
-                   .indexes = {{"bill_id", "store_id", "method", "amount"},
-                               {"bill_id", "store_id", "method_id", "method_code", "method", "amount"},
-                               {"store_id"}},
+                   // Holds what the payment report adds up, so it reads no payment rows (the cash
+                   // summary reads its running totals).
+                   .indexes = {{"bill_id", "store_id", "method", "amount"}, {"store_id"}},
                    .rights = rights::writtenByHandlersOnly()};
 
     Table counters{.name = "invoice_counters",

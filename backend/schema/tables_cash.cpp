@@ -33,8 +33,13 @@ std::vector<Table> cashTables()
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
                             text("customer_name")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
-                .indexes = {{"store_id"}, {"sequence_id"}, {"store_id", "created_at"}, {"store_id", "customer_id", "created_at"},
-                            // What a cash sequence's summary adds up, read from the index alone.
+                // Each index costs every write and the purge of a year of bills: the store's
+                // and the sequence's own lookups use the first columns of the wide ones.
+                .indexes = {// A date range of the store's bills with what the sales reports add up
+                            // of each, read from the index alone.
+                            {"store_id", "created_at", "is_deleted", "transaction_type", "grand_total", "total_tax", "id"},
+                            {"store_id", "customer_id", "created_at"},
+                            // What the closed-cash report adds up per sequence, read from the index alone.
                             {"sequence_id", "store_id", "is_deleted", "transaction_type", "id", "grand_total",
                              "total_tax", "total_discount"}},
                 // Only "create_bill_and_render" and the bill procedures write bills: they number
@@ -68,7 +73,33 @@ std::vector<Table> cashTables()
                  .primaryKey = {"sequence_id"},
                  .access = Access::Private};
 
-    return {sequences, bills, drawers, xReports, closes};
+    // Running totals of each sequence, kept by triggers on bills and payments
+    // (schema/cash_tallies.h): the summary reads these instead of every bill.
+    Table tallies{.name = "cash_sequence_tallies",
+                  .columns = {uuid("sequence_id").required(), integer("sales_count").required().defaults(0),
+                              integer("sales_cents").required().defaults(0), integer("refunds_count").required().defaults(0),
+                              integer("refunds_cents").required().defaults(0), integer("taxes_count").required().defaults(0),
+                              integer("taxes_cents").required().defaults(0),
+                              integer("discounts_count").required().defaults(0),
+                              integer("discounts_cents").required().defaults(0),
+                              integer("net_count").required().defaults(0)},
+                  .primaryKey = {"sequence_id"},
+                  .access = Access::Private};
+
+    Table methodTallies{.name = "cash_sequence_method_tallies",
+                        .columns = {uuid("sequence_id").required(), text("method_id").required().defaults(""),
+                                    text("method_code").required().defaults(""), text("method").required().defaults(""),
+                                    integer("is_refund").required().defaults(0), integer("lines").required().defaults(0),
+                                    integer("cents").required().defaults(0)},
+                        .primaryKey = {"sequence_id", "method_id", "method_code", "method", "is_refund"},
+                        .access = Access::Private};
+
+    // A row while a bulk delete counts the tallies itself (only inside its transaction).
+    Table tallyPauses{.name = "cash_tally_pauses",
+                      .columns = {integer("id").required()},
+                      .access = Access::Private};
+
+    return {sequences, bills, drawers, xReports, closes, tallies, methodTallies, tallyPauses};
 }
 
 } // namespace orvek::backend::schema

@@ -206,6 +206,37 @@ TEST_F(ReportAggregate, EachKeyGroupsTheShopsBillsByItsLocalDays)
     }
 }
 
+// The log of many bills is written as text straight from its query; asked
+// for shaped rows (here every row, by a limit) it is built as JSON rows. Both
+// ways give the same rows, and the text is what those rows dump to.
+TEST_F(ReportAggregate, TheLogWrittenAsTextIsTheLogAsRows)
+{
+    seedShop();
+    // Bills whose fields take every way of being written.
+    addBill({"b0000007-0000-4000-8000-000000000007", "2026-03-06T11:00:00.000+00:00", "sale", 1.005, -0.015, nullptr,
+             "17", "Zoë \"the\" \\ baker\n"});
+    addBill({"b0000008-0000-4000-8000-000000000008", "2026-03-06T11:00:00.000+00:00", "REFUND", -12345678.91, 0.0,
+             nullptr, 2.5, nullptr});
+    backend.sql("UPDATE bills SET metadata = 'not json', invoice_number = NULL WHERE id = ?",
+                {"b0000008-0000-4000-8000-000000000008"});
+    backend.sql("UPDATE bills SET transaction_type = NULL WHERE id = ?", {"b0000006-0000-4000-8000-000000000006"});
+
+    const auto asText = run("sales_log", "2026-03-01", "2026-03-31");
+    const auto asRows = http.post(QString(kRpc) + "?limit=1000",
+                                  json{{"p_store_id", shop.storeId}, {"p_template_key", "sales_log"},
+                                       {"p_date_from", "2026-03-01"}, {"p_date_to", "2026-03-31"},
+                                       {"p_filter", json::object()}});
+    ASSERT_EQ(asText.status, 200) << asText.body.toStdString();
+    ASSERT_EQ(asRows.status, 200) << asRows.body.toStdString();
+    EXPECT_EQ(asText.json().size(), 6u);
+    EXPECT_EQ(asText.json(), asRows.json());
+    EXPECT_EQ(asText.body.toStdString(), asText.json().dump());
+    EXPECT_EQ(asText.json()[4]["customer_name"], "Zoë \"the\" \\ baker\n");
+    EXPECT_EQ(asText.json()[4]["bill_no"], "INV-b0000007");
+    EXPECT_EQ(asText.json()[5]["bill_no"], nullptr);
+    EXPECT_EQ(asText.json()[5]["total"], -12345678.91);
+}
+
 TEST_F(ReportAggregate, MoneyIsSummedInCentsAndAnsweredAsReals)
 {
     setTimeZone(shop.storeId, "Asia/Kolkata");
