@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "helpers/country_picker_helper/country_picker_helper.h"
 #include "helpers/utils/date_time_utils.h"
 #include "modules/create_customer/controllers/stored_phone_split.h"
 #include "modules/customers/services/customer_service.h"
@@ -137,7 +138,7 @@ void CreateCustomerController::clearData()
     emit formChanged();
     phoneEntry_->setText(QString());
     phoneEntry_->setError(QString());
-    phoneEntry_->setCountry(defaultDialCode, QString());
+    phoneEntry_->setCountry(defaultDialCode, QString(), QStringLiteral("IN"));
     phoneShown_ = false;
     setErrors({}, {});
     customer_.reset();
@@ -206,13 +207,14 @@ void CreateCustomerController::mobileNumberParsed(const QString &text)
         phoneEntry_->setText(text);
         return;
     }
+    const QString iso = countryIsoForDialCode(countries_, split->dialCode);
     QString flag;
     for (const CountyModel &candidate : countries_)
-        if (candidate.phonePrefix == split->dialCode) {
+        if (candidate.isoCode == iso) {
             flag = candidate.flagUrl;
             break;
         }
-    phoneEntry_->setCountry(split->dialCode, flag);
+    phoneEntry_->setCountry(split->dialCode, flag, iso);
     phoneEntry_->setText(split->national);
 }
 
