@@ -146,6 +146,8 @@ TEST_F(OrderHeaderView, TheHeldOrdersSheetCanBeDismissed)
     EXPECT_TRUE(closed()) << "a tap above the sheet";
 
     ASSERT_TRUE(open());
+    window.requestActivate(); // keys reach the shortcuts of the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_TRUE(closed()) << "Escape";
 

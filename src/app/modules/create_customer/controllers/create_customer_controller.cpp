@@ -3,7 +3,6 @@
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
-#include "helpers/country_picker_helper/country_picker_helper.h"
 #include "helpers/utils/date_time_utils.h"
 #include "modules/create_customer/controllers/stored_phone_split.h"
 #include "modules/customers/services/customer_service.h"
@@ -207,11 +206,12 @@ void CreateCustomerController::mobileNumberParsed(const QString &text)
         phoneEntry_->setText(text);
         return;
     }
-    const QString iso = countryIsoForDialCode(countries_, split->dialCode);
     QString flag;
+    QString iso;
     for (const CountyModel &candidate : countries_)
-        if (candidate.isoCode == iso) {
+        if (candidate.phonePrefix == split->dialCode) {
             flag = candidate.flagUrl;
+            iso = candidate.isoCode;
             break;
         }
     phoneEntry_->setCountry(split->dialCode, flag, iso);
