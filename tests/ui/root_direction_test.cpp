@@ -1,6 +1,7 @@
 #include "app_startup.h"
 #include "controllers/app_language_controller.h"
 #include "controllers/permanent_controllers.h"
+#include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "helpers/utils/themes/theme.h"
@@ -66,6 +67,34 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
     ASSERT_NE(shell, nullptr);
     QQmlExpression direction(qmlContext(shell), shell, QStringLiteral("LayoutMirroring.enabled"));
     EXPECT_EQ(direction.evaluate().toBool(), mirrored);
+
+    // A confirmation (the table board's unlock question, fixed English) reads from the
+    // same side as the screens: its title and text start on the right in Arabic.
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    window->resize(1280, 728);
+    auto asked = Messenger::instance().confirm(QStringLiteral("Table Opened"),
+                                               QStringLiteral("This table is currently opened by \"Asha\".\n\n"
+                                                              "Do you want to unlock it and enter?"),
+                                               QStringLiteral("Unlock & Enter"), QStringLiteral("Cancel"));
+    QQuickItem *title = nullptr;
+    QQuickItem *text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        title = window->findChild<QQuickItem *>(QStringLiteral("confirmDialogTitle"));
+        text = window->findChild<QQuickItem *>(QStringLiteral("confirmDialogText"));
+        return title && text && title->isVisible();
+    }, 20000));
+    const int start = mirrored ? Qt::AlignRight : Qt::AlignLeft;
+    EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(), start);
+    EXPECT_EQ(text->property("effectiveHorizontalAlignment").toInt(), start);
+    QObject *dialog = window->findChild<QObject *>(QStringLiteral("confirmDialog"));
+    ASSERT_NE(dialog, nullptr);
+    if (const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 20000));
+        window->grabWindow().save(folder + QStringLiteral("/confirm-dialog-%1.png").arg(QString::fromLatin1(language)));
+    }
+    QMetaObject::invokeMethod(dialog, "reject");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked.isReady(); }, 20000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RootDirectionTest,

@@ -102,14 +102,21 @@ Item {
         "align_right": "M 4 6 L 20 6 M 10 10 L 20 10 M 4 14 L 20 14 M 10 18 L 20 18"
     })
 
+    // Icons that point along the reading direction (back, a row's chevron) point the
+    // other way in a right-to-left layout; the others are drawn as they are.
+    readonly property bool pointsAlongReading: name === "back" || name === "chevron"
+    readonly property bool drawnMirrored: pointsAlongReading && LayoutMirroring.enabled
+
     implicitWidth: size
     implicitHeight: size
 
     Shape {
+        objectName: "iconShape"
         anchors.centerIn: parent
         width: 24
         height: 24
         scale: icon.size / 24
+        transform: Scale { origin.x: 12; xScale: icon.drawnMirrored ? -1 : 1 }
         ShapePath {
             strokeColor: icon.color
             strokeWidth: icon.lineWidth

@@ -9,7 +9,10 @@ TextField {
     signal pickRequested()
 
     readOnly: true
-    rightPadding: 44
+    // The mark's room on its side: in a right-to-left window the mark stands on the
+    // left, where the date would otherwise run under it.
+    leftPadding: mirrored ? 44 : 0
+    rightPadding: mirrored ? 0 : 44
     AppIcon {
         anchors.right: parent.right
         anchors.rightMargin: 12

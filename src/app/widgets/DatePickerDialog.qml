@@ -83,7 +83,9 @@ Dialog {
             Layout.preferredWidth: 300
             year: dialog.shownYear
             month: dialog.shownMonth
-            locale: Qt.locale("en_GB")
+            // Month and day names in the screens' language; English weeks start on Monday.
+            locale: Qt.locale(AppTranslations.language === "" || AppTranslations.language === "en" ? "en_GB"
+                                                                                                     : AppTranslations.language)
             delegate: Label {
                 id: cell
                 required property int day

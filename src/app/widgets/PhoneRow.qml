@@ -23,6 +23,7 @@ ColumnLayout {
                     implicitWidth: 30
                     implicitHeight: 24
                     url: row.entry?.flagUrl ?? ""
+                    isoCode: row.entry?.countryIso ?? ""
                     fallbackColor: "white"
                 }
                 Label { text: (row.entry?.dialCode ?? "") === "" ? "+91" : row.entry.dialCode; color: "white" }

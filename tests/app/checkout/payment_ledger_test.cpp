@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace orvek;
 
 namespace payment_ledger_test {
@@ -102,6 +104,44 @@ TEST(PaymentLedger, ScenarioTable)
                 for (const auto &[key, value] : s.payments[i]["details"].items())
                     EXPECT_EQ(line["details"][key], value) << key;
         }
+    }
+}
+
+// The change a cash line shows is what the header shows: the change of the whole
+// payment, whichever line was typed last and whatever else pays part of the bill.
+TEST(PaymentLedger, CashLineShowsTheHeadersChange)
+{
+    struct Case
+    {
+        const char *name;
+        double due;
+        std::vector<Step> steps;
+        double shownChange; // on the cash line
+    };
+    const std::vector<Case> cases{
+        {"cash alone, 20 over", 15.80, {{&cash}, {nullptr, 0, 20}}, 4.20},
+        {"card first, then cash over the rest", 15.80, {{&card}, {nullptr, 0, 10}, {&cash}, {nullptr, 1, 10}}, 4.20},
+        {"cash first, then a card pays part", 15.80, {{&cash}, {nullptr, 0, 10}, {&card}, {nullptr, 1, 10}}, 4.20},
+        {"a card line taken off again", 15.80,
+         {{&card}, {nullptr, 0, 10}, {&cash}, {nullptr, 1, 10}, {&card}}, 0},
+        {"still short", 15.80, {{&cash}, {nullptr, 0, 5}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentLedger ledger;
+        ledger.setAmountDue(c.due);
+        for (const auto &step : c.steps) {
+            if (step.tap)
+                ledger.toggleMethod(*step.tap);
+            else
+                ledger.updateAmount(step.line, step.amount);
+        }
+        const auto &lines = ledger.lines();
+        const auto cashLine = std::find_if(lines.begin(), lines.end(), [](const auto &l) { return l.isCash(); });
+        ASSERT_NE(cashLine, lines.end());
+        ASSERT_TRUE(cashLine->metaData.has_value());
+        EXPECT_EQ(Money::ofDouble((*cashLine->metaData)["change_amount"].get<double>()), Money::ofDouble(c.shownChange));
+        EXPECT_EQ(Money::ofDouble(std::max(0.0, ledger.balance())), Money::ofDouble(c.shownChange));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/translations/app_translations.h"
 #include "helpers/utils/date_time_utils.h"
 #include "localisation_fixture.h"
 
@@ -10,6 +11,21 @@ namespace {
 QDateTime utc(const char *iso)
 {
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate).toUTC();
+}
+
+// The screens' language for one case; English again afterwards, as the app starts.
+class ScreenLanguage
+{
+public:
+    explicit ScreenLanguage(const QString &language) { AppTranslations::instance().setLanguage(language); }
+    ~ScreenLanguage() { AppTranslations::instance().setLanguage(QStringLiteral("en")); }
+};
+
+// The language of a locale, the screens' language where a case is about the store's
+// own patterns and names.
+QString languageOf(const char *locale)
+{
+    return QString::fromLatin1(locale).section(QLatin1Char('_'), 0, 0).toLower();
 }
 
 // Sunday 8 March 2026: New York moves from EST (-05:00) to EDT (-04:00) at 07:00 UTC.
@@ -99,6 +115,7 @@ TEST_F(StoreDates, PatternsAndFallbacks)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale + std::string(" ") + c.zone);
+        const ScreenLanguage screens(languageOf(c.locale));
         useSettings(c.locale, c.zone);
         controller->setDatetimeFormat(c.datetimePattern);
         controller->setDateFormat(c.datePattern);
@@ -132,9 +149,39 @@ TEST_F(StoreMoney, FormatsInTheStoreLocaleAndPattern)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.pattern);
+        const ScreenLanguage screens(languageOf(c.locale));
         useSettings(c.locale, "");
         controller->setCurrencyFormat(c.pattern);
         EXPECT_EQ(formatCurrency(c.amount), c.expected);
+    }
+}
+
+// The screens' language names the months and writes the digits; the store's region
+// keeps its separators and its zone keeps the hour. No Arabic digits in English
+// screens, no English months in Arabic ones.
+TEST_F(StoreDates, DatesAndAmountsAreInTheScreensLanguage)
+{
+    struct Case
+    {
+        const char *language, *locale, *zone, *moneyPattern;
+        const char *expectedDate, *expectedMoney;
+    };
+    const Case cases[] = {
+        {"en", "ar_SA", "Asia/Riyadh", "#,##0.00", "8 March 2026 09:30", "1,234.50"},
+        {"ar", "ar_SA", "Asia/Riyadh", "#,##0.00", "٨ مارس ٢٠٢٦ ٠٩:٣٠", "١٬٢٣٤٫٥٠"},
+        {"ar", "en_IN", "Asia/Kolkata", "#,##,##0.00", "٨ مارس ٢٠٢٦ ١٢:٠٠", "١٬٢٣٤٫٥٠"},
+        {"hi", "en_IN", "Asia/Kolkata", "#,##,##0.00", "8 मार्च 2026 12:00", "1,234.50"},
+        {"en", "de_DE", "Europe/Berlin", "#,##0.00", "8 March 2026 07:30", "1.234,50"},
+        {"en", "xx_YY", "UTC", "#,##0.00", "8 March 2026 06:30", "1,234.50"}, // unknown: its own fallback
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " screens, " + c.locale);
+        const ScreenLanguage screens(QString::fromLatin1(c.language));
+        useSettings(c.locale, c.zone);
+        controller->setDatetimeFormat("d MMMM yyyy HH:mm");
+        controller->setCurrencyFormat(c.moneyPattern);
+        EXPECT_EQ(formatStoreDateTime(utc(beforeDst)), QString::fromUtf8(c.expectedDate));
+        EXPECT_EQ(formatCurrency(1234.5), QString::fromUtf8(c.expectedMoney));
     }
 }
 

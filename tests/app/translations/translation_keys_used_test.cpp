@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace orvek;
@@ -53,6 +54,62 @@ QList<Use> literalKeys()
         }
     }
     return uses;
+}
+
+// Keys that reach qsTr through a property: a view that shows qsTr(row.label) or
+// qsTr(modelData) is handed its keys as literals elsewhere in the same file
+// ("label: \"join_date\"", a "model: [...]" of keys). Only key-shaped literals
+// (lower case, digits, underscores) count: a model of faces such as "⌫" is not one.
+QList<Use> keysHandedToTranslatedProperties()
+{
+    static const QRegularExpression translatedRead(QStringLiteral(R"re(\bqsTr\(\s*(?:[A-Za-z_]\w*\.)*([A-Za-z_]\w*)\s*\))re"));
+    static const QRegularExpression keyShaped(QStringLiteral("^[a-z0-9_]+$"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    QList<Use> uses;
+    QDirIterator files(clientSources(), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+        QSet<QString> translatedProperties;
+        for (const QString &line : lines)
+            for (auto match = translatedRead.globalMatch(line); match.hasNext();)
+                translatedProperties.insert(match.next().captured(1));
+        translatedProperties.remove(QStringLiteral("text")); // qsTr(text): the control's own, not a key
+        if (translatedProperties.isEmpty())
+            continue;
+        QStringList givers;
+        for (const QString &property : std::as_const(translatedProperties))
+            givers << (property == QLatin1String("modelData") ? QStringLiteral("model") : QRegularExpression::escape(property));
+        const QRegularExpression given(QStringLiteral(R"re(\b(?:%1)\s*:\s*(\[[^\]]*\]|"(?:[^"\\]|\\.)*"))re").arg(givers.join(u'|')));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            for (auto match = given.globalMatch(lines[i]); match.hasNext();) {
+                const QString value = match.next().captured(1);
+                for (auto each = literal.globalMatch(value); each.hasNext();) {
+                    const QString key = each.next().captured(1);
+                    if (keyShaped.match(key).hasMatch())
+                        uses.append({key, QDir(clientSources()).relativeFilePath(path) + u':' + QString::number(i + 1)});
+                }
+            }
+        }
+    }
+    return uses;
+}
+
+TEST(TranslationKeysUsed, KeysHandedToATranslatedPropertyAreInEveryTable)
+{
+    const QList<Use> uses = keysHandedToTranslatedProperties();
+    ASSERT_FALSE(uses.isEmpty()) << "no key handed to a translated property was found under "
+                                 << clientSources().toStdString();
+    const auto &tables = AppTranslations::instance().keys();
+    for (const QString &language : AppTranslations::languages()) {
+        const auto &table = tables[language];
+        for (const Use &use : uses)
+            EXPECT_TRUE(table.contains(use.key))
+                << language.toStdString() << " has no \"" << use.key.toStdString() << "\" (" << use.where.toStdString() << ")";
+    }
 }
 
 TEST(TranslationKeysUsed, EveryLiteralKeyIsInEveryTable)

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -122,6 +123,44 @@ TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
     billing->toggleActionsExpanded();
     settleWindow(window);
     EXPECT_TRUE(shown("extraActions"));
+}
+
+// The held orders sheet goes away as a sheet does: a tap above it, the Escape key,
+// or its handle dragged down; nothing is restored by any of them.
+TEST_F(OrderHeaderView, TheHeldOrdersSheetCanBeDismissed)
+{
+    enter(1, {});
+    load(1280);
+    window.resize(1280, 728);
+    settleWindow(window);
+    QObject *sheet = header->findChild<QObject *>(QStringLiteral("heldOrdersSheet"));
+    ASSERT_NE(sheet, nullptr);
+    const auto open = [&] {
+        QMetaObject::invokeMethod(sheet, "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(billing.get())));
+        return QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }, 10000);
+    };
+    const auto closed = [&] { return QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }, 10000); };
+
+    ASSERT_TRUE(open());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(640, 60));
+    EXPECT_TRUE(closed()) << "a tap above the sheet";
+
+    ASSERT_TRUE(open());
+    window.requestActivate(); // keys reach the shortcuts of the active window only
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(closed()) << "Escape";
+
+    ASSERT_TRUE(open());
+    auto *handle = sheet->findChild<QQuickItem *>(QStringLiteral("sheetHandle"));
+    ASSERT_NE(handle, nullptr);
+    const QPoint grip = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, {}, grip);
+    for (int y = grip.y() + 20; y < 720; y += 20)
+        QTest::mouseMove(&window, QPoint(grip.x(), y));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(grip.x(), 720));
+    EXPECT_TRUE(closed()) << "the handle dragged down";
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 } // namespace

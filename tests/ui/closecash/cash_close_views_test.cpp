@@ -26,7 +26,9 @@ protected:
 
     void TearDown() override
     {
-        AppTranslations::instance().setLanguage(QString());
+        // English again, as the process started: suites after this one in the same
+        // process read the English texts.
+        AppTranslations::instance().setLanguage(QStringLiteral("en"));
         AdminViewFixture::TearDown();
     }
 

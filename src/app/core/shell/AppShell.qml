@@ -8,42 +8,49 @@ Item {
 
     property alias stack: stack
 
-    Transition {
+    // A route fades in over 300 ms, drawn by the page's own opacity rather than as a
+    // stack transition: the stack takes no press while a transition runs, so a back
+    // arrow tapped as a page appeared was lost.
+    NumberAnimation {
         id: fadeIn
-        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 }
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 300
     }
-    Transition {
-        id: fadeOut
-        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 }
+
+    function faded(page, fade) {
+        if (page && fade) {
+            fadeIn.complete()
+            fadeIn.target = page
+            page.opacity = 0
+            fadeIn.start()
+        }
     }
 
     StackView {
         id: stack
+        objectName: "routeStack"
         anchors.fill: parent
     }
 
     Connections {
         target: Router
         function onNavigate(operation, viewUrl, properties, fade) {
-            if (fade) {
-                stack.pushEnter = fadeIn
-                stack.pushExit = fadeOut
-                stack.replaceEnter = fadeIn
-                stack.replaceExit = fadeOut
-            }
             switch (operation) {
             case Router.Push:
-                stack.push(viewUrl, properties)
+                shell.faded(stack.push(viewUrl, properties, StackView.Immediate), fade)
                 break
             case Router.Replace:
-                stack.replace(viewUrl, properties)
+                shell.faded(stack.replace(viewUrl, properties, StackView.Immediate), fade)
                 break
             case Router.ReplaceAll:
                 stack.clear(StackView.Immediate)
                 stack.push(viewUrl, properties, StackView.Immediate)
                 break
             case Router.Pop:
-                stack.pop()
+                fadeIn.complete()
+                stack.pop(StackView.Immediate)
                 break
             }
         }

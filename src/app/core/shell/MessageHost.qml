@@ -50,6 +50,8 @@ Item {
         }
     }
 
+    // Texts aligned to the start explicitly: left implicit, an English title or text
+    // (the fixed texts of the table board) keeps to the left in a right-to-left window.
     Dialog {
         id: confirmDialog
         objectName: "confirmDialog"
@@ -57,7 +59,24 @@ Item {
         anchors.centerIn: parent
         modal: true
         property alias message: dialogText.text
-        Label { id: dialogText; wrapMode: Text.Wrap; width: Math.min(implicitWidth, host.width * 0.6) }
+        header: Label {
+            objectName: "confirmDialogTitle"
+            text: confirmDialog.title
+            visible: text !== ""
+            horizontalAlignment: Text.AlignLeft
+            elide: Label.ElideRight
+            font.bold: true
+            font.pixelSize: 18
+            padding: 24
+            bottomPadding: 0
+        }
+        Label {
+            id: dialogText
+            objectName: "confirmDialogText"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            width: Math.min(implicitWidth, host.width * 0.6)
+        }
         footer: DialogButtonBox {
             Button { id: cancelButton; objectName: "dialogCancelButton"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable
             Button { id: confirmButton; objectName: "dialogConfirmButton"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole } // qmllint disable
@@ -70,6 +89,7 @@ Item {
         id: sheetComponent
         Drawer {
             id: drawer
+            objectName: "messageSheet"
             property int requestId: 0
             property url viewUrl
             property var viewProperties: ({})

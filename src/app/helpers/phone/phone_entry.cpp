@@ -27,8 +27,12 @@ void PhoneEntry::setError(const QString &error)
     }
 }
 
-void PhoneEntry::setCountry(const QString &dialCode, const QString &flagUrl)
+void PhoneEntry::setCountry(const QString &dialCode, const QString &flagUrl, const QString &isoCode)
 {
+    if (countryIso_ != isoCode) {
+        countryIso_ = isoCode;
+        emit countryIsoChanged();
+    }
     if (dialCode_ != dialCode) {
         dialCode_ = dialCode;
         emit dialCodeChanged();
@@ -48,10 +52,11 @@ void PhoneEntry::pickCountry()
 QCoro::Task<> PhoneEntry::pickCountryFromSheet()
 {
     QPointer<PhoneEntry> self(this);
-    const std::optional<CountyModel> country = co_await showCountryPickerBottomSheet();
+    auto picked = showCountryPickerBottomSheet(dialCode_, countryIso_);
+    const std::optional<CountyModel> country = co_await picked;
     if (!self || !country)
         co_return;
-    self->setCountry(country->phonePrefix, country->flagUrl);
+    self->setCountry(country->phonePrefix, country->flagUrl, country->isoCode);
 }
 
 void PhoneEntry::setMessageKeys(const QString &emptyKey, const QString &invalidKey)

@@ -16,6 +16,7 @@ class PhoneEntry : public QObject
     QML_UNCREATABLE("Owned by a screen's controller")
     Q_PROPERTY(QString dialCode READ dialCode NOTIFY dialCodeChanged)
     Q_PROPERTY(QString flagUrl READ flagUrl NOTIFY flagUrlChanged)
+    Q_PROPERTY(QString countryIso READ countryIso NOTIFY countryIsoChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 public:
@@ -23,12 +24,14 @@ public:
 
     QString dialCode() const { return dialCode_; }
     QString flagUrl() const { return flagUrl_; }
+    // The country picked for the dial code; empty when it was set without one.
+    QString countryIso() const { return countryIso_; }
     QString text() const { return text_; }
     QString error() const { return error_; }
 
     void setText(const QString &text);
     void setError(const QString &error);
-    void setCountry(const QString &dialCode, const QString &flagUrl);
+    void setCountry(const QString &dialCode, const QString &flagUrl, const QString &isoCode = QString());
 
     // Opens the country picker; a chosen country sets the dial code and flag.
     Q_INVOKABLE void pickCountry();
@@ -51,6 +54,7 @@ public:
 signals:
     void dialCodeChanged();
     void flagUrlChanged();
+    void countryIsoChanged();
     void textChanged();
     void errorChanged();
 
@@ -59,6 +63,7 @@ private:
 
     QString dialCode_ = QStringLiteral("+91");
     QString flagUrl_;
+    QString countryIso_ = QStringLiteral("IN");
     QString text_;
     QString error_;
     QString emptyKey_ = QStringLiteral("please_enter_phone_number");

@@ -2,6 +2,7 @@
 
 #include "controllers/localisation_controller.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
 #include "helpers/utils/icu_formatting.h"
 #include "money/money.h"
 
@@ -28,6 +29,24 @@ QString currentLocale()
     if (controller && !controller->locale().isEmpty())
         return controller->locale();
     return QString::fromLatin1(defaultStoreLocale);
+}
+
+// Dates and amounts are read in the language the screens are in, with the store's
+// region: the store's locale alone put Arabic digits and month names into English
+// screens of a Saudi store and English month names into its Arabic screens. A store
+// locale the formatter does not know keeps its own fallbacks.
+QString shownLocale()
+{
+    const QString store = currentLocale();
+    const QString language = AppTranslations::instance().language().section(QLatin1Char('_'), 0, 0);
+    if (language.isEmpty() || !icu_fmt::isKnownLocale(store))
+        return store;
+    const QString normalized = QString(store).replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (normalized.section(QLatin1Char('_'), 0, 0).compare(language, Qt::CaseInsensitive) == 0)
+        return store;
+    const QString region = normalized.section(QLatin1Char('_'), 1, 1);
+    const QString shown = region.isEmpty() ? language : language + QLatin1Char('_') + region;
+    return icu_fmt::isKnownLocale(shown) ? shown : store;
 }
 
 std::unique_ptr<icu::TimeZone> currentZone()
@@ -60,7 +79,7 @@ std::unique_ptr<icu_fmt::InstantFormatter> storeFormatter(const char *fallbackPa
 {
     const auto zone = currentZone();
     const QString pattern = effectivePattern(fallbackPattern, kind);
-    QString locale = currentLocale();
+    QString locale = shownLocale();
     if (!icu_fmt::isKnownLocale(locale))
         locale = QString::fromLatin1(defaultStoreLocale);
     QString error;
@@ -241,7 +260,7 @@ QString formatCurrency(double raw)
     // rounding (half-even) could round a half cent the other way. Past the bounds
     // of Money the figure is shown as it is.
     const double amount = Money::fromDouble(raw) ? Money::ofDouble(raw).toDouble() : raw;
-    const QString locale = currentLocale();
+    const QString locale = shownLocale();
     const auto *controller = settings();
     const QString pattern = controller && !controller->currencyFormat().isEmpty()
                                 ? controller->currencyFormat()

@@ -19,6 +19,26 @@ qint64 ledgerWholeUnits(Money amount) { return amount.cents() / 100; }
 
 } // namespace
 
+void PaymentLedger::setAmountDue(double due)
+{
+    due_ = Money::ofDouble(due);
+    settleCashChange();
+}
+
+void PaymentLedger::settleCashChange()
+{
+    const Money change = max(Money(), given() - due_);
+    bool changeGiven = false;
+    for (auto &line : lines_) {
+        if (!line.isCash())
+            continue;
+        const bool handsBack = !changeGiven;
+        changeGiven = true;
+        if (line.metaData && line.metaData->contains("change_amount"))
+            (*line.metaData)["change_amount"] = handsBack ? change.toDouble() : 0.0;
+    }
+}
+
 void PaymentLedger::clear()
 {
     lines_.clear();
@@ -72,6 +92,7 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &meth
         for (int i = 0; i < lines_.size(); ++i) {
             if (lines_[i].methodId == method.methodId) {
                 lines_.removeAt(i);
+                settleCashChange();
                 return Toggle::removed;
             }
         }
@@ -83,6 +104,7 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &meth
     } else {
         lines_.append(PaymentLineModel::fromMethod(method, remaining.toDouble()));
     }
+    settleCashChange();
     return Toggle::added;
 }
 
@@ -98,8 +120,6 @@ bool PaymentLedger::updateAmount(int index, double amount)
     if (line.isCash() && line.metaData) {
         if (line.metaData->contains("tendered_amount"))
             (*line.metaData)["tendered_amount"] = line.amount;
-        if (line.metaData->contains("change_amount"))
-            (*line.metaData)["change_amount"] = max(Money(), typed - due_).toDouble();
     }
     fitPointsLine();
     return true;
@@ -120,17 +140,19 @@ bool PaymentLedger::removeLine(int index)
     if (index < 0 || index >= lines_.size())
         return false;
     lines_.removeAt(index);
+    settleCashChange();
     return true;
 }
 
 void PaymentLedger::fitPointsLine()
 {
     const int index = pointsLineIndex();
-    if (index < 0)
-        return;
-    const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
-    const qint64 points = std::min(pointsBalance_, room);
-    lines_[index].amount = static_cast<double>(points);
+    if (index >= 0) {
+        const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
+        const qint64 points = std::min(pointsBalance_, room);
+        lines_[index].amount = static_cast<double>(points);
+    }
+    settleCashChange();
 }
 
 bool PaymentLedger::setPointsToUse(qint64 points)
@@ -143,6 +165,7 @@ bool PaymentLedger::setPointsToUse(qint64 points)
     const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
     const qint64 used = std::clamp<qint64>(points, 0, std::min(pointsBalance_, room));
     lines_[index].amount = static_cast<double>(used);
+    settleCashChange();
     return withinBalance;
 }
 

@@ -13,7 +13,7 @@ namespace orvek {
 class PaymentLedger
 {
 public:
-    void setAmountDue(double due) { due_ = Money::ofDouble(due); }
+    void setAmountDue(double due);
     double amountDue() const { return due_.toDouble(); }
     // The redeemable points of the attached customer's membership (0 without one).
     void setPointsBalance(qint64 points) { pointsBalance_ = points < 0 ? 0 : points; }
@@ -68,6 +68,9 @@ public:
 
 private:
     Money otherLines(int except) const;
+    // The change a cash line shows is the change of the whole payment, handed back
+    // by the first cash line, as the header and the saved bill count it.
+    void settleCashChange();
 
     QList<PaymentLineModel> lines_;
     Money due_;

@@ -49,6 +49,7 @@ Flickable {
                         implicitWidth: 30
                         implicitHeight: 24
                         url: view.form?.phoneController.flagUrl ?? ""
+                        isoCode: view.form?.phoneController.countryIso ?? ""
                     }
                     Label {
                         readonly property string code: view.form?.phoneController.dialCode ?? ""

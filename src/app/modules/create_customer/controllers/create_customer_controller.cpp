@@ -137,7 +137,7 @@ void CreateCustomerController::clearData()
     emit formChanged();
     phoneEntry_->setText(QString());
     phoneEntry_->setError(QString());
-    phoneEntry_->setCountry(defaultDialCode, QString());
+    phoneEntry_->setCountry(defaultDialCode, QString(), QStringLiteral("IN"));
     phoneShown_ = false;
     setErrors({}, {});
     customer_.reset();
@@ -207,12 +207,14 @@ void CreateCustomerController::mobileNumberParsed(const QString &text)
         return;
     }
     QString flag;
+    QString iso;
     for (const CountyModel &candidate : countries_)
         if (candidate.phonePrefix == split->dialCode) {
             flag = candidate.flagUrl;
+            iso = candidate.isoCode;
             break;
         }
-    phoneEntry_->setCountry(split->dialCode, flag);
+    phoneEntry_->setCountry(split->dialCode, flag, iso);
     phoneEntry_->setText(split->national);
 }
 

@@ -123,6 +123,7 @@ Page {
                                 implicitWidth: 30
                                 implicitHeight: 24
                                 url: page.controller?.phoneController.flagUrl ?? ""
+                                isoCode: page.controller?.phoneController.countryIso ?? ""
                                 fallbackColor: "white"
                             }
                             Label {

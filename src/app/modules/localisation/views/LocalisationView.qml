@@ -47,6 +47,7 @@ Page {
         property string value: ""
         property bool editable: false
         property string flagUrl: ""
+        property string isoCode: ""
         property bool showFlag: false
         Layout.fillWidth: true
         hoverEnabled: editable
@@ -61,7 +62,7 @@ Page {
                 Label { text: tile.title; font.weight: Font.Medium }
                 Label { Layout.fillWidth: true; text: tile.value; color: tile.Material.hintTextColor; elide: Text.ElideRight }
             }
-            FlagImage { visible: tile.showFlag && tile.flagUrl !== ""; url: tile.flagUrl }
+            FlagImage { visible: tile.showFlag && (tile.flagUrl !== "" || glyph !== ""); url: tile.flagUrl; isoCode: tile.isoCode }
             AppIcon { visible: tile.editable; name: tile.showFlag ? "dropdown" : "chevron"; size: 18; color: tile.Material.hintTextColor }
         }
     }
@@ -74,6 +75,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             ToolButton {
+                objectName: "backButton"
                 contentItem: AppIcon { name: "back"; color: page.Material.foreground }
                 onClicked: Router.pop()
             }
@@ -127,6 +129,7 @@ Page {
                         editable: page.canEdit
                         showFlag: true
                         flagUrl: page.controller ? (page.controller.countryByIso(page.controller.selectedCountryIso).flag_url || "") : ""
+                        isoCode: page.controller?.selectedCountryIso ?? ""
                         onChosen: page.controller.openSelector("country")
                     }
                     ReadOnlyTile {

@@ -421,9 +421,12 @@ void LoginController::pickCountry()
 QCoro::Task<> LoginController::pickCountryFromSheet()
 {
     QPointer<LoginController> self(this);
-    const std::optional<CountyModel> country = co_await showCountryPickerBottomSheet();
-    if (self && country)
-        chooseCountry(country->phonePrefix, country->flagUrl);
+    auto picked = showCountryPickerBottomSheet(countryCode_, countryIso_);
+    const std::optional<CountyModel> country = co_await picked;
+    if (self && country) {
+        self->countryIso_ = country->isoCode;
+        self->chooseCountry(country->phonePrefix, country->flagUrl);
+    }
 }
 
 void LoginController::chooseCountry(const QString &phonePrefix, const QString &flagUrl)

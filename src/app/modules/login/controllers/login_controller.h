@@ -21,6 +21,7 @@ class LoginController : public Controller
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
     Q_PROPERTY(QString countryCode READ countryCode NOTIFY countryChanged)
     Q_PROPERTY(QString flagUrl READ flagUrl NOTIFY countryChanged)
+    Q_PROPERTY(QString countryIso READ countryIso NOTIFY countryChanged)
     Q_PROPERTY(QString otp READ otp NOTIFY otpChanged)
     Q_PROPERTY(QString phoneError READ phoneError WRITE setPhoneError NOTIFY phoneErrorChanged)
     Q_PROPERTY(bool isSendingOtp READ isSendingOtp NOTIFY isSendingOtpChanged)
@@ -39,6 +40,7 @@ public:
     QString mobile() const { return mobile_; }
     QString businessName() const { return businessName_; }
     QString countryCode() const { return countryCode_; }
+    QString countryIso() const { return countryIso_; }
     QString flagUrl() const { return flagUrl_; }
     QString otp() const { return otp_; }
     QString phoneError() const { return phoneError_; }
@@ -108,6 +110,7 @@ private:
     QString mobile_;
     QString businessName_;
     QString countryCode_ = QStringLiteral("+91");
+    QString countryIso_ = QStringLiteral("IN"); // the country picked for the code
     QString flagUrl_;
     QString otp_;
     QString phoneError_;

@@ -43,6 +43,7 @@ Dialog {
                     FlagImage {
                         // Drawn offline: country records carry no remote flag images.
                         url: dialog.controller?.flagUrl ?? ""
+                        isoCode: dialog.controller?.countryIso ?? ""
                     }
                     Label { text: (dialog.controller?.countryCode ?? "") + " ▾" }
                 }

@@ -46,6 +46,9 @@ Item {
                 color: "white"
                 elide: Text.ElideRight
                 Layout.fillWidth: true
+                // Under the greeting in either direction: left implicit, a name in
+                // Latin letters kept to the left under an Arabic greeting on the right.
+                horizontalAlignment: Text.AlignLeft
             }
         }
         SunMoonSwitch {

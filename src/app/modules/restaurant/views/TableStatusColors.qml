@@ -6,7 +6,8 @@ import Orvek
 QtObject {
     function tile(status) {
         switch (status) {
-        case "locked": return "#9E9E9E"
+        // A dark grey: the table's white name and seats did not read on a pale one.
+        case "locked": return "#616161"
         case "occupied": return "#E53935"
         case "reserved": return "#FB8C00"
         case "cleaning": return "#1E88E5"

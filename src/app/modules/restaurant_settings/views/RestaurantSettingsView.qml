@@ -58,7 +58,11 @@ Page {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
+                        // Both lines start at the same edge in either direction, and
+                        // every row's switch stands at the same place on the far side.
                         Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             text: row.modelData.title
                             font.bold: true
                             color: Theme.text
@@ -66,6 +70,7 @@ Page {
                         Label {
                             visible: !page.restaurantOn
                             Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignLeft
                             wrapMode: Text.Wrap
                             text: "Requires Restaurant Mode to be enabled in Store Details"
                             font.italic: true
@@ -75,6 +80,8 @@ Page {
                     }
                     Row {
                         objectName: "toggle_" + row.modelData.key
+                        Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                        spacing: 4
                         opacity: page.restaurantOn ? 1 : 0.3
                         enabled: page.restaurantOn
                         Repeater {

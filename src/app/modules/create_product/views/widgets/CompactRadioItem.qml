@@ -17,9 +17,12 @@ RowLayout {
         padding: 0
         onClicked: item.picked(item.value)
     }
+    // Aligned to the start explicitly: left implicit, an English label kept to the
+    // left of a right-to-left row, far from its button.
     Label {
         text: item.label
         Layout.fillWidth: true
+        horizontalAlignment: Text.AlignLeft
         MouseArea { anchors.fill: parent; onClicked: item.picked(item.value) }
     }
 }
