@@ -23,7 +23,7 @@ using json = nlohmann::ordered_json;
 
 namespace {
 
-const bool registered = [] {
+const bool rpcTestAdditionsRegistered = [] {
     // Echoes who called and what was sent.
     rpc::addForTests("test_whoami", [](rpc::CallContext &c) {
         return rpc::CallResult::ok({{"store_id", c.caller.storeId}, {"member_id", c.caller.memberId}, {"body", c.body}});
