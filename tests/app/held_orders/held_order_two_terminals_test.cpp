@@ -172,7 +172,8 @@ TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
         const bool theirsOpened = theirs["state"] == "claimed";
         ASSERT_NE(oursOpened, theirsOpened) << theirs.dump();
         if (oursOpened) {
-            EXPECT_EQ(theirs["state"], "taken") << theirs.dump();
+            // Told it is open here, or, once this terminal moved it to its device, that it is gone.
+            EXPECT_TRUE(theirs["state"] == "taken" || theirs["state"] == "gone") << theirs.dump();
             EXPECT_EQ(billing->orderItems().size(), 1);
         } else {
             EXPECT_TRUE(billing->orderItems().isEmpty());
