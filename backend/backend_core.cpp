@@ -48,6 +48,31 @@ std::string decodedName(const QString &segment)
     return name.toStdString();
 }
 
+// The connection refuses writes while a reading procedure runs on it.
+class ReadOnlyWhile
+{
+public:
+    ReadOnlyWhile(db::Database &db, bool on) : m_db(on ? &db : nullptr)
+    {
+        if (m_db)
+            m_db->exec("PRAGMA query_only = ON");
+    }
+    ~ReadOnlyWhile()
+    {
+        try {
+            if (m_db)
+                m_db->exec("PRAGMA query_only = OFF");
+        } catch (const std::exception &error) {
+            qWarning("backend: a lane stays read-only: %s", error.what());
+        }
+    }
+    ReadOnlyWhile(const ReadOnlyWhile &) = delete;
+    ReadOnlyWhile &operator=(const ReadOnlyWhile &) = delete;
+
+private:
+    db::Database *m_db;
+};
+
 HttpResponse httpAnswer(const rpc::CallResult &result)
 {
     HttpResponse response;
@@ -147,13 +172,21 @@ void BackendCore::commit(db::Transaction &tx)
     tx.commit();
 }
 
-bool BackendCore::onlyReads(const HttpRequest &request)
+bool BackendCore::onlyReads(const HttpRequest &request) const
 {
+    QString rest;
+    if (startsWith(request.path, "/rest/v1/rpc/", rest)) {
+        if (request.method != "GET" && request.method != "HEAD" && request.method != "POST")
+            return false;
+        const QString name = QUrl::fromPercentEncoding(rest.toUtf8());
+        const rpc::Procedure *procedure = m_procedures.find(name.toStdString());
+        return procedure && procedure->readsOnly;
+    }
     if (request.method != "GET" && request.method != "HEAD")
         return false;
     if (request.path.startsWith(QLatin1String("/storage/v1/object/")))
         return true;
-    return request.path.startsWith(QLatin1String("/rest/v1/")) && !request.path.startsWith(QLatin1String("/rest/v1/rpc/"));
+    return request.path.startsWith(QLatin1String("/rest/v1/"));
 }
 
 void BackendCore::run(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
@@ -282,7 +315,12 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     else
         call = rpc::procedureCall(name, *procedure, request);
     const rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
-    db::Transaction tx(db);
+    const bool reading = !serverFunction && procedure->readsOnly;
+    db::Transaction tx(db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
+    // A procedure declared as a reader runs beside the writer, outside the write
+    // gate: a write it tried would have to wait on SQLite's lock instead, so it
+    // fails at once.
+    const ReadOnlyWhile readOnly(db, reading);
     rights::MemberAccess member(db, caller);
     if (!forAnyone) {
         member.requireLiveSession();
@@ -297,7 +335,10 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     rpc::CallResult result = procedure->handler(context);
     if (!serverFunction && !result.raw && result.status < 300)
         result.json = rpc::shapeResult(db, name, std::move(result.json), resultQuery);
-    commit(tx);
+    if (reading)
+        tx.commit(); // the test hook holds writers only
+    else
+        commit(tx);
     if (result.later) {
         HttpResponse pending;
         pending.later = [work = std::move(result.later)](std::function<void(HttpResponse)> send) {

@@ -31,8 +31,9 @@ public:
 
     static constexpr size_t kLanes = 4;
     static constexpr size_t kWriteLane = 0;
-    // Whether a request only reads (and may go to any lane).
-    static bool onlyReads(const HttpRequest &request);
+    // Whether a request only reads (and may go to any lane): reads of tables
+    // and stored objects, and calls of procedures that write nothing.
+    bool onlyReads(const HttpRequest &request) const;
 
     // From the server's thread: answers `request` on the lane's thread.
     // `answer` is called once on that thread, at once or, for a call to an

@@ -41,7 +41,7 @@ QUrl LocalBackend::start(const Options &options)
                 m_core = new BackendCore(std::move(config));
                 RequestLanes lanes;
                 lanes.count = BackendCore::kLanes;
-                lanes.onlyReads = &BackendCore::onlyReads;
+                lanes.onlyReads = [core = m_core](const HttpRequest &request) { return core->onlyReads(request); };
                 lanes.run = [core = m_core](size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
                                             std::function<void()> free) {
                     core->run(lane, std::move(request), std::move(answer), std::move(free));

@@ -6,6 +6,7 @@
 #include "backend/rpc/cash_x_report.h"
 #include "backend/rpc/customer_history.h"
 #include "backend/rpc/delete_bill_hard.h"
+#include "backend/rpc/held_order_claims.h"
 #include "backend/rpc/loyalty_calc_points.h"
 #include "backend/rpc/next_category_barcode.h"
 #include "backend/rpc/purge_transactions.h"
@@ -20,6 +21,7 @@ CallResult nextDocNumber(CallContext &ctx);
 // Each procedure lives in its own file and is listed here with who may call it
 // and its parameters, e.g.
 //   registry.add("next_order_number", nextOrderNumber, rights::members(), {{"p_kind", Type::Text}});
+// One that writes nothing is added with addReader and answered beside the writes.
 void registerProcedures(Registry &registry)
 {
     using Type = schema::ColumnType;
@@ -40,19 +42,19 @@ void registerProcedures(Registry &registry)
                      .withVariant("zreport", rights::anyOf({"cash.close.perform", "cash.close.print_report"})),
                  {{"p_store_id", Type::Uuid}, {"p_kind", Type::Text}, {"p_identifiers", Type::Json}});
     registry.add("rpc_next_doc_number", nextDocNumber, rights::members(), {{"p_kind", Type::Text}});
-    registry.add("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members(),
+    registry.addReader("get_store_sale_payment_methods", storeSalePaymentMethods, rights::members(),
                  {{"p_store_id", Type::Uuid}});
-    registry.add("get_store_refund_payment_methods", storeRefundPaymentMethods, rights::members(),
+    registry.addReader("get_store_refund_payment_methods", storeRefundPaymentMethods, rights::members(),
                  {{"p_store_id", Type::Uuid}});
-    registry.add("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members(),
+    registry.addReader("fn_loyalty_calc_points", loyaltyCalcPoints, rights::members(),
                  {{"p_store_id", Type::Uuid}, {"p_amount", Type::Numeric}});
-    registry.add("rpc_customer_bill_history", customerBillHistory, rights::members(),
+    registry.addReader("rpc_customer_bill_history", customerBillHistory, rights::members(),
                  {{"p_store_id", Type::Uuid}, {"p_customer_id", Type::Text}, {"p_limit", Type::Integer},
                   {"p_offset", Type::Integer}});
-    registry.add("rpc_customer_loyalty_history", customerLoyaltyHistory, rights::members(),
+    registry.addReader("rpc_customer_loyalty_history", customerLoyaltyHistory, rights::members(),
                  {{"p_store_id", Type::Uuid}, {"p_customer_id", Type::Text}, {"p_limit", Type::Integer},
                   {"p_offset", Type::Integer}});
-    registry.add("report_aggregate_generic", reportAggregateGeneric,
+    registry.addReader("report_aggregate_generic", reportAggregateGeneric,
                  rights::members(rights::anyOf({"reports.view", "charts.view"})),
                  {{"p_store_id", Type::Uuid}, {"p_template_key", Type::Text}, {"p_date_from", Type::Text},
                   {"p_date_to", Type::Text}, {"p_filter", Type::Json}});
@@ -61,6 +63,10 @@ void registerProcedures(Registry &registry)
                  {{"p_store_id", Type::Uuid}, {"p_category_id", Type::Uuid}});
     registry.add("create_store_member", members::createStoreMember, rights::members(rights::code("users.create")),
                  {{"p_display_name", Type::Text}, {"p_pin", Type::Text}, {"p_store_role_id", Type::Text}});
+    registry.add("claim_held_order", claimHeldOrder, rights::members(),
+                 {{"p_held_order_id", Type::Uuid}, {"p_device", Type::Text}});
+    registry.add("give_back_held_order", giveBackHeldOrder, rights::members(),
+                 {{"p_held_order_id", Type::Uuid}, {"p_device", Type::Text}});
     registry.add("rpc_delete_bill_hard", deleteBillHard, rights::members(rights::code("pos.invoice.delete")),
                  {{"p_bill_id", Type::Uuid}, {"p_force", Type::Boolean}});
 }

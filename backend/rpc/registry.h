@@ -94,6 +94,9 @@ struct Procedure
     rights::CallRights rights; // who may call it; undeclared calls are refused
     // Unset for server functions, which take any JSON object.
     std::optional<Parameters> parameters;
+    // Writes nothing: answered on a read lane, beside the writes, on the last
+    // committed data. A write there fails (the connection is read-only for it).
+    bool readsOnly = false;
 };
 
 class Registry
@@ -108,6 +111,11 @@ public:
     void add(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)
     {
         m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::move(parameters)};
+    }
+    // A stored procedure that only reads (reports, histories, lookups).
+    void addReader(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)
+    {
+        m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::move(parameters), true};
     }
     const std::map<std::string, Procedure> &all() const { return m_procedures; }
     const Procedure *find(const std::string &name) const

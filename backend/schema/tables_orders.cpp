@@ -10,11 +10,21 @@ std::vector<Table> orderTables()
     Table heldBills{.name = "held_bills",
                     .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
                                 uuid("user_id"), json("data"), text("status").defaults("active"),
-                                createdAt(), text("mode")},
+                                createdAt(), text("mode"),
+                                // The terminal that has the order open, and since when: taken
+                                // only through claim_held_order, so two terminals never both open it.
+                                text("claimed_by_device"), uuid("claimed_by_member_id").ref("store_members", "SET NULL"),
+                                timestamp("claimed_at")},
                     .indexes = {{"store_id", "user_id"}},
                     // Every sale saves itself here as it changes; handing a table's orders
-                    // to another member is taking the table over.
-                    .rights = rights::openToMembers().andWhenChanging({"user_id"}, rights::code("pos.unlock_table"))};
+                    // to another member is taking the table over. A new row may name the
+                    // terminal that made it (nobody else can hold a row that did not
+                    // exist); a row's holder changes only through the claim calls.
+                    .rights = rights::openToMembers()
+                                  .andWhenChanging({"user_id"}, rights::code("pos.unlock_table"))
+                                  .andWhenChanging({"claimed_by_device", "claimed_by_member_id", "claimed_at"},
+                                                   rights::nobody())
+                                  .andWhenInsertingOffDefault({"claimed_by_member_id", "claimed_at"}, rights::nobody())};
 
     // One row per store and kind of document: the last number issued. Handlers
     // only; a number is taken by bumping the row inside the request's transaction.

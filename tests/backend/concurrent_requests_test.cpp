@@ -3,9 +3,11 @@
 // parked just before they commit (their work done, the write lock theirs),
 // and meanwhile another terminal's reads are all answered, seeing the data as
 // it was, while its write waits its turn. Let go, the long request and the
-// waiting write both land whole.
+// waiting write both land whole. Procedures that only read go beside the
+// writer as table reads do.
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
+#include "backend/rpc/test_hooks.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -203,6 +205,82 @@ TEST_F(ConcurrentRequests, TerminalsAskingAtOnceGetDistinctOrderNumbers)
     EXPECT_EQ(numbers.size(), size_t(kTerminals * kEach));
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), kTerminals * kEach);
+}
+
+} // namespace
+
+namespace {
+
+// A procedure declared as a reader that writes all the same: refused on its
+// read lane, so it can never write beside the writer without the gate.
+const bool writingReaderRegistered = [] {
+    orvek::backend::rpc::addForTests(
+        "test_reader_that_writes",
+        [](orvek::backend::rpc::CallContext &c) {
+            c.db.query("INSERT INTO customers (id, store_id, name) VALUES (lower(hex(randomblob(16))), ?, 'Sneaked')",
+                       {c.caller.storeId});
+            return orvek::backend::rpc::CallResult::ok(Json::array());
+        },
+        orvek::backend::rights::members(), false, std::nullopt, true);
+    return true;
+}();
+
+// Reports and lookups called as procedures write nothing, so they are answered
+// while a write is parked before its commit, on the data committed before it;
+// a procedure that writes (a number) waits its turn behind it.
+TEST_F(ConcurrentRequests, ReadingProceduresAnswerWhileAWriteIsParked)
+{
+    ASSERT_TRUE(writingReaderRegistered);
+    backend.sql("INSERT INTO customers (id, store_id, name) VALUES ('c-1', ?, 'Regular')", {shop.storeId});
+    struct Call
+    {
+        const char *procedure;
+        Json body;
+    };
+    const std::vector<Call> readers = {
+        {"report_aggregate_generic",
+         {{"p_store_id", shop.storeId}, {"p_template_key", "sales_log"}, {"p_date_from", "2000-01-01"},
+          {"p_date_to", "2100-12-31"}, {"p_filter", Json::object()}}},
+        {"rpc_customer_bill_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}},
+        {"rpc_customer_loyalty_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}},
+        {"get_store_sale_payment_methods", {{"p_store_id", shop.storeId}}},
+        {"get_store_refund_payment_methods", {{"p_store_id", shop.storeId}}},
+        {"fn_loyalty_calc_points", {{"p_store_id", shop.storeId}, {"p_amount", 100.0}}},
+    };
+
+    backend.backend().holdCommits(true);
+    std::unique_ptr<QNetworkReply> parked(send("/rest/v1/customers", R"({"name":"Parked"})", shop.accessToken));
+    ASSERT_TRUE(waitUntil([&] { return backend.backend().heldCommits() == 1 || parked->isFinished(); }));
+    ASSERT_FALSE(parked->isFinished()) << parked->readAll().toStdString();
+    std::unique_ptr<QNetworkReply> number(send("/rest/v1/rpc/rpc_next_doc_number", R"({"p_kind":"order"})",
+                                               shop.accessToken));
+
+    for (const Call &call : readers) {
+        SCOPED_TRACE(call.procedure);
+        const auto answer = otherTerminal->post(QString::fromLatin1("/rest/v1/rpc/") + call.procedure, call.body);
+        EXPECT_EQ(answer.status, 200) << answer.body.toStdString();
+    }
+    // The GET form of a reader goes beside the writer too.
+    const auto byGet = otherTerminal->get("/rest/v1/rpc/rpc_customer_bill_history?p_customer_id=c-1&p_limit=5&p_offset=0");
+    EXPECT_EQ(byGet.status, 200) << byGet.body.toStdString();
+    // A reader that tries to write is refused and writes nothing.
+    const auto sneaked = otherTerminal->post("/rest/v1/rpc/test_reader_that_writes", Json::object());
+    EXPECT_GE(sneaked.status, 400) << sneaked.body.toStdString();
+
+    EXPECT_FALSE(parked->isFinished());
+    EXPECT_FALSE(number->isFinished());
+    EXPECT_EQ(backend.backend().heldCommits(), 1);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM customers WHERE name = 'Parked'"), 0);
+
+    backend.backend().holdCommits(false);
+    ASSERT_TRUE(waitUntil([&] { return parked->isFinished() && number->isFinished(); }));
+    EXPECT_EQ(parked->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 201);
+    EXPECT_EQ(number->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(count("SELECT count(*) AS n FROM customers WHERE name = 'Sneaked'"), 0);
+    // The lane that refused the write still reads, and the writer still writes.
+    EXPECT_EQ(otherTerminal->post("/rest/v1/rpc/rpc_customer_bill_history",
+                                  {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}).status, 200);
+    EXPECT_EQ(otherTerminal->post("/rest/v1/customers", {{"name", "After"}}).status, 201);
 }
 
 } // namespace

@@ -235,3 +235,41 @@ TEST(EveryProcedureNamingAStore, BillCallsNeverReachAnotherStoresBill)
 }
 
 } // namespace
+
+namespace {
+
+// The held-order claim calls take an order id alone: another store's order is
+// "gone" to the caller, whatever terminal it names, and its holder stays.
+TEST(EveryProcedureNamingAStore, HeldOrderClaimsNeverReachAnotherStoresOrder)
+{
+    TestBackend backend;
+    const auto a = backend.createStoreWithMember("Shop A");
+    const auto b = backend.createStoreWithMember("Shop B");
+    seedEveryStoreTable(backend, b.storeId);
+    backend.sql("UPDATE held_bills SET claimed_by_device = 'terminal-b' WHERE store_id = ?", {b.storeId});
+    const auto held = backend.sql("SELECT id FROM held_bills WHERE store_id = ?", {b.storeId});
+    ASSERT_FALSE(held.empty());
+    const json orderId = held.front()["id"];
+    const auto rowsOfB = [&] {
+        std::string out;
+        for (const auto &row : backend.sql("SELECT * FROM held_bills WHERE store_id = ?", {b.storeId}))
+            out += row.dump();
+        return out;
+    };
+    const std::string before = rowsOfB();
+    auto asA = backend.clientFor(a);
+    for (const char *device : {"terminal-a", "terminal-b"}) {
+        SCOPED_TRACE(device);
+        const auto claimed = asA->post("/rest/v1/rpc/claim_held_order", {{"p_held_order_id", orderId}, {"p_device", device}});
+        ASSERT_EQ(claimed.status, 200) << claimed.body.toStdString();
+        EXPECT_EQ(claimed.json().at(0)["state"], "gone") << claimed.body.toStdString();
+        EXPECT_TRUE(claimed.json().at(0)["holder_device"].is_null()) << claimed.body.toStdString();
+        const auto givenBack = asA->post("/rest/v1/rpc/give_back_held_order",
+                                         {{"p_held_order_id", orderId}, {"p_device", device}});
+        ASSERT_EQ(givenBack.status, 200) << givenBack.body.toStdString();
+        EXPECT_FALSE(givenBack.json().at(0)["given_back"].get<bool>());
+    }
+    EXPECT_EQ(rowsOfB(), before);
+}
+
+} // namespace

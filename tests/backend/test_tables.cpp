@@ -8,7 +8,7 @@ namespace orvek::test {
 namespace {
 using namespace backend::schema;
 
-const bool registered = [] {
+const bool testTablesRegistered = [] {
     Table items{.name = "test_items",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
                             text("code"), integer("qty"), numeric("price"), boolean("active").defaults(true),

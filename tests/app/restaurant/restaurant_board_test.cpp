@@ -285,3 +285,44 @@ TEST_F(RestaurantBoard, TheRefreshFollowsOtherTerminals)
 }
 
 } // namespace
+
+namespace {
+
+// The same member signed in on a second terminal (a session of its own) opens
+// a table as its board does; this board shows it held there after a refresh.
+TEST_F(RestaurantBoard, TheSameMembersTableOpenOnAnotherTerminalShowsAfterARefresh)
+{
+    const std::string table = seedTable("S1");
+    granted = {};
+    makeBoard();
+    const QString here = awaitTask(SecureStorage::getTerminalId());
+    ASSERT_FALSE(store->tables()->find(QString::fromStdString(table))->heldElsewhere(
+        QString::fromStdString(member.memberId), here));
+
+    const auto session = backend.issueSession({member.userId, member.phone, member.memberId, member.storeId, ""});
+    auto second = backend.anonymousClient();
+    second->setToken(QString::fromStdString(session.accessToken));
+    const auto opened = second->patch(
+        QString::fromStdString("/rest/v1/restaurant_tables?id=eq." + table
+                               + "&or=(locked_by_member_id.is.null,locked_by_device.eq.terminal-two)"),
+        {{"status", "locked"}, {"locked_by_member_id", member.memberId}, {"locked_by_device", "terminal-two"}},
+        {{"Prefer", "return=representation"}});
+    ASSERT_EQ(opened.status, 200) << opened.body.toStdString();
+    ASSERT_EQ(opened.json().size(), 1u) << "the other terminal got the table";
+
+    board->followOtherTerminals();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return store->tables()->find(QString::fromStdString(table))->heldElsewhere(
+                QString::fromStdString(member.memberId), here);
+        },
+        20000));
+    // Tapped here: held off, the table stays the other terminal's.
+    tap(table);
+    EXPECT_TRUE(Messenger::instance().history().join('|').contains("on another terminal"))
+        << Messenger::instance().history().join('|').toStdString();
+    EXPECT_EQ(backend.sql("SELECT locked_by_device FROM restaurant_tables WHERE id = ?", {table}).front()["locked_by_device"],
+              "terminal-two");
+}
+
+} // namespace

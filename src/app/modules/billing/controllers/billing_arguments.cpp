@@ -187,8 +187,9 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         if (!self || heldOrders_.isEmpty())
             co_return;
         const QString firstId = heldOrders_.first().id.value_or(QString());
-        if (firstId.isEmpty())
-            co_return;
+        const QString openOn = heldOrders_.first().openOnDevice.value_or(QString());
+        if (firstId.isEmpty() || (!openOn.isEmpty() && openOn != terminalId_))
+            co_return; // another terminal has it open: the screen starts empty
         auto restore = restoreHeldOrder(firstId);
         co_await restore;
     }

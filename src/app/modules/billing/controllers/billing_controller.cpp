@@ -201,6 +201,11 @@ QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
         if (!self)
             co_return;
         userName_ = userName.value_or(QString());
+        auto terminal = SecureStorage::getTerminalId();
+        const QString terminalId = co_await terminal;
+        if (!self)
+            co_return;
+        heldSaver_->noteTerminal(terminalId);
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
         if (!self)

@@ -834,10 +834,16 @@ private:
                                        bool showSuccessToast);
     std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> makeOrderNumbers();
+    // This terminal opens the held order (one claim in the backend); false, with
+    // the reason toasted, when another terminal has it open or, for an order
+    // picked from the list, when its row is gone and it is not this device's copy.
+    QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
+    QCoro::Task<bool> restoreClaimedHeldOrder(QString id);
     HeldOrdersServices heldServices_;
     std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
     QList<HeldOrdersModel> heldOrders_;
+    QString terminalId_; // this terminal's name among the store's, read when the list loads
     bool isLoadingHeldOrders_ = false;
     QMetaObject::Connection restaurantBillingWatch_;
 };

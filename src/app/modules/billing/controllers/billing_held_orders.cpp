@@ -196,7 +196,68 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
     co_return true;
 }
 
+QCoro::Task<bool> BillingController::claimHeldOrderForScreen(QString id, bool fromList)
+{
+    QPointer<BillingController> self(this);
+    if (heldSaver_->currentHeldOrderId() == id && !id.isEmpty())
+        co_return true; // already on this screen
+    HeldOrderSaver *saver = heldSaver_.get();
+    co_await saver->waitForGiveBacks();
+    if (!self)
+        co_return false;
+    auto reach = heldServices_.claimHeldOrder(id);
+    const HeldOrderClaim claim = co_await reach;
+    if (!self)
+        co_return false;
+    switch (claim.kind) {
+    case HeldOrderClaim::claimed:
+        co_return true;
+    case HeldOrderClaim::taken:
+        showToast(translated("held_order_taken"));
+        co_return false;
+    case HeldOrderClaim::gone: {
+        // No row: only this device's own copy of the order may still open.
+        if (!fromList)
+            co_return true;
+        std::optional<Json> copy;
+        if (!isRestaurantMode()) {
+            auto read = SecureStorage::getHeldOrder(billingModeName());
+            copy = co_await read;
+        }
+        if (!self)
+            co_return false;
+        if (copy && copy->is_object() && copy->value("id", Json()) == Json(id.toStdString()))
+            co_return true;
+        showToast(translated("held_order_gone"));
+        co_return false;
+    }
+    case HeldOrderClaim::failed:
+        break;
+    }
+    // The backend could not say: an order picked from its list stays where it
+    // is; one reopened by the screen falls back on what this device keeps.
+    if (fromList)
+        showToast(translated("failed_to_restore_order"));
+    co_return !fromList;
+}
+
 QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
+{
+    QPointer<BillingController> self(this);
+    auto claim = claimHeldOrderForScreen(id, false);
+    const bool ours = co_await claim;
+    if (!self || !ours)
+        co_return false;
+    auto restore = restoreClaimedHeldOrder(id);
+    const bool restored = co_await restore;
+    if (self && !restored && heldSaver_->currentHeldOrderId() != id) {
+        auto letGo = heldServices_.giveBackHeldOrder(id); // it stays held, free for any terminal
+        co_await letGo;
+    }
+    co_return restored;
+}
+
+QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id)
 {
     QPointer<BillingController> self(this);
     try {
@@ -269,13 +330,24 @@ QCoro::Task<bool> BillingController::pickHeldOrder(HeldOrdersModel order)
 {
     QPointer<BillingController> self(this);
     const QString id = order.id.value_or(QString());
+    // Taken first: a terminal that lost the order to another writes no copy of it.
+    auto claim = claimHeldOrderForScreen(id, true);
+    const bool ours = co_await claim;
+    if (!self || !ours)
+        co_return false;
     if (!isRestaurantMode())
         co_await SecureStorage::saveHeldOrder(order.toJson(), billingModeName());
     if (!self)
         co_return false;
-    const bool restored = co_await restoreHeldOrder(id);
-    if (!self || !restored)
+    auto restore = restoreClaimedHeldOrder(id);
+    const bool restored = co_await restore;
+    if (!self || !restored) {
+        if (self && heldSaver_->currentHeldOrderId() != id) {
+            auto letGo = heldServices_.giveBackHeldOrder(id);
+            co_await letGo;
+        }
         co_return false; // the row stays: a failed restore must not lose the order
+    }
     co_return co_await releaseHeldOrder(id);
 }
 
@@ -285,6 +357,10 @@ QCoro::Task<std::optional<bool>> BillingController::listHeldOrders()
     isLoadingHeldOrders_ = true;
     emit heldOrdersChanged();
     try {
+        const QString terminal = co_await SecureStorage::getTerminalId();
+        if (!self)
+            co_return std::nullopt;
+        terminalId_ = terminal;
         auto page = co_await listHeldOrdersForContext(heldServices_, heldOrderContext());
         if (!self)
             co_return std::nullopt;

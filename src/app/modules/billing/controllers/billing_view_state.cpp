@@ -105,6 +105,8 @@ QVariantList BillingController::heldOrderRows() const
             {QStringLiteral("grandTotal"), order.data ? order.data->grandTotal.value_or(0.0) : 0.0},
             {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
             {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
+            {QStringLiteral("openElsewhere"),
+             order.openOnDevice && !order.openOnDevice->isEmpty() && *order.openOnDevice != terminalId_},
         });
     }
     return rows;

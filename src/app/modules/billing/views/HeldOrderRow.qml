@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvek
 
-// One held order of the sheet: its number, when it was held, its customer and its total.
+// One held order of the sheet: its number, when it was held, its customer and its total;
+// one that another terminal has open says so (a tap is then refused with the reason).
 ItemDelegate {
     id: row
     required property var modelData
@@ -16,6 +17,7 @@ ItemDelegate {
 
     Component.onCompleted: if (customerId.length && controller) controller.requestCustomerName(customerId)
     onClicked: picked(modelData.id)
+    opacity: (modelData.openElsewhere ?? false) ? 0.6 : 1
 
     contentItem: RowLayout {
         spacing: 12
@@ -36,6 +38,15 @@ ItemDelegate {
                 font.pixelSize: 12
                 color: Theme.secondaryText
                 text: row.modelData.createdAt ? StoreFormat.dateTime(row.modelData.createdAt) : ""
+            }
+            Label {
+                objectName: "heldOrderOpenElsewhere"
+                visible: row.modelData.openElsewhere ?? false
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: Theme.error
+                text: qsTr("held_order_open_elsewhere")
             }
             Label {
                 visible: row.customerName.trim().length > 0

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <utility>
 #include <qcorosignal.h>
 
 namespace orvek {
@@ -13,12 +14,52 @@ HeldOrderSaver::HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObjec
 {
 }
 
+namespace {
+
+// Outlives the saver: the services are stateless and copied into the call.
+QCoro::Task<> giveBackHeldOrderAfterward(HeldOrdersServices services, QString id, QString terminal)
+{
+    if (terminal.isEmpty())
+        terminal = co_await SecureStorage::getTerminalId();
+    auto call = services.giveBackHeldOrderFrom(id, terminal);
+    co_await call;
+}
+
+} // namespace
+
+HeldOrderSaver::~HeldOrderSaver()
+{
+    // Sent as the screen closes, well before the screen's next claim of the order
+    // (which reads the list first), so it cannot undo that claim.
+    if (!currentHeldOrderId_.isEmpty() && !terminal_.isEmpty())
+        giveBackHeldOrderAfterward(*services_, currentHeldOrderId_, terminal_); // runs on
+}
+
 void HeldOrderSaver::setCurrentHeldOrderId(QString id)
 {
     if (id == currentHeldOrderId_)
         return;
-    currentHeldOrderId_ = std::move(id);
+    const QString left = std::exchange(currentHeldOrderId_, std::move(id));
+    if (!left.isEmpty())
+        giveBack(left); // runs on; counted until it ends
     emit currentHeldOrderIdChanged();
+}
+
+QCoro::Task<> HeldOrderSaver::giveBack(QString id)
+{
+    QPointer<HeldOrderSaver> self(this);
+    ++giveBacksUnderWay_;
+    auto call = giveBackHeldOrderAfterward(*services_, std::move(id), terminal_);
+    co_await call;
+    if (self && --giveBacksUnderWay_ == 0)
+        emit giveBacksFinished();
+}
+
+QCoro::Task<> HeldOrderSaver::waitForGiveBacks()
+{
+    QPointer<HeldOrderSaver> self(this);
+    while (self && giveBacksUnderWay_ > 0)
+        co_await qCoro(this, &HeldOrderSaver::giveBacksFinished);
 }
 
 void HeldOrderSaver::triggerAutoSave()

@@ -39,6 +39,8 @@ public:
     };
 
     HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObject *parent = nullptr);
+    // The order still on the screen is given back, so another terminal may open it.
+    ~HeldOrderSaver() override;
 
     QString currentHeldOrderId() const { return currentHeldOrderId_; }
     // True from the change that asks for a save until that save has ended.
@@ -66,9 +68,18 @@ public:
     // order cannot come back. Waits for the device store.
     QCoro::Task<> forgetCurrentOrder();
 
+    // A row leaves the screen whenever the order on it changes (held, parked,
+    // paid, replaced): this terminal gives it back. Claiming waits for the
+    // give-backs under way, so a late one never undoes a newer claim.
+    QCoro::Task<> waitForGiveBacks();
+    // This terminal's name, once read: give-backs then need no read of the device
+    // store, and the order on the screen is given back even as the screen closes.
+    void noteTerminal(QString terminal) { terminal_ = std::move(terminal); }
+
 signals:
     void currentHeldOrderIdChanged();
     void saveFinished();
+    void giveBacksFinished();
 
 private:
     void startQueuedSave(quint64 generation);
@@ -77,6 +88,7 @@ private:
     QCoro::Task<> saveAfterOthers(std::optional<quint64> forGeneration);
     QCoro::Task<> saveOnce();
     void setCurrentHeldOrderId(QString id);
+    QCoro::Task<> giveBack(QString id);
 
     HeldOrdersServices *services_;
     Hooks hooks_;
@@ -86,6 +98,8 @@ private:
     bool autoSavePending_ = false;
     bool startQueued_ = false; // a save starts when the event loop comes back
     bool saveInFlight_ = false;
+    int giveBacksUnderWay_ = 0;
+    QString terminal_;
 };
 
 } // namespace orvek

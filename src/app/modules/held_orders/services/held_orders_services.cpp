@@ -48,6 +48,9 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
     row["status"] = "active";
     row["created_at"] = localNowText().toStdString();
     row["mode"] = mode.toStdString();
+    // The order is on this terminal's screen: no other terminal may open it meanwhile.
+    const QString terminal = co_await SecureStorage::getTerminalId();
+    row["claimed_by_device"] = terminal.toStdString();
     Json answer;
     try {
         auto insert = withAuthRetry<Json>("createHeldOrder", [client, row] {
@@ -122,7 +125,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
         BackendClient &client = BackendClient::instance();
         const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
         const QString userId = nonEmpty(co_await SecureStorage::getUserId());
-        auto query = client.from(table).select(QStringLiteral("id, data, status, created_at"));
+        auto query = client.from(table).select(QStringLiteral("id, data, status, created_at, claimed_by_device"));
         if (!storeId.isEmpty())
             query.eq(QStringLiteral("store_id"), storeId);
         if (!userId.isEmpty())
@@ -164,6 +167,62 @@ QCoro::Task<bool> HeldOrdersServices::reassignTableHeldOrders(QString tableId, Q
         co_return rows.is_array() && !rows.empty();
     } catch (const std::exception &error) {
         qWarning().noquote() << serviceFailureLogLine(QStringLiteral("reassignTableHeldOrders"), error);
+        co_return false;
+    }
+}
+
+QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
+{
+    HeldOrderClaim claim;
+    if (id.trimmed().isEmpty())
+        co_return claim;
+    try {
+        const QString terminal = co_await SecureStorage::getTerminalId();
+        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
+        auto call = withAuthRetry<Json>("claimHeldOrder", [arguments] {
+            return BackendClient::instance().rpc(QStringLiteral("claim_held_order"), arguments);
+        });
+        const Json answer = co_await call;
+        const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
+        const QString state = nonEmpty(answerText(row.value("state", Json())));
+        if (state == u"claimed")
+            claim.kind = HeldOrderClaim::claimed;
+        else if (state == u"taken")
+            claim.kind = HeldOrderClaim::taken;
+        else if (state == u"gone")
+            claim.kind = HeldOrderClaim::gone;
+        claim.holderName = nonEmpty(answerText(row.value("holder_name", Json())));
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("claimHeldOrder"), error);
+    }
+    co_return claim;
+}
+
+QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrder(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return false;
+    const QString terminal = co_await SecureStorage::getTerminalId();
+    auto giveBack = giveBackHeldOrderFrom(id, terminal);
+    co_return co_await giveBack;
+}
+
+QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrderFrom(QString id, QString terminal)
+{
+    if (id.trimmed().isEmpty() || terminal.isEmpty())
+        co_return false;
+    try {
+        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
+        auto call = withAuthRetry<Json>("giveBackHeldOrder", [arguments] {
+            return BackendClient::instance().rpc(QStringLiteral("give_back_held_order"), arguments);
+        });
+        const Json answer = co_await call;
+        const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
+        co_return row.value("given_back", false);
+    } catch (const std::exception &error) {
+        // Letting go is tidying up: a terminal that cannot reach the backend keeps
+        // the order until it opens it again or a table takeover moves it.
+        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("giveBackHeldOrder"), error);
         co_return false;
     }
 }

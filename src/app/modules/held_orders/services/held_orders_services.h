@@ -8,6 +8,16 @@
 
 namespace orvek {
 
+// What the backend said to a terminal reaching for a held order.
+struct HeldOrderClaim
+{
+    enum Kind { claimed, taken, gone, failed };
+    Kind kind = failed;
+    QString holderName; // who has it open elsewhere, when taken ("" when unknown)
+
+    bool ours() const { return kind == claimed; }
+};
+
 // The application's only access to "held_bills", and the order numbers of the
 // backend's document numbering. Holds no state: every call goes through the
 // application's backend client and reads the store and user from the secure store.
@@ -31,6 +41,15 @@ public:
     QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrders(QString mode, QString tableId, int start = 0,
                                                                        std::optional<QString> queryStr = std::nullopt);
     QCoro::Task<bool> reassignTableHeldOrders(QString tableId, QString userId);
+
+    // This terminal opens a held order: one conditional claim in the backend, so
+    // of two terminals reaching for it at once one gets it and the other is told
+    // who has it. Rows this terminal creates are its own from the start.
+    QCoro::Task<HeldOrderClaim> claimHeldOrder(QString id);
+    // This terminal lets go of a held order it has open; true when it had it.
+    QCoro::Task<bool> giveBackHeldOrder(QString id);
+    // The same, for a terminal whose name the caller already knows.
+    QCoro::Task<bool> giveBackHeldOrderFrom(QString id, QString terminal);
 
     // The next order number of the store, or nothing.
     QCoro::Task<std::optional<QString>> getOrderNumber();
