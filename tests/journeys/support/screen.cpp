@@ -69,10 +69,26 @@ bool isTextField(const QQuickItem *item)
     return item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
 }
 
-QString describe(const QQuickItem *item)
+QString nameOf(const QQuickItem *item)
 {
     return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className())
                                         : item->objectName();
+}
+
+// A nameless item is told by its own class and the nearest named item around it: "a
+// QQuickRectangle" alone does not say which screen's cover took the click.
+QString describe(const QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString text = nameOf(item) + QStringLiteral(" %1x%2 at (%3,%4)")
+                                      .arg(item->width()).arg(item->height())
+                                      .arg(item->mapToScene(QPointF()).x()).arg(item->mapToScene(QPointF()).y());
+    for (const QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->objectName().isEmpty())
+            return text + QStringLiteral(" in ") + up->objectName();
+    }
+    return text;
 }
 
 } // namespace

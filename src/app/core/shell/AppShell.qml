@@ -8,24 +8,13 @@ Item {
 
     property alias stack: stack
 
-    // A route fades in over 300 ms, drawn by the page's own opacity rather than as a
-    // stack transition: the stack takes no press while a transition runs, so a back
-    // arrow tapped as a page appeared was lost.
-    NumberAnimation {
+    Transition {
         id: fadeIn
-        property: "opacity"
-        from: 0
-        to: 1
-        duration: 300
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 300 }
     }
-
-    function faded(page, fade) {
-        if (page && fade) {
-            fadeIn.complete()
-            fadeIn.target = page
-            page.opacity = 0
-            fadeIn.start()
-        }
+    Transition {
+        id: fadeOut
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 300 }
     }
 
     StackView {
@@ -37,20 +26,25 @@ Item {
     Connections {
         target: Router
         function onNavigate(operation, viewUrl, properties, fade) {
+            if (fade) {
+                stack.pushEnter = fadeIn
+                stack.pushExit = fadeOut
+                stack.replaceEnter = fadeIn
+                stack.replaceExit = fadeOut
+            }
             switch (operation) {
             case Router.Push:
-                shell.faded(stack.push(viewUrl, properties, StackView.Immediate), fade)
+                stack.push(viewUrl, properties)
                 break
             case Router.Replace:
-                shell.faded(stack.replace(viewUrl, properties, StackView.Immediate), fade)
+                stack.replace(viewUrl, properties)
                 break
             case Router.ReplaceAll:
                 stack.clear(StackView.Immediate)
                 stack.push(viewUrl, properties, StackView.Immediate)
                 break
             case Router.Pop:
-                fadeIn.complete()
-                stack.pop(StackView.Immediate)
+                stack.pop()
                 break
             }
         }
