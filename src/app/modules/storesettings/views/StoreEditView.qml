@@ -28,9 +28,10 @@ Page {
         function onSaved() { Router.pop(true) }
     }
 
+    // Always laid out, one line high when empty: a message coming or going moves no field.
     component FieldError: Label {
-        visible: text.length > 0
         Layout.fillWidth: true
+        Layout.minimumHeight: 16
         color: Theme.error
         font.pixelSize: 12
         wrapMode: Text.Wrap
