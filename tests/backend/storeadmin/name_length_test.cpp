@@ -32,11 +32,11 @@ TEST_F(MemberFixture, NamesLongerThanTheirBoundAreRefusedAndNothingIsStored)
         const char *message; // part of the refusal's message; "" when it is stored
     };
     const std::vector<Case> cases = {
-        {"store name at its bound", "PATCH", storeRow, repeated("S", kLongestStoreName), 200, ""},
+        {"store name at its bound", "PATCH", storeRow, repeated("S", kLongestStoreName), 204, ""},
         {"store name one over", "PATCH", storeRow, repeated("S", kLongestStoreName + 1), 400, "at most 100 characters"},
         {"store name of 222", "PATCH", storeRow, repeated("S", 222), 400, "value too long for column \"name\""},
         // Characters, not bytes: a Malayalam name of the bound's letters is taken.
-        {"store name of wide letters", "PATCH", storeRow, repeated("\u0D15", kLongestStoreName), 200, ""},
+        {"store name of wide letters", "PATCH", storeRow, repeated("\u0D15", kLongestStoreName), 204, ""},
         {"category name at its bound", "POST", "/rest/v1/product_categories", repeated("C", kLongestCategoryName), 201, ""},
         {"category name one over", "POST", "/rest/v1/product_categories", repeated("D", kLongestCategoryName + 1), 400,
          "at most 50 characters"},
