@@ -81,7 +81,7 @@ ColumnLayout {
         visible: input.kind !== "otp_list" && (input.message !== "" || (input.kind !== "select" && input.maxLength >= 1))
         Layout.fillWidth: true
         Label {
-            objectName: "message_" + input.fieldId
+            objectName: input.kind !== "otp_list" ? "message_" + input.fieldId : ""
             Layout.fillWidth: true
             text: input.message
             color: Theme.error
