@@ -56,7 +56,8 @@ Page {
         id: scroll
         visible: page.ready
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 32
+        // As laid out: the messages' kept room counts too.
+        contentHeight: Math.max(column.implicitHeight, column.childrenRect.height) + 32
         clip: true
 
         ColumnLayout {
