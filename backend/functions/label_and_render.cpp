@@ -3,6 +3,7 @@
 #include "backend/http/api_error.h"
 #include "json/ordered_json.h"
 #include "money/money_json.h"
+#include "money/order_arithmetic.h"
 #include "printing/zpl_builder.h"
 
 #include <QString>
@@ -47,8 +48,10 @@ rpc::CallResult labelAndRender(rpc::CallContext &context)
         throw errors::badRequest("copies must be a whole number from 1 to 999.");
     const int copies = int(copiesValue.get<long long>());
 
-    // The caller's own store confines the lookup.
-    const auto found = context.db.query("SELECT name, price, barcode FROM products WHERE id = ? AND store_id = ?",
+    // The caller's own store confines the lookup, its tax included.
+    const auto found = context.db.query("SELECT p.name, p.price, p.barcode, t.rate FROM products p"
+                                        " LEFT JOIN tax_configurations t ON t.id = p.tax_id AND t.store_id = p.store_id"
+                                        " WHERE p.id = ? AND p.store_id = ?",
                                         {productId, context.caller.storeId});
     if (found.empty())
         throw ApiError(404, "P0002", "Product not found");
@@ -59,7 +62,13 @@ rpc::CallResult labelAndRender(rpc::CallContext &context)
 
     const Json stored = product.value("price", Json());
     const auto price = stored.is_number() ? moneyFromJson(stored) : std::nullopt;
-    QString priceText = QString::fromStdString(price.value_or(Money()).text());
+    // Prices are kept before tax; a shelf label shows what the customer pays, taxed
+    // and rounded as the till rounds one piece.
+    const Json storedRate = product.value("rate", Json());
+    const auto rate = storedRate.is_null() ? std::nullopt : rateFromJson(storedRate);
+    const Money base = price.value_or(Money());
+    const Money payable = rate ? base + lineTax(base, DecimalQuantity::whole(1), *rate) : base;
+    QString priceText = QString::fromStdString(payable.text());
     if (!currency.empty())
         priceText = QString::fromStdString(currency) + u' ' + priceText;
     const std::string barcode = labelText(product, "barcode");

@@ -6,6 +6,7 @@
 #include "backend/functions/signup_inputs.h"
 #include "backend/functions/store_defaults.h"
 #include "backend/schema/value_codec.h"
+#include "money/name_bounds.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@ namespace orvek::backend::functions {
 
 namespace {
 
-constexpr qsizetype kMaxNameLength = 100;
 constexpr qsizetype kMaxAddressLength = 500;
 
 rpc::CallResult refuse(int status, const std::string &message)
@@ -48,8 +48,9 @@ rpc::CallResult onboardNewStore(rpc::CallContext &context)
     const std::string country = trimmed(context.body, "country_code").toUpper().toStdString();
     const std::string state = trimmed(context.body, "state").toStdString();
     const std::string source = bodyText(context.body, "signup_source");
-    if (name.isEmpty() || name.size() > kMaxNameLength)
-        return refuse(400, "Store name is required (at most 100 characters)");
+    if (name.isEmpty() || namebounds::characterCount(name.toStdString()) > namebounds::kLongestStoreName)
+        return refuse(400, "Store name is required (at most " + std::to_string(namebounds::kLongestStoreName)
+                               + " characters)");
     if (address.isEmpty() || address.size() > kMaxAddressLength)
         return refuse(400, "Address is required (at most 500 characters)");
     if (!auth::isWellFormedPin(pin))

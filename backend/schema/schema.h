@@ -3,6 +3,7 @@
 #include "backend/rights/rule.h"
 #include "json/ordered_json.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct Column
     std::optional<ForeignKey> references;
     bool hidden = false; // secrets (PIN hashes): never read or written over REST
     std::optional<double> minimum; // numbers below it are refused, as a check constraint would
+    std::optional<std::size_t> longest; // texts of more characters are refused, as a varchar(n) would
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -41,6 +43,7 @@ struct Column
     Column secret() const { Column c = *this; c.hidden = true; return c; }
     Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
     Column atLeast(double lowest) const { Column c = *this; c.minimum = lowest; return c; }
+    Column atMost(std::size_t characters) const { Column c = *this; c.longest = characters; return c; }
     Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
     {
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};

@@ -1,6 +1,7 @@
 #include "backend/schema/table_groups.h"
 
 #include "backend/rights/role_rules.h"
+#include "money/name_bounds.h"
 
 namespace orvek::backend::schema {
 
@@ -19,7 +20,7 @@ std::vector<Table> catalogueTables()
         rights::anyOf({"catalog.product.create", "catalog.product.edit"}));
 
     Table categories{.name = "product_categories",
-                     .columns = {uuidKey(), text("name").required(), text("brand_id"), storeId,
+                     .columns = {uuidKey(), text("name").required().atMost(namebounds::kLongestCategoryName), text("brand_id"), storeId,
                                  uuid("parent_id").ref("product_categories", "SET NULL"), createdAt(),
                                  boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix")},
                      .uniques = {{"product_categories_store_id_name_key", {"store_id", "name"}}},

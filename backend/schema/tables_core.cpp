@@ -1,5 +1,6 @@
 #include "backend/schema/table_groups.h"
 #include "backend/rights/store_member_rules.h"
+#include "money/name_bounds.h"
 
 namespace orvek::backend::schema {
 
@@ -7,7 +8,7 @@ namespace orvek::backend::schema {
 std::vector<Table> coreTables()
 {
     Table stores{.name = "stores",
-                 .columns = {uuidKey(), uuid("brand_id"), text("name"), text("location"),
+                 .columns = {uuidKey(), uuid("brand_id"), text("name").atMost(namebounds::kLongestStoreName), text("location"),
                              text("signup_source"), createdAt(), json("metadata"), json("legal_name"),
                              text("tax_id"), text("address"), text("phone"), json("email"),
                              timestamp("updated_at").defaultNow()},

@@ -1,5 +1,6 @@
 #include "backend/schema/value_codec.h"
 #include "backend/http/api_error.h"
+#include "money/name_bounds.h"
 #include "printing/json_limits.h"
 
 #include <QDateTime>
@@ -131,7 +132,13 @@ Json toStorage(const Column &column, const Json &value)
     if (value.is_null())
         return nullptr;
     switch (column.type) {
-    case ColumnType::Text: return toText(value);
+    case ColumnType::Text: {
+        Json text = toText(value);
+        if (column.longest && namebounds::characterCount(text.get_ref<const std::string &>()) > *column.longest)
+            throw ApiError(400, "22001", "value too long for column \"" + column.name + "\": at most "
+                                             + std::to_string(*column.longest) + " characters");
+        return text;
+    }
     case ColumnType::Integer: return toInteger(value);
     case ColumnType::Numeric: {
         Json number = toNumeric(value);
@@ -159,6 +166,9 @@ Json filterOperand(const Column &column, const std::string &text)
         const Json parsed = json_limits::parse(text);
         return parsed.is_discarded() ? jsonText(Json(text)) : parsed.dump();
     }
+    // A filter on a longer text than the column takes finds nothing; it is no write to refuse.
+    if (column.type == ColumnType::Text)
+        return toText(Json(text));
     return toStorage(column, Json(text));
 }
 

@@ -191,6 +191,9 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
         {"blank", "   ", "Category name is required", "", false},
         {"a name in use", "Drinks", "", "This category name is already in use.", false},
         {"a new name, sent as typed", "  Fruit ", "", "", true},
+        {"one letter longer than a category takes", QString(51, u'L'), "Category name must be at most 50 characters", "",
+         false},
+        {"as long as a category takes", QString(50, u'M'), "", "", true},
     };
     for (const Save &s : saves) {
         SCOPED_TRACE(s.name);
@@ -206,6 +209,19 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
             editor.setName(s.typed + u'x'); // typing removes the backend's message
             EXPECT_EQ(editor.nameError(), "");
         }
+        if (!s.validation.isEmpty() && !s.typed.trimmed().isEmpty()) {
+            editor.setName(s.typed.left(3)); // the message leaves once the name is fixed
+            EXPECT_EQ(editor.validationError(), "");
+        }
+    }
+    {
+        // The backend holds a name to the same bound, and its refusal says so under the field.
+        openEditorRoute();
+        CreateCetegoryController editor{CategoriesServices(*client), QVariant()};
+        editor.setName(QString(108, u'N'));
+        awaitTask(editor.createCategory());
+        EXPECT_EQ(editor.nameError(), "Category name must be at most 50 characters");
+        EXPECT_EQ(Router::instance().currentPath(), "/editor");
     }
     EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM product_categories WHERE name = '  Fruit '")[0]["n"], 1);
 

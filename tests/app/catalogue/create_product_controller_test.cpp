@@ -232,6 +232,32 @@ TEST_F(ProductEditor, ADuplicateBarcodeStaysAsTyped)
     EXPECT_TRUE(editor->barcodeError().isEmpty());
 }
 
+// A copy keeps its source's barcode, which the store already has: the editor says so
+// before the save, and the save's refusal says whose barcode it is.
+TEST_F(ProductEditor, ACopyWithItsSourcesBarcodeSaysWhyItIsRefused)
+{
+    insert("products", Json::parse(R"([{"name": "Cola", "barcode": "DR00050", "price": 30}])"));
+    ProductModel copy = stored("Cola");
+    copy.id.reset();
+    auto editor = open(QVariant::fromValue(copy));
+    EXPECT_TRUE(editor->barcodeHint().contains("\"Cola\"")) << editor->barcodeHint().toStdString();
+    editor->setName(QStringLiteral("Cola Zero"));
+    editor->selectTax(gst18);
+    editor->selectCategory(drinks);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->barcode() != "DR00050"; }));
+    // Picking the category again gave the next barcode: nothing left to warn of.
+    EXPECT_EQ(editor->barcodeHint(), "");
+    editor->setBarcode(QStringLiteral("DR00050"));
+    EXPECT_NE(editor->barcodeHint(), "");
+    EXPECT_FALSE(saved(*editor));
+    EXPECT_EQ(editor->barcodeError(), "This barcode is already in use by \"Cola\", the product this one was copied from.");
+    editor->setBarcode(QStringLiteral("DR00077"));
+    EXPECT_EQ(editor->barcodeHint(), "");
+    EXPECT_EQ(editor->barcodeError(), "");
+    ASSERT_TRUE(saved(*editor));
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2u);
+}
+
 TEST_F(ProductEditor, ASaveFromAnotherTabChecksTheGeneralForm)
 {
     restaurantOn();

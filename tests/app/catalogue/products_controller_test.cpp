@@ -216,6 +216,42 @@ TEST_F(ProductsScreen, ACopyCarriesTheProductsValuesButNoId)
     EXPECT_EQ(copy.isActive, source.isActive);
 }
 
+// After the editor saved a new product (or a copy filed elsewhere), the list opens
+// on that product's category, not on the first one, where it would look missing.
+TEST_F(ProductsScreen, ANewProductIsShownInItsOwnCategory)
+{
+    const std::string bakery = category("Bakery");
+    const std::string daily = category("Daily");
+    product("Croissant", bakery);
+    product("Milk", daily);
+    auto controller = screen();
+    settle(*controller);
+    ASSERT_EQ(controller->selectedCategoryId().toStdString(), bakery);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> open;
+        const char *saved;
+    };
+    const Case cases[] = {
+        {"a new product", [&] { controller->openAddProduct(); }, "Curd"},
+        {"a copy filed in another category", [&] { controller->copyProduct(0); }, "Butter"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        controller->setCategory(QString::fromStdString(bakery));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names(*controller) == QStringList{"Croissant"}; }, 10000));
+        c.open();
+        ASSERT_TRUE(QTest::qWaitFor([] { return Router::instance().currentPath() == "/create-product"; }, 10000));
+        product(c.saved, daily); // what the editor saved
+        Router::instance().back(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return names(*controller).contains(QString::fromUtf8(c.saved)); }, 10000))
+            << names(*controller).join(", ").toStdString();
+        EXPECT_EQ(controller->selectedCategoryId().toStdString(), daily);
+    }
+}
+
 TEST_F(ProductsScreen, BulkUploadShowsTheCountsOrWhyNot)
 {
     QStringList dialog;

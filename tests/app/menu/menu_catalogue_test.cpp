@@ -80,7 +80,7 @@ TEST(MenuFilter, ShowsWhatTheMembersCodesAllow)
 
 TEST(MenuFilter, KeepsTheItemOrderAndDropsOnlyDeniedItems)
 {
-    const auto all = filteredMenuCategories(granting(everyMenuCode));
+    const auto all = filteredMenuCategories(granting(everyMenuCode), QStringLiteral("SA"));
     EXPECT_EQ(itemTitles(all, "sales_cat"), (QStringList{"Bills", "Customers", "Close Cash", "Cash Drawers"}));
     EXPECT_EQ(itemTitles(all, "reports_cat"), (QStringList{"Reports", "Charts"}));
     EXPECT_EQ(itemTitles(all, "stock_cat"), (QStringList{"Products", "Taxes", "Price List"}));
@@ -93,11 +93,31 @@ TEST(MenuFilter, KeepsTheItemOrderAndDropsOnlyDeniedItems)
     EXPECT_EQ(itemTitles(all, "help_support_cat"), (QStringList{"Contact", "Documentation", "Feedback"}));
 
     const auto some = filteredMenuCategories(
-        granting({"customer.view", "tax.settings.view", "floor_plan.view", "integration.zatca.view"}));
+        granting({"customer.view", "tax.settings.view", "floor_plan.view", "integration.zatca.view"}),
+        QStringLiteral("SA"));
     EXPECT_EQ(itemTitles(some, "sales_cat"), QStringList{"Customers"});
     EXPECT_EQ(itemTitles(some, "settings_cat"), QStringList{"ZATCA Integration"});
     EXPECT_EQ(itemTitles(some, "stock_cat"), QStringList{"Taxes"});
     EXPECT_EQ(itemTitles(some, "restaurant_settings_cat"), QStringList{"Floor Plan"});
+}
+
+// E-invoicing with the Saudi authority is offered to stores that signed up in Saudi Arabia.
+TEST(MenuFilter, OffersEInvoicingOnlyInTheAuthoritysCountry)
+{
+    const struct
+    {
+        const char *country;
+        bool offered;
+    } cases[] = {{"SA", true}, {"sa", true}, {"IN", false}, {"AE", false}, {"", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.country);
+        const auto menu = filteredMenuCategories(granting(everyMenuCode), QString::fromLatin1(c.country));
+        EXPECT_EQ(itemTitles(menu, "settings_cat").contains("ZATCA Integration"), c.offered);
+        EXPECT_EQ(itemTitles(menu, "settings_cat").size(), c.offered ? 6 : 5);
+    }
+    // A member who may open it but works for a store elsewhere has no settings entry left.
+    EXPECT_FALSE(titles(filteredMenuCategories(granting({"integration.zatca.view"}), QStringLiteral("IN")))
+                     .contains("settings_cat"));
 }
 
 TEST(MenuFilter, OnlyChangeReportingScreensAreAwaited)

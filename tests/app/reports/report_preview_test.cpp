@@ -186,4 +186,30 @@ TEST(ReportPages, APageDrawsItsRowsOnAWhiteSheet)
     EXPECT_GT(inked, 200) << "the heading, two rows, totals and the footer are drawn";
 }
 
+// A page shown in a phone's width is barely wider than the sheet's own units: its
+// table text is drawn larger than the sheet's type, so rows can be read unzoomed.
+TEST(ReportPages, ANarrowPageDrawsItsRowsLargeEnoughToRead)
+{
+    ReportPreview preview;
+    preview.setWindowSize(420, 860);
+    preview.show(ReportTable("hourly_sales", hours(12), formats()), {"Hourly Sales", "Corner Shop", "All Dates", ""});
+    const qreal shown = 404.0 / ReportPageItem::kSheetWidth;
+    const auto ink = [&](qreal shownScale) {
+        QImage sheet(QSize(404, 571), QImage::Format_ARGB32);
+        sheet.fill(Qt::white);
+        QPainter painter(&sheet);
+        painter.scale(shown, shown);
+        ReportPageItem::paintPage(painter, preview, 0, shownScale);
+        painter.end();
+        int inked = 0;
+        for (int y = 0; y < sheet.height(); ++y)
+            for (int x = 0; x < sheet.width(); ++x)
+                inked += sheet.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+        return inked;
+    };
+    const int asTheSheet = ink(0);
+    const int readable = ink(shown);
+    EXPECT_GT(readable, asTheSheet * 13 / 10) << asTheSheet << " then " << readable;
+}
+
 } // namespace

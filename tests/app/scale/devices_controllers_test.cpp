@@ -100,6 +100,25 @@ TEST_F(LeDevicesTest, WithTheAdapterOffATapOnRefreshOnlyToasts)
     EXPECT_FALSE(controller->isScanning());
 }
 
+// The reason a scan could not start stays on the screen from the first scan on,
+// as a toast may pass while the screen is still coming in; a scan that starts clears it.
+TEST_F(LeDevicesTest, TheAdaptersStateIsNotedWhereTheListIs)
+{
+    const struct
+    {
+        platform::AdapterState state;
+        QString note;
+    } cases[] = {{platform::AdapterState::Off, LeDevicesController::kAdapterOffMessage},
+                 {platform::AdapterState::Unavailable, LeDevicesController::kAdapterMissingMessage},
+                 {platform::AdapterState::On, QString()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        scanner->adapter = c.state;
+        awaitTask(controller->startScan());
+        EXPECT_EQ(controller->adapterNote(), c.note);
+    }
+}
+
 TEST_F(LeDevicesTest, AScanThatCannotStartClearsTheBusyFlagQuietly)
 {
     scanner->startFails = true;

@@ -2,6 +2,7 @@
 // logo: scaled to at most 800 by 800 as JPEG, from a file or a scripted camera.
 #include "helpers/image/image_sources.h"
 #include "modules/storesettings/models/store_form.h"
+#include "money/name_bounds.h"
 #include "support/await_task.h"
 
 #include <QImageReader>
@@ -53,6 +54,30 @@ TEST(StoreFormChecks, EachFieldAnswersItsMessageKey)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.check(QString::fromUtf8(c.text)), QString::fromLatin1(c.key));
     }
+}
+
+// The name's upper bound is the backend's, counted in letters whatever the script.
+TEST(StoreFormChecks, ANameLongerThanTheStoreTakesIsRefusedUnderItsField)
+{
+    const auto longest = static_cast<qsizetype>(namebounds::kLongestStoreName);
+    const struct
+    {
+        const char *what;
+        QString name;
+        const char *key;
+    } cases[] = {
+        {"at the bound", QString(longest, QLatin1Char('S')), ""},
+        {"one over", QString(longest + 1, QLatin1Char('S')), "store_name_max_length"},
+        {"222 letters", QString(222, QLatin1Char('S')), "store_name_max_length"},
+        {"Malayalam at the bound", QString(longest, QChar(0x0D15)), ""},
+        {"Malayalam one over", QString(longest + 1, QChar(0x0D15)), "store_name_max_length"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(storeform::nameError(c.name), QString::fromLatin1(c.key));
+    }
+    EXPECT_EQ(storeform::message(QStringLiteral("store_name_max_length")),
+              QStringLiteral("Store name must be at most 100 characters"));
 }
 
 // A camera that hands over one picture, or nothing.

@@ -108,14 +108,15 @@ TEST_F(ZatcaControllerTest, ARefusalKeepsTheFormAsTyped)
 {
     const auto controller = opened();
     fill(*controller, "999999");
+    Messenger::instance().clearHistory();
     controller->submit();
     const auto *c = controller.get();
-    ASSERT_TRUE(QTest::qWaitFor([c] { return Messenger::instance().history().contains("ZATCA onboard failed"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([c] { return !c->isSubmitting(); }, 10000));
     EXPECT_FALSE(controller->isOnboarded());
     EXPECT_EQ(controller->valueText("csr.organizationName"), "Maximum Speed Tech Supply");
     EXPECT_EQ(controller->valueText("otp_0"), "9");
-    EXPECT_TRUE(Messenger::instance().history().contains("ZATCA onboarding failed: Invalid OTP"));
+    // One message for one failure: the one that says why.
+    EXPECT_EQ(Messenger::instance().history(), QStringList{"ZATCA onboarding failed: Invalid OTP"});
 }
 
 TEST_F(ZatcaControllerTest, ACollectionThatClashesSaysSoAndCallsNothing)

@@ -66,6 +66,44 @@ TEST_F(LabelRender, RendersNamePriceBarcodeAndCopies)
     }
 }
 
+// Prices are kept before tax: the label shows what the customer pays for one piece.
+TEST_F(LabelRender, ShowsThePriceWithTheProductsTax)
+{
+    backend.sql("INSERT INTO store_settings (id, store_id, currency_code) VALUES ('s-1', ?, 'INR')", {shop.storeId});
+    const TestBackend::Member other = backend.createStoreWithMember("Other");
+    backend.sql("INSERT INTO tax_configurations (id, store_id, name, rate) VALUES ('t-5', ?, 'GST 5%', 5),"
+                " ('t-18', ?, 'GST 18%', 18), ('t-0', ?, 'Exempt', 0), ('t-12.5', ?, 'VAT', 12.5),"
+                " ('t-theirs', ?, 'Theirs', 40)",
+                {shop.storeId, shop.storeId, shop.storeId, shop.storeId, other.storeId});
+    struct Case
+    {
+        const char *name;
+        double price;
+        Json taxId;
+        const char *shown;
+    };
+    const std::vector<Case> cases = {
+        {"milk at 5 %", 51.43, "t-5", "^FDINR 54.00^FS"},
+        {"18 %", 100, "t-18", "^FDINR 118.00^FS"},
+        {"a half cent rounds up", 0.1, "t-5", "^FDINR 0.11^FS"},
+        {"a fractional rate", 10, "t-12.5", "^FDINR 11.25^FS"},
+        {"an exempt product", 40, "t-0", "^FDINR 40.00^FS"},
+        {"no tax", 40, Json(), "^FDINR 40.00^FS"},
+        {"another store's tax is not this store's", 40, "t-theirs", "^FDINR 40.00^FS"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = "pt-" + std::to_string(++n);
+        backend.sql("INSERT INTO products (id, store_id, name, price, tax_id) VALUES (?, ?, ?, ?, ?)",
+                    {id, shop.storeId, std::string("Item ") + std::to_string(n), c.price, c.taxId});
+        const HttpResult result = render({{"product_id", id}, {"copies", 1}});
+        ASSERT_EQ(result.status, 200) << result.body.toStdString();
+        const std::string zpl = result.json()["payload_text"].get<std::string>();
+        EXPECT_NE(zpl.find(c.shown), std::string::npos) << zpl;
+    }
+}
+
 TEST_F(LabelRender, RefusesBadCopiesAndOtherStoresProducts)
 {
     addProduct("p-mine", "Mine", "");

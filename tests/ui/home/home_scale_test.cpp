@@ -126,12 +126,24 @@ TEST_F(HomeScaleTest, AdapterStateDecidesForBluetoothScalesOnly)
     storeDevice("ble");
     adapter = HomeController::BluetoothState::Off;
     HomeController *home = openHome();
+    Messenger::instance().clearHistory();
     awaitTask(home->checkAndEnableBluetooth());
     EXPECT_EQ(switchOnRequests, 1);
     EXPECT_TRUE(events.isEmpty());
+    // Every press answers, whatever stands in the way.
+    EXPECT_EQ(Messenger::instance().history(), QStringList{HomeController::kBluetoothWasOff});
 
     adapter = HomeController::BluetoothState::Unsupported;
     awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_EQ(Messenger::instance().history().value(1), HomeController::kNoBluetooth);
+
+    // Nothing saved and no Bluetooth to find it: the scale screen says what can be done.
+    awaitTask(SecureStorage().saveDevice("", "", "", std::nullopt));
+    awaitTask(home->checkAndEnableBluetooth());
+    EXPECT_EQ(Messenger::instance().history().value(2), HomeController::kNoScaleNoBluetooth);
+    EXPECT_TRUE(waitUntil([] { return Router::instance().currentPath() == "/devices"; }))
+        << Router::instance().currentPath().toStdString();
     EXPECT_TRUE(events.isEmpty());
 
     // A TCP scale needs no Bluetooth adapter.

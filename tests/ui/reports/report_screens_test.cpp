@@ -144,6 +144,18 @@ TEST_F(ReportScreensTest, TheRunnerShowsPagesOfRowsOrSaysTheRunFailed)
         snap("execute-report");
         runner->setZoom(1.6);
         snap("execute-report-zoomed");
+        runner->setZoom(1.0);
+        if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().first())) {
+            // A phone's window: the rows are drawn large enough to read there too.
+            const QSize usual = window->size();
+            window->resize(420, 860);
+            snap("execute-report-narrow");
+            runner->setZoom(2.0);
+            snap("execute-report-narrow-zoomed");
+            runner->setZoom(1.0);
+            window->resize(usual);
+            settle();
+        }
 
         // The start picker offers no day after the end day.
         QObject *picker = findInView("startPicker");

@@ -1,6 +1,7 @@
 // The payment methods, roles, store settings and feedback screens against a real
 // local backend: what each member sees by the rights of their role, the sheets,
 // and no QML warning.
+#include "core/messenger.h"
 #include "controllers/billing_mode_controller.h"
 #include "modules/feedback/controllers/feedback_controller.h"
 #include "modules/paymentsettings/controllers/store_payment_settings_controller.h"
@@ -153,6 +154,7 @@ TEST_F(AdminScreens, StoreSettings)
         host.close();
     }
 
+    signInGranted({"store.settings.view", "store.settings.edit"});
     StoresettingsController editing;
     awaitTask(editing.fetchStore());
     awaitTask(editing.fetchStoreSettings());
@@ -160,12 +162,39 @@ TEST_F(AdminScreens, StoreSettings)
     editing.setProperty("address", QStringLiteral("MG Road"));
     editing.setProperty("upiId", QStringLiteral("a@bank"));
     ASSERT_TRUE(show("modules/storesettings/views/StoreEditView.qml", &editing));
+    const auto textOf = [this](const char *name) {
+        const auto items = itemsNamed(name);
+        return items.isEmpty() ? QStringLiteral("<none>") : items.front()->property("text").toString();
+    };
+    const auto yOf = [this](const char *name) {
+        const auto items = itemsNamed(name);
+        return items.isEmpty() ? -1.0 : items.front()->mapToScene(QPointF()).y();
+    };
+    const qreal phoneAt = yOf("phoneField");
     awaitTask(editing.saveStore()); // the form's checks refuse it: nothing is sent
     host.settle();
-    EXPECT_TRUE(shown("nameError"));
-    EXPECT_TRUE(shown("upiIdError"));
-    EXPECT_FALSE(shown("addressError"));
+    EXPECT_EQ(textOf("nameError"), "Store name must be at least 3 characters");
+    EXPECT_NE(textOf("upiIdError"), "");
+    EXPECT_EQ(textOf("addressError"), "");
+    // The messages take room that was kept for them: no field moves.
+    EXPECT_EQ(yOf("phoneField"), phoneAt);
     keepScreenshot(QStringLiteral("store-edit"));
+    // A message leaves as soon as its field passes, and follows it while it still fails.
+    editing.setProperty("name", QString(101, u'S'));
+    host.settle();
+    EXPECT_EQ(textOf("nameError"), "Store name must be at most 100 characters");
+    editing.setProperty("name", QStringLiteral("Corner Shop"));
+    editing.setProperty("upiId", QStringLiteral("shop@bank"));
+    editing.setProperty("phone", QStringLiteral("+91 98765 43210"));
+    host.settle();
+    EXPECT_EQ(textOf("nameError"), "");
+    EXPECT_EQ(textOf("upiIdError"), "");
+    EXPECT_EQ(yOf("phoneField"), phoneAt);
+    // Saved: the owner is told so as the editor closes.
+    Messenger::instance().clearHistory();
+    awaitTask(editing.saveStore());
+    EXPECT_TRUE(Messenger::instance().history().contains("Store details saved"))
+        << Messenger::instance().history().join(", ").toStdString();
     host.close();
     if (ownModes)
         registry.remove<BillingModeController>();

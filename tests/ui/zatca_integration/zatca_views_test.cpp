@@ -179,12 +179,21 @@ TEST_F(ZatcaViews, OnboardingFormChecksConfirmsAndSubmits)
     QMetaObject::invokeMethod(host.view, "pressSubmit");
     host.settle();
     EXPECT_EQ(textOf("message_csr.commonName"), "Common Name is required");
-    EXPECT_EQ(textOf("message_otp_1"), "OTP 2 is required");
+    EXPECT_EQ(textOf("message_otp"), "OTP 1 is required");
     EXPECT_FALSE(opened("confirmDialog"));
-    typeInto("box_otp_0", "a");
+    // Beside Submit, the inputs that stop it.
+    EXPECT_TRUE(textOf("failingSummary").startsWith("Please check: Common Name, ")) << textOf("failingSummary").toStdString();
+    EXPECT_TRUE(textOf("failingSummary").endsWith(", OTP")) << textOf("failingSummary").toStdString();
+    // A message leaves as its input changes.
+    typeInto("input_csr.commonName", "T");
+    host.settle();
+    EXPECT_FALSE(shown("message_csr.commonName") && textOf("message_csr.commonName") != "");
+    EXPECT_FALSE(textOf("failingSummary").contains("Common Name"));
+    typeInto("input_csr.commonName", "");
+    typeInto("code_otp", "a");
     QMetaObject::invokeMethod(host.view, "pressSubmit");
     host.settle();
-    EXPECT_EQ(textOf("message_otp_0"), "Invalid format");
+    EXPECT_EQ(textOf("message_otp"), "Invalid format");
     keepScreenshot("zatca-onboarding-messages");
     if (QQuickItem *flick = itemsNamed("formFlick").value(0)) {
         flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
@@ -221,8 +230,10 @@ TEST_F(ZatcaViews, OnboardingFormChecksConfirmsAndSubmits)
              {"input_csr.locationAddress", "RRRD2929"},
              {"input_csr.industryBusinessCategory", "Retail"}})
         typeInto(name, text);
+    // The six-digit code typed into its one field is kept digit by digit.
+    typeInto("code_otp", "123456");
     for (int box = 0; box < 6; ++box)
-        typeInto(qPrintable(QStringLiteral("box_otp_%1").arg(box)), QString::number(box + 1));
+        EXPECT_EQ(c->valueText(zatca::otpBoxKey("otp", box)), QString::number(box + 1));
     QMetaObject::invokeMethod(host.view, "pressSubmit");
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened("confirmDialog"); }, 5000));
     host.settle();

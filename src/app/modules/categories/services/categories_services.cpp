@@ -2,6 +2,7 @@
 
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
+#include "money/name_bounds.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -14,6 +15,8 @@ UniqueKeyRules categoryWriteRules(const QString &operation)
 {
     return {.operation = operation,
             .fieldOf = [](const QString &lower) -> std::optional<CatalogueWriteAnswer> {
+                if (lower.contains(QLatin1String("value too long")))
+                    return CatalogueWriteAnswer{{QStringLiteral("name"), categoryNameTooLongMessage()}};
                 if (lower.contains(QLatin1String("name")))
                     return CatalogueWriteAnswer{{QStringLiteral("name"), QStringLiteral("This category name is already in use.")}};
                 return std::nullopt;
@@ -22,6 +25,11 @@ UniqueKeyRules categoryWriteRules(const QString &operation)
 }
 
 } // namespace
+
+QString categoryNameTooLongMessage()
+{
+    return QStringLiteral("Category name must be at most %1 characters").arg(namebounds::kLongestCategoryName);
+}
 
 CategoriesServices::CategoriesServices(BackendClient &client) : client_(&client) {}
 

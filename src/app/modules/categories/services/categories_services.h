@@ -10,6 +10,9 @@ namespace orvek {
 
 class BackendClient;
 
+// What the editor and a refused write say of a name longer than a category takes.
+QString categoryNameTooLongMessage();
+
 // Reads and writes of "product_categories". No operation raises but for a failing
 // secure store: refusals are logged, reported (a name clash only logged) and
 // answered with the empty value or a field map.
@@ -18,7 +21,7 @@ class CategoriesServices
 public:
     explicit CategoriesServices(BackendClient &client);
     QCoro::Task<std::optional<QList<CategoriesModel>>> fetchCategories() const;
-    // Nothing on success; {"name": ...} for a name in use, else {"_general": ...}.
+    // Nothing on success; {"name": ...} for a name in use or too long, else {"_general": ...}.
     QCoro::Task<std::optional<CatalogueWriteAnswer>> createCategory(QString name) const;
     QCoro::Task<std::optional<CatalogueWriteAnswer>> updateCategory(QString id, QString name) const;
     QCoro::Task<bool> deleteCategory(QString id) const;

@@ -1,6 +1,7 @@
 #include "modules/create_cetegory/controllers/create_cetegory_controller.h"
 
 #include "core/router.h"
+#include "money/name_bounds.h"
 
 #include <QPointer>
 
@@ -24,11 +25,16 @@ void CreateCetegoryController::setName(const QString &name)
     // The backend's refusal is about the old text.
     if (!nameError_.isEmpty())
         setNameError(QString());
+    // A message of the last Save leaves as soon as the name is fixed.
+    if (!validationError_.isEmpty()) {
+        validationError_ = nameCheck(name_);
+        emit validationErrorChanged();
+    }
 }
 
 void CreateCetegoryController::save()
 {
-    const QString check = name_.trimmed().isEmpty() ? QString::fromLatin1(kNameRequired) : QString();
+    const QString check = nameCheck(name_);
     if (validationError_ != check) {
         validationError_ = check;
         emit validationErrorChanged();
@@ -39,6 +45,16 @@ void CreateCetegoryController::save()
         updateCategory();
     else
         createCategory();
+}
+
+QString CreateCetegoryController::nameCheck(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QString::fromLatin1(kNameRequired);
+    // Counted as typed: a create sends the name untrimmed.
+    if (namebounds::characterCount(name.toStdString()) > namebounds::kLongestCategoryName)
+        return categoryNameTooLongMessage();
+    return {};
 }
 
 void CreateCetegoryController::cancel()

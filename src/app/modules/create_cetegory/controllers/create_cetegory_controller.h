@@ -43,6 +43,9 @@ public:
     QCoro::Task<> createCategory();
     QCoro::Task<> updateCategory();
 
+    // The form's own check of a name: "" when it may be sent.
+    static QString nameCheck(const QString &name);
+
     // Checks the form, then creates or updates.
     Q_INVOKABLE void save();
     Q_INVOKABLE void cancel();

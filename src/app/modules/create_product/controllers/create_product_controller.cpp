@@ -39,9 +39,21 @@ CreateProductController::CreateProductController(BackendClient &client, std::uni
       portionService_(client), prices_(client), productPortions_(client), camera_(std::move(camera)),
       argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); })
 {
+    connect(this, &CreateProductController::barcodeChanged, this, &CreateProductController::barcodeHintChanged);
+    connect(this, &CreateProductController::productChanged, this, &CreateProductController::barcodeHintChanged);
 }
 
 CreateProductController::~CreateProductController() = default;
+
+QString CreateProductController::barcodeHint() const
+{
+    if (!product_ || product_->id || !product_->code || product_->code->trimmed().isEmpty()
+        || barcode_.trimmed() != product_->code->trimmed())
+        return {};
+    return QStringLiteral("Copied with the barcode of \"%1\": a product needs a barcode of its own. Type another, "
+                          "or pick the category again for its next barcode.")
+        .arg(product_->name.value_or(QString()));
+}
 
 void CreateProductController::onInit()
 {
@@ -711,7 +723,13 @@ QCoro::Task<> CreateProductController::saveProduct()
             co_return;
         }
         if (!answer->value(QStringLiteral("success")).toBool()) {
-            setBarcodeError(answer->value(QStringLiteral("barcode")).toString());
+            const QString refusal = answer->value(QStringLiteral("barcode")).toString();
+            // A copy refused for the barcode it came with says whose barcode it is.
+            const QString copied = barcodeHint();
+            setBarcodeError(refusal.isEmpty() || copied.isEmpty()
+                                ? refusal
+                                : QStringLiteral("This barcode is already in use by \"%1\", the product this one was copied from.")
+                                      .arg(product_->name.value_or(QString())));
             setNameError(answer->value(QStringLiteral("name")).toString());
             setSaving(false);
             co_return;

@@ -59,6 +59,9 @@ class CreateProductController : public Controller
     Q_PROPERTY(bool imageIsStored READ imageIsStored NOTIFY imagePathChanged)
     Q_PROPERTY(bool hasCamera READ hasCamera CONSTANT)
     Q_PROPERTY(QString barcodeError READ barcodeError NOTIFY barcodeErrorChanged)
+    // Under the barcode of a copy while it still has its source's barcode, which
+    // the backend will refuse as one in use.
+    Q_PROPERTY(QString barcodeHint READ barcodeHint NOTIFY barcodeHintChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
     // The form's own checks, by field: "category", "barcode", "name", "tax", "price".
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY fieldErrorsChanged)
@@ -119,6 +122,7 @@ public:
     bool imageIsStored() const { return isStoredImageUrl(imagePath_); }
     bool hasCamera() const { return camera_ && camera_->hasCamera(); }
     QString barcodeError() const { return barcodeError_; }
+    QString barcodeHint() const;
     QString nameError() const { return nameError_; }
     QVariantMap fieldErrors() const { return fieldErrors_; }
     QString saveProblem() const { return saveProblem_; }
@@ -181,6 +185,7 @@ signals:
     void isQuantityBasedChanged();
     void imagePathChanged();
     void barcodeErrorChanged();
+    void barcodeHintChanged();
     void nameErrorChanged();
     void fieldErrorsChanged();
     void saveProblemChanged();

@@ -55,6 +55,16 @@ Item {
                     text: "No portions selected. Please add a portion."
                     color: tab.Material.hintTextColor
                 }
+                // A portion is priced per price list: without one the grid has no row to fill.
+                Label {
+                    objectName: "noPriceListHint"
+                    Layout.fillWidth: true
+                    visible: !tab.loading && tab.lists.length === 0
+                    wrapMode: Text.WordWrap
+                    text: "Portion prices are set per price list, and the store has none yet. "
+                          + "Add one from the menu's Price List, then open this product again to price its portions."
+                    color: "#b26a00"
+                }
                 Repeater {
                     model: tab.loading ? [] : tab.portions
                     delegate: Frame {

@@ -53,11 +53,15 @@ QCoro::Task<> LeDevicesController::startScan()
         if (!self)
             co_return;
         if (state != platform::AdapterState::On) {
-            // The list keeps what it showed.
-            Messenger::instance().toast(kAdapterOffMessage);
+            // The list keeps what it showed. The toast may pass while the screen is still
+            // coming in: the note stays where the list is.
+            const QString why = state == platform::AdapterState::Off ? kAdapterOffMessage : kAdapterMissingMessage;
+            Messenger::instance().toast(why);
+            setAdapterNote(why);
             setScanning(false);
             co_return;
         }
+        setAdapterNote(QString());
         if (scanner_->isScanning()) {
             auto stopping = scanner_->stopScan();
             co_await stopping;
@@ -77,6 +81,14 @@ QCoro::Task<> LeDevicesController::startScan()
     // Only the start of a scan shows as busy; results keep arriving afterwards.
     if (self)
         setScanning(false);
+}
+
+void LeDevicesController::setAdapterNote(const QString &note)
+{
+    if (note == adapterNote_)
+        return;
+    adapterNote_ = note;
+    emit adapterNoteChanged();
 }
 
 QCoro::Task<> LeDevicesController::stopScan()

@@ -23,10 +23,15 @@ class LeDevicesController : public Controller
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(bool isScanning READ isScanning NOTIFY isScanningChanged)
     Q_PROPERTY(bool hasScanResults READ hasScanResults NOTIFY hasScanResultsChanged)
+    // Why the last scan could not start (the adapter off or missing), kept on the
+    // screen where the list would be; "" once a scan starts.
+    Q_PROPERTY(QString adapterNote READ adapterNote NOTIFY adapterNoteChanged)
 public:
     static constexpr std::chrono::milliseconds kScanDuration{6000};
     static inline const QString kAdapterOffMessage =
         QStringLiteral("Bluetooth is Off, Please turn on Bluetooth in Settings or Control Center.");
+    static inline const QString kAdapterMissingMessage =
+        QStringLiteral("This device has no Bluetooth, so no Bluetooth scale can be found from it.");
 
     explicit LeDevicesController(QObject *parent = nullptr);
     explicit LeDevicesController(std::unique_ptr<platform::LeDeviceScanner> scanner, QObject *parent = nullptr);
@@ -52,6 +57,7 @@ public:
     void setSearchQuery(const QString &query);
     bool isScanning() const { return isScanning_; }
     bool hasScanResults() const { return !scanResults_.isEmpty(); }
+    QString adapterNote() const { return adapterNote_; }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void openTerminalAt(int row);
@@ -60,10 +66,12 @@ signals:
     void searchQueryChanged();
     void isScanningChanged();
     void hasScanResultsChanged();
+    void adapterNoteChanged();
 
 private:
     void setScanResults(const QList<platform::LeScanResult> &results);
     void setScanning(bool scanning);
+    void setAdapterNote(const QString &note);
     void refilter();
 
     std::unique_ptr<platform::LeDeviceScanner> scanner_;
@@ -71,6 +79,7 @@ private:
     QList<platform::LeScanResult> scanResults_;
     ScanResultList filtered_;
     QString searchQuery_;
+    QString adapterNote_;
     bool isScanning_ = true;
 };
 

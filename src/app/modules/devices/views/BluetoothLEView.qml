@@ -15,6 +15,7 @@ Item {
     readonly property bool hasScanResults: controller ? controller.hasScanResults : false
     readonly property var results: controller ? controller.filteredResults : null
     readonly property int shownCount: list.count
+    readonly property string adapterNote: controller ? controller.adapterNote : ""
 
     ColumnLayout {
         anchors.fill: parent
@@ -54,6 +55,16 @@ Item {
             }
         }
 
+        // Why nothing new can be found, from the first scan on, not only after a refresh.
+        Label {
+            objectName: "adapterNote"
+            Layout.fillWidth: true
+            visible: view.adapterNote !== ""
+            text: view.adapterNote
+            wrapMode: Text.Wrap
+            color: Theme.error
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -66,7 +77,7 @@ Item {
 
             Label {
                 anchors.centerIn: parent
-                visible: !view.isScanning && !view.hasScanResults
+                visible: !view.isScanning && !view.hasScanResults && view.adapterNote === ""
                 text: "BLE devices not found"
                 opacity: 0.7
             }
@@ -133,6 +144,18 @@ Item {
                 text: "No matching devices found."
                 opacity: 0.7
             }
+        }
+
+        // What this screen cannot do, and what the owner can do instead.
+        Label {
+            objectName: "otherScalesNote"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            opacity: 0.7
+            font.pixelSize: 12
+            text: "Only Bluetooth LE scales are found here. A scale on the network (TCP) or on classic "
+                  + "Bluetooth cannot be picked on this screen: connect it over Bluetooth LE if it offers that, "
+                  + "or ask your support to link it to this till; once linked, Connect in the Devices sheet reaches it."
         }
     }
 }

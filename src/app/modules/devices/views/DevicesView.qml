@@ -10,6 +10,7 @@ Page {
 
     header: AppBar {
         ToolButton {
+            objectName: "devicesBackButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: "\u2039"

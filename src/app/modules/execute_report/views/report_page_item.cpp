@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace report_page {
@@ -78,13 +80,18 @@ void ReportPageItem::paint(QPainter *painter)
         return;
     painter->save();
     painter->scale(width() / kSheetWidth, height() / kSheetHeight);
-    paintPage(*painter, *preview_, pageIndex_);
+    paintPage(*painter, *preview_, pageIndex_, width() / kSheetWidth);
     painter->restore();
 }
 
-void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, int page)
+void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, int page, qreal shownScale)
 {
     using namespace report_page;
+    // The sheet's type, or larger where the sheet is shown so small it could not be read.
+    const qreal cellText = shownScale > 0 ? std::max(kCellText, kLeastShownCellText / shownScale) : kCellText;
+    const qreal headText = shownScale > 0 ? std::max(kHeadText, kLeastShownHeadText / shownScale) : kHeadText;
+    const qreal headRow = std::max(kHeadRow, headText * 1.6);
+    const qreal longestRow = std::max(kLongestRow, cellText * 1.6);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(QRectF(0, 0, kSheetWidth, kSheetHeight), Qt::white);
@@ -112,19 +119,19 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
     const int columns = std::max<int>(1, static_cast<int>(headers.size()));
     const qreal columnWidth = inner / columns;
     const int rowsPerPage = std::max(1, preview.rowsPerPage());
-    const qreal rowsRoom = kSheetHeight - kPagePadding - kFooter - kTotalsBlock - y - kHeadRow;
-    const qreal rowHeight = std::min(kLongestRow, rowsRoom / rowsPerPage);
+    const qreal rowsRoom = kSheetHeight - kPagePadding - kFooter - kTotalsBlock - y - headRow;
+    const qreal rowHeight = std::min(longestRow, rowsRoom / rowsPerPage);
 
-    painter.fillRect(QRectF(kPagePadding, y, inner, kHeadRow), kHeadShade);
+    painter.fillRect(QRectF(kPagePadding, y, inner, headRow), kHeadShade);
     painter.setPen(kInk);
     for (int column = 0; column < headers.size(); ++column)
-        drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, kHeadRow), headers.at(column),
-                 pageFontOf(kHeadText, true), Qt::AlignHCenter);
+        drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, headRow), headers.at(column),
+                 pageFontOf(headText, true), Qt::AlignHCenter);
     const qreal tableTop = y;
-    y += kHeadRow;
+    y += headRow;
 
     const QList<QStringList> rows = preview.pageCells(page);
-    const QFont cellFont = pageFontOf(kCellText);
+    const QFont cellFont = pageFontOf(cellText);
     for (int row = 0; row < rows.size(); ++row) {
         if (row % 2 == 1)
             painter.fillRect(QRectF(kPagePadding, y, inner, rowHeight), kOddShade);
@@ -139,9 +146,9 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
     }
     painter.setPen(QPen(kGrid, 0.5));
     painter.drawRect(QRectF(kPagePadding, tableTop, inner, y - tableTop));
-    painter.drawLine(QPointF(kPagePadding, tableTop + kHeadRow), QPointF(kPagePadding + inner, tableTop + kHeadRow));
+    painter.drawLine(QPointF(kPagePadding, tableTop + headRow), QPointF(kPagePadding + inner, tableTop + headRow));
     for (int row = 1; row < rows.size(); ++row) {
-        const qreal lineY = tableTop + kHeadRow + row * rowHeight;
+        const qreal lineY = tableTop + headRow + row * rowHeight;
         painter.drawLine(QPointF(kPagePadding, lineY), QPointF(kPagePadding + inner, lineY));
     }
     for (int column = 1; column < columns; ++column) {

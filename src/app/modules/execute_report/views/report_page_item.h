@@ -30,8 +30,13 @@ public:
     void setPageIndex(int page);
 
     void paint(QPainter *painter) override;
-    // Draws the page on a sheet of kSheetWidth × kSheetHeight units.
-    static void paintPage(QPainter &painter, const ReportPreview &preview, int page);
+    // Draws the page on a sheet of kSheetWidth × kSheetHeight units. With the
+    // pixels a unit takes on screen, the table's text is kept readable there
+    // (a narrow window draws a whole page in less than its own width of pixels).
+    static void paintPage(QPainter &painter, const ReportPreview &preview, int page, qreal shownScale = 0);
+    // The smallest table text on screen, in logical pixels.
+    static constexpr qreal kLeastShownCellText = 10;
+    static constexpr qreal kLeastShownHeadText = 11;
 
 signals:
     void previewChanged();

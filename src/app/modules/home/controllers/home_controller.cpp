@@ -345,10 +345,20 @@ QCoro::Task<> HomeController::checkAndEnableBluetooth()
         if (needsBluetooth) {
             switch (bluetoothProbe_ ? bluetoothProbe_() : BluetoothState::On) {
             case BluetoothState::Unsupported:
+                // A press must answer: without Bluetooth no Bluetooth scale is reached, and
+                // without a scale at all the scale screen says what can be done instead.
+                if (!device || device->id.isEmpty()) {
+                    Messenger::instance().toast(QString::fromLatin1(kNoScaleNoBluetooth), Messenger::Warning);
+                    emit overlayCloseRequested();
+                    Router::instance().push(QStringLiteral("/devices"));
+                } else {
+                    Messenger::instance().toast(QString::fromLatin1(kNoBluetooth), Messenger::Warning);
+                }
                 co_return;
             case BluetoothState::Off:
                 if (bluetoothSwitchOn_)
                     bluetoothSwitchOn_();
+                Messenger::instance().toast(QString::fromLatin1(kBluetoothWasOff), Messenger::Warning);
                 co_return;
             case BluetoothState::On:
                 break;

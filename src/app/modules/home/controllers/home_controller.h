@@ -36,6 +36,11 @@ class HomeController : public Controller
     Q_PROPERTY(int maxPageIndex READ maxPageIndex NOTIFY pageOrderChanged)
     Q_PROPERTY(bool restaurantBillingEnabled READ restaurantBillingEnabled NOTIFY pageOrderChanged)
 public:
+    // What the Connect button says when Bluetooth stands in the way.
+    static constexpr auto kNoBluetooth = "This device has no Bluetooth: the saved scale cannot be reached from it.";
+    static constexpr auto kNoScaleNoBluetooth = "No scale is saved, and this device has no Bluetooth to find one.";
+    static constexpr auto kBluetoothWasOff = "Bluetooth is off: turn it on, then press Connect again.";
+
     static constexpr auto disconnectedWeightText = "0.000 kg";
     static constexpr int programmaticMoveMs = 100;
     static constexpr int keyMoveMs = 300;

@@ -80,7 +80,8 @@ bool Menucontroller::allowed(const QString &code) const
 QVariantList Menucontroller::categories() const
 {
     QVariantList list;
-    for (const auto &category : filteredMenuCategories([this](const QString &code) { return allowed(code); })) {
+    for (const auto &category :
+         filteredMenuCategories([this](const QString &code) { return allowed(code); }, storeCountry_)) {
         QVariantMap shown = category.toVariant();
         shown[QStringLiteral("expanded")] = isCategoryExpanded(category.title);
         list.append(shown);
@@ -201,6 +202,11 @@ QCoro::Task<> Menucontroller::loadStoreSettingsRow()
         }
         if (businessName_.isEmpty() && !row->name.value_or(QString()).isEmpty())
             setBusinessName(*row->name);
+        const QString country = row->metadataText(&storesettings::Metadata::countryCode);
+        if (country != storeCountry_) {
+            storeCountry_ = country;
+            emit permissionsChanged(); // what the menu offers depends on it too
+        }
     } catch (const std::exception &) {
         // The logo and the name stay as they were.
     }

@@ -114,6 +114,7 @@ private:
     QString businessName_;
     QString userName_;
     QString storeLogoUrl_;
+    QString storeCountry_; // the store's sign-up country, once its row is read
     QString billCount_ = QStringLiteral("0");
     double salesAmount_ = 0;
     int sequenceNo_ = 0;

@@ -11,6 +11,12 @@ MenuItem route(QString title, QString subtitle, QString icon, QString color, QSt
                     std::move(path), std::move(permission), MenuTarget::Route, reload};
 }
 
+MenuItem inCountry(MenuItem item, QString country)
+{
+    item.country = std::move(country);
+    return item;
+}
+
 MenuItem link(QString title, QString subtitle, QString icon, QString color, QString configKey)
 {
     return MenuItem{std::move(title), std::move(subtitle), std::move(icon), std::move(color),
@@ -66,8 +72,10 @@ const QList<MenuCategory> &menuCatalogue()
                 "/paymentsettings", "store.payment_method.view"),
           route("Print Templates", "Manage print templates", "template", "#8E24AA",
                 "/print-templates", "print_template.view"),
-          route("ZATCA Integration", "Register for e-invoicing", "receipt", "#00897B",
-                "/zatca-integration", "integration.zatca.view")}},
+          // The Saudi tax authority's e-invoicing: nothing a store elsewhere can register for.
+          inCountry(route("ZATCA Integration", "Register for e-invoicing", "receipt", "#00897B",
+                          "/zatca-integration", "integration.zatca.view"),
+                    QStringLiteral("SA"))}},
         {"help_support_cat", "help", "#F4511E",
          {link("Contact", "Get support and help", "support", "#F4511E", "SUPPORT_URL"),
           link("Documentation", "Read the docs", "docs", "#3949AB", "DOCS_URL"),
@@ -112,13 +120,14 @@ QVariantMap QuickAction::toVariant() const
     return {{"kind", static_cast<int>(kind)}, {"label", label}, {"icon", icon}, {"color", color}};
 }
 
-QList<MenuCategory> filteredMenuCategories(const PermissionCheck &allowed)
+QList<MenuCategory> filteredMenuCategories(const PermissionCheck &allowed, const QString &storeCountry)
 {
     QList<MenuCategory> result;
     for (const auto &category : menuCatalogue()) {
         MenuCategory visible{category.title, category.icon, category.color, {}};
         for (const auto &item : category.items) {
-            if (shown(item.permission, allowed))
+            const bool inStoreCountry = item.country.isEmpty() || item.country.compare(storeCountry, Qt::CaseInsensitive) == 0;
+            if (inStoreCountry && shown(item.permission, allowed))
                 visible.items.append(item);
         }
         if (!visible.items.isEmpty())

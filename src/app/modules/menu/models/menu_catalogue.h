@@ -32,6 +32,8 @@ struct MenuItem
     QString permission; // empty: shown to every member
     MenuTarget target = MenuTarget::Route;
     MenuReload reload = MenuReload::None;
+    // Offered only to stores of this country (ISO code); empty: to every store.
+    QString country = {};
 
     // Screens that report a change with the result true are waited for.
     bool awaitsResult() const { return reload != MenuReload::None; }
@@ -63,9 +65,10 @@ struct QuickAction
 
 using PermissionCheck = std::function<bool(const QString &code)>;
 
-// The main menu as the member may see it: items the member's codes do not allow are
-// left out, and a category left without items is left out as a whole.
-QList<MenuCategory> filteredMenuCategories(const PermissionCheck &allowed);
+// The main menu as the member may see it: items the member's codes do not allow, and
+// items of another country than the store's (none while it is not known), are left
+// out, and a category left without items is left out as a whole.
+QList<MenuCategory> filteredMenuCategories(const PermissionCheck &allowed, const QString &storeCountry = {});
 QList<QuickAction> filteredQuickActions(const PermissionCheck &allowed);
 
 // Looks an entry up by its title key (the view hands back what it shows).

@@ -7,6 +7,8 @@
 #include "platform/share/share_service.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -88,8 +90,12 @@ QCoro::Task<> ProductsController::fetchCategories()
     }
     if (!self)
         co_return;
-    if (answer && !answer->isEmpty())
-        setSelectedCategory(answer->constFirst().id);
+    const std::optional<QString> wanted = std::exchange(categoryToOpen_, std::nullopt);
+    if (answer && !answer->isEmpty()) {
+        const bool found = wanted && std::any_of(answer->cbegin(), answer->cend(),
+                                                 [&](const CategoriesModel &category) { return category.id == wanted; });
+        setSelectedCategory(found ? wanted : answer->constFirst().id);
+    }
     categories_.setCategories(answer ? *answer : QList<CategoriesModel>());
     updateCategoryNames();
     fetchProducts(false);
@@ -223,10 +229,21 @@ QCoro::Task<> ProductsController::openEditorAndReload(QVariant argument)
     const QVariant saved = co_await editor;
     if (!self || !(saved.typeId() == QMetaType::Bool && saved.toBool()))
         co_return;
+    // A new product (or a copy) shows in its own category, wherever it was filed.
+    if (!argument.isValid() || !argument.value<ProductModel>().id) {
+        auto newest = productServices_.fetchNewestProduct();
+        const std::optional<ProductModel> created = co_await newest;
+        if (!self)
+            co_return;
+        if (created && created->categoryId)
+            categoryToOpen_ = created->categoryId;
+    }
     // The editor opened at start may have added the store's first category.
     if (argument.isNull()) {
         auto reload = fetchCategories();
         co_await reload;
+    } else if (categoryToOpen_) {
+        setCategory(*std::exchange(categoryToOpen_, std::nullopt));
     } else {
         auto reload = fetchProducts(false);
         co_await reload;

@@ -114,6 +114,8 @@ private:
     QList<TaxsettingsModel> taxes_;
     bool isLoading_ = false;
     std::optional<QString> selectedCategory_;
+    // The category the next category read opens on, when the store still has it.
+    std::optional<QString> categoryToOpen_;
     std::optional<QString> searchText_;
     bool restaurantMode_ = false;
     bool isImporting_ = false;

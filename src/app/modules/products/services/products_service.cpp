@@ -93,6 +93,23 @@ QCoro::Task<std::optional<QList<ProductModel>>> ProductServices::fetchProducts(s
     co_return co_await read;
 }
 
+QCoro::Task<std::optional<ProductModel>> ProductServices::fetchNewestProduct() const
+{
+    BackendClient *client = client_;
+    auto query = [client]() {
+        return client->from(QStringLiteral("products"))
+            .select(QStringLiteral("id, category_id, name, created_at"))
+            .order(QStringLiteral("created_at"), false, false)
+            .limit(1)
+            .executeText();
+    };
+    auto read = readListText<ProductModel>(QStringLiteral("fetchNewestProduct"), query, &readProductList);
+    const std::optional<QList<ProductModel>> rows = co_await read;
+    if (!rows || rows->isEmpty())
+        co_return std::nullopt;
+    co_return rows->constFirst();
+}
+
 QCoro::Task<std::optional<QList<ProductPrinterMappingModel>>>
 ProductServices::fetchProductPrinterMappings(QString productId) const
 {

@@ -52,6 +52,8 @@ public:
     QCoro::Task<std::optional<QList<ProductModel>>> fetchProducts(std::optional<QString> categoryId = std::nullopt,
                                                                   std::optional<QString> name = std::nullopt) const;
     QCoro::Task<std::optional<QList<ProductPrinterMappingModel>>> fetchProductPrinterMappings(QString productId) const;
+    // The store's product created last (none when it has none or the read fails).
+    QCoro::Task<std::optional<ProductModel>> fetchNewestProduct() const;
 
     // {"success": true, "id": ...} when written; {"barcode": ...}, {"name": ...} or
     // {"_general": ...} when refused; nothing when the session could not be renewed.

@@ -4,6 +4,8 @@
 #include "core/translations/app_translations.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/pin_rule.h"
+#include "modules/storesettings/models/store_form.h"
+#include "money/name_bounds.h"
 
 #include <QPointer>
 
@@ -134,6 +136,8 @@ bool StoredetailsController::validate()
     const QString confirm = confirmPin_.trimmed();
     if (storeName_.trimmed().isEmpty())
         errors.insert(QString::fromUtf8("storeName"), required(QString::fromUtf8("store_name")));
+    else if (namebounds::characterCount(storeName_.trimmed().toStdString()) > namebounds::kLongestStoreName)
+        errors.insert(QString::fromUtf8("storeName"), storeform::message(QString::fromUtf8("store_name_max_length")));
     if (pin.isEmpty())
         errors.insert(QString::fromUtf8("pin"), required(QString::fromUtf8("login_pin_6_digit")));
     else if (!isSixDigitPin(pin))

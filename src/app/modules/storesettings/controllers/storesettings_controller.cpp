@@ -1,7 +1,9 @@
 #include "modules/storesettings/controllers/storesettings_controller.h"
 
 #include "controllers/billing_mode_controller.h"
+#include "core/messenger.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
 #include "core/router.h"
 #include "modules/create_floor/controllers/create_floor_controller.h"
 #include "helpers/storages/secure_storage.h"
@@ -176,8 +178,11 @@ QCoro::Task<> StoresettingsController::saveStore()
             co_await uploadStoreImage(*logo_);
         if (!self)
             co_return;
-        if (co_await updateStoreSettings() && self)
+        if (co_await updateStoreSettings() && self) {
+            // The editor closes on a save: the owner is told it took.
+            Messenger::instance().toast(trKey(QStringLiteral("store_details_saved")), Messenger::Success);
             emit saved();
+        }
     } catch (const std::exception &error) {
         qCWarning(lcStoreSettingsController).noquote() << "Error in saveStore: " + QString::fromUtf8(error.what());
     }

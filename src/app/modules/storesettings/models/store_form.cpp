@@ -2,6 +2,7 @@
 
 #include "core/translations/app_translations.h"
 #include "helpers/phone/phone_entry.h"
+#include "money/name_bounds.h"
 #include "modules/storesettings/controllers/storesettings_controller.h"
 
 #include <QRegularExpression>
@@ -32,6 +33,8 @@ QString nameError(const QString &name)
         return QStringLiteral("store_name_required");
     if (name.size() < 3)
         return QStringLiteral("store_name_min_length");
+    if (namebounds::characterCount(name.toStdString()) > namebounds::kLongestStoreName)
+        return QStringLiteral("store_name_max_length");
     return {};
 }
 
@@ -69,6 +72,11 @@ QString upiIdError(const QString &upiId)
     return QStringLiteral("invalid_upi_id");
 }
 
+QString message(const QString &key)
+{
+    return trParams(key, {{QStringLiteral("max"), QString::number(namebounds::kLongestStoreName)}});
+}
+
 } // namespace storeform
 
 StoreEditForm::StoreEditForm(QObject *parent) : QObject(parent) {}
@@ -90,24 +98,51 @@ void StoreEditForm::setController(StoresettingsController *controller)
         return;
     if (controller_)
         controller_->detachForm();
+    if (controller_)
+        disconnect(controller_, nullptr, this, nullptr);
     controller_ = controller;
     // Saving checks this form first; without a form the controller saves nothing.
-    if (controller_)
+    if (controller_) {
         controller_->setFormValidator([this] { return validate(); });
+        connect(controller_, &StoresettingsController::fieldsChanged, this, &StoreEditForm::recheckShown);
+    }
     emit controllerChanged();
+}
+
+void StoreEditForm::recheckShown()
+{
+    if (!controller_)
+        return;
+    const auto current = checks();
+    bool changed = false;
+    for (int field = 0; field < FieldCount; ++field) {
+        // A field without a message keeps none until the next Update: typing is not failing.
+        if (errors_[field].isEmpty())
+            continue;
+        const QString now = current[field].isEmpty() ? QString() : storeform::message(current[field]);
+        changed = changed || now != errors_[field];
+        errors_[field] = now;
+    }
+    if (changed)
+        emit errorsChanged();
+}
+
+std::array<QString, StoreEditForm::FieldCount> StoreEditForm::checks() const
+{
+    auto text = [this](const char *property) { return controller_->property(property).toString(); };
+    return {storeform::nameError(text("name")),       storeform::addressError(text("address")),
+            storeform::phoneError(text("phone")),     storeform::emailError(text("email")),
+            storeform::websiteError(text("website")), storeform::upiIdError(text("upiId"))};
 }
 
 bool StoreEditForm::validate()
 {
     if (!controller_)
         return false;
-    auto text = [this](const char *property) { return controller_->property(property).toString(); };
-    const QString keys[FieldCount] = {storeform::nameError(text("name")),       storeform::addressError(text("address")),
-                                      storeform::phoneError(text("phone")),     storeform::emailError(text("email")),
-                                      storeform::websiteError(text("website")), storeform::upiIdError(text("upiId"))};
+    const auto keys = checks();
     bool passes = true;
     for (int field = 0; field < FieldCount; ++field) {
-        errors_[field] = keys[field].isEmpty() ? QString() : trKey(keys[field]);
+        errors_[field] = keys[field].isEmpty() ? QString() : storeform::message(keys[field]);
         passes = passes && keys[field].isEmpty();
     }
     emit errorsChanged();

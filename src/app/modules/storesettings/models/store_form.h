@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -21,11 +22,14 @@ QString phoneError(const QString &phone);
 QString emailError(const QString &email);
 QString websiteError(const QString &website);
 QString upiIdError(const QString &upiId);
+// The text shown for a key these checks answer, its figures filled in.
+QString message(const QString &key);
 
 } // namespace storeform
 
 // The store editor's messages under its fields: made by the editor screen and
-// gone with it. `validate` checks the controller's typed values and shows each message.
+// gone with it. `validate` checks the controller's typed values and shows each message;
+// a message on show leaves as soon as its field passes.
 class StoreEditForm : public QObject
 {
     Q_OBJECT
@@ -60,6 +64,10 @@ signals:
 
 private:
     enum Field { Name, Address, Phone, Email, Website, UpiId, FieldCount };
+
+    // A message on show follows its field as it is typed: it leaves once the text passes.
+    void recheckShown();
+    std::array<QString, FieldCount> checks() const;
 
     QPointer<StoresettingsController> controller_;
     QString errors_[FieldCount];

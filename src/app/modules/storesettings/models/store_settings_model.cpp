@@ -11,7 +11,8 @@ Metadata Metadata::fromJson(const Json &json)
     const Json &object = requireObject(json, "store metadata");
     return Metadata{text(object, "created_by"), text(object, "mobile_number"),
                     text(object, "merchant_name"), text(object, "upi_id"), text(object, "email"),
-                    text(object, "tax_id"), text(object, "logo"), text(object, "website")};
+                    text(object, "tax_id"), text(object, "logo"), text(object, "website"),
+                    text(object, "country_code")};
 }
 
 Json Metadata::toJson() const

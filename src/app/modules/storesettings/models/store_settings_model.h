@@ -21,6 +21,9 @@ struct Metadata
     std::optional<QString> taxId;
     std::optional<QString> logo;
     std::optional<QString> website;
+    // The country the store signed up in (ISO code): read for what applies only
+    // there, never written by the client (an update carries it over as it is).
+    std::optional<QString> countryCode;
 
     static Metadata fromJson(const Json &json);
     Json toJson() const;

@@ -28,9 +28,10 @@ Page {
         function onSaved() { Router.pop(true) }
     }
 
+    // Always laid out, one line high when empty: a message coming or going moves no field.
     component FieldError: Label {
-        visible: text.length > 0
         Layout.fillWidth: true
+        Layout.minimumHeight: 16
         color: Theme.error
         font.pixelSize: 12
         wrapMode: Text.Wrap
@@ -55,7 +56,8 @@ Page {
         id: scroll
         visible: page.ready
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 32
+        // As laid out: the messages' kept room counts too.
+        contentHeight: Math.max(column.implicitHeight, column.childrenRect.height) + 32
         clip: true
 
         ColumnLayout {

@@ -182,6 +182,7 @@ QCoro::Task<> ZatcaIntegrationController::zatcaOnboard()
         co_return;
     QPointer<ZatcaIntegrationController> self(this);
     setSubmitting(true);
+    const qsizetype toldBefore = Messenger::instance().history().size();
     std::optional<bool> result;
     try {
         const Json values = collectCsrValues();
@@ -201,8 +202,9 @@ QCoro::Task<> ZatcaIntegrationController::zatcaOnboard()
             co_return;
         setOnboarded(true);
         closeOnboardingPage();
-    } else {
-        // Also after a failed collection, which would otherwise leave "Confirm" looking dead.
+    } else if (Messenger::instance().history().size() == toldBefore) {
+        // Also after a failed collection, which would otherwise leave "Confirm" looking dead;
+        // when the service has already said why, its message stands alone.
         Messenger::instance().toast(QStringLiteral("ZATCA onboard failed"), Messenger::Error);
     }
     setSubmitting(false);
@@ -255,8 +257,47 @@ QVariantMap ZatcaIntegrationController::input(int index) const
 
 void ZatcaIntegrationController::setValueText(const QString &key, const QString &text)
 {
-    if (values_.has(key))
-        values_.setText(key, text);
+    if (!values_.has(key))
+        return;
+    values_.setText(key, text);
+    // The message was about the old text; Submit checks the new one.
+    if (messages_.remove(key) > 0)
+        emit messagesChanged();
+}
+
+namespace {
+
+bool zatcaItemFailed(const zatca::FormFieldItem &item, const QVariantMap &messages)
+{
+    if (!item.isOtpList())
+        return messages.contains(item.id);
+    for (int box = 0; box < item.boxCount; ++box)
+        if (messages.contains(zatca::otpBoxKey(item.id, box)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QStringList ZatcaIntegrationController::failingLabels() const
+{
+    QStringList labels;
+    for (const zatca::FormFieldItem &item : flatItems_)
+        if (zatcaItemFailed(item, messages_))
+            labels.append(item.label.isEmpty() ? item.id : item.label);
+    return labels;
+}
+
+int ZatcaIntegrationController::firstFailingRow() const
+{
+    const QVariantList rows = formRows();
+    for (int row = 0; row < rows.size(); ++row) {
+        const QVariant input = rows[row].toMap().value(QStringLiteral("input"));
+        if (input.isValid() && input.toInt() >= 0 && input.toInt() < flatItems_.size()
+            && zatcaItemFailed(flatItems_[input.toInt()], messages_))
+            return row;
+    }
+    return -1;
 }
 
 void ZatcaIntegrationController::selectOption(const QString &id, const QVariant &value, const QVariant &label)

@@ -32,6 +32,10 @@ class ZatcaIntegrationController : public Controller
     Q_PROPERTY(int csrFieldCount READ csrFieldCount NOTIFY csrSchemaChanged)
     Q_PROPERTY(QVariantList formRows READ formRows NOTIFY csrSchemaChanged)
     Q_PROPERTY(QVariantMap messages READ messages NOTIFY messagesChanged)
+    // The labels of the inputs whose check failed, in form order: said beside Submit.
+    Q_PROPERTY(QStringList failingLabels READ failingLabels NOTIFY messagesChanged)
+    // The form row of the first input whose check failed, or -1.
+    Q_PROPERTY(int firstFailingRow READ firstFailingRow NOTIFY messagesChanged)
     Q_PROPERTY(bool isSubmitting READ isSubmitting NOTIFY isSubmittingChanged)
     Q_PROPERTY(bool isOnboarded READ isOnboarded NOTIFY isOnboardedChanged)
     Q_PROPERTY(bool showPrivateKey READ showPrivateKey NOTIFY showPrivateKeyChanged)
@@ -70,6 +74,8 @@ public:
     QVariantList formRows() const;
     // The messages of the last check, by value key (an input's id, or a box's key).
     QVariantMap messages() const { return messages_; }
+    QStringList failingLabels() const;
+    int firstFailingRow() const;
     bool isSubmitting() const { return isSubmitting_; }
     bool isOnboarded() const { return isOnboarded_; }
     bool showPrivateKey() const { return showPrivateKey_; }

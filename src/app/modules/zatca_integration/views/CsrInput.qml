@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Orvek
 
 // One input of the registration form, by its index: a text input, a choice
-// (read-only, opening the choice sheet) or a column of one-time-password
-// boxes. Bound to the controller's value store; shows the controller's messages.
+// (read-only, opening the choice sheet) or a one-time code typed into one field
+// and kept digit by digit. Bound to the controller's value store; shows the
+// controller's messages.
 ColumnLayout {
     id: input
 
@@ -80,7 +81,7 @@ ColumnLayout {
         visible: input.kind !== "otp_list" && (input.message !== "" || (input.kind !== "select" && input.maxLength >= 1))
         Layout.fillWidth: true
         Label {
-            objectName: "message_" + input.fieldId
+            objectName: input.kind !== "otp_list" ? "message_" + input.fieldId : ""
             Layout.fillWidth: true
             text: input.message
             color: Theme.error
@@ -95,46 +96,61 @@ ColumnLayout {
         }
     }
 
-    Repeater {
-        id: boxes
-        model: input.kind === "otp_list" ? input.boxCount : 0
-        delegate: ColumnLayout {
-            id: box
-            required property int index
-            readonly property string key: input.keyOfBox(index)
-            readonly property string message: input.messages[box.key] ?? ""
-            Layout.fillWidth: true
-            spacing: 2
-            TextField {
-                id: boxField
-                objectName: "box_" + box.key
-                Layout.fillWidth: true
-                inputMethodHints: Qt.ImhPreferNumbers
-                maximumLength: input.maxLength >= 1 ? input.maxLength : 32767
-                placeholderText: input.placeholder !== "" ? input.placeholder
-                                                          : "Enter " + input.label + " " + (box.index + 1)
-                rightPadding: boxInfo.visible ? boxInfo.width + 8 : 12
-                Component.onCompleted: {
-                    input.controller?.ensureValue(box.key)
-                    text = input.controller ? input.controller.valueText(box.key) : ""
-                }
-                onTextEdited: input.controller?.setValueText(box.key, text)
-                ToolButton {
-                    id: boxInfo
-                    visible: box.index === 0 && input.description !== ""
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    contentItem: AppIcon { name: "info"; size: 18; color: Theme.secondaryText }
-                    onClicked: input.infoRequested(input.description)
-                }
+    // The code in one field, as on the other code screens: digit i is kept as box i.
+    TextField {
+        id: codeField
+        objectName: "code_" + input.fieldId
+        visible: input.kind === "otp_list"
+        Layout.fillWidth: true
+        inputMethodHints: Qt.ImhDigitsOnly
+        maximumLength: input.boxCount * Math.max(1, input.maxLength)
+        placeholderText: input.placeholder !== "" ? input.placeholder
+                                                  : "Enter " + input.label + " (" + input.boxCount + " digits)"
+        rightPadding: codeInfo.visible ? codeInfo.width + 8 : 12
+        // A code reads left to right in every language.
+        LayoutMirroring.enabled: false
+        horizontalAlignment: TextInput.AlignLeft
+        Component.onCompleted: {
+            if (input.kind !== "otp_list" || !input.controller)
+                return
+            let code = ""
+            for (let box = 0; box < input.boxCount; ++box) {
+                input.controller.ensureValue(input.keyOfBox(box))
+                code += input.controller.valueText(input.keyOfBox(box))
             }
-            Label {
-                objectName: "message_" + box.key
-                visible: box.message !== ""
-                text: box.message
-                color: Theme.error
-                font.pixelSize: 12
-            }
+            text = code
         }
+        onTextEdited: {
+            if (!input.controller)
+                return
+            const step = Math.max(1, input.maxLength)
+            for (let box = 0; box < input.boxCount; ++box)
+                input.controller.setValueText(input.keyOfBox(box), text.substr(box * step, step))
+        }
+        ToolButton {
+            id: codeInfo
+            visible: input.description !== ""
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: AppIcon { name: "info"; size: 18; color: Theme.secondaryText }
+            onClicked: input.infoRequested(input.description)
+        }
+    }
+    Label {
+        objectName: "message_" + input.fieldId
+        visible: input.kind === "otp_list" && text !== ""
+        Layout.fillWidth: true
+        // The first box's message says what the whole code lacks.
+        text: {
+            for (let box = 0; box < input.boxCount; ++box) {
+                const message = input.messages[input.keyOfBox(box)] ?? ""
+                if (message !== "")
+                    return message
+            }
+            return ""
+        }
+        color: Theme.error
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
     }
 }

@@ -20,6 +20,8 @@ Page {
             return
         if (page.controller.checkAll())
             confirmDialog.open()
+        else if (page.controller.firstFailingRow >= 0)
+            formList.positionViewAtIndex(page.controller.firstFailingRow, ListView.Contain)
     }
 
     background: Rectangle { color: Theme.screenBackground }
@@ -90,6 +92,19 @@ Page {
             }
         }
 
+        // Beside Submit, what stops it: the messages themselves stand under their inputs.
+        Label {
+            objectName: "failingSummary"
+            readonly property var labels: page.controller?.failingLabels ?? []
+            visible: labels.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            text: "Please check: " + labels.join(", ")
+            color: Theme.error
+            wrapMode: Text.Wrap
+        }
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 16

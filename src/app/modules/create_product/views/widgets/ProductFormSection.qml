@@ -28,6 +28,7 @@ ColumnLayout {
         mandatory: true
         text: form.controller?.barcode ?? ""
         error: (form.controller?.barcodeError ?? "") || (form.errors.barcode ?? "")
+        hint: form.controller?.barcodeHint ?? ""
         onEdited: text => form.controller.barcode = text
     }
     ProductTextField {

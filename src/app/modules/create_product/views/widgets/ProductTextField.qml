@@ -11,6 +11,8 @@ ColumnLayout {
     property bool mandatory: false
     property string text: ""
     property string error: ""
+    // A note under the field while it has no error.
+    property string hint: ""
     property int inputMethodHints: Qt.ImhNone
     property bool readOnly: false
     property string placeholder: ""
@@ -38,9 +40,12 @@ ColumnLayout {
         }
     }
     Label {
+        objectName: field.objectName + "Message"
+        Layout.fillWidth: true
         visible: text.length > 0
-        text: field.error
-        color: "#d32f2f"
+        text: field.error || field.hint
+        color: field.error ? "#d32f2f" : "#b26a00"
         font.pixelSize: 12
+        wrapMode: Text.WordWrap
     }
 }
