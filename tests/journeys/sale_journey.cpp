@@ -54,9 +54,23 @@ protected:
         return title.mid(title.lastIndexOf(u'#') + 1);
     }
 
+    // An Arabic screen writes amounts in Arabic-Indic digits: the figure is what counts.
+    static QString inLatinDigits(QString text)
+    {
+        for (QChar &c : text) {
+            if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
+                c = QChar(u'0' + (c.unicode() - 0x0660));
+            else if (c == QChar(0x066B))
+                c = u'.';
+            else if (c == QChar(0x066C))
+                c = u',';
+        }
+        return text;
+    }
+
     void waitForAmountDue(const char *amount)
     {
-        screen.waitUntil([&] { return textOf("amountDue").contains(QLatin1String(amount)); },
+        screen.waitUntil([&] { return inLatinDigits(textOf("amountDue")).contains(QLatin1String(amount)); },
                          QStringLiteral("the amount due %1").arg(QLatin1String(amount)));
     }
 

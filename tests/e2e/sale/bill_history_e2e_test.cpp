@@ -98,8 +98,10 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
     ASSERT_NE(detail, nullptr);
     EXPECT_TRUE(detail->receiptPreview().contains(QStringLiteral("Butter Bun")));
 
+    // The refund opens once the bill's earlier refunds are read.
     detail->refund();
-    ASSERT_EQ(Router::instance().currentPath(), QStringLiteral("/billing"));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == QStringLiteral("/billing"); }))
+        << Router::instance().currentPath().toStdString();
     billing->getDatasFromArguments();
     ASSERT_TRUE(waitUntil([&] { return billing->isRefund() && billing->orderItems().size() == 2; }));
     const auto bun = std::find_if(billing->orderItems().begin(), billing->orderItems().end(),
