@@ -3,11 +3,9 @@
 // guests to another table, prints their guest bill and bills the table.
 #include "journeys/shop_journey.h"
 
-#include "helpers/printer/printer_service.h"
 #include "helpers/printer/saved_printer.h"
 #include "helpers/storages/secure_storage.h"
 #include "support/await_task.h"
-#include "support/printer_simulator.h"
 
 #include "json/ordered_json.h"
 
@@ -17,23 +15,10 @@
 namespace orvek::journey {
 namespace {
 
-class RestaurantJourney : public ShopJourney
+// The kitchen's and the counter's printer: one stand-in on loopback.
+class RestaurantJourney : public ShopJourneyWithPrinter
 {
 protected:
-    void SetUp() override
-    {
-        // The kitchen's and the counter's printer: one stand-in on loopback.
-        ASSERT_TRUE(printer.start());
-        PrinterService::instance().setNetworkPort(printer.port());
-        ShopJourney::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ShopJourney::TearDown();
-        PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
-    }
-
     // The device's saved printer (its set-up screens have a journey of their own).
     void savePrinter()
     {
@@ -93,7 +78,6 @@ protected:
     }
 
 
-    test::PrinterSimulator printer;
 
     // The number of rows of that statement's count.
     long long count(const std::string &statement)

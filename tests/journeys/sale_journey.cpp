@@ -3,31 +3,14 @@
 // and restores it, and finds the held order again after the application is started anew.
 #include "journeys/shop_journey.h"
 
-#include "helpers/printer/printer_service.h"
 #include "json/ordered_json.h"
-#include "support/printer_simulator.h"
 
 namespace orvek::journey {
 namespace {
 
-class SaleJourney : public ShopJourney
+class SaleJourney : public ShopJourneyWithPrinter
 {
 protected:
-    void SetUp() override
-    {
-        // The counter's printer: a receipt printer on this computer's loopback, at the
-        // port the application sends network printers' jobs to.
-        ASSERT_TRUE(printer.start());
-        PrinterService::instance().setNetworkPort(printer.port());
-        ShopJourney::SetUp();
-    }
-
-    void TearDown() override
-    {
-        ShopJourney::TearDown();
-        PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
-    }
-
     // Menu, Devices, Printers, "+", the Network tab: the printer's name and address,
     // then the entry itself, which makes it the store's printer 1.
     void addCounterPrinter()
@@ -73,8 +56,6 @@ protected:
         screen.waitUntil([&] { return inLatinDigits(textOf("amountDue")).contains(QLatin1String(amount)); },
                          QStringLiteral("the amount due %1").arg(QLatin1String(amount)));
     }
-
-    test::PrinterSimulator printer;
 };
 
 TEST_P(SaleJourney, SignUpSellHoldAndRestart)

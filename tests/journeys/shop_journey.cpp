@@ -1,5 +1,7 @@
 #include "journeys/shop_journey.h"
 
+#include "helpers/printer/printer_service.h"
+
 #include "json/ordered_json.h"
 
 #include <QQuickItem>
@@ -142,6 +144,19 @@ void ShopJourney::goToSales()
 {
     screen.click("quickAction:New Sale");
     screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales page");
+}
+
+void ShopJourneyWithPrinter::SetUp()
+{
+    ASSERT_TRUE(printer.start());
+    PrinterService::instance().setNetworkPort(printer.port());
+    ShopJourney::SetUp();
+}
+
+void ShopJourneyWithPrinter::TearDown()
+{
+    ShopJourney::TearDown();
+    PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
 }
 
 } // namespace orvek::journey

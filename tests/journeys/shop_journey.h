@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journeys/support/journey_test.h"
+#include "support/printer_simulator.h"
 
 #include <string>
 
@@ -43,6 +44,17 @@ protected:
     void goToMenu();
     // The sales page of home, by the menu's quick action.
     void goToSales();
+};
+
+// A shop whose printers answer at a receipt-printer stand-in on this computer's
+// loopback, at the port the application sends network printers' jobs to.
+class ShopJourneyWithPrinter : public ShopJourney
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    test::PrinterSimulator printer;
 };
 
 } // namespace orvek::journey
