@@ -1,5 +1,6 @@
 #include "widgets/clock_controller.h"
 
+#include "core/translations/app_translations.h"
 #include "helpers/utils/date_time_utils.h"
 
 namespace orvek {
@@ -9,6 +10,8 @@ void ClockController::onInit()
     refresh();
     timer_.setInterval(1000);
     connect(&timer_, &QTimer::timeout, this, &ClockController::refresh);
+    // Written in the screens' language: a switch shows at once, not at the next tick.
+    connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, &ClockController::refresh);
     timer_.start();
 }
 

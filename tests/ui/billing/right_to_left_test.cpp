@@ -62,6 +62,20 @@ void collectKeys(QQuickItem *item, QHash<QString, qreal> &keys)
         collectKeys(child, keys);
 }
 
+// The shown texts of the screen that hold an ASCII digit.
+void collectLatinFigures(QQuickItem *item, QStringList &found)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    const QString text = item->property("text").toString();
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        found << QStringLiteral("%1 \"%2\" in %3 \"%4\"")
+                     .arg(text, item->objectName(), QString::fromLatin1(item->parentItem()->metaObject()->className()),
+                          item->parentItem()->objectName());
+    for (QQuickItem *child : item->childItems())
+        collectLatinFigures(child, found);
+}
+
 struct Screen
 {
     const char *name;
@@ -142,6 +156,22 @@ TEST_P(RightToLeft, NothingLeavesTheWindowAndDigitsReadLeftToRight)
             << "the sales screen shows its keypad at this size";
     }
     EXPECT_TRUE(problems().isEmpty()) << problems().join(u'\n').toStdString();
+}
+
+// Arabic screens write their figures in one kind of digit: the order's lines, its
+// totals, the tiles' prices and the keypad alike. Product codes stay as they are scanned.
+TEST_P(RightToLeft, FiguresAreWrittenInOneKindOfDigit)
+{
+    const Screen screen = GetParam();
+    addByCode("2001");
+    addByCode("100");
+    addByCode("100");
+    ASSERT_NE(loadMirrored(screen.file, screen.size), nullptr);
+
+    QStringList latin;
+    collectLatinFigures(panel, latin);
+    latin.removeIf([](const QString &shown) { return shown.contains(QLatin1String("in CatalogueCodePill")); });
+    EXPECT_TRUE(latin.isEmpty()) << latin.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

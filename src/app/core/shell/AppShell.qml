@@ -23,6 +23,10 @@ Item {
         anchors.fill: parent
     }
 
+    PressesDuringTransitions {
+        stack: stack
+    }
+
     Connections {
         target: Router
         function onNavigate(operation, viewUrl, properties, fade) {

@@ -254,6 +254,14 @@ QString getCurrencySymbol()
     return icu_fmt::localCurrencySymbol(QString::fromLatin1(moneyFallbackLocale)).value_or(lastResort);
 }
 
+QString shownFigure(const QString &ascii)
+{
+    const QString locale = shownLocale();
+    if (!icu_fmt::isKnownLocale(locale))
+        return ascii;
+    return icu_fmt::withLocalDigits(ascii, locale).value_or(ascii);
+}
+
 QString formatCurrency(double raw)
 {
     // Rounded as the bill rounds (half-up of the decimal) before the pattern's own

@@ -47,6 +47,11 @@ QString storeIsoAt(qint64 microsecondsSinceEpoch);
 // The hour (0 to 23) an instant falls in, in the store's time zone.
 int storeHourAt(const QDateTime &instant);
 
+// A figure written with ASCII digits ("2", "12.50", "1.250 kg") as the screens show
+// numbers: in the digits of the app's language in the store's region, so an Arabic
+// screen never mixes digit forms.
+QString shownFigure(const QString &ascii);
+
 QString getCurrencySymbol();
 QString formatCurrency(double amount);
 

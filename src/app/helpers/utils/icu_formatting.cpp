@@ -157,6 +157,48 @@ std::optional<QString> formatDecimal(double amount, const QString &pattern, cons
     return fromIcu(out);
 }
 
+std::optional<QString> withLocalDigits(const QString &ascii, const QString &locale)
+{
+    // Screens ask for many figures in one locale: its symbols are read once.
+    struct Symbols
+    {
+        QString locale;
+        QString digits[10];
+        QString point;
+    };
+    thread_local std::optional<Symbols> cached;
+    if (!cached || cached->locale != locale) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DecimalFormatSymbols symbols(toLocale(locale), status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        static constexpr icu::DecimalFormatSymbols::ENumberFormatSymbol digitSymbols[] = {
+            icu::DecimalFormatSymbols::kZeroDigitSymbol,  icu::DecimalFormatSymbols::kOneDigitSymbol,
+            icu::DecimalFormatSymbols::kTwoDigitSymbol,   icu::DecimalFormatSymbols::kThreeDigitSymbol,
+            icu::DecimalFormatSymbols::kFourDigitSymbol,  icu::DecimalFormatSymbols::kFiveDigitSymbol,
+            icu::DecimalFormatSymbols::kSixDigitSymbol,   icu::DecimalFormatSymbols::kSevenDigitSymbol,
+            icu::DecimalFormatSymbols::kEightDigitSymbol, icu::DecimalFormatSymbols::kNineDigitSymbol};
+        Symbols read{locale, {}, fromIcu(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol))};
+        for (int i = 0; i < 10; ++i)
+            read.digits[i] = fromIcu(symbols.getConstSymbol(digitSymbols[i]));
+        cached = std::move(read);
+    }
+    QString out;
+    out.reserve(ascii.size());
+    for (qsizetype i = 0; i < ascii.size(); ++i) {
+        const QChar c = ascii.at(i);
+        const bool pointBetweenDigits = c == u'.' && i > 0 && i + 1 < ascii.size() && ascii.at(i - 1).isDigit()
+                                        && ascii.at(i + 1).isDigit();
+        if (c >= u'0' && c <= u'9')
+            out += cached->digits[c.unicode() - u'0'];
+        else if (pointBetweenDigits)
+            out += cached->point;
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::optional<QString> localCurrencySymbol(const QString &locale)
 {
     UErrorCode status = U_ZERO_ERROR;

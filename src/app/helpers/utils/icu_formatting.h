@@ -46,6 +46,10 @@ std::optional<QString> formatInstant(const QDateTime &instant, const QString &pa
 std::optional<QString> formatDecimal(double amount, const QString &pattern, const QString &locale,
                                      QString *error = nullptr);
 
+// A number already written with ASCII digits and a point ("12.50", "1.250 kg"),
+// rewritten with the locale's own digits and decimal separator; other characters stay.
+std::optional<QString> withLocalDigits(const QString &ascii, const QString &locale);
+
 // The short symbol of the currency used in the locale's country ("$" for en_US).
 std::optional<QString> localCurrencySymbol(const QString &locale);
 

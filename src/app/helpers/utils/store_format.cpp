@@ -10,4 +10,6 @@ QString StoreFormat::currencySymbol() const { return getCurrencySymbol(); }
 QString StoreFormat::currency(double amount) const { return formatCurrency(amount); }
 QString StoreFormat::money(double amount) const { return getCurrencySymbol() + formatCurrency(amount); }
 
+QString StoreFormat::figure(const QVariant &number) const { return shownFigure(number.toString()); }
+
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvek {
@@ -21,6 +22,8 @@ public:
     Q_INVOKABLE QString currency(double amount) const;
     // Symbol directly followed by the amount, as every money text is shown.
     Q_INVOKABLE QString money(double amount) const;
+    // A count or quantity in the digits the screen's figures use.
+    Q_INVOKABLE QString figure(const QVariant &number) const;
 };
 
 } // namespace orvek

@@ -1,6 +1,7 @@
 #include "modules/billing/models/order_line_figures.h"
 
 #include "core/translations/app_translations.h"
+#include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/number_text.h"
 
 namespace orvek {
@@ -100,9 +101,9 @@ QString OrderLineFigures::amountText(const QVariant &line) const
 QStringList OrderLineFigures::cells(const QVariant &line) const
 {
     const ProductModel product = line.value<ProductModel>();
-    return {product.nameText(), amountText(product), QString::fromStdString(Money::ofDouble(product.priceValue()).text()),
-            QString::fromStdString(Money::ofDouble(product.taxValue()).text()),
-            QString::fromStdString(lineTotal(product).text())};
+    const auto figure = [](const Money &amount) { return shownFigure(QString::fromStdString(amount.text())); };
+    return {product.nameText(), shownFigure(amountText(product)), figure(Money::ofDouble(product.priceValue())),
+            figure(Money::ofDouble(product.taxValue())), figure(lineTotal(product))};
 }
 
 bool OrderLineFigures::isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const
@@ -117,7 +118,7 @@ QVariantMap OrderLineFigures::refundControls(const QVariant &line, const QVarian
     return {{QStringLiteral("shown"), c.shown},
             {QStringLiteral("weighed"), c.weighed},
             {QStringLiteral("amount"), c.amount},
-            {QStringLiteral("amountText"), c.weighed ? weightText(c.amount) : plainNumber(c.amount, 3)},
+            {QStringLiteral("amountText"), shownFigure(c.weighed ? weightText(c.amount) : plainNumber(c.amount, 3))},
             {QStringLiteral("sold"), c.sold},
             {QStringLiteral("canDecrease"), c.canDecrease},
             {QStringLiteral("canIncrease"), c.canIncrease}};

@@ -34,7 +34,14 @@ Rectangle {
             text: bar.text !== "" ? bar.text : qsTr("search_products")
             color: bar.text !== "" ? Theme.text : Theme.hint
             elide: Text.ElideRight
-            maximumLineCount: 1
+            // The hint takes two lines, smaller if need be, to be read whole on a
+            // phone-wide till; typed text stays on one line, cut.
+            Layout.fillHeight: true
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: bar.text !== "" ? Text.NoWrap : Text.WordWrap
+            maximumLineCount: bar.text !== "" ? 1 : 2
+            fontSizeMode: bar.text !== "" ? Text.FixedSize : Text.Fit
+            minimumPixelSize: 10
         }
         RoundButton {
             objectName: "clearSearch"

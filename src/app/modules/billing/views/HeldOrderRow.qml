@@ -29,7 +29,7 @@ ItemDelegate {
                 elide: Text.ElideRight
                 font.bold: true
                 color: Theme.text
-                text: row.modelData.orderNumber.length ? qsTr("order") + " :" + row.modelData.orderNumber
+                text: row.modelData.orderNumber.length ? qsTr("order") + " :" + StoreFormat.figure(row.modelData.orderNumber)
                                                        : qsTr("held_order")
             }
             Label {

@@ -122,7 +122,7 @@ Rectangle {
                                 return qsTr("refund") + " #" + c.invoiceNumber
                             if (c.isEdit)
                                 return qsTr("bill") + " #" + c.invoiceNumber
-                            return qsTr("order") + " #" + c.orderNumber
+                            return qsTr("order") + " #" + StoreFormat.figure(c.orderNumber)
                         }
                     }
                     Label {
