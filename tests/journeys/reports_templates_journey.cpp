@@ -159,7 +159,12 @@ TEST_P(OwnerEveningJourney, PublishesANewReceiptFooterThatPrints)
 
     // The footer: the block that thanks the customer when the store has no footer of its own.
     QQuickItem *footer = blockTileShowing(QStringLiteral("store.footer"));
-    screen.click(childNamed(footer, QStringLiteral("tileEdit")));
+    // A tap selects the block; its pencil shows on the selected one.
+    screen.click(footer);
+    QQuickItem *pencil = childNamed(footer, QStringLiteral("tileEdit"));
+    ASSERT_NE(pencil, nullptr);
+    screen.waitUntil([pencil] { return pencil->isVisible(); }, "the selected block's pencil");
+    screen.click(pencil);
     screen.type("elseField", R"([{"type":"text","text":"Come again soon!","style":{"align":"center"}}])");
     screen.click("sheetSave");
     screen.waitUntil([this] { return !screen.shows("blockSheet"); }, "the block sheet to close");
