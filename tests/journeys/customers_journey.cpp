@@ -1,11 +1,13 @@
 // A regular becomes a customer of the shop: the owner enters her in Customers, attaches her
 // to a sale on the till, where her name shows and the points section says why the sale
 // earns none, and afterwards finds her in the list again, her details filled in and her
-// bill in her history.
+// bill in her history, from where the bill is shared.
 #include "journeys/shop_journey.h"
 
 #include "json/ordered_json.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QUuid>
 
@@ -113,6 +115,19 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     screen.waitForText(invoice, true);
     EXPECT_FALSE(screen.shows("emptyState"));
     screen.saveScreenshot(QStringLiteral("customer-history-") + QLatin1String(app->variant().name));
+
+    // Her bill, shared: kept among the owner's documents, and the screen says where.
+    screen.click("billHistoryTile");
+    screen.waitUntil([this] { return screen.route() == "/billhistory"; }, "her bill");
+    screen.click("shareButton");
+    screen.waitForText(QStringLiteral("Bill saved as "), true);
+    QString told;
+    for (const QString &text : screen.shownTexts())
+        if (text.startsWith(QLatin1String("Bill saved as ")))
+            told = text;
+    const QString path = told.mid(14).section(QStringLiteral(". It was not"), 0, 0);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::home().filePath(QStringLiteral("Documents"))) << told.toStdString();
+    EXPECT_TRUE(QFileInfo(path).isFile()) << told.toStdString();
 }
 
 INSTANTIATE_JOURNEY(CustomersJourney);
