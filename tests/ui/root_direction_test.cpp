@@ -4,7 +4,6 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "core/translations/app_translations.h"
 #include "helpers/utils/themes/theme.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
@@ -43,8 +42,6 @@ protected:
         QCoreApplication::processEvents();
         ControllerRegistry::instance().clear();
         installSecureStore(nullptr);
-        // The window took the stored language: the suites after this one read English.
-        AppTranslations::instance().setLanguage(QStringLiteral("en"));
     }
 
     QTemporaryDir folder;
