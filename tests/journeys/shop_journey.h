@@ -54,6 +54,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // From the sales page: Menu, Devices, Printers, "+", the Network tab: the printer's
+    // name and address, then the entry itself, which makes it the store's printer 1;
+    // back on the sales page.
+    void addCounterPrinter();
+
     test::PrinterSimulator printer;
 };
 

@@ -94,6 +94,7 @@ Dialog {
                 readonly property string iso: dialog.isoOf(year, month, day)
                 readonly property bool inMonth: month === grid.month
                 readonly property bool available: inMonth && dialog.offered(iso)
+                objectName: inMonth ? "day:" + iso : ""
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: day

@@ -12,7 +12,7 @@ ShareService::Outcome open(const QUrl &url, const QString &what)
 {
     if (QDesktopServices::openUrl(url))
         return {true, {}};
-    return {false, QStringLiteral("The system has no application to open ") + what};
+    return {false, QStringLiteral("no application on this system opens ") + what};
 }
 
 class DesktopShareService final : public ShareService
@@ -22,7 +22,9 @@ public:
     {
         if (!QFileInfo::exists(path))
             return {false, QStringLiteral("No such file: ") + path};
-        return open(QUrl::fromLocalFile(path), path);
+        // The member is told the path beside this reason: the kind of file is what it adds.
+        const QString suffix = QFileInfo(path).suffix().toUpper();
+        return open(QUrl::fromLocalFile(path), suffix.isEmpty() ? QStringLiteral("this file") : suffix + QStringLiteral(" files"));
     }
 
     Outcome shareFile(const QString &path, const ShareContent &) override
@@ -30,7 +32,7 @@ public:
         const QFileInfo file(path);
         if (!file.exists())
             return {false, QStringLiteral("No such file: ") + path};
-        return open(QUrl::fromLocalFile(file.absolutePath()), file.absolutePath());
+        return open(QUrl::fromLocalFile(file.absolutePath()), QStringLiteral("its folder"));
     }
 };
 

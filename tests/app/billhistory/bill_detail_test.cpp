@@ -8,6 +8,7 @@
 #include "modules/billhistory/models/bill_pdf.h"
 #include "support/printer_simulator.h"
 #include "support/recording_share_service.h"
+#include "support/scoped_home.h"
 #include "support/signed_in_member.h"
 #include "support/test_http.h"
 
@@ -166,15 +167,21 @@ TEST_F(BillDetail, PdfContinuesOnFurtherPagesAndHoldsTheText)
 
 TEST_F(BillDetail, ShareHandsTheWrittenPdfOver)
 {
+    const ScopedHome home;
     auto share = std::make_shared<RecordingShareService>();
     platform::ShareService::install(share);
     const Json sale = store(1);
     auto detail = open(sale["result"]["bill_id"]);
+    const qsizetype told = Messenger::instance().history().size();
     awaitTask(detail->shareBill());
     ASSERT_EQ(share->calls.size(), 1);
     const auto &call = share->calls.first();
     EXPECT_EQ(call.kind, RecordingShareService::Call::Share);
     EXPECT_EQ(call.path, detail->lastPdfPath());
+    // In the member's documents, never the temporary folder, and the member is told where.
+    EXPECT_EQ(QFileInfo(call.path).absolutePath(), QDir(home.path()).filePath(QStringLiteral("Documents")));
+    EXPECT_EQ(Messenger::instance().history().mid(told),
+              QStringList{QStringLiteral("Bill saved as ") + QDir::toNativeSeparators(call.path)});
     EXPECT_TRUE(QFileInfo(call.path).fileName().startsWith(QStringLiteral("bill_INV-000001_")));
     EXPECT_EQ(call.content.text, trKey(QStringLiteral("bill_receipt")));
     EXPECT_EQ(call.content.subject, trKey(QStringLiteral("bill_receipt")));
@@ -183,6 +190,13 @@ TEST_F(BillDetail, ShareHandsTheWrittenPdfOver)
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains(QStringLiteral("INV-000001")));
     EXPECT_FALSE(detail->isSharing());
+
+    // No application takes it: the file stays where the member is told, with why.
+    share->refusal = QStringLiteral("no application shares PDF files");
+    awaitTask(detail->shareBill());
+    EXPECT_EQ(Messenger::instance().history().last(), QStringLiteral("Bill saved as ")
+                                                          + QDir::toNativeSeparators(detail->lastPdfPath())
+                                                          + QStringLiteral(". It was not opened: no application shares PDF files"));
 }
 
 TEST_F(BillDetail, ARefusedDeleteSaysWhyAndKeepsTheBill)

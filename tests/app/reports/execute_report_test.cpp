@@ -7,7 +7,11 @@
 #include "support/recording_share_service.h"
 #include "support/scoped_time_zone.h"
 
+#include "core/messenger.h"
+
+#include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace orvek;
@@ -263,11 +267,20 @@ TEST_F(ExecuteReportTest, FilesAreNamedInsideTheFolderAndHandedOn)
     for (const auto &call : share.calls)
         EXPECT_EQ(QFileInfo(call.path).absolutePath(), QFileInfo(files.path()).absoluteFilePath());
 
-    // A refusal of the system ends the operation quietly; the flags clear all the same.
+    // Each output says where its file went; a refusal of the system says why it went no
+    // further. The flags clear all the same.
+    QSignalSpy told(&Messenger::instance(), &Messenger::toastRequested);
+    awaitTask(controller->exportReport("csv"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0][0].toString(), "Report saved as " + QDir::toNativeSeparators(share.calls.last().path));
     share.refusal = QStringLiteral("no share sheet here");
     awaitTask(controller->shareReport("pdf"));
     EXPECT_FALSE(controller->isSharing());
-    EXPECT_EQ(share.calls.size(), 3);
+    EXPECT_EQ(share.calls.size(), 4);
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_EQ(told[1][0].toString(), "Report saved as " + QDir::toNativeSeparators(share.calls.last().path)
+                                         + ". It was not opened: no share sheet here");
+    EXPECT_EQ(told[1][1].toInt(), Messenger::Warning);
 }
 
 TEST_F(ExecuteReportTest, NothingIsWrittenForAnEmptyReportOrAnUnwritableFolder)
@@ -279,7 +292,7 @@ TEST_F(ExecuteReportTest, NothingIsWrittenForAnEmptyReportOrAnUnwritableFolder)
 
     addTwoDays();
     controller = ranOver4And5("daily_sales_summary");
-    EXPECT_FALSE(controller->saveFile("x", QStringLiteral("missing-folder/inside.csv")).has_value());
+    EXPECT_FALSE(controller->saveFile("x", files.filePath(QStringLiteral("missing-folder/inside.csv"))).has_value());
 }
 
 TEST_F(ExecuteReportTest, TapsOnABusyOutputAreIgnored)

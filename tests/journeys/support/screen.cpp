@@ -376,6 +376,23 @@ void Screen::scrollIntoView(QQuickItem *item)
         throw StepFailed(("off the window, cannot be reached: " + describe(item)).toStdString());
 }
 
+void Screen::scrollUntil(const QString &listName, const std::function<bool()> &condition, const QString &what)
+{
+    QQuickItem *list = control(listName);
+    while (!condition()) {
+        const QPointF at = shownRect(list).center();
+        const QPointF before(list->property("contentX").toReal(), list->property("contentY").toReal());
+        const int wheels = m_count->of(QEvent::Wheel);
+        m_input->wheel(m_window->mapToGlobal(at.toPoint()), true, false);
+        waitForInput(QEvent::Wheel, wheels, 1, QStringLiteral("the wheel turn"));
+        waitUntil([list] { return !list->property("moving").toBool(); }, QStringLiteral("a list to stop scrolling"));
+        test::settleWindow(*m_window);
+        const QPointF after(list->property("contentX").toReal(), list->property("contentY").toReal());
+        if (after == before && !condition())
+            throw StepFailed(("at the end of " + listName + " without " + what).toStdString());
+    }
+}
+
 namespace {
 // Popups and the dimming of modal ones (an empty layer) take the clicks over them. What else
 // the application puts on the overlay, a column of toasts, is shown over the page, not pressed.

@@ -62,6 +62,10 @@ public:
     // A key by its X name ("Return", "Escape", "BackSpace"), with Control held when asked.
     void pressKey(const char *name, bool withControl = false);
 
+    // Turns the mouse wheel over the named list, towards its end, until the condition
+    // holds (a row a list makes only as it scrolls near shows up); fails at the list's end.
+    void scrollUntil(const QString &listName, const std::function<bool()> &condition, const QString &what);
+
     // Waits until some shown item shows this text (as a whole or, with `part`, within).
     void waitForText(const QString &text, bool part = false);
     bool showsText(const QString &text, bool part = false) const;

@@ -132,6 +132,8 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     itemsNamed("tabs").first()->setProperty("currentIndex", 1);
     host.settle();
     EXPECT_EQ(itemsNamed("pointsBalance").first()->property("text").toString(), QStringLiteral("120"));
+    // The store has no earning rule: the balance is said to stay as it is.
+    EXPECT_TRUE(shown("membershipEarnNotice"));
     keepScreenshots(QStringLiteral("editor-loyalty"));
     host.close();
 
@@ -143,6 +145,29 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     host.settle();
     EXPECT_FALSE(itemsNamed("saveButton").first()->property("enabled").toBool());
     EXPECT_TRUE(itemsNamed("billsHistoryButton").first()->property("enabled").toBool());
+    host.close();
+
+    // Once the store earns points, nothing needs saying.
+    backend.sql("INSERT INTO loyalty_earn_rules (store_id, amount_per_point) VALUES (?, 100)", {member.storeId});
+    CreateCustomerController earning(QVariant::fromValue(rows->first()));
+    earning.onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return earning.hasMembership() && !earning.isLoading(); }));
+    EXPECT_TRUE(earning.storeEarnsPoints());
+    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+                          {{"controller", QVariant::fromValue(&earning)}}));
+    host.settle();
+    itemsNamed("tabs").first()->setProperty("currentIndex", 1);
+    host.settle();
+    EXPECT_FALSE(shown("membershipEarnNotice"));
+    host.close();
+
+    // A customer being created has no bills: no history is offered.
+    CreateCustomerController creating;
+    creating.onInit();
+    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+                          {{"controller", QVariant::fromValue(&creating)}}));
+    host.settle();
+    EXPECT_FALSE(shown("billsHistoryButton"));
     host.close();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

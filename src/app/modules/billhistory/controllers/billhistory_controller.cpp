@@ -6,6 +6,7 @@
 #include "helpers/printer/printer_service.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/user_files.h"
 #include "helpers/utils/variant_json.h"
 #include "json/ordered_json.h"
 #include "modules/billhistory/models/bill_pdf.h"
@@ -15,7 +16,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QStandardPaths>
 
 Q_DECLARE_LOGGING_CATEGORY(lcServices)
 
@@ -171,17 +171,26 @@ QCoro::Task<> BillhistoryController::writeAndShare()
         const std::optional<QString> date =
             bill_.createdAt ? std::optional<QString>(formatStoreDateTime(*bill_.createdAt)) : std::nullopt;
         const QString name = billPdfFileName(bill_.invoiceNumber, date);
-        const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(name);
+        // Kept where the member finds it again, and they are told where.
+        const QString folder = userFilesFolder();
+        if (folder.isEmpty())
+            throw std::runtime_error("there is no documents or downloads folder");
+        const QString path = QDir(folder).filePath(name);
         if (!writeBillPdf(path, receiptPreview_))
-            throw std::runtime_error("the PDF could not be written to " + path.toStdString());
+            throw std::runtime_error("the PDF could not be written to " + QDir::toNativeSeparators(path).toStdString());
         lastPdfPath_ = path;
         const QString message = trKey(QStringLiteral("bill_receipt"));
         const auto outcome = platform::ShareService::current().shareFile(
             path, platform::ShareContent{message, message, QFileInfo(path).fileName()});
         if (!outcome.handedOver)
-            throw std::runtime_error(outcome.reason.toStdString());
+            qCWarning(lcServices).noquote() << "Error sharing bill: " + outcome.reason;
+        Messenger::instance().toast(savedFileMessage(QStringLiteral("Bill"), path,
+                                                     outcome.handedOver ? QString() : outcome.reason),
+                                    outcome.handedOver ? Messenger::Success : Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << "Error sharing bill: " + QString::fromUtf8(error.what());
+        Messenger::instance().toast(QStringLiteral("Could not share the bill: ") + QString::fromUtf8(error.what()),
+                                    Messenger::Error);
     }
     co_return;
 }

@@ -139,6 +139,17 @@ Rectangle {
                     }
                     Item { Layout.fillWidth: true }
                 }
+                // Whose order it is, in words: the header's button shows only whether one is attached.
+                Label {
+                    objectName: "attachedCustomerName"
+                    readonly property string name: header.controller?.selectedCustomer?.name ?? ""
+                    visible: (header.controller?.customerId ?? "").length > 0
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: Theme.secondaryText
+                    text: name.trim().length > 0 ? name : qsTr("customer")
+                }
                 PriceListChip {
                     visible: header.controller?.shouldShowPriceList ?? false
                     controller: header.controller

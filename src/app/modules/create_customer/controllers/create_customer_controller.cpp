@@ -142,6 +142,7 @@ void CreateCustomerController::clearData()
     setErrors({}, {});
     customer_.reset();
     emit customerChanged();
+    storeEarnsPoints_ = true;
     setMembership(std::nullopt);
 }
 
@@ -222,15 +223,21 @@ QCoro::Task<> CreateCustomerController::fetchLoyaltyData(QString customerId)
 {
     QPointer<CreateCustomerController> self(this);
     std::optional<QList<LoyaltyMembershipsModel>> memberships;
+    std::optional<bool> earns;
     try {
         LoyaltyMembershipsServices service(BackendClient::instance());
         auto read = service.getLoyaltyMembershipDetailsByCustomerId(customerId);
         memberships = co_await read;
+        if (self && memberships && !memberships->isEmpty()) {
+            auto ruleRead = service.hasActiveEarnRule();
+            earns = co_await ruleRead;
+        }
     } catch (const std::exception &error) {
         qWarning().noquote() << "fetchLoyaltyData Exception: " << error.what();
     }
     if (!self)
         co_return;
+    storeEarnsPoints_ = earns.value_or(true);
     if (memberships && !memberships->isEmpty())
         setMembership(memberships->first());
     else

@@ -43,6 +43,8 @@ class CreateCustomerController : public Controller
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY customerChanged)
     Q_PROPERTY(bool hasMembership READ hasMembership NOTIFY membershipChanged)
     Q_PROPERTY(QVariantMap membership READ membershipView NOTIFY membershipChanged)
+    // False once a read says the store has no active earning rule: the points tab says so.
+    Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY membershipChanged)
 public:
     explicit CreateCustomerController(QObject *parent = nullptr);
     // The editor's: on init the countries load, then the form fills from the
@@ -84,6 +86,7 @@ public:
     bool isEditing() const { return customer_.has_value(); }
     const std::optional<LoyaltyMembershipsModel> &loyaltyMembership() const { return membership_; }
     bool hasMembership() const { return membership_.has_value(); }
+    bool storeEarnsPoints() const { return storeEarnsPoints_; }
     // The loyalty tab's texts: "points", "memberCode", "lifetimePoints", "joinDate", "lastActivity".
     QVariantMap membershipView() const;
     const QList<CountyModel> &countries() const { return countries_; }
@@ -153,6 +156,7 @@ private:
     bool isLoading_ = false;
     std::optional<CustomerModel> customer_;
     std::optional<LoyaltyMembershipsModel> membership_;
+    bool storeEarnsPoints_ = true; // until a read says otherwise
     QList<CountyModel> countries_;
 };
 

@@ -235,6 +235,8 @@ Page {
                 }
                 Button {
                     objectName: "billsHistoryButton"
+                    // A customer being created has no bills to list yet.
+                    visible: page.editing
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
@@ -291,6 +293,16 @@ Page {
                             opacity: 0.8
                         }
                     }
+                }
+                // Points shown with no way to earn more: say so, or the balance reads as a fault.
+                Label {
+                    objectName: "membershipEarnNotice"
+                    Layout.fillWidth: true
+                    visible: !(page.controller?.storeEarnsPoints ?? true)
+                    text: qsTr("store_has_no_earn_rule")
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    opacity: 0.75
                 }
 
                 Frame {

@@ -249,10 +249,13 @@ Page {
 
     footer: Item {
         id: footerBar
-        implicitHeight: 56
+        // As tall as the buttons with their touch margins: a fixed 56 left the buttons'
+        // lower edge below the window's.
+        implicitHeight: footerButtons.implicitHeight + 16
         // Three buttons of equal width, whatever their labels.
         readonly property real buttonWidth: (width - 24 - 2 * 8) / 3
         Row {
+            id: footerButtons
             anchors.fill: parent
             anchors.margins: 8
             anchors.leftMargin: 12

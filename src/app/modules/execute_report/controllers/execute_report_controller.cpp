@@ -1,9 +1,11 @@
 #include "modules/execute_report/controllers/execute_report_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_picker_bounds.h"
 #include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/user_files.h"
 #include "modules/execute_report/controllers/report_csv.h"
 #include "modules/execute_report/controllers/report_pdf.h"
 #include "platform/backend_client/backend_client.h"
@@ -13,7 +15,6 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <qcoro/qcorotimer.h>
 
 Q_LOGGING_CATEGORY(lcExecuteReport, "orvek.reports")
@@ -39,8 +40,7 @@ ExecuteReportController::ExecuteReportController(Options options, QObject *paren
     : Controller(parent),
       service_(options.service ? *options.service : ReportService(BackendClient::instance())),
       share_(options.share ? options.share : &platform::ShareService::current()),
-      folder_(options.folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                                       : options.folder),
+      folder_(std::move(options.folder)),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
 {
 }
@@ -324,18 +324,33 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
         if (!self || !bytes)
             co_return;
         const QString key = template_ ? template_->key.value_or(QString()) : QString();
-        const auto path = saveFile(*bytes, exportFileName(key, now().toMSecsSinceEpoch(), kind));
-        if (!path)
+        // The member is told where the file went, or why there is none: a file left
+        // where nobody looks is as good as lost.
+        const QString folder = folder_.isEmpty() ? userFilesFolder() : folder_;
+        if (folder.isEmpty()) {
+            Messenger::instance().toast(QStringLiteral("Could not save the report: there is no documents or downloads folder"),
+                                        Messenger::Error);
             co_return;
+        }
+        const auto path = saveFile(*bytes, QDir(folder).filePath(exportFileName(key, now().toMSecsSinceEpoch(), kind)));
+        if (!path) {
+            Messenger::instance().toast(QStringLiteral("Could not save the report in ") + QDir::toNativeSeparators(folder),
+                                        Messenger::Error);
+            co_return;
+        }
         const auto outcome = handOff == HandOff::Share
                                  ? share_->shareFile(*path, {QStringLiteral("Report"), QStringLiteral("Report"),
                                                              QStringLiteral("Report")})
                                  : share_->openFile(*path);
         if (!outcome.handedOver)
             qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ") + outcome.reason;
+        Messenger::instance().toast(savedFileMessage(QStringLiteral("Report"), *path, outcome.handedOver ? QString() : outcome.reason),
+                                    outcome.handedOver ? Messenger::Success : Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ")
                                                     + QString::fromUtf8(error.what());
+        Messenger::instance().toast(QStringLiteral("Could not save the report: ") + QString::fromUtf8(error.what()),
+                                    Messenger::Error);
     }
 }
 
@@ -373,9 +388,8 @@ QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generatePdfBytes
     co_return writer.bytes();
 }
 
-std::optional<QString> ExecuteReportController::saveFile(const QByteArray &bytes, const QString &fileName) const
+std::optional<QString> ExecuteReportController::saveFile(const QByteArray &bytes, const QString &path) const
 {
-    const QString path = QDir(folder_).filePath(fileName);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("saveFile error: ") + file.errorString();

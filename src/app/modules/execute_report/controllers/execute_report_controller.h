@@ -48,7 +48,7 @@ public:
     {
         std::optional<ReportService> service;      // default: over the application's client
         platform::ShareService *share = nullptr;   // default: the system's
-        QString folder;                            // where files are written; default: the temporary folder
+        QString folder;                            // where files are written; default: userFilesFolder()
         std::function<QDateTime()> clock;          // default: the current time
     };
 
@@ -80,7 +80,7 @@ public:
     QCoro::Task<std::optional<QByteArray>> generateCsv();
     QCoro::Task<std::optional<QByteArray>> generatePdfBytes();
     // The full path of the written file, or nothing when it could not be written.
-    std::optional<QString> saveFile(const QByteArray &bytes, const QString &fileName) const;
+    std::optional<QString> saveFile(const QByteArray &bytes, const QString &path) const;
     // "<key>_<milliseconds>.<ext>", the key kept to letters, digits, "-" and "_".
     static QString exportFileName(const QString &key, qint64 milliseconds, const QString &extension);
     // The range of the shown rows: "a to b", "From a", "Until b" or "All Dates".

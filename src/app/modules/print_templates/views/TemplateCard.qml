@@ -21,8 +21,10 @@ Pane {
         radius: 12
         color: card.Material.dialogColor
         border.color: Qt.rgba(0, 0, 0, 0.06)
-        TapHandler { onTapped: card.editRequested() }
     }
+    // On the pane itself: a pane takes every press over it, so a handler on its
+    // background never saw a tap and only the pencil opened the template.
+    TapHandler { onTapped: card.editRequested() }
 
     RowLayout {
         anchors.left: parent.left

@@ -4,6 +4,7 @@
 #include "core/router.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
+#include "helpers/utils/user_files.h"
 #include "platform/share/share_service.h"
 
 #include <QDateTime>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QStandardPaths>
 
 namespace orvek {
 
@@ -30,16 +30,6 @@ QString productsErrorText(const std::exception &error)
 // The result dialog names this many skipped rows; more would push its button off a
 // phone-sized window.
 constexpr int kBulkUploadShownProblems = 10;
-
-// Where a member finds a downloaded sample again: the documents folder, else the
-// temporary one.
-QString productsSampleFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir().mkpath(documents))
-        return documents;
-    return QDir::tempPath();
-}
 
 } // namespace
 
@@ -279,7 +269,9 @@ QCoro::Task<> ProductsController::downloadSample()
 {
     setLoading(true);
     try {
-        const QString folder = sampleFolder_.isEmpty() ? productsSampleFolder() : sampleFolder_;
+        const QString folder = sampleFolder_.isEmpty() ? userFilesFolder() : sampleFolder_;
+        if (folder.isEmpty())
+            throw std::runtime_error("there is no documents or downloads folder");
         const QString path = folder + QStringLiteral("/sample_products_")
                              + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".csv");
         QFile file(path);
@@ -295,8 +287,9 @@ QCoro::Task<> ProductsController::downloadSample()
                 share.shareFile(path, {QStringLiteral("Sample Products CSV File"), QStringLiteral("Sample Products CSV"),
                                        QStringLiteral("sample_products.csv")});
         }
-    } catch (const std::exception &) {
-        // A sample that cannot be written or handed over shows nothing.
+    } catch (const std::exception &error) {
+        Messenger::instance().toast(QStringLiteral("Could not save the sample CSV: ") + QString::fromUtf8(error.what()),
+                                    Messenger::Error);
     }
     setLoading(false);
     co_return;

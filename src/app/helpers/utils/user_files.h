@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace orvek {
+
+// Where a file written for the member (an exported report, a shared bill, a sample
+// sheet) goes: the documents folder, else downloads, made when missing. Never the
+// temporary folder, which the system empties behind the member's back and no file
+// manager shows. Empty when neither can be made.
+QString userFilesFolder();
+
+// What the member is told once such a file is written: where it is, and, when the
+// system would not open or share it, why.
+QString savedFileMessage(const QString &what, const QString &path, const QString &handOffProblem = {});
+
+} // namespace orvek

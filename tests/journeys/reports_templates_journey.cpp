@@ -1,0 +1,196 @@
+// The owner's evening: a report over the day's sales, read on the screen and exported to
+// a file the app says it saved, where the owner finds it; and the receipt's footer
+// changed in the template editor, published, and on the next customer's receipt.
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+#include "modules/execute_report/controllers/report_preview.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QQuickItem>
+
+namespace orvek::journey {
+namespace {
+
+class OwnerEveningJourney : public ShopJourneyWithPrinter
+{
+protected:
+    // From the sales page: one product's tile, "=", all in cash, the bill.
+    void sellForCash(const char *product)
+    {
+        tapProduct(QString::fromLatin1(product));
+        pressKeys("=");
+        screen.click("paymentMethod:cash");
+        screen.waitUntil([this] { return screen.shows("paymentLine0"); }, "the cash line");
+        screen.click("billNowButton");
+        screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
+    }
+
+    // A day picked in the date field's calendar, stepping to its month when the calendar opens on another.
+    void pickDay(const char *field, QDate day)
+    {
+        screen.click(field);
+        const QString cell = QStringLiteral("day:") + day.toString(Qt::ISODate);
+        screen.waitUntil([this] { return screen.shows("monthGrid"); }, "the calendar");
+        if (!screen.shows(cell))
+            screen.click("nextMonth");
+        screen.click(cell);
+        screen.waitUntil([this] { return !screen.shows("monthGrid"); }, "the calendar to close");
+    }
+
+    // The report's pages as the preview draws them.
+    ReportPreview *preview()
+    {
+        auto *page = qobject_cast<ReportPreview *>(screen.control("previewPage")->property("preview").value<QObject *>());
+        if (!page)
+            throw StepFailed("the preview page draws no report");
+        return page;
+    }
+
+    // The shown text that contains this, whole.
+    QString shownTextWith(const QString &part)
+    {
+        screen.waitForText(part, true);
+        for (const QString &text : screen.shownTexts())
+            if (text.contains(part))
+                return text;
+        throw StepFailed(("nothing shows " + part).toStdString());
+    }
+
+    // The tile of the block list that shows this text, once the list has scrolled to it.
+    QQuickItem *blockTileShowing(const QString &text)
+    {
+        QQuickItem *tile = nullptr;
+        const auto find = [&] {
+            tile = nullptr;
+            QQuickItem *list = screen.control("blockList");
+            const auto rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+            for (QQuickItem *row : rows) {
+                const std::function<bool(QQuickItem *)> holds = [&](QQuickItem *item) {
+                    if (item->property("text").toString().contains(text))
+                        return true;
+                    const auto children = item->childItems();
+                    return std::any_of(children.cbegin(), children.cend(), holds);
+                };
+                if (row->isVisible() && holds(row))
+                    tile = row;
+            }
+            return tile != nullptr;
+        };
+        screen.scrollUntil("blockList", find, QStringLiteral("a block showing ") + text);
+        return tile;
+    }
+
+    static QQuickItem *childNamed(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = childNamed(child, name))
+                return found;
+        return nullptr;
+    }
+};
+
+TEST_P(OwnerEveningJourney, RunsAndExportsTheDaysReport)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    goToMenu();
+    goToSales();
+    sellForCash("Masala Tea");
+    sellForCash("Butter Bun");
+    const auto sold = app->sql("SELECT count(*) AS n, sum(grand_total) AS total FROM bills");
+    ASSERT_EQ(sold[0]["n"], 2);
+    ASSERT_EQ(sold[0]["total"].get<double>(), 42.5);
+
+    goToMenu();
+    openFromMenu("reports_cat", "Reports");
+    screen.clickText("Daily Sales Summary", "templateList");
+    screen.waitUntil([this] { return screen.route() == "/execute-report"; }, "the report screen");
+    // The report opens on yesterday; the owner takes it up to today.
+    pickDay("endDateField", QDate::currentDate());
+    screen.click("executeButton");
+    screen.waitUntil([this] { return screen.shows("outputRow"); }, "the report's rows");
+
+    ReportPreview *report = preview();
+    ASSERT_EQ(report->recordCount(), 1);
+    const QStringList row = report->pageCells(0).value(0);
+    const QStringList headers = report->headers();
+    const auto cell = [&](const char *header) {
+        const qsizetype column = headers.indexOf(QLatin1String(header));
+        if (column < 0 || column >= row.size())
+            throw StepFailed("no column " + std::string(header) + " in " + headers.join(" | ").toStdString());
+        return row[column];
+    };
+    EXPECT_EQ(cell("Bills"), "2") << row.join(" | ").toStdString();
+    EXPECT_TRUE(cell("Total").contains("42.50")) << row.join(" | ").toStdString();
+    EXPECT_TRUE(report->grandTotalText().contains("42.50")) << report->grandTotalText().toStdString();
+    screen.saveScreenshot(QStringLiteral("report-") + QLatin1String(app->variant().name));
+
+    // Exported: the app says where the file is, and there it is, among the owner's documents.
+    screen.click("exportButton");
+    screen.click("csvChoice");
+    const QString told = shownTextWith(QStringLiteral("Report saved as "));
+    screen.saveScreenshot(QStringLiteral("report-exported-") + QLatin1String(app->variant().name));
+    const QString path = told.mid(told.indexOf(QStringLiteral(" as ")) + 4).section(QStringLiteral(". It was not"), 0, 0);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::home().filePath(QStringLiteral("Documents"))) << told.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << told.toStdString();
+    const QByteArray csv = file.readAll();
+    EXPECT_TRUE(csv.contains("42.50")) << csv.toStdString();
+}
+
+TEST_P(OwnerEveningJourney, PublishesANewReceiptFooterThatPrints)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    addCounterPrinter();
+
+    goToMenu();
+    openFromMenu("settings_cat", "Print Templates");
+    screen.clickText("Bill", "liveList");
+    screen.waitUntil([this] { return screen.shows("createPrintTemplateView"); }, "the template editor");
+
+    // The footer: the block that thanks the customer when the store has no footer of its own.
+    QQuickItem *footer = blockTileShowing(QStringLiteral("store.footer"));
+    // A tap selects the block; its pencil shows on the selected one.
+    screen.click(footer);
+    QQuickItem *pencil = childNamed(footer, QStringLiteral("tileEdit"));
+    ASSERT_NE(pencil, nullptr);
+    screen.waitUntil([pencil] { return pencil->isVisible(); }, "the selected block's pencil");
+    screen.click(pencil);
+    screen.type("elseField", R"([{"type":"text","text":"Come again soon!","style":{"align":"center"}}])");
+    screen.click("sheetSave");
+    screen.waitUntil([this] { return !screen.shows("blockSheet"); }, "the block sheet to close");
+    screen.click("publishButton");
+    screen.waitForText(QStringLiteral("Template published successfully"));
+    screen.waitUntil([this] { return !screen.shows("createPrintTemplateView"); }, "the editor to close once published");
+    const auto live = app->sql("SELECT overrides FROM store_printer_templates WHERE is_active = 1 AND template_key = 'bill_default'");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_NE(live[0]["overrides"].get<std::string>().find("Come again soon!"), std::string::npos);
+
+    screen.click("backButton");
+    goToSales();
+    tapProduct("Masala Tea");
+    pressKeys("=");
+    screen.click("paymentMethod:cash");
+    screen.waitUntil([this] { return screen.shows("paymentLine0"); }, "the cash line");
+    screen.click("billNowButton");
+    ASSERT_TRUE(printer.waitForCompletedJobs(1, int(Screen::stepTimeout().count())));
+    const QByteArray receipt = printer.lastJob();
+    EXPECT_TRUE(receipt.contains("Come again soon!")) << receipt.toStdString();
+    EXPECT_FALSE(receipt.contains("Thank you!"));
+    EXPECT_FALSE(receipt.contains("{{")) << receipt.toStdString();
+    EXPECT_TRUE(receipt.contains("Masala Tea"));
+}
+
+INSTANTIATE_JOURNEY(OwnerEveningJourney);
+
+} // namespace
+} // namespace orvek::journey
