@@ -120,11 +120,22 @@ CallResult purgeTransactions(CallContext &context)
             "SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT sequence_id FROM bills WHERE " + purged
                 + " AND sequence_id IS NOT NULL)",
             purgedArgs);
-        const auto days = context.db.query("SELECT json_group_array(day) AS days FROM (SELECT DISTINCT "
-                                               + schema::reportDaySql("created_at") + " AS day FROM bills WHERE " + purged
-                                               + " AND created_at IS NOT NULL AND COALESCE(is_deleted, 0) = 0)",
-                                           purgedArgs);
+        // The report tallies' days the range reaches, read from the tallies themselves
+        // rather than from every bill purged.
+        std::string daysInRange = "store_id = ?";
+        std::vector<Json> dayArgs{storeId};
+        if (!range.from.empty()) {
+            daysInRange += " AND (day = '' OR day >= ?)";
+            dayArgs.push_back(range.from.substr(0, 10));
+        }
+        if (!range.to.empty()) {
+            daysInRange += " AND day <= ?";
+            dayArgs.push_back(range.to.substr(0, 10));
+        }
+        const auto days = context.db.query(
+            "SELECT json_group_array(day) AS days FROM report_bill_tallies WHERE " + daysInRange, dayArgs);
         schema::pauseCashTallies(context.db);
+        schema::pauseReportTallies(context.db);
         context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
         lines = context.db.changes();
         context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);

@@ -9,10 +9,6 @@ namespace orvek::backend::schema {
 
 namespace report_tally {
 
-// While a bulk delete holds the cash tallies paused it holds these too: it counts
-// both afresh after.
-constexpr const char *kRunning = "NOT EXISTS (SELECT 1 FROM cash_tally_pauses)";
-
 constexpr const char *kBillKey = "store_id, day, is_refund";
 constexpr const char *kLineKey = "store_id, day, is_refund, has_product, product_id, has_name, product_name";
 constexpr const char *kLineSums = "lines, qty, tax_c, total_c";
@@ -98,25 +94,24 @@ std::vector<std::string> makeTriggers()
             out += std::string(out.empty() ? "" : " OR ") + "OLD." + column + " IS NOT NEW." + column;
         return "(" + out + ")";
     };
-    const std::string running = kRunning;
     return {
-        "CREATE TRIGGER report_tally_bill_insert AFTER INSERT ON bills WHEN " + running + " AND " + counted("NEW")
+        "CREATE TRIGGER report_tally_bill_insert AFTER INSERT ON bills WHEN " + counted("NEW")
             + " BEGIN " + moveBill("NEW", "1") + " " + moveBillLines("NEW", "1") + " END",
         // Before the row goes: a cascade removes its lines once the bill is gone,
         // when they no longer tell where they counted.
-        "CREATE TRIGGER report_tally_bill_delete BEFORE DELETE ON bills WHEN " + running + " AND " + counted("OLD")
+        "CREATE TRIGGER report_tally_bill_delete BEFORE DELETE ON bills WHEN " + counted("OLD")
             + " BEGIN " + moveBill("OLD", "-1") + " " + moveBillLines("OLD", "-1") + " END",
-        "CREATE TRIGGER report_tally_bill_update AFTER UPDATE ON bills WHEN " + running + " AND "
+        "CREATE TRIGGER report_tally_bill_update AFTER UPDATE ON bills WHEN "
             + changed({"store_id", "created_at", "is_deleted", "transaction_type", "grand_total", "total_tax"})
             + " BEGIN " + moveBill("OLD", "-1") + " " + moveBill("NEW", "1") + " END",
-        "CREATE TRIGGER report_tally_bill_lines_update AFTER UPDATE ON bills WHEN " + running + " AND "
+        "CREATE TRIGGER report_tally_bill_lines_update AFTER UPDATE ON bills WHEN "
             + changed({"id", "store_id", "created_at", "is_deleted", "transaction_type"}) + " BEGIN "
             + moveBillLines("OLD", "-1") + " " + moveBillLines("NEW", "1") + " END",
-        "CREATE TRIGGER report_tally_line_insert AFTER INSERT ON bill_line_items WHEN " + running + " BEGIN "
+        "CREATE TRIGGER report_tally_line_insert AFTER INSERT ON bill_line_items BEGIN "
             + moveLine("NEW", "1") + " END",
-        "CREATE TRIGGER report_tally_line_delete AFTER DELETE ON bill_line_items WHEN " + running + " BEGIN "
+        "CREATE TRIGGER report_tally_line_delete AFTER DELETE ON bill_line_items BEGIN "
             + moveLine("OLD", "-1") + " END",
-        "CREATE TRIGGER report_tally_line_update AFTER UPDATE ON bill_line_items WHEN " + running + " AND "
+        "CREATE TRIGGER report_tally_line_update AFTER UPDATE ON bill_line_items WHEN "
             + changed({"bill_id", "store_id", "product_id", "product_name", "quantity", "tax", "total"}) + " BEGIN "
             + moveLine("OLD", "-1") + " " + moveLine("NEW", "1") + " END",
     };
@@ -168,9 +163,17 @@ std::string reportLineTallyRecountSql(const std::string &andWhere)
            + counted("b") + andWhere + " GROUP BY 1, 2, 3, 4, 5, 6, 7";
 }
 
+void pauseReportTallies(db::Database &db)
+{
+    for (const auto &create : reportTallyTriggers())
+        db.exec("DROP TRIGGER IF EXISTS " + report_tally::reportTriggerName(create));
+}
+
 void recountReportTallies(db::Database &db, const std::string &storeId, const std::string &days)
 {
     using namespace report_tally;
+    for (const auto &create : reportTallyTriggers())
+        db.exec(create);
     const auto list = nlohmann::ordered_json::parse(days);
     if (list.empty())
         return;

@@ -45,8 +45,10 @@ void installReportTallies(db::Database &db);
 std::string reportBillTallyRecountSql(const std::string &andWhere = {});
 std::string reportLineTallyRecountSql(const std::string &andWhere = {});
 
-// After a bulk delete that paused the triggers (schema::pauseCashTallies): the
-// store's days it touched (a JSON array of tally days) counted afresh.
+// A bulk delete (a purge) takes the triggers away inside its transaction, then
+// puts them back and counts the store's days it touched (a JSON array of tally
+// days) afresh, as it does for the cash tallies (schema/cash_tallies.h).
+void pauseReportTallies(db::Database &db);
 void recountReportTallies(db::Database &db, const std::string &storeId, const std::string &days);
 
 } // namespace orvek::backend::schema
