@@ -102,6 +102,7 @@ BackendCore::BackendCore(BackendConfig config)
         auto lane = std::make_unique<Lane>();
         lane->db = std::make_unique<db::Database>(path);
         lane->db->shareWriteGate(gate);
+        lane->db->deferCheckpoints();
         rest::registerFilterFunctions(lane->db->handle());
         if (i == 0) {
             schema::migrate(*lane->db);
@@ -202,6 +203,8 @@ void BackendCore::run(size_t lane, HttpRequest request, std::function<void(HttpR
             else
                 answer(std::move(response));
             free();
+            // After the answer, before the lane's next request.
+            target.db->checkpointIfDue();
         },
         Qt::QueuedConnection);
 }

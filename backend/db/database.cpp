@@ -51,6 +51,31 @@ Database::~Database()
 
 Statement Database::prepare(std::string_view sql) { return Statement(m_db, sql); }
 
+namespace {
+// SQLite's own mark for an automatic checkpoint.
+constexpr int kCheckpointPages = 1000;
+} // namespace
+
+void Database::deferCheckpoints()
+{
+    // Replaces the automatic checkpoint, which is itself a hook of this kind.
+    sqlite3_wal_hook(
+        m_db,
+        [](void *self, sqlite3 *, const char *, int pages) {
+            static_cast<Database *>(self)->m_logPages = pages;
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Database::checkpointIfDue()
+{
+    if (m_logPages < kCheckpointPages || inTransaction())
+        return;
+    m_logPages = 0;
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Database::exec(std::string_view sql)
 {
     char *error = nullptr;

@@ -47,6 +47,15 @@ public:
 
     sqlite3 *handle() const { return m_db; }
 
+    // The write-ahead log is copied back into the file when it has grown past
+    // SQLite's usual mark, but by checkpointIfDue(), which the owner calls once a
+    // request has been answered, instead of inside the commit that crossed the
+    // mark: a large write answers without waiting for the copy.
+    void deferCheckpoints();
+    // A passive checkpoint (readers and writers go on meanwhile) when the log
+    // has grown past the mark since the last one.
+    void checkpointIfDue();
+
     // Connections of one backend that answer requests on threads of their own
     // share one gate: a writing transaction passes it before it begins, so
     // writers take turns in the order they came instead of spinning on
@@ -63,6 +72,7 @@ private:
     void leaveGate();
 
     sqlite3 *m_db = nullptr;
+    int m_logPages = 0; // pages in the write-ahead log after the last commit, when checkpoints are deferred
     std::vector<std::unique_ptr<Database>> m_readConnections;
     WriteGate m_gate;
     std::unique_lock<std::mutex> m_gateHeld;

@@ -3,6 +3,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/cash_tallies.h"
+#include "backend/schema/report_tallies.h"
 
 #include <QRegularExpression>
 
@@ -113,12 +114,28 @@ CallResult purgeTransactions(CallContext &context)
                            childArgs);
     } else {
         // The rows each delete removed are what a count beforehand would give. The
-        // cash tallies of the sequences touched are counted once at the end.
+        // cash tallies of the sequences touched and the report tallies of the days
+        // touched are counted once at the end.
         const auto touched = context.db.query(
             "SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT sequence_id FROM bills WHERE " + purged
                 + " AND sequence_id IS NOT NULL)",
             purgedArgs);
+        // The report tallies' days the range reaches, read from the tallies themselves
+        // rather than from every bill purged.
+        std::string daysInRange = "store_id = ?";
+        std::vector<Json> dayArgs{storeId};
+        if (!range.from.empty()) {
+            daysInRange += " AND (day = '' OR day >= ?)";
+            dayArgs.push_back(range.from.substr(0, 10));
+        }
+        if (!range.to.empty()) {
+            daysInRange += " AND day <= ?";
+            dayArgs.push_back(range.to.substr(0, 10));
+        }
+        const auto days = context.db.query(
+            "SELECT json_group_array(day) AS days FROM report_bill_tallies WHERE " + daysInRange, dayArgs);
         schema::pauseCashTallies(context.db);
+        schema::pauseReportTallies(context.db);
         context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
         lines = context.db.changes();
         context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
@@ -128,6 +145,7 @@ CallResult purgeTransactions(CallContext &context)
         context.db.query("DELETE FROM bills WHERE " + purged, purgedArgs);
         bills = context.db.changes();
         schema::recountCashTallies(context.db, touched.front()["ids"].get<std::string>());
+        schema::recountReportTallies(context.db, storeId, days.front()["days"].get<std::string>());
     }
     if (bills == 0)
         return CallResult::ok(Json());

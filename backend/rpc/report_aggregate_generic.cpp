@@ -4,6 +4,7 @@
 #include "backend/rest/json_text.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/rpc/store_parameter.h"
+#include "backend/schema/report_tallies.h"
 #include "money/money.h"
 #include "money/order_arithmetic.h"
 
@@ -85,9 +86,7 @@ constexpr const char *kRefundsRow = "Refunds";
 // round()'s cost on every row.
 std::string signedCents(const std::string &amount, const std::string &isRefund)
 {
-    const std::string value = "COALESCE(" + amount + ", 0)";
-    return "(CASE WHEN " + isRefund + " THEN -CAST(ABS(" + value + ") * 100 + 0.5 AS INTEGER) ELSE CAST(" + value
-           + " * 100 + (CASE WHEN " + value + " < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) END)";
+    return schema::reportCentsSql(amount, isRefund);
 }
 
 std::string signedQuantity(const std::string &quantity, const std::string &isRefund)
@@ -225,11 +224,62 @@ struct Report
     StoreClock clock;
     Range range;
 
-    std::vector<Json> query(const SqlFragment &select) const
+    std::vector<Json> query(const SqlFragment &select) const { return queryIn(range, select); }
+
+    std::vector<Json> queryIn(const Range &span, const SqlFragment &select) const
     {
-        SqlFragment sql = billsOfRange(storeId, range, clock);
+        SqlFragment sql = billsOfRange(storeId, span, clock);
         sql.add(select);
         return context.db.query(sql.sql, sql.params);
+    }
+
+    // The range as whole UTC days read from the report tallies, [firstDay, endDay),
+    // and the spans at either end read from the bills. All from the bills when the
+    // store has bills the tallies cannot place by day.
+    struct Parts
+    {
+        std::vector<Range> fromBills;
+        std::string firstDay;
+        std::string endDay; // empty: no days from the tallies
+    };
+
+    Parts parts() const
+    {
+        static const std::string kMidnight = "T00:00:00.000+00:00";
+        Parts out;
+        const auto whole = [&] {
+            out.fromBills = {range};
+            return out;
+        };
+        if (range.lower.size() < 10 || range.upper.size() < 10)
+            return whole();
+        if (!context.db.query("SELECT 1 FROM report_bill_tallies WHERE store_id = ? AND day = '' AND bills <> 0 LIMIT 1",
+                              {storeId})
+                 .empty())
+            return whole();
+        std::string first = range.lower.substr(0, 10);
+        if (range.lower != first + kMidnight) {
+            const QDate day = QDate::fromString(QString::fromStdString(first), Qt::ISODate);
+            if (!day.isValid())
+                return whole();
+            first = day.addDays(1).toString(Qt::ISODate).toStdString();
+        }
+        const std::string end = range.upper.substr(0, 10);
+        if (first + kMidnight < range.lower || end + kMidnight > range.upper || first >= end)
+            return whole();
+        out.firstDay = first;
+        out.endDay = end;
+        if (range.lower < first + kMidnight) {
+            Range head = range;
+            head.upper = first + kMidnight;
+            out.fromBills.push_back(head);
+        }
+        if (end + kMidnight < range.upper) {
+            Range tail = range;
+            tail.lower = end + kMidnight;
+            out.fromBills.push_back(tail);
+        }
+        return out;
     }
 
     Json daily() const
@@ -264,6 +314,7 @@ struct Report
     // afterwards, once per group. The refunds' lines give the refunded quantity.
     struct LineGroup
     {
+        std::string key;           // what the lines group by
         Json productId;            // null for open items
         Json openName;             // an open item's name
         std::optional<std::string> soldName; // the largest name the lines carry
@@ -277,9 +328,62 @@ struct Report
         double refundQuantity = 0;
     };
 
-    LinesByProduct linesByProduct() const
+    // Lines added into their groups, a line at a time from the bills or a day's
+    // lines at once from the tallies.
+    class LineGrouper
     {
-        SqlFragment sql = billsOfRange(storeId, range, clock);
+    public:
+        explicit LineGrouper(LinesByProduct &out) : out_(out) {}
+
+        void refund(double quantity) { out_.refundQuantity += quantity; }
+
+        // `productId` and `name` empty when the lines have none.
+        void sale(std::optional<std::string_view> productId, std::optional<std::string_view> name, double qty,
+                  std::int64_t taxCents, std::int64_t totalCents)
+        {
+            // A product's lines group by its id, an open item's by its name.
+            const bool open = !productId;
+            key_.assign(open ? (name ? "n" : "-") : "p");
+            if (!open)
+                key_.append(*productId);
+            else if (name)
+                key_.append(*name);
+            auto found = index_.find(std::string_view(key_));
+            if (found == index_.end()) {
+                LineGroup group;
+                group.key = key_;
+                group.productId = open ? Json() : Json(std::string(*productId));
+                group.openName = open && name ? Json(std::string(*name)) : Json();
+                found = index_.emplace(key_, out_.groups.size()).first;
+                out_.groups.push_back(std::move(group));
+            }
+            LineGroup &group = out_.groups[found->second];
+            if (name && (!group.soldName || *group.soldName < *name))
+                group.soldName = std::string(*name);
+            group.qty += qty;
+            group.taxCents += taxCents;
+            group.totalCents += totalCents;
+        }
+
+    private:
+        struct KeyHash
+        {
+            using is_transparent = void;
+            size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+        };
+        LinesByProduct &out_;
+        std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index_;
+        std::string key_;
+    };
+
+    static std::optional<std::string_view> textOrNone(const db::Statement &row, int column)
+    {
+        return row.columnType(column) == SQLITE_NULL ? std::nullopt : std::optional(row.textView(column));
+    }
+
+    void linesFromBills(const Range &span, LineGrouper &into) const
+    {
+        SqlFragment sql = billsOfRange(storeId, span, clock);
         sql.add("SELECT b.is_refund, l.product_id, l.product_name, CAST(l.quantity AS REAL), ")
             .add(signedCents("l.tax", "0") + ", " + signedCents("l.total", "0") + ", "
                  + signedQuantity("l.quantity", "1"))
@@ -288,48 +392,46 @@ struct Report
         db::Statement row = context.db.prepare(sql.sql);
         for (size_t i = 0; i < sql.params.size(); ++i)
             row.bind(int(i + 1), sql.params[i]);
-
-        LinesByProduct out;
-        struct KeyHash
-        {
-            using is_transparent = void;
-            size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-        };
-        std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> index;
-        std::string key;
         while (row.step()) {
             if (row.integer(0) != 0) {
                 if (row.columnType(6) != SQLITE_NULL)
-                    out.refundQuantity += row.real(6);
+                    into.refund(row.real(6));
                 continue;
             }
-            // A product's lines group by its id, an open item's by its name.
-            const bool open = row.columnType(1) == SQLITE_NULL;
-            const bool named = row.columnType(2) != SQLITE_NULL;
-            key.assign(open ? (named ? "n" : "-") : "p");
-            if (!open)
-                key.append(row.textView(1));
-            else if (named)
-                key.append(row.textView(2));
-            auto found = index.find(std::string_view(key));
-            if (found == index.end()) {
-                LineGroup group;
-                group.productId = open ? Json() : Json(std::string(row.textView(1)));
-                group.openName = open && named ? Json(std::string(row.textView(2))) : Json();
-                found = index.emplace(key, out.groups.size()).first;
-                out.groups.push_back(std::move(group));
-            }
-            LineGroup &group = out.groups[found->second];
-            if (named) {
-                const std::string_view name = row.textView(2);
-                if (!group.soldName || *group.soldName < name)
-                    group.soldName = std::string(name);
-            }
-            if (row.columnType(3) != SQLITE_NULL)
-                group.qty += row.real(3);
-            group.taxCents += row.integer(4);
-            group.totalCents += row.integer(5);
+            into.sale(textOrNone(row, 1), textOrNone(row, 2), row.columnType(3) == SQLITE_NULL ? 0.0 : row.real(3),
+                      row.integer(4), row.integer(5));
         }
+    }
+
+    void linesFromTallies(const Parts &parts, LineGrouper &into) const
+    {
+        db::Statement row = context.db.prepare(
+            "SELECT is_refund, has_product, product_id, has_name, product_name, TOTAL(qty), SUM(tax_c), SUM(total_c) "
+            "FROM report_line_tallies WHERE store_id = ? AND day >= ? AND day < ? "
+            "GROUP BY is_refund, has_product, product_id, has_name, product_name HAVING SUM(lines) <> 0");
+        row.bind(1, Json(storeId));
+        row.bind(2, Json(parts.firstDay));
+        row.bind(3, Json(parts.endDay));
+        while (row.step()) {
+            if (row.integer(0) != 0) {
+                into.refund(row.real(5));
+                continue;
+            }
+            into.sale(row.integer(1) != 0 ? std::optional(row.textView(2)) : std::nullopt,
+                      row.integer(3) != 0 ? std::optional(row.textView(4)) : std::nullopt, row.real(5), row.integer(6),
+                      row.integer(7));
+        }
+    }
+
+    LinesByProduct linesByProduct() const
+    {
+        LinesByProduct out;
+        LineGrouper into(out);
+        const Parts split = parts();
+        for (const Range &span : split.fromBills)
+            linesFromBills(span, into);
+        if (!split.endDay.empty())
+            linesFromTallies(split, into);
         return out;
     }
 
@@ -345,16 +447,20 @@ struct Report
         return ids.dump();
     }
 
-    // Largest total first, then by name (a missing name first), as SQLite orders them.
+    // Largest total first, then by name (a missing name first), as SQLite orders
+    // them, then by what the rows group by: the same order however the lines were read.
     template <typename Row>
     static void sortByTotalThenName(std::vector<Row> &rows)
     {
-        std::stable_sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
+        std::sort(rows.begin(), rows.end(), [](const Row &a, const Row &b) {
             if (a.totalCents != b.totalCents)
                 return a.totalCents > b.totalCents;
-            if (!a.name || !b.name)
-                return !a.name && b.name;
-            return *a.name < *b.name;
+            if (a.name != b.name) {
+                if (!a.name || !b.name)
+                    return !a.name && b.name;
+                return *a.name < *b.name;
+            }
+            return a.key() < b.key();
         });
     }
 
@@ -362,18 +468,34 @@ struct Report
     // cent whatever the lines hold.
     BillAdjustments adjustments(std::int64_t lineCents, std::int64_t lineTaxCents, double refundQuantity) const
     {
-        const auto bills = query(SqlFragment().add(
-            "SELECT SUM(CASE WHEN is_refund THEN 0 ELSE total_c END) AS sales_c, "
-            "SUM(CASE WHEN is_refund THEN 0 ELSE tax_c END) AS sales_tax_c, SUM(is_refund) AS refunds, "
-            "SUM(CASE WHEN is_refund THEN total_c ELSE 0 END) AS refunds_c, "
-            "SUM(CASE WHEN is_refund THEN tax_c ELSE 0 END) AS refunds_tax_c FROM b"));
-        const Json row = bills.empty() ? Json::object() : bills.front();
+        std::int64_t salesCents = 0, salesTaxCents = 0;
         BillAdjustments out;
-        out.discountCents = whole(row.value("sales_c", Json())) - lineCents;
-        out.discountTaxCents = whole(row.value("sales_tax_c", Json())) - lineTaxCents;
-        out.refundBills = whole(row.value("refunds", Json()));
-        out.refundCents = whole(row.value("refunds_c", Json()));
-        out.refundTaxCents = whole(row.value("refunds_tax_c", Json()));
+        const auto add = [&](const std::vector<Json> &sums) {
+            const Json row = sums.empty() ? Json::object() : sums.front();
+            salesCents += whole(row.value("sales_c", Json()));
+            salesTaxCents += whole(row.value("sales_tax_c", Json()));
+            out.refundBills += whole(row.value("refunds", Json()));
+            out.refundCents += whole(row.value("refunds_c", Json()));
+            out.refundTaxCents += whole(row.value("refunds_tax_c", Json()));
+        };
+        const Parts split = parts();
+        for (const Range &span : split.fromBills)
+            add(queryIn(span, SqlFragment().add(
+                                  "SELECT SUM(CASE WHEN is_refund THEN 0 ELSE total_c END) AS sales_c, "
+                                  "SUM(CASE WHEN is_refund THEN 0 ELSE tax_c END) AS sales_tax_c, SUM(is_refund) AS refunds, "
+                                  "SUM(CASE WHEN is_refund THEN total_c ELSE 0 END) AS refunds_c, "
+                                  "SUM(CASE WHEN is_refund THEN tax_c ELSE 0 END) AS refunds_tax_c FROM b")));
+        if (!split.endDay.empty())
+            add(context.db.query(
+                "SELECT SUM(CASE WHEN is_refund THEN 0 ELSE total_c END) AS sales_c, "
+                "SUM(CASE WHEN is_refund THEN 0 ELSE tax_c END) AS sales_tax_c, "
+                "SUM(CASE WHEN is_refund THEN bills ELSE 0 END) AS refunds, "
+                "SUM(CASE WHEN is_refund THEN total_c ELSE 0 END) AS refunds_c, "
+                "SUM(CASE WHEN is_refund THEN tax_c ELSE 0 END) AS refunds_tax_c "
+                "FROM report_bill_tallies WHERE store_id = ? AND day >= ? AND day < ?",
+                {storeId, split.firstDay, split.endDay}));
+        out.discountCents = salesCents - lineCents;
+        out.discountTaxCents = salesTaxCents - lineTaxCents;
         if (out.refundBills > 0)
             out.refundQuantity = quantity(Json(refundQuantity));
         return out;
@@ -395,6 +517,8 @@ struct Report
             std::optional<std::string> name;
             double qty = 0;
             std::int64_t totalCents = 0;
+            std::string byKey;
+            const std::string &key() const { return byKey; }
         };
         std::vector<CategoryRow> categories;
         std::map<std::string, size_t> byId; // "" for products without a category
@@ -407,6 +531,7 @@ struct Report
             if (slot == byId.end()) {
                 CategoryRow row;
                 row.id = id;
+                row.byKey = key;
                 row.categoryName = found == categoryOf.end() || id.is_null() ? Json() : found->second.second;
                 if (row.categoryName.is_string())
                     row.name = row.categoryName.get<std::string>();
@@ -451,6 +576,7 @@ struct Report
             Json productName;
             std::optional<std::string> name;
             std::int64_t totalCents;
+            const std::string &key() const { return group->key; }
         };
         std::vector<ProductRow> products;
         for (const auto &group : lines.groups) {

@@ -38,10 +38,6 @@ std::vector<std::pair<std::string, std::string>> tallyBillShares(const std::stri
     };
 }
 
-// While a bulk delete holds them (a row in "cash_tally_pauses", inside its own
-// transaction) the triggers leave the tallies alone: it counts them afresh after.
-constexpr const char *kCashTalliesRunning = "NOT EXISTS (SELECT 1 FROM cash_tally_pauses)";
-
 std::string tallyCounted(const std::string &x)
 {
     return x + ".sequence_id IS NOT NULL AND COALESCE(" + x + ".is_deleted, 0) = 0";
@@ -132,22 +128,21 @@ std::vector<std::string> makeCashTallyTriggers()
     const std::string paymentChanged =
         "OLD.bill_id IS NOT NEW.bill_id OR OLD.method_id IS NOT NEW.method_id OR OLD.method_code IS NOT "
         "NEW.method_code OR OLD.method IS NOT NEW.method OR OLD.amount IS NOT NEW.amount";
-    const std::string running = kCashTalliesRunning;
     return {
-        "CREATE TRIGGER cash_tally_bill_insert AFTER INSERT ON bills WHEN " + running + " AND " + tallyCounted("NEW")
+        "CREATE TRIGGER cash_tally_bill_insert AFTER INSERT ON bills WHEN " + tallyCounted("NEW")
             + " BEGIN " + addBill("NEW") + " " + addBillPayments("NEW") + " END",
         // Before the row goes: a cascade removes its payments once the bill is gone,
         // when they no longer tell which sequence they counted in.
-        "CREATE TRIGGER cash_tally_bill_delete BEFORE DELETE ON bills WHEN " + running + " AND " + tallyCounted("OLD")
+        "CREATE TRIGGER cash_tally_bill_delete BEFORE DELETE ON bills WHEN " + tallyCounted("OLD")
             + " BEGIN " + takeBill("OLD") + " " + takeBillPayments("OLD") + " END",
-        "CREATE TRIGGER cash_tally_bill_update AFTER UPDATE ON bills WHEN " + running + " AND (" + billChanged
+        "CREATE TRIGGER cash_tally_bill_update AFTER UPDATE ON bills WHEN (" + billChanged
             + ") BEGIN " + takeBill("OLD") + " " + takeBillPayments("OLD") + " " + addBill("NEW") + " "
             + addBillPayments("NEW") + " END",
-        "CREATE TRIGGER cash_tally_payment_insert AFTER INSERT ON payments WHEN " + running + " BEGIN "
+        "CREATE TRIGGER cash_tally_payment_insert AFTER INSERT ON payments BEGIN "
             + addPayment("NEW") + " END",
-        "CREATE TRIGGER cash_tally_payment_delete AFTER DELETE ON payments WHEN " + running + " BEGIN "
+        "CREATE TRIGGER cash_tally_payment_delete AFTER DELETE ON payments BEGIN "
             + takePayment("OLD") + " END",
-        "CREATE TRIGGER cash_tally_payment_update AFTER UPDATE ON payments WHEN " + running + " AND (" + paymentChanged
+        "CREATE TRIGGER cash_tally_payment_update AFTER UPDATE ON payments WHEN (" + paymentChanged
             + ") BEGIN " + takePayment("OLD") + " " + addPayment("NEW") + " END",
     };
 }
@@ -197,12 +192,14 @@ std::string cashTallyColumns()
 
 void pauseCashTallies(db::Database &db)
 {
-    db.exec("INSERT OR IGNORE INTO cash_tally_pauses (id) VALUES (1)");
+    for (const auto &create : cashTallyTriggers())
+        db.exec("DROP TRIGGER IF EXISTS " + triggerName(create));
 }
 
 void recountCashTallies(db::Database &db, const std::string &sequenceIds)
 {
-    db.exec("DELETE FROM cash_tally_pauses");
+    for (const auto &create : cashTallyTriggers())
+        db.exec(create);
     const std::string ofThem = " AND b.sequence_id IN (SELECT value FROM json_each(?))";
     db.query("DELETE FROM cash_sequence_tallies WHERE sequence_id IN (SELECT value FROM json_each(?))", {sequenceIds});
     db.query("DELETE FROM cash_sequence_method_tallies WHERE sequence_id IN (SELECT value FROM json_each(?))",
@@ -229,7 +226,6 @@ void installCashTallies(db::Database &db)
         db.exec("DROP TRIGGER IF EXISTS " + triggerName(create));
     for (const auto &create : cashTallyTriggers())
         db.exec(create);
-    db.exec("DELETE FROM cash_tally_pauses");
     db.exec("DELETE FROM cash_sequence_tallies");
     db.exec("DELETE FROM cash_sequence_method_tallies");
     db.exec("INSERT INTO cash_sequence_tallies (" + cashTallyColumns() + ") " + cashTallyRecountSql());

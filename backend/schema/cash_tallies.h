@@ -31,9 +31,10 @@ void installCashTallies(db::Database &db);
 std::string cashTallyRecountSql(const std::string &andWhere = {});
 std::string cashMethodTallyRecountSql(const std::string &andWhere = {});
 
-// Bulk deletes of many bills (a purge) pause the triggers in their transaction
-// and then count the tallies of the sequences they touched (a JSON array of
-// sequence ids) afresh: once for all rather than once per row.
+// Bulk deletes of many bills (a purge) take the triggers away inside their
+// transaction, so that no row's delete runs them, and then put them back and
+// count the tallies of the sequences they touched (a JSON array of sequence ids)
+// afresh: once for all rather than once per row. A rollback brings them back too.
 void pauseCashTallies(db::Database &db);
 void recountCashTallies(db::Database &db, const std::string &sequenceIds);
 

@@ -1,6 +1,7 @@
 #include "backend/schema/migrator.h"
 #include "backend/db/database.h"
 #include "backend/schema/cash_tallies.h"
+#include "backend/schema/report_tallies.h"
 #include "backend/schema/schema.h"
 #include "backend/seed/seeds.h"
 
@@ -129,6 +130,8 @@ std::int32_t fingerprint()
     }
     for (const auto &trigger : cashTallyTriggers())
         text << trigger << ';';
+    for (const auto &trigger : reportTallyTriggers())
+        text << trigger << ';';
     text << seed::version();
     std::uint32_t hash = 2166136261u; // FNV-1a
     for (unsigned char ch : text.str())
@@ -154,6 +157,7 @@ void migrate(db::Database &db)
         createIndexes(db, table);
     }
     installCashTallies(db);
+    installReportTallies(db);
     seed::apply(db);
     db.exec("PRAGMA user_version = " + std::to_string(wanted));
     tx.commit();

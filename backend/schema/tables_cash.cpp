@@ -94,12 +94,7 @@ std::vector<Table> cashTables()
                         .primaryKey = {"sequence_id", "method_id", "method_code", "method", "is_refund"},
                         .access = Access::Private};
 
-    // A row while a bulk delete counts the tallies itself (only inside its transaction).
-    Table tallyPauses{.name = "cash_tally_pauses",
-                      .columns = {integer("id").required()},
-                      .access = Access::Private};
-
-    return {sequences, bills, drawers, xReports, closes, tallies, methodTallies, tallyPauses};
+    return {sequences, bills, drawers, xReports, closes, tallies, methodTallies};
 }
 
 } // namespace orvek::backend::schema
