@@ -11,25 +11,6 @@ namespace {
 class SaleJourney : public ShopJourneyWithPrinter
 {
 protected:
-    // Menu, Devices, Printers, "+", the Network tab: the printer's name and address,
-    // then the entry itself, which makes it the store's printer 1.
-    void addCounterPrinter()
-    {
-        goToMenu();
-        openFromMenu("devices_cat", "Printers");
-        screen.waitForText("No printers added");
-        screen.click("openAddPrinterButton");
-        screen.clickText("Network");
-        screen.type("printerNameField", "Counter");
-        screen.type("ipField", "127.0.0.1");
-        screen.click("addPrinterButton");
-        screen.clickText("Counter");
-        screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
-                         "the printers list with the counter's printer");
-        screen.click("backButton");
-        goToSales();
-    }
-
     // The order's number as its title shows it ("Order #3").
     QString orderNumber()
     {

@@ -153,6 +153,23 @@ void ShopJourneyWithPrinter::SetUp()
     ShopJourney::SetUp();
 }
 
+void ShopJourneyWithPrinter::addCounterPrinter()
+{
+    goToMenu();
+    openFromMenu("devices_cat", "Printers");
+    screen.waitForText("No printers added");
+    screen.click("openAddPrinterButton");
+    screen.clickText("Network");
+    screen.type("printerNameField", "Counter");
+    screen.type("ipField", "127.0.0.1");
+    screen.click("addPrinterButton");
+    screen.clickText("Counter");
+    screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
+                     "the printers list with the counter's printer");
+    screen.click("backButton");
+    goToSales();
+}
+
 void ShopJourneyWithPrinter::TearDown()
 {
     ShopJourney::TearDown();

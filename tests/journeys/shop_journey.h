@@ -54,6 +54,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Menu, Devices, Printers, "+", the Network tab: the counter's printer on this computer,
+    // which becomes the store's printer 1; then the sales page.
+    void addCounterPrinter();
+
     test::PrinterSimulator printer;
 };
 
