@@ -8,9 +8,11 @@
 #include "modules/roles/controllers/create_role_controller.h"
 #include "modules/roles/controllers/roles_controller.h"
 #include "modules/storesettings/controllers/storesettings_controller.h"
+#include "modules/storesettings/models/store_form.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -199,6 +201,47 @@ TEST_F(AdminScreens, StoreSettings)
     if (ownModes)
         registry.remove<BillingModeController>();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// A save copies what was typed into the request and lets the copy go once: what the
+// owner typed is still the controller's, or the test's, afterwards. Typed text lives on
+// the heap (a literal is never freed), so a copy let go twice frees what others hold.
+TEST_F(AdminScreens, SavingKeepsWhatWasTyped)
+{
+    signInGranted({"store.settings.view", "store.settings.edit"});
+    StoresettingsController editing;
+    awaitTask(editing.fetchStore());
+    awaitTask(editing.fetchStoreSettings());
+    StoreEditForm form; // a save checks the editor's form first
+    form.setController(&editing);
+
+    const char *fields[] = {"name", "address", "phone", "email", "website", "taxId", "merchantName", "upiId"};
+    const QString values[] = {QStringLiteral("Corner Mart %1"), QStringLiteral("%1 Market Road"),
+                              QStringLiteral("+91 98765 %1"), QStringLiteral("shop%1@example.com"),
+                              QStringLiteral("https://shop%1.example.com"), QStringLiteral("GSTIN%1"),
+                              QStringLiteral("Corner Mart %1"), QStringLiteral("shop%1@bank")};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<QString> typed;
+        for (const QString &value : values)
+            typed.push_back(value.arg(54321 + round)); // built at run time: on the heap
+        const std::vector<QString> kept = typed; // a second holder of each typed text
+        for (size_t i = 0; i < std::size(fields); ++i)
+            editing.setProperty(fields[i], typed[i]);
+        QSignalSpy reread(&editing, &StoresettingsController::fieldsChanged);
+        Messenger::instance().clearHistory();
+        awaitTask(editing.saveStore());
+        ASSERT_TRUE(Messenger::instance().history().contains("Store details saved"))
+            << Messenger::instance().history().join(", ").toStdString();
+        // The save reads the store back (two reads): the controller then holds the stored
+        // text, and the test's two copies are the only holders of what was typed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reread.count() >= 2 && !editing.isLoading(); }));
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            SCOPED_TRACE(fields[i]);
+            EXPECT_EQ(editing.property(fields[i]).toString(), kept[i]);
+            EXPECT_FALSE(typed[i].isDetached()) << "the typed text lost a holder the test still keeps";
+        }
+    }
 }
 
 TEST_F(AdminScreens, Feedback)

@@ -13,6 +13,7 @@ ColumnLayout {
 
     Label { text: qsTr("select_refund_reason"); font.bold: true }
     TextField {
+        objectName: "refundReasonField"
         Layout.fillWidth: true
         readOnly: true
         placeholderText: qsTr("reason_for_refund")
@@ -38,6 +39,8 @@ ColumnLayout {
                 model: reason.controller ? reason.controller.refundReasons : []
                 delegate: ItemDelegate {
                     required property string modelData
+                    required property int index
+                    objectName: "refundReason" + index
                     Layout.fillWidth: true
                     contentItem: RowLayout {
                         AppIcon {

@@ -56,6 +56,7 @@ Page {
             model: page.controller ? page.controller.sequences : []
             MenuItem {
                 required property var modelData
+                objectName: "sequenceEntry:" + modelData.label
                 height: 48
                 text: AppTranslations.controlText(sequenceMenu.byOpening ? modelData.openedAt : modelData.label)
                 font.bold: !!page.controller && modelData.id === page.controller.selectedSequenceId

@@ -194,8 +194,11 @@ QCoro::Task<bool> StoresettingsController::updateStoreSettings()
     setSaving(true);
     bool updated = false;
     try {
-        updated = co_await service_->updateStoreSettings(StoresettingsService::StoreFields{
+        // Called outside the co_await: GCC 12 destroys a braced temporary inside one twice,
+        // which let go of the typed texts the controller and its screen still hold.
+        auto update = service_->updateStoreSettings(StoresettingsService::StoreFields{
             name_, address_, phone_, email_, taxId_, merchantName_, upiId_, logo_, website_});
+        updated = co_await update;
     } catch (const std::exception &error) {
         qCWarning(lcStoreSettingsController).noquote() << "Error updating store: " + QString::fromUtf8(error.what());
         qCWarning(lcStoreSettingsController).noquote() << "Stacktrace: ";

@@ -1,0 +1,246 @@
+// The owner's back office. After a day's sales: the bills list, a bill reprinted, part of a bill
+// refunded, Close Cash with its X report and its Z report, the closed sequence in the list of
+// sequences, and the closed sequence's transactions purged for good. And the set-up side: what
+// cannot be done is said (Connect on a till without Bluetooth, the scale screen's notes), a
+// store name longer than a store takes is refused until fixed, and the save is confirmed.
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
+#include <functional>
+#include <initializer_list>
+
+namespace orvek::journey {
+namespace {
+
+class BackOfficeJourney : public ShopJourneyWithPrinter
+{
+protected:
+    QString shot(const char *name) const
+    {
+        return QLatin1String(name) + QLatin1Char('-') + QLatin1String(app->variant().name);
+    }
+
+    // From the sales page: the products, paid in cash, and the receipt at the printer.
+    void sellForCash(std::initializer_list<const char *> products)
+    {
+        const int printed = printer.connectionCount();
+        const auto billsBefore = app->sql("SELECT count(*) AS n FROM bills")[0]["n"].get<int>();
+        for (const char *product : products)
+            tapProduct(QString::fromLatin1(product));
+        pressKeys("=");
+        screen.click("paymentMethod:cash");
+        screen.click("billNowButton");
+        screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
+        ASSERT_TRUE(printer.waitForCompletedJobs(printed + 1, int(Screen::stepTimeout().count())));
+        ASSERT_EQ(app->sql("SELECT count(*) AS n FROM bills")[0]["n"].get<int>(), billsBefore + 1);
+    }
+
+    // A printed document that comes after `earlier` jobs, once its sender closed it.
+    QByteArray nextJob(int earlier)
+    {
+        if (!printer.waitForCompletedJobs(earlier + 1, int(Screen::stepTimeout().count())))
+            throw StepFailed("nothing reached the printer");
+        return printer.jobs().at(earlier);
+    }
+
+    // Whatever page is up: the menu, then one of its screens.
+    void openMenuScreen(const char *category, const char *item, const char *route)
+    {
+        goHome();
+        if (!screen.shows("quickActions") && !screen.shows("signOutButton"))
+            goToMenu();
+        openFromMenu(category, item);
+        screen.waitUntil([this, route] { return screen.route() == QLatin1String(route); },
+                         QStringLiteral("the screen %1").arg(QLatin1String(route)));
+    }
+
+    void goHome()
+    {
+        while (screen.route() != "/home") {
+            const QString from = screen.route();
+            screen.click(screen.shows("backButton") ? "backButton" : "cancelButton");
+            screen.waitUntil([this, from] { return screen.route() != from; }, "the page before");
+        }
+    }
+
+    // The declaration's fields, one per payment method, named after the method.
+    QStringList declarationFields()
+    {
+        QStringList names;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName().startsWith(QLatin1String("declaration_")) && !names.contains(item->objectName()))
+                names.append(item->objectName());
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(screen.control("declarationCard"));
+        if (names.isEmpty())
+            throw StepFailed("no declaration field");
+        return names;
+    }
+
+    static std::string invoiceText(const nlohmann::ordered_json &row)
+    {
+        return row["invoice_number"].get<std::string>();
+    }
+};
+
+TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    addCounterPrinter();
+
+    sellForCash({"Masala Tea", "Butter Bun"}); // 42.50
+    sellForCash({"Butter Bun"});               // 12.50
+    const auto sold = app->sql("SELECT invoice_number, grand_total FROM bills ORDER BY created_at, invoice_number");
+    ASSERT_EQ(sold.size(), 2u);
+    EXPECT_EQ(sold[0]["grand_total"].get<double>(), 42.5);
+    const QString firstBill = tr("bill") + " #" + QString::fromStdString(invoiceText(sold[0]));
+    const QString secondBill = tr("bill") + " #" + QString::fromStdString(invoiceText(sold[1]));
+
+    // The bills list shows both; the first, opened, shows its receipt and prints it again.
+    openMenuScreen("sales_cat", "Bills", "/bills");
+    screen.waitForText(secondBill);
+    screen.waitForText(firstBill);
+    screen.saveScreenshot(shot("bills-list"));
+    screen.clickText(firstBill, "billList");
+    screen.waitUntil([this] { return textOf("receiptText").contains(QLatin1String("Masala Tea")); },
+                     "the bill's receipt on the screen");
+    const int beforeReprint = printer.connectionCount();
+    screen.click("printButton");
+    const QByteArray reprint = nextJob(beforeReprint);
+    for (const char *text : {"Masala Tea", "Butter Bun", "42.50"})
+        EXPECT_TRUE(reprint.contains(text)) << "the reprint lacks " << text;
+
+    // The tea is given back, the bun kept: the refund is a bill of its own, in the list.
+    screen.click("refundButton");
+    screen.waitUntil([this] { return screen.shows("refundCancelButton"); }, "the bill's lines to refund");
+    screen.clickText("Masala Tea", "orderLines");
+    screen.click("refundButton");
+    screen.click("paymentMethod:cash"); // the money goes back from the drawer
+    screen.click("refundReasonField");
+    screen.click("refundReason0");
+    screen.waitUntil([this] { return textOf("refundReasonField") == tr("wrong_item"); }, "the reason chosen");
+    const int beforeRefund = printer.connectionCount();
+    screen.click("billNowButton");
+    const QByteArray refundSlip = nextJob(beforeRefund);
+    EXPECT_TRUE(refundSlip.contains("Masala Tea"));
+    EXPECT_FALSE(refundSlip.contains("Butter Bun"));
+    screen.waitUntil([this] { return !app->sql("SELECT id FROM bills WHERE transaction_type = 'refund'").empty(); },
+                     "the refund in the backend");
+    const auto refunds = app->sql("SELECT invoice_number, grand_total FROM bills WHERE transaction_type = 'refund'");
+    ASSERT_EQ(refunds.size(), 1u);
+    EXPECT_EQ(std::abs(refunds[0]["grand_total"].get<double>()), 30.0);
+    openMenuScreen("sales_cat", "Bills", "/bills");
+    screen.waitForText(tr("refund") + " #" + QString::fromStdString(invoiceText(refunds[0])));
+    screen.saveScreenshot(shot("bills-with-refund"));
+
+    // Close Cash: the X report while the sequence is open, then the close and its Z report.
+    const auto open = app->sql("SELECT id, sequence_no FROM cash_sequences WHERE closed_at IS NULL");
+    ASSERT_EQ(open.size(), 1u);
+    const std::string closedSequence = open[0]["id"].get<std::string>();
+    openMenuScreen("sales_cat", "Close Cash", "/closecash");
+    screen.control("declarationCard");
+    const int beforeX = printer.connectionCount();
+    screen.click("printButton");
+    const QByteArray xReport = nextJob(beforeX);
+    EXPECT_FALSE(xReport.isEmpty());
+    screen.waitUntil([&] { return !app->sql("SELECT id FROM cash_x_reports WHERE sequence_id = ?", {closedSequence}).empty(); },
+                     "the X report recorded");
+    // What the drawer holds is counted for every method the sequence took.
+    for (const QString &field : declarationFields())
+        screen.type(field, "25");
+    const int beforeZ = printer.connectionCount();
+    screen.click("closeButton");
+    screen.click("dialogConfirmButton");
+    const QByteArray zReport = nextJob(beforeZ);
+    EXPECT_FALSE(zReport.isEmpty());
+    EXPECT_NE(zReport, xReport);
+    screen.waitUntil(
+        [&] { return !app->sql("SELECT id FROM cash_sequences WHERE id = ? AND closed_at IS NOT NULL", {closedSequence}).empty(); },
+        "the sequence closed in the backend");
+
+    // A sale of the next sequence, which the purge keeps.
+    goHome();
+    goToSales();
+    sellForCash({"Masala Tea"});
+
+    // The list of sequences names the closed one; chosen, it shows when it closed.
+    openMenuScreen("sales_cat", "Close Cash", "/closecash");
+    screen.control("declarationCard");
+    screen.click("sequenceChip");
+    screen.click(QStringLiteral("sequenceEntry:%1").arg(open[0]["sequence_no"].get<int>()));
+    screen.waitUntil([this] { return textOf("closedAt") != QStringLiteral("—") && !textOf("closedAt").isEmpty(); },
+                     "the closed sequence's closing time");
+    screen.saveScreenshot(shot("closed-sequence"));
+    screen.click("cancelButton");
+    screen.waitUntil([this] { return screen.route() == "/home"; }, "home again");
+
+    // The purge: everything the store may lose goes; the open sequence's bill stays.
+    openMenuScreen("settings_cat", "Store Details", "/storesettings");
+    screen.click("deleteTransactionsButton");
+    screen.click("mode_4");
+    screen.click("continueButton");
+    screen.click("dialogConfirmButton");
+    screen.waitForText(tr("transactions_deleted_success"));
+    const auto left = app->sql("SELECT sequence_id, transaction_type FROM bills");
+    ASSERT_EQ(left.size(), 1u) << "the open sequence's sale is kept";
+    EXPECT_NE(left[0]["sequence_id"].get<std::string>(), closedSequence);
+    EXPECT_EQ(app->sql("SELECT count(*) AS n FROM payments p JOIN bills b ON b.id = p.bill_id")[0]["n"],
+              app->sql("SELECT count(*) AS n FROM payments")[0]["n"]);
+    EXPECT_TRUE(app->sql("SELECT id FROM bill_line_items WHERE bill_id NOT IN (SELECT id FROM bills)").empty());
+}
+
+TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)
+{
+    signUpStore();
+    signIn(ownerPin);
+
+    // The window's machine has no Bluetooth and no scale is saved: Connect says so and
+    // opens the scale screen, which tells what can be done instead.
+    goToSales();
+    screen.click("scaleButton");
+    screen.click("scaleConnectButton");
+    screen.waitUntil([this] { return screen.route() == "/devices"; }, "the scale screen");
+    screen.waitForText(QStringLiteral("this device has no Bluetooth"), true);
+    screen.waitForText(QStringLiteral("Only Bluetooth LE scales are found here."), true);
+    EXPECT_TRUE(screen.showsText(QStringLiteral("This device has no Bluetooth, so no Bluetooth scale can be found from it.")));
+    screen.saveScreenshot(shot("scale-screen"));
+    screen.click("devicesBackButton");
+    screen.waitUntil([this] { return screen.route() != "/devices"; }, "the sales page again");
+
+    // A name longer than a store takes is refused under its field, and the message
+    // leaves once the name is fixed; a save is confirmed.
+    goToMenu();
+    screen.click("menuCategory:settings_cat");
+    screen.control(QStringLiteral("menuItem:Print Templates")); // the settings entries, unfolded
+    EXPECT_FALSE(screen.showsText(QStringLiteral("ZATCA Integration")));
+    screen.click("menuItem:Store Details");
+    screen.click("updateProfileButton");
+    screen.type("nameField", QString(101, u'S'));
+    screen.click("saveButton");
+    screen.waitForText(QStringLiteral("Store name must be at most 100 characters"));
+    screen.saveScreenshot(shot("store-edit-long-name"));
+    screen.type("nameField", QStringLiteral("Corner Mart"));
+    screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Store name must be at most 100 characters")); },
+                     "the message to leave");
+    screen.click("saveButton");
+    screen.waitForText(QStringLiteral("Store details saved"));
+    screen.waitUntil([this] { return screen.shows("updateProfileButton"); }, "the store details again");
+    EXPECT_EQ(app->sql("SELECT name FROM stores")[0]["name"], "Corner Mart");
+    screen.saveScreenshot(shot("store-details-saved"));
+}
+
+INSTANTIATE_JOURNEY(BackOfficeJourney);
+
+} // namespace
+} // namespace orvek::journey
