@@ -138,6 +138,8 @@ protected:
     // A product's editor, its labels printed: the bytes at the printer name it and its price.
     void printShelfLabels()
     {
+        app->sql("UPDATE products SET tax_id = (SELECT id FROM tax_configurations WHERE name = 'GST 5%') "
+                 "WHERE name = 'Masala Tea'");
         openMenuEntry("stock_cat", "Products");
         screen.type("productSearchField", "Masala");
         screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Butter Bun")); }, "the list narrowed");
@@ -151,7 +153,9 @@ protected:
         ASSERT_TRUE(printer.waitForCompletedJobs(before + 1, int(Screen::stepTimeout().count())));
         const QByteArray label = printer.lastJob();
         EXPECT_TRUE(label.contains("Masala Tea")) << label.toStdString();
-        EXPECT_TRUE(label.contains("30.00")) << label.toStdString();
+        // The store's prices are before tax: the shelf shows what the customer pays.
+        EXPECT_TRUE(label.contains("31.50")) << label.toStdString();
+        EXPECT_TRUE(label.contains("^PQ2")) << label.toStdString(); // the two labels asked for
         screen.click("cancelButton");
     }
 };
