@@ -1,5 +1,6 @@
 // An owner keeps the catalogue by hand: a product's name changed and saved with one
-// press of Update, and a new product found at once in the category it was filed in.
+// press of Update, a delete asked about and called off, and a new product found at once
+// in the category it was filed in.
 #include "journeys/shop_journey.h"
 
 #include <QUuid>
@@ -52,6 +53,13 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     screen.click("saveButton");
     backOnProducts("the products screen after one press of Update");
     screen.waitForText(QStringLiteral("Butter Croissant"));
+    EXPECT_EQ(app->sql("SELECT COUNT(*) AS n FROM products WHERE name = 'Butter Croissant'")[0]["n"], 1);
+
+    // Delete asks first, and the card under the button opens nothing of its own.
+    screen.click("deleteProductButton");
+    screen.click("dialogCancelButton");
+    screen.waitUntil([this] { return !screen.shows("confirmDialog"); }, "the question closed");
+    EXPECT_EQ(screen.route(), "/products");
     EXPECT_EQ(app->sql("SELECT COUNT(*) AS n FROM products WHERE name = 'Butter Croissant'")[0]["n"], 1);
 
     // A new product filed under Daily: the list shows Daily with it, not the first category.
