@@ -16,6 +16,11 @@ class SetupJourney : public ShopJourneyWithPrinter
 protected:
     static constexpr auto cashierPin = "135790";
 
+    void shoot(const char *what)
+    {
+        screen.saveScreenshot(QStringLiteral("setup-%1-%2").arg(QLatin1String(what), QLatin1String(app->variant().name)));
+    }
+
     void backHome()
     {
         while (screen.route() != "/home")
@@ -67,6 +72,7 @@ protected:
                          "the editor with the tax's name");
         screen.type("nameField", "Service Charge");
         screen.type("rateField", "8");
+        shoot("tax-editor");
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/taxsettings"; }, "the tax list after the edit");
         screen.waitUntil([this] { return taxesNamed("Service Charge").size() == 1; }, "the tax renamed in the backend");
@@ -92,6 +98,7 @@ protected:
         screen.type("nameField", "Counter Staff");
         screen.type("permissionSearchField", "Sales");
         screen.click("selectAllBox");
+        shoot("role-editor");
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/users"; },
                          "the roles list after the save");
@@ -112,6 +119,7 @@ protected:
         screen.type("roleSearchField", "Counter");
         screen.clickText(QStringLiteral("Counter Staff"), "rolePickerList");
         screen.waitUntil([this] { return textOf("roleField") == QLatin1String("Counter Staff"); }, "the role chosen");
+        shoot("user-editor");
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/users"; }, "the users list after the save");
         screen.waitForText(QStringLiteral("Anu"));
@@ -133,6 +141,7 @@ protected:
         screen.clickText(QStringLiteral("Shelf"));
         screen.waitUntil([this] { return screen.control("printSampleButton")->isEnabled(); },
                          "the label printer connected");
+        shoot("label-printer");
     }
 
     // A product's editor, its labels printed: the bytes at the printer name it and its price.
