@@ -95,6 +95,9 @@ protected:
         openMenuEntry("settings_cat", "User & Roles");
         screen.clickText(QStringLiteral("Roles"), "tabs");
         screen.click("addRoleButton");
+        // The list's add button, left behind, keeps no tooltip over the editor.
+        screen.waitUntil([this] { return screen.route() == "/create-role" && screen.standsStill(); }, "the role editor");
+        EXPECT_FALSE(screen.showsText(QStringLiteral("Add Role")));
         screen.type("nameField", "Counter Staff");
         screen.type("permissionSearchField", "Sales");
         screen.click("selectAllBox");
@@ -112,6 +115,8 @@ protected:
 
         screen.clickText(QStringLiteral("Users"), "tabs");
         screen.click("addUserButton");
+        screen.waitUntil([this] { return screen.route() == "/create-user" && screen.standsStill(); }, "the user editor");
+        EXPECT_FALSE(screen.showsText(QStringLiteral("Add User")));
         screen.type("nameField", "Anu");
         screen.type("pinField", cashierPin);
         screen.type("confirmPinField", cashierPin);

@@ -78,12 +78,14 @@ Item {
         ToolButton {
             contentItem: AppIcon { name: "bell"; color: "white"; size: 22 }
             ToolTip.visible: hovered
+            ToolTip.delay: 700 // a press that opens a page leaves no tooltip over it
             ToolTip.text: "Notifications"
             onClicked: Router.push("/notifications")
         }
         ToolButton {
             contentItem: AppIcon { name: "dialpad"; color: "white"; size: 22 }
             ToolTip.visible: hovered
+            ToolTip.delay: 700 // a press that opens a page leaves no tooltip over it
             ToolTip.text: "Dialpad"
             onClicked: bar.controller.runQuickAction(0)
         }
