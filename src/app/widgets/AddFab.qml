@@ -13,11 +13,7 @@ RoundButton {
     anchors.bottom: parent.bottom
     anchors.margins: 24
     z: 2
-    ToolTip.visible: hovered && tooltip !== ""
-    // Only for a pointer that rests on it: shown at once, it stayed over the editor
-    // a quick press opened, after the button had gone.
-    ToolTip.delay: 700
-    ToolTip.text: tooltip
+    HoverToolTip { text: fab.tooltip }
     contentItem: AppIcon { name: "plus"; color: "white" }
     background: Rectangle {
         radius: width / 2

@@ -77,16 +77,12 @@ Item {
         height: 48
         ToolButton {
             contentItem: AppIcon { name: "bell"; color: "white"; size: 22 }
-            ToolTip.visible: hovered
-            ToolTip.delay: 700 // a press that opens a page leaves no tooltip over it
-            ToolTip.text: "Notifications"
+            HoverToolTip { text: "Notifications" }
             onClicked: Router.push("/notifications")
         }
         ToolButton {
             contentItem: AppIcon { name: "dialpad"; color: "white"; size: 22 }
-            ToolTip.visible: hovered
-            ToolTip.delay: 700 // a press that opens a page leaves no tooltip over it
-            ToolTip.text: "Dialpad"
+            HoverToolTip { text: "Dialpad" }
             onClicked: bar.controller.runQuickAction(0)
         }
     }

@@ -34,11 +34,7 @@ Page {
         width: 56
         height: 56
         highlighted: true
-        ToolTip.visible: hovered
-        // Only for a pointer that rests on it: shown at once, it stayed over the editor
-        // a quick press opened, after the button had gone.
-        ToolTip.delay: 700
-        ToolTip.text: "Add Role"
+        HoverToolTip { text: "Add Role" }
         contentItem: AppIcon { name: "plus"; color: "white" }
         onClicked: page.controller.openEditor(-1)
     }
