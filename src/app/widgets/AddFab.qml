@@ -13,8 +13,7 @@ RoundButton {
     anchors.bottom: parent.bottom
     anchors.margins: 24
     z: 2
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.text: tooltip
+    HoverToolTip { text: fab.tooltip }
     contentItem: AppIcon { name: "plus"; color: "white" }
     background: Rectangle {
         radius: width / 2

@@ -4,6 +4,7 @@
 // With ORVEK_SCREENSHOT_DIR set (a run under a real display) each screen is
 // kept as a picture, wide and narrow.
 #include "core/registry.h"
+#include "core/router.h"
 #include "modules/create_customer/controllers/create_customer_controller.h"
 #include "modules/customer_bills_history/controllers/customer_bills_history_controller.h"
 #include "modules/customers/controllers/customers_controller.h"
@@ -13,6 +14,7 @@
 #include "support/signed_in_member.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QUuid>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -106,6 +108,27 @@ TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
         ControllerRegistry::instance().remove<PermissionController>();
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// The edit button stands on the card, whose own tap opens the editor too: a press of
+// the button opens one editor, not one for the button and one for the card under it.
+TEST_F(CustomerViews, TheEditButtonOpensOneEditor)
+{
+    addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}});
+    signInGranted({"customer.view", "customer.edit"});
+    CustomersController controller{CustomerService(*client)};
+    ASSERT_TRUE(host.show("modules/customers/views/CustomersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
+        << host.error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("customerCard").size() == 1; }));
+    host.settle();
+    // The editor's route is not set up here: each opening is refused as unknown, and counted.
+    QSignalSpy openings(&Router::instance(), &Router::unknownRoute);
+    QQuickItem *edit = itemsNamed("editButton").first();
+    QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                      edit->mapToScene(QPointF(edit->width() / 2, edit->height() / 2)).toPoint());
+    host.settle();
+    EXPECT_EQ(openings.count(), 1);
+    host.close();
 }
 
 TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)

@@ -26,6 +26,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 48
                 ToolButton {
+                    objectName: "backButton"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: "\u2039"

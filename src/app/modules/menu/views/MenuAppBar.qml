@@ -77,14 +77,12 @@ Item {
         height: 48
         ToolButton {
             contentItem: AppIcon { name: "bell"; color: "white"; size: 22 }
-            ToolTip.visible: hovered
-            ToolTip.text: "Notifications"
+            HoverToolTip { text: "Notifications" }
             onClicked: Router.push("/notifications")
         }
         ToolButton {
             contentItem: AppIcon { name: "dialpad"; color: "white"; size: 22 }
-            ToolTip.visible: hovered
-            ToolTip.text: "Dialpad"
+            HoverToolTip { text: "Dialpad" }
             onClicked: bar.controller.runQuickAction(0)
         }
     }

@@ -54,7 +54,12 @@ Pane {
         radius: 8
         color: card.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
         AppIcon { anchors.centerIn: parent; name: action.icon; size: 18; color: action.iconColor }
-        TapHandler { onTapped: action.triggered() }
+        // Taken on press, so the card's tap under it does not fire as well: an edit
+        // opened two editors (a save closed only the upper one), a delete an editor too.
+        TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
+            onTapped: action.triggered()
+        }
     }
 
     RowLayout {

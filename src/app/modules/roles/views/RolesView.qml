@@ -34,8 +34,7 @@ Page {
         width: 56
         height: 56
         highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Add Role"
+        HoverToolTip { text: "Add Role" }
         contentItem: AppIcon { name: "plus"; color: "white" }
         onClicked: page.controller.openEditor(-1)
     }

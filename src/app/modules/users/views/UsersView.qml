@@ -48,8 +48,7 @@ Page {
         width: 56
         height: 56
         highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: "Add User"
+        HoverToolTip { text: "Add User" }
         contentItem: AppIcon { name: "plus"; color: "white" }
         onClicked: page.controller.openEditor(-1)
     }

@@ -1,0 +1,200 @@
+// An owner sets the store up before the first customer: a tax made, corrected and
+// removed again, a role for the counter and a cashier who holds it (who then signs in
+// with her own PIN), and shelf labels of a product printed at the label printer.
+// The product's picture and the bulk upload have journeys of their own.
+#include "journeys/shop_journey.h"
+
+#include "json/ordered_json.h"
+
+#include <algorithm>
+
+namespace orvek::journey {
+namespace {
+
+class SetupJourney : public ShopJourneyWithPrinter
+{
+protected:
+    static constexpr auto cashierPin = "135790";
+
+    void shoot(const char *what)
+    {
+        screen.saveScreenshot(QStringLiteral("setup-%1-%2").arg(QLatin1String(what), QLatin1String(app->variant().name)));
+    }
+
+    void backHome()
+    {
+        while (screen.route() != "/home")
+            screen.click("backButton");
+    }
+
+    // Home's menu page, from wherever the journey is.
+    void showMenuPage()
+    {
+        backHome();
+        screen.waitUntil([this] { return !screen.control("homePages")->property("rebuilding").toBool(); },
+                         "the home pages built");
+        // Home may still be sliding to the page it keeps for the member.
+        screen.waitUntil(
+            [this] { return screen.standsStill() && (screen.shows("menuScroller") || screen.shows("topBarLogo")); },
+            "home's menu page or its sales page, standing still");
+        if (!screen.shows("menuScroller"))
+            goToMenu();
+    }
+
+    void openMenuEntry(const char *category, const char *item)
+    {
+        showMenuPage();
+        openFromMenu(category, item);
+    }
+
+    std::vector<nlohmann::ordered_json> taxesNamed(const char *name)
+    {
+        return app->sql("SELECT name, rate FROM tax_configurations WHERE name = ?", {name});
+    }
+
+    void createEditAndDeleteATax()
+    {
+        openMenuEntry("stock_cat", "Taxes");
+        screen.click("addTaxButton");
+        screen.type("nameField", "Service Tax");
+        screen.type("rateField", "7.5");
+        screen.click("saveButton");
+        screen.waitUntil([this] { return screen.route() == "/taxsettings"; }, "the tax list after the create");
+        screen.waitForText(QStringLiteral("Service Tax"));
+        ASSERT_EQ(taxesNamed("Service Tax").size(), 1u);
+        EXPECT_EQ(taxesNamed("Service Tax")[0]["rate"], 7.5);
+
+        // The list narrowed to the new tax, whose edit button opens it filled in.
+        screen.type("searchField", "Service");
+        screen.waitUntil([this] { return !screen.showsText(QStringLiteral("GST 5%")); }, "the list narrowed");
+        screen.click("editTaxButton");
+        screen.waitUntil([this] { return textOf("nameField") == QLatin1String("Service Tax"); },
+                         "the editor with the tax's name");
+        screen.type("nameField", "Service Charge");
+        screen.type("rateField", "8");
+        shoot("tax-editor");
+        screen.click("saveButton");
+        screen.waitUntil([this] { return screen.route() == "/taxsettings"; }, "the tax list after the edit");
+        screen.waitUntil([this] { return taxesNamed("Service Charge").size() == 1; }, "the tax renamed in the backend");
+        EXPECT_EQ(taxesNamed("Service Charge")[0]["rate"], 8);
+        EXPECT_TRUE(taxesNamed("Service Tax").empty());
+        screen.type("searchField", "Service");
+        screen.waitForText(QStringLiteral("Service Charge"));
+
+        // Deleted after the question: gone from the list and the backend.
+        screen.click("deleteTaxButton");
+        screen.click("dialogConfirmButton");
+        screen.waitUntil([this] { return taxesNamed("Service Charge").empty(); }, "the tax deleted in the backend");
+        screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Service Charge")); },
+                         "the tax gone from the list");
+    }
+
+    // Users & Roles: a role for the counter with the sales rights, then a cashier given it.
+    void addARoleAndACashier()
+    {
+        openMenuEntry("settings_cat", "User & Roles");
+        screen.clickText(QStringLiteral("Roles"), "tabs");
+        screen.click("addRoleButton");
+        // The list's add button, left behind, keeps no tooltip over the editor.
+        screen.waitUntil([this] { return screen.route() == "/create-role" && screen.standsStill(); }, "the role editor");
+        EXPECT_FALSE(screen.showsText(QStringLiteral("Add Role")));
+        screen.type("nameField", "Counter Staff");
+        screen.type("permissionSearchField", "Sales");
+        screen.click("selectAllBox");
+        shoot("role-editor");
+        screen.click("saveButton");
+        screen.waitUntil([this] { return screen.route() == "/users"; },
+                         "the roles list after the save");
+        screen.waitForText(QStringLiteral("Counter Staff"));
+        const auto roles = app->sql("SELECT id FROM store_roles WHERE name = 'Counter Staff'");
+        ASSERT_EQ(roles.size(), 1u);
+        const auto grants = app->sql("SELECT p.code FROM store_role_permissions g JOIN auth_permissions p "
+                                     "ON p.id = g.permission_id WHERE g.store_role_id = ? AND g.allowed = 1",
+                                     {roles[0]["id"]});
+        EXPECT_TRUE(std::any_of(grants.begin(), grants.end(), [](const auto &row) { return row["code"] == "pos.sale"; }));
+
+        screen.clickText(QStringLiteral("Users"), "tabs");
+        screen.click("addUserButton");
+        screen.waitUntil([this] { return screen.route() == "/create-user" && screen.standsStill(); }, "the user editor");
+        EXPECT_FALSE(screen.showsText(QStringLiteral("Add User")));
+        screen.type("nameField", "Anu");
+        screen.type("pinField", cashierPin);
+        screen.type("confirmPinField", cashierPin);
+        screen.click("roleField");
+        screen.type("roleSearchField", "Counter");
+        screen.clickText(QStringLiteral("Counter Staff"), "rolePickerList");
+        screen.waitUntil([this] { return textOf("roleField") == QLatin1String("Counter Staff"); }, "the role chosen");
+        shoot("user-editor");
+        screen.click("saveButton");
+        screen.waitUntil([this] { return screen.route() == "/users"; }, "the users list after the save");
+        screen.waitForText(QStringLiteral("Anu"));
+        const auto cashier = app->sql("SELECT role_id, is_active, is_owner FROM store_members WHERE display_name = 'Anu'");
+        ASSERT_EQ(cashier.size(), 1u);
+        EXPECT_EQ(cashier[0]["role_id"], roles[0]["id"]);
+        EXPECT_EQ(cashier[0]["is_active"], 1);
+        EXPECT_EQ(cashier[0]["is_owner"], 0);
+    }
+
+    // Devices, the label printer: a network printer at the stand-in's address, chosen.
+    void connectTheLabelPrinter()
+    {
+        openMenuEntry("devices_cat", "Label Pinter");
+        screen.clickText(QStringLiteral("Network"), "tabs");
+        screen.type("printerNameField", "Shelf");
+        screen.type("ipField", "127.0.0.1");
+        screen.click("addPrinterButton");
+        screen.clickText(QStringLiteral("Shelf"));
+        screen.waitUntil([this] { return screen.control("printSampleButton")->isEnabled(); },
+                         "the label printer connected");
+        shoot("label-printer");
+    }
+
+    // A product's editor, its labels printed: the bytes at the printer name it and its price.
+    void printShelfLabels()
+    {
+        app->sql("UPDATE products SET tax_id = (SELECT id FROM tax_configurations WHERE name = 'GST 5%') "
+                 "WHERE name = 'Masala Tea'");
+        openMenuEntry("stock_cat", "Products");
+        screen.type("productSearchField", "Masala");
+        screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Butter Bun")); }, "the list narrowed");
+        screen.click("editProductButton");
+        screen.waitUntil([this] { return textOf("nameFieldInput") == QLatin1String("Masala Tea"); },
+                         "the editor of the product");
+        const int before = printer.completedJobs();
+        screen.click("printLabelsButton");
+        screen.type("labelCountField", "2");
+        screen.click("labelPrintButton");
+        ASSERT_TRUE(printer.waitForCompletedJobs(before + 1, int(Screen::stepTimeout().count())));
+        const QByteArray label = printer.lastJob();
+        EXPECT_TRUE(label.contains("Masala Tea")) << label.toStdString();
+        // The store's prices are before tax: the shelf shows what the customer pays.
+        EXPECT_TRUE(label.contains("31.50")) << label.toStdString();
+        EXPECT_TRUE(label.contains("^PQ2")) << label.toStdString(); // the two labels asked for
+        screen.click("cancelButton");
+    }
+};
+
+TEST_P(SetupJourney, TaxesRoleCashierAndLabels)
+{
+    signUpStore();
+    signIn(ownerPin);
+    stockShelves();
+
+    createEditAndDeleteATax();
+    addARoleAndACashier();
+    connectTheLabelPrinter();
+    printShelfLabels();
+
+    // The cashier's own PIN opens the till for her.
+    showMenuPage();
+    screen.click("signOutButton");
+    screen.click("dialogConfirmButton");
+    screen.waitUntil([this] { return screen.shows("dialPad"); }, "the sign-in dial pad");
+    signIn(cashierPin);
+    screen.waitForText(QStringLiteral("Anu"), true);
+}
+
+INSTANTIATE_JOURNEY(SetupJourney);
+
+} // namespace
+} // namespace orvek::journey
