@@ -53,7 +53,8 @@ QCoro::Task<> BillingModeController::setStandardBillingEnabled(bool enabled)
     if (!enabled && !restaurant)
         enabled = true;
     setStandard(enabled);
-    co_await SecureStorage::saveBillingModes({.standard = enabled, .restaurant = restaurant});
+    const BillingModes modes{.standard = enabled, .restaurant = restaurant};
+    co_await SecureStorage::saveBillingModes(modes);
 }
 
 QCoro::Task<> BillingModeController::setExtraRestaurantBillingEnabled(bool enabled)
@@ -63,7 +64,8 @@ QCoro::Task<> BillingModeController::setExtraRestaurantBillingEnabled(bool enabl
         standard = true;
     setRestaurant(enabled);
     setStandard(standard);
-    co_await SecureStorage::saveBillingModes({.standard = standard, .restaurant = enabled});
+    const BillingModes modes{.standard = standard, .restaurant = enabled};
+    co_await SecureStorage::saveBillingModes(modes);
     if (!enabled) {
         // Kitchen tickets and guest bills only make sense with restaurant billing.
         co_await SecureStorage::setIsKOTEnable(false);

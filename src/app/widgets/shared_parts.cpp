@@ -33,7 +33,7 @@ void SharedParts::releaseQrScanner() const
 QCoro::Task<QString> scanCode()
 {
     const QVariant result =
-        co_await Messenger::instance().openSheet(QStringLiteral("widgets/QRScannerView.qml"), {}, true);
+        co_await Messenger::instance().openSheet(QStringLiteral("widgets/QRScannerView.qml"), QVariantMap(), true);
     co_return result.toString();
 }
 
@@ -44,7 +44,7 @@ namespace orvek {
 QCoro::Task<bool> showInternetConnectionError()
 {
     const QVariant result =
-        co_await Messenger::instance().openSheet(QStringLiteral("widgets/InternetConnectionError.qml"), {}, true);
+        co_await Messenger::instance().openSheet(QStringLiteral("widgets/InternetConnectionError.qml"), QVariantMap(), true);
     if (result.toBool())
         co_return true;
     QCoreApplication::quit();

@@ -72,7 +72,7 @@ QCoro::Task<AuthResponse> AuthClient::verifyOtp(QString phone, QString token, Ot
     const Json body = {{"phone", phone.toStdString()},
                        {"token", token.toStdString()},
                        {"type", type == OtpType::PhoneChange ? "phone_change" : "sms"}};
-    const HttpReply reply = co_await m_client->send(authRequest(QStringLiteral("/auth/v1/verify"), {}, body));
+    const HttpReply reply = co_await m_client->send(authRequest(QStringLiteral("/auth/v1/verify"), QString(), body));
     if (!reply.isSuccess())
         throw AuthException::fromReply(reply.status, reply.reasonPhrase, reply.body);
     const Json answer = parseAnswer(reply);

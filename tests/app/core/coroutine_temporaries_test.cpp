@@ -1,0 +1,134 @@
+// GCC 12 destroys twice a braced temporary (an aggregate such as a request's fields)
+// or a lambda made inside a co_await expression: the copies of texts and pointers
+// they hold are let go twice, which corrupted the heap when the store editor saved.
+// Such values are made on a line of their own, before the co_await. This reads the
+// sources and names every co_await whose operand still makes one.
+#include "source_root.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace orvek::test {
+namespace {
+
+// The text with comments, character and string literals (raw ones too) blanked out,
+// line breaks kept, so positions still give line numbers.
+QString codeOnly(const QString &text)
+{
+    QString out = text;
+    const auto blank = [&out](qsizetype from, qsizetype to) {
+        for (qsizetype k = from; k < to && k < out.size(); ++k) {
+            if (out[k] != u'\n')
+                out[k] = u' ';
+        }
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == u'/' && next == u'/') {
+            const qsizetype end = text.indexOf(u'\n', i);
+            const qsizetype stop = end < 0 ? text.size() : end;
+            blank(i, stop);
+            i = stop;
+        } else if (c == u'/' && next == u'*') {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? text.size() : end + 2;
+            blank(i, stop);
+            i = stop;
+        } else if (c == u'R' && next == u'"' && (i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == u'_'))) {
+            const qsizetype open = text.indexOf(u'(', i + 2);
+            const QString closing = u')' + text.mid(i + 2, open - i - 2) + u'"';
+            const qsizetype end = text.indexOf(closing, open);
+            const qsizetype stop = end < 0 ? text.size() : end + closing.size();
+            blank(i, stop);
+            i = stop;
+        } else if (c == u'"' || (c == u'\'' && !(i > 0 && text[i - 1].isDigit()))) {
+            qsizetype k = i + 1;
+            while (k < text.size() && text[k] != c && text[k] != u'\n')
+                k += text[k] == u'\\' ? 2 : 1;
+            blank(i, k + 1);
+            i = k + 1;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The operand of each co_await that holds an opening brace, as "file:line: operand".
+QStringList bracedOperands(const QString &file, const QString &code)
+{
+    static const QRegularExpression coAwait(QStringLiteral("\\bco_await\\b"));
+    QStringList found;
+    auto match = coAwait.globalMatch(code);
+    while (match.hasNext()) {
+        const auto at = match.next();
+        int depth = 0;
+        qsizetype k = at.capturedEnd();
+        for (; k < code.size(); ++k) {
+            const QChar c = code[k];
+            if (c == u'(' || c == u'[' || c == u'{')
+                ++depth;
+            else if ((c == u')' || c == u']' || c == u'}') && --depth < 0)
+                break;
+            else if (c == u';' && depth == 0)
+                break;
+        }
+        const QString operand = code.mid(at.capturedEnd(), k - at.capturedEnd());
+        if (operand.contains(u'{')) {
+            const auto line = code.left(at.capturedStart()).count(u'\n') + 1;
+            found << QStringLiteral("%1:%2: co_await %3").arg(file).arg(line).arg(operand.simplified());
+        }
+    }
+    return found;
+}
+
+TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
+{
+    QStringList found;
+    int files = 0;
+    for (const char *folder : {"src", "backend"}) {
+        const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile source(path);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+            ++files;
+            found << bracedOperands(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
+                                    codeOnly(QString::fromUtf8(source.readAll())));
+        }
+    }
+    EXPECT_GT(files, 100) << "the sources were not found";
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// The reader itself: what it must find and what it must leave alone.
+TEST(CoroutineTemporaries, TheReaderFindsBracesOnlyInCode)
+{
+    const struct
+    {
+        const char *code;
+        bool found;
+    } cases[] = {
+        {"auto ok = co_await save(Fields{name, phone});", true},
+        {"co_await retry([=] { return call(); });", true},
+        {"co_await send(path, {}, body);", true},
+        {"auto fields = Fields{name};\nco_await save(fields);", false},
+        {"co_await confirm(QStringLiteral(\"{not code}\"), title + u'?');", false},
+        {"// co_await save(Fields{name});\nco_await save(fields);", false},
+        {"co_await run(R\"sql(SELECT '{' )sql\");", false},
+        {"if (co_await ready()) { go(); }", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(!bracedOperands(QStringLiteral("x.cpp"), codeOnly(QString::fromUtf8(c.code))).isEmpty(), c.found);
+    }
+}
+
+} // namespace
+} // namespace orvek::test
