@@ -121,6 +121,15 @@ TEST_F(FeedbackThroughBackend, AReportKeptForWantOfATrackerSaysSo)
     EXPECT_TRUE(form->description().isEmpty());
 }
 
+// The app has no store page yet: rating it says so rather than doing nothing.
+TEST_F(FeedbackThroughBackend, RatingWithoutAStorePageSaysSo)
+{
+    auto form = controller();
+    Messenger::instance().clearHistory();
+    form->openStore();
+    EXPECT_EQ(Messenger::instance().history(), QStringList{FeedbackController::kNoStorePage});
+}
+
 TEST_F(FeedbackThroughBackend, ARefusedReportKeepsTheTextAndTheFile)
 {
     tracker.setIssueStatus(500);

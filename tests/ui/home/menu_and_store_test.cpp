@@ -6,6 +6,7 @@
 #include "controllers/billing_mode_controller.h"
 #include "helpers/exceptions/app_exceptions_service.h"
 #include "helpers/storages/secure_storage.h"
+#include "helpers/utils/env_config.h"
 #include "modules/closecash/services/closecash_services.h"
 #include "modules/menu/controllers/menucontroller.h"
 #include "modules/storesettings/controllers/storesettings_controller.h"
@@ -166,6 +167,25 @@ TEST_F(MenuAndStoreTest, ATillWithoutRestaurantModeInAStoreWithTablesSaysWhereTo
     EXPECT_FALSE(hint->isVisible());
     awaitTask(modes->setExtraRestaurantBillingEnabled(false));
     EXPECT_TRUE(menu->showRestaurantModeHint());
+}
+
+// Help entries and promotion cards whose address this system lacks say so instead of
+// doing nothing.
+TEST_F(MenuAndStoreTest, ALinkWithoutAnAddressSaysSo)
+{
+    Menucontroller *menu = openMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->setPermissionCheck([](const QString &) { return true; });
+    ASSERT_TRUE(EnvConfig::value(QStringLiteral("DOCS_URL")).isEmpty()) << "the shipped configuration has no address";
+    ASSERT_TRUE(EnvConfig::value(QStringLiteral("SUPPORT_URL")).isEmpty());
+    Messenger::instance().clearHistory();
+    menu->openMenuItem(QStringLiteral("Documentation"));
+    menu->openMenuItem(QStringLiteral("Contact"));
+    menu->openLink(QStringLiteral("no address"));
+    EXPECT_EQ(Messenger::instance().history(),
+              (QStringList{"Documentation is not set up on this system: it has no address.",
+                           "Contact is not set up on this system: it has no address.",
+                           "This link has no valid address on this system."}));
 }
 
 // The menu asks every member for the figures but shows them only to those who

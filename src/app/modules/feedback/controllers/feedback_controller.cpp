@@ -118,8 +118,14 @@ void FeedbackController::removeAttachment()
 void FeedbackController::openStore()
 {
     const QUrl address(storeReviewAddress);
-    if (address.isEmpty() || !address.isValid() || !QDesktopServices::openUrl(address))
+    if (address.isEmpty() || !address.isValid()) {
+        Messenger::instance().toast(QString::fromUtf8(kNoStorePage));
+        return;
+    }
+    if (!QDesktopServices::openUrl(address)) {
         qCInfo(lcFeedback).noquote() << "Could not launch " + storeReviewAddress;
+        Messenger::instance().toast(QStringLiteral("No application on this system opens ") + address.toString());
+    }
 }
 
 void FeedbackController::setSubmitting(bool submitting)

@@ -52,6 +52,7 @@ public:
     // The backend has no issue tracker to file the report with: it keeps it.
     static constexpr const char *kKept =
         "Feedback saved. It will reach support once the backend is connected to an issue tracker.";
+    static constexpr const char *kNoStorePage = "This app has no store page to be rated on yet.";
     static constexpr const char *kTooLarge = "The file is larger than 10 MB. Please choose a smaller one.";
 
 signals:

@@ -228,7 +228,13 @@ void Menucontroller::openMenuItem(const QString &title)
     if (!item)
         return;
     if (item->target == MenuTarget::ExternalLink) {
-        openLink(EnvConfig::value(item->route));
+        const QString address = EnvConfig::value(item->route);
+        // An entry without an address would open nothing and say nothing.
+        if (address.trimmed().isEmpty())
+            Messenger::instance().toast(trKey(item->title)
+                                        + QStringLiteral(" is not set up on this system: it has no address."));
+        else
+            openLink(address);
         return;
     }
     if (item->awaitsResult())
@@ -240,9 +246,12 @@ void Menucontroller::openMenuItem(const QString &title)
 void Menucontroller::openLink(const QString &link)
 {
     const QUrl url(link.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme().isEmpty())
+    if (!url.isValid() || url.scheme().isEmpty()) {
+        Messenger::instance().toast(QStringLiteral("This link has no valid address on this system."));
         return;
-    QDesktopServices::openUrl(url);
+    }
+    if (!QDesktopServices::openUrl(url))
+        Messenger::instance().toast(QStringLiteral("No application on this system opens ") + url.toString());
 }
 
 QCoro::Task<> Menucontroller::openAndReload(MenuItem item)
