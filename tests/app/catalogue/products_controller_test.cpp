@@ -313,9 +313,11 @@ TEST_F(ProductsScreen, BulkUploadShowsTheCountsOrWhyNot)
         EXPECT_EQ(dialog[1], c.lines.join(u'\n'));
     }
     EXPECT_EQ(picker->picks, int(cases.size()));
-    // The import reloaded the screen: the new category is its chip.
+    // The import reloaded the screen: the new category is its chip, and the list
+    // (read after the categories, without holding up the import's answer) its products.
     EXPECT_EQ(controller->categories()->count(), 1);
-    EXPECT_EQ(names(*controller), (QStringList{"Apple", "Quince"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return names(*controller) == QStringList{"Apple", "Quince"}; }))
+        << names(*controller).join(u',').toStdString();
 }
 
 TEST_F(ProductsScreen, TheSampleIsOpenedOrElseShared)
