@@ -113,7 +113,7 @@ bool openMainWindow(QQmlApplicationEngine &engine)
 
 void closeApplication()
 {
-    Router::instance().reset();
+    Router::instance().closeAll();
     ControllerRegistry::instance().clear();
 }
 

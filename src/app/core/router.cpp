@@ -2,6 +2,7 @@
 
 #include "core/registry.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <qcoro/qcorosignal.h>
@@ -47,7 +48,9 @@ QCoro::Task<QVariant> Router::awaitHandle(QPointer<RouteHandle> handle)
         co_return QVariant();
     handle->awaited = true;
     auto finished = qCoro(handle.data(), &RouteHandle::finished);
+    ++instance().suspendedAwaiters_;
     const std::optional<QVariant> result = co_await finished;
+    --instance().suspendedAwaiters_;
     if (handle)
         handle->deleteLater();
     co_return result.value_or(QVariant());
@@ -185,6 +188,17 @@ void Router::reset()
         leave(*it, QVariant());
     ControllerRegistry::instance().setActiveRoute(0);
     emit currentPathChanged();
+}
+
+void Router::closeAll()
+{
+    reset();
+    // Results reach their callers through posted events; after the event loop has
+    // ended nothing would deliver them, and each waiting coroutine would stay
+    // suspended, its frame never freed. One round delivers the result, the next
+    // resumes the caller; the bound only guards against a caller that keeps posting.
+    for (int round = 0; suspendedAwaiters_ > 0 && round < 8; ++round)
+        QCoreApplication::sendPostedEvents();
 }
 
 } // namespace orvek

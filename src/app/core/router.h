@@ -74,6 +74,9 @@ public:
 
     // Drops every route without telling the shell (end of run, tests).
     void reset();
+    // reset() for the end of the run: callers awaiting a route's result hear of it
+    // now, since no turn of the event loop is left.
+    void closeAll();
 
 signals:
     // The shell performs the visual side: push, replace, replace-all or pop.
@@ -102,6 +105,7 @@ private:
     QList<RouteEntry> routes_;
     QList<StackEntry> stack_;
     int nextId_ = 1;
+    int suspendedAwaiters_ = 0;
 };
 
 QString moduleFileUrl(const QString &fileInModule);

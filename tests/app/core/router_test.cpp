@@ -116,6 +116,25 @@ TEST_F(RouterTest, TheAwaiterResumesWhateverOrderTheLoopDeletesIn)
     EXPECT_EQ(awaitTask(std::move(result)), QVariant(true));
 }
 
+QCoro::Task<> openEditorAndNote(bool &resumed)
+{
+    co_await Router::instance().toNamed(QStringLiteral("/editor"));
+    resumed = true;
+}
+
+TEST_F(RouterTest, ClosingAtTheEndOfTheRunResumesEveryWaitingCaller)
+{
+    // As a menu entry waits for the screen it opened, when the window closes over it:
+    // the event loop has ended, and nothing else would resume the caller.
+    bool resumed = false;
+    QCoro::Task<> caller = openEditorAndNote(resumed);
+    router.push(QStringLiteral("/editor"));
+    router.closeAll();
+    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(caller.isReady());
+    EXPECT_TRUE(router.paths().isEmpty());
+}
+
 TEST_F(RouterTest, BackOnTheLastRouteIsIgnored)
 {
     router.back(1);
