@@ -200,4 +200,28 @@ TEST_F(HeldOrderTwoTerminals, OrderNumbersNeverRepeatAcrossTerminals)
     EXPECT_EQ(numbers.size(), 20u);
 }
 
+TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHeldAgain)
+{
+    const QString id = heldHere(2);
+    ASSERT_FALSE(id.isEmpty());
+    // A sales screen opened afterwards, as on the other terminal: it opens the newest
+    // free held order, the cashier adds to it and holds it again.
+    billing.reset();
+    BillingController::Options options;
+    options.allows = [](const QString &) { return true; };
+    options.reads = CatalogueReads{};
+    billing = std::make_unique<BillingController>(std::move(options));
+    awaitTask(billing->applyRouteArguments(1, false, QVariant()));
+    settle();
+    ASSERT_EQ(billing->orderItems().size(), 1);
+    billing->loadOrderItems({coffee(3)});
+    settle();
+    awaitTask(billing->holdOrder());
+    settle();
+    EXPECT_TRUE(billing->orderItems().isEmpty());
+    const auto rows = backend.sql("SELECT id FROM held_bills");
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(reports.empty());
+}
+
 } // namespace held_order_two_terminals_test
