@@ -291,9 +291,7 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
 
 rpc::CallResult createBillAndRender(rpc::CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function create_bill_and_render");
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const BillRequest request = readBillRequest(context.body, storeId);
     requireBillRights(context, request);
 

@@ -170,8 +170,7 @@ std::map<std::string, Json> itemsByKey(const Json &data)
 
 rpc::CallResult kotAndRender(rpc::CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function kot_and_render");
+    const std::string &storeId = context.ownStore();
     const Json &body = context.body;
     const Json heldBillId = body.value("held_bill_id", Json());
     if (!heldBillId.is_string() || heldBillId.get<std::string>().empty())
@@ -180,7 +179,6 @@ rpc::CallResult kotAndRender(rpc::CallContext &context)
     if (printType != Json("combined"))
         throw errors::badRequest("print_type must be \"combined\"");
 
-    const std::string &storeId = context.caller.storeId;
     const Json data = heldOrderData(context.db, storeId, heldBillId.get<std::string>());
     const std::vector<KitchenLine> lines = kitchenLines(context.db, storeId, data);
     const std::map<std::string, Json> items = itemsByKey(data);

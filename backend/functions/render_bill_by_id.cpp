@@ -87,9 +87,7 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
 
 rpc::CallResult renderBillById(rpc::CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function render_bill_by_id");
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const Json id = context.body.value("bill_id", Json());
     if (!id.is_string() || id.get<std::string>().empty())
         throw billRefusal(404, "bill_not_found");

@@ -9,8 +9,7 @@ using Json = nlohmann::ordered_json;
 
 rpc::CallResult renderPrintV2(rpc::CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function render_print_v2");
+    const std::string &storeId = context.ownStore();
     const Json &body = context.body;
     const Json kind = body.value("kind", Json());
     if (!kind.is_string() || kind.get<std::string>().empty())
@@ -19,7 +18,7 @@ rpc::CallResult renderPrintV2(rpc::CallContext &context)
     if (context.declaresVariant(kind.get<std::string>()))
         context.requireVariant(kind.get<std::string>());
     const Json store = body.value("store_id", Json());
-    if (!store.is_null() && store != Json(context.caller.storeId))
+    if (!store.is_null() && store != Json(storeId))
         throw ApiError(403, "42501", "permission denied for store");
 
     Json data = body.value("data", Json());
@@ -28,7 +27,7 @@ rpc::CallResult renderPrintV2(rpc::CallContext &context)
     if (!data.is_object())
         throw errors::badRequest("data must be an object");
 
-    const PrintedDocument printed = printDocument(context.db, context.caller.storeId, kind.get<std::string>(), data);
+    const PrintedDocument printed = printDocument(context.db, storeId, kind.get<std::string>(), data);
     return rpc::CallResult::ok(Json{{"output", "escpos"},
                                     {"payload_base64", printed.escpos.toBase64().toStdString()},
                                     {"preview", printed.preview},

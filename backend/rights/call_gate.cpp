@@ -1,5 +1,6 @@
 #include "backend/rights/call_gate.h"
 
+#include "backend/http/api_error.h"
 #include "backend/rights/refusal.h"
 #include "backend/rpc/registry.h"
 
@@ -36,6 +37,18 @@ void CallContext::requireVariant(const std::string &name) const
     if (!rule || !member)
         throw rights::refusal(rights::Rule{}, action);
     member->require(*rule, action);
+}
+
+const std::string &CallContext::ownStore() const
+{
+    const std::string refused = "permission denied for function " + procedure;
+    if (!caller.hasStore())
+        throw ApiError(401, "42501", refused);
+    const auto named = body.find("p_store_id");
+    if (named != body.end() && !named->is_null()
+        && (!named->is_string() || named->get<std::string>() != caller.storeId))
+        throw ApiError(403, "42501", refused);
+    return caller.storeId;
 }
 
 bool CallContext::declaresVariant(const std::string &name) const

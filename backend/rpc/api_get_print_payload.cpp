@@ -24,12 +24,8 @@ Json identifiersOf(const Json &body)
 
 CallResult apiGetPrintPayload(CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function api_get_print_payload");
+    const std::string &storeId = context.ownStore();
     const Json &body = context.body;
-    const Json store = body.value("p_store_id", Json());
-    if (!store.is_null() && store != Json(context.caller.storeId))
-        throw ApiError(403, "42501", "permission denied for store");
     const Json kind = body.value("p_kind", Json());
     if (kind == Json("xreport") || kind == Json("zreport")) {
         context.requireVariant(kind.get<std::string>());
@@ -49,8 +45,8 @@ CallResult apiGetPrintPayload(CallContext &context)
         data["bill"] = Json::object();
     if (!data["bill"].contains("date"))
         data["bill"]["date"] =
-            printedTime(QDateTime::currentDateTime(), StoreClock::savedZone(context.db, context.caller.storeId));
-    return CallResult::ok(Json{{"kind", "guest_bill"}, {"store_id", context.caller.storeId}, {"data", data}});
+            printedTime(QDateTime::currentDateTime(), StoreClock::savedZone(context.db, storeId));
+    return CallResult::ok(Json{{"kind", "guest_bill"}, {"store_id", storeId}, {"data", data}});
 }
 
 } // namespace orvek::backend::rpc

@@ -10,13 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json requireCaller(const CallContext &context)
-{
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function " + context.procedure);
-    return Json(context.caller.storeId);
-}
-
 Json summaryEntry(const Json &row, const char *count, const char *cents)
 {
     const Json n = row.value(count, Json(0));
@@ -62,7 +55,7 @@ Json drawerName(db::Database &db, const Json &sequence)
 
 Json ownSequence(CallContext &context, const std::string &sequenceId)
 {
-    const Json storeId = requireCaller(context);
+    const Json storeId(context.ownStore());
     auto rows = context.db.query("SELECT * FROM cash_sequences WHERE id = ? AND store_id = ?", {sequenceId, storeId});
     if (rows.empty())
         throw ApiError(400, "P0001", "Cash sequence not found");
@@ -71,7 +64,7 @@ Json ownSequence(CallContext &context, const std::string &sequenceId)
 
 Json latestOpenSequence(CallContext &context)
 {
-    const Json storeId = requireCaller(context);
+    const Json storeId(context.ownStore());
     auto open = context.db.query(
         "SELECT * FROM cash_sequences WHERE store_id = ? AND closed_at IS NULL ORDER BY sequence_no DESC LIMIT 1",
         {storeId});

@@ -1,7 +1,6 @@
 #include "backend/rpc/customer_history.h"
 
 #include "backend/http/api_error.h"
-#include "backend/rpc/store_parameter.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
 #include "money/money.h"
@@ -51,9 +50,9 @@ struct HistoryRequest
     std::string customerId;
 };
 
-HistoryRequest historyRequest(const CallContext &context, const char *procedure)
+HistoryRequest historyRequest(const CallContext &context)
 {
-    const std::string storeId = requireOwnStore(context, procedure);
+    const std::string &storeId = context.ownStore();
     return {storeId, historyWindow(context.body), historyCustomer(context.body)};
 }
 
@@ -70,9 +69,9 @@ Json historyText(const Json &raw)
 
 // One page of a customer's history; a request that names no customer has none.
 // The query takes the store, the customer, the limit and the offset, in that order.
-std::vector<Json> customerHistoryPage(CallContext &context, const char *procedure, std::string_view sql)
+std::vector<Json> customerHistoryPage(CallContext &context, std::string_view sql)
 {
-    const HistoryRequest request = historyRequest(context, procedure);
+    const HistoryRequest request = historyRequest(context);
     if (request.customerId.empty())
         return {};
     return context.db.query(sql, {request.storeId, request.customerId, request.window.limit, request.window.offset});
@@ -84,7 +83,7 @@ CallResult customerBillHistory(CallContext &context)
 {
     Json answer = Json::array();
     const auto rows = customerHistoryPage(
-        context, "rpc_customer_bill_history",
+        context,
         "SELECT b.id, b.invoice_number, b.grand_total, b.created_at, b.metadata, b.terminal_name, b.notes, "
         "b.customer_id, b.customer_name, b.transaction_type, b.total_tax, b.bill_discount, b.total_discount, "
         "b.subtotal, (SELECT SUM(CAST(ROUND(p.amount * 100) AS INTEGER)) FROM payments p "
@@ -132,7 +131,7 @@ CallResult customerLoyaltyHistory(CallContext &context)
 {
     Json answer = Json::array();
     const auto rows = customerHistoryPage(
-        context, "rpc_customer_loyalty_history",
+        context,
         "SELECT t.*, c.name AS customer_name FROM loyalty_transactions t "
         "LEFT JOIN customers c ON c.id = t.customer_id AND c.store_id = t.store_id "
         "WHERE t.store_id = ? AND t.customer_id = ? ORDER BY t.created_at DESC, t.rowid DESC LIMIT ? OFFSET ?");

@@ -29,9 +29,7 @@ bool deletedBillHasLiveRefunds(db::Database &db, const std::string &storeId, con
 
 CallResult deleteBillHard(CallContext &ctx)
 {
-    if (!ctx.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function rpc_delete_bill_hard");
-    const std::string &storeId = ctx.caller.storeId;
+    const std::string &storeId = ctx.ownStore();
     const json id = ctx.body.value("p_bill_id", json());
     if (!id.is_string() || id.get<std::string>().empty())
         throw functions::billRefusal(404, "bill_not_found");

@@ -17,15 +17,14 @@ struct HeldOrderClaimArguments
 
 HeldOrderClaimArguments heldOrderClaimArguments(const CallContext &ctx)
 {
-    if (!ctx.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function " + ctx.procedure);
+    const std::string &storeId = ctx.ownStore();
     const json id = ctx.body.value("p_held_order_id", json());
     const json device = ctx.body.value("p_device", json());
     if (!id.is_string() || id.get<std::string>().empty())
         throw ApiError(400, "22023", "p_held_order_id is required");
     if (!device.is_string() || device.get<std::string>().empty() || device.get<std::string>().size() > 200)
         throw ApiError(400, "22023", "p_device must be a non-empty text of at most 200 characters");
-    return {ctx.caller.storeId, id.get<std::string>(), device.get<std::string>()};
+    return {storeId, id.get<std::string>(), device.get<std::string>()};
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "backend/rpc/loyalty_calc_points.h"
 
 #include "backend/http/api_error.h"
-#include "backend/rpc/store_parameter.h"
 #include "money/money_json.h"
 
 namespace orvek::backend::rpc {
@@ -49,7 +48,7 @@ std::int64_t pointsEarnedFor(db::Database &db, const std::string &storeId, Money
 
 CallResult loyaltyCalcPoints(CallContext &context)
 {
-    const std::string storeId = requireOwnStore(context, "fn_loyalty_calc_points");
+    const std::string &storeId = context.ownStore();
     const Money amount = amountParameter(context);
     return CallResult::ok(pointsEarnedFor(context.db, storeId, amount));
 }

@@ -1,7 +1,6 @@
 #include "backend/rpc/next_category_barcode.h"
 
 #include "backend/http/api_error.h"
-#include "backend/rpc/store_parameter.h"
 
 #include <cstdio>
 
@@ -34,7 +33,7 @@ long long largestCategoryBarcode(db::Database &db, const std::string &storeId, c
 
 CallResult nextCategoryBarcode(CallContext &ctx)
 {
-    const std::string storeId = requireOwnStore(ctx, "get_next_category_barcode");
+    const std::string &storeId = ctx.ownStore();
     const auto category = ctx.body.find("p_category_id");
     if (category == ctx.body.end() || !category->is_string())
         throw ApiError(400, "22023", "p_category_id is required");

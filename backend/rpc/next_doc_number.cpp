@@ -10,8 +10,7 @@ using json = nlohmann::ordered_json;
 // transaction, so terminals asking at the same moment never share a number.
 CallResult nextDocNumber(CallContext &ctx)
 {
-    if (!ctx.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function rpc_next_doc_number");
+    const std::string &storeId = ctx.ownStore();
 
     const auto kindValue = ctx.body.contains("p_kind") ? ctx.body.at("p_kind") : json("order");
     if (!kindValue.is_string() || kindValue.get<std::string>().empty()
@@ -23,7 +22,7 @@ CallResult nextDocNumber(CallContext &ctx)
         "INSERT INTO doc_number_counters (store_id, kind, last_number) VALUES (?, ?, 1) "
         "ON CONFLICT (store_id, kind) DO UPDATE SET last_number = last_number + 1, "
         "updated_at = strftime('%Y-%m-%dT%H:%M:%f+00:00','now') RETURNING last_number",
-        {ctx.caller.storeId, kind});
+        {storeId, kind});
     const auto number = rows.at(0).at("last_number").get<long long>();
     return CallResult::ok(json::array({{{"number", number}, {"number_text", std::to_string(number)}}}));
 }

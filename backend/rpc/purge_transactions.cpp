@@ -71,9 +71,7 @@ PurgeRange purgeRange(const Json &body, const StoreClock &clock)
 
 CallResult purgeTransactions(CallContext &context)
 {
-    if (!context.caller.hasStore())
-        throw ApiError(401, "42501", "permission denied for function rpc_purge_transactions");
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const Json dryRun = context.body.value("p_dry_run", Json(false));
     if (!dryRun.is_boolean())
         throw errors::badRequest("p_dry_run must be true or false");

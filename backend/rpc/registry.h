@@ -42,6 +42,10 @@ struct CallContext
     // refund): refuses (403) unless the caller meets the declared variant.
     void requireVariant(const std::string &name) const;
     bool declaresVariant(const std::string &name) const;
+    // The store the call is confined to: the caller's own. Refuses a caller with
+    // no store (401) and a "p_store_id" naming another store (403), so a member
+    // never reaches another store's rows through a procedure or function.
+    const std::string &ownStore() const;
 };
 
 // A handler's answer. Returning (any status) commits the request's

@@ -3,7 +3,6 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/json_text.h"
 #include "backend/rpc/store_clock.h"
-#include "backend/rpc/store_parameter.h"
 #include "backend/schema/report_tallies.h"
 #include "money/money.h"
 #include "money/order_arithmetic.h"
@@ -23,8 +22,6 @@ namespace report_aggregate {
 
 using Json = nlohmann::ordered_json;
 using rest::SqlFragment;
-
-constexpr const char *kProcedure = "report_aggregate_generic";
 
 // The stored instants a report covers: [lower, upper), and the span over which
 // the store's UTC offsets are written out for grouping by local time.
@@ -730,7 +727,7 @@ struct Report
 CallResult reportAggregateGeneric(CallContext &context)
 {
     using namespace report_aggregate;
-    const std::string storeId = requireOwnStore(context, kProcedure);
+    const std::string &storeId = context.ownStore();
     const auto key = context.body.find("p_template_key");
     if (key != context.body.end() && !key->is_null() && !key->is_string())
         throw ApiError(400, "22P02", "invalid input syntax for type text: " + key->dump());

@@ -1,7 +1,6 @@
 #include "backend/rpc/store_payment_methods.h"
 
 #include "backend/http/api_error.h"
-#include "backend/rpc/store_parameter.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
 
@@ -35,9 +34,9 @@ constexpr OutColumn outColumns[] = {
     {"metadata", "payment_methods_master", "metadata"},
 };
 
-CallResult methodsFor(CallContext &context, const char *procedure, const char *flagColumn)
+CallResult methodsFor(CallContext &context, const char *flagColumn)
 {
-    const std::string storeId = requireOwnStore(context, procedure);
+    const std::string &storeId = context.ownStore();
     const std::string sql = std::string("SELECT s.method_id, m.code, m.label, m.tender_group, m.requires_reference, "
                                         "s.is_enabled, s.enabled_for_sale, s.enabled_for_refund, s.allow_split, "
                                         "s.display_order, s.surcharge_percent, s.discount_percent, m.metadata "
@@ -61,12 +60,12 @@ CallResult methodsFor(CallContext &context, const char *procedure, const char *f
 
 CallResult storeSalePaymentMethods(CallContext &context)
 {
-    return methodsFor(context, "get_store_sale_payment_methods", "enabled_for_sale");
+    return methodsFor(context, "enabled_for_sale");
 }
 
 CallResult storeRefundPaymentMethods(CallContext &context)
 {
-    return methodsFor(context, "get_store_refund_payment_methods", "enabled_for_refund");
+    return methodsFor(context, "enabled_for_refund");
 }
 
 } // namespace orvek::backend::rpc
