@@ -47,7 +47,7 @@ protected:
         else if (step == QLatin1String("restaurantModeOn"))
             restaurantModeOn();
         else if (step == QLatin1String("openTableBoard"))
-            openTableBoard();
+            return openTableBoard();
         else if (step == QLatin1String("tableTaken"))
             waitForTableTaken(arguments.value(0));
         else if (step == QLatin1String("terminalId"))
@@ -137,13 +137,14 @@ protected:
         screen.click("backButton");
     }
 
-    // The board, from the sales screen's top bar.
-    void openTableBoard()
+    // The board, from the sales screen's top bar; answers how it shows T1.
+    QString openTableBoard()
     {
         if (screen.shows("quickActions"))
             goToSales();
         screen.click("restaurantButton");
         screen.waitUntil([this] { return screen.shows("tableTile_T1"); }, "the board's tables");
+        return tileShowsLock(screen.control("tableTile_T1")) ? QStringLiteral("taken") : QStringLiteral("free");
     }
 
     // The board follows the other terminals by itself: the table's lock shows.
@@ -231,8 +232,8 @@ TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
     layOutTable("T1");
     restaurantModeOn();
     other.run("restaurantModeOn");
-    other.run("openTableBoard");
-    openTableBoard();
+    EXPECT_EQ(other.run("openTableBoard"), "free");
+    EXPECT_EQ(openTableBoard(), "free");
     screen.click("tableTile_T1");
     screen.waitUntil([this] { return screen.showsText("T1 (Terrace)"); }, "the sales page of table T1");
     other.run("tableTaken", {"T1"});
