@@ -53,7 +53,10 @@ quint16 freeLoopbackPort()
 
 } // namespace
 
-JourneyApp::JourneyApp(WindowVariant variant) : m_variant(std::move(variant)) {}
+JourneyApp::JourneyApp(WindowVariant variant, std::optional<SharedBackend> shared)
+    : m_variant(std::move(variant)), m_shared(std::move(shared))
+{
+}
 
 JourneyApp::~JourneyApp()
 {
@@ -63,15 +66,26 @@ JourneyApp::~JourneyApp()
 bool JourneyApp::writeConfiguration()
 {
     // The bundled asset's shape: only the address differs, so journeys side by side
-    // each have a backend of their own.
+    // each have a backend of their own; a terminal of a shared backend names its key too
+    // and starts none.
     QFile bundled(QStringLiteral(":/assets/.env"));
     if (!bundled.open(QIODevice::ReadOnly)) {
         m_error = QStringLiteral("the bundled configuration cannot be read");
         return false;
     }
     QString text = QString::fromUtf8(bundled.readAll());
-    text.replace(QRegularExpression(QStringLiteral("(?m)^SUPABASE_URL=.*$")),
-                 QStringLiteral("SUPABASE_URL=http://127.0.0.1:%1").arg(freeLoopbackPort()));
+    const auto setLine = [&text](const char *name, const QString &value) {
+        text.replace(QRegularExpression(QStringLiteral("(?m)^%1=.*$").arg(QLatin1String(name))),
+                     QStringLiteral("%1=%2").arg(QLatin1String(name), value));
+    };
+    if (m_shared) {
+        setLine("SUPABASE_URL", m_shared->url);
+        setLine("SUPABASE_KEY", m_shared->anonKey);
+        setLine("SUPABASE_API_KEY", m_shared->anonKey);
+        setLine("ORVEK_EMBEDDED_BACKEND", QStringLiteral("false"));
+    } else {
+        setLine("SUPABASE_URL", QStringLiteral("http://127.0.0.1:%1").arg(freeLoopbackPort()));
+    }
     m_envFile = m_configFolder.filePath(QStringLiteral("journey.env"));
     QFile env(m_envFile);
     if (!env.open(QIODevice::WriteOnly) || env.write(text.toUtf8()) < 0) {
@@ -136,6 +150,8 @@ bool JourneyApp::restart()
 
 QString JourneyApp::backendDataDir() const
 {
+    if (m_shared)
+        return m_shared->dataDir;
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backend");
 }
 

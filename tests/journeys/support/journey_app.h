@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,14 +37,25 @@ const std::vector<WindowVariant> &windowSizes();
 // How GoogleTest names a variant in its messages.
 void PrintTo(const WindowVariant &variant, std::ostream *out);
 
+// A backend the application does not start itself: the shop's standalone server, which
+// several terminals share.
+struct SharedBackend
+{
+    QString url;     // "http://127.0.0.1:port"
+    QString dataDir; // its data folder, for the rows and the outbox a journey reads
+    QString anonKey;
+};
+
 // The whole application in the journey's process, started the way orvek-pos starts it:
 // the bundled configuration's shape (with a port of the journey's own), the embedded backend
 // with a fresh data folder, the main window, the first route. A journey drives it through
 // Screen; what it checks behind the screen (the backend's rows, the outbox) it reads here.
+// Given a shared backend, the configuration points at it instead, as a shop's second
+// terminal's does, and no backend starts in the process.
 class JourneyApp
 {
 public:
-    explicit JourneyApp(WindowVariant variant);
+    explicit JourneyApp(WindowVariant variant, std::optional<SharedBackend> shared = std::nullopt);
     ~JourneyApp();
     JourneyApp(const JourneyApp &) = delete;
     JourneyApp &operator=(const JourneyApp &) = delete;
@@ -60,7 +72,7 @@ public:
     const WindowVariant &variant() const { return m_variant; }
     QString error() const { return m_error; }
 
-    // The embedded backend's data folder and its rows, read over a connection of the
+    // The backend's data folder (the embedded one's or the shared one's) and its rows, read over a connection of the
     // journey's own (the backend's thread keeps its own).
     QString backendDataDir() const;
     std::vector<nlohmann::ordered_json> sql(const std::string &statement,
@@ -75,6 +87,7 @@ private:
     bool writeConfiguration();
 
     WindowVariant m_variant;
+    std::optional<SharedBackend> m_shared;
     QTemporaryDir m_configFolder;
     QString m_envFile;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

@@ -13,7 +13,7 @@ void JourneyTest::SetUp()
 {
     QString noInput;
     ASSERT_TRUE(screen.openInput(noInput)) << qPrintable(noInput);
-    app.emplace(GetParam());
+    app.emplace(GetParam(), sharedBackend);
     ASSERT_TRUE(app->start()) << qPrintable(app->error());
     screen.setWindow(app->window());
 }

@@ -27,6 +27,8 @@ protected:
     // Stops and starts the application on the same data, as a shop's next morning.
     void restartApp();
 
+    // Set before SetUp by a journey whose terminals share a standalone backend.
+    std::optional<SharedBackend> sharedBackend;
     std::optional<JourneyApp> app;
     Screen screen;
 };

@@ -53,7 +53,8 @@ public:
     QCoro::Task<> sendOtpAndGoToOtpStep();
     QCoro::Task<> verifyOtpAndSave(bool closeOnSuccess = true);
     void startResendTimer();
-    void stopResendTimer();
+    // The dialog stops the countdown whenever it closes.
+    Q_INVOKABLE void stopResendTimer();
 
     // The phone check shared by the phone fields: 9 to 16 characters of code and number.
     static bool isValidPhone(const QString &text);

@@ -7,6 +7,7 @@ import Orvek
 // is confirmed. Modal: only its own buttons close it.
 Dialog {
     id: dialog
+    objectName: "phoneChangeDialog"
     required property LoginController controller
     readonly property bool otpStep: flow.step === PhoneChangeFlow.Otp
     property alias flow: flow

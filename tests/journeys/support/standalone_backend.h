@@ -1,0 +1,36 @@
+#pragma once
+
+#include "journeys/support/journey_app.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace orvek::journey {
+
+// The shop's own server, `orvek-backend`, started as a shop starts it for several
+// terminals: a process of its own on a loopback port it picks, over a fresh data folder.
+class StandaloneBackend
+{
+public:
+    StandaloneBackend() = default;
+    ~StandaloneBackend();
+    StandaloneBackend(const StandaloneBackend &) = delete;
+    StandaloneBackend &operator=(const StandaloneBackend &) = delete;
+
+    // Starts it and waits until it listens; false with the reason in `error()`.
+    bool start();
+    // Whether the process still runs.
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // What a terminal's configuration names: the address, the data folder, the key.
+    const SharedBackend &shared() const { return m_shared; }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_dataDir;
+    QProcess m_process;
+    SharedBackend m_shared;
+    QString m_error;
+};
+
+} // namespace orvek::journey

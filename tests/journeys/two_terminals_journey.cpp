@@ -1,0 +1,254 @@
+// A shop with two terminals on its standalone backend: the owner signs the store up on the
+// first and signs in on the second; each holds an order (their numbers differ), the first
+// reopens its held order (the second sees it taken and cannot open it too), and a table the
+// first opens shows as taken on the second's board without anyone touching it.
+#include "journeys/shop_journey.h"
+#include "journeys/support/other_terminal.h"
+#include "journeys/support/standalone_backend.h"
+
+#include "helpers/storages/secure_storage.h"
+#include "support/await_task.h"
+
+#include "json/ordered_json.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace orvek::journey {
+namespace {
+
+class TwoTerminalsJourney : public ShopJourney
+{
+protected:
+    void SetUp() override
+    {
+        // The same test runs again as the second terminal, which the first one names.
+        sharedBackend = backendOfFirstTerminal();
+        secondTerminal = sharedBackend.has_value();
+        if (!secondTerminal) {
+            ASSERT_TRUE(backend.start()) << qPrintable(backend.error());
+            sharedBackend = backend.shared();
+        }
+        ShopJourney::SetUp();
+    }
+
+    // What the first terminal asks the second to do.
+    QString takeStep(const QString &step, const QStringList &arguments)
+    {
+        if (step == QLatin1String("signIn"))
+            signInOnAnotherTerminal();
+        else if (step == QLatin1String("holdAnOrder"))
+            return holdAnOrder(arguments.value(0));
+        else if (step == QLatin1String("heldOrderTaken"))
+            tryHeldOrderTakenElsewhere(arguments.value(0));
+        else if (step == QLatin1String("restaurantModeOn"))
+            restaurantModeOn();
+        else if (step == QLatin1String("openTableBoard"))
+            return openTableBoard();
+        else if (step == QLatin1String("tableTaken"))
+            waitForTableTaken(arguments.value(0));
+        else if (step == QLatin1String("terminalId"))
+            return terminalId();
+        else
+            throw StepFailed("no step " + step.toStdString());
+        return {};
+    }
+
+    // A terminal that has never been signed in: the store's number, the code sent to it,
+    // then the member's PIN.
+    void signInOnAnotherTerminal()
+    {
+        screen.click("signInButton");
+        screen.click("changePhoneButton");
+        screen.type("phoneField", QString::fromLatin1(ownerPhone));
+        screen.click("continueButton");
+        screen.waitUntil([this] { return !app->otpFor(ownerDialled, "sms").isEmpty(); },
+                         "the sign-in code in the backend's outbox");
+        screen.type("otpField", app->otpFor(ownerDialled, "sms")); // the sixth digit sends it
+        screen.waitUntil([this] { return !screen.shows("otpField"); }, "the number taken");
+        signIn(ownerPin);
+        goToSalesPage();
+    }
+
+    // The sales page, from home; its order number comes from the backend.
+    void goToSalesPage()
+    {
+        if (!screen.shows("salesTopBar"))
+            goToSales();
+        screen.waitUntil([this] { return !orderNumber().isEmpty(); }, "the order's number");
+    }
+
+    // The order's number as its title shows it ("Order #3").
+    QString orderNumber()
+    {
+        const QString title = textOf("orderTitle");
+        return title.mid(title.lastIndexOf(u'#') + 1);
+    }
+
+    // A product onto the sales page's new order, which is held; answers its number.
+    QString holdAnOrder(const QString &product)
+    {
+        goToSalesPage();
+        tapProduct(product);
+        const QString number = orderNumber();
+        screen.click("holdButton");
+        screen.waitUntil([&] { return !orderNumber().isEmpty() && orderNumber() != number; }, "a new order after holding");
+        return number;
+    }
+
+    // The held order's row in the held orders sheet, opened from the sales page.
+    QString heldOrderRow(const QString &number) { return tr("order") + " :" + number; }
+
+    void openHeldOrder(const QString &number)
+    {
+        screen.click("heldOrdersButton");
+        screen.clickText(heldOrderRow(number), "heldOrdersList");
+        screen.waitUntil([&] { return orderNumber() == number && !screen.shows("heldOrdersList"); },
+                         "the held order on the screen, the sheet closed");
+    }
+
+    // The sheet says the order is open on another terminal, and a tap on it is refused.
+    void tryHeldOrderTakenElsewhere(const QString &number)
+    {
+        screen.click("heldOrdersButton");
+        screen.waitForText(heldOrderRow(number));
+        screen.waitForText(tr("held_order_open_elsewhere"));
+        const QString before = orderNumber();
+        screen.clickText(heldOrderRow(number), "heldOrdersList");
+        screen.waitForText(tr("held_order_taken"));
+        if (orderNumber() != before)
+            throw StepFailed("the taken order " + number.toStdString() + " opened here too");
+        screen.pressKey("Escape");
+        screen.waitUntil([this] { return !screen.shows("heldOrdersList"); }, "the held orders sheet closed");
+    }
+
+    // Restaurant billing is each till's own choice: Store Details, from the menu.
+    void restaurantModeOn()
+    {
+        if (!screen.shows("quickActions"))
+            goToMenu();
+        openFromMenu("settings_cat", "Store Details");
+        screen.click("restaurantModeBox");
+        screen.waitUntil([this] { return screen.control("restaurantModeBox")->property("checked").toBool(); },
+                         "restaurant mode switched on");
+        screen.click("backButton");
+    }
+
+    // The board, from the sales screen's top bar; answers how it shows T1.
+    QString openTableBoard()
+    {
+        if (screen.shows("quickActions"))
+            goToSales();
+        screen.click("restaurantButton");
+        screen.waitUntil([this] { return screen.shows("tableTile_T1"); }, "the board's tables");
+        return tileShowsLock(screen.control("tableTile_T1")) ? QStringLiteral("taken") : QStringLiteral("free");
+    }
+
+    // The board follows the other terminals by itself: the table's lock shows.
+    void waitForTableTaken(const QString &table)
+    {
+        screen.waitUntil(
+            [&] {
+                QQuickItem *tile = screen.shows(QStringLiteral("tableTile_") + table)
+                                       ? screen.control(QStringLiteral("tableTile_") + table)
+                                       : nullptr;
+                return tile && tile->property("heldByAnother").toBool() && tileShowsLock(tile);
+            },
+            table + QStringLiteral(" shown as taken on the board"));
+    }
+
+    static bool tileShowsLock(QQuickItem *tile)
+    {
+        const auto lock = tile->findChildren<QQuickItem *>(QStringLiteral("lockIcon"));
+        return !lock.isEmpty() && lock.first()->isVisible();
+    }
+
+    QString terminalId() { return test::awaitTask(SecureStorage::getTerminalId()); }
+
+    // A floor with one table, as the floor plan (which has a journey of its own) leaves them.
+    void layOutTable(const char *label)
+    {
+        const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
+        app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
+                 "VALUES (?, ?, ?, '1', ?, 4, 40, 40, 120, 90)",
+                 {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label});
+    }
+
+    StandaloneBackend backend;
+    OtherTerminal other;
+    bool secondTerminal = false;
+};
+
+TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
+{
+    if (secondTerminal) {
+        serveSteps(screen, [this](const QString &step, const QStringList &arguments) { return takeStep(step, arguments); });
+        return;
+    }
+    QString started;
+    ASSERT_TRUE(other.start(*sharedBackend, started)) << qPrintable(started);
+
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    goToSalesPage();
+    // Both tills stand on the sales page before either holds anything (a till that comes
+    // to it later takes the newest held order up, wherever it was held).
+    other.run("signIn");
+    const QString firstTerminal = terminalId();
+    const QString secondTerminalId = other.run("terminalId");
+    ASSERT_NE(firstTerminal, secondTerminalId);
+
+    // Each terminal holds an order: the numbers differ, on the screen and in the backend.
+    const QString teaOrder = holdAnOrder("Masala Tea");
+    const QString bunOrder = other.run("holdAnOrder", {"Butter Bun"});
+    EXPECT_NE(teaOrder, bunOrder);
+    const auto held = app->sql("SELECT data->>'order_number' AS number FROM held_bills ORDER BY number");
+    ASSERT_EQ(held.size(), 2u) << nlohmann::ordered_json(app->sql("SELECT * FROM held_bills")).dump();
+    EXPECT_EQ(held[0]["number"], nlohmann::ordered_json(std::min(teaOrder, bunOrder).toStdString()));
+    EXPECT_EQ(held[1]["number"], nlohmann::ordered_json(std::max(teaOrder, bunOrder).toStdString()));
+
+    // The first terminal opens its held order again and adds to it (the order's row, made
+    // again by that change, is the first terminal's): the second sees it taken and cannot
+    // open it as well.
+    openHeldOrder(teaOrder);
+    tapProduct("Masala Tea");
+    const auto heldBy = [this, &teaOrder] {
+        const auto rows = app->sql("SELECT claimed_by_device FROM held_bills WHERE data->>'order_number' = ?",
+                                   {teaOrder.toStdString()});
+        return rows.size() == 1 ? rows[0]["claimed_by_device"] : nlohmann::ordered_json(rows.size());
+    };
+    screen.waitUntil([&] { return heldBy() == nlohmann::ordered_json(firstTerminal.toStdString()); },
+                     "the reopened order's row, held by the first terminal");
+    other.run("heldOrderTaken", {teaOrder});
+    EXPECT_EQ(heldBy(), nlohmann::ordered_json(firstTerminal.toStdString()));
+    EXPECT_EQ(orderNumber(), teaOrder);
+
+    // Restaurant billing on both; the second watches the board while the first opens a table.
+    layOutTable("T1");
+    restaurantModeOn();
+    other.run("restaurantModeOn");
+    EXPECT_EQ(other.run("openTableBoard"), "free");
+    EXPECT_EQ(openTableBoard(), "free");
+    screen.click("tableTile_T1");
+    screen.waitUntil([this] { return screen.showsText("T1 (Terrace)"); }, "the sales page of table T1");
+    other.run("tableTaken", {"T1"});
+    const auto table = app->sql("SELECT locked_by_device FROM restaurant_tables WHERE label = 'T1'");
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0]["locked_by_device"], nlohmann::ordered_json(firstTerminal.toStdString()));
+
+    // Both terminals and the server are still there, and the second ends its journey cleanly.
+    EXPECT_TRUE(app->window()->isVisible());
+    EXPECT_TRUE(backend.running());
+    ASSERT_TRUE(other.running());
+    EXPECT_EQ(other.finish(), 0);
+}
+
+INSTANTIATE_JOURNEY(TwoTerminalsJourney);
+
+} // namespace
+} // namespace orvek::journey
