@@ -1,5 +1,6 @@
 #include "modules/bills/services/bill_list_service.h"
 
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -89,8 +90,11 @@ QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(
     const QString operation = QStringLiteral("renderBillById");
     try {
         const Json body{{"bill_id", billId.toStdString()}};
-        auto call = client_->functions().invoke(QStringLiteral("render_bill_by_id"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("render_bill_by_id");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (!answer.data.is_object())
             throw ModelFormatError("the rendered bill is not a JSON object");
         co_return RenderBillByIdModel::fromJson(answer.data);

@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
@@ -171,8 +172,11 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         auto storeRead = SecureStorage::getStoreId();
         const std::optional<QString> storeId = co_await storeRead;
         const Json body = createBillRequestBody(args, storeId, storeNowIso());
-        auto call = client_->functions().invoke(QStringLiteral("create_bill_and_render"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("create_bill_and_render");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200)
             co_return std::nullopt;
         co_return renderPrint2ModelFromJson(answer.data.dump());
@@ -223,8 +227,11 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
 QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderPrint(Json payload) const
 {
     try {
-        auto call = client_->functions().invoke(QStringLiteral("render_print_v2"), payload);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("render_print_v2");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, payload, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status == 200)
             co_return renderPrintModelFromJson(answer.data.dump());
     } catch (const std::exception &) {

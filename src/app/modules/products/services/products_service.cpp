@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/services/store_asset_upload.h"
 #include "helpers/storages/secure_storage.h"
@@ -316,11 +317,12 @@ QCoro::Task<ProductBulkUploadResult> ProductServices::createProductsBulk(QString
         co_return result;
     }
     const Json body{{"store_id", storeId->toStdString()}, {"csv", text.toStdString()}};
-    BackendClient *client = client_;
-    auto call = [client, body]() { return client->functions().invoke(QStringLiteral("bulk-product-import"), body); };
+    const QString function = QStringLiteral("bulk-product-import");
+    const HeaderList headers;
+    auto answered = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await answered;
     try {
-        auto answered = withAuthRetry<FunctionResponse>(operation, call);
-        const FunctionResponse answer = co_await answered;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200) {
             qCWarning(lcServices).noquote() << QStringLiteral("Error in bulk import: ")
                                                    + QString::fromStdString(answer.data.dump());
@@ -340,8 +342,11 @@ QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(
     const QString operation = QStringLiteral("printLabel");
     try {
         const Json body{{"product_id", productId.toStdString()}, {"copies", copies}};
-        auto call = client_->functions().invoke(QStringLiteral("label_and_render"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("label_and_render");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200)
             co_return std::nullopt;
         co_return RenderLabelPrinterModel::fromJson(answer.data);
