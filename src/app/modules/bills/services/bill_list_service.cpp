@@ -21,7 +21,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByB
     auto query = [client, billId]() {
         return client->from(QStringLiteral("bill_line_items")).select().eq(QStringLiteral("bill_id"), billId).execute();
     };
-    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query, &billListModelFromJson,
+    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query,
                                         billPartsRead);
     co_return co_await read;
 }
@@ -36,7 +36,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
             .eq(QStringLiteral("metadata->>refund_of_bill_id"), billId)
             .execute();
     };
-    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf, &billsModelFromJson,
+    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf,
                                             billPartsRead);
     const std::optional<QList<BillsModel>> refunds = co_await readRefunds;
     if (!refunds)
@@ -53,7 +53,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
             values.emplace_back(id);
         return client->from(QStringLiteral("bill_line_items")).select().in(QStringLiteral("bill_id"), values).execute();
     };
-    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf, &billListModelFromJson,
+    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf,
                                              billPartsRead);
     co_return co_await readLines;
 }
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBil
     auto query = [client, billId]() {
         return client->from(QStringLiteral("payments")).select().eq(QStringLiteral("bill_id"), billId).execute();
     };
-    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query, &paymentModelFromJson,
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query,
                                        billPartsRead);
     co_return co_await read;
 }
@@ -80,7 +80,7 @@ QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentsByBi
             ids.emplace_back(id);
         return client->from(QStringLiteral("payments")).select().in(QStringLiteral("bill_id"), ids).execute();
     };
-    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query, &paymentModelFromJson,
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query,
                                        billPartsRead);
     co_return co_await read;
 }

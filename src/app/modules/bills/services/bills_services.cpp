@@ -137,7 +137,7 @@ QCoro::Task<std::optional<QList<BillsModel>>> BillsServices::fetchBills(BillQuer
         builder.range(query.offset, qint64(query.offset) + 9);
         return builder.execute();
     };
-    auto rows = readList<BillsModel>(QStringLiteral("fetchBills"), read, &billsModelFromJson);
+    auto rows = readList<BillsModel>(QStringLiteral("fetchBills"), read);
     co_return co_await rows;
 }
 
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200)
             co_return std::nullopt;
-        co_return renderPrint2ModelFromJson(answer.data.dump());
+        co_return RenderPrint2Model::fromJson(jsonfield::requireObject(answer.data, "render answer"));
     } catch (const FunctionException &error) {
         if (showPermissionRefusal(error)) {
             qCWarning(lcServices).noquote() << operation + " refused: " + QString::fromStdString(error.details().dump());
@@ -233,7 +233,7 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderPrint(Json pay
         const FunctionOutcome outcome = co_await call;
         const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status == 200)
-            co_return renderPrintModelFromJson(answer.data.dump());
+            co_return RenderPrintModel::fromJson(jsonfield::requireObject(answer.data, "render answer"));
     } catch (const std::exception &) {
         // The callers say what failed; this step neither logs nor reports.
     }

@@ -122,7 +122,6 @@ ProductServices::fetchProductPrinterMappings(QString productId) const
             .execute();
     };
     auto read = readList<ProductPrinterMappingModel>(QStringLiteral("fetchProductPrinterMappings"), query,
-                                                     &productPrinterMappingModelFromJson,
                                                      {.authRetry = false, .report = false});
     co_return co_await read;
 }

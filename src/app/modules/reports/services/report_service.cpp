@@ -4,6 +4,7 @@
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -37,7 +38,7 @@ QCoro::Task<std::optional<QList<ReportTemplateModel>>> ReportService::getReportT
             return client->from(QStringLiteral("report_templates")).select().order(QStringLiteral("name")).execute();
         });
         const Json rows = co_await read;
-        co_return reportTemplateModelFromJson(rows.dump());
+        co_return modelList<ReportTemplateModel>(rows);
     } catch (const std::exception &error) {
         report_service::reportFailure(error, operation, QStringLiteral("Error fetching report templates: "), operation);
     }

@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QList<UsersModel>>> UserService::fetchUsers() const
     auto query = [client]() {
         return client->from(membersTable).select(memberColumns).order(QStringLiteral("created_at"), false, false).execute();
     };
-    auto read = readList<UsersModel>(QStringLiteral("fetchUsers"), query, &usersModelFromJson);
+    auto read = readList<UsersModel>(QStringLiteral("fetchUsers"), query);
     co_return co_await read;
 }
 
@@ -135,7 +135,7 @@ QCoro::Task<std::optional<UsersModel>> UserService::getUserById(QString memberId
         query.select(memberColumns).eq(QStringLiteral("id"), memberId).limit(1);
         auto rows = query.execute();
         const Json answer = co_await rows;
-        const QList<UsersModel> members = usersModelFromJson(answer.dump());
+        const QList<UsersModel> members = modelList<UsersModel>(answer);
         if (!members.isEmpty())
             co_return members.first();
     } catch (const std::exception &error) {

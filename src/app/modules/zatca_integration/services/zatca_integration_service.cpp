@@ -6,6 +6,7 @@
 #include "helpers/functions/function_call.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -84,8 +85,8 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::zatcaOnboard(zatca::Za
     try {
         response = outcome.answerOrRaise();
     } catch (const FunctionException &error) {
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
         qCWarning(lcServices).noquote() << "ZATCA onboard call failed: " + error.reasonPhrase();
+        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
         const QString detail = zatcaRefusalDetail(error);
         Messenger::instance().toast(detail.isEmpty() ? QStringLiteral("ZATCA onboarding failed")
                                                      : QStringLiteral("ZATCA onboarding failed: ") + detail,
@@ -118,7 +119,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::recordOnboarding(zatca
     std::optional<zatca::ZatcaOnboardModel> answer;
     std::optional<QString> unreadable;
     try {
-        answer = zatca::zatcaOnboardModelFromJson(QString::fromStdString(answerJson.dump()));
+        answer = zatca::ZatcaOnboardModel::fromJson(jsonfield::requireObject(answerJson, "onboarding answer"));
     } catch (const std::exception &error) {
         ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
         unreadable = errorText(error);
