@@ -4,12 +4,26 @@
 #include "helpers/services/list_read.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <functional>
+#include <vector>
+
 namespace orvek {
 
 namespace {
 
 // These reads renew the session only on a "401" in the refusal's message.
 constexpr ListReadPolicy billPartsRead{.authText = AuthFailureText::Only401};
+
+// The read of the table's rows that belong to any of the bills.
+std::function<QCoro::Task<Json>()> rowsOfBillsQuery(BackendClient *client, QString table, QStringList billIds)
+{
+    return [client, table, billIds]() {
+        std::vector<FilterValue> ids;
+        for (const QString &id : billIds)
+            ids.emplace_back(id);
+        return client->from(table).select().in(QStringLiteral("bill_id"), ids).execute();
+    };
+}
 
 } // namespace
 
@@ -47,12 +61,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
             ids.append(*refund.id);
     if (ids.isEmpty())
         co_return QList<BillListModel>();
-    auto linesOf = [client, ids]() {
-        std::vector<FilterValue> values;
-        for (const QString &id : ids)
-            values.emplace_back(id);
-        return client->from(QStringLiteral("bill_line_items")).select().in(QStringLiteral("bill_id"), values).execute();
-    };
+    auto linesOf = rowsOfBillsQuery(client, QStringLiteral("bill_line_items"), ids);
     auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf,
                                              billPartsRead);
     co_return co_await readLines;
@@ -73,13 +82,7 @@ QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentsByBi
 {
     if (billIds.isEmpty())
         co_return QList<PaymentModel>();
-    BackendClient *client = client_;
-    auto query = [client, billIds]() {
-        std::vector<FilterValue> ids;
-        for (const QString &id : billIds)
-            ids.emplace_back(id);
-        return client->from(QStringLiteral("payments")).select().in(QStringLiteral("bill_id"), ids).execute();
-    };
+    auto query = rowsOfBillsQuery(client_, QStringLiteral("payments"), billIds);
     auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query,
                                        billPartsRead);
     co_return co_await read;
