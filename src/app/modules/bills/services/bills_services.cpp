@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/exceptions/service_failure.h"
 #include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
@@ -184,15 +185,13 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         if (showPermissionRefusal(error)) {
             qCWarning(lcServices).noquote() << operation + " refused: " + QString::fromStdString(error.details().dump());
         } else if (!showRefusal(functionCodeText(error))) {
-            qCWarning(lcServices).noquote() << operation + " Error: " + QString::fromStdString(error.details().dump());
-            ExceptionReporter::reportError(error, QString(), operation);
+            reportServiceFailure(operation, operation + " Error: " + QString::fromStdString(error.details().dump()), error);
         }
     } catch (const PostgrestException &error) {
         if (!showPermissionRefusal(error))
             showRefusal(error.message());
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << "Error in " + operation + ": " + QString::fromUtf8(error.what());
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, "Error in " + operation + ": " + QString::fromUtf8(error.what()), error);
     }
     co_return std::nullopt;
 }

@@ -1,8 +1,8 @@
 #include "modules/products/services/products_service.h"
 
 #include "core/messenger.h"
-#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/exceptions/service_failure.h"
 #include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/services/store_asset_upload.h"
@@ -250,8 +250,7 @@ QCoro::Task<std::optional<QString>> ProductServices::uploadProductImage(QString 
             Messenger::instance().toast(QString::fromLatin1(kImageTooLarge), Messenger::Error);
         else
             showPermissionRefusal(error);
-        qCWarning(lcServices).noquote() << QStringLiteral("Supabase SDK upload error: ") + errorText(error);
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QStringLiteral("Supabase SDK upload error: ") + errorText(error), error);
         co_return std::nullopt;
     }
     co_return ApiList::uploadProductImage() + u'/' + objectPath;
@@ -350,9 +349,8 @@ QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(
             co_return std::nullopt;
         co_return RenderLabelPrinterModel::fromJson(answer.data);
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << QStringLiteral("Error fetching Label print payload: ") + errorText(error)
-                                               + u'.';
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QStringLiteral("Error fetching Label print payload: ") + errorText(error) + u'.',
+                             error);
     }
     co_return std::nullopt;
 }

@@ -85,8 +85,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::zatcaOnboard(zatca::Za
     try {
         response = outcome.answerOrRaise();
     } catch (const FunctionException &error) {
-        qCWarning(lcServices).noquote() << "ZATCA onboard call failed: " + error.reasonPhrase();
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
+        reportServiceFailure(QStringLiteral("onboard"), "ZATCA onboard call failed: " + error.reasonPhrase(), error);
         const QString detail = zatcaRefusalDetail(error);
         Messenger::instance().toast(detail.isEmpty() ? QStringLiteral("ZATCA onboarding failed")
                                                      : QStringLiteral("ZATCA onboarding failed: ") + detail,
@@ -244,8 +243,7 @@ QCoro::Task<bool> ZatcaIntegrationService::writeRow(QString operation, QString t
         }
         co_return true;
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << QString::fromLatin1(texts.failurePrefix) + errorText(error);
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QString::fromLatin1(texts.failurePrefix) + errorText(error), error);
         co_return false;
     }
 }
@@ -272,8 +270,8 @@ QCoro::Task<std::optional<zatca::ZatcaStoreConfigModel>> ZatcaIntegrationService
         }
         co_return zatca::ZatcaStoreConfigModel::fromJson(row);
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << "Exception fetching ZATCA CSR data: " + errorText(error);
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("fetchZatcaStoreConfig"));
+        reportServiceFailure(QStringLiteral("fetchZatcaStoreConfig"), "Exception fetching ZATCA CSR data: " + errorText(error),
+                             error);
         co_return std::nullopt;
     }
 }
