@@ -301,6 +301,15 @@ protected:
     struct Figures
     {
         std::int64_t subtotal = 0, tax = 0, discount = 0, total = 0;
+
+        Figures &operator+=(const Figures &part)
+        {
+            subtotal += part.subtotal;
+            tax += part.tax;
+            discount += part.discount;
+            total += part.total;
+            return *this;
+        }
     };
 
     std::string sell(const Cart &cart)
@@ -436,10 +445,7 @@ TEST_F(RefundInParts, ThePartsOfABillAddUpToItsTotalAndNoneIsRefused)
         for (const auto &amounts : c.refunds) {
             const auto part = refund(billId, amounts);
             ASSERT_TRUE(part);
-            sum.subtotal += part->subtotal;
-            sum.tax += part->tax;
-            sum.discount += part->discount;
-            sum.total += part->total;
+            sum += *part;
         }
         EXPECT_EQ(sum.total, bill.total);
         EXPECT_EQ(sum.subtotal, bill.subtotal);
@@ -494,10 +500,7 @@ TEST_F(RefundInParts, RandomRefundsAgreeInTheCashSummaryAndEveryReport)
                 continue;
             const auto part = refund(billId, amounts);
             ASSERT_TRUE(part);
-            given.subtotal += part->subtotal;
-            given.tax += part->tax;
-            given.discount += part->discount;
-            given.total += part->total;
+            given += *part;
         }
         if (whole) {
             ASSERT_EQ(given.total, bill.total);

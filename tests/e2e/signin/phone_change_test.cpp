@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "helpers/phone/phone_check.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/login/controllers/login_controller.h"
 #include "modules/login/controllers/phone_change_flow.h"
@@ -155,7 +156,7 @@ TEST(PhoneCheckTest, NationalNumbersOfSixToThirteenDigitsPassWithPlusNinetyOne)
 {
     for (int digits = 4; digits <= 15; ++digits) {
         const bool expected = digits >= 6 && digits <= 13;
-        EXPECT_EQ(PhoneChangeFlow::isValidPhone(QStringLiteral("+91") + QString(digits, u'7')), expected) << digits;
+        EXPECT_EQ(checkPhone(QStringLiteral("+91"), QString(digits, u'7')) == PhoneVerdict::Fine, expected) << digits;
     }
 }
 

@@ -42,6 +42,12 @@ QString failureText(const std::exception_ptr &error)
     return QString();
 }
 
+void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception &error)
+{
+    qCWarning(lcServices).noquote() << logLine;
+    ExceptionReporter::reportError(error, QString(), operation);
+}
+
 void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception_ptr &error)
 {
     qCWarning(lcServices).noquote() << logLine;

@@ -22,6 +22,9 @@ void logServiceFailure(const QString &operationName, const std::exception &error
 // the error to ExceptionReporter under the operation's name.
 void reportServiceFailure(const QString &operationName, const std::exception &error, const QString &stackTrace = {});
 
+// The same with the operation's own log line in place of the usual one.
+void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception &error);
+
 // The same for a failure caught as an exception pointer, with its log line already
 // written out by the operation.
 void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception_ptr &error);

@@ -11,16 +11,22 @@ Q_LOGGING_CATEGORY(lcFunctions, "orvek.functions")
 
 namespace orvek {
 
-QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers, AuthRetry retry)
+namespace {
+
+template<class Body>
+QCoro::Task<FunctionOutcome> callFunctionWith(BackendClient *client, QString name, Body body, HeaderList headers,
+                                              AuthRetry retry, FunctionMethod method)
 {
     FunctionOutcome outcome;
     try {
         // The functions client must outlive the request: a named one in the call's own
         // frame (the std::function, and so the captures, outlive every call of it).
-        std::function<QCoro::Task<FunctionResponse>()> call = [name, body, headers]() -> QCoro::Task<FunctionResponse> {
-            const FunctionsClient functions = BackendClient::instance().functions();
-            const QByteArray method("POST");
-            co_return co_await functions.invoke(name, body, method, headers);
+        std::function<QCoro::Task<FunctionResponse>()> call = [client, name, body, headers,
+                                                               method]() -> QCoro::Task<FunctionResponse> {
+            const FunctionsClient functions = client->functions();
+            const QByteArray verb(method == FunctionMethod::Get ? "GET" : "POST");
+            auto invoked = functions.invoke(name, body, verb, headers);
+            co_return co_await invoked;
         };
         if (retry == AuthRetry::RenewAndRepeat) {
             const QString operation = name;
@@ -37,6 +43,29 @@ QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList he
         outcome.failure = std::current_exception();
     }
     co_return outcome;
+}
+
+} // namespace
+
+QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, Json body, HeaderList headers,
+                                          AuthRetry retry, FunctionMethod method)
+{
+    auto call = callFunctionWith<Json>(&client, name, body, headers, retry, method);
+    co_return co_await call;
+}
+
+QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, RawBody body, HeaderList headers,
+                                          AuthRetry retry, FunctionMethod method)
+{
+    auto call = callFunctionWith<RawBody>(&client, name, body, headers, retry, method);
+    co_return co_await call;
+}
+
+const FunctionResponse &FunctionOutcome::answerOrRaise() const
+{
+    if (failure)
+        std::rethrow_exception(failure);
+    return *answer;
 }
 
 QString FunctionOutcome::errorText() const

@@ -22,16 +22,23 @@ struct FunctionOutcome
     bool isOk() const { return answer && answer->status == 200; }
     // The failure's text ("" when the call succeeded).
     QString errorText() const;
+    // The answer; raises the failure (a FunctionException for a refusal), for a
+    // caller that handles failures by their type.
+    const FunctionResponse &answerOrRaise() const;
 };
 
 enum class AuthRetry { RenewAndRepeat, Never };
+enum class FunctionMethod { Post, Get };
 
-// Calls the server function with the JSON body. With RenewAndRepeat, a refusal that
-// names "401" or "unauthorized" renews the session and repeats the call once.
+// The one way the client calls a server function: with the JSON body (or a body
+// sent as it is). With RenewAndRepeat, a refusal that names "401" or "unauthorized"
+// renews the session and repeats the call once.
 // Callers pass named values, never temporaries (GCC 12 destroys temporaries inside
-// a co_await expression twice).
-QCoro::Task<FunctionOutcome> callFunction(QString name, Json body, HeaderList headers,
-                                          AuthRetry retry = AuthRetry::RenewAndRepeat);
+// a co_await expression twice), and keep the task in a variable before awaiting it.
+QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, Json body, HeaderList headers,
+                                          AuthRetry retry, FunctionMethod method = FunctionMethod::Post);
+QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, RawBody body, HeaderList headers,
+                                          AuthRetry retry, FunctionMethod method = FunctionMethod::Post);
 
 // The "message" text of an answer body that is an object holding one, else `fallback`.
 QString answerMessage(const Json &body, const QString &fallback);

@@ -2,9 +2,9 @@
 
 #include "core/translations/app_translations.h"
 #include "helpers/country_picker_helper/country_picker_helper.h"
+#include "helpers/phone/phone_check.h"
 
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace orvek {
 
@@ -81,18 +81,16 @@ QString PhoneEntry::international() const
     return QLatin1Char('+') + digitsOnly(dialCode_ + text_.trimmed());
 }
 
-bool PhoneEntry::isValidPhone(const QString &dialCodeAndNumber)
-{
-    static const QRegularExpression pattern(QString::fromUtf8("^[+]*[(]{0,1}[0-9]{1,4}[)]{0,1}[-\\s\\./0-9]*$"));
-    return dialCodeAndNumber.size() >= 9 && dialCodeAndNumber.size() <= 16 && pattern.match(dialCodeAndNumber).hasMatch();
-}
-
 QString PhoneEntry::checkMessageKey(const QString &dialCode, const QString &number)
 {
-    if (number.trimmed().isEmpty())
+    switch (checkPhone(dialCode, number)) {
+    case PhoneVerdict::Missing:
         return QString::fromUtf8("please_enter_phone_number");
-    if (!isValidPhone(dialCode + number))
+    case PhoneVerdict::Malformed:
         return QString::fromUtf8("enter_valid_phone");
+    case PhoneVerdict::Fine:
+        break;
+    }
     return {};
 }
 

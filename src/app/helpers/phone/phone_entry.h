@@ -44,10 +44,8 @@ public:
     // digits only, so later exact comparisons hold whatever blanks were typed.
     QString international() const;
 
-    // 9 to 16 characters of an optional "+", an optional "(", 1 to 4 digits, an
-    // optional ")", then digits, blanks, hyphens, dots or slashes.
-    static bool isValidPhone(const QString &dialCodeAndNumber);
-    // The translation key of the check's message, or empty when the number passes.
+    // The translation key of the phone check's message (phone_check.h), or empty
+    // when the number passes.
     static QString checkMessageKey(const QString &dialCode, const QString &number);
     static QString digitsOnly(const QString &text);
 

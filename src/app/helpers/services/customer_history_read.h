@@ -21,14 +21,13 @@ struct CustomerHistoryCall
 
 inline constexpr int customerHistoryPageSize = 20;
 
-// A page of 20 rows of a customer's history from the offset, parsed with the
-// row list parser; nothing when the call or a row fails (logged and reported,
+// A page of 20 rows of a customer's history from the offset, each read with
+// T::fromJson; nothing when the call or a row fails (logged and reported,
 // the backend's refusals told apart from other failures). The store id is read
 // before the guarded part: a failing secure store reaches the caller.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readCustomerHistory(BackendClient &client, CustomerHistoryCall call,
-                                                         QString customerId, int offset,
-                                                         QList<T> (*parse)(const std::string &))
+                                                         QString customerId, int offset)
 {
     auto storedId = SecureStorage::getStoreId();
     const std::optional<QString> storeId = co_await storedId;
@@ -42,7 +41,7 @@ QCoro::Task<std::optional<QList<T>>> readCustomerHistory(BackendClient &client, 
         const Json answer = co_await rpc;
         if (!answer.is_array())
             throw ModelFormatError("the answer is not a list of rows");
-        co_return parse(answer.dump());
+        co_return modelList<T>(answer);
     } catch (const PostgrestException &error) {
         const QString line = call.logPrefix + QStringLiteral(" error: ") + error.message();
         reportServiceFailure(call.context, line, std::current_exception());

@@ -46,18 +46,17 @@ inline void handListReadFailure(const QString &operation, const std::exception &
         logServiceFailure(operation, error);
 }
 
-// Runs a table read and turns its rows into records with the list parser. Every
-// failure (a refusal, a dropped connection, a row of the wrong shape) is logged,
-// reported as the policy says, and answered with nothing; nothing is raised.
+// Runs a table read and turns its rows into records with T::fromJson. Every failure
+// (a refusal, a dropped connection, a row of the wrong shape) is logged, reported as
+// the policy says, and answered with nothing; nothing is raised.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readList(QString operation, std::function<QCoro::Task<Json>()> query,
-                                              QList<T> (*parse)(const std::string &), ListReadPolicy policy = {})
+                                              ListReadPolicy policy = {})
 {
     try {
         auto run = runListQuery<Json>(operation, query, policy);
-        Json rows = co_await run;
-        // The rows are read as text by the records' own list parsers.
-        co_return parse(rows.dump());
+        const Json rows = co_await run;
+        co_return modelList<T>(rows);
     } catch (const std::exception &error) {
         handListReadFailure(operation, error, policy);
     }

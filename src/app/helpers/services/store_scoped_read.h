@@ -18,7 +18,7 @@ struct StoreListQuery
 
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreListQuery list,
-                                                   std::optional<QString> search, QList<T> (*parse)(const std::string &))
+                                                   std::optional<QString> search)
 {
     // Read before the guarded part: a failing secure store reaches the caller.
     auto storedId = SecureStorage::getStoreId();
@@ -35,7 +35,7 @@ QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreL
         builder.order(list.orderColumn, true, false);
         return builder.execute();
     };
-    auto read = readList<T>(list.operation, query, parse);
+    auto read = readList<T>(list.operation, query);
     co_return co_await read;
 }
 

@@ -149,6 +149,16 @@ QString isoText(const QDateTime &dateTime)
     return dateTime.toString(Qt::ISODateWithMs);
 }
 
+Json nullableText(const QString &text)
+{
+    return text.isNull() ? Json(nullptr) : Json(text.toStdString());
+}
+
+Json nullableDateTime(const QDateTime &dateTime)
+{
+    return dateTime.isValid() ? Json(isoText(dateTime).toStdString()) : Json(nullptr);
+}
+
 Json value(const std::optional<QString> &v)
 {
     return v ? Json(v->toStdString()) : Json(nullptr);

@@ -79,6 +79,10 @@ Json value(const std::optional<QDateTime> &v);
 Json value(const std::optional<Json> &v);
 Json value(const QStringList &texts);
 QString isoText(const QDateTime &dateTime);
+// For records that keep an absent text as a null QString and an absent date-time
+// as an invalid one: those are written as JSON null.
+Json nullableText(const QString &text);
+Json nullableDateTime(const QDateTime &dateTime);
 
 template<class Record>
 Json value(const std::optional<Record> &record)

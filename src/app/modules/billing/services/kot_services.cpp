@@ -1,6 +1,7 @@
 #include "modules/billing/services/kot_services.h"
 
 #include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -11,8 +12,11 @@ QCoro::Task<std::optional<KotRenderModel>> KotServices::sendKOT(QString heldBill
 {
     try {
         const Json body{{"held_bill_id", heldBillId.toStdString()}, {"print_type", "combined"}};
-        auto call = client_->functions().invoke(QStringLiteral("kot_and_render"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("kot_and_render");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.data.is_null())
             co_return std::nullopt;
         co_return KotRenderModel::fromJson(jsonfield::requireObject(answer.data, "KOT answer"));

@@ -1,6 +1,7 @@
 #include "modules/billing/services/payment_method_services.h"
 
 #include "helpers/storages/secure_storage.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
@@ -24,7 +25,7 @@ QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fet
                                            : QStringLiteral("get_store_sale_payment_methods");
         auto call = client_->rpc(procedure, params);
         const Json answer = co_await call;
-        co_return paymentMethodModelFromJson(answer.dump());
+        co_return modelList<PaymentMethodModel>(answer);
     } catch (const std::exception &error) {
         qCWarning(lcPaymentMethods).noquote() << "Error fetching payment methods: " << error.what();
     }

@@ -1,7 +1,11 @@
 #include "modules/bills/services/bill_list_service.h"
 
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "platform/backend_client/backend_client.h"
+
+#include <functional>
+#include <vector>
 
 namespace orvek {
 
@@ -9,6 +13,17 @@ namespace {
 
 // These reads renew the session only on a "401" in the refusal's message.
 constexpr ListReadPolicy billPartsRead{.authText = AuthFailureText::Only401};
+
+// The read of the table's rows that belong to any of the bills.
+std::function<QCoro::Task<Json>()> rowsOfBillsQuery(BackendClient *client, QString table, QStringList billIds)
+{
+    return [client, table, billIds]() {
+        std::vector<FilterValue> ids;
+        for (const QString &id : billIds)
+            ids.emplace_back(id);
+        return client->from(table).select().in(QStringLiteral("bill_id"), ids).execute();
+    };
+}
 
 } // namespace
 
@@ -20,7 +35,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByB
     auto query = [client, billId]() {
         return client->from(QStringLiteral("bill_line_items")).select().eq(QStringLiteral("bill_id"), billId).execute();
     };
-    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query, &billListModelFromJson,
+    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query,
                                         billPartsRead);
     co_return co_await read;
 }
@@ -35,7 +50,7 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
             .eq(QStringLiteral("metadata->>refund_of_bill_id"), billId)
             .execute();
     };
-    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf, &billsModelFromJson,
+    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf,
                                             billPartsRead);
     const std::optional<QList<BillsModel>> refunds = co_await readRefunds;
     if (!refunds)
@@ -46,13 +61,8 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
             ids.append(*refund.id);
     if (ids.isEmpty())
         co_return QList<BillListModel>();
-    auto linesOf = [client, ids]() {
-        std::vector<FilterValue> values;
-        for (const QString &id : ids)
-            values.emplace_back(id);
-        return client->from(QStringLiteral("bill_line_items")).select().in(QStringLiteral("bill_id"), values).execute();
-    };
-    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf, &billListModelFromJson,
+    auto linesOf = rowsOfBillsQuery(client, QStringLiteral("bill_line_items"), ids);
+    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf,
                                              billPartsRead);
     co_return co_await readLines;
 }
@@ -63,7 +73,7 @@ QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBil
     auto query = [client, billId]() {
         return client->from(QStringLiteral("payments")).select().eq(QStringLiteral("bill_id"), billId).execute();
     };
-    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query, &paymentModelFromJson,
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query,
                                        billPartsRead);
     co_return co_await read;
 }
@@ -72,14 +82,8 @@ QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentsByBi
 {
     if (billIds.isEmpty())
         co_return QList<PaymentModel>();
-    BackendClient *client = client_;
-    auto query = [client, billIds]() {
-        std::vector<FilterValue> ids;
-        for (const QString &id : billIds)
-            ids.emplace_back(id);
-        return client->from(QStringLiteral("payments")).select().in(QStringLiteral("bill_id"), ids).execute();
-    };
-    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query, &paymentModelFromJson,
+    auto query = rowsOfBillsQuery(client_, QStringLiteral("payments"), billIds);
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query,
                                        billPartsRead);
     co_return co_await read;
 }
@@ -89,8 +93,11 @@ QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(
     const QString operation = QStringLiteral("renderBillById");
     try {
         const Json body{{"bill_id", billId.toStdString()}};
-        auto call = client_->functions().invoke(QStringLiteral("render_bill_by_id"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("render_bill_by_id");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (!answer.data.is_object())
             throw ModelFormatError("the rendered bill is not a JSON object");
         co_return RenderBillByIdModel::fromJson(answer.data);

@@ -3,6 +3,8 @@
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
@@ -136,7 +138,7 @@ QCoro::Task<std::optional<QList<BillsModel>>> BillsServices::fetchBills(BillQuer
         builder.range(query.offset, qint64(query.offset) + 9);
         return builder.execute();
     };
-    auto rows = readList<BillsModel>(QStringLiteral("fetchBills"), read, &billsModelFromJson);
+    auto rows = readList<BillsModel>(QStringLiteral("fetchBills"), read);
     co_return co_await rows;
 }
 
@@ -171,24 +173,25 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         auto storeRead = SecureStorage::getStoreId();
         const std::optional<QString> storeId = co_await storeRead;
         const Json body = createBillRequestBody(args, storeId, storeNowIso());
-        auto call = client_->functions().invoke(QStringLiteral("create_bill_and_render"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("create_bill_and_render");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200)
             co_return std::nullopt;
-        co_return renderPrint2ModelFromJson(answer.data.dump());
+        co_return RenderPrint2Model::fromJson(jsonfield::requireObject(answer.data, "render answer"));
     } catch (const FunctionException &error) {
         if (showPermissionRefusal(error)) {
             qCWarning(lcServices).noquote() << operation + " refused: " + QString::fromStdString(error.details().dump());
         } else if (!showRefusal(functionCodeText(error))) {
-            qCWarning(lcServices).noquote() << operation + " Error: " + QString::fromStdString(error.details().dump());
-            ExceptionReporter::reportError(error, QString(), operation);
+            reportServiceFailure(operation, operation + " Error: " + QString::fromStdString(error.details().dump()), error);
         }
     } catch (const PostgrestException &error) {
         if (!showPermissionRefusal(error))
             showRefusal(error.message());
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << "Error in " + operation + ": " + QString::fromUtf8(error.what());
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, "Error in " + operation + ": " + QString::fromUtf8(error.what()), error);
     }
     co_return std::nullopt;
 }
@@ -223,10 +226,13 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
 QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderPrint(Json payload) const
 {
     try {
-        auto call = client_->functions().invoke(QStringLiteral("render_print_v2"), payload);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("render_print_v2");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, payload, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status == 200)
-            co_return renderPrintModelFromJson(answer.data.dump());
+            co_return RenderPrintModel::fromJson(jsonfield::requireObject(answer.data, "render answer"));
     } catch (const std::exception &) {
         // The callers say what failed; this step neither logs nor reports.
     }

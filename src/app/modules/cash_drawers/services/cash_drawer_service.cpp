@@ -12,11 +12,6 @@ namespace orvek {
 
 namespace {
 
-QList<CashDrawerModel> cashDrawerRows(const std::string &text)
-{
-    return cashDrawerModelFromJson(text);
-}
-
 // A delete the backend refused for a reason the member can act on (409: still in use).
 bool showDrawerRefusal(const std::exception &error)
 {
@@ -44,7 +39,7 @@ QCoro::Task<std::optional<QList<CashDrawerModel>>> CashDrawerService::fetchDrawe
     };
     ListReadPolicy policy;
     policy.authText = AuthFailureText::Only401;
-    auto read = readList<CashDrawerModel>(QStringLiteral("fetchDrawers"), query, &cashDrawerRows, policy);
+    auto read = readList<CashDrawerModel>(QStringLiteral("fetchDrawers"), query, policy);
     co_return co_await read;
 }
 

@@ -42,7 +42,7 @@ QCoro::Task<std::optional<QList<CategoriesModel>>> CategoriesServices::fetchCate
             .order(QStringLiteral("name"), true, false)
             .execute();
     };
-    auto read = readList<CategoriesModel>(QStringLiteral("fetchCategories"), query, &categoriesModelFromJson);
+    auto read = readList<CategoriesModel>(QStringLiteral("fetchCategories"), query);
     co_return co_await read;
 }
 

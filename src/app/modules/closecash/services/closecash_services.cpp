@@ -6,6 +6,7 @@
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "modules/bills/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -64,7 +65,7 @@ QCoro::Task<std::optional<QList<CashSequenceModel>>> ClosecashServices::rpcCashS
             return query.execute();
         });
         const Json rows = co_await call;
-        co_return cashSequenceModelFromJson(rows.dump());
+        co_return modelList<CashSequenceModel>(rows);
     } catch (const std::exception &error) {
         logClosecashFailure(operation, error);
         if (!permissionRefusal(error))

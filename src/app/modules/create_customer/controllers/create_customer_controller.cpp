@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "helpers/phone/phone_check.h"
 #include "helpers/utils/date_time_utils.h"
 #include "modules/create_customer/controllers/stored_phone_split.h"
 #include "modules/customers/services/customer_service.h"
@@ -252,9 +253,9 @@ QString CreateCustomerController::nameMessageKey(const QString &name)
 QString CreateCustomerController::phoneMessageKey(const QString &dialCode, const QString &number)
 {
     // No number is fine; a number is checked with its dial code, as typed.
-    if (number.trimmed().isEmpty() || PhoneEntry::isValidPhone(dialCode + number))
-        return {};
-    return QStringLiteral("enter_valid_phone");
+    if (checkPhone(dialCode, number) == PhoneVerdict::Malformed)
+        return QStringLiteral("enter_valid_phone");
+    return {};
 }
 
 QString CreateCustomerController::emailMessageKey(const QString &email)

@@ -24,7 +24,7 @@ QCoro::Task<std::optional<QList<PriceListModel>>> PriceListServices::fetchPriceL
 {
     auto read = readStoreList<PriceListModel>(*client_, {QStringLiteral("fetchPriceLists"), priceListTable,
                                                          QStringLiteral("name"), QStringLiteral("name")},
-                                              name, &priceListModelFromJson);
+                                              name);
     co_return co_await read;
 }
 

@@ -10,8 +10,7 @@ CustomerBillsHistoryService::fetchCustomerBillHistory(QString customerId, int of
     const CustomerHistoryCall call{QStringLiteral("rpc_customer_bill_history"),
                                    QStringLiteral("CustomerBillsHistory.fetchCustomerBillHistory"),
                                    QStringLiteral("customer_bills_history_fetch_customer_bill_history")};
-    auto read = readCustomerHistory<CustomerBillHistoryModel>(*client_, call, customerId, offset,
-                                                              &customerBillHistoryModelFromJson);
+    auto read = readCustomerHistory<CustomerBillHistoryModel>(*client_, call, customerId, offset);
     co_return co_await read;
 }
 

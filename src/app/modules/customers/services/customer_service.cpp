@@ -95,7 +95,7 @@ QCoro::Task<std::optional<QList<CustomerModel>>> CustomerService::fetchPage(int 
         builder.range(offset, qint64(offset) + pageSize - 1);
         return builder.execute();
     };
-    auto read = readList<CustomerModel>(QStringLiteral("fetchPage"), query, &customerModelFromJson);
+    auto read = readList<CustomerModel>(QStringLiteral("fetchPage"), query);
     co_return co_await read;
 }
 
@@ -105,7 +105,7 @@ QCoro::Task<std::optional<QList<CustomerModel>>> CustomerService::getCustomerDet
     auto query = [client, customerId]() {
         return client->from(customersTable).select().eq(QStringLiteral("id"), customerId).execute();
     };
-    auto read = readList<CustomerModel>(QStringLiteral("getCustomerDetailsById"), query, &customerModelFromJson,
+    auto read = readList<CustomerModel>(QStringLiteral("getCustomerDetailsById"), query,
                                         byIdRead);
     co_return co_await read;
 }
@@ -125,7 +125,7 @@ QCoro::Task<CustomerCreation> CustomerService::createCustomer(CustomerModel cust
         auto insert = [client, row]() { return client->from(customersTable).insert(row).select().execute(); };
         auto written = withAuthRetry<Json>(operation, insert);
         const Json rows = co_await written;
-        const QList<CustomerModel> stored = customerModelFromJson(rows.dump());
+        const QList<CustomerModel> stored = modelList<CustomerModel>(rows);
         if (!stored.isEmpty())
             outcome.customer = stored.first();
     } catch (const std::exception &error) {

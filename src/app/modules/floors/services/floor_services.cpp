@@ -21,7 +21,7 @@ FloorServices::FloorServices(BackendClient &client) : client_(&client) {}
 QCoro::Task<std::optional<QList<FloorsModel>>> FloorServices::getFloors() const
 {
     auto read = readRestaurantRows<FloorsModel>(*client_, QStringLiteral("getFloors"), restaurantFloorsTable,
-                                                QStringLiteral("created_at"), std::nullopt, &floorsModelFromJson);
+                                                QStringLiteral("created_at"), std::nullopt);
     co_return co_await read;
 }
 

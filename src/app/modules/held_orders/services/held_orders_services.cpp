@@ -5,6 +5,7 @@
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/backend_client/backend_exceptions.h"
 
@@ -142,7 +143,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
             query.ilike(QStringLiteral("data->>order_number"), QLatin1Char('%') + search + QLatin1Char('%'));
         query.order(QStringLiteral("created_at"), false).range(start, start + pageSize - 1);
         const Json rows = co_await query.execute();
-        co_return heldOrdersModelFromJson(rows.dump());
+        co_return modelList<HeldOrdersModel>(rows);
     } catch (const std::exception &error) {
         reportServiceFailure(QStringLiteral("listHeldOrders"), error);
         co_return std::nullopt;

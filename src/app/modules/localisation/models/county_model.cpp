@@ -1,40 +1,40 @@
 #include "modules/localisation/models/county_model.h"
 
-#include "modules/localisation/models/json_text.h"
+#include "helpers/utils/json_fields.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace orvek {
 
-// The localisation readers name their helpers with block-scope using-declarations:
-// those win over another file's namespace-wide using-directive that a unity batch
-// puts in the same translation unit (jsonfield has helpers of the same names).
+// The localisation records keep an absent text as a null QString and an absent
+// date-time as an invalid one. The readers are named with block-scope
+// using-declarations: those win over a namespace-wide using-directive another
+// file of the unity batch may bring.
 
 using nlohmann::ordered_json;
 
 Currency Currency::fromJson(const ordered_json &json)
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
-    return Currency{text(json, "code"),           text(json, "symbol"),
-                    text(json, "format"),         text(json, "integer_format"),
-                    text(json, "decimal_format"), text(json, "percentage_format")};
+    using jsonfield::text;
+    const auto textOf = [&json](const char *key) { return text(json, key).value_or(QString()); };
+    return Currency{textOf("code"),           textOf("symbol"),         textOf("format"),
+                    textOf("integer_format"), textOf("decimal_format"), textOf("percentage_format")};
 }
 
 ordered_json Currency::toJson() const
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
-    return ordered_json{{"code", orNull(code)},
-                        {"symbol", orNull(symbol)},
-                        {"format", orNull(format)},
-                        {"integer_format", orNull(integerFormat)},
-                        {"decimal_format", orNull(decimalFormat)},
-                        {"percentage_format", orNull(percentageFormat)}};
+    using jsonfield::nullableText;
+    return ordered_json{{"code", nullableText(code)},
+                        {"symbol", nullableText(symbol)},
+                        {"format", nullableText(format)},
+                        {"integer_format", nullableText(integerFormat)},
+                        {"decimal_format", nullableText(decimalFormat)},
+                        {"percentage_format", nullableText(percentageFormat)}};
 }
 
 QVariantMap Currency::toVariantMap() const
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return {{"code", code},
             {"symbol", symbol},
             {"format", format},
@@ -45,9 +45,10 @@ QVariantMap Currency::toVariantMap() const
 
 CountyModel CountyModel::fromJson(const ordered_json &json)
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
-    CountyModel country{text(json, "name"),     text(json, "iso_code"),     text(json, "locale"),
-                        text(json, "timezone"), text(json, "phone_prefix"), text(json, "flag_url"),
+    using jsonfield::text;
+    const auto textOf = [&json](const char *key) { return text(json, key).value_or(QString()); };
+    CountyModel country{textOf("name"),     textOf("iso_code"),     textOf("locale"),
+                        textOf("timezone"), textOf("phone_prefix"), textOf("flag_url"),
                         std::nullopt};
     if (json.is_object()) {
         const auto it = json.find("currency");
@@ -59,19 +60,18 @@ CountyModel CountyModel::fromJson(const ordered_json &json)
 
 ordered_json CountyModel::toJson() const
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
-    return ordered_json{{"name", orNull(name)},
-                        {"iso_code", orNull(isoCode)},
-                        {"locale", orNull(locale)},
-                        {"timezone", orNull(timezone)},
-                        {"phone_prefix", orNull(phonePrefix)},
-                        {"flag_url", orNull(flagUrl)},
+    using jsonfield::nullableText;
+    return ordered_json{{"name", nullableText(name)},
+                        {"iso_code", nullableText(isoCode)},
+                        {"locale", nullableText(locale)},
+                        {"timezone", nullableText(timezone)},
+                        {"phone_prefix", nullableText(phonePrefix)},
+                        {"flag_url", nullableText(flagUrl)},
                         {"currency", currency ? currency->toJson() : ordered_json(nullptr)}};
 }
 
 QVariantMap CountyModel::toVariantMap() const
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
     return {{"name", name},
             {"iso_code", isoCode},
             {"locale", locale},

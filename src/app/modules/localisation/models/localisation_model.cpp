@@ -1,39 +1,40 @@
 #include "modules/localisation/models/localisation_model.h"
 
-#include "modules/localisation/models/json_text.h"
+#include "helpers/utils/json_fields.h"
 
 namespace orvek {
 
-// The localisation readers name their helpers with block-scope using-declarations:
-// those win over another file's namespace-wide using-directive that a unity batch
-// puts in the same translation unit (jsonfield has helpers of the same names).
+// The localisation records keep an absent text as a null QString and an absent
+// date-time as an invalid one. The readers are named with block-scope
+// using-declarations: those win over a namespace-wide using-directive another
+// file of the unity batch may bring.
 
 using nlohmann::ordered_json;
 
 LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
+    using jsonfield::text, jsonfield::boolean, jsonfield::integer, jsonfield::dateTime;
     LocalisationModel row;
-    row.id = text(json, "id");
-    row.storeId = text(json, "store_id");
-    row.taxId = text(json, "tax_id");
-    row.address = text(json, "address");
-    row.logoUrl = text(json, "logo_url");
-    row.receiptFooter = text(json, "receipt_footer");
-    row.createdAt = dateTime(json, "created_at");
-    row.updatedAt = dateTime(json, "updated_at");
+    row.id = text(json, "id").value_or(QString());
+    row.storeId = text(json, "store_id").value_or(QString());
+    row.taxId = text(json, "tax_id").value_or(QString());
+    row.address = text(json, "address").value_or(QString());
+    row.logoUrl = text(json, "logo_url").value_or(QString());
+    row.receiptFooter = text(json, "receipt_footer").value_or(QString());
+    row.createdAt = dateTime(json, "created_at").value_or(QDateTime());
+    row.updatedAt = dateTime(json, "updated_at").value_or(QDateTime());
     if (json.contains("metadata") && !json.at("metadata").is_null())
         row.metadata = Metadata::fromJson(json.at("metadata"));
-    row.timeZone = text(json, "time_zone");
-    row.locale = text(json, "locale");
-    row.integerFormat = text(json, "integer_format");
-    row.doubleFormat = text(json, "double_format");
-    row.currencyFormat = text(json, "currency_format");
-    row.percentFormat = text(json, "percent_format");
-    row.dateFormat = text(json, "date_format");
-    row.timeFormat = text(json, "time_format");
-    row.datetimeFormat = text(json, "datetime_format");
-    row.currencyCode = text(json, "currency_code");
+    row.timeZone = text(json, "time_zone").value_or(QString());
+    row.locale = text(json, "locale").value_or(QString());
+    row.integerFormat = text(json, "integer_format").value_or(QString());
+    row.doubleFormat = text(json, "double_format").value_or(QString());
+    row.currencyFormat = text(json, "currency_format").value_or(QString());
+    row.percentFormat = text(json, "percent_format").value_or(QString());
+    row.dateFormat = text(json, "date_format").value_or(QString());
+    row.timeFormat = text(json, "time_format").value_or(QString());
+    row.datetimeFormat = text(json, "datetime_format").value_or(QString());
+    row.currencyCode = text(json, "currency_code").value_or(QString());
     row.useFinancialYearCounters = boolean(json, "use_financial_year_counters");
     row.fyStartMonth = integer(json, "fy_start_month");
     row.defaultCodepage = integer(json, "default_codepage");
@@ -42,30 +43,30 @@ LocalisationModel LocalisationModel::fromJson(const ordered_json &json)
 
 ordered_json LocalisationModel::toJson() const
 {
-    using jsontext::text, jsontext::orNull, jsontext::boolean, jsontext::integer, jsontext::dateTime;
+    using jsonfield::nullableText, jsonfield::nullableDateTime, jsonfield::value;
     return ordered_json{
-        {"id", orNull(id)},
-        {"store_id", orNull(storeId)},
-        {"tax_id", orNull(taxId)},
-        {"address", orNull(address)},
-        {"logo_url", orNull(logoUrl)},
-        {"receipt_footer", orNull(receiptFooter)},
-        {"created_at", orNull(createdAt)},
-        {"updated_at", orNull(updatedAt)},
+        {"id", nullableText(id)},
+        {"store_id", nullableText(storeId)},
+        {"tax_id", nullableText(taxId)},
+        {"address", nullableText(address)},
+        {"logo_url", nullableText(logoUrl)},
+        {"receipt_footer", nullableText(receiptFooter)},
+        {"created_at", nullableDateTime(createdAt)},
+        {"updated_at", nullableDateTime(updatedAt)},
         {"metadata", metadata ? metadata->toJson() : ordered_json(nullptr)},
-        {"time_zone", orNull(timeZone)},
-        {"locale", orNull(locale)},
-        {"integer_format", orNull(integerFormat)},
-        {"double_format", orNull(doubleFormat)},
-        {"currency_format", orNull(currencyFormat)},
-        {"percent_format", orNull(percentFormat)},
-        {"date_format", orNull(dateFormat)},
-        {"time_format", orNull(timeFormat)},
-        {"datetime_format", orNull(datetimeFormat)},
-        {"currency_code", orNull(currencyCode)},
-        {"use_financial_year_counters", orNull(useFinancialYearCounters)},
-        {"fy_start_month", orNull(fyStartMonth)},
-        {"default_codepage", orNull(defaultCodepage)},
+        {"time_zone", nullableText(timeZone)},
+        {"locale", nullableText(locale)},
+        {"integer_format", nullableText(integerFormat)},
+        {"double_format", nullableText(doubleFormat)},
+        {"currency_format", nullableText(currencyFormat)},
+        {"percent_format", nullableText(percentFormat)},
+        {"date_format", nullableText(dateFormat)},
+        {"time_format", nullableText(timeFormat)},
+        {"datetime_format", nullableText(datetimeFormat)},
+        {"currency_code", nullableText(currencyCode)},
+        {"use_financial_year_counters", value(useFinancialYearCounters)},
+        {"fy_start_month", value(fyStartMonth)},
+        {"default_codepage", value(defaultCodepage)},
     };
 }
 

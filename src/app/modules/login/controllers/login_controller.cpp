@@ -6,6 +6,7 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "helpers/country_picker_helper/country_picker_helper.h"
+#include "helpers/phone/phone_entry.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/login/controllers/phone_mask.h"
 
@@ -19,20 +20,10 @@ namespace orvek {
 
 namespace logincontroller {
 
-QString digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (c >= u'0' && c <= u'9')
-            digits.append(c);
-    }
-    return digits;
-}
-
 bool isSixDigits(const QString &text)
 {
     static const QRegularExpression pattern(QString::fromLatin1("^\\d{6}$"));
-    return pattern.match(text).hasMatch() && digitsOf(text).size() == 6;
+    return pattern.match(text).hasMatch() && PhoneEntry::digitsOnly(text).size() == 6;
 }
 
 QString exceptionText(const std::exception_ptr &error)
@@ -188,7 +179,7 @@ void LoginController::prefillPhoneDialog(const QString &phone)
         setPhoneText(phone);
         return;
     }
-    const QString digits = digitsOf(phone);
+    const QString digits = PhoneEntry::digitsOnly(phone);
     if (digits.size() < 5)
         return;
     if (digits.size() > 10) {
@@ -327,8 +318,8 @@ QCoro::Task<> LoginController::storeSession(const LoginModel &model)
 
 QString LoginController::buildE164(const QString &national) const
 {
-    const QString code = digitsOf(countryCode_);
-    const QString number = digitsOf(national);
+    const QString code = PhoneEntry::digitsOnly(countryCode_);
+    const QString number = PhoneEntry::digitsOnly(national);
     if (code.isEmpty() || number.isEmpty())
         return QString();
     return QString::fromLatin1("+") + code + number;

@@ -1,6 +1,8 @@
 #include "modules/login/controllers/phone_change_flow.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "helpers/phone/phone_entry.h"
 #include "modules/login/controllers/login_controller.h"
 
 #include <QRegularExpression>
@@ -21,11 +23,9 @@ void PhoneChangeFlow::setController(LoginController *controller)
     emit controllerChanged();
 }
 
-bool PhoneChangeFlow::isValidPhone(const QString &text)
+QString PhoneChangeFlow::phoneMessageKey(const QString &dialCode, const QString &number)
 {
-    static const QRegularExpression pattern(
-        QString::fromLatin1("^[+]*[(]{0,1}[0-9]{1,4}[)]{0,1}[-\\s\\./0-9]*$"));
-    return text.size() >= 9 && text.size() <= 16 && pattern.match(text).hasMatch();
+    return PhoneEntry::checkMessageKey(dialCode, number);
 }
 
 void PhoneChangeFlow::open()
@@ -66,14 +66,9 @@ void PhoneChangeFlow::setFieldErrors(const QString &phoneError, const QString &o
 
 bool PhoneChangeFlow::checkPhoneField()
 {
-    const QString number = controller_->phoneText().trimmed();
-    QString error;
-    if (number.isEmpty())
-        error = tr("please_enter_phone_number");
-    else if (!isValidPhone(controller_->countryCode() + number))
-        error = tr("enter_valid_phone");
-    setFieldErrors(error, otpFieldError_);
-    return error.isEmpty();
+    const QString key = phoneMessageKey(controller_->countryCode(), controller_->phoneText());
+    setFieldErrors(key.isEmpty() ? QString() : trKey(key), otpFieldError_);
+    return key.isEmpty();
 }
 
 bool PhoneChangeFlow::checkOtpField(const QString &otp)

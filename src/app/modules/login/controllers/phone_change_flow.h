@@ -56,8 +56,9 @@ public:
     // The dialog stops the countdown whenever it closes.
     Q_INVOKABLE void stopResendTimer();
 
-    // The phone check shared by the phone fields: 9 to 16 characters of code and number.
-    static bool isValidPhone(const QString &text);
+    // The translation key of the phone field's message, or empty when the number
+    // passes the check every phone field shares.
+    static QString phoneMessageKey(const QString &dialCode, const QString &number);
 
 signals:
     void controllerChanged();

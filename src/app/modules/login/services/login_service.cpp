@@ -1,6 +1,7 @@
 #include "modules/login/services/login_service.h"
 
 #include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <algorithm>
@@ -55,11 +56,11 @@ QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, Q
         Json body = {{"mobile_number", mobile.toStdString()}, {"pin", pin.toStdString()}};
         if (!deviceToken.isEmpty())
             body["device_token"] = deviceToken.toStdString();
-        const FunctionsClient functions = client().functions();
         const QString name = QString::fromLatin1("login_with_pin");
-        const QByteArray method = "POST";
         const HeaderList headers;
-        const FunctionResponse response = co_await functions.invoke(name, body, method, headers);
+        auto call = callFunction(client(), name, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &response = outcome.answerOrRaise();
         if (response.status != 200)
             co_return PinSignIn{};
         LoginModel model = LoginModel::fromJson(response.data);
@@ -93,11 +94,11 @@ QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
     std::optional<QString> message;
     try {
         const Json body = {{"mobile_number", mobile.toStdString()}};
-        const FunctionsClient functions = client().functions();
         const QString name = QString::fromLatin1("send_otp");
-        const QByteArray method = "POST";
         const HeaderList headers;
-        co_await functions.invoke(name, body, method, headers);
+        auto call = callFunction(client(), name, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        outcome.answerOrRaise();
         co_return std::nullopt;
     } catch (const FunctionException &error) {
         const Json &details = error.details();

@@ -10,8 +10,7 @@ LoyaltyHistoryServices::fetchCustomerLoyaltyHistory(QString customerId, int offs
     const CustomerHistoryCall call{QStringLiteral("rpc_customer_loyalty_history"),
                                    QStringLiteral("LoyaltyHistoryServices.fetchCustomerLoyaltyHistory"),
                                    QStringLiteral("loyalty_history_fetch_customer_loyalty_history")};
-    auto read = readCustomerHistory<LoyaltyHistoryModel>(*client_, call, customerId, offset,
-                                                         &loyaltyHistoryModelFromJson);
+    auto read = readCustomerHistory<LoyaltyHistoryModel>(*client_, call, customerId, offset);
     co_return co_await read;
 }
 

@@ -24,8 +24,7 @@ LoyaltyMembershipsServices::getLoyaltyMembershipDetailsByCustomerId(QString cust
             .eq(QStringLiteral("customer_id"), customerId)
             .execute();
     };
-    auto read = readList<LoyaltyMembershipsModel>(QStringLiteral("getLoyaltyMembershipDetailsByCustomerId"), query,
-                                                  &loyaltyMembershipsModelFromJson, membershipReads);
+    auto read = readList<LoyaltyMembershipsModel>(QStringLiteral("getLoyaltyMembershipDetailsByCustomerId"), query, membershipReads);
     co_return co_await read;
 }
 
@@ -40,8 +39,7 @@ LoyaltyMembershipsServices::getLoyaltyMembershipDetailsById(QString memberCode) 
             .eq(QStringLiteral("member_code"), memberCode)
             .execute();
     };
-    auto read = readList<LoyaltyMembershipsModel>(QStringLiteral("getLoyaltyMembershipDetailsById"), query,
-                                                  &loyaltyMembershipsModelFromJson, membershipReads);
+    auto read = readList<LoyaltyMembershipsModel>(QStringLiteral("getLoyaltyMembershipDetailsById"), query, membershipReads);
     co_return co_await read;
 }
 

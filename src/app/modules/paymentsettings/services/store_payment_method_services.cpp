@@ -59,8 +59,7 @@ StorePaymentMethodServices::fetchMasterPaymentMethods(bool isRetry) const
             .order(QStringLiteral("label"), true, false)
             .execute();
     };
-    auto read = readList<PaymentMethodMasterModel>(QStringLiteral("fetchMasterPaymentMethods"), query,
-                                                   &paymentMethodMasterModelFromJson, {.authRetry = !isRetry});
+    auto read = readList<PaymentMethodMasterModel>(QStringLiteral("fetchMasterPaymentMethods"), query, {.authRetry = !isRetry});
     co_return co_await read;
 }
 
@@ -77,8 +76,7 @@ StorePaymentMethodServices::fetchStorePaymentMethods(bool isRetry) const
             .order(QStringLiteral("display_order"), true, false)
             .execute();
     };
-    auto read = readList<StorePaymentMethodModel>(QStringLiteral("fetchStorePaymentMethods"), query,
-                                                  &storePaymentMethodModelFromJson, {.authRetry = !isRetry});
+    auto read = readList<StorePaymentMethodModel>(QStringLiteral("fetchStorePaymentMethods"), query, {.authRetry = !isRetry});
     co_return co_await read;
 }
 

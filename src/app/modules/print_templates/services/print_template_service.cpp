@@ -24,8 +24,7 @@ QCoro::Task<std::optional<QList<GlobalPrinterTemplatesModel>>> PrintTemplateServ
             .order(QStringLiteral("name"), true)
             .execute();
     };
-    auto read = readList<GlobalPrinterTemplatesModel>(QStringLiteral("fetchGlobalTemplates"), query,
-                                                      &globalPrinterTemplatesModelFromJson);
+    auto read = readList<GlobalPrinterTemplatesModel>(QStringLiteral("fetchGlobalTemplates"), query);
     co_return co_await read;
 }
 
@@ -42,8 +41,7 @@ QCoro::Task<std::optional<QList<PrintTemplateModel>>> PrintTemplateService::fetc
             .order(QStringLiteral("use_for"), true)
             .execute();
     };
-    auto read = readList<PrintTemplateModel>(QStringLiteral("fetchTemplatesForStore"), query,
-                                             &printTemplateModelFromJson);
+    auto read = readList<PrintTemplateModel>(QStringLiteral("fetchTemplatesForStore"), query);
     std::optional<QList<PrintTemplateModel>> rows = co_await read;
     if (rows && rows->isEmpty())
         co_return std::nullopt;
@@ -96,7 +94,7 @@ QCoro::Task<std::optional<QList<BlockCatalogModel>>> PrintTemplateService::fetch
 {
     BackendClient *client = client_;
     auto query = [client]() { return client->from(QStringLiteral("printer_block_catalog")).select().execute(); };
-    auto read = readList<BlockCatalogModel>(QStringLiteral("fetchBlockCatalog"), query, &blockCatalogModelFromJson);
+    auto read = readList<BlockCatalogModel>(QStringLiteral("fetchBlockCatalog"), query);
     co_return co_await read;
 }
 
@@ -106,7 +104,7 @@ QCoro::Task<std::optional<QList<FieldCatalogModel>>> PrintTemplateService::fetch
     auto query = [client]() {
         return client->from(QStringLiteral("printer_field_catalog")).select().order(QStringLiteral("scope"), true).execute();
     };
-    auto read = readList<FieldCatalogModel>(QStringLiteral("fetchFieldCatalog"), query, &fieldCatalogModelFromJson);
+    auto read = readList<FieldCatalogModel>(QStringLiteral("fetchFieldCatalog"), query);
     co_return co_await read;
 }
 

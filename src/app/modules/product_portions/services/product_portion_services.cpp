@@ -24,7 +24,7 @@ QCoro::Task<std::optional<QList<ProductPortionModel>>> ProductPortionServices::f
 {
     auto read = readStoreList<ProductPortionModel>(
         *client_, {QStringLiteral("fetchPortions"), portionTypeTable, QStringLiteral("label"), QStringLiteral("sort_order")},
-        label, &productPortionModelFromJson);
+        label);
     co_return co_await read;
 }
 

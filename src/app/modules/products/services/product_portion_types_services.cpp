@@ -19,8 +19,7 @@ ProductPortionTypesServices::fetchProductPortionTypes(QString productId) const
             .eq(QStringLiteral("product_id"), productId)
             .execute();
     };
-    auto read = readList<ProductPortionTypesModel>(QStringLiteral("fetchProductPortionTypes"), query,
-                                                   &productPortionTypesModelFromJson, {.authRetry = false});
+    auto read = readList<ProductPortionTypesModel>(QStringLiteral("fetchProductPortionTypes"), query, {.authRetry = false});
     co_return co_await read;
 }
 

@@ -20,7 +20,7 @@ ProductPricesServices::fetchProductPrices(QString productId, std::optional<QStri
             builder.eq(QStringLiteral("price_list_id"), *priceListId);
         return builder.execute();
     };
-    auto read = readList<ProductPricesModel>(QStringLiteral("fetchProductPrices"), query, &productPricesModelFromJson,
+    auto read = readList<ProductPricesModel>(QStringLiteral("fetchProductPrices"), query,
                                              {.authRetry = false});
     co_return co_await read;
 }

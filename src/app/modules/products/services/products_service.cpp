@@ -1,8 +1,9 @@
 #include "modules/products/services/products_service.h"
 
 #include "core/messenger.h"
-#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/permission_refusal.h"
+#include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/services/list_read.h"
 #include "helpers/services/store_asset_upload.h"
 #include "helpers/storages/secure_storage.h"
@@ -121,7 +122,6 @@ ProductServices::fetchProductPrinterMappings(QString productId) const
             .execute();
     };
     auto read = readList<ProductPrinterMappingModel>(QStringLiteral("fetchProductPrinterMappings"), query,
-                                                     &productPrinterMappingModelFromJson,
                                                      {.authRetry = false, .report = false});
     co_return co_await read;
 }
@@ -250,8 +250,7 @@ QCoro::Task<std::optional<QString>> ProductServices::uploadProductImage(QString 
             Messenger::instance().toast(QString::fromLatin1(kImageTooLarge), Messenger::Error);
         else
             showPermissionRefusal(error);
-        qCWarning(lcServices).noquote() << QStringLiteral("Supabase SDK upload error: ") + errorText(error);
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QStringLiteral("Supabase SDK upload error: ") + errorText(error), error);
         co_return std::nullopt;
     }
     co_return ApiList::uploadProductImage() + u'/' + objectPath;
@@ -316,11 +315,12 @@ QCoro::Task<ProductBulkUploadResult> ProductServices::createProductsBulk(QString
         co_return result;
     }
     const Json body{{"store_id", storeId->toStdString()}, {"csv", text.toStdString()}};
-    BackendClient *client = client_;
-    auto call = [client, body]() { return client->functions().invoke(QStringLiteral("bulk-product-import"), body); };
+    const QString function = QStringLiteral("bulk-product-import");
+    const HeaderList headers;
+    auto answered = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await answered;
     try {
-        auto answered = withAuthRetry<FunctionResponse>(operation, call);
-        const FunctionResponse answer = co_await answered;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200) {
             qCWarning(lcServices).noquote() << QStringLiteral("Error in bulk import: ")
                                                    + QString::fromStdString(answer.data.dump());
@@ -340,15 +340,17 @@ QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(
     const QString operation = QStringLiteral("printLabel");
     try {
         const Json body{{"product_id", productId.toStdString()}, {"copies", copies}};
-        auto call = client_->functions().invoke(QStringLiteral("label_and_render"), body);
-        const FunctionResponse answer = co_await call;
+        const QString function = QStringLiteral("label_and_render");
+        const HeaderList headers;
+        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         if (answer.status != 200)
             co_return std::nullopt;
         co_return RenderLabelPrinterModel::fromJson(answer.data);
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << QStringLiteral("Error fetching Label print payload: ") + errorText(error)
-                                               + u'.';
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QStringLiteral("Error fetching Label print payload: ") + errorText(error) + u'.',
+                             error);
     }
     co_return std::nullopt;
 }

@@ -1,9 +1,9 @@
 #include "modules/reports/services/report_service.h"
 
-#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -21,9 +21,7 @@ void reportFailure(const std::exception &error, const QString &operation, const 
                    const QString &context)
 {
     const bool refused = dynamic_cast<const PostgrestException *>(&error) != nullptr;
-    qCWarning(lcServices).noquote() << (refused ? serviceFailureLogLine(operation, error)
-                                                : otherwise + errorText(error));
-    ExceptionReporter::reportError(error, QString(), context);
+    reportServiceFailure(context, refused ? serviceFailureLogLine(operation, error) : otherwise + errorText(error), error);
 }
 
 } // namespace report_service
@@ -37,7 +35,7 @@ QCoro::Task<std::optional<QList<ReportTemplateModel>>> ReportService::getReportT
             return client->from(QStringLiteral("report_templates")).select().order(QStringLiteral("name")).execute();
         });
         const Json rows = co_await read;
-        co_return reportTemplateModelFromJson(rows.dump());
+        co_return modelList<ReportTemplateModel>(rows);
     } catch (const std::exception &error) {
         report_service::reportFailure(error, operation, QStringLiteral("Error fetching report templates: "), operation);
     }
@@ -78,9 +76,8 @@ ReportFetch ReportService::parseResponseByType(const QString &key, const Json &a
     try {
         return {readRowsOf(key, answer), false};
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << QStringLiteral("Error parsing response for ") + key + QStringLiteral(": ")
-                                               + errorText(error);
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("_parseResponseByType: ") + key);
+        reportServiceFailure(QStringLiteral("_parseResponseByType: ") + key,
+                             QStringLiteral("Error parsing response for ") + key + QStringLiteral(": ") + errorText(error), error);
     }
     return {emptyRowsOf(key), true};
 }

@@ -42,7 +42,8 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
     const HeaderList headers = {{"Content-Type", "application/json"},
                                 {"Authorization", "Bearer " + store.accessToken.toUtf8()}};
     const QString function = QString::fromUtf8("onboard_new_store");
-    const FunctionOutcome outcome = co_await callFunction(function, body, headers, AuthRetry::Never);
+    auto call = callFunction(BackendClient::instance(), function, body, headers, AuthRetry::Never);
+    const FunctionOutcome outcome = co_await call;
     if (outcome.answer) {
         // Any 2xx means the store exists; only the body's shape can still fail. An
         // answer without a body (204) carries no fields.

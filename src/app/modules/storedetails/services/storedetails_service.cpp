@@ -1,6 +1,7 @@
 #include "modules/storedetails/services/storedetails_service.h"
 
 #include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -15,12 +16,12 @@ QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
     try {
         // Every argument named: GCC 12 destroys temporaries bound to reference
         // parameters inside a co_await expression twice.
-        const FunctionsClient functions = client.functions();
         const QString name = QString::fromLatin1("get_store");
         const Json noBody = nullptr;
-        const QByteArray method = "GET";
         const HeaderList headers;
-        const FunctionResponse response = co_await functions.invoke(name, noBody, method, headers);
+        auto call = callFunction(client, name, noBody, headers, AuthRetry::Never, FunctionMethod::Get);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &response = outcome.answerOrRaise();
         if (!response.data.is_object())
             throw ModelFormatError("the store profile is not a JSON object");
         co_return StoreModel::fromJson(response.data);

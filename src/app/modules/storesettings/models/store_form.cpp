@@ -1,7 +1,7 @@
 #include "modules/storesettings/models/store_form.h"
 
 #include "core/translations/app_translations.h"
-#include "helpers/phone/phone_entry.h"
+#include "helpers/phone/phone_check.h"
 #include "money/name_bounds.h"
 #include "modules/storesettings/controllers/storesettings_controller.h"
 
@@ -45,9 +45,16 @@ QString addressError(const QString &address)
 
 QString phoneError(const QString &phone)
 {
-    if (phone.trimmed().isEmpty())
+    // The field holds the whole number, dial code and all.
+    switch (checkPhone(QString(), phone)) {
+    case PhoneVerdict::Missing:
         return QStringLiteral("contact_number_required");
-    return PhoneEntry::isValidPhone(phone) ? QString() : QStringLiteral("invalid_contact_number");
+    case PhoneVerdict::Malformed:
+        return QStringLiteral("invalid_contact_number");
+    case PhoneVerdict::Fine:
+        break;
+    }
+    return {};
 }
 
 QString emailError(const QString &email)

@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/services/store_asset_upload.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
@@ -54,8 +55,12 @@ QCoro::Task<std::optional<StoreSettingsModel>> StoresettingsService::fetchStoreS
 QCoro::Task<std::optional<StoreModel>> StoresettingsService::fetchStoreDetails()
 {
     try {
-        const QByteArray method("GET");
-        const auto answer = co_await client_.functions().invoke(QStringLiteral("get_store"), Json(), method);
+        const QString function = QStringLiteral("get_store");
+        const Json noBody;
+        const HeaderList headers;
+        auto call = callFunction(client_, function, noBody, headers, AuthRetry::Never, FunctionMethod::Get);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         co_return StoreModel::fromJson(answer.data);
     } catch (const FunctionException &error) {
         logAndReport("FetchStoreDetails Error: " + error.reasonPhrase() + '\n', error, "fetchStoreDetails");
@@ -115,12 +120,11 @@ QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
     };
     try {
         const Json body{{"phone", phone.toStdString()}, {"dryRun", false}};
-        const FunctionsClient functions = client_.functions();
         const QString name = QStringLiteral("delete_account");
-        const QByteArray method("POST");
         const HeaderList headers;
-        auto call = functions.invoke(name, body, method, headers);
-        const auto answer = co_await call;
+        auto call = callFunction(client_, name, body, headers, AuthRetry::Never);
+        const FunctionOutcome outcome = co_await call;
+        const FunctionResponse &answer = outcome.answerOrRaise();
         qCInfo(lcStoreSettings) << "Delete Store Status: " << answer.status;
         // The client only sees 2xx answers here, and any of them means the store is
         // gone: reporting one as a failure would keep a session to a deleted store.

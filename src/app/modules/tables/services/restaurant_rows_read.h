@@ -11,8 +11,7 @@ namespace orvek {
 // given, in one column's order. No session renewal: a refused read is an empty board.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, QString operation, QString table,
-                                                        QString orderColumn, std::optional<QString> floorId,
-                                                        QList<T> (*parse)(const std::string &))
+                                                        QString orderColumn, std::optional<QString> floorId)
 {
     auto storedId = SecureStorage::getStoreId();
     const std::optional<QString> storeId = co_await storedId;
@@ -27,7 +26,7 @@ QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, Q
         builder.order(orderColumn);
         return builder.execute();
     };
-    auto read = readList<T>(operation, query, parse, ListReadPolicy{.authRetry = false});
+    auto read = readList<T>(operation, query, ListReadPolicy{.authRetry = false});
     co_return co_await read;
 }
 

@@ -43,7 +43,7 @@ TablesServices::TablesServices(BackendClient &client) : client_(&client) {}
 QCoro::Task<std::optional<QList<TablesModel>>> TablesServices::getTables(std::optional<QString> floorId) const
 {
     auto read = readRestaurantRows<TablesModel>(*client_, QStringLiteral("getTables"), restaurantTablesTable,
-                                                QStringLiteral("label"), floorId, &tablesModelFromJson);
+                                                QStringLiteral("label"), floorId);
     co_return co_await read;
 }
 

@@ -63,7 +63,7 @@ QCoro::Task<std::optional<QList<TaxsettingsModel>>> TaxsettingsService::fetchTax
 {
     BackendClient *client = client_;
     auto query = [client]() { return client->from(taxTable).select().execute(); };
-    auto read = readList<TaxsettingsModel>(QStringLiteral("fetchTaxes"), query, &taxsettingsModelFromJson);
+    auto read = readList<TaxsettingsModel>(QStringLiteral("fetchTaxes"), query);
     co_return co_await read;
 }
 

@@ -36,9 +36,11 @@ void handleWriteFailure(const QString &operation, const std::exception &error, b
 }
 
 // A member call through a server function: true on 200, else nothing.
-QCoro::Task<std::optional<bool>> memberFunction(QString operation, QString name, Json body, bool pinCanClash)
+QCoro::Task<std::optional<bool>> memberFunction(BackendClient *client, QString operation, QString name, Json body,
+                                                 bool pinCanClash)
 {
-    auto call = callFunction(name, body, {});
+    const HeaderList headers;
+    auto call = callFunction(*client, name, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return true;
@@ -64,7 +66,7 @@ QCoro::Task<std::optional<QList<UsersModel>>> UserService::fetchUsers() const
     auto query = [client]() {
         return client->from(membersTable).select(memberColumns).order(QStringLiteral("created_at"), false, false).execute();
     };
-    auto read = readList<UsersModel>(QStringLiteral("fetchUsers"), query, &usersModelFromJson);
+    auto read = readList<UsersModel>(QStringLiteral("fetchUsers"), query);
     co_return co_await read;
 }
 
@@ -99,14 +101,14 @@ QCoro::Task<std::optional<bool>> UserService::updateUser(QString memberId, QStri
                        {"store_role_id", roleId.toStdString()},
                        {"code", ""},
                        {"is_active", isActive}};
-    auto call = memberFunction(QStringLiteral("updateUser"), QStringLiteral("update_member_info"), body, false);
+    auto call = memberFunction(client_, QStringLiteral("updateUser"), QStringLiteral("update_member_info"), body, false);
     co_return co_await call;
 }
 
 QCoro::Task<std::optional<bool>> UserService::resetUserPin(QString memberId, QString pin) const
 {
     const Json body = {{"member_id", memberId.toStdString()}, {"pin", pin.toStdString()}};
-    auto call = memberFunction(QStringLiteral("resetUserPin"), QStringLiteral("update_member_pin"), body, true);
+    auto call = memberFunction(client_, QStringLiteral("resetUserPin"), QStringLiteral("update_member_pin"), body, true);
     co_return co_await call;
 }
 
@@ -133,7 +135,7 @@ QCoro::Task<std::optional<UsersModel>> UserService::getUserById(QString memberId
         query.select(memberColumns).eq(QStringLiteral("id"), memberId).limit(1);
         auto rows = query.execute();
         const Json answer = co_await rows;
-        const QList<UsersModel> members = usersModelFromJson(answer.dump());
+        const QList<UsersModel> members = modelList<UsersModel>(answer);
         if (!members.isEmpty())
             co_return members.first();
     } catch (const std::exception &error) {

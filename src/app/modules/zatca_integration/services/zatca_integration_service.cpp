@@ -3,8 +3,10 @@
 #include "core/messenger.h"
 #include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/service_failure.h"
+#include "helpers/functions/function_call.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
+#include "helpers/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -47,14 +49,14 @@ QString zatcaRefusalDetail(const FunctionException &error)
 
 QCoro::Task<std::optional<zatca::ZatcaCsrFieldsModel>> ZatcaIntegrationService::getZatcaCsrFields()
 {
-    BackendClient *client = client_;
-    std::function<QCoro::Task<FunctionResponse>()> call = [client] {
-        return client->functions().invoke(QStringLiteral("zatca_get_csr_fields"), Json(), QByteArray("GET"));
-    };
-    auto attempt = withAuthRetry<FunctionResponse>(QStringLiteral("getZatcaCsrFields"), call);
+    const QString function = QStringLiteral("zatca_get_csr_fields");
+    const Json noBody;
+    const HeaderList headers;
+    auto attempt = callFunction(*client_, function, noBody, headers, AuthRetry::RenewAndRepeat, FunctionMethod::Get);
+    const FunctionOutcome outcome = co_await attempt;
     FunctionResponse response;
     try {
-        response = co_await attempt;
+        response = outcome.answerOrRaise();
     } catch (const FunctionException &error) {
         ExceptionReporter::reportError(error, QString(), QStringLiteral("csr_fields"));
         Messenger::instance().toast(QStringLiteral("Failed to fetch CSR fields"), Messenger::Error);
@@ -72,26 +74,18 @@ QCoro::Task<std::optional<zatca::ZatcaCsrFieldsModel>> ZatcaIntegrationService::
 
 QCoro::Task<std::optional<bool>> ZatcaIntegrationService::zatcaOnboard(zatca::ZatcaCsrFieldsModel schema, Json values)
 {
-    BackendClient *client = client_;
-    const QByteArray body = QByteArray::fromStdString(values.dump());
-    // Every refusal is logged before the authorisation test decides on a repeat.
-    std::function<QCoro::Task<FunctionResponse>()> call = [client, body]() -> QCoro::Task<FunctionResponse> {
-        try {
-            auto sent = client->functions().invoke(QStringLiteral("zatca_onboard"), RawBody{body, "text/plain"});
-            co_return co_await sent;
-        } catch (const FunctionException &error) {
-            qCWarning(lcServices).noquote() << "ZATCA onboard call failed: " + error.reasonPhrase();
-            throw;
-        }
-    };
-    auto attempt = withAuthRetry<FunctionResponse>(QStringLiteral("zatcaOnboard"), call);
+    const QString function = QStringLiteral("zatca_onboard");
+    const RawBody body{QByteArray::fromStdString(values.dump()), "text/plain"};
+    const HeaderList headers;
+    auto attempt = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
+    const FunctionOutcome outcome = co_await attempt;
 
     std::optional<Json> errorMeta;
     std::optional<FunctionResponse> response;
     try {
-        response = co_await attempt;
+        response = outcome.answerOrRaise();
     } catch (const FunctionException &error) {
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
+        reportServiceFailure(QStringLiteral("onboard"), "ZATCA onboard call failed: " + error.reasonPhrase(), error);
         const QString detail = zatcaRefusalDetail(error);
         Messenger::instance().toast(detail.isEmpty() ? QStringLiteral("ZATCA onboarding failed")
                                                      : QStringLiteral("ZATCA onboarding failed: ") + detail,
@@ -124,7 +118,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::recordOnboarding(zatca
     std::optional<zatca::ZatcaOnboardModel> answer;
     std::optional<QString> unreadable;
     try {
-        answer = zatca::zatcaOnboardModelFromJson(QString::fromStdString(answerJson.dump()));
+        answer = zatca::ZatcaOnboardModel::fromJson(jsonfield::requireObject(answerJson, "onboarding answer"));
     } catch (const std::exception &error) {
         ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
         unreadable = errorText(error);
@@ -249,8 +243,7 @@ QCoro::Task<bool> ZatcaIntegrationService::writeRow(QString operation, QString t
         }
         co_return true;
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << QString::fromLatin1(texts.failurePrefix) + errorText(error);
-        ExceptionReporter::reportError(error, QString(), operation);
+        reportServiceFailure(operation, QString::fromLatin1(texts.failurePrefix) + errorText(error), error);
         co_return false;
     }
 }
@@ -277,8 +270,8 @@ QCoro::Task<std::optional<zatca::ZatcaStoreConfigModel>> ZatcaIntegrationService
         }
         co_return zatca::ZatcaStoreConfigModel::fromJson(row);
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << "Exception fetching ZATCA CSR data: " + errorText(error);
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("fetchZatcaStoreConfig"));
+        reportServiceFailure(QStringLiteral("fetchZatcaStoreConfig"), "Exception fetching ZATCA CSR data: " + errorText(error),
+                             error);
         co_return std::nullopt;
     }
 }
