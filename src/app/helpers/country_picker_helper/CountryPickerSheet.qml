@@ -11,7 +11,7 @@ Item {
 
     signal done(var result)
 
-    property QtObject controller: null
+    property CountryPickerController controller: null
 
     // 70 % of the window, whatever the sheet's host has laid out so far. Set on a
     // plain item: a layout replaces its own implicit height with its content's, and the

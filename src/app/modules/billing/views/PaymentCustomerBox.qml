@@ -9,7 +9,7 @@ import Orvek
 Pane {
     id: box
 
-    property QtObject controller: null
+    property BillingController controller: null
     property bool readOnly: false
     readonly property bool attached: controller !== null && controller.customerId !== ""
     readonly property var customer: controller ? controller.selectedCustomer : undefined

@@ -10,7 +10,7 @@ import Orvek
 Pane {
     id: card
 
-    property QtObject controller: null
+    property BillingController controller: null
     property int lineIndex: 0
     readonly property var line: controller && lineIndex < controller.paymentLines.length
                                 ? controller.paymentLines[lineIndex] : null

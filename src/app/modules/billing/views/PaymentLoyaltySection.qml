@@ -8,7 +8,7 @@ import Orvek
 ColumnLayout {
     id: section
 
-    property QtObject controller: null
+    property BillingController controller: null
     readonly property var membership: controller ? controller.loyaltyMembership : undefined
     readonly property var customer: controller ? controller.selectedCustomer : undefined
     spacing: 4

@@ -8,7 +8,7 @@ import Orvek
 ColumnLayout {
     id: reason
 
-    property QtObject controller: null
+    property BillingController controller: null
     spacing: 6
 
     Label { text: qsTr("select_refund_reason"); font.bold: true }

@@ -9,7 +9,7 @@ import Orvek
 Drawer {
     id: sheet
 
-    property QtObject controller: null
+    property BillingController controller: null
     readonly property bool hasPayee: controller !== null && controller.upiPayeeName !== ""
                                      && controller.upiPayeeAddress !== ""
 

@@ -10,7 +10,7 @@ import Orvek
 Page {
     id: page
 
-    property QtObject controller: null
+    property BillingController controller: null
     property bool isRefund: false
 
     readonly property QtObject permissions: Registry.find("PermissionController")

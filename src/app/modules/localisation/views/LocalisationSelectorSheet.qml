@@ -11,7 +11,7 @@ Item {
 
     signal done(var result)
 
-    property QtObject controller: null
+    property LocalisationController controller: null
     property string title: ""
     property var options: []
     property string current: ""

@@ -9,7 +9,7 @@ import Orvek
 Page {
     id: page
 
-    property QtObject controller: null
+    property LocalisationController controller: null
     readonly property QtObject permissions: Registry.find("PermissionController")
     property bool canEdit: permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                            && permissions.flags["localisation.edit"] === true
