@@ -222,6 +222,8 @@ QCoro::Task<> ExecuteReportController::executeReport(QString key)
     hasRun_ = true;
     logPages_ = pages;
     showRows(std::move(result.rows), result.failed, totals);
+    if (pages)
+        emit recordCountChanged();
     emit isLoadingChanged();
     emit hasRunChanged();
     emit canExecuteChanged();
@@ -259,9 +261,11 @@ ReportPages *ExecuteReportController::logPagesOver(std::optional<QString> from, 
 
 void ExecuteReportController::dropLogPages()
 {
-    if (logPages_)
-        logPages_->deleteLater();
+    if (!logPages_)
+        return;
+    logPages_->deleteLater();
     logPages_ = nullptr;
+    emit recordCountChanged();
 }
 
 QCoro::Task<> ExecuteReportController::recountLog()
