@@ -5,6 +5,7 @@
 #include "backend/feedback/submit_feedback.h"
 #include "backend/http/api_error.h"
 #include "backend/outbound/https_client.h"
+#include "backend/rest/prefer.h"
 #include "backend/rest/rest_service.h"
 #include "backend/rest/filter_functions.h"
 #include "backend/rest/query_parser.h"
@@ -80,6 +81,9 @@ HttpResponse httpAnswer(const rpc::CallResult &result)
     response.setHeader("Content-Type", result.contentType);
     response.body = result.raw ? *result.raw
                                : QByteArray::fromStdString(result.json.dump(-1, ' ', false, json::error_handler_t::replace));
+    if (result.span)
+        response.setHeader("Content-Range", QByteArray::fromStdString(rest::contentRange(
+                                                result.span->offset, size_t(result.span->rows), result.span->total)));
     return response;
 }
 
@@ -317,7 +321,9 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
         call.arguments = rpc::functionBody(request);
     else
         call = rpc::procedureCall(name, *procedure, request);
-    const rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
+    rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
+    const rest::RequestOptions options = serverFunction ? rest::RequestOptions() : rest::RequestOptions::from(request);
+    rest::pageByRange(resultQuery, options);
     const bool reading = !serverFunction && procedure->readsOnly;
     db::Transaction tx(db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
     // A procedure declared as a reader runs beside the writer, outside the write
@@ -335,9 +341,14 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     context.rights = &procedure->rights;
     context.outbound = lane.outbound;
     context.answerShaped = !serverFunction && rpc::shapesResult(resultQuery);
+    if (!serverFunction)
+        context.page = rpc::pageOnly(resultQuery, options.countExact);
     rpc::CallResult result = procedure->handler(context);
-    if (!serverFunction && !result.raw && result.status < 300)
-        result.json = rpc::shapeResult(db, name, std::move(result.json), resultQuery);
+    if (!serverFunction && !result.raw && !result.span && result.status < 300)
+        result.json = rpc::shapePage(db, name, std::move(result.json), resultQuery, options.countExact, result.span);
+    if (result.span && result.status == 200 && result.span->total
+        && (result.span->offset > 0 || result.span->rows < *result.span->total))
+        result.status = 206;
     if (reading)
         tx.commit(); // the test hook holds writers only
     else

@@ -1,15 +1,21 @@
 // A year of a busy shop: 100,000 bills (3 lines and 1 payment each) in a store on
 // London time. Each report key over HTTP on loopback, the first preview page from
 // the answer, one page drawn while scrolling, the CSV and the PDF of the whole
-// log, and a year of daily points charted. Repetitions report the median.
+// log, and a year of daily points charted. The log as the runner reads it: a page
+// of it with the range's totals, the run up to its first sheet drawn, and the CSV
+// from the Export tap to the file's bytes (the whole log read, every row written).
+// Repetitions report the median.
 //
 // Targets on an 8-core machine: each grouping key < 200 ms, the log < 1.5 s; the
 // first page < 1 s and a scrolled page < 16 ms; the CSV < 1 s; the PDF < 60 s with
-// no slice over 100 ms (counter "longest_slice_ms"); the year charted < 200 ms.
+// no slice over 100 ms (counter "longest_slice_ms"); the year charted < 200 ms; a
+// page of the log < 50 ms wherever it is; the log run to its first sheet and its
+// CSV exported < 150 ms each.
 #include "bench_main.h"
 
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_time_utils.h"
+#include "modules/execute_report/controllers/execute_report_controller.h"
 #include "modules/execute_charts/controllers/execute_charts_controller.h"
 #include "modules/execute_report/controllers/report_csv.h"
 #include "modules/execute_report/controllers/report_pdf.h"
@@ -20,6 +26,7 @@
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "support/await_task.h"
+#include "support/recording_share_service.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
@@ -229,6 +236,78 @@ void pdfOfTheLog(benchmark::State &state)
     state.counters["pages"] = pages;
 }
 BENCHMARK(pdfOfTheLog)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A page of the log (the first, or the last of the year) and the range's totals,
+// as the runner asks for them.
+void logPageAndTotals(benchmark::State &state, std::int64_t offset)
+{
+    auto &year = shopYear();
+    const json range{{"p_store_id", year.shop.storeId}, {"p_date_from", "2025-03-01"}, {"p_date_to", "2026-02-28"}};
+    json log = range;
+    log["p_template_key"] = "sales_log";
+    log["p_filter"] = json::object();
+    const QString page = QStringLiteral("/rest/v1/rpc/report_aggregate_generic?limit=500&offset=%1").arg(offset);
+    for (auto _ : state) {
+        const auto rows = year.http->post(page, log, {{"Prefer", "count=exact"}});
+        const auto totals = year.http->post("/rest/v1/rpc/report_sales_log_totals", range);
+        if (rows.header("Content-Range") != QByteArray::number(offset) + "-" + QByteArray::number(offset + 499) + "/100000"
+            || totals.json().value("bills", 0) != 100000)
+            state.SkipWithError("not the page asked for");
+    }
+}
+BENCHMARK_CAPTURE(logPageAndTotals, first, 0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(logPageAndTotals, last, 99500)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The runner as a member meets it: the year's log run and its first sheet drawn.
+std::unique_ptr<ExecuteReportController> logRunner(orvek::test::RecordingShareService &share, const QString &folder)
+{
+    ExecuteReportController::Options options;
+    options.service = ReportService(BackendClient::instance());
+    options.share = &share;
+    options.folder = folder;
+    options.clock = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); };
+    auto runner = std::make_unique<ExecuteReportController>(std::move(options));
+    ReportTemplateModel log;
+    log.key = QStringLiteral("sales_log");
+    log.name = QStringLiteral("Sales Log");
+    runner->setTemplate(log);
+    runner->setStartDay(QDate(2025, 3, 1));
+    runner->setEndDay(QDate(2026, 2, 28));
+    runner->preview()->setWindowSize(1366, 768);
+    return runner;
+}
+
+void logFirstPageShown(benchmark::State &state)
+{
+    shopYear();
+    orvek::test::RecordingShareService share;
+    QTemporaryDir folder;
+    QImage image = pageImage();
+    for (auto _ : state) {
+        auto runner = logRunner(share, folder.path());
+        orvek::test::awaitTask(runner->executeReport(QStringLiteral("sales_log")));
+        paint(image, *runner->preview(), 0);
+        if (runner->recordCount() != 100000)
+            state.SkipWithError("not the whole log");
+    }
+}
+BENCHMARK(logFirstPageShown)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// From the Export tap to the file's bytes, after a run: every row of the year.
+void logCsvExported(benchmark::State &state)
+{
+    shopYear();
+    orvek::test::RecordingShareService share;
+    QTemporaryDir folder;
+    auto runner = logRunner(share, folder.path());
+    orvek::test::awaitTask(runner->executeReport(QStringLiteral("sales_log")));
+    for (auto _ : state) {
+        const std::optional<QByteArray> csv = orvek::test::awaitTask(runner->generateCsv());
+        if (!csv || csv->count('\n') != 100002)
+            state.SkipWithError("not every row");
+    }
+}
+BENCHMARK(logCsvExported)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // A year of daily points: built from the rows, put into a line chart, drawn.
 void yearCharted(benchmark::State &state)

@@ -275,6 +275,9 @@ void HttpServer::write(QTcpSocket *socket, const HttpResponse &response, Clock::
 {
     // The head goes straight to the socket: the request this answers has long
     // been handed back to QtHttpServer. The body goes as the same QByteArray.
+    // Without it an answer of a few tens of KB waits for the client's delayed
+    // acknowledgement of its first segment: 40 ms more for a page of rows.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket->write(rawAnswerHead(response));
     sendBody(socket, response.body, started);
 }

@@ -1,5 +1,6 @@
 #include "backend/rest/prefer.h"
 #include "backend/http/api_error.h"
+#include "backend/rest/query.h"
 
 #include <QRegularExpression>
 
@@ -34,6 +35,23 @@ RequestOptions RequestOptions::from(const HttpRequest &request)
         }
     }
     return options;
+}
+
+void pageByRange(ReadQuery &query, const RequestOptions &options)
+{
+    if (!options.rangeStart || query.top.limit || query.top.offset)
+        return;
+    query.top.offset = *options.rangeStart;
+    if (options.rangeEnd)
+        query.top.limit = *options.rangeEnd - *options.rangeStart + 1;
+}
+
+std::string contentRange(std::int64_t offset, size_t count, std::optional<std::int64_t> total)
+{
+    const std::string totalText = total ? std::to_string(*total) : "*";
+    if (count == 0)
+        return "*/" + totalText;
+    return std::to_string(offset) + "-" + std::to_string(offset + std::int64_t(count) - 1) + "/" + totalText;
 }
 
 } // namespace orvek::backend::rest

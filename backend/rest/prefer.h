@@ -7,6 +7,8 @@
 
 namespace orvek::backend::rest {
 
+struct ReadQuery;
+
 // The request headers that shape a REST answer.
 struct RequestOptions
 {
@@ -20,5 +22,13 @@ struct RequestOptions
 
     static RequestOptions from(const HttpRequest &request);
 };
+
+// A "Range" header pages the rows as limit and offset do; those in the query
+// string win over it.
+void pageByRange(ReadQuery &query, const RequestOptions &options);
+
+// "0-24/100" for `count` rows from `offset` of `total` ("*" when not counted);
+// "*/100" when there are none.
+std::string contentRange(std::int64_t offset, size_t count, std::optional<std::int64_t> total);
 
 } // namespace orvek::backend::rest

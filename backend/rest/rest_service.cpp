@@ -28,14 +28,6 @@ json parseBody(const HttpRequest &request)
     return body;
 }
 
-std::string contentRange(std::int64_t offset, size_t count, std::optional<std::int64_t> total)
-{
-    const std::string totalText = total ? std::to_string(*total) : "*";
-    if (count == 0)
-        return "*/" + totalText;
-    return std::to_string(offset) + "-" + std::to_string(offset + std::int64_t(count) - 1) + "/" + totalText;
-}
-
 // The answer with rows: an array, or the single object the Accept header asked for.
 HttpResponse rowsResponse(int status, json rows, const RequestOptions &options)
 {
@@ -75,11 +67,7 @@ HttpResponse read(db::Database &db, const Caller &caller, const HttpRequest &req
 {
     ReadQuery query = parseReadQuery(request.queryItems());
     gate.checkRead(query);
-    if (options.rangeStart && !query.top.limit && !query.top.offset) {
-        query.top.offset = *options.rangeStart;
-        if (options.rangeEnd)
-            query.top.limit = *options.rangeEnd - *options.rangeStart + 1;
-    }
+    pageByRange(query, options);
     Reader reader(db, caller, query);
     ReadText result = reader.readText(table, options.countExact);
     const std::int64_t offset = query.top.offset.value_or(0);

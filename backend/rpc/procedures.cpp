@@ -58,6 +58,9 @@ void registerProcedures(Registry &registry)
                  rights::members(rights::anyOf({"reports.view", "charts.view"})),
                  {{"p_store_id", Type::Uuid}, {"p_template_key", Type::Text}, {"p_date_from", Type::Text},
                   {"p_date_to", Type::Text}, {"p_filter", Type::Json}});
+    registry.addReader("report_sales_log_totals", reportSalesLogTotals,
+                 rights::members(rights::anyOf({"reports.view", "charts.view"})),
+                 {{"p_store_id", Type::Uuid}, {"p_date_from", Type::Text}, {"p_date_to", Type::Text}});
     registry.add("get_next_category_barcode", nextCategoryBarcode,
                  rights::members(rights::anyOf({"catalog.product.create", "catalog.product.edit"})),
                  {{"p_store_id", Type::Uuid}, {"p_category_id", Type::Uuid}});

@@ -19,6 +19,23 @@ namespace rights { class MemberAccess; }
 
 namespace rpc {
 
+// The page of a procedure's rows a call asks for: a limit and offset in the query
+// string or a "Range" header, and "Prefer: count=exact" for the number of all of them.
+struct RowPage
+{
+    std::int64_t offset = 0;
+    std::optional<std::int64_t> limit;
+    bool countTotal = false;
+};
+
+// Which rows of how many an answer holds: its "Content-Range".
+struct RowSpan
+{
+    std::int64_t offset = 0;
+    std::int64_t rows = 0;
+    std::optional<std::int64_t> total;
+};
+
 // What a procedure or server function gets: the database inside the
 // request's transaction, the caller (its store confines what it may touch),
 // the decoded JSON body (an empty object when none) and the raw request.
@@ -37,6 +54,11 @@ struct CallContext
     // The call selects, filters, orders or pages the answer's rows: the handler
     // answers JSON for that, not text of its own (CallResult::raw).
     bool answerShaped = false;
+    // Set when the call asks for a page of the rows and nothing else (no select,
+    // filter or order). A handler that reads its rows a page at a time answers
+    // that page and says which it is (CallResult::span); any other is paged after
+    // it answers.
+    std::optional<RowPage> page;
 
     // For work that comes in kinds with rights of their own (an edit, a
     // refund): refuses (403) unless the caller meets the declared variant.
@@ -56,6 +78,8 @@ struct CallResult
     nlohmann::ordered_json json;
     std::optional<QByteArray> raw; // sent as is, with contentType, instead of json
     QByteArray contentType = "application/json; charset=utf-8";
+    // The page the handler answered of context.page.
+    std::optional<RowSpan> span;
     // Work that must not hold the request's transaction nor other requests up (a
     // call to an outside service): when set, the transaction commits, the other
     // fields are ignored, and the answer is what `later` hands to its callback,

@@ -95,21 +95,29 @@ std::string signedQuantity(const std::string &quantity, const std::string &isRef
 // "b": the store's bills of the range that are not deleted, with their signed
 // amounts in cents, their UTC offset and their local time in seconds since the
 // epoch (so days and hours are integer arithmetic, not date parsing).
-SqlFragment billsOfRange(const std::string &storeId, const Range &range, const StoreClock &clock)
+// With `pageIds` (a query of bill ids as "page_id"), only those bills of the range,
+// looked up one by one.
+SqlFragment billsOfRange(const std::string &storeId, const Range &range, const StoreClock &clock,
+                         const SqlFragment &pageIds = {})
 {
     SqlFragment sql;
-    sql.add("WITH r AS (SELECT id, created_at, metadata, invoice_number, customer_name, transaction_type, ")
+    sql.add("WITH r AS (SELECT id, created_at, metadata, invoice_number, customer_name, transaction_type, is_deleted, "
+            "grand_total, total_tax, ")
         .add(std::string("COALESCE(") + kIsRefund + ", 0) AS is_refund, ")
         .add(clock.offsetSecondsOf("created_at", range.offsetsFrom, range.offsetsUntil))
         .add(" AS offset_s, " + signedCents("grand_total", kIsRefund) + " AS total_c, "
-             + signedCents("total_tax", kIsRefund) + " AS tax_c FROM bills WHERE store_id = ")
+             + signedCents("total_tax", kIsRefund) + " AS tax_c FROM ");
+    if (!pageIds.sql.empty())
+        sql.add("(").add(pageIds).add(") AS p CROSS JOIN bills ON bills.id = p.page_id");
+    else
+        sql.add("bills");
+    sql.add(" WHERE store_id = ")
         .bind(storeId)
         .add(" AND created_at >= ")
         .bind(range.lower)
         .add(" AND created_at < ")
         .bind(range.upper)
-        .add(" AND COALESCE(is_deleted, 0) = 0), "
-             "b AS (SELECT *, unixepoch(substr(created_at, 1, 19)) + offset_s AS local_s FROM r) ");
+        .add(" AND COALESCE(is_deleted, 0) = 0), b AS (SELECT *, unixepoch(substr(created_at, 1, 19)) + offset_s AS local_s FROM r) ");
     return sql;
 }
 
@@ -659,15 +667,51 @@ struct Report
         return rows;
     }
 
-    static constexpr const char *kSalesLogSelect =
-        "SELECT local_s, offset_s, CASE WHEN json_valid(metadata) THEN "
-        "json_extract(metadata, '$.invoice_no_seq') END AS seq, invoice_number, customer_name, "
-        "transaction_type, tax_c, total_c FROM b ORDER BY created_at, id";
+    // The range's bills and what they add up to: whole UTC days from the report
+    // tallies, the hours at either end from the bills themselves.
+    struct LogTotals
+    {
+        std::int64_t bills = 0;
+        std::int64_t taxCents = 0;
+        std::int64_t totalCents = 0;
+    };
+
+    LogTotals logTotals() const
+    {
+        LogTotals out;
+        const auto add = [&out](const std::vector<Json> &sums) {
+            const Json row = sums.empty() ? Json::object() : sums.front();
+            out.bills += whole(row.value("bills", Json()));
+            out.taxCents += whole(row.value("tax_c", Json()));
+            out.totalCents += whole(row.value("total_c", Json()));
+        };
+        const Parts split = parts();
+        for (const Range &span : split.fromBills)
+            add(queryIn(span, SqlFragment().add("SELECT COUNT(*) AS bills, SUM(tax_c) AS tax_c, "
+                                                "SUM(total_c) AS total_c FROM b")));
+        if (!split.endDay.empty())
+            add(context.db.query("SELECT SUM(bills) AS bills, SUM(tax_c) AS tax_c, SUM(total_c) AS total_c "
+                                 "FROM report_bill_tallies WHERE store_id = ? AND day >= ? AND day < ?",
+                                 {storeId, split.firstDay, split.endDay}));
+        return out;
+    }
+
+    // The log's one order: by creation, then as the range's index has the bills of
+    // one instant, down to their ids. A page is then counted along the index,
+    // without sorting the range first.
+    static constexpr const char *kLogOrder = "created_at, is_deleted, transaction_type, grand_total, total_tax, id";
+    static std::string salesLogSelect()
+    {
+        return std::string("SELECT local_s, offset_s, CASE WHEN json_valid(metadata) THEN "
+                           "json_extract(metadata, '$.invoice_no_seq') END AS seq, invoice_number, customer_name, "
+                           "transaction_type, tax_c, total_c FROM b ORDER BY ")
+               + kLogOrder;
+    }
 
     Json salesLog() const
     {
         Json rows = Json::array();
-        for (auto &row : query(SqlFragment().add(kSalesLogSelect))) {
+        for (auto &row : query(SqlFragment().add(salesLogSelect()))) {
             const std::string when = localClockText(whole(row["local_s"]));
             const Json billNo = row["seq"].is_number_integer() ? row["seq"] : row["invoice_number"];
             rows.push_back({{"date_local", when + StoreClock::offsetText(static_cast<int>(whole(row["offset_s"])))},
@@ -681,11 +725,27 @@ struct Report
     }
 
     // The same rows written as JSON text straight from the query, a year of
-    // bills without a tree of them in between: the bytes salesLog().dump() gives.
-    QByteArray salesLogText() const
+    // bills without a tree of them in between: the bytes salesLog().dump() gives,
+    // or those of one page of them. Every page is cut from the one order, by
+    // creation and then by id, so bills made in the same millisecond fall on one
+    // page each however the pages are cut. The page's bills are picked from the
+    // range's index alone; only they are read whole.
+    QByteArray salesLogText(const std::optional<RowPage> &page, std::int64_t &rows) const
     {
-        SqlFragment sql = billsOfRange(storeId, range, clock);
-        sql.add(kSalesLogSelect);
+        SqlFragment onPage;
+        if (page && (page->limit || page->offset > 0))
+            onPage.add("SELECT id AS page_id FROM bills WHERE store_id = ")
+                .bind(storeId)
+                .add(" AND created_at >= ")
+                .bind(range.lower)
+                .add(" AND created_at < ")
+                .bind(range.upper)
+                .add(std::string(" AND COALESCE(is_deleted, 0) = 0 ORDER BY ") + kLogOrder + " LIMIT ")
+                .bind(page->limit.value_or(-1))
+                .add(" OFFSET ")
+                .bind(page->offset);
+        SqlFragment sql = billsOfRange(storeId, range, clock, onPage);
+        sql.add(salesLogSelect());
         db::Statement row = context.db.prepare(sql.sql);
         for (size_t i = 0; i < sql.params.size(); ++i)
             row.bind(int(i + 1), sql.params[i]);
@@ -695,7 +755,9 @@ struct Report
         bool first = true;
         std::int64_t offset = 0;
         std::string offsetText = StoreClock::offsetText(0);
+        rows = 0;
         while (row.step()) {
+            ++rows;
             out.raw(first ? "{\"date_local\":\"" : ",{\"date_local\":\"");
             first = false;
             writeLocalClock(out, wholeColumn(row, 0));
@@ -745,12 +807,28 @@ CallResult reportAggregateGeneric(CallContext &context)
                                                                      : reports.end();
     if (found == reports.end())
         return CallResult::ok(Json::array());
-    if (found->first == "sales_log" && !context.answerShaped) {
+    if (found->first == "sales_log" && (!context.answerShaped || context.page)) {
         CallResult result;
-        result.raw = report.salesLogText();
+        std::int64_t rows = 0;
+        result.raw = report.salesLogText(context.page, rows);
+        if (context.page)
+            result.span = RowSpan{context.page->offset, rows,
+                                  context.page->countTotal ? std::optional(report.logTotals().bills) : std::nullopt};
         return result;
     }
     return CallResult::ok(found->second(report));
+}
+
+CallResult reportSalesLogTotals(CallContext &context)
+{
+    using namespace report_aggregate;
+    const std::string &storeId = context.ownStore();
+    StoreClock clock = StoreClock::ofStore(context.db, storeId);
+    const Range range = rangeOf(context.body, clock);
+    const Report report{context, storeId, std::move(clock), range};
+    const Report::LogTotals totals = report.logTotals();
+    return CallResult::ok(
+        {{"bills", totals.bills}, {"tax", money(Json(totals.taxCents))}, {"total", money(Json(totals.totalCents))}});
 }
 
 } // namespace orvek::backend::rpc

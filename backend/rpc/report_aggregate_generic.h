@@ -24,11 +24,22 @@ namespace orvek::backend::rpc {
 //   "closed_cash"          sequence_no, opened_at_local, closed_at_local, bills, total;
 //                          the cash sequences closed in the range, the bills each holds
 //   "sales_log"            date_local, bill_no, customer_name, transaction_type, tax, total;
-//                          one row per bill, oldest first
+//                          one row per bill, oldest first (bills of the same instant by id)
 // Any other key answers [].
+//
+// The log is read a page at a time: "limit" and "offset" in the query string, or a
+// "Range: 0-499" header, with "Prefer: count=exact" for the number of all its
+// rows; the answer's "Content-Range" says which rows of how many it holds (206
+// when that is not all of them).
 //
 // Refusals: 401 without a member's session, 403 for another store's "p_store_id",
 // 400 ("22007") for a date that is not "yyyy-MM-dd", 400 ("22023") for a start after the end.
 CallResult reportAggregateGeneric(CallContext &context);
+
+// "report_sales_log_totals": what the whole log of a range adds up to, so a screen
+// showing a page of it shows the range's totals: {"bills", "tax", "total"}, money
+// summed in whole cents as the log's rows give it. Parameters, rights and
+// refusals as above, without "p_template_key" and "p_filter".
+CallResult reportSalesLogTotals(CallContext &context);
 
 } // namespace orvek::backend::rpc

@@ -146,4 +146,31 @@ Json shapeResult(db::Database &db, const std::string &procedure, Json answer, co
     return out;
 }
 
+std::optional<RowPage> pageOnly(const rest::ReadQuery &query, bool countTotal)
+{
+    const bool allColumns = query.select.size() == 1 && query.select.front().kind == rest::SelectItem::Kind::Star;
+    if (!allColumns || !query.top.where.empty() || !query.top.order.empty() || !query.embedded.empty())
+        return std::nullopt;
+    if (!query.top.limit && !query.top.offset && !countTotal)
+        return std::nullopt;
+    return RowPage{query.top.offset.value_or(0), query.top.limit, countTotal};
+}
+
+Json shapePage(db::Database &db, const std::string &procedure, Json answer, const rest::ReadQuery &query,
+               bool countTotal, std::optional<RowSpan> &span)
+{
+    const bool paged = query.top.limit || query.top.offset;
+    std::optional<std::int64_t> total;
+    if (countTotal && answer.is_array()) {
+        rest::ReadQuery whole = query;
+        whole.top.limit.reset();
+        whole.top.offset.reset();
+        total = std::int64_t(shapeResult(db, procedure, answer, whole).size());
+    }
+    Json out = shapeResult(db, procedure, std::move(answer), query);
+    if ((paged || countTotal) && out.is_array())
+        span = RowSpan{query.top.offset.value_or(0), std::int64_t(out.size()), total};
+    return out;
+}
+
 } // namespace orvek::backend::rpc

@@ -2,6 +2,7 @@
 
 #include "backend/db/database.h"
 #include "backend/rest/query.h"
+#include "backend/rpc/registry.h"
 
 #include "json/ordered_json.h"
 
@@ -21,5 +22,13 @@ bool shapesResult(const rest::ReadQuery &query);
 
 nlohmann::ordered_json shapeResult(db::Database &db, const std::string &procedure, nlohmann::ordered_json answer,
                                    const rest::ReadQuery &query);
+
+// The page a call asks for when it asks for nothing else (CallContext::page).
+std::optional<RowPage> pageOnly(const rest::ReadQuery &query, bool countTotal);
+
+// shapeResult, and when the call pages the rows or asks how many there are, which
+// rows of how many the answer holds (counted after the filters, before the page).
+nlohmann::ordered_json shapePage(db::Database &db, const std::string &procedure, nlohmann::ordered_json answer,
+                                 const rest::ReadQuery &query, bool countTotal, std::optional<RowSpan> &span);
 
 } // namespace orvek::backend::rpc

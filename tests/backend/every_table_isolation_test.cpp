@@ -165,43 +165,53 @@ TEST(EveryProcedureNamingAStore, RefusesAnotherStoresId)
     auto asA = backend.clientFor(a);
     auto asB = backend.clientFor(b);
 
+    const json noRows = json::array();
     struct Case
     {
         const char *procedure;
         json body;                // without "p_store_id"
-        bool nothingOfA = false;  // A has no rows of what it answers: any row would be B's
+        json answerOfA = nullptr; // A has nothing of what it answers: this is its answer, B's differs
+        const char *query = "";   // the page asked for, with "Prefer: count=exact"
     };
+    const json anyDay{{"p_date_from", "2000-01-01"}, {"p_date_to", "2100-12-31"}};
+    const json logOfAnyDay{{"p_template_key", "sales_log"}, {"p_date_from", "2000-01-01"},
+                           {"p_date_to", "2100-12-31"}, {"p_filter", json::object()}};
     const Case cases[] = {
-        {"report_aggregate_generic",
-         {{"p_template_key", "sales_log"}, {"p_date_from", "2000-01-01"}, {"p_date_to", "2100-12-31"},
-          {"p_filter", json::object()}},
-         true},
+        {"report_aggregate_generic", logOfAnyDay, noRows},
+        {"report_aggregate_generic", logOfAnyDay, noRows, "?limit=5&offset=0"},
+        {"report_sales_log_totals", anyDay, {{"bills", 0}, {"tax", 0.0}, {"total", 0.0}}},
         {"get_store_sale_payment_methods", json::object()},
         {"get_store_refund_payment_methods", json::object()},
         {"fn_loyalty_calc_points", {{"p_amount", 100.0}}},
-        {"rpc_customer_bill_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, true},
-        {"rpc_customer_loyalty_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, true},
+        {"rpc_customer_bill_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, noRows},
+        {"rpc_customer_loyalty_history", {{"p_customer_id", "c-1"}, {"p_limit", 20}, {"p_offset", 0}}, noRows},
         {"api_get_print_payload", {{"p_kind", "guest_bill"}, {"p_identifiers", "{}"}}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.procedure);
-        const QString path = QString::fromLatin1("/rest/v1/rpc/") + c.procedure;
+        SCOPED_TRACE(std::string(c.procedure) + c.query);
+        const QString path = QString::fromLatin1("/rest/v1/rpc/") + c.procedure + QString::fromLatin1(c.query);
+        const QList<QPair<QByteArray, QByteArray>> headers{{"Prefer", "count=exact"}};
         json naming = c.body;
         naming["p_store_id"] = b.storeId;
-        const auto refused = asA->post(path, naming);
+        const auto refused = asA->post(path, naming, headers);
         EXPECT_EQ(refused.status, 403) << refused.body.toStdString();
         EXPECT_EQ(refused.json().value("code", ""), "42501") << refused.body.toStdString();
 
         naming["p_store_id"] = a.storeId;
-        const auto own = asA->post(path, naming);
+        const auto own = asA->post(path, naming, headers);
         EXPECT_EQ(own.status, 200) << own.body.toStdString();
         EXPECT_EQ(own.body.indexOf(QByteArray::fromStdString(b.storeId)), -1) << own.body.toStdString();
-        if (c.nothingOfA) {
-            EXPECT_EQ(own.json(), json::array()) << own.body.toStdString();
-            // B's own call shows the rows that A's must not.
+        if (!c.answerOfA.is_null()) {
+            EXPECT_EQ(own.json(), c.answerOfA) << own.body.toStdString();
+            // B's own call shows what A's must not, and counts it.
             naming["p_store_id"] = b.storeId;
-            const auto theirs = asB->post(path, naming);
-            EXPECT_FALSE(theirs.json().empty()) << theirs.body.toStdString();
+            const auto theirs = asB->post(path, naming, headers);
+            EXPECT_NE(theirs.json(), c.answerOfA) << theirs.body.toStdString();
+            if (*c.query) {
+                const auto counted = QByteArray::number(qsizetype(theirs.json().size()));
+                EXPECT_EQ(own.header("Content-Range"), "*/0");
+                EXPECT_EQ(theirs.header("Content-Range"), "0-" + QByteArray::number(theirs.json().size() - 1) + "/" + counted);
+            }
         }
     }
 }

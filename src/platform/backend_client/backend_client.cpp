@@ -135,18 +135,54 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
     co_return answer;
 }
 
-QCoro::Task<Json> BackendClient::rpc(QString name, Json params)
+namespace {
+
+HttpRequest procedureRequest(const QString &name, const Json &params)
 {
     HttpRequest request;
     request.method = "POST";
     request.path = QStringLiteral("/rest/v1/rpc/") + QueryParams::encode(name);
     request.headers.emplaceBack("Content-Type", "application/json");
     request.body = QByteArray::fromStdString(params.dump());
-    const HttpReply reply = co_await send(std::move(request));
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<Json> BackendClient::rpc(QString name, Json params)
+{
+    const HttpReply reply = co_await send(procedureRequest(name, params));
     if (!reply.isSuccess())
         throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
     const Json data = decodedBody(reply.body);
     co_return data;
+}
+
+QCoro::Task<QueryResult> BackendClient::rpcPage(QString name, Json params, qint64 offset, qint64 limit,
+                                                bool countTotal)
+{
+    HttpRequest request = procedureRequest(name, params);
+    QueryParams page;
+    page.set(QStringLiteral("limit"), QString::number(limit));
+    page.set(QStringLiteral("offset"), QString::number(offset));
+    request.query = page.encoded();
+    if (countTotal)
+        request.headers.emplaceBack("Prefer", "count=exact");
+    const HttpReply reply = co_await send(std::move(request));
+    if (!reply.isSuccess())
+        throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
+    QueryResult result;
+    result.data = decodedBody(reply.body);
+    result.count = totalFromContentRange(reply.header("Content-Range"));
+    co_return result;
+}
+
+QCoro::Task<QByteArray> BackendClient::rpcText(QString name, Json params)
+{
+    HttpReply reply = co_await send(procedureRequest(name, params));
+    if (!reply.isSuccess())
+        throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
+    co_return std::move(reply.body);
 }
 
 QCoro::Task<FunctionResponse> FunctionsClient::invoke(QString name, Json body, QByteArray method,

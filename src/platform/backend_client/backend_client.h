@@ -81,6 +81,12 @@ public:
     QueryBuilder from(const QString &table) { return QueryBuilder(this, table); }
     // A stored procedure; its JSON result (rows, an object or a scalar).
     QCoro::Task<Json> rpc(QString name, Json params = Json::object());
+    // A page of a procedure's rows: `limit` rows from `offset`, and with countTotal
+    // how many rows it answers in all (the answer's Content-Range).
+    QCoro::Task<QueryResult> rpcPage(QString name, Json params, qint64 offset, qint64 limit, bool countTotal = true);
+    // A procedure's answer as the backend sent it, for a reader that scans the text
+    // itself (a large list is then never held as a JSON tree).
+    QCoro::Task<QByteArray> rpcText(QString name, Json params);
     FunctionsClient functions() { return FunctionsClient(this); }
     StorageClient storage() { return StorageClient(this); }
     AuthClient &auth() { return *m_auth; }

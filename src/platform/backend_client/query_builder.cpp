@@ -35,16 +35,6 @@ QByteArray countName(CountOption option)
     return "exact";
 }
 
-std::optional<qint64> totalFromContentRange(const QByteArray &contentRange)
-{
-    const qsizetype slash = contentRange.lastIndexOf('/');
-    if (slash < 0)
-        return std::nullopt;
-    bool ok = false;
-    const qint64 total = contentRange.mid(slash + 1).toLongLong(&ok);
-    return ok ? std::optional<qint64>(total) : std::nullopt;
-}
-
 Json parseBody(const HttpReply &reply)
 {
     if (reply.body.trimmed().isEmpty())
@@ -71,6 +61,16 @@ Json singleRowOrNull(const Json &rows)
 }
 
 } // namespace
+
+std::optional<qint64> totalFromContentRange(const QByteArray &contentRange)
+{
+    const qsizetype slash = contentRange.lastIndexOf('/');
+    if (slash < 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 total = contentRange.mid(slash + 1).toLongLong(&ok);
+    return ok ? std::optional<qint64>(total) : std::nullopt;
+}
 
 QueryBuilder::QueryBuilder(BackendClient *client, QString table) : m_client(client), m_table(std::move(table)) {}
 

@@ -19,6 +19,10 @@ struct QueryResult
     std::optional<qint64> count; // with count(): the total the backend reports
 };
 
+// The total of a "Content-Range" header ("0-24/100" gives 100); nothing when it
+// was not counted ("0-24/*") or there is no header.
+std::optional<qint64> totalFromContentRange(const QByteArray &contentRange);
+
 // A request to one table, built by chaining:
 //   client.from("products").select("id,name").eq("store_id", id).order("name").range(0, 19)
 //   client.from("customers").insert(row).select()

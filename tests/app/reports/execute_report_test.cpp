@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -52,6 +53,41 @@ protected:
         controller->setEndDay(QDate(2026, 3, 5));
         awaitTask(controller->executeReport(key));
         return controller;
+    }
+
+    // `count` bills from 10:00 on 4 March, three to an instant, their ids not in the
+    // order they were written; every seventh a refund, every third with a customer.
+    void addLog(int count)
+    {
+        backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                    "INSERT INTO bills (id, store_id, grand_total, total_tax, created_at, metadata, transaction_type, "
+                    "customer_name, is_deleted) SELECT printf('b1000000-0000-4000-8000-%012d', (i * 7919) % 100000), ?, "
+                    "10 + (i % 97) * 0.35, (i % 7) * 0.25, "
+                    "strftime('%Y-%m-%dT%H:%M:%S.000+00:00', 1772618400 + (i / 3) * 97, 'unixepoch'), "
+                    "json_object('invoice_no_seq', i + 1), CASE WHEN i % 7 = 0 THEN 'refund' ELSE 'sale' END, "
+                    "CASE WHEN i % 3 = 0 THEN 'Guest \"' || (i % 40) || '\"' END, 0 FROM n",
+                    {count - 1, member.storeId});
+    }
+
+    // The log of 4 and 5 March read whole, as every other report is read.
+    ReportTable wholeLog() const
+    {
+        const ReportFetch read = awaitTask(ReportService(*client).getReportsFromView(
+            QStringLiteral("2026-03-04"), QStringLiteral("2026-03-05"), QStringLiteral("sales_log")));
+        EXPECT_FALSE(read.failed);
+        return ReportTable(QStringLiteral("sales_log"), read.rows, std::make_shared<const StoreDateFormatter>());
+    }
+
+    // Waits until every row of the sheet has come, and answers its cells.
+    static QList<QStringList> loadedSheet(const ReportPreview &preview, int sheet)
+    {
+        QList<QStringList> cells;
+        const bool loaded = QTest::qWaitFor([&] {
+            cells = preview.pageCells(sheet);
+            return std::none_of(cells.begin(), cells.end(), [](const QStringList &row) { return row.isEmpty(); });
+        });
+        EXPECT_TRUE(loaded) << "sheet " << sheet;
+        return cells;
     }
 
     QByteArray writtenFile(int call = -1) const
@@ -229,6 +265,82 @@ TEST_F(ExecuteReportTest, CsvCellsNeverRunAsFormulas)
                          "\"4 Mar 2026, 10:00 AM\",\"7\",\"'=HYPERLINK(\"\"x\"\")\",\"refund\",-3.00,-30.00\n"
                          "\"5 Mar 2026, 10:00 AM\",\"8\",\"محمد\",\"sale\",0.00,5.00\n"
                          "\"\",\"\",\"\",\"\",-3.00,-25.00\n"));
+}
+
+// The log of a busy range is read a page at a time: the run reads its first page
+// and the range's totals, each other page comes when a sheet showing its rows is
+// drawn. Every sheet shows the rows the whole range read at once gives there.
+TEST_F(ExecuteReportTest, TheLogIsShownAPageAtATimeWithTheWholeRangesTotals)
+{
+    addLog(1234);
+    auto controller = ranOver4And5("sales_log");
+    ASSERT_FALSE(controller->runFailed());
+    ReportPages *pages = controller->logPages();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(controller->recordCount(), 1234);
+    EXPECT_EQ(pages->pagesRead(), 1);
+
+    const ReportTable table = wholeLog();
+    ASSERT_EQ(table.rowCount(), 1234);
+    const ReportSums sums = table.previewSums();
+    const ReportPreview &preview = *controller->preview();
+    EXPECT_EQ(preview.grandTotalText(), "Grand Total: " + moneyCellText(sums.total));
+    EXPECT_EQ(preview.taxTotalText(), "Tax Total: " + moneyCellText(sums.tax));
+    const int perSheet = preview.rowsPerPage();
+    const int sheets = preview.pageCount();
+    EXPECT_EQ(sheets, (1234 + perSheet - 1) / perSheet);
+    EXPECT_FALSE(pages->previewCells(1233).has_value()) << "the last page is read when it is shown";
+    // From the last sheet back to the first.
+    for (int sheet = sheets - 1; sheet >= 0; --sheet) {
+        const QList<QStringList> cells = loadedSheet(preview, sheet);
+        ASSERT_EQ(cells.size(), std::min(perSheet, 1234 - sheet * perSheet));
+        for (int i = 0; i < cells.size(); ++i)
+            ASSERT_TRUE(cells[i] == table.previewCells(sheet * perSheet + i)) << "sheet " << sheet << ", row " << i;
+    }
+    EXPECT_EQ(pages->pagesRead(), int((1234 + ReportPages::kPageRows - 1) / ReportPages::kPageRows));
+    EXPECT_EQ(preview.recordsText(sheets - 1),
+              QStringLiteral("%1 of 1234 records").arg(1234 - (sheets - 1) * perSheet));
+    EXPECT_TRUE(preview.showsTotals(sheets - 1));
+}
+
+// A bill another terminal makes in the range while the log is shown: the next page
+// read says the range holds one more, and the count and the totals follow.
+TEST_F(ExecuteReportTest, TheLogFollowsABillMadeElsewhereWhenItsNextPageComes)
+{
+    addLog(1234);
+    auto controller = ranOver4And5("sales_log");
+    const ReportPreview &preview = *controller->preview();
+    addBill({"2026-03-05T23:00:00.000+00:00", 12.34, 1.0, 99999, "Late"});
+    const ReportSums sums = wholeLog().previewSums();
+    loadedSheet(preview, preview.pageCount() - 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->recordCount() == 1235; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.grandTotalText() == "Grand Total: " + moneyCellText(sums.total); }));
+    EXPECT_EQ(preview.taxTotalText(), "Tax Total: " + moneyCellText(sums.tax));
+    EXPECT_EQ(preview.pageCount(), (1235 + preview.rowsPerPage() - 1) / preview.rowsPerPage());
+    const QList<QStringList> last = loadedSheet(preview, preview.pageCount() - 1);
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_EQ(last.last().at(2), "Late");
+}
+
+// The files hold every row of the range, whatever the sheets have read: the CSV is
+// the one the rows of the whole range give, byte for byte.
+TEST_F(ExecuteReportTest, TheLogsFilesHoldEveryRowOfTheRange)
+{
+    addLog(1234);
+    addBill({"2026-03-05T10:00:00.000+00:00", 30.0, 3.0, "17", "=HYPERLINK(\"x\")", "refund"});
+    addBill({"2026-03-05T11:00:00.000+00:00", 5.0, 0.0, nullptr, "محمد \"ش\""});
+    auto controller = ranOver4And5("sales_log");
+    awaitTask(controller->exportReport("csv"));
+    ReportCsvWriter before(wholeLog());
+    while (!before.writeSome(5000)) {
+    }
+    const QByteArray written = writtenFile();
+    EXPECT_EQ(written.count('\n'), 1236 + 2);
+    EXPECT_TRUE(written == before.text());
+
+    awaitTask(controller->printReport());
+    EXPECT_TRUE(share.calls.last().path.endsWith(".pdf"));
+    EXPECT_TRUE(writtenFile().startsWith("%PDF-"));
 }
 
 TEST_F(ExecuteReportTest, FilesAreNamedInsideTheFolderAndHandedOn)

@@ -5,6 +5,8 @@
 #include "support/signin_seed.h"
 #include "support/test_http.h"
 
+#include "money/money.h"
+
 #include <gtest/gtest.h>
 
 using namespace orvek::test;
@@ -207,7 +209,7 @@ TEST_F(ReportAggregate, EachKeyGroupsTheShopsBillsByItsLocalDays)
 }
 
 // The log of many bills is written as text straight from its query; asked
-// for shaped rows (here every row, by a limit) it is built as JSON rows. Both
+// for shaped rows (here every row, by a filter) it is built as JSON rows. Both
 // ways give the same rows, and the text is what those rows dump to.
 TEST_F(ReportAggregate, TheLogWrittenAsTextIsTheLogAsRows)
 {
@@ -222,7 +224,7 @@ TEST_F(ReportAggregate, TheLogWrittenAsTextIsTheLogAsRows)
     backend.sql("UPDATE bills SET transaction_type = NULL WHERE id = ?", {"b0000006-0000-4000-8000-000000000006"});
 
     const auto asText = run("sales_log", "2026-03-01", "2026-03-31");
-    const auto asRows = http.post(QString(kRpc) + "?limit=1000",
+    const auto asRows = http.post(QString(kRpc) + "?total=not.is.null",
                                   json{{"p_store_id", shop.storeId}, {"p_template_key", "sales_log"},
                                        {"p_date_from", "2026-03-01"}, {"p_date_to", "2026-03-31"},
                                        {"p_filter", json::object()}});
@@ -231,10 +233,79 @@ TEST_F(ReportAggregate, TheLogWrittenAsTextIsTheLogAsRows)
     EXPECT_EQ(asText.json().size(), 6u);
     EXPECT_EQ(asText.json(), asRows.json());
     EXPECT_EQ(asText.body.toStdString(), asText.json().dump());
-    EXPECT_EQ(asText.json()[4]["customer_name"], "Zoë \"the\" \\ baker\n");
-    EXPECT_EQ(asText.json()[4]["bill_no"], "INV-b0000007");
-    EXPECT_EQ(asText.json()[5]["bill_no"], nullptr);
-    EXPECT_EQ(asText.json()[5]["total"], -12345678.91);
+    // Of the two bills of 11:00, the refund first: the log orders one instant's bills as its index does.
+    EXPECT_EQ(asText.json()[5]["customer_name"], "Zoë \"the\" \\ baker\n");
+    EXPECT_EQ(asText.json()[5]["bill_no"], "INV-b0000007");
+    EXPECT_EQ(asText.json()[4]["bill_no"], nullptr);
+    EXPECT_EQ(asText.json()[4]["total"], -12345678.91);
+}
+
+// The log read a page at a time, by limit and offset or by a Range header: every
+// bill once and in the one order, even where many bills share their instant;
+// the count and the totals of a range are those of all its pages.
+TEST_F(ReportAggregate, TheLogIsReadAPageAtATimeAndAddsUpToItsTotals)
+{
+    seedShop();
+    // Twelve bills in two instants (the second one local midnight in Kolkata),
+    // their ids not in the order they were written.
+    const int order[] = {7, 3, 11, 1, 9, 5, 12, 2, 10, 4, 8, 6};
+    for (int i = 0; i < 12; ++i)
+        addBill({"b10000" + std::to_string(10 + order[i]) + "-0000-4000-8000-000000000000",
+                 i < 7 ? "2026-03-05T12:00:00.000+00:00" : "2026-03-05T18:30:00.000+00:00",
+                 i % 5 == 0 ? "refund" : "sale", 10.0 + i * 0.35, i * 0.05, nullptr, 100 + i});
+    const json whole = run("sales_log", "2026-03-04", "2026-03-06").json();
+    ASSERT_EQ(whole.size(), 16u); // and 4 of the shop's week
+    const auto page = [this](std::int64_t offset, std::int64_t size, bool byRange) {
+        const json body{{"p_store_id", shop.storeId}, {"p_template_key", "sales_log"}, {"p_date_from", "2026-03-04"},
+                        {"p_date_to", "2026-03-06"}, {"p_filter", json::object()}};
+        QList<QPair<QByteArray, QByteArray>> headers{{"Prefer", "count=exact"}};
+        if (byRange)
+            headers.append({"Range", QByteArray::number(offset) + "-" + QByteArray::number(offset + size - 1)});
+        const QString query = byRange ? QString() : QStringLiteral("?limit=%1&offset=%2").arg(size).arg(offset);
+        return http.post(QString(kRpc) + query, body, headers);
+    };
+    for (const bool byRange : {false, true})
+        for (const std::int64_t size : {1, 3, 5, 7, 16, 50}) {
+            SCOPED_TRACE((byRange ? "Range header, pages of " : "limit and offset, pages of ") + std::to_string(size));
+            json read = json::array();
+            for (std::int64_t offset = 0;; offset += size) {
+                const auto answer = page(offset, size, byRange);
+                const std::int64_t last = std::min<std::int64_t>(offset + size, 16) - 1;
+                const bool all = offset == 0 && size >= 16;
+                EXPECT_EQ(answer.status, all ? 200 : 206) << answer.body.toStdString();
+                EXPECT_EQ(answer.header("Content-Range").toStdString(),
+                          offset < 16 ? std::to_string(offset) + "-" + std::to_string(last) + "/16" : "*/16");
+                const json rows = answer.json();
+                ASSERT_TRUE(rows.is_array()) << answer.body.toStdString();
+                if (rows.empty())
+                    break;
+                for (const auto &row : rows)
+                    read.push_back(row);
+            }
+            EXPECT_EQ(read, whole);
+        }
+
+    // Totals over ranges whose ends cut UTC days (Kolkata is 5:30 ahead) and over none.
+    struct Span
+    {
+        json from;
+        json to;
+    };
+    for (const Span &span : {Span{"2026-03-04", "2026-03-06"}, Span{"2026-03-05", "2026-03-05"},
+                             Span{nullptr, nullptr}, Span{"2026-03-07", "2026-03-09"}}) {
+        SCOPED_TRACE(span.from.dump() + " to " + span.to.dump());
+        const json rows = run("sales_log", span.from, span.to).json();
+        orvek::Money tax, total;
+        for (const auto &row : rows) {
+            tax += orvek::Money::fromDouble(row["tax"].get<double>()).value();
+            total += orvek::Money::fromDouble(row["total"].get<double>()).value();
+        }
+        const auto totals = http.post("/rest/v1/rpc/report_sales_log_totals",
+                                      json{{"p_store_id", shop.storeId}, {"p_date_from", span.from},
+                                           {"p_date_to", span.to}});
+        ASSERT_EQ(totals.status, 200) << totals.body.toStdString();
+        EXPECT_EQ(totals.json(), (json{{"bills", rows.size()}, {"tax", tax.toDouble()}, {"total", total.toDouble()}}));
+    }
 }
 
 TEST_F(ReportAggregate, MoneyIsSummedInCentsAndAnsweredAsReals)

@@ -386,6 +386,8 @@ protected:
             {"report_aggregate_generic", false, "", needs({"reports.view", "charts.view"}, "reports.run"),
              fixed({{"p_store_id", store}, {"p_template_key", "daily_sales_summary"}, {"p_date_from", "2026-03-01"},
                     {"p_date_to", "2026-03-31"}, {"p_filter", Json::object()}})},
+            {"report_sales_log_totals", false, "", needs({"reports.view", "charts.view"}, "reports.run"),
+             fixed({{"p_store_id", store}, {"p_date_from", "2026-03-01"}, {"p_date_to", "2026-03-31"}})},
             {"create_bill_and_render", true, "sale", needs({"pos.sale"}, "pos.final_bill"),
              [this](const TestBackend::Member &) { return saleBody(tea(1), 10.0, 0.0); }, "bills"},
             {"create_bill_and_render", true, "edit", needs({"pos.invoice.edit"}, "pos.refund_invoice"),

@@ -179,6 +179,41 @@ TEST_F(ReportScreensTest, TheRunnerShowsPagesOfRowsOrSaysTheRunFailed)
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
 }
 
+// A long log on screen: the run reads its first page, and the sheets a member
+// scrolls to read theirs as they come into view.
+TEST_F(ReportScreensTest, TheLogReadsItsPagesAsTheSheetsScrollIntoView)
+{
+    backend->sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1499) "
+                 "INSERT INTO bills (id, store_id, grand_total, total_tax, created_at, metadata, transaction_type, "
+                 "is_deleted) SELECT printf('b2000000-0000-4000-8000-%012d', i), ?, 10 + (i % 13), 1, "
+                 "strftime('%Y-%m-%dT%H:%M:%S.000+00:00', 1772445600 + i * 60, 'unixepoch'), "
+                 "json_object('invoice_no_seq', i + 1), 'sale', 0 FROM n",
+                 {shop.storeId});
+    open("/execute-report", "sales_log", "Sales Log");
+    auto *runner = ControllerRegistry::instance().find<ExecuteReportController>();
+    ASSERT_NE(runner, nullptr);
+    runner->setStartDay(QDate(2026, 3, 1));
+    runner->setEndDay(QDate(2026, 3, 7));
+    runner->execute();
+    ASSERT_TRUE(waitUntil([runner] { return runner->hasRun() && !runner->isLoading(); }));
+    settle();
+    ReportPages *pages = runner->logPages();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(runner->recordCount(), 1500);
+    EXPECT_TRUE(pages->previewCells(0).has_value());
+    EXPECT_FALSE(pages->previewCells(1499).has_value());
+    const int read = pages->pagesRead();
+    EXPECT_LT(read, 3) << "only the first sheets' pages are read";
+
+    QObject *list = findInView("previewPages");
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(waitUntil([pages] { return pages->previewCells(1499).has_value(); }));
+    EXPECT_GT(pages->pagesRead(), read);
+    snap("execute-report-log-end");
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
+}
+
 TEST_F(ReportScreensTest, EveryChartKindDrawsItsPoints)
 {
     seedWeek();

@@ -2,12 +2,14 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "helpers/services/list_read.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/utils/date_picker_bounds.h"
 #include "helpers/utils/date_time_utils.h"
 #include "helpers/utils/user_files.h"
 #include "modules/execute_report/controllers/report_csv.h"
 #include "modules/execute_report/controllers/report_pdf.h"
+#include "modules/execute_report/controllers/sales_log_csv.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/share/share_service.h"
 
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <qcoro/qcorotimer.h>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcExecuteReport, "orvek.reports")
 
@@ -176,26 +179,51 @@ QCoro::Task<> ExecuteReportController::executeReport(QString key)
     emit isLoadingChanged();
     if (couldExecute)
         emit canExecuteChanged();
+    dropLogPages();
     showRows(emptyRowsOf(key), false);
     runStart_ = startDay_;
     runEnd_ = endDay_;
 
-    const std::optional<QString> from = startDay_ ? std::optional<QString>(isoDay(startDay_)) : std::nullopt;
-    const std::optional<QString> to = endDay_ ? std::optional<QString>(isoDay(endDay_)) : std::nullopt;
-    auto fetch = service_.getReportsFromView(from, to, key);
-    ReportFetch result = co_await fetch;
-    if (!self)
-        co_return;
+    const std::optional<QString> from = dayParameter(startDay_);
+    const std::optional<QString> to = dayParameter(endDay_);
+    ReportFetch result;
+    ReportPages *pages = nullptr;
+    std::optional<SalesLogTotals> totals;
+    if (reportKindOf(key) == ReportKind::SalesLog) {
+        // The log of a busy year is a hundred thousand bills: its first page and the
+        // range's totals come now, the other pages as the sheets showing them are drawn.
+        pages = logPagesOver(from, to);
+        auto totalsRead = service_.getSalesLogTotals(from, to);
+        auto firstPage = pages->start();
+        const bool started = co_await firstPage;
+        totals = co_await totalsRead;
+        if (!self)
+            co_return;
+        result.rows = emptyRowsOf(key);
+        if (!started || !totals) {
+            pages->deleteLater();
+            pages = nullptr;
+            result.failed = true;
+        }
+    } else {
+        auto fetch = service_.getReportsFromView(from, to, key);
+        result = co_await fetch;
+        if (!self)
+            co_return;
+    }
     if (!rowsMatchKey(result.rows, key)) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("Unknown report key: ") + key;
         result.rows = emptyRowsOf(key);
     }
     qCInfo(lcExecuteReport).noquote() << QStringLiteral("executeReport: fetched %1 records for %2")
-                                             .arg(rowCountOf(result.rows))
+                                             .arg(pages ? pages->rowCount() : rowCountOf(result.rows))
                                              .arg(key);
     isLoading_ = false;
     hasRun_ = true;
-    showRows(std::move(result.rows), result.failed);
+    logPages_ = pages;
+    showRows(std::move(result.rows), result.failed, totals);
+    if (pages)
+        emit recordCountChanged();
     emit isLoadingChanged();
     emit hasRunChanged();
     emit canExecuteChanged();
@@ -207,7 +235,51 @@ ReportTable ExecuteReportController::currentTable() const
                        std::make_shared<const StoreDateFormatter>());
 }
 
-void ExecuteReportController::showRows(ReportRows rows, bool failed)
+std::optional<QString> ExecuteReportController::dayParameter(const std::optional<QDate> &day)
+{
+    return day ? std::optional<QString>(isoDay(day)) : std::nullopt;
+}
+
+ReportPages *ExecuteReportController::logPagesOver(std::optional<QString> from, std::optional<QString> to)
+{
+    const ReportService service = service_;
+    auto *pages = new ReportPages(
+        QStringLiteral("sales_log"),
+        [service, from, to](qint64 offset, qint64 limit) { return service.getSalesLogPage(from, to, offset, limit); },
+        std::make_shared<const StoreDateFormatter>(), ReportPages::kPageRows, this);
+    // Another terminal sold or deleted a bill of the range: the count and the totals
+    // are read again, so that what the sheets say adds up.
+    connect(pages, &ReportPages::countChanged, this, [this, pages] {
+        if (pages != logPages_)
+            return;
+        emit recordCountChanged();
+        auto recount = recountLog();
+        Q_UNUSED(recount);
+    });
+    return pages;
+}
+
+void ExecuteReportController::dropLogPages()
+{
+    if (!logPages_)
+        return;
+    logPages_->deleteLater();
+    logPages_ = nullptr;
+    emit recordCountChanged();
+}
+
+QCoro::Task<> ExecuteReportController::recountLog()
+{
+    QPointer<ExecuteReportController> self(this);
+    const QPointer<ReportPages> pages = logPages_;
+    auto read = service_.getSalesLogTotals(dayParameter(runStart_), dayParameter(runEnd_));
+    const std::optional<SalesLogTotals> totals = co_await read;
+    if (!self || !totals || !pages || pages != logPages_)
+        co_return;
+    preview_.setSums(ReportSums{totals->total, totals->tax});
+}
+
+void ExecuteReportController::showRows(ReportRows rows, bool failed, std::optional<SalesLogTotals> totals)
 {
     const int before = recordCount();
     rows_ = std::move(rows);
@@ -222,9 +294,12 @@ void ExecuteReportController::showRows(ReportRows rows, bool failed)
         return;
     }
     const StoreDateFormatter formats;
-    preview_.show(currentTable(), ReportPageHeading{template_ ? template_->name.value_or(QString()) : QString(),
-                                                   storeName_, formatDateRange(),
-                                                   QStringLiteral("Generated: ") + formats.dateTime(now())});
+    ReportPageHeading heading{template_ ? template_->name.value_or(QString()) : QString(), storeName_,
+                              formatDateRange(), QStringLiteral("Generated: ") + formats.dateTime(now())};
+    if (logPages_ && totals)
+        preview_.showPages(logPages_, ReportSums{totals->total, totals->tax}, std::move(heading));
+    else
+        preview_.show(currentTable(), std::move(heading));
 }
 
 QString ExecuteReportController::formatDateRange() const
@@ -354,12 +429,10 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generateCsv()
+QCoro::Task<std::optional<QByteArray>> ExecuteReportController::csvOf(ReportTable table)
 {
-    if (recordCount() == 0)
-        co_return std::nullopt;
     QPointer<ExecuteReportController> self(this);
-    ReportCsvWriter writer(currentTable());
+    ReportCsvWriter writer(std::move(table));
     while (!writer.writeSome(execute_report::kCsvSlice)) {
         auto pause = execute_report::yieldToEventLoop();
         co_await pause;
@@ -369,13 +442,81 @@ QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generateCsv()
     co_return writer.text();
 }
 
+QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generateCsv()
+{
+    if (recordCount() == 0)
+        co_return std::nullopt;
+    if (!logPages_) {
+        auto written = csvOf(currentTable());
+        co_return co_await written;
+    }
+    // The whole log in one answer, so that the file holds every bill of one
+    // reading of the range, written from the answer's text on every core.
+    QPointer<ExecuteReportController> self(this);
+    auto read = service_.getSalesLogText(dayParameter(runStart_), dayParameter(runEnd_));
+    const std::optional<QByteArray> text = co_await read;
+    if (!self || !text)
+        co_return std::nullopt;
+    std::vector<std::shared_ptr<const StoreDateFormatter>> formats;
+    for (unsigned i = 0, writers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u); i < writers; ++i)
+        formats.push_back(std::make_shared<const StoreDateFormatter>());
+    auto csv = std::make_shared<std::optional<QByteArray>>();
+    auto written = runOffWindowThread([body = *text, formats, csv] {
+        *csv = salesLogCsv(std::string_view(body.constData(), std::size_t(body.size())), formats);
+    });
+    co_await written;
+    if (!self)
+        co_return std::nullopt;
+    if (*csv) {
+        std::optional<QByteArray> done = std::move(*csv);
+        co_return done;
+    }
+    // Not plainly the log's rows: read as every report is, which says what is wrong.
+    const ReportFetch rows = ReportService::parseResponseByType(
+        QStringLiteral("sales_log"), Json::parse(text->constBegin(), text->constEnd(), nullptr, false));
+    if (rows.failed)
+        co_return std::nullopt;
+    auto fallback = csvOf(ReportTable(QStringLiteral("sales_log"), rows.rows,
+                                      std::make_shared<const StoreDateFormatter>()));
+    co_return co_await fallback;
+}
+
+QCoro::Task<std::optional<ReportTable>> ExecuteReportController::wholeLogTable()
+{
+    QPointer<ExecuteReportController> self(this);
+    auto read = service_.getSalesLogText(dayParameter(runStart_), dayParameter(runEnd_));
+    const std::optional<QByteArray> text = co_await read;
+    if (!self || !text)
+        co_return std::nullopt;
+    auto answer = std::make_shared<Json>();
+    auto parsed = runOffWindowThread([body = *text, answer] {
+        *answer = Json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    });
+    co_await parsed;
+    if (!self)
+        co_return std::nullopt;
+    const ReportFetch rows = ReportService::parseResponseByType(QStringLiteral("sales_log"), *answer);
+    if (rows.failed)
+        co_return std::nullopt;
+    co_return ReportTable(QStringLiteral("sales_log"), rows.rows, std::make_shared<const StoreDateFormatter>());
+}
+
 QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generatePdfBytes()
 {
     if (recordCount() == 0)
         co_return std::nullopt;
     QPointer<ExecuteReportController> self(this);
+    std::optional<ReportTable> table;
+    if (logPages_) {
+        auto whole = wholeLogTable();
+        table = co_await whole;
+        if (!self || !table)
+            co_return std::nullopt;
+    } else {
+        table = currentTable();
+    }
     const StoreDateFormatter formats;
-    ReportPdfWriter writer(currentTable(),
+    ReportPdfWriter writer(*table,
                            ReportPdfHeading{template_ && template_->name ? *template_->name : QStringLiteral("Report"),
                                             storeName_, formatDateRange(),
                                             QStringLiteral("Generated: ") + formats.dateTime(now())});

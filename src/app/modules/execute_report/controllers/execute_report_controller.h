@@ -63,8 +63,13 @@ public:
     QString title() const;
 
     QCoro::Task<> executeReport(QString key);
+    // The rows at hand; the sales log's are read a page at a time (logPages()).
     const ReportRows &getCurrentReportData() const { return rows_; }
-    int getCurrentRecordCount() const { return static_cast<int>(rowCountOf(rows_)); }
+    int getCurrentRecordCount() const
+    {
+        return static_cast<int>(logPages_ ? logPages_->rowCount() : rowCountOf(rows_));
+    }
+    ReportPages *logPages() const { return logPages_; }
     static QStringList getColumnHeaders(const QString &key);
 
     std::optional<QDate> startDay() const { return startDay_; }
@@ -141,8 +146,15 @@ private:
     QCoro::Task<> exportOrPrint(QString format, HandOff handOff);
     void setFlag(Flag flag, FlagSignal changed, bool value);
     void setDefaultDatesToYesterday();
-    void showRows(ReportRows rows, bool failed);
+    void showRows(ReportRows rows, bool failed, std::optional<SalesLogTotals> totals = std::nullopt);
     ReportTable currentTable() const;
+    ReportPages *logPagesOver(std::optional<QString> from, std::optional<QString> to);
+    void dropLogPages();
+    QCoro::Task<> recountLog();
+    // The whole log of the run's range, for the files.
+    QCoro::Task<std::optional<ReportTable>> wholeLogTable();
+    QCoro::Task<std::optional<QByteArray>> csvOf(ReportTable table);
+    static std::optional<QString> dayParameter(const std::optional<QDate> &day);
     QDate today() const;
     QDateTime now() const;
 
@@ -152,6 +164,7 @@ private:
     std::function<QDateTime()> clock_;
     std::optional<ReportTemplateModel> template_;
     ReportRows rows_;
+    QPointer<ReportPages> logPages_;
     std::optional<QDate> startDay_;
     std::optional<QDate> endDay_;
     // The range the shown rows were run over; the files are labelled with it.

@@ -14,14 +14,67 @@ int ReportPreview::rowsPerPageFor(qreal windowWidth, qreal windowHeight)
 
 void ReportPreview::show(std::optional<ReportTable> table, ReportPageHeading heading)
 {
+    const ReportSums sums = table ? table->previewSums() : ReportSums{};
+    showSource(std::move(table), nullptr, sums, std::move(heading));
+}
+
+void ReportPreview::showPages(ReportPages *pages, ReportSums sums, ReportPageHeading heading)
+{
+    showSource(std::nullopt, pages, sums, std::move(heading));
+}
+
+void ReportPreview::showSource(std::optional<ReportTable> table, ReportPages *pages, ReportSums sums,
+                               ReportPageHeading heading)
+{
+    for (const auto &connection : std::as_const(sourceConnections_))
+        disconnect(connection);
+    sourceConnections_.clear();
     beginResetModel();
     table_ = std::move(table);
+    source_ = pages;
     heading_ = std::move(heading);
-    sums_ = table_ ? table_->previewSums() : ReportSums{};
+    sums_ = sums;
     pages_.clear();
     relayout(windowRows_);
     endResetModel();
+    if (pages) {
+        sourceConnections_.append(connect(pages, &ReportPages::rowsArrived, this, [this] {
+            pages_.clear();
+            emit cellsChanged();
+        }));
+        sourceConnections_.append(connect(pages, &ReportPages::countChanged, this, &ReportPreview::countChanged));
+    }
     emit pagesChanged();
+}
+
+void ReportPreview::setSums(ReportSums sums)
+{
+    sums_ = sums;
+    emit cellsChanged();
+}
+
+// Pages are added or taken away at the end, so a member reading the log where
+// they are keeps their place.
+void ReportPreview::countChanged()
+{
+    const int before = pageCount_;
+    const int after = [this] {
+        const int kept = pageCount_;
+        relayout(windowRows_);
+        return std::exchange(pageCount_, kept);
+    }();
+    if (after > before) {
+        beginInsertRows({}, before, after - 1);
+        pageCount_ = after;
+        endInsertRows();
+    } else if (after < before) {
+        beginRemoveRows({}, after, before - 1);
+        pageCount_ = after;
+        endRemoveRows();
+    }
+    pages_.clear();
+    emit pagesChanged();
+    emit cellsChanged();
 }
 
 void ReportPreview::clear()
@@ -48,7 +101,7 @@ void ReportPreview::relayout(int rowsPerPage)
 {
     const qsizetype records = recordCount();
     rowsPerPage_ = records > 0 ? rowsPerPage : kEmptyReportRows;
-    if (!table_)
+    if (!table_ && !source_)
         pageCount_ = 0;
     else
         pageCount_ = records > 0 ? static_cast<int>((records + rowsPerPage_ - 1) / rowsPerPage_) : 1;
@@ -83,11 +136,15 @@ int ReportPreview::rowsPerPage() const
 
 qsizetype ReportPreview::recordCount() const
 {
+    if (source_)
+        return qsizetype(source_->rowCount());
     return table_ ? table_->rowCount() : 0;
 }
 
 QStringList ReportPreview::headers() const
 {
+    if (source_)
+        return ReportColumns::headers(source_->key());
     return table_ ? table_->headers() : QStringList();
 }
 
@@ -101,18 +158,39 @@ QList<bool> ReportPreview::rightAligned() const
 
 QList<QStringList> ReportPreview::pageCells(int page) const
 {
-    if (!table_ || page < 0 || page >= pageCount_)
+    if ((!table_ && !source_) || page < 0 || page >= pageCount_)
         return {};
     if (const auto *cached = pages_.object(page))
         return *cached;
     auto *cells = new QList<QStringList>;
     const qsizetype first = qsizetype(page) * rowsPerPage_;
     const qsizetype end = std::min(recordCount(), first + rowsPerPage_);
-    for (qsizetype row = first; row < end; ++row)
-        cells->append(table_->previewCells(row));
+    bool complete = true;
+    needRowsOf(page);
+    for (qsizetype row = first; row < end; ++row) {
+        if (!source_) {
+            cells->append(table_->previewCells(row));
+            continue;
+        }
+        // A row whose page has not come yet is an empty line until it does.
+        std::optional<QStringList> shown = source_->previewCells(row);
+        complete = complete && shown.has_value();
+        cells->append(shown.value_or(QStringList()));
+    }
     const QList<QStringList> result = *cells;
-    pages_.insert(page, cells);
+    if (complete)
+        pages_.insert(page, cells);
+    else
+        delete cells;
     return result;
+}
+
+void ReportPreview::needRowsOf(int page) const
+{
+    if (!source_ || page < 0 || page >= pageCount_)
+        return;
+    const qsizetype first = qsizetype(page) * rowsPerPage_;
+    source_->need(first, std::min(recordCount(), first + rowsPerPage_));
 }
 
 QString ReportPreview::recordsText(int page) const

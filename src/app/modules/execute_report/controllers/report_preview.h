@@ -1,9 +1,11 @@
 #pragma once
 
+#include "modules/execute_report/models/report_pages.h"
 #include "modules/execute_report/models/report_table.h"
 
 #include <QAbstractListModel>
 #include <QCache>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -21,6 +23,8 @@ struct ReportPageHeading
 // The last run's rows as A4-shaped pages, one list entry per page. How many rows a
 // page holds follows the window's size; every page is counted, but a page's cells
 // are only made when it is drawn (a long report would otherwise take seconds).
+// Rows read from the backend a page at a time (ReportPages) are asked for as the
+// sheets that show them are drawn; the totals are then the whole range's, given.
 class ReportPreview : public QAbstractListModel
 {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
 
     // Shows these rows (none: the preview is empty).
     void show(std::optional<ReportTable> table, ReportPageHeading heading);
+    // Shows rows read a page at a time, with the totals of all of them.
+    void showPages(ReportPages *pages, ReportSums sums, ReportPageHeading heading);
+    // The totals of rows shown a page at a time, counted again.
+    void setSums(ReportSums sums);
     void clear();
     // The window the preview is shown in; its size decides the rows per page.
     Q_INVOKABLE void setWindowSize(qreal width, qreal height);
@@ -58,6 +66,8 @@ public:
 
     // Pages are counted from 0 here; their footers count from 1.
     QList<QStringList> pageCells(int page) const;
+    // A sheet comes into view: rows read a page at a time are asked for now.
+    void needRowsOf(int page) const;
     // "r of N records", r the rows on this page.
     QString recordsText(int page) const;
     // "k / pages".
@@ -69,11 +79,17 @@ public:
 
 signals:
     void pagesChanged();
+    // Rows a sheet shows have come, or the totals changed: the sheets are drawn again.
+    void cellsChanged();
 
 private:
     void relayout(int rowsPerPage);
+    void showSource(std::optional<ReportTable> table, ReportPages *pages, ReportSums sums, ReportPageHeading heading);
+    void countChanged();
 
     std::optional<ReportTable> table_;
+    QPointer<ReportPages> source_;
+    QList<QMetaObject::Connection> sourceConnections_;
     ReportPageHeading heading_;
     ReportSums sums_;
     int windowRows_ = kEmptyReportRows;

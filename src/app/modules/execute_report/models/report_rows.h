@@ -113,6 +113,13 @@ ReportKind reportKindOf(const QString &key);
 using ReportRows = std::variant<std::monostate, QList<DailySales>, QList<HourlySales>, QList<SalesbyCategory>,
                                 QList<SalesbyProduct>, QList<SalesbyPaymentMethod>, QList<ClosedCash>, QList<SalesLog>>;
 
+// Rows of a report read a page at a time, and how many the whole range holds.
+struct ReportPage
+{
+    ReportRows rows;
+    qint64 total = 0;
+};
+
 // An empty list of the key's record.
 ReportRows emptyRowsOf(const QString &key);
 // Reads a decoded answer, which must be an array of objects, as the key's records;

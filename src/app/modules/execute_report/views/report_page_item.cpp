@@ -57,10 +57,15 @@ void ReportPageItem::setPreview(ReportPreview *preview)
     if (preview_ == preview)
         return;
     disconnect(pagesConnection_);
+    disconnect(cellsConnection_);
     preview_ = preview;
-    if (preview_)
+    if (preview_) {
         pagesConnection_ = connect(preview_, &ReportPreview::pagesChanged, this, [this] { update(); });
+        cellsConnection_ = connect(preview_, &ReportPreview::cellsChanged, this, [this] { update(); });
+    }
     emit previewChanged();
+    if (preview_)
+        preview_->needRowsOf(pageIndex_);
     update();
 }
 
@@ -70,6 +75,9 @@ void ReportPageItem::setPageIndex(int page)
         return;
     pageIndex_ = page;
     emit pageIndexChanged();
+    // A sheet made as it scrolls into view asks for its rows before it is first drawn.
+    if (preview_)
+        preview_->needRowsOf(pageIndex_);
     update();
 }
 

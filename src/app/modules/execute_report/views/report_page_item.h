@@ -45,6 +45,7 @@ signals:
 private:
     QPointer<ReportPreview> preview_;
     QMetaObject::Connection pagesConnection_;
+    QMetaObject::Connection cellsConnection_;
     int pageIndex_ = 0;
 };
 

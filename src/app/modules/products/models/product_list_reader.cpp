@@ -1,5 +1,6 @@
 #include "modules/products/models/product_list_reader.h"
 
+#include "json/array_runs.h"
 #include "json/text_buffer.h"
 
 #include <array>
@@ -578,18 +579,6 @@ QList<ProductModel> readProductListAtOnce(std::string_view text)
     return records;
 }
 
-bool productListBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-// A run of rows of the top array, with the rows it holds counted.
-struct ProductListRun
-{
-    std::string_view rows; // the elements, without the commas around them
-    std::size_t count = 0;
-};
-
 // The characters of a run read as an array of its own, straight from the whole
 // text: the comma (or bracket) before the run reads as '[', the one after it as
 // ']'. No copy of tens of megabytes is made to put brackets around it.
@@ -623,58 +612,6 @@ private:
     const char *at_ = nullptr, *open_ = nullptr, *close_ = nullptr;
 };
 
-// The text of a top-level array cut into runs of whole elements, each about
-// pieceBytes long, at the commas between elements; the elements of each run are
-// counted on the way. Nothing when the text is not plainly one array (it is then
-// read at once, which says what is wrong with it).
-std::vector<ProductListRun> productListRuns(std::string_view text, std::size_t pieceBytes)
-{
-    std::size_t at = 0;
-    while (at < text.size() && productListBlank(text[at]))
-        ++at;
-    if (at == text.size() || text[at] != '[')
-        return {};
-    std::vector<ProductListRun> runs;
-    std::size_t runStart = ++at, commas = 0;
-    int depth = 1;
-    bool inString = false, escaped = false;
-    for (; at < text.size(); ++at) {
-        const char c = text[at];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0)
-                break;
-        } else if (c == ',' && depth == 1) {
-            if (at - runStart >= pieceBytes) {
-                runs.push_back({text.substr(runStart, at - runStart), commas + 1});
-                runStart = at + 1;
-                commas = 0;
-            } else {
-                ++commas;
-            }
-        }
-    }
-    if (at == text.size())
-        return {};
-    runs.push_back({text.substr(runStart, at - runStart), commas + 1});
-    for (++at; at < text.size(); ++at)
-        if (!productListBlank(text[at]))
-            return {};
-    return runs;
-}
-
 // A list of places for a whole catalogue: tens of megabytes written for the first
 // time at once, asked for in large pages (see json/text_buffer.h).
 QList<ProductModel> productPlaces(qsizetype count)
@@ -690,11 +627,11 @@ QList<ProductModel> productPlaces(qsizetype count)
 
 QList<ProductModel> readProductList(std::string_view text, std::size_t pieceBytes)
 {
-    const std::vector<ProductListRun> runs = productListRuns(text, pieceBytes);
+    const std::vector<JsonArrayRun> runs = jsonArrayRuns(text, pieceBytes);
     // A run with no row in it ("[{},,{}]"): the whole text is not JSON, while each
     // run alone would read.
-    const bool emptyRun = std::any_of(runs.begin(), runs.end(), [](const ProductListRun &run) {
-        return std::all_of(run.rows.begin(), run.rows.end(), productListBlank);
+    const bool emptyRun = std::any_of(runs.begin(), runs.end(), [](const JsonArrayRun &run) {
+        return std::all_of(run.elements.begin(), run.elements.end(), isJsonBlank);
     });
     if (runs.size() < 2 || emptyRun)
         return readProductListAtOnce(text);
@@ -704,7 +641,7 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
     // the reading threads, stay with the process long after the read.
     std::size_t total = 0;
     std::vector<std::size_t> firstSlot;
-    for (const ProductListRun &run : runs) {
+    for (const JsonArrayRun &run : runs) {
         firstSlot.push_back(total);
         total += run.count;
     }
@@ -713,7 +650,7 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
     std::vector<std::exception_ptr> failures(runs.size());
     auto readRun = [&](std::size_t i) {
         try {
-            const std::string_view rows = runs[i].rows;
+            const std::string_view rows = runs[i].elements;
             // The run's own brackets are the comma or bracket just outside it.
             const char *open = rows.data() - 1, *close = rows.data() + rows.size();
             ProductRecordSink sink(places + firstSlot[i], runs[i].count);

@@ -4,6 +4,7 @@
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
 #include "helpers/utils/json_fields.h"
+#include "money/money_json.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -23,6 +24,20 @@ void reportFailure(const std::exception &error, const QString &operation, const 
     const bool refused = dynamic_cast<const PostgrestException *>(&error) != nullptr;
     reportServiceFailure(context, refused ? serviceFailureLogLine(operation, error) : otherwise + errorText(error), error);
 }
+
+// The procedure's parameters: the store, the key and the days, "p_filter" empty.
+Json reportParams(const std::optional<QString> &storeId, const QString &key, const std::optional<QString> &dateFrom,
+                  const std::optional<QString> &dateTo)
+{
+    return Json{{"p_store_id", optionalText(storeId)},
+                {"p_template_key", key.toStdString()},
+                {"p_date_from", optionalText(dateFrom)},
+                {"p_date_to", optionalText(dateTo)},
+                {"p_filter", Json::object()}};
+}
+
+const QString kSalesLogKey = QStringLiteral("sales_log");
+const QString kSalesLogContext = QStringLiteral("getReportsFromView baseSource: sales_log");
 
 } // namespace report_service
 
@@ -50,11 +65,7 @@ QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString
     try {
         auto storedId = SecureStorage::getStoreId();
         const std::optional<QString> storeId = co_await storedId;
-        const Json params{{"p_store_id", report_service::optionalText(storeId)},
-                          {"p_template_key", key.toStdString()},
-                          {"p_date_from", report_service::optionalText(dateFrom)},
-                          {"p_date_to", report_service::optionalText(dateTo)},
-                          {"p_filter", Json::object()}};
+        const Json params = report_service::reportParams(storeId, key, dateFrom, dateTo);
         auto call = withAuthRetry<Json>(operation, [client, params] {
             return client->rpc(QStringLiteral("report_aggregate_generic"), params);
         });
@@ -65,6 +76,79 @@ QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString
                                       QStringLiteral("getReportsFromView baseSource: ") + key);
     }
     co_return ReportFetch{emptyRowsOf(key), true};
+}
+
+QCoro::Task<std::optional<ReportPage>> ReportService::getSalesLogPage(std::optional<QString> dateFrom,
+                                                                      std::optional<QString> dateTo, qint64 offset,
+                                                                      qint64 limit) const
+{
+    const QString operation = QStringLiteral("getSalesLogPage");
+    BackendClient *client = client_;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
+        auto call = withAuthRetry<QueryResult>(operation, [client, params, offset, limit] {
+            return client->rpcPage(QStringLiteral("report_aggregate_generic"), params, offset, limit);
+        });
+        const QueryResult answer = co_await call;
+        if (!answer.count)
+            throw ModelFormatError("the answer does not say how many rows the log holds");
+        co_return ReportPage{readRowsOf(report_service::kSalesLogKey, answer.data), *answer.count};
+    } catch (const std::exception &error) {
+        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
+                                      report_service::kSalesLogContext);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SalesLogTotals>> ReportService::getSalesLogTotals(std::optional<QString> dateFrom,
+                                                                            std::optional<QString> dateTo) const
+{
+    const QString operation = QStringLiteral("getSalesLogTotals");
+    BackendClient *client = client_;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        const Json params{{"p_store_id", report_service::optionalText(storeId)},
+                          {"p_date_from", report_service::optionalText(dateFrom)},
+                          {"p_date_to", report_service::optionalText(dateTo)}};
+        auto call = withAuthRetry<Json>(operation, [client, params] {
+            return client->rpc(QStringLiteral("report_sales_log_totals"), params);
+        });
+        const Json answer = co_await call;
+        const Json &totals = jsonfield::requireObject(answer, "the log's totals");
+        const auto bills = jsonfield::integer(totals, "bills");
+        const auto tax = moneyFromJson(totals.value("tax", Json()));
+        const auto total = moneyFromJson(totals.value("total", Json()));
+        if (!bills || !tax || !total)
+            throw ModelFormatError("the log's totals are not {\"bills\", \"tax\", \"total\"}: " + answer.dump());
+        co_return SalesLogTotals{*bills, *tax, *total};
+    } catch (const std::exception &error) {
+        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
+                                      report_service::kSalesLogContext);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QByteArray>> ReportService::getSalesLogText(std::optional<QString> dateFrom,
+                                                                      std::optional<QString> dateTo) const
+{
+    const QString operation = QStringLiteral("getSalesLogText");
+    BackendClient *client = client_;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
+        auto call = withAuthRetry<QByteArray>(operation, [client, params] {
+            return client->rpcText(QStringLiteral("report_aggregate_generic"), params);
+        });
+        co_return co_await call;
+    } catch (const std::exception &error) {
+        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
+                                      report_service::kSalesLogContext);
+    }
+    co_return std::nullopt;
 }
 
 ReportFetch ReportService::parseResponseByType(const QString &key, const Json &answer)
