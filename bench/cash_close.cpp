@@ -1,7 +1,8 @@
 // The cash close on a busy day, end to end on loopback: 100,000 bills with one
 // or two payments each in one open sequence. The main menu reads the summary
 // after every sale; an X report is recorded, assembled and rendered; a purge
-// clears 100,000 bills of closed sequences.
+// clears 100,000 bills of closed sequences, once with ids that sort as the bills
+// were made and once with random ids and lines, as a shop's rows are.
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/cash_seed.h"
@@ -16,15 +17,26 @@ namespace {
 
 constexpr int kBills = 100000;
 
+// How the bills' rows are made up.
+enum class Rows
+{
+    // Ids that sort as the bills were made, no lines.
+    Ordered,
+    // Random ids as a shop's are, with one or two lines a bill.
+    AsAShopHasThem,
+};
+
 // Bills of the sequence: every third paid in cash and card, the others in cash;
 // every tenth a refund.
-void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const std::string &sequenceId)
+void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const std::string &sequenceId,
+                 Rows rows = Rows::Ordered)
 {
+    const std::string id = rows == Rows::Ordered ? "printf('%s-%07d', ?, i)" : "lower(hex(randomblob(16)) || ?)";
     backend.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                 "INSERT INTO bills (id, store_id, sequence_id, transaction_type, grand_total, created_at, invoice_number) "
-                "SELECT printf('%s-%07d', ?, i), ?, ?, CASE WHEN i % 10 = 0 THEN 'refund' ELSE 'sale' END, "
+                "SELECT " + id + ", ?, ?, CASE WHEN i % 10 = 0 THEN 'refund' ELSE 'sale' END, "
                 "(i % 97) + 0.25, '2026-03-05T10:00:00.000+00:00', printf('%s-%07d', ?, i) FROM n",
-                {kBills, sequenceId, storeId, sequenceId, sequenceId});
+                {kBills, rows == Rows::Ordered ? sequenceId : std::string(), storeId, sequenceId, sequenceId});
     const std::string cash = nlohmann::ordered_json{{"method_id", test::kCashMethod}, {"method_code", "cash"}}.dump();
     const std::string card = nlohmann::ordered_json{{"method_id", test::kCardMethod}, {"method_code", "card"}}.dump();
     backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at, method_id, "
@@ -36,18 +48,26 @@ void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const s
                 "method_code) SELECT id || '-k', id, store_id, 'Card', grand_total - 0.25, ?, created_at, ?, 'card' "
                 "FROM bills WHERE sequence_id = ? AND rowid % 3 = 0",
                 {card, test::kCardMethod, sequenceId});
+    if (rows == Rows::Ordered)
+        return;
+    for (const int everyNth : {1, 2})
+        backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_id, product_name, quantity, unit_price, "
+                    "tax, total, created_at) SELECT lower(hex(randomblob(16))), id, store_id, 'p-' || (rowid % 50), "
+                    "'Product ' || (rowid % 50), 1, grand_total, 0, grand_total, created_at FROM bills "
+                    "WHERE sequence_id = ? AND rowid % ? = 0",
+                    {sequenceId, everyNth});
 }
 
 struct BusyShop
 {
-    BusyShop()
+    explicit BusyShop(Rows rows = Rows::Ordered)
     {
         member = backend.createStoreWithMember("Bench Shop");
         test::setUpStoreForCash(backend, member.storeId);
         client = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
         test::awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
         sequenceId = summary()["sequence_id"].get<std::string>();
-        seedBusyDay(backend, member.storeId, sequenceId);
+        seedBusyDay(backend, member.storeId, sequenceId, rows);
     }
 
     Json summary()
@@ -101,7 +121,10 @@ void PurgeOfClosedSequences(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        BusyShop s;
+        BusyShop s(static_cast<Rows>(state.range(0)));
+        // The seeding's log is copied back now, not by the backend's writer after
+        // the close: that would be timed with the purge.
+        s.backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
         test::awaitTask(s.client->rpc(QStringLiteral("rpc_cash_close_v2"),
                                       Json{{"p_sequence_id", s.sequenceId}, {"p_declared_methods", Json::array()}}));
         state.ResumeTiming();
@@ -112,7 +135,11 @@ void PurgeOfClosedSequences(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(PurgeOfClosedSequences)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(PurgeOfClosedSequences)
+    ->ArgName("shop_like_rows")
+    ->Arg(static_cast<int>(Rows::Ordered))
+    ->Arg(static_cast<int>(Rows::AsAShopHasThem))
+    ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
 

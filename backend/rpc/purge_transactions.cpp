@@ -1,6 +1,7 @@
 #include "backend/rpc/purge_transactions.h"
 
 #include "backend/http/api_error.h"
+#include "backend/db/database.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/cash_tallies.h"
 #include "backend/schema/report_tallies.h"
@@ -66,6 +67,43 @@ PurgeRange purgeRange(const Json &body, const StoreClock &clock)
         throw errors::badRequest("p_from must be before p_to");
     return range;
 }
+
+// The deletes of a purge reach nearly every page of the bills, their lines and
+// payments and their indexes; with the connection's usual page cache they read
+// the same pages from the file again and again. The cache is made larger for the
+// purge and set back after it, whether it commits or throws.
+class LargerPageCache
+{
+public:
+    explicit LargerPageCache(db::Database &db)
+        : m_db(db)
+        , m_cacheSize(pragmaValue("cache_size"))
+    {
+        const std::int64_t cacheKiB = m_cacheSize < 0 ? -m_cacheSize : m_cacheSize * pragmaValue("page_size") / 1024;
+        if (cacheKiB < kPurgeCacheKiB)
+            m_db.exec("PRAGMA cache_size = " + std::to_string(-kPurgeCacheKiB));
+    }
+    ~LargerPageCache()
+    {
+        try {
+            m_db.exec("PRAGMA cache_size = " + std::to_string(m_cacheSize));
+        } catch (...) {
+            // Only the connection's memory is at stake; the purge's outcome stands.
+        }
+    }
+    LargerPageCache(const LargerPageCache &) = delete;
+    LargerPageCache &operator=(const LargerPageCache &) = delete;
+
+private:
+    std::int64_t pragmaValue(const char *name)
+    {
+        return m_db.query(std::string("PRAGMA ") + name).front().begin().value().get<std::int64_t>();
+    }
+
+    static constexpr std::int64_t kPurgeCacheKiB = 64 * 1024;
+    db::Database &m_db;
+    std::int64_t m_cacheSize;
+};
 
 } // namespace
 
@@ -134,6 +172,7 @@ CallResult purgeTransactions(CallContext &context)
             "SELECT json_group_array(day) AS days FROM report_bill_tallies WHERE " + daysInRange, dayArgs);
         schema::pauseCashTallies(context.db);
         schema::pauseReportTallies(context.db);
+        const LargerPageCache cache(context.db);
         context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
         lines = context.db.changes();
         context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
