@@ -1,5 +1,6 @@
 #include "modules/reports/services/report_service.h"
 
+#include "helpers/exceptions/exception_reporter.h"
 #include "helpers/exceptions/service_failure.h"
 #include "helpers/storages/secure_storage.h"
 #include "helpers/token/auth_retry.h"
