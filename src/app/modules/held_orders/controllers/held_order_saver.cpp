@@ -1,11 +1,11 @@
 #include "modules/held_orders/controllers/held_order_saver.h"
 
+#include "core/next_emission.h"
 #include "helpers/storages/secure_storage.h"
 
 #include <QDebug>
 #include <QPointer>
 #include <utility>
-#include <qcorosignal.h>
 
 namespace orvek {
 
@@ -59,7 +59,7 @@ QCoro::Task<> HeldOrderSaver::waitForGiveBacks()
 {
     QPointer<HeldOrderSaver> self(this);
     while (self && giveBacksUnderWay_ > 0)
-        co_await qCoro(this, &HeldOrderSaver::giveBacksFinished);
+        co_await nextEmission(this, &HeldOrderSaver::giveBacksFinished);
 }
 
 void HeldOrderSaver::triggerAutoSave()
@@ -117,7 +117,7 @@ QCoro::Task<> HeldOrderSaver::waitForIdle()
 {
     QPointer<HeldOrderSaver> self(this);
     while (self && saveInFlight_)
-        co_await qCoro(this, &HeldOrderSaver::saveFinished);
+        co_await nextEmission(this, &HeldOrderSaver::saveFinished);
 }
 
 QCoro::Task<> HeldOrderSaver::acquire()
