@@ -724,6 +724,10 @@ struct Report
         return rows;
     }
 
+    // Past this much text the log makes room for all its rows at once.
+    static constexpr size_t kLogRoomAllFrom = 1024 * 1024;
+    static constexpr size_t kLogRowRoom = 64 * 1024;
+
     // The same rows written as JSON text straight from the query, a year of
     // bills without a tree of them in between: the bytes salesLog().dump() gives,
     // or those of one page of them. Every page is cut from the one order, by
@@ -756,7 +760,19 @@ struct Report
         std::int64_t offset = 0;
         std::string offsetText = StoreClock::offsetText(0);
         rows = 0;
+        bool roomMade = false;
         while (row.step()) {
+            if (!roomMade && out.size() > kLogRoomAllFrom) {
+                // A year's log runs to megabytes: room for every row still to come
+                // at once, as a row takes so far, rather than copying the text over
+                // each time it doubles. The range's count is read from its tallies.
+                roomMade = true;
+                std::int64_t expected = logTotals().bills - (page ? page->offset : 0);
+                if (page && page->limit)
+                    expected = std::min(expected, *page->limit);
+                const auto left = std::max<std::int64_t>(expected - rows, 0);
+                out.makeRoom(size_t(left) * (out.size() / size_t(rows)) / 8 * 9 + kLogRowRoom);
+            }
             ++rows;
             out.raw(first ? "{\"date_local\":\"" : ",{\"date_local\":\"");
             first = false;
