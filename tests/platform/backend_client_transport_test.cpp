@@ -64,4 +64,39 @@ TEST(BackendClientTransport, AnswerCutOffMidBodyIsAFailureNotAShortSuccess)
     EXPECT_THROW(awaitTask(client.from("products").select().execute()), NetworkException);
 }
 
+// A backend on this machine sends a procedure's text as it is: gzip there and
+// inflating here (on the window's thread) cost more than the bytes do on
+// loopback. Other reads, and backends elsewhere, keep asking for gzip.
+TEST(BackendClientTransport, ProcedureTextFromThisMachineIsAskedForUncompressed)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QList<QByteArray> requests;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &requests] {
+            QByteArray request = socket->readAll().toLower();
+            requests.append(request.left(request.indexOf("\r\n\r\n")));
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n[]");
+        });
+    });
+    BackendClient client(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()), QStringLiteral("key"));
+    EXPECT_EQ(awaitTask(client.rpcText("report_aggregate_generic", Json::object())), "[]");
+    EXPECT_EQ(awaitTask(client.rpc("report_aggregate_generic", Json::object())), Json::array());
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_TRUE(requests[0].contains("\r\naccept-encoding: identity")) << requests[0].toStdString();
+    EXPECT_TRUE(requests[1].contains("gzip")) << requests[1].toStdString();
+
+    const struct
+    {
+        const char *url;
+        bool here;
+    } urls[] = {{"http://127.0.0.1:54321", true},   {"http://localhost:8000/", true},
+                {"http://[::1]:8000", true},        {"http://127.8.0.2", true},
+                {"https://api.example.com", false}, {"http://192.168.1.20:8000", false},
+                {"http://localhost.example.com", false}};
+    for (const auto &url : urls)
+        EXPECT_EQ(BackendClient::onThisMachine(QString::fromLatin1(url.url)), url.here) << url.url;
+}
+
 } // namespace

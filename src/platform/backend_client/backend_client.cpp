@@ -2,6 +2,7 @@
 #include "platform/backend_client/reply_body.h"
 
 #include <QCoroNetworkReply>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -177,9 +178,21 @@ QCoro::Task<QueryResult> BackendClient::rpcPage(QString name, Json params, qint6
     co_return result;
 }
 
+bool BackendClient::onThisMachine(const QString &baseUrl)
+{
+    const QString host = QUrl(baseUrl).host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 QCoro::Task<QByteArray> BackendClient::rpcText(QString name, Json params)
 {
-    HttpReply reply = co_await send(procedureRequest(name, params));
+    HttpRequest request = procedureRequest(name, params);
+    // The text runs to megabytes (a year's sales log); from a backend on this
+    // machine it comes as it is, rather than gzipped there and inflated here on
+    // the window's thread.
+    if (onThisMachine(m_baseUrl))
+        request.headers.emplaceBack("Accept-Encoding", "identity");
+    HttpReply reply = co_await send(std::move(request));
     if (!reply.isSuccess())
         throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
     co_return std::move(reply.body);

@@ -92,6 +92,9 @@ public:
     AuthClient &auth() { return *m_auth; }
 
     const QString &baseUrl() const { return m_baseUrl; }
+    // Whether the backend at `baseUrl` runs on this machine (a loopback address or
+    // "localhost"): compressing its answers would only cost both ends time.
+    static bool onThisMachine(const QString &baseUrl);
     const QString &anonKey() const { return m_anonKey; }
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
