@@ -107,8 +107,8 @@ TEST_F(SalesScreenFixture, EditTakesTheBillsFiguresAndLines)
     EXPECT_EQ(billing->billDate(), QDateTime::fromString("2026-02-01T09:30:00Z", Qt::ISODate));
     EXPECT_EQ(billing->orderNumber(), "42");
     EXPECT_DOUBLE_EQ(billing->discount(), 5.0);
-    EXPECT_EQ(billing->selectedPaymentMethod(), "Card");
-    EXPECT_DOUBLE_EQ(billing->paidAmount(), 250.0);
+    EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "Card");
+    EXPECT_DOUBLE_EQ(billing->payment()->paidAmount(), 250.0);
 
     const auto &lines = billing->orderItems();
     ASSERT_EQ(lines.size(), 2);

@@ -54,10 +54,10 @@ protected:
     void payInCash()
     {
         awaitTask(billing->checkout());
-        for (int i = 0; i < billing->paymentMethods().size(); ++i)
-            if (billing->paymentMethods()[i].code == QLatin1String("cash"))
-                billing->tapPaymentMethod(i);
-        ASSERT_TRUE(billing->isPrintEnabled()) << billing->paymentProblem().toStdString();
+        for (int i = 0; i < billing->payment()->paymentMethods().size(); ++i)
+            if (billing->payment()->paymentMethods()[i].code == QLatin1String("cash"))
+                billing->payment()->tapPaymentMethod(i);
+        ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
         awaitTask(billing->printBill());
     }
 

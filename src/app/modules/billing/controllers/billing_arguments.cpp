@@ -238,10 +238,8 @@ void BillingController::applyPaymentArgument(const QVariant &value)
     const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
     if (!payment)
         return;
-    selectedPaymentMethod_ = payment->method.value_or(QStringLiteral("Cash"));
-    paidAmount_ = payment->amount.value_or(0.0);
-    balanceAmount_ = paidAmount_ - grandTotal_;
-    emit paymentChanged();
+    const double paid = payment->amount.value_or(0.0);
+    payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - grandTotal_);
 }
 
 void BillingController::applyBillItemsArgument(const QVariant &value)

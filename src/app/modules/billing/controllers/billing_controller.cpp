@@ -4,23 +4,18 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "controllers/billing_mode_controller.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/table_release.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
-#include <QMetaProperty>
 
 Q_LOGGING_CATEGORY(lcBilling, "orvek.billing")
 
 namespace orvek {
 
 namespace {
-
-// The billing-mode flags live in an application-wide controller; the order only
-// follows its restaurant flag.
-constexpr auto billingModeControllerType = "orvek::BillingModeController";
-constexpr auto restaurantBillingProperty = "extraRestaurantBillingEnabled";
 
 // Runs a catalogue read; a failure is logged and reads as no list.
 template<class T>
@@ -59,8 +54,26 @@ BillingController::BillingController(Options options, QObject *parent)
       reads_(std::move(options.reads)),
       sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
-      clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
+      clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
+      billingModes_(options.billingModes ? options.billingModes
+                                         : ControllerRegistry::instance().find<BillingModeController>())
 {
+    BackendClient *client = options.client;
+    if (!client && BackendClient::isInitialized())
+        client = &BackendClient::instance();
+    std::optional<PaymentMethodServices> methods;
+    if (client)
+        methods.emplace(*client);
+    payment_ = new OrderPayment(std::move(methods), this);
+    payment_->follow([this] {
+        const qint64 points = loyaltyMembership_ ? loyaltyMembership_->pointsBalance.value_or(0) : 0;
+        return OrderPayment::Order{amountDue(), points, !customerId_.isEmpty()};
+    });
+    // The payment follows what is due and the customer's points as they change.
+    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged,
+                       &BillingController::contextChanged, &BillingController::customerChanged})
+        connect(this, moved, payment_, &OrderPayment::sync);
+    connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
     if (!openRoute_)
@@ -68,7 +81,6 @@ BillingController::BillingController(Options options, QObject *parent)
     tableRelease_ = releaseTableThroughServices;
     catalogueTiles_ = new CatalogueTilesModel(this);
     connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
-    billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 
 BillingController::~BillingController() = default;
@@ -107,20 +119,14 @@ void BillingController::onClose()
 
 void BillingController::watchRestaurantBilling()
 {
-    if (!billingModeController_)
-        return;
-    const QMetaObject *meta = billingModeController_->metaObject();
-    const int index = meta->indexOfProperty(restaurantBillingProperty);
-    if (index < 0 || !meta->property(index).hasNotifySignal())
-        return;
-    const int slot = metaObject()->indexOfSlot("onRestaurantBillingChanged()");
-    restaurantBillingWatch_ = QObject::connect(billingModeController_, meta->property(index).notifySignal(), this,
-                                               metaObject()->method(slot));
+    if (billingModes_)
+        restaurantBillingWatch_ = connect(billingModes_, &BillingModeController::extraRestaurantBillingEnabledChanged,
+                                          this, &BillingController::onRestaurantBillingChanged);
 }
 
 void BillingController::onRestaurantBillingChanged()
 {
-    if (billingModeController_ && !billingModeController_->property(restaurantBillingProperty).toBool()) {
+    if (billingModes_ && !billingModes_->extraRestaurantBillingEnabled()) {
         // Switching restaurant billing off turns its switches off; on changes nothing.
         isKOTEnable_ = isGuestBillEnable_ = isTableTransferEnable_ = false;
         emit switchesChanged();
@@ -350,16 +356,13 @@ void BillingController::resetOrderLines()
     clearKeypad();
     setTotals(0, 0, 0, 0);
     setSearchText({});
-    paidAmount_ = 0;
-    selectedPaymentMethod_.clear();
+    payment_->forgetOrder();
     refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
     refundedBefore_.clear();
     selectedCustomer_.reset();
     customerId_.clear();
-    pointsToUse_ = 0;
     emit orderItemsChanged();
     emit refundChanged();
-    emit paymentChanged();
     emit customerChanged();
     emit contextChanged();
 }

@@ -27,37 +27,6 @@ QByteArray decodedPayload(const std::optional<QString> &base64)
 
 } // namespace
 
-bool BillingController::isPrintEnabled() const
-{
-    PaymentLedger ledger = ledger_;
-    ledger.setAmountDue(amountDue());
-    // A value the method requires (a card's reference) is missing: no bill yet.
-    const auto problems = ledger.validate(paymentMethods_);
-    const bool valuesMissing =
-        std::any_of(problems.begin(), problems.end(), [](const auto &problem) { return problem.key != u"amount"; });
-    return ledger.isPaid() && !ledger.isOverpaidWithoutCash() && !valuesMissing;
-}
-
-void BillingController::setPrintReceipt(bool on)
-{
-    if (on == printReceipt_)
-        return;
-    printReceipt_ = on;
-    emit savingChanged();
-}
-
-void BillingController::setSavingBill(bool on)
-{
-    isSavingBill_ = on;
-    emit savingChanged();
-}
-
-void BillingController::setGuestBillPrinting(bool on)
-{
-    isGuestBillPrinting_ = on;
-    emit savingChanged();
-}
-
 QString BillingController::tableLabel() const
 {
     return selectedTable_.toMap().value(QStringLiteral("label")).toString();
@@ -95,8 +64,8 @@ CreateBillArgs BillingController::billArgs(bool printPath)
     const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
     args.notes = kotNote_;
-    args.payments = syncedLedger().paymentsJson();
-    args.refundNotes = refundReason_;
+    args.payments = payment_->paymentsJson();
+    args.refundNotes = payment_->refundReason();
     args.idempotencyKey = billRequestKey();
     return args;
 }
@@ -142,7 +111,7 @@ Json BillingController::guestBillRequest() const
 
 void BillingController::pressBillButton()
 {
-    if (printReceipt_)
+    if (payment_->printReceipt())
         printBill();
     else
         saveBillWithoutPrinting();
@@ -155,7 +124,7 @@ void BillingController::pressGuestBill()
 
 void BillingController::leavePaymentScreen()
 {
-    setSelectedPaymentMethod({});
+    payment_->setSelectedPaymentMethod({});
     closePaymentScreen({});
 }
 
@@ -174,7 +143,7 @@ void BillingController::fail(const QString &message)
 
 bool BillingController::refuseOverpayment()
 {
-    const QString problem = paymentProblem();
+    const QString problem = payment_->paymentProblem();
     if (problem.isEmpty())
         return false;
     showToast(problem);
@@ -282,7 +251,7 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
         if (!self)
             co_return;
     }
-    reset();
+    payment_->reset();
     if (end.leaveEditModes) {
         isEdit_ = isRefund_ = isRefundEdit_ = false;
         emit contextChanged();
@@ -297,13 +266,13 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
 
 QCoro::Task<> BillingController::printBill()
 {
-    if (isSavingBill_)
+    if (payment_->isSavingBill())
         co_return; // a second press while the first save runs
-    if (!validatePayments() || refuseOverpayment())
+    if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
     QPointer<BillingController> self(this);
     const SaleEnd end = saleEnd(orderKind(), true);
-    setSavingBill(true);
+    payment_->setSavingBill(true);
     try {
         auto send = sendBill(true);
         const auto answer = co_await send;
@@ -332,21 +301,21 @@ QCoro::Task<> BillingController::printBill()
             showToast(translated("print_failed"));
     }
     if (self)
-        setSavingBill(false);
+        payment_->setSavingBill(false);
 }
 
 QCoro::Task<> BillingController::saveBillWithoutPrinting()
 {
-    if (isSavingBill_)
+    if (payment_->isSavingBill())
         co_return;
-    if (!validatePayments() || refuseOverpayment())
+    if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
     QPointer<BillingController> self(this);
     const OrderKind kind = orderKind();
     const QString action = kind == OrderKind::edit     ? QStringLiteral("update")
                            : kind == OrderKind::refund ? QStringLiteral("refund")
                                                        : QStringLiteral("create");
-    setSavingBill(true);
+    payment_->setSavingBill(true);
     try {
         auto send = sendBill(false);
         const auto answer = co_await send;
@@ -364,15 +333,15 @@ QCoro::Task<> BillingController::saveBillWithoutPrinting()
         qWarning().noquote() << "Error in _saveBillWithoutPrinting: " << error.what();
     }
     if (self)
-        setSavingBill(false);
+        payment_->setSavingBill(false);
 }
 
 QCoro::Task<> BillingController::printGuestBill()
 {
-    if (isGuestBillPrinting_)
+    if (payment_->isGuestBillPrinting())
         co_return; // a second press while the first guest bill renders
     QPointer<BillingController> self(this);
-    setGuestBillPrinting(true);
+    payment_->setGuestBillPrinting(true);
     try {
         if (orderItems_.isEmpty()) {
             showToast(translated("please_add_item"));
@@ -399,7 +368,7 @@ QCoro::Task<> BillingController::printGuestBill()
             showToast(translated("print_failed"));
     }
     if (self)
-        setGuestBillPrinting(false);
+        payment_->setGuestBillPrinting(false);
 }
 
 QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
@@ -425,15 +394,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     kotNote_.clear();
     kotSentAt_.reset();
     openItemCount_ = 0;
-    ledger_.clear();
-    fieldProblems_.clear();
-    pointsText_.clear();
-    balanceAmount_ = 0;
+    payment_->clearLines();
     loyaltyMembership_.reset();
     earnedPoints_ = 0;
     isClearingInputs_ = false;
     emit orderItemsChanged();
-    emit paymentChanged();
     emit customerChanged();
 }
 
