@@ -374,11 +374,11 @@ protected:
         const Figures shown{Money::ofDouble(screen.refundSubtotal()).cents(), Money::ofDouble(screen.refundTax()).cents(),
                             Money::ofDouble(screen.refundDiscount()).cents(), Money::ofDouble(screen.refundTotal()).cents()};
         EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
-        const auto methods = screen.paymentMethods();
+        const auto methods = screen.payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
-                screen.tapPaymentMethod(i);
-        screen.updatePaymentAmount(0, screen.refundTotal());
+                screen.payment()->tapPaymentMethod(i);
+        screen.payment()->updatePaymentAmount(0, screen.refundTotal());
         screen.checkBalance();
         CreateBillArgs args = screen.billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
