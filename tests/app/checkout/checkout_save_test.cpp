@@ -56,7 +56,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
 {
     savePrinter();
     awaitTask(billing->orderNumbers().getOrderNumber(false));
-    const QString firstNumber = billing->orderNumber();
+    const QString firstNumber = billing->context()->orderNumber();
     ASSERT_FALSE(firstNumber.isEmpty());
 
     billing->loadOrderItems({line("Masala Tea", 30, 2, 3.0), line("Bun", 12.5)});
@@ -99,8 +99,8 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->grandTotal(), 0.0);
-    EXPECT_FALSE(billing->orderNumber().isEmpty());
-    EXPECT_NE(billing->orderNumber(), firstNumber);
+    EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
+    EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_EQ(Router::instance().currentPath(), "/home");
     EXPECT_EQ(count("held_bills"), 0);
     EXPECT_TRUE(toasts().contains(trKey("bill_saved")));
@@ -212,10 +212,10 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         EXPECT_EQ(freed, c.tableFreed ? 1 : 0);
         EXPECT_TRUE(billing->orderItems().isEmpty());
         if (c.kind == Kind::counterSale) {
-            EXPECT_NE(billing->orderNumber(), "A-17") << "the next order's number is fetched";
+            EXPECT_NE(billing->context()->orderNumber(), "A-17") << "the next order's number is fetched";
         }
         awaitTask(billing->orderNumbers().getOrderNumber(false));
-        EXPECT_EQ(billing->orderNumber() == "A-17", c.numberKept);
+        EXPECT_EQ(billing->context()->orderNumber() == "A-17", c.numberKept);
     }
 }
 

@@ -85,7 +85,7 @@ protected:
         ASSERT_NE(billing, nullptr);
         billing->getDatasFromArguments();
         ASSERT_TRUE(waitUntil([&] { return billing->catalogueProducts().size() == 3; }));
-        ASSERT_TRUE(waitUntil([&] { return !billing->orderNumber().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     }
 
     void TearDown() override
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 {
-    const QString firstNumber = billing->orderNumber();
+    const QString firstNumber = billing->context()->orderNumber();
 
     // A tile, and "+" on the keypad for a second cup.
     billing->tapProduct(productIds["Masala Tea"]);
@@ -214,8 +214,8 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     EXPECT_EQ(billing->grandTotal(), 0.0);
     EXPECT_EQ(billing->discount(), 0.0);
     EXPECT_TRUE(billing->customerId().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !billing->orderNumber().isEmpty(); }));
-    EXPECT_NE(billing->orderNumber(), firstNumber);
+    ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
+    EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_FALSE(billing->payment()->isSavingBill());
     EXPECT_TRUE(rows("held_bills").empty());
 }

@@ -35,9 +35,9 @@ QCoro::Task<> BillingController::checkout()
         showToast(translated(key));
     };
     // Edits and refunds come from the bills screen, which checks their own rights.
-    if (!editModesOn() && !requireRight(QStringLiteral("pos.sale")))
+    if (!context_->editModesOn() && !requireRight(QStringLiteral("pos.sale")))
         co_return;
-    if (isKOTEnable_ && !editModesOn()) {
+    if (isKOTEnable_ && !context_->editModesOn()) {
         const bool unsent = std::any_of(orderItems_.begin(), orderItems_.end(), [this](const ProductModel &line) {
             return blocksCheckoutForKitchen(resolveKotStatus(line));
         });
@@ -55,7 +55,7 @@ QCoro::Task<> BillingController::checkout()
         co_return;
     }
     checkBalance();
-    const bool refund = isRefund_;
+    const bool refund = context_->isRefund();
     auto open = showPaymentOptions(refund);
     co_await open;
 }
@@ -67,8 +67,7 @@ QCoro::Task<> BillingController::showPaymentOptions(bool refund)
         co_return;
     }
     QPointer<BillingController> self(this);
-    isRefund_ = refund;
-    emit contextChanged();
+    context_->setRefund(refund);
     payment_->reset();
     payment_->setRefundReason({});
     auto loyalty = updateCustomerLoyalty();

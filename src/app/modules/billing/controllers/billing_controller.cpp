@@ -50,7 +50,6 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
-      billDate_(QDateTime::currentDateTime()),
       reads_(std::move(options.reads)),
       sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
@@ -64,6 +63,7 @@ BillingController::BillingController(Options options, QObject *parent)
     std::optional<PaymentMethodServices> methods;
     if (client)
         methods.emplace(*client);
+    context_ = new OrderContext(QDateTime::currentDateTime(), this);
     payment_ = new OrderPayment(std::move(methods), this);
     payment_->follow([this] {
         const qint64 points = loyaltyMembership_ ? loyaltyMembership_->pointsBalance.value_or(0) : 0;
@@ -71,8 +71,9 @@ BillingController::BillingController(Options options, QObject *parent)
     });
     // The payment follows what is due and the customer's points as they change.
     for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged,
-                       &BillingController::contextChanged, &BillingController::customerChanged})
+                       &BillingController::customerChanged})
         connect(this, moved, payment_, &OrderPayment::sync);
+    connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
     connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
@@ -347,7 +348,7 @@ void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> 
 
 void BillingController::resetOrderLines()
 {
-    currentHeldOrderId_.clear();
+    context_->setCurrentHeldOrderId({});
     heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     selectedIndex_ = -1;
     openItemCount_ = 0;
@@ -364,29 +365,23 @@ void BillingController::resetOrderLines()
     emit orderItemsChanged();
     emit refundChanged();
     emit customerChanged();
-    emit contextChanged();
 }
 
 void BillingController::resetLocalOrderState()
 {
     resetOrderLines();
-    orderNumber_.clear();
-    invoiceNumber_.clear();
-    emit contextChanged();
+    context_->setOrderNumber({});
+    context_->setInvoiceNumber({});
 }
 
 void BillingController::resetToStandardMode()
 {
     kotNote_.clear();
     kotSentAt_.reset();
-    billingMode_ = BillingMode::standard;
-    selectedTable_.clear();
-    floorName_.reset();
-    isTableOrder_ = false;
+    context_->toStandardMode();
     lastContextKey_.clear();
     isActionsExpanded_ = false;
     emit orderItemsChanged();
-    emit contextChanged();
     emit actionsExpandedChanged();
 }
 

@@ -7,6 +7,7 @@
 #include "modules/billing/models/catalogue_index.h"
 #include "modules/billing/models/catalogue_tiles_model.h"
 #include "modules/billing/models/order_lines_model.h"
+#include "modules/billing/controllers/order_context.h"
 #include "modules/billing/controllers/order_payment.h"
 #include "modules/bills/models/render_print2_model.h"
 #include "modules/bills/services/bill_request_body.h"
@@ -43,18 +44,8 @@ class BillingController : public Controller
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the home and billing bindings")
 
-    // Order context
-    Q_PROPERTY(BillingMode billingMode READ billingMode NOTIFY contextChanged)
-    Q_PROPERTY(bool isTableOrder READ isTableOrder NOTIFY contextChanged)
-    Q_PROPERTY(QString floorName READ floorName NOTIFY contextChanged)
-    Q_PROPERTY(bool isEdit READ isEdit NOTIFY contextChanged)
-    Q_PROPERTY(bool isRefund READ isRefund NOTIFY contextChanged)
-    Q_PROPERTY(bool isRefundEdit READ isRefundEdit NOTIFY contextChanged)
-    Q_PROPERTY(QString billId READ billId NOTIFY contextChanged)
-    Q_PROPERTY(QString refundOfBillId READ refundOfBillId NOTIFY contextChanged)
-    Q_PROPERTY(QString invoiceNumber READ invoiceNumber NOTIFY contextChanged)
-    Q_PROPERTY(QString orderNumber READ orderNumber NOTIFY contextChanged)
-    Q_PROPERTY(QString currentHeldOrderId READ currentHeldOrderId NOTIFY contextChanged)
+    // Which order: counter or table, sale, edit or refund, its numbers
+    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
 
     // Order contents and totals
     Q_PROPERTY(QVariantList orderItems READ orderItemsVariant NOTIFY orderItemsChanged)
@@ -122,9 +113,6 @@ class BillingController : public Controller
     Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
     Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
     Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
-    Q_PROPERTY(bool isRestaurantMode READ isRestaurantMode NOTIFY contextChanged)
-    Q_PROPERTY(QVariant selectedTable READ selectedTable NOTIFY contextChanged)
-    Q_PROPERTY(QDateTime billDate READ billDate NOTIFY contextChanged)
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
     Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
     Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
@@ -134,8 +122,7 @@ class BillingController : public Controller
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
-    enum class BillingMode { standard, restaurant };
-    Q_ENUM(BillingMode)
+    using BillingMode = OrderContext::BillingMode;
     enum class ViewType { numeric, catalogue };
     Q_ENUM(ViewType)
 
@@ -162,19 +149,6 @@ public:
     void onClose() override;
 
     // --- fields ---
-    BillingMode billingMode() const { return billingMode_; }
-    bool isRestaurantMode() const { return billingMode_ == BillingMode::restaurant; }
-    bool isTableOrder() const { return isTableOrder_; }
-    QString floorName() const { return floorName_.value_or(QString()); }
-    bool isEdit() const { return isEdit_; }
-    bool isRefund() const { return isRefund_; }
-    bool isRefundEdit() const { return isRefundEdit_; }
-    QString billId() const { return billId_; }
-    QString refundOfBillId() const { return refundOfBillId_; }
-    QString invoiceNumber() const { return invoiceNumber_; }
-    QString orderNumber() const { return orderNumber_; }
-    QString currentHeldOrderId() const { return currentHeldOrderId_; }
-    QDateTime billDate() const { return billDate_; }
 
     const QList<ProductModel> &orderItems() const { return orderItems_; }
     QVariantList orderItemsVariant() const;
@@ -296,7 +270,6 @@ public:
     bool isNumericViewVisible() const { return isNumericViewVisible_; }
     bool isGridView() const { return isGridView_; }
     void setGridView(bool grid);
-    QVariant selectedTable() const { return selectedTable_; }
     bool hasRefundItems() const { return !refundItems_.isEmpty(); }
     bool isActionsExpanded() const { return isActionsExpanded_; }
     QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
@@ -378,8 +351,6 @@ public:
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
-    // Editing or refunding a stored bill, as the route's arguments say.
-    void setEditModes(bool isEdit, bool isRefund, bool isRefundEdit);
     // The refund pick of a cart line: picked when it was not, else unpicked;
     // the refund figures follow.
     Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line);
@@ -438,11 +409,15 @@ public:
     // Resets the payment state, loads the customer's loyalty, opens the payment
     // screen and loads the methods.
     QCoro::Task<> showPaymentOptions(bool refund);
+    OrderContext *context() const { return context_; }
     OrderPayment *payment() { return payment_; }
-    QCoro::Task<> fetchPaymentMethods() { return payment_->fetchPaymentMethods(isRefund_ || isRefundEdit_); }
+    QCoro::Task<> fetchPaymentMethods()
+    {
+        return payment_->fetchPaymentMethods(context_->isRefund() || context_->isRefundEdit());
+    }
     void checkBalance() { payment_->checkBalance(); }
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const { return isRefund_ ? refundTotal_ : grandTotal_; }
+    double amountDue() const { return context_->isRefund() ? refundTotal_ : grandTotal_; }
 
     // Loyalty (billing_loyalty.cpp)
     const std::optional<LoyaltyMembershipsModel> &loyaltyMembership() const { return loyaltyMembership_; }
@@ -544,7 +519,6 @@ public:
     void applyPortions(std::optional<QList<ProductPortionModel>> list);
 
 signals:
-    void contextChanged();
     void orderItemsChanged();
     void totalsChanged();
     void customerChanged();
@@ -601,16 +575,9 @@ private:
 
     static QVariantList toVariantList(const auto &records);
 
-    // Order context
-    BillingMode billingMode_ = BillingMode::standard;
-    QVariant selectedTable_; // the table record of a table order
-    std::optional<QString> floorName_;
-    bool isTableOrder_ = false;
+    // Which order: counter or table, sale, edit or refund, its numbers
+    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
     QString lastContextKey_;
-    bool isEdit_ = false, isRefund_ = false, isRefundEdit_ = false;
-    QString billId_, refundOfBillId_, invoiceNumber_;
-    QDateTime billDate_;
-    QString orderNumber_, currentHeldOrderId_;
 
     // Order contents and totals
     QList<ProductModel> orderItems_;
@@ -733,10 +700,10 @@ private:
     LineEditor lineEditor_;
     PortionChooser portionChooser_;
     QPointer<BillingModeController> billingModes_;
+    OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
-    bool editModesOn() const { return isEdit_ || isRefund_ || isRefundEdit_; }
     QString billingModeName() const;
     QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
                                        bool showSuccessToast);

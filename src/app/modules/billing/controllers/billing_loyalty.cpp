@@ -72,7 +72,7 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
 
 double BillingController::earnedPointsEligibleAmount() const
 {
-    if (isRefund_ || customerId_.isEmpty())
+    if (context_->isRefund() || customerId_.isEmpty())
         return 0;
     const PaymentLedger &ledger = payment_->ledger();
     const int pointsLine = ledger.pointsLineIndex();
@@ -90,7 +90,7 @@ QCoro::Task<> BillingController::calculateEarnedPoints()
         if (!self)
             co_return;
         int earned = 0;
-        if (storeId && !storeId->isEmpty() && !isRefund_ && !customerId_.isEmpty() && BackendClient::isInitialized()) {
+        if (storeId && !storeId->isEmpty() && !context_->isRefund() && !customerId_.isEmpty() && BackendClient::isInitialized()) {
             const LoyaltyMembershipsServices services(BackendClient::instance());
             auto calculate = services.calculateEarnedPoints(*storeId, earnedPointsEligibleAmount());
             const double points = co_await calculate;

@@ -29,7 +29,7 @@ QByteArray decodedPayload(const std::optional<QString> &base64)
 
 QString BillingController::tableLabel() const
 {
-    return selectedTable_.toMap().value(QStringLiteral("label")).toString();
+    return context_->selectedTable().toMap().value(QStringLiteral("label")).toString();
 }
 
 QString BillingController::billRequestKey()
@@ -46,21 +46,21 @@ QString BillingController::billRequestKey()
 CreateBillArgs BillingController::billArgs(bool printPath)
 {
     CreateBillArgs args;
-    args.action = isEdit_ ? BillAction::Update : isRefund_ ? BillAction::Refund : BillAction::Create;
-    args.billId = billId_;
-    args.refundOfBillId = refundOfBillId_;
+    args.action = context_->isEdit() ? BillAction::Update : context_->isRefund() ? BillAction::Refund : BillAction::Create;
+    args.billId = context_->billId();
+    args.refundOfBillId = context_->refundOfBillId();
     if (!customerId_.isEmpty())
         args.customerId = customerId_;
     if (selectedCustomer_)
         args.customerName = selectedCustomer_->name;
-    args.billDate = billDate_;
+    args.billDate = context_->billDate();
     // A refund carries its share of the bill's discount, not the whole of it.
-    args.billDiscount = isRefund_ ? refundDiscount_ : discount_;
+    args.billDiscount = context_->isRefund() ? refundDiscount_ : discount_;
     args.grandTotal = amountDue();
-    args.subtotal = isRefund_ ? refundSubtotal_ : subtotal_;
+    args.subtotal = context_->isRefund() ? refundSubtotal_ : subtotal_;
     args.totalDiscount = args.billDiscount;
-    args.totalTax = isRefund_ ? refundTax_ : totalTax_;
-    args.isRefundEdit = isRefundEdit_;
+    args.totalTax = context_->isRefund() ? refundTax_ : totalTax_;
+    args.isRefundEdit = context_->isRefundEdit();
     const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
     args.notes = kotNote_;
@@ -72,7 +72,7 @@ CreateBillArgs BillingController::billArgs(bool printPath)
 
 Json BillingController::guestBillRequest() const
 {
-    const QString number = invoiceNumber_.isEmpty() ? orderNumber_ : invoiceNumber_;
+    const QString number = context_->invoiceNumber().isEmpty() ? context_->orderNumber() : context_->invoiceNumber();
     const QString table = tableLabel();
     const auto orDash = [](const std::optional<QString> &text) {
         return text && !text->isEmpty() ? text->toStdString() : std::string("-");
@@ -92,7 +92,7 @@ Json BillingController::guestBillRequest() const
                 {"bill",
                  {{"number", number.toStdString()},
                   {"table_name", table.isEmpty() ? std::string("-") : table.toStdString()},
-                  {"order_ref", orderNumber_.toStdString()},
+                  {"order_ref", context_->orderNumber().toStdString()},
                   {"notes", kotNote_.toStdString()}}},
                 {"customer",
                  {{"name", orDash(selectedCustomer_ ? selectedCustomer_->name : std::nullopt)},
@@ -179,17 +179,17 @@ QCoro::Task<> BillingController::freeTable()
 {
     if (!tableRelease_)
         co_return;
-    auto release = tableRelease_(selectedTable_);
+    auto release = tableRelease_(context_->selectedTable());
     co_await release;
 }
 
 BillingController::OrderKind BillingController::orderKind() const
 {
-    if (isEdit_)
+    if (context_->isEdit())
         return OrderKind::edit;
-    if (isRefund_)
+    if (context_->isRefund())
         return OrderKind::refund;
-    if (isRestaurantMode() && selectedTable_.isValid())
+    if (context_->isRestaurantMode() && context_->selectedTable().isValid())
         return OrderKind::restaurantTable;
     return OrderKind::counterSale;
 }
@@ -253,8 +253,7 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
     }
     payment_->reset();
     if (end.leaveEditModes) {
-        isEdit_ = isRefund_ = isRefundEdit_ = false;
-        emit contextChanged();
+        context_->setEditModes(false, false, false);
     }
     // The cashier may have left the payment screen while the bill was saved.
     int screens = end.screensToClose;
