@@ -52,8 +52,8 @@ protected:
 
     int methodIndex(const char *code) const
     {
-        for (int i = 0; i < billing->paymentMethods().size(); ++i)
-            if (billing->paymentMethods()[i].code == QString::fromLatin1(code))
+        for (int i = 0; i < billing->payment()->paymentMethods().size(); ++i)
+            if (billing->payment()->paymentMethods()[i].code == QString::fromLatin1(code))
                 return i;
         return -1;
     }
@@ -93,25 +93,25 @@ TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
     awaitTask(billing->checkout());
     load(false);
     host.settle();
-    billing->tapPaymentMethod(methodIndex("card"));
-    billing->updatePaymentAmount(0, 40);
-    billing->tapPaymentMethod(methodIndex("cash"));
-    billing->updatePaymentAmount(1, 70);
-    billing->tapPaymentMethod(methodIndex("upi")); // nothing left to pay: stays off
-    EXPECT_FALSE(billing->validatePayments());     // the card's reference is empty
+    billing->payment()->tapPaymentMethod(methodIndex("card"));
+    billing->payment()->updatePaymentAmount(0, 40);
+    billing->payment()->tapPaymentMethod(methodIndex("cash"));
+    billing->payment()->updatePaymentAmount(1, 70);
+    billing->payment()->tapPaymentMethod(methodIndex("upi")); // nothing left to pay: stays off
+    EXPECT_FALSE(billing->payment()->validatePayments());     // the card's reference is empty
     host.settle();
-    billing->removePaymentLine(0);
-    billing->tapPaymentMethod(methodIndex("upi"));
+    billing->payment()->removePaymentLine(0);
+    billing->payment()->tapPaymentMethod(methodIndex("upi"));
     QObject *upiSheet = view->findChild<QObject *>(QStringLiteral("upiSheet"));
     ASSERT_NE(upiSheet, nullptr);
     QMetaObject::invokeMethod(upiSheet, "open");
-    awaitTask(billing->prepareUpiSheet()); // no payee stored: the sheet asks for one
+    awaitTask(billing->payment()->prepareUpiSheet()); // no payee stored: the sheet asks for one
     ASSERT_TRUE(isOpened(upiSheet));
     awaitTask(SecureStorage::saveMerchantName("Corner Shop"));
     awaitTask(SecureStorage::saveUpiId("corner@upi"));
-    awaitTask(billing->prepareUpiSheet()); // now with its QR code
+    awaitTask(billing->payment()->prepareUpiSheet()); // now with its QR code
     host.settle();
-    EXPECT_EQ(billing->paymentLineCount(), 2);
+    EXPECT_EQ(billing->payment()->paymentLineCount(), 2);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
@@ -123,7 +123,7 @@ TEST_F(PaymentViewTest, RefundScreenLoadsCleanly)
     ASSERT_NE(reasons, nullptr);
     QMetaObject::invokeMethod(reasons, "open");
     ASSERT_TRUE(isOpened(reasons));
-    billing->setRefundReason(billing->refundReasons().value(0));
+    billing->payment()->setRefundReason(billing->payment()->refundReasons().value(0));
     host.settle();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }

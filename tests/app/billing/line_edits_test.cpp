@@ -68,7 +68,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
         BillingFixture::SetUp();
         billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
         billing->setKOTEnable(r.kot);
-        billing->setEditModes(r.mode == Mode::editingBill, r.mode == Mode::refunding, false);
+        billing->context()->setEditModes(r.mode == Mode::editingBill, r.mode == Mode::refunding, false);
         billing->loadOrderItems({rice(1), tea(r.status)});
         billing->removeItemAt(1);
         const bool stays = *r.after != '\0';

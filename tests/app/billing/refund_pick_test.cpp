@@ -88,7 +88,7 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     EXPECT_DOUBLE_EQ(billing->refundTax(), 4);
     EXPECT_DOUBLE_EQ(billing->refundDiscount(), 6.15);
     EXPECT_DOUBLE_EQ(billing->refundTotal(), 77.85);
-    billing->setEditModes(false, true, false);
+    billing->context()->setEditModes(false, true, false);
     const CreateBillArgs args = billing->billArgs(false);
     EXPECT_DOUBLE_EQ(args.billDiscount, 6.15);
     EXPECT_DOUBLE_EQ(args.totalDiscount, 6.15);

@@ -50,7 +50,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          },
          [](BillingController &b) { return b.customerId().isEmpty(); }},
         {"checking out", "pos.sale", [](BillingController &b) { b.startCheckout(); },
-         [](BillingController &b) { return b.paymentMethods().isEmpty() && b.orderItems().size() == 1; }},
+         [](BillingController &b) { return b.payment()->paymentMethods().isEmpty() && b.orderItems().size() == 1; }},
     };
     // Neighbouring cases name different rights: the screen does not repeat a toast at once.
     for (const auto &c : cases) {

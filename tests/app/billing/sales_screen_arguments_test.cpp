@@ -59,11 +59,11 @@ TEST_P(SalesScreenEntry, SetsTheContextAndKeepsOrStartsTheOrder)
     settle();
 
     enter(2, c.arguments, true);
-    EXPECT_EQ(billing->billingMode(), c.mode);
-    EXPECT_EQ(billing->isRestaurantMode(), c.mode == Mode::restaurant);
-    EXPECT_EQ(billing->isEdit(), c.isEdit);
-    EXPECT_EQ(billing->isRefund(), c.isRefund);
-    EXPECT_EQ(billing->isRefundEdit(), c.isRefundEdit);
+    EXPECT_EQ(billing->context()->billingMode(), c.mode);
+    EXPECT_EQ(billing->context()->isRestaurantMode(), c.mode == Mode::restaurant);
+    EXPECT_EQ(billing->context()->isEdit(), c.isEdit);
+    EXPECT_EQ(billing->context()->isRefund(), c.isRefund);
+    EXPECT_EQ(billing->context()->isRefundEdit(), c.isRefundEdit);
     EXPECT_EQ(lineNames(), c.lines);
 }
 
@@ -101,14 +101,14 @@ TEST_F(SalesScreenFixture, EditTakesTheBillsFiguresAndLines)
            {"payment", QVariantMap{{"method", "Card"}, {"amount", 250.0}}},
            {"orderNo", "42"}},
           true);
-    EXPECT_EQ(billing->invoiceNumber(), "INV-9");
-    EXPECT_EQ(billing->billId(), "bill-9");
-    EXPECT_EQ(billing->refundOfBillId(), "bill-1");
-    EXPECT_EQ(billing->billDate(), QDateTime::fromString("2026-02-01T09:30:00Z", Qt::ISODate));
-    EXPECT_EQ(billing->orderNumber(), "42");
+    EXPECT_EQ(billing->context()->invoiceNumber(), "INV-9");
+    EXPECT_EQ(billing->context()->billId(), "bill-9");
+    EXPECT_EQ(billing->context()->refundOfBillId(), "bill-1");
+    EXPECT_EQ(billing->context()->billDate(), QDateTime::fromString("2026-02-01T09:30:00Z", Qt::ISODate));
+    EXPECT_EQ(billing->context()->orderNumber(), "42");
     EXPECT_DOUBLE_EQ(billing->discount(), 5.0);
-    EXPECT_EQ(billing->selectedPaymentMethod(), "Card");
-    EXPECT_DOUBLE_EQ(billing->paidAmount(), 250.0);
+    EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "Card");
+    EXPECT_DOUBLE_EQ(billing->payment()->paidAmount(), 250.0);
 
     const auto &lines = billing->orderItems();
     ASSERT_EQ(lines.size(), 2);
@@ -133,22 +133,22 @@ TEST_F(SalesScreenFixture, ARebuildOnTheSameEntryDoesNotWipeTheEdit)
     enter(7, editArguments, true);      // the view is built again
     ASSERT_EQ(billing->orderItems().size(), 1);
     EXPECT_DOUBLE_EQ(billing->orderItems()[0].quantityValue(), 5.0);
-    EXPECT_TRUE(billing->isEdit());
+    EXPECT_TRUE(billing->context()->isEdit());
 }
 
 TEST_F(SalesScreenFixture, AStoredBillsNumberDoesNotBecomeTheNextOrdersNumber)
 {
     enter(1, {});
-    const QString homeNumber = billing->orderNumber();
+    const QString homeNumber = billing->context()->orderNumber();
     ASSERT_FALSE(homeNumber.isEmpty());
     enter(2, {{"isEdit", true}, {"orderNo", "42"}, {"billItem", QVariantList{}}}, true);
-    EXPECT_EQ(billing->orderNumber(), "42");
+    EXPECT_EQ(billing->context()->orderNumber(), "42");
 
     // "/billing" closed by the top bar: back on the home page.
     enter(3, {});
-    EXPECT_FALSE(billing->isEdit());
-    EXPECT_TRUE(billing->invoiceNumber().isEmpty());
-    EXPECT_EQ(billing->orderNumber(), homeNumber);
+    EXPECT_FALSE(billing->context()->isEdit());
+    EXPECT_TRUE(billing->context()->invoiceNumber().isEmpty());
+    EXPECT_EQ(billing->context()->orderNumber(), homeNumber);
     EXPECT_EQ(awaitTask(SecureStorage::getLastOrderNumber()), std::optional<QString>(homeNumber));
 }
 
@@ -157,11 +157,11 @@ TEST_F(SalesScreenFixture, TheSaleLeftForATableComesBackOnTheHomePage)
     enter(1, {});
     billing->loadOrderItems({tea(2)});
     settle();
-    const QString saleNumber = billing->orderNumber();
+    const QString saleNumber = billing->context()->orderNumber();
 
     enter(2, {{"mode", "restaurant"}, {"table", table("t1", "T1")}}, true);
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_NE(billing->orderNumber(), saleNumber) << "the table has a number of its own";
+    EXPECT_NE(billing->context()->orderNumber(), saleNumber) << "the table has a number of its own";
     billing->loadOrderItems({cake(1)});
     settle();
 
@@ -169,11 +169,11 @@ TEST_F(SalesScreenFixture, TheSaleLeftForATableComesBackOnTheHomePage)
     // The table order is left through its back action, then the home page is shown.
     awaitTask(billing->leaveScreen());
     settle();
-    EXPECT_EQ(billing->billingMode(), Mode::standard);
+    EXPECT_EQ(billing->context()->billingMode(), Mode::standard);
     EXPECT_FALSE(billing->isActionsExpanded());
     enter(3, {});
     EXPECT_EQ(lineNames(), QStringList{"Tea"});
-    EXPECT_EQ(billing->orderNumber(), saleNumber);
+    EXPECT_EQ(billing->context()->orderNumber(), saleNumber);
 
     // The table's order was parked with its table.
     const auto rows = heldRows();
@@ -190,8 +190,8 @@ TEST_F(SalesScreenFixture, LeavingAnEditDropsItWithoutHoldingAnything)
     const auto rowsBefore = heldRows().size();
     awaitTask(billing->leaveScreen());
     settle();
-    EXPECT_FALSE(billing->isRefund());
-    EXPECT_FALSE(billing->isEdit());
+    EXPECT_FALSE(billing->context()->isRefund());
+    EXPECT_FALSE(billing->context()->isEdit());
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_EQ(heldRows().size(), rowsBefore);
 }

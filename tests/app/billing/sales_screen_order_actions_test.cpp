@@ -21,7 +21,7 @@ protected:
     {
         billing->loadOrderItems(std::move(lines));
         settle();
-        const QString number = billing->orderNumber();
+        const QString number = billing->context()->orderNumber();
         awaitTask(billing->holdOrder());
         settle();
         return number;
@@ -73,7 +73,7 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     EXPECT_TRUE(picked.first().first().toBool());
     settle();
     EXPECT_EQ(lineNames(), QStringList{"Tea"});
-    EXPECT_EQ(billing->orderNumber(), teaNumber);
+    EXPECT_EQ(billing->context()->orderNumber(), teaNumber);
     EXPECT_EQ(heldRows().size(), 1u) << "the picked order's row is released";
     EXPECT_FALSE(billing->isOrderActionRunning());
 }
@@ -125,7 +125,7 @@ TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
     billing->loadOrderItems({tea(1), cake(1)});
     settle();
     ASSERT_EQ(heldRows().size(), 1u);
-    const QString number = billing->orderNumber();
+    const QString number = billing->context()->orderNumber();
 
     answerDialogs(false);
     awaitTask(billing->removeBill());
@@ -136,8 +136,8 @@ TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
     settle();
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_TRUE(heldRows().empty());
-    EXPECT_FALSE(billing->orderNumber().isEmpty());
-    EXPECT_NE(billing->orderNumber(), number);
+    EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
+    EXPECT_NE(billing->context()->orderNumber(), number);
     EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder("standard")).has_value());
 }
 
@@ -181,8 +181,8 @@ TEST_F(SalesScreenActions, RemovingATableOrderFreesTheTableAndReturnsToStandard)
     EXPECT_EQ(releasedTable.toMap().value("id").toString(), "t9");
     EXPECT_TRUE(heldRows().empty());
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_EQ(billing->billingMode(), BillingController::BillingMode::standard);
-    EXPECT_TRUE(billing->floorName().isEmpty());
+    EXPECT_EQ(billing->context()->billingMode(), BillingController::BillingMode::standard);
+    EXPECT_TRUE(billing->context()->floorName().isEmpty());
 }
 
 } // namespace

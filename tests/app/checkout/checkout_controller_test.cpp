@@ -50,10 +50,10 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
     billing->loadOrderItems({line("Tea", 30)});
     awaitTask(billing->checkout());
     EXPECT_TRUE(paymentScreenOpen());
-    EXPECT_EQ(billing->paymentMethods().size(), 5);
-    EXPECT_EQ(billing->selectedPaymentMethod(), "cash") << "the first method is selected";
-    EXPECT_EQ(billing->balance(), -30.0) << "no line yet: the selection alone pays nothing";
-    EXPECT_FALSE(billing->isPrintEnabled());
+    EXPECT_EQ(billing->payment()->paymentMethods().size(), 5);
+    EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "cash") << "the first method is selected";
+    EXPECT_EQ(billing->payment()->balance(), -30.0) << "no line yet: the selection alone pays nothing";
+    EXPECT_FALSE(billing->payment()->isPrintEnabled());
 }
 
 // One step on the payment screen: a tile tapped, or an amount typed into a line.
@@ -105,17 +105,17 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             if (step.tap)
                 tap(step.tap);
             else
-                billing->updatePaymentAmount(step.line, step.amount);
+                billing->payment()->updatePaymentAmount(step.line, step.amount);
         }
         // The references card and UPI lines require: this table is about the amounts.
-        for (const QVariant &problem : billing->fieldProblemsVariant()) {
+        for (const QVariant &problem : billing->payment()->fieldProblemsVariant()) {
             const QVariantMap field = problem.toMap();
             if (field["key"].toString() != "amount")
-                billing->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
+                billing->payment()->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
         }
-        EXPECT_EQ(Money::ofDouble(billing->balance()), Money::ofDouble(s.balance));
-        EXPECT_EQ(billing->isPrintEnabled(), s.billButton);
-        EXPECT_EQ(!billing->paymentProblem().isEmpty(), s.overpaid);
+        EXPECT_EQ(Money::ofDouble(billing->payment()->balance()), Money::ofDouble(s.balance));
+        EXPECT_EQ(billing->payment()->isPrintEnabled(), s.billButton);
+        EXPECT_EQ(!billing->payment()->paymentProblem().isEmpty(), s.overpaid);
         Router::instance().back(); // the next scenario opens its own payment screen
         if (s.sent.empty())
             continue;
@@ -138,7 +138,7 @@ TEST_F(CheckoutController, TilesFollowTheLinesAndTheCustomer)
 {
     openPaymentFor(100);
     const auto tile = [&](const char *code) {
-        return billing->paymentMethodTiles().value(methodIndex(code)).toMap();
+        return billing->payment()->paymentMethodTiles().value(methodIndex(code)).toMap();
     };
     EXPECT_TRUE(tile("cash")["enabled"].toBool());
     EXPECT_FALSE(tile("points")["enabled"].toBool()) << "no customer attached";
@@ -146,59 +146,59 @@ TEST_F(CheckoutController, TilesFollowTheLinesAndTheCustomer)
     EXPECT_TRUE(tile("cash")["selected"].toBool());
     EXPECT_TRUE(tile("cash")["enabled"].toBool()) << "a selected tile can take its line off";
     EXPECT_FALSE(tile("card")["enabled"].toBool()) << "nothing is left to pay";
-    billing->updatePaymentAmount(0, 99.99);
+    billing->payment()->updatePaymentAmount(0, 99.99);
     EXPECT_TRUE(tile("card")["enabled"].toBool());
     tap("points");
-    EXPECT_EQ(billing->paymentLines().size(), 1) << "a disabled tile adds nothing";
+    EXPECT_EQ(billing->payment()->paymentLines().size(), 1) << "a disabled tile adds nothing";
 }
 
 TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
 {
     openPaymentFor(100);
     tap("card");
-    billing->updatePaymentAmount(0, 40);
+    billing->payment()->updatePaymentAmount(0, 40);
     tap("upi");
-    billing->updatePaymentAmount(1, 0);
-    EXPECT_FALSE(billing->validatePayments());
+    billing->payment()->updatePaymentAmount(1, 0);
+    EXPECT_FALSE(billing->payment()->validatePayments());
     QStringList messages;
-    for (const auto &problem : billing->fieldProblemsVariant())
+    for (const auto &problem : billing->payment()->fieldProblemsVariant())
         messages << problem.toMap()["message"].toString();
     const QString required = trKey("is_required");
     EXPECT_EQ(messages, (QStringList{"Reference No " + required, trKey("amount") + " " + required,
                                      "UPI Ref No " + required}));
 
     awaitTask(billing->printBill());
-    EXPECT_FALSE(billing->isSavingBill());
+    EXPECT_FALSE(billing->payment()->isSavingBill());
     EXPECT_EQ(count("bills"), 0) << "nothing is sent";
     EXPECT_TRUE(paymentScreenOpen());
 
     // Typing into a field clears its message until the next save; an amount typed
     // as text that is no number is 0, and the next save names it again.
-    billing->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-1"));
-    billing->updatePaymentAmountText(1, QStringLiteral("12a"));
-    EXPECT_EQ(billing->paymentLines()[1].amount, 0.0);
-    EXPECT_EQ(billing->fieldProblemsVariant().size(), 1);
-    EXPECT_FALSE(billing->validatePayments());
-    EXPECT_EQ(billing->fieldProblemsVariant().size(), 2);
-    EXPECT_EQ(billing->paymentLinesVariant()[0].toMap()["fields"].toList()[0].toMap()["value"].toString(), "TXN-1");
+    billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-1"));
+    billing->payment()->updatePaymentAmountText(1, QStringLiteral("12a"));
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 0.0);
+    EXPECT_EQ(billing->payment()->fieldProblemsVariant().size(), 1);
+    EXPECT_FALSE(billing->payment()->validatePayments());
+    EXPECT_EQ(billing->payment()->fieldProblemsVariant().size(), 2);
+    EXPECT_EQ(billing->payment()->paymentLinesVariant()[0].toMap()["fields"].toList()[0].toMap()["value"].toString(), "TXN-1");
 }
 
 TEST_F(CheckoutController, AnEmptyCardReferenceKeepsTheBillButtonOff)
 {
     openPaymentFor(100);
     tap("card");
-    ASSERT_EQ(billing->paymentLines().size(), 1);
-    EXPECT_EQ(billing->balance(), 0.0) << "the card pays the whole amount";
-    EXPECT_FALSE(billing->isPrintEnabled()) << "but its reference is empty";
-    const QVariantList shown = billing->fieldProblemsVariant();
+    ASSERT_EQ(billing->payment()->paymentLines().size(), 1);
+    EXPECT_EQ(billing->payment()->balance(), 0.0) << "the card pays the whole amount";
+    EXPECT_FALSE(billing->payment()->isPrintEnabled()) << "but its reference is empty";
+    const QVariantList shown = billing->payment()->fieldProblemsVariant();
     ASSERT_EQ(shown.size(), 1) << "the field is marked without a press of the button";
     EXPECT_EQ(shown[0].toMap()["message"].toString(), "Reference No " + trKey("is_required"));
 
     for (const char *reference : {"  ", "TXN-7"}) {
-        billing->updatePaymentLineMetadata(0, "reference", QString::fromLatin1(reference));
+        billing->payment()->updatePaymentLineMetadata(0, "reference", QString::fromLatin1(reference));
         const bool filled = QString::fromLatin1(reference).trimmed() != "";
-        EXPECT_EQ(billing->isPrintEnabled(), filled) << reference;
-        EXPECT_EQ(billing->fieldProblemsVariant().isEmpty(), filled) << reference;
+        EXPECT_EQ(billing->payment()->isPrintEnabled(), filled) << reference;
+        EXPECT_EQ(billing->payment()->fieldProblemsVariant().isEmpty(), filled) << reference;
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)
 {
     openPaymentFor(100);
     tap("credit");
-    billing->updatePaymentAmount(0, 120);
+    billing->payment()->updatePaymentAmount(0, 120);
     awaitTask(billing->saveBillWithoutPrinting());
     EXPECT_EQ(toasts().last(), trKey("overpaid_without_cash"));
     EXPECT_EQ(count("bills"), 0);
@@ -263,49 +263,49 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     EXPECT_EQ(billing->earnedPoints(), 10) << "100 earns a point per 10";
 
     tap("points");
-    EXPECT_EQ(billing->pointsToUse(), 30);
-    EXPECT_EQ(billing->pointsText(), "30");
-    EXPECT_EQ(billing->balance(), -70.0);
+    EXPECT_EQ(billing->payment()->pointsToUse(), 30);
+    EXPECT_EQ(billing->payment()->pointsText(), "30");
+    EXPECT_EQ(billing->payment()->balance(), -70.0);
     (void)QTest::qWaitFor([&] { return billing->earnedPoints() == 7; });
     EXPECT_EQ(billing->earnedPoints(), 7) << "redeemed points earn nothing";
 
     Messenger::instance().clearHistory();
-    billing->updatePaymentAmount(0, 50);
-    EXPECT_EQ(billing->pointsToUse(), 30);
+    billing->payment()->updatePaymentAmount(0, 50);
+    EXPECT_EQ(billing->payment()->pointsToUse(), 30);
     EXPECT_EQ(toasts(), QStringList{trParams("max_balance_msg", {{"balance", "30"}})});
 
     // Card pays 80 first: only 20 points still fit, whatever is typed.
-    billing->removePaymentLine(0);
+    billing->payment()->removePaymentLine(0);
     tap("card");
-    billing->updatePaymentAmount(0, 80);
+    billing->payment()->updatePaymentAmount(0, 80);
     tap("points");
-    EXPECT_EQ(billing->pointsToUse(), 20);
-    billing->updatePaymentAmount(1, 25);
-    EXPECT_EQ(billing->pointsToUse(), 20);
-    EXPECT_EQ(billing->balance(), 0.0);
+    EXPECT_EQ(billing->payment()->pointsToUse(), 20);
+    billing->payment()->updatePaymentAmount(1, 25);
+    EXPECT_EQ(billing->payment()->pointsToUse(), 20);
+    EXPECT_EQ(billing->payment()->balance(), 0.0);
 
     // The payment is sent as points; detaching the customer takes the line off.
     const Json sent = billing->billArgs(true).payments["lines"];
     EXPECT_EQ(sent[1]["method_code"], "points");
     EXPECT_EQ(sent[1]["paid_amount"], 20.0);
-    billing->removePaymentLinesOfCode("POINTS");
-    EXPECT_EQ(billing->paymentLines().size(), 1);
-    EXPECT_EQ(billing->pointsToUse(), 0);
-    EXPECT_EQ(billing->pointsText(), "");
+    billing->payment()->removePaymentLinesOfCode("POINTS");
+    EXPECT_EQ(billing->payment()->paymentLines().size(), 1);
+    EXPECT_EQ(billing->payment()->pointsToUse(), 0);
+    EXPECT_EQ(billing->payment()->pointsText(), "");
 }
 
 TEST_F(CheckoutController, UpiLinkNeedsThePayee)
 {
     openPaymentFor(150);
     tap("upi");
-    awaitTask(billing->prepareUpiSheet());
-    EXPECT_EQ(billing->upiAmount(), 150.0);
-    EXPECT_EQ(billing->upiQrUrl(), "") << "no UPI details stored: the sheet asks for them";
+    awaitTask(billing->payment()->prepareUpiSheet());
+    EXPECT_EQ(billing->payment()->upi()->upiAmount(), 150.0);
+    EXPECT_EQ(billing->payment()->upi()->upiQrUrl(), "") << "no UPI details stored: the sheet asks for them";
 
     awaitTask(SecureStorage::saveMerchantName("Corner Shop"));
     awaitTask(SecureStorage::saveUpiId("corner@upi"));
-    awaitTask(billing->prepareUpiSheet());
-    EXPECT_EQ(billing->upiQrUrl(), "upi://pay?pa=corner@upi&pn=Corner%20Shop&am=150.00&cu=INR");
+    awaitTask(billing->payment()->prepareUpiSheet());
+    EXPECT_EQ(billing->payment()->upi()->upiQrUrl(), "upi://pay?pa=corner@upi&pn=Corner%20Shop&am=150.00&cu=INR");
 }
 
 } // namespace checkout_controller_test

@@ -72,14 +72,14 @@ protected:
 
     int methodIndex(const char *code) const
     {
-        const auto &methods = billing->paymentMethods();
+        const auto &methods = billing->payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QString::fromLatin1(code))
                 return i;
         return -1;
     }
 
-    void tap(const char *code) { billing->tapPaymentMethod(methodIndex(code)); }
+    void tap(const char *code) { billing->payment()->tapPaymentMethod(methodIndex(code)); }
 
     bool paymentScreenOpen() const { return Router::instance().currentPath() == BillingController::paymentViewFile(); }
 

@@ -56,7 +56,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
 {
     savePrinter();
     awaitTask(billing->orderNumbers().getOrderNumber(false));
-    const QString firstNumber = billing->orderNumber();
+    const QString firstNumber = billing->context()->orderNumber();
     ASSERT_FALSE(firstNumber.isEmpty());
 
     billing->loadOrderItems({line("Masala Tea", 30, 2, 3.0), line("Bun", 12.5)});
@@ -66,13 +66,13 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     awaitTask(billing->checkout());
     ASSERT_TRUE(paymentScreenOpen());
     tap("card");
-    billing->updatePaymentAmount(0, 50);
-    billing->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-9"));
+    billing->payment()->updatePaymentAmount(0, 50);
+    billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-9"));
     tap("cash");
-    EXPECT_EQ(billing->paymentLines()[1].amount, 25.5);
-    billing->updatePaymentAmount(1, 30);
-    EXPECT_EQ(billing->balance(), 4.5);
-    ASSERT_TRUE(billing->isPrintEnabled());
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 25.5);
+    billing->payment()->updatePaymentAmount(1, 30);
+    EXPECT_EQ(billing->payment()->balance(), 4.5);
+    ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
     awaitTask(billing->printBill());
 
@@ -97,14 +97,14 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_TRUE(billing->paymentLines().isEmpty());
+    EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->grandTotal(), 0.0);
-    EXPECT_FALSE(billing->orderNumber().isEmpty());
-    EXPECT_NE(billing->orderNumber(), firstNumber);
+    EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
+    EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_EQ(Router::instance().currentPath(), "/home");
     EXPECT_EQ(count("held_bills"), 0);
     EXPECT_TRUE(toasts().contains(trKey("bill_saved")));
-    EXPECT_FALSE(billing->isSavingBill());
+    EXPECT_FALSE(billing->payment()->isSavingBill());
 }
 
 TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
@@ -156,7 +156,7 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
     EXPECT_FALSE(paymentScreenOpen());
     EXPECT_EQ(billing->orderItems().size(), 1) << "nothing is lost";
-    EXPECT_FALSE(billing->isSavingBill());
+    EXPECT_FALSE(billing->payment()->isSavingBill());
 }
 
 // After its bill is stored, each kind of order clears and closes its screens in
@@ -212,10 +212,10 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         EXPECT_EQ(freed, c.tableFreed ? 1 : 0);
         EXPECT_TRUE(billing->orderItems().isEmpty());
         if (c.kind == Kind::counterSale) {
-            EXPECT_NE(billing->orderNumber(), "A-17") << "the next order's number is fetched";
+            EXPECT_NE(billing->context()->orderNumber(), "A-17") << "the next order's number is fetched";
         }
         awaitTask(billing->orderNumbers().getOrderNumber(false));
-        EXPECT_EQ(billing->orderNumber() == "A-17", c.numberKept);
+        EXPECT_EQ(billing->context()->orderNumber() == "A-17", c.numberKept);
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
     billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice, qint64(linebounds::largestAmount))});
     awaitTask(billing->checkout());
     tap("cash");
-    ASSERT_TRUE(billing->isPrintEnabled());
+    ASSERT_TRUE(billing->payment()->isPrintEnabled());
     awaitTask(billing->printBill());
 
     ASSERT_TRUE(printer.waitForCompletedJobs(1));

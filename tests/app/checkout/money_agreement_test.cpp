@@ -187,7 +187,7 @@ protected:
     // The cart on the till: lines, discount and payment lines as a cashier enters them.
     void enter(const Cart &cart)
     {
-        billing->reset();
+        billing->payment()->reset();
         billing->removeDiscount();
         QList<ProductModel> lines;
         for (const auto &line : cart.lines)
@@ -200,13 +200,13 @@ protected:
         int index = 0;
         const auto pay = [&](const char *method, std::int64_t cents) {
             tap(method);
-            billing->updatePaymentAmount(index++, double(cents) / 100.0);
+            billing->payment()->updatePaymentAmount(index++, double(cents) / 100.0);
         };
         for (const auto &[method, cents] : {std::pair{"card", cart.cardCents}, std::pair{"upi", cart.upiCents}}) {
             if (cents == 0)
                 continue;
             pay(method, cents);
-            billing->updatePaymentLineMetadata(index - 1, "reference", QStringLiteral("TXN"));
+            billing->payment()->updatePaymentLineMetadata(index - 1, "reference", QStringLiteral("TXN"));
         }
         if (cart.cashCents() > 0)
             pay("cash", cart.cashCents());
@@ -238,8 +238,8 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         ASSERT_EQ(billing->totalTax(), double(cart.tax()) / 100.0);
         ASSERT_EQ(billing->discount(), double(cart.discount()) / 100.0);
         ASSERT_EQ(billing->grandTotal(), double(cart.grandTotal()) / 100.0);
-        ASSERT_EQ(billing->balance(), double(cart.changeCents) / 100.0);
-        ASSERT_TRUE(billing->isPrintEnabled());
+        ASSERT_EQ(billing->payment()->balance(), double(cart.changeCents) / 100.0);
+        ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
         // The bill as the backend creates it, stored and rendered.
         CreateBillArgs args = billing->billArgs(true);
@@ -374,11 +374,11 @@ protected:
         const Figures shown{Money::ofDouble(screen.refundSubtotal()).cents(), Money::ofDouble(screen.refundTax()).cents(),
                             Money::ofDouble(screen.refundDiscount()).cents(), Money::ofDouble(screen.refundTotal()).cents()};
         EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
-        const auto methods = screen.paymentMethods();
+        const auto methods = screen.payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
-                screen.tapPaymentMethod(i);
-        screen.updatePaymentAmount(0, screen.refundTotal());
+                screen.payment()->tapPaymentMethod(i);
+        screen.payment()->updatePaymentAmount(0, screen.refundTotal());
         screen.checkBalance();
         CreateBillArgs args = screen.billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -561,7 +561,7 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     CustomerModel model;
     model.id = customerId;
     model.name = QStringLiteral("Asha");
-    billing->reset();
+    billing->payment()->reset();
     billing->attachCustomer(model);
     Cart cart;
     cart.lines = {{"Loose rice", 37, true, 500, 1}, {"Tea", 199, false, 2000, 4}};
@@ -572,7 +572,7 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     billing->loadOrderItems(lines);
     ASSERT_TRUE(billing->applyDiscountEntry(false, QStringLiteral("0.77")));
     tap("cash");
-    billing->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
+    billing->payment()->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
     billing->checkBalance();
     CreateBillArgs args = billing->billArgs(true);
     ASSERT_TRUE(args.customerId && *args.customerId == customerId);

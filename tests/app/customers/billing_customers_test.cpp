@@ -190,7 +190,7 @@ TEST_F(MemberCodeTest, DetachingClearsTheCustomerAndSavesTheOrder)
     EXPECT_TRUE(order.customerId().isEmpty());
     EXPECT_FALSE(order.selectedCustomer());
     EXPECT_EQ(order.earnedPoints(), 0);
-    EXPECT_EQ(order.pointsToUse(), 0);
+    EXPECT_EQ(order.payment()->pointsToUse(), 0);
     settle();
     EXPECT_FALSE(Json::parse(heldRows()[0]["data"].get<std::string>()).contains("customer_id"));
 }

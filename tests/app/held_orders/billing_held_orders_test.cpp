@@ -54,19 +54,19 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     billing->loadOrderItems({tea(2)});
     settle();
     ASSERT_EQ(heldRows().size(), 1u) << "a change saves the order";
-    const QString id = billing->currentHeldOrderId();
+    const QString id = billing->context()->currentHeldOrderId();
     ASSERT_FALSE(id.isEmpty());
 
     awaitTask(billing->holdOrder());
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_TRUE(billing->currentHeldOrderId().isEmpty());
+    EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     ASSERT_EQ(heldRows().size(), 1u) << "holding keeps the same row";
 
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(id)));
     settle();
     ASSERT_EQ(billing->orderItems().size(), 1);
     EXPECT_EQ(billing->orderItems()[0].currentQuantity(), Quantity::whole(2));
-    EXPECT_TRUE(billing->currentHeldOrderId().isEmpty());
+    EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     EXPECT_TRUE(heldRows().empty()) << "a standard restore takes the order off the backend";
     const auto copy = awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard")));
     ASSERT_TRUE(copy);
@@ -83,7 +83,7 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     billing->loadOrderItems({tea(3)});
     settle();
     EXPECT_EQ(heldRows().size(), 1u);
-    EXPECT_FALSE(billing->currentHeldOrderId().isEmpty());
+    EXPECT_FALSE(billing->context()->currentHeldOrderId().isEmpty());
     EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
 }
 
@@ -91,10 +91,10 @@ TEST_F(BillingHeldOrders, PaidOrderLeavesNothingToRestore)
 {
     billing->loadOrderItems({tea(1)});
     settle();
-    const QString id = billing->currentHeldOrderId();
+    const QString id = billing->context()->currentHeldOrderId();
     awaitTask(billing->releaseHeldOrder(id)); // the checkout releases the row
     awaitTask(billing->forgetHeldOrder());
-    EXPECT_TRUE(billing->currentHeldOrderId().isEmpty());
+    EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     EXPECT_FALSE(awaitTask(billing->restoreHeldOrder(id)));
 }
 

@@ -131,8 +131,8 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     // Open here: the order's row, made again by its next change, is this terminal's.
     billing->loadOrderItems({coffee(3)});
     settle();
-    ASSERT_FALSE(billing->currentHeldOrderId().isEmpty());
-    const QString reopened = billing->currentHeldOrderId();
+    ASSERT_FALSE(billing->context()->currentHeldOrderId().isEmpty());
+    const QString reopened = billing->context()->currentHeldOrderId();
     EXPECT_EQ(holderOf(reopened), awaitTask(SecureStorage::getTerminalId()).toStdString());
     EXPECT_EQ(otherCalls("claim_held_order", reopened)["state"], "taken");
     // The other terminal's list shows it taken too.

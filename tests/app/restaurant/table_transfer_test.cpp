@@ -129,7 +129,7 @@ TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
     openTable(target, 2);
     billing->loadOrderItems({cake(1)});
     settle();
-    const QString targetNumber = billing->orderNumber();
+    const QString targetNumber = billing->context()->orderNumber();
     openTable(source, 3);
     billing->loadOrderItems({tea(1)});
     settle();
@@ -144,7 +144,7 @@ TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(heldTableOf(rows[0]), target);
     EXPECT_EQ(heldLineNames(rows[0]), (QStringList{"Cake", "Tea"})) << rows[0].dump();
-    EXPECT_EQ(billing->orderNumber(), targetNumber);
+    EXPECT_EQ(billing->context()->orderNumber(), targetNumber);
     EXPECT_EQ(tableRow(source)["status"], "free");
     EXPECT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
 }

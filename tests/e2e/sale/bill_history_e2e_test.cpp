@@ -54,10 +54,10 @@ protected:
     void payInCash()
     {
         awaitTask(billing->checkout());
-        for (int i = 0; i < billing->paymentMethods().size(); ++i)
-            if (billing->paymentMethods()[i].code == QLatin1String("cash"))
-                billing->tapPaymentMethod(i);
-        ASSERT_TRUE(billing->isPrintEnabled()) << billing->paymentProblem().toStdString();
+        for (int i = 0; i < billing->payment()->paymentMethods().size(); ++i)
+            if (billing->payment()->paymentMethods()[i].code == QLatin1String("cash"))
+                billing->payment()->tapPaymentMethod(i);
+        ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
         awaitTask(billing->printBill());
     }
 
@@ -103,7 +103,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == QStringLiteral("/billing"); }))
         << Router::instance().currentPath().toStdString();
     billing->getDatasFromArguments();
-    ASSERT_TRUE(waitUntil([&] { return billing->isRefund() && billing->orderItems().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->context()->isRefund() && billing->orderItems().size() == 2; }));
     const auto bun = std::find_if(billing->orderItems().begin(), billing->orderItems().end(),
                                   [](const ProductModel &line) { return line.nameText() == "Butter Bun"; });
     ASSERT_NE(bun, billing->orderItems().end());
@@ -141,7 +141,7 @@ TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
     detail->edit();
     ASSERT_EQ(Router::instance().currentPath(), QStringLiteral("/billing"));
     billing->getDatasFromArguments();
-    ASSERT_TRUE(waitUntil([&] { return billing->isEdit() && billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->context()->isEdit() && billing->orderItems().size() == 1; }));
     billing->tapProduct(productIds["Butter Bun"]);
     ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 2; }));
     payInCash();

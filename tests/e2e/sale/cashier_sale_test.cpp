@@ -85,7 +85,7 @@ protected:
         ASSERT_NE(billing, nullptr);
         billing->getDatasFromArguments();
         ASSERT_TRUE(waitUntil([&] { return billing->catalogueProducts().size() == 3; }));
-        ASSERT_TRUE(waitUntil([&] { return !billing->orderNumber().isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     }
 
     void TearDown() override
@@ -102,10 +102,10 @@ protected:
 
     void tap(const char *code)
     {
-        const auto &methods = billing->paymentMethods();
+        const auto &methods = billing->payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QLatin1String(code)) {
-                billing->tapPaymentMethod(i);
+                billing->payment()->tapPaymentMethod(i);
                 return;
             }
         ADD_FAILURE() << "no payment method " << code;
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 {
-    const QString firstNumber = billing->orderNumber();
+    const QString firstNumber = billing->context()->orderNumber();
 
     // A tile, and "+" on the keypad for a second cup.
     billing->tapProduct(productIds["Masala Tea"]);
@@ -151,15 +151,15 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     awaitTask(billing->checkout());
     ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
     tap("card");
-    billing->updatePaymentAmountText(0, QStringLiteral("100"));
-    billing->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-77"));
+    billing->payment()->updatePaymentAmountText(0, QStringLiteral("100"));
+    billing->payment()->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-77"));
     tap("cash");
-    ASSERT_EQ(billing->paymentLines().size(), 2);
-    EXPECT_EQ(billing->paymentLines()[1].amount, 32.75) << "cash takes what is still due";
-    billing->updatePaymentAmountText(1, QStringLiteral("50"));
-    EXPECT_EQ(billing->balance(), 17.25);
-    ASSERT_TRUE(billing->isPrintEnabled()) << billing->paymentProblem().toStdString();
-    ASSERT_TRUE(billing->validatePayments());
+    ASSERT_EQ(billing->payment()->paymentLines().size(), 2);
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 32.75) << "cash takes what is still due";
+    billing->payment()->updatePaymentAmountText(1, QStringLiteral("50"));
+    EXPECT_EQ(billing->payment()->balance(), 17.25);
+    ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
+    ASSERT_TRUE(billing->payment()->validatePayments());
 
     awaitTask(billing->printBill());
 
@@ -210,13 +210,13 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     // The screen is ready for the next customer under a new number.
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_TRUE(billing->paymentLines().isEmpty());
+    EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->grandTotal(), 0.0);
     EXPECT_EQ(billing->discount(), 0.0);
     EXPECT_TRUE(billing->customerId().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !billing->orderNumber().isEmpty(); }));
-    EXPECT_NE(billing->orderNumber(), firstNumber);
-    EXPECT_FALSE(billing->isSavingBill());
+    ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
+    EXPECT_NE(billing->context()->orderNumber(), firstNumber);
+    EXPECT_FALSE(billing->payment()->isSavingBill());
     EXPECT_TRUE(rows("held_bills").empty());
 }
 
@@ -226,11 +226,11 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
     ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
     awaitTask(billing->checkout());
     tap("card");
-    billing->updatePaymentAmountText(0, QStringLiteral("50"));
-    billing->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-78"));
-    ASSERT_TRUE(billing->validatePayments()) << "every field is filled: only the amount is wrong";
-    EXPECT_FALSE(billing->paymentProblem().isEmpty());
-    EXPECT_FALSE(billing->isPrintEnabled());
+    billing->payment()->updatePaymentAmountText(0, QStringLiteral("50"));
+    billing->payment()->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-78"));
+    ASSERT_TRUE(billing->payment()->validatePayments()) << "every field is filled: only the amount is wrong";
+    EXPECT_FALSE(billing->payment()->paymentProblem().isEmpty());
+    EXPECT_FALSE(billing->payment()->isPrintEnabled());
 
     awaitTask(billing->printBill());
 
@@ -240,7 +240,7 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
     EXPECT_EQ(billing->orderItems().size(), 1) << "the order stays to be mended";
     EXPECT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
     ASSERT_FALSE(Messenger::instance().history().isEmpty());
-    EXPECT_EQ(Messenger::instance().history().last(), billing->paymentProblem());
+    EXPECT_EQ(Messenger::instance().history().last(), billing->payment()->paymentProblem());
 }
 
 // The owner opens the shared bill template, un-bolds and relabels its TOTAL row in
@@ -282,7 +282,7 @@ TEST_F(CashierSaleTest, APublishedTemplateEditShapesTheNextReceipt)
     ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
     awaitTask(billing->checkout());
     tap("cash");
-    ASSERT_TRUE(billing->validatePayments());
+    ASSERT_TRUE(billing->payment()->validatePayments());
     awaitTask(billing->printBill());
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     const QByteArray receipt = printer.lastJob();

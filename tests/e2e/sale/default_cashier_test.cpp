@@ -92,13 +92,13 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     awaitTask(billing->checkout());
     ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile())
         << lastMessage().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !billing->isPaymentMethodsLoading(); }));
-    ASSERT_FALSE(billing->paymentMethods().isEmpty()) << "the store's methods are listed for the cashier";
+    ASSERT_TRUE(waitUntil([&] { return !billing->payment()->isPaymentMethodsLoading(); }));
+    ASSERT_FALSE(billing->payment()->paymentMethods().isEmpty()) << "the store's methods are listed for the cashier";
     EXPECT_TRUE(permissions->isAllowed("pos.final_bill")) << "Bill Now is open at a table too";
-    billing->tapPaymentMethod(0);
-    ASSERT_EQ(billing->paymentLines().size(), 1);
-    ASSERT_TRUE(billing->isPrintEnabled()) << billing->paymentProblem().toStdString();
-    ASSERT_TRUE(billing->validatePayments());
+    billing->payment()->tapPaymentMethod(0);
+    ASSERT_EQ(billing->payment()->paymentLines().size(), 1);
+    ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
+    ASSERT_TRUE(billing->payment()->validatePayments());
     awaitTask(billing->printBill());
 
     const auto bills = backend->sql("SELECT grand_total, total_discount, user_id FROM bills");

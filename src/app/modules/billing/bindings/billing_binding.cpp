@@ -1,15 +1,25 @@
 #include "modules/billing/bindings/billing_binding.h"
 
+#include "controllers/billing_mode_controller.h"
 #include "core/registry.h"
 #include "helpers/utils/heap_trim.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/menu/controllers/menucontroller.h"
+#include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
 BillingController *newBillingController()
 {
-    auto *controller = new BillingController;
+    // The order's collaborators are handed in here: its services on the application's
+    // client and the device's billing modes.
+    BillingController::Options options;
+    if (BackendClient::isInitialized()) {
+        options.client = &BackendClient::instance();
+        options.reads = catalogueReadsFrom(*options.client);
+    }
+    options.billingModes = ControllerRegistry::instance().find<BillingModeController>();
+    auto *controller = new BillingController(std::move(options));
     // Once a catalogue read ends, the memory its answer and parsing used goes back to
     // the system: for a large shop that is hundreds of megabytes the till would hold.
     QObject::connect(controller, &BillingController::loadingChanged, controller,

@@ -176,7 +176,7 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
     const bool weighed = addingUnit(product) == ProductUnit::kg;
     const double amount = weighed ? getLiveWeightFromScale() : 1.0;
     const double unitPrice = price ? *price : product.price.value_or(0.0);
-    const bool anyStatusMerges = !isKOTEnable_ || isEdit_ || isRefund_ || isRefundEdit_;
+    const bool anyStatusMerges = !isKOTEnable_ || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
 
     int match = -1;
     for (int i = 0; i < orderItems_.size() && match < 0; ++i) {

@@ -119,7 +119,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     const QString key = orderNumbers_->contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
     const bool newContext = key != lastContextKey_;
 
-    if (anyFlag && !editModesOn()) {
+    if (anyFlag && !context_->editModesOn()) {
         // The sale on screen is parked with a row of its own before the stored bill
         // takes the screen, so nothing done to the bill can reach it.
         auto park = autoHold();
@@ -135,15 +135,10 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         lastContextKey_ = key;
     }
 
-    billingMode_ = mode;
-    selectedTable_ = isAbsent(table) ? QVariant() : table;
     const QVariant floor = plain(args.value(QStringLiteral("floorName")));
-    floorName_ = isAbsent(floor) ? std::nullopt : std::optional<QString>(floor.toString());
-    isTableOrder_ = mode == BillingMode::restaurant && selectedTable_.isValid();
-    isEdit_ = edit;
-    isRefund_ = refund;
-    isRefundEdit_ = refundEdit;
-    emit contextChanged();
+    context_->setPlace(mode, isAbsent(table) ? QVariant() : table,
+                       isAbsent(floor) ? std::nullopt : std::optional<QString>(floor.toString()));
+    context_->setEditModes(edit, refund, refundEdit);
 
     applyBillArgument(args.value(QStringLiteral("bill")));
     const QVariant customer = plain(args.value(QStringLiteral("customer")));
@@ -176,7 +171,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     }
 
     if (newContext && !anyFlag) {
-        if (orderNumber_.isEmpty()) {
+        if (context_->orderNumber().isEmpty()) {
             auto fetch = orderNumbers_->getOrderNumber(false);
             co_await fetch;
             if (!self)
@@ -205,13 +200,12 @@ void BillingController::applyBillArgument(const QVariant &value)
     customerId_ = optionalText(bill->customerId);
     discount_ = bill->totalDiscount.value_or(0.0);
     totalTax_ = bill->totalTax.value_or(0.0);
-    invoiceNumber_ = bill->invoiceNumber.value_or(QString());
-    billId_ = bill->id.value_or(QString());
-    refundOfBillId_ = bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString();
-    billDate_ = bill->createdAt.value_or(clock_());
+    context_->setBill(bill->id.value_or(QString()),
+                      bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
+                      bill->invoiceNumber.value_or(QString()));
+    context_->setBillDate(bill->createdAt.value_or(clock_()));
     emit totalsChanged();
     emit customerChanged();
-    emit contextChanged();
     if (!customerId_.isEmpty())
         attachCustomerInBackground(customerId_);
 }
@@ -238,10 +232,8 @@ void BillingController::applyPaymentArgument(const QVariant &value)
     const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
     if (!payment)
         return;
-    selectedPaymentMethod_ = payment->method.value_or(QStringLiteral("Cash"));
-    paidAmount_ = payment->amount.value_or(0.0);
-    balanceAmount_ = paidAmount_ - grandTotal_;
-    emit paymentChanged();
+    const double paid = payment->amount.value_or(0.0);
+    payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - grandTotal_);
 }
 
 void BillingController::applyBillItemsArgument(const QVariant &value)
@@ -303,7 +295,7 @@ void BillingController::applyRefundedArgument(const QVariant &value)
 QCoro::Task<> BillingController::cleanUpAfterLeaving()
 {
     QPointer<BillingController> self(this);
-    const bool wasEditing = editModesOn();
+    const bool wasEditing = context_->editModesOn();
     auto park = autoHold(); // parks a sale with lines; an edit or refund is dropped
     co_await park;
     if (!self)
@@ -312,24 +304,21 @@ QCoro::Task<> BillingController::cleanUpAfterLeaving()
     co_await clear;
     if (!self)
         co_return;
-    isEdit_ = isRefund_ = isRefundEdit_ = false;
+    context_->setEditModes(false, false, false);
     if (wasEditing) {
-        billId_.clear();
-        refundOfBillId_.clear();
-        invoiceNumber_.clear();
+        context_->setBill({}, {}, {});
         // The stored bill's number goes; the context's own number comes back.
         auto fetch = orderNumbers_->getOrderNumber(false);
         co_await fetch;
         if (!self)
             co_return;
     }
-    emit contextChanged();
 }
 
 QCoro::Task<> BillingController::leaveScreen()
 {
     QPointer<BillingController> self(this);
-    const bool restaurant = isRestaurantMode();
+    const bool restaurant = context_->isRestaurantMode();
     auto cleanUp = cleanUpAfterLeaving();
     co_await cleanUp;
     if (!self)

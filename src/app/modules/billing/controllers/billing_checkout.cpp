@@ -1,13 +1,7 @@
-// Checkout: the checks before payment, opening the payment screen and the
-// payment methods it offers.
+// Checkout: the checks before payment and opening the payment screen.
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "core/router.h"
-#include "modules/billing/services/payment_method_services.h"
-#include "platform/backend_client/backend_client.h"
-
-#include <QDebug>
-#include <QFile>
 
 namespace orvek {
 
@@ -25,15 +19,6 @@ bool isZeroWeightLine(const ProductModel &line)
 
 } // namespace
 
-QStringList BillingController::refundReasonTexts()
-{
-    QStringList reasons;
-    for (const char *key : {"wrong_item", "damaged_defective", "wrong_price_qty", "duplicate_bill",
-                            "customer_cancelled", "payment_error", "system_entry_mistake"})
-        reasons.append(translated(key));
-    return reasons;
-}
-
 void BillingController::startCheckout()
 {
     checkout();
@@ -50,9 +35,9 @@ QCoro::Task<> BillingController::checkout()
         showToast(translated(key));
     };
     // Edits and refunds come from the bills screen, which checks their own rights.
-    if (!editModesOn() && !requireRight(QStringLiteral("pos.sale")))
+    if (!context_->editModesOn() && !requireRight(QStringLiteral("pos.sale")))
         co_return;
-    if (isKOTEnable_ && !editModesOn()) {
+    if (isKOTEnable_ && !context_->editModesOn()) {
         const bool unsent = std::any_of(orderItems_.begin(), orderItems_.end(), [this](const ProductModel &line) {
             return blocksCheckoutForKitchen(resolveKotStatus(line));
         });
@@ -70,7 +55,7 @@ QCoro::Task<> BillingController::checkout()
         co_return;
     }
     checkBalance();
-    const bool refund = isRefund_;
+    const bool refund = context_->isRefund();
     auto open = showPaymentOptions(refund);
     co_await open;
 }
@@ -82,11 +67,9 @@ QCoro::Task<> BillingController::showPaymentOptions(bool refund)
         co_return;
     }
     QPointer<BillingController> self(this);
-    isRefund_ = refund;
-    emit contextChanged();
-    reset();
-    refundReason_.clear();
-    emit paymentChanged();
+    context_->setRefund(refund);
+    payment_->reset();
+    payment_->setRefundReason({});
     auto loyalty = updateCustomerLoyalty();
     co_await loyalty;
     if (!self)
@@ -98,105 +81,12 @@ QCoro::Task<> BillingController::showPaymentOptions(bool refund)
     co_await methods;
 }
 
-QCoro::Task<> BillingController::fetchPaymentMethods()
-{
-    QPointer<BillingController> self(this);
-    isPaymentMethodsLoading_ = true;
-    emit paymentChanged();
-    try {
-        if (BackendClient::isInitialized()) {
-            const PaymentMethodServices services(BackendClient::instance());
-            auto load = services.fetchPaymentMethods(isRefund_ || isRefundEdit_);
-            auto methods = co_await load;
-            if (!self)
-                co_return;
-            if (methods) {
-                sortByDisplayOrder(*methods);
-                paymentMethods_ = std::move(*methods);
-                if (!paymentMethods_.isEmpty() && selectedPaymentMethod_.isEmpty()) {
-                    selectedPaymentMethod_ = paymentMethods_.first().code.value_or(QString());
-                    checkBalance();
-                }
-            }
-        }
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching payment methods: " << error.what();
-        if (!self)
-            co_return;
-    }
-    isPaymentMethodsLoading_ = false;
-    emit paymentChanged();
-}
-
-void BillingController::reset()
-{
-    balanceAmount_ = 0;
-    selectedPaymentMethod_.clear();
-    ledger_.clear();
-    fieldProblems_.clear();
-    pointsToUse_ = 0;
-    pointsText_.clear();
-    emit paymentChanged();
-    emit customerChanged();
-}
-
-void BillingController::checkBalance()
-{
-    balanceAmount_ = syncedLedger().balance();
-    emit paymentChanged();
-}
-
-PaymentLedger &BillingController::syncedLedger()
-{
-    ledger_.setAmountDue(amountDue());
-    ledger_.setPointsBalance(loyaltyMembership_ ? loyaltyMembership_->pointsBalance.value_or(0) : 0);
-    return ledger_;
-}
-
-void BillingController::setSelectedPaymentMethod(const QString &code)
-{
-    if (code == selectedPaymentMethod_)
-        return;
-    selectedPaymentMethod_ = code;
-    emit paymentChanged();
-}
-
-bool BillingController::isMethodSelected(const PaymentMethodModel &method) const
-{
-    const QString code = method.code.value_or(QString());
-    return std::any_of(ledger_.lines().begin(), ledger_.lines().end(),
-                       [&](const PaymentLineModel &line) { return line.methodCode == code; });
-}
-
-bool BillingController::isMethodEnabled(const PaymentMethodModel &method) const
-{
-    // Points pay only for an attached customer; other tiles stay open while something is due.
-    const bool allowed = method.lowerCode() != QStringLiteral("points") || !customerId_.isEmpty();
-    const bool stillDue = ledger_.given() < Money::ofDouble(amountDue());
-    return allowed && (isMethodSelected(method) || stillDue);
-}
-
-QVariantList BillingController::paymentMethodTiles() const
-{
-    QVariantList tiles;
-    for (const auto &method : paymentMethods_) {
-        // A method without its picture shows a generic icon instead.
-        const QString picture = QStringLiteral(":/assets/images/") + method.lowerCode() + QStringLiteral(".webp");
-        tiles.append(QVariantMap{{QStringLiteral("code"), method.code.value_or(QString())},
-                                 {QStringLiteral("label"), method.label.value_or(QString())},
-                                 {QStringLiteral("picture"), QFile::exists(picture) ? QStringLiteral("qrc") + picture : QString()},
-                                 {QStringLiteral("selected"), isMethodSelected(method)},
-                                 {QStringLiteral("enabled"), isMethodEnabled(method)}});
-    }
-    return tiles;
-}
-
 QMetaObject::Connection BillingController::watchTotalsForPoints()
 {
     // Every recalculation of the totals: the points line refits and the earned points follow.
     return connect(this, &BillingController::pointsRefreshRequested, this, [this] {
-        updatePointsLineAmount();
-        checkBalance();
+        payment_->updatePointsLineAmount();
+        payment_->checkBalance();
         calculateEarnedPoints();
     });
 }

@@ -4,23 +4,18 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "controllers/billing_mode_controller.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/table_release.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
-#include <QMetaProperty>
 
 Q_LOGGING_CATEGORY(lcBilling, "orvek.billing")
 
 namespace orvek {
 
 namespace {
-
-// The billing-mode flags live in an application-wide controller; the order only
-// follows its restaurant flag.
-constexpr auto billingModeControllerType = "orvek::BillingModeController";
-constexpr auto restaurantBillingProperty = "extraRestaurantBillingEnabled";
 
 // Runs a catalogue read; a failure is logged and reads as no list.
 template<class T>
@@ -55,12 +50,31 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
-      billDate_(QDateTime::currentDateTime()),
       reads_(std::move(options.reads)),
       sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
-      clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
+      clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
+      billingModes_(options.billingModes ? options.billingModes
+                                         : ControllerRegistry::instance().find<BillingModeController>())
 {
+    BackendClient *client = options.client;
+    if (!client && BackendClient::isInitialized())
+        client = &BackendClient::instance();
+    std::optional<PaymentMethodServices> methods;
+    if (client)
+        methods.emplace(*client);
+    context_ = new OrderContext(QDateTime::currentDateTime(), this);
+    payment_ = new OrderPayment(std::move(methods), this);
+    payment_->follow([this] {
+        const qint64 points = loyaltyMembership_ ? loyaltyMembership_->pointsBalance.value_or(0) : 0;
+        return OrderPayment::Order{amountDue(), points, !customerId_.isEmpty()};
+    });
+    // The payment follows what is due and the customer's points as they change.
+    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged,
+                       &BillingController::customerChanged})
+        connect(this, moved, payment_, &OrderPayment::sync);
+    connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
+    connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
     if (!openRoute_)
@@ -68,7 +82,6 @@ BillingController::BillingController(Options options, QObject *parent)
     tableRelease_ = releaseTableThroughServices;
     catalogueTiles_ = new CatalogueTilesModel(this);
     connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
-    billingModeController_ = ControllerRegistry::instance().find(QString::fromLatin1(billingModeControllerType));
 }
 
 BillingController::~BillingController() = default;
@@ -107,20 +120,14 @@ void BillingController::onClose()
 
 void BillingController::watchRestaurantBilling()
 {
-    if (!billingModeController_)
-        return;
-    const QMetaObject *meta = billingModeController_->metaObject();
-    const int index = meta->indexOfProperty(restaurantBillingProperty);
-    if (index < 0 || !meta->property(index).hasNotifySignal())
-        return;
-    const int slot = metaObject()->indexOfSlot("onRestaurantBillingChanged()");
-    restaurantBillingWatch_ = QObject::connect(billingModeController_, meta->property(index).notifySignal(), this,
-                                               metaObject()->method(slot));
+    if (billingModes_)
+        restaurantBillingWatch_ = connect(billingModes_, &BillingModeController::extraRestaurantBillingEnabledChanged,
+                                          this, &BillingController::onRestaurantBillingChanged);
 }
 
 void BillingController::onRestaurantBillingChanged()
 {
-    if (billingModeController_ && !billingModeController_->property(restaurantBillingProperty).toBool()) {
+    if (billingModes_ && !billingModes_->extraRestaurantBillingEnabled()) {
         // Switching restaurant billing off turns its switches off; on changes nothing.
         isKOTEnable_ = isGuestBillEnable_ = isTableTransferEnable_ = false;
         emit switchesChanged();
@@ -341,7 +348,7 @@ void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> 
 
 void BillingController::resetOrderLines()
 {
-    currentHeldOrderId_.clear();
+    context_->setCurrentHeldOrderId({});
     heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     selectedIndex_ = -1;
     openItemCount_ = 0;
@@ -350,40 +357,31 @@ void BillingController::resetOrderLines()
     clearKeypad();
     setTotals(0, 0, 0, 0);
     setSearchText({});
-    paidAmount_ = 0;
-    selectedPaymentMethod_.clear();
+    payment_->forgetOrder();
     refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
     refundedBefore_.clear();
     selectedCustomer_.reset();
     customerId_.clear();
-    pointsToUse_ = 0;
     emit orderItemsChanged();
     emit refundChanged();
-    emit paymentChanged();
     emit customerChanged();
-    emit contextChanged();
 }
 
 void BillingController::resetLocalOrderState()
 {
     resetOrderLines();
-    orderNumber_.clear();
-    invoiceNumber_.clear();
-    emit contextChanged();
+    context_->setOrderNumber({});
+    context_->setInvoiceNumber({});
 }
 
 void BillingController::resetToStandardMode()
 {
     kotNote_.clear();
     kotSentAt_.reset();
-    billingMode_ = BillingMode::standard;
-    selectedTable_.clear();
-    floorName_.reset();
-    isTableOrder_ = false;
+    context_->toStandardMode();
     lastContextKey_.clear();
     isActionsExpanded_ = false;
     emit orderItemsChanged();
-    emit contextChanged();
     emit actionsExpandedChanged();
 }
 

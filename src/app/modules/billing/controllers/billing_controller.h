@@ -7,7 +7,8 @@
 #include "modules/billing/models/catalogue_index.h"
 #include "modules/billing/models/catalogue_tiles_model.h"
 #include "modules/billing/models/order_lines_model.h"
-#include "modules/billing/models/payment_ledger.h"
+#include "modules/billing/controllers/order_context.h"
+#include "modules/billing/controllers/order_payment.h"
 #include "modules/bills/models/render_print2_model.h"
 #include "modules/bills/services/bill_request_body.h"
 #include "modules/customers/models/customer_model.h"
@@ -27,6 +28,9 @@
 
 namespace orvek {
 
+class BackendClient;
+class BillingModeController;
+
 // The order of the sales screen: its lines, totals and taxes, the catalogue it is
 // assembled from, the order context, and the toasts and sounds of the order's
 // operations. One instance serves the home view's sales page and "/billing".
@@ -40,18 +44,8 @@ class BillingController : public Controller
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the home and billing bindings")
 
-    // Order context
-    Q_PROPERTY(BillingMode billingMode READ billingMode NOTIFY contextChanged)
-    Q_PROPERTY(bool isTableOrder READ isTableOrder NOTIFY contextChanged)
-    Q_PROPERTY(QString floorName READ floorName NOTIFY contextChanged)
-    Q_PROPERTY(bool isEdit READ isEdit NOTIFY contextChanged)
-    Q_PROPERTY(bool isRefund READ isRefund NOTIFY contextChanged)
-    Q_PROPERTY(bool isRefundEdit READ isRefundEdit NOTIFY contextChanged)
-    Q_PROPERTY(QString billId READ billId NOTIFY contextChanged)
-    Q_PROPERTY(QString refundOfBillId READ refundOfBillId NOTIFY contextChanged)
-    Q_PROPERTY(QString invoiceNumber READ invoiceNumber NOTIFY contextChanged)
-    Q_PROPERTY(QString orderNumber READ orderNumber NOTIFY contextChanged)
-    Q_PROPERTY(QString currentHeldOrderId READ currentHeldOrderId NOTIFY contextChanged)
+    // Which order: counter or table, sale, edit or refund, its numbers
+    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
 
     // Order contents and totals
     Q_PROPERTY(QVariantList orderItems READ orderItemsVariant NOTIFY orderItemsChanged)
@@ -69,41 +63,18 @@ class BillingController : public Controller
     Q_PROPERTY(int earnedPoints READ earnedPoints NOTIFY customerChanged)
     // False when the store has no active points earning rule: a sale earns nothing.
     Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY customerChanged)
-    Q_PROPERTY(int pointsToUse READ pointsToUse NOTIFY customerChanged)
     // Customer names of held orders, by customer id (billing_customers.cpp)
     Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
 
-    // Refund selection and payment
+    // Refund selection
     Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
     Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundChanged)
     Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundChanged)
     Q_PROPERTY(double refundTax READ refundTax NOTIFY refundChanged)
-    Q_PROPERTY(QString selectedPaymentMethod READ selectedPaymentMethod NOTIFY paymentChanged)
-    Q_PROPERTY(double paidAmount READ paidAmount NOTIFY paymentChanged)
 
-    // Checkout: payment lines, loyalty, UPI and saving the bill
-    Q_PROPERTY(double amountDue READ amountDue NOTIFY paymentChanged)
-    Q_PROPERTY(double totalGiven READ totalGiven NOTIFY paymentChanged)
-    Q_PROPERTY(double balance READ balance NOTIFY paymentChanged)
-    Q_PROPERTY(QVariantList paymentLines READ paymentLinesVariant NOTIFY paymentChanged)
-    Q_PROPERTY(int paymentLineCount READ paymentLineCount NOTIFY paymentChanged)
-    Q_PROPERTY(QVariantList paymentMethods READ paymentMethodTiles NOTIFY paymentChanged)
-    Q_PROPERTY(bool isPaymentMethodsLoading READ isPaymentMethodsLoading NOTIFY paymentChanged)
-    Q_PROPERTY(bool hasUpiLine READ hasUpiLine NOTIFY paymentChanged)
-    Q_PROPERTY(QString pointsText READ pointsText NOTIFY paymentChanged)
-    Q_PROPERTY(QString paymentProblem READ paymentProblem NOTIFY paymentChanged)
-    Q_PROPERTY(QVariantList fieldProblems READ fieldProblemsVariant NOTIFY paymentChanged)
-    Q_PROPERTY(bool isPrintEnabled READ isPrintEnabled NOTIFY paymentChanged)
-    Q_PROPERTY(QString refundReason READ refundReason WRITE setRefundReason NOTIFY paymentChanged)
-    Q_PROPERTY(QStringList refundReasons READ refundReasons CONSTANT)
+    // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
+    Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
     Q_PROPERTY(QVariant loyaltyMembership READ loyaltyMembershipVariant NOTIFY customerChanged)
-    Q_PROPERTY(bool printReceipt READ printReceipt WRITE setPrintReceipt NOTIFY savingChanged)
-    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY savingChanged)
-    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY savingChanged)
-    Q_PROPERTY(QString upiPayeeName READ upiPayeeName NOTIFY upiChanged)
-    Q_PROPERTY(QString upiPayeeAddress READ upiPayeeAddress NOTIFY upiChanged)
-    Q_PROPERTY(double upiAmount READ upiAmount NOTIFY upiChanged)
-    Q_PROPERTY(QString upiQrUrl READ upiQrUrl NOTIFY upiChanged)
 
     // Catalogue
     Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
@@ -142,9 +113,6 @@ class BillingController : public Controller
     Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
     Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
     Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
-    Q_PROPERTY(bool isRestaurantMode READ isRestaurantMode NOTIFY contextChanged)
-    Q_PROPERTY(QVariant selectedTable READ selectedTable NOTIFY contextChanged)
-    Q_PROPERTY(QDateTime billDate READ billDate NOTIFY contextChanged)
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
     Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
     Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
@@ -154,8 +122,7 @@ class BillingController : public Controller
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
-    enum class BillingMode { standard, restaurant };
-    Q_ENUM(BillingMode)
+    using BillingMode = OrderContext::BillingMode;
     enum class ViewType { numeric, catalogue };
     Q_ENUM(ViewType)
 
@@ -168,6 +135,10 @@ public:
         // default: the router (the table transfer opens the board to pick a table)
         std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
         std::function<bool(const QString &code)> allows; // default: the registered PermissionController
+        // The backend client the order's services call; default: the application's, when there is one.
+        BackendClient *client = nullptr;
+        // The device's billing modes; default: the registered one.
+        BillingModeController *billingModes = nullptr;
     };
 
     explicit BillingController(QObject *parent = nullptr);
@@ -178,19 +149,6 @@ public:
     void onClose() override;
 
     // --- fields ---
-    BillingMode billingMode() const { return billingMode_; }
-    bool isRestaurantMode() const { return billingMode_ == BillingMode::restaurant; }
-    bool isTableOrder() const { return isTableOrder_; }
-    QString floorName() const { return floorName_.value_or(QString()); }
-    bool isEdit() const { return isEdit_; }
-    bool isRefund() const { return isRefund_; }
-    bool isRefundEdit() const { return isRefundEdit_; }
-    QString billId() const { return billId_; }
-    QString refundOfBillId() const { return refundOfBillId_; }
-    QString invoiceNumber() const { return invoiceNumber_; }
-    QString orderNumber() const { return orderNumber_; }
-    QString currentHeldOrderId() const { return currentHeldOrderId_; }
-    QDateTime billDate() const { return billDate_; }
 
     const QList<ProductModel> &orderItems() const { return orderItems_; }
     QVariantList orderItemsVariant() const;
@@ -208,13 +166,10 @@ public:
     QVariant selectedCustomerVariant() const;
     int earnedPoints() const { return earnedPoints_; }
     bool storeEarnsPoints() const { return storeEarnsPoints_; }
-    int pointsToUse() const { return pointsToUse_; }
 
     double refundTotal() const { return refundTotal_; }
     double refundSubtotal() const { return refundSubtotal_; }
     double refundTax() const { return refundTax_; }
-    QString selectedPaymentMethod() const { return selectedPaymentMethod_; }
-    double paidAmount() const { return paidAmount_; }
 
     const QList<ProductModel> &products() const { return products_; }
     const QList<ProductModel> &catalogueProducts() const { return catalogueProducts_; }
@@ -315,7 +270,6 @@ public:
     bool isNumericViewVisible() const { return isNumericViewVisible_; }
     bool isGridView() const { return isGridView_; }
     void setGridView(bool grid);
-    QVariant selectedTable() const { return selectedTable_; }
     bool hasRefundItems() const { return !refundItems_.isEmpty(); }
     bool isActionsExpanded() const { return isActionsExpanded_; }
     QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
@@ -397,8 +351,6 @@ public:
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
-    // Editing or refunding a stored bill, as the route's arguments say.
-    void setEditModes(bool isEdit, bool isRefund, bool isRefundEdit);
     // The refund pick of a cart line: picked when it was not, else unpicked;
     // the refund figures follow.
     Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line);
@@ -457,43 +409,15 @@ public:
     // Resets the payment state, loads the customer's loyalty, opens the payment
     // screen and loads the methods.
     QCoro::Task<> showPaymentOptions(bool refund);
-    QCoro::Task<> fetchPaymentMethods();
-    void reset();
-    void checkBalance();
+    OrderContext *context() const { return context_; }
+    OrderPayment *payment() { return payment_; }
+    QCoro::Task<> fetchPaymentMethods()
+    {
+        return payment_->fetchPaymentMethods(context_->isRefund() || context_->isRefundEdit());
+    }
+    void checkBalance() { payment_->checkBalance(); }
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const { return isRefund_ ? refundTotal_ : grandTotal_; }
-    double totalGiven() const { return ledger_.totalGiven(); }
-    double balance() const { return balanceAmount_; }
-    const QList<PaymentMethodModel> &paymentMethods() const { return paymentMethods_; }
-    bool isPaymentMethodsLoading() const { return isPaymentMethodsLoading_; }
-    QVariantList paymentMethodTiles() const;
-    Q_INVOKABLE void setSelectedPaymentMethod(const QString &code);
-
-    // Payment lines (billing_payment_lines.cpp)
-    const QList<PaymentLineModel> &paymentLines() const { return ledger_.lines(); }
-    QVariantList paymentLinesVariant() const;
-    int paymentLineCount() const { return static_cast<int>(ledger_.lines().size()); }
-    bool hasUpiLine() const;
-    // A method tile: selects the method and adds its line, or takes it off.
-    Q_INVOKABLE void tapPaymentMethod(int methodIndex);
-    void addPaymentLine(const PaymentMethodModel &method);
-    void updatePaymentAmount(int index, double amount);
-    // Typed text: a number, or 0 when it is none.
-    Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
-    Q_INVOKABLE void updatePaymentLineMetadata(int index, const QString &key, const QVariant &value);
-    Q_INVOKABLE void removePaymentLine(int index);
-    // Drops the payment lines of a method code (any case) and recomputes the balance.
-    void removePaymentLinesOfCode(const QString &code);
-    // True when every line has an amount and every required value is filled in;
-    // otherwise fieldProblems names them.
-    bool validatePayments();
-    QVariantList fieldProblemsVariant() const;
-    // Why the bill cannot be saved as paid (more given than due and no cash line
-    // to hand it back); empty when it can.
-    QString paymentProblem() const;
-    QString refundReason() const { return refundReason_; }
-    void setRefundReason(const QString &reason);
-    QStringList refundReasons() const { return refundReasons_; }
+    double amountDue() const { return context_->isRefund() ? refundTotal_ : grandTotal_; }
 
     // Loyalty (billing_loyalty.cpp)
     const std::optional<LoyaltyMembershipsModel> &loyaltyMembership() const { return loyaltyMembership_; }
@@ -503,27 +427,9 @@ public:
     QCoro::Task<> updateCustomerLoyalty();
     QCoro::Task<> calculateEarnedPoints();
     double earnedPointsEligibleAmount() const;
-    void updatePointsToUse(qint64 points);
-    // Resets the points line to as many points as fit what is still due.
-    void updatePointsLineAmount();
-    QString pointsText() const { return pointsText_; }
-
-    // UPI (billing_loyalty.cpp)
-    QCoro::Task<> initUpiDetails();
-    // The QR sheet opens: payee details reloaded, the amount of the first UPI line.
-    QCoro::Task<> prepareUpiSheet();
-    Q_INVOKABLE void openUpiSheet();
-    QString upiPayeeName() const { return upiPayeeName_; }
-    QString upiPayeeAddress() const { return upiPayeeAddress_; }
-    double upiAmount() const { return upiAmount_; }
-    QString upiQrUrl() const;
+    QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
 
     // Saving and printing the bill (billing_save_bill.cpp)
-    bool isPrintEnabled() const;
-    bool printReceipt() const { return printReceipt_; }
-    void setPrintReceipt(bool on);
-    bool isSavingBill() const { return isSavingBill_; }
-    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
     QCoro::Task<> printBill();
     QCoro::Task<> saveBillWithoutPrinting();
     QCoro::Task<> printGuestBill();
@@ -613,15 +519,11 @@ public:
     void applyPortions(std::optional<QList<ProductPortionModel>> list);
 
 signals:
-    void contextChanged();
     void orderItemsChanged();
     void totalsChanged();
     void customerChanged();
     void customerNamesChanged();
     void refundChanged();
-    void paymentChanged();
-    void savingChanged();
-    void upiChanged();
     void catalogueChanged();
     void priceListsChanged();
     void loadingChanged();
@@ -673,16 +575,9 @@ private:
 
     static QVariantList toVariantList(const auto &records);
 
-    // Order context
-    BillingMode billingMode_ = BillingMode::standard;
-    QVariant selectedTable_; // the table record of a table order
-    std::optional<QString> floorName_;
-    bool isTableOrder_ = false;
+    // Which order: counter or table, sale, edit or refund, its numbers
+    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
     QString lastContextKey_;
-    bool isEdit_ = false, isRefund_ = false, isRefundEdit_ = false;
-    QString billId_, refundOfBillId_, invoiceNumber_;
-    QDateTime billDate_;
-    QString orderNumber_, currentHeldOrderId_;
 
     // Order contents and totals
     QList<ProductModel> orderItems_;
@@ -696,7 +591,7 @@ private:
     std::optional<CustomerModel> selectedCustomer_;
     QString customerId_;
     std::optional<LoyaltyMembershipsModel> loyaltyMembership_;
-    int earnedPoints_ = 0, pointsToUse_ = 0;
+    int earnedPoints_ = 0;
     bool storeEarnsPoints_ = true; // until a read says otherwise
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
@@ -705,42 +600,21 @@ private:
     QVariantMap customerNames_;
     QSet<QString> customerNameLookups_; // ids whose name is being read
 
-    // Refund selection and payment
+    // Refund selection
     QList<ProductModel> refundItems_;
     double refundTotal_ = 0, refundSubtotal_ = 0, refundTax_ = 0, refundDiscount_ = 0;
     QHash<QString, qint64> refundedBefore_;
-    QString selectedPaymentMethod_;
-    QVariantList paymentLines_;
-    double paidAmount_ = 0, balanceAmount_ = 0;
 
     // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
-    PaymentLedger &syncedLedger();
-    void paymentLinesChanged();
-    void showPaymentToast(const QString &text);
     void closePaymentScreen(const QVariant &result);
     void refreshMenuFigures();
     void fail(const QString &message);
-    void setSavingBill(bool on);
-    void setGuestBillPrinting(bool on);
     QString tableLabel() const;
     QCoro::Task<> freeTable();
     QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
     QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
     bool refuseOverpayment();
     QMetaObject::Connection watchTotalsForPoints();
-    bool isMethodSelected(const PaymentMethodModel &method) const;
-    bool isMethodEnabled(const PaymentMethodModel &method) const;
-    PaymentLedger ledger_;
-    QList<PaymentMethodModel> paymentMethods_;
-    bool isPaymentMethodsLoading_ = false;
-    QList<PaymentLedger::Problem> fieldProblems_;
-    QString refundReason_;
-    static QStringList refundReasonTexts();
-    QStringList refundReasons_ = refundReasonTexts(); // in the language current when the order is made
-    QString pointsText_;
-    QString upiPayeeName_, upiPayeeAddress_;
-    double upiAmount_ = 0;
-    bool printReceipt_ = true, isSavingBill_ = false, isGuestBillPrinting_ = false;
     quint64 billKeyGeneration_ = 0;
     QString billKey_;
     TableRelease tableRelease_;
@@ -825,10 +699,11 @@ private:
     std::function<QDateTime()> clock_;
     LineEditor lineEditor_;
     PortionChooser portionChooser_;
-    QPointer<QObject> billingModeController_;
+    QPointer<BillingModeController> billingModes_;
+    OrderContext *context_ = nullptr;
+    OrderPayment *payment_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
-    bool editModesOn() const { return isEdit_ || isRefund_ || isRefundEdit_; }
     QString billingModeName() const;
     QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
                                        bool showSuccessToast);

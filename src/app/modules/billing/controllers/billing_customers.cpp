@@ -108,12 +108,11 @@ void BillingController::detachCustomer()
 {
     loyaltyMembership_.reset();
     earnedPoints_ = 0;
-    pointsToUse_ = 0;
-    pointsText_.clear();
+    payment_->dropPoints();
     setAttachedCustomer(QString(), std::nullopt);
     triggerAutoSave();
     // Points belong to the customer: without one they cannot pay.
-    removePaymentLinesOfCode(QStringLiteral("points"));
+    payment_->removePaymentLinesOfCode(QStringLiteral("points"));
 }
 
 QCoro::Task<> BillingController::handleCustomerCode(QString code)

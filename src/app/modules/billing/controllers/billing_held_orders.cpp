@@ -38,27 +38,27 @@ QList<ProductModel> catalogueForPrinterNumbers(const BillingController &order)
 
 QString BillingController::billingModeName() const
 {
-    return isRestaurantMode() ? QStringLiteral("restaurant") : QStringLiteral("standard");
+    return context_->isRestaurantMode() ? QStringLiteral("restaurant") : QStringLiteral("standard");
 }
 
 HeldOrderContext BillingController::heldOrderContext() const
 {
-    return {billingModeName(), isRestaurantMode(), tableField(selectedTable_, "id")};
+    return {billingModeName(), context_->isRestaurantMode(), tableField(context_->selectedTable(), "id")};
 }
 
 HeldPayloadSource BillingController::heldPayloadSource() const
 {
     HeldPayloadSource source;
     source.lines = orderItems_;
-    source.orderNumber = orderNumber_;
+    source.orderNumber = context_->orderNumber();
     source.grandTotal = grandTotal_;
     source.totalTax = totalTax_;
     source.subtotal = subtotal_;
     source.customerId = customerId_;
-    source.restaurant = isRestaurantMode();
-    source.tableId = tableField(selectedTable_, "id");
-    source.tableName = tableField(selectedTable_, "label");
-    source.floorName = floorName();
+    source.restaurant = context_->isRestaurantMode();
+    source.tableId = tableField(context_->selectedTable(), "id");
+    source.tableName = tableField(context_->selectedTable(), "label");
+    source.floorName = context_->floorName();
     source.kotNote = kotNote_;
     if (!userId_.isEmpty())
         source.userId = userId_;
@@ -81,14 +81,13 @@ std::unique_ptr<HeldOrderSaver> BillingController::makeHeldOrderSaver()
 {
     auto saver = std::make_unique<HeldOrderSaver>(
         &heldServices_, HeldOrderSaver::Hooks{
-                            .savesAllowed = [this] { return !editModesOn() && !isClearingInputs_; },
+                            .savesAllowed = [this] { return !context_->editModesOn() && !isClearingInputs_; },
                             .payload = [this] { return buildHeldOrderPayload(); },
                             .modeName = [this] { return billingModeName(); },
-                            .keepsDeviceCopy = [this] { return !isRestaurantMode(); }});
+                            .keepsDeviceCopy = [this] { return !context_->isRestaurantMode(); }});
     connect(this, &BillingController::autoSaveRequested, saver.get(), &HeldOrderSaver::triggerAutoSave);
     connect(saver.get(), &HeldOrderSaver::currentHeldOrderIdChanged, this, [this] {
-        currentHeldOrderId_ = heldSaver_->currentHeldOrderId();
-        emit contextChanged();
+        context_->setCurrentHeldOrderId(heldSaver_->currentHeldOrderId());
     });
     return saver;
 }
@@ -96,19 +95,18 @@ std::unique_ptr<HeldOrderSaver> BillingController::makeHeldOrderSaver()
 std::unique_ptr<OrderNumbers> BillingController::makeOrderNumbers()
 {
     auto numbers = std::make_unique<OrderNumbers>(
-        &heldServices_, OrderNumbers::Context{.isRestaurant = [this] { return isRestaurantMode(); },
+        &heldServices_, OrderNumbers::Context{.isRestaurant = [this] { return context_->isRestaurantMode(); },
                                               .modeName = [this] { return billingModeName(); },
-                                              .tableId = [this] { return tableField(selectedTable_, "id"); }});
+                                              .tableId = [this] { return tableField(context_->selectedTable(), "id"); }});
     connect(numbers.get(), &OrderNumbers::orderNumberChanged, this, [this] {
-        orderNumber_ = orderNumbers_->orderNumber();
-        emit contextChanged();
+        context_->setOrderNumber(orderNumbers_->orderNumber());
     });
     return numbers;
 }
 
 QCoro::Task<> BillingController::holdOrder()
 {
-    if (editModesOn() || isClearingInputs_) {
+    if (context_->editModesOn() || isClearingInputs_) {
         showToast(translated("cannot_hold_in_mode"));
         co_return;
     }
@@ -121,7 +119,7 @@ QCoro::Task<> BillingController::holdOrder()
 
 QCoro::Task<bool> BillingController::autoHold()
 {
-    if (editModesOn() || orderItems_.isEmpty())
+    if (context_->editModesOn() || orderItems_.isEmpty())
         co_return true;
     co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
 }
@@ -129,7 +127,7 @@ QCoro::Task<bool> BillingController::autoHold()
 QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
                                                       bool showSuccessToast)
 {
-    if (editModesOn() || isClearingInputs_)
+    if (context_->editModesOn() || isClearingInputs_)
         co_return false;
     QPointer<BillingController> self(this);
     HeldOrderSaver *saver = heldSaver_.get();
@@ -151,7 +149,7 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
             heldId = id;
         } else {
             heldId = co_await heldServices_.createHeldOrder(payload, mode);
-            if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !isRestaurantMode())
+            if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !context_->isRestaurantMode())
                 co_await SecureStorage::clearHeldOrder(mode);
         }
     } catch (const std::exception &error) {
@@ -178,12 +176,12 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
         if (clearInputsAfter) {
             // The held order keeps its row; the screen starts an empty order.
             isClearingInputs_ = true;
-            const QString keepNumber = orderNumber_;
+            const QString keepNumber = context_->orderNumber();
             resetOrderLines();
             kotNote_.clear();
             kotSentAt_.reset();
             isClearingInputs_ = false;
-            orderNumber_ = keepNumber;
+            context_->setOrderNumber(keepNumber);
             emit orderItemsChanged();
         } else {
             saver->adoptHeldOrder(*heldId);
@@ -220,7 +218,7 @@ QCoro::Task<bool> BillingController::claimHeldOrderForScreen(QString id, bool fr
         if (!fromList)
             co_return true;
         std::optional<Json> copy;
-        if (!isRestaurantMode()) {
+        if (!context_->isRestaurantMode()) {
             auto read = SecureStorage::getHeldOrder(billingModeName());
             copy = co_await read;
         }
@@ -298,11 +296,11 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id)
         // that was on the screen no longer attach to this one.
         heldSaver_->adoptHeldOrder(order->id.value_or(QString()));
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
-        orderNumber_ = orderNumbers_->orderNumber();
+        context_->setOrderNumber(orderNumbers_->orderNumber());
         kotNote_ = order->data->note.value_or(QString());
         kotSentAt_ = order->kotSentAt;
         setAttachedCustomer(heldCustomerId, std::move(heldCustomer));
-        auto persistNumber = orderNumbers_->persistOrderNumberForContext(orderNumber_);
+        auto persistNumber = orderNumbers_->persistOrderNumberForContext(context_->orderNumber());
         co_await persistNumber;
         if (!self)
             co_return false;
@@ -335,7 +333,7 @@ QCoro::Task<bool> BillingController::pickHeldOrder(HeldOrdersModel order)
     const bool ours = co_await claim;
     if (!self || !ours)
         co_return false;
-    if (!isRestaurantMode())
+    if (!context_->isRestaurantMode())
         co_await SecureStorage::saveHeldOrder(order.toJson(), billingModeName());
     if (!self)
         co_return false;

@@ -101,7 +101,7 @@ QCoro::Task<> BillingController::handleEqual()
     if (entry.startsWith(u'C')) {
         co_await handleCustomerCode(entry);
     } else if (digitsOnly.match(entry).hasMatch()) {
-        if (isRefund_) {
+        if (context_->isRefund()) {
             for (const auto &line : orderItems_) {
                 if (line.code == entry) {
                     toggleRefundItemSelection(line);
@@ -133,7 +133,7 @@ bool BillingController::acceptsLine(const ProductModel &line)
 
 bool BillingController::isProtectedLine(const ProductModel &line) const
 {
-    if (!isKOTEnable_ || editModesOn())
+    if (!isKOTEnable_ || context_->editModesOn())
         return false;
     const QString status = resolveKotStatus(line);
     return status == QLatin1String("sent") || status == QLatin1String("cancelled");
@@ -154,7 +154,7 @@ void BillingController::updateLastItemQtyDecimal(double value)
         return;
     }
     // Outside an edit, a changed line is due to the kitchen again.
-    const bool kitchenFollows = isKOTEnable_ && !editModesOn();
+    const bool kitchenFollows = isKOTEnable_ && !context_->editModesOn();
     ProductModel changed;
     bool differs = false;
     if (line.isWeighed()) {
@@ -239,7 +239,7 @@ void BillingController::adjustLastItemQty(const QString &key)
             const ProductModel grown = line.copyWith({.quantity = quantity + Quantity::whole(1)});
             if (!acceptsLine(grown))
                 return;
-            orderItems_[index] = isKOTEnable_ && !editModesOn() ? ensureKotNotSent(grown) : grown;
+            orderItems_[index] = isKOTEnable_ && !context_->editModesOn() ? ensureKotNotSent(grown) : grown;
         } else if (quantity.toDouble() > 1) {
             orderItems_[index] = line.copyWith({.quantity = quantity + Quantity::whole(-1)});
         } else {

@@ -69,14 +69,6 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
     co_return edited;
 }
 
-void BillingController::setEditModes(bool isEdit, bool isRefund, bool isRefundEdit)
-{
-    isEdit_ = isEdit;
-    isRefund_ = isRefund;
-    isRefundEdit_ = isRefundEdit;
-    emit contextChanged();
-}
-
 void BillingController::editLineAt(int index)
 {
     if (index >= 0 && index < orderItems_.size())
@@ -128,7 +120,7 @@ void BillingController::removeItemAt(int index)
             setTotals(subtotal_, totalTax_, 0, 0);
         return;
     }
-    const QString status = isKOTEnable_ && !editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
+    const QString status = isKOTEnable_ && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
     if (status == sent) {
         // The kitchen has it: it stays, cancelled, until a ticket tells the kitchen.
         orderItems_[index] = orderItems_[index].copyWith({.kotSendStatus = cancelled});

@@ -1,5 +1,5 @@
-// Loyalty at checkout (the attached customer's membership and the points the
-// sale earns) and the UPI payee of the payment screen's QR sheet.
+// Loyalty at checkout: the attached customer's membership and the points the
+// sale earns.
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "helpers/storages/secure_storage.h"
@@ -72,10 +72,11 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
 
 double BillingController::earnedPointsEligibleAmount() const
 {
-    if (isRefund_ || customerId_.isEmpty())
+    if (context_->isRefund() || customerId_.isEmpty())
         return 0;
-    const int pointsLine = ledger_.pointsLineIndex();
-    const double redeemed = pointsLine < 0 ? 0.0 : ledger_.lines()[pointsLine].amount;
+    const PaymentLedger &ledger = payment_->ledger();
+    const int pointsLine = ledger.pointsLineIndex();
+    const double redeemed = pointsLine < 0 ? 0.0 : ledger.lines()[pointsLine].amount;
     const Money eligible = Money::ofDouble(grandTotal_) - Money::ofDouble(totalTax_) - Money::ofDouble(redeemed);
     return eligible.isPositive() ? eligible.toDouble() : 0.0;
 }
@@ -89,7 +90,7 @@ QCoro::Task<> BillingController::calculateEarnedPoints()
         if (!self)
             co_return;
         int earned = 0;
-        if (storeId && !storeId->isEmpty() && !isRefund_ && !customerId_.isEmpty() && BackendClient::isInitialized()) {
+        if (storeId && !storeId->isEmpty() && !context_->isRefund() && !customerId_.isEmpty() && BackendClient::isInitialized()) {
             const LoyaltyMembershipsServices services(BackendClient::instance());
             auto calculate = services.calculateEarnedPoints(*storeId, earnedPointsEligibleAmount());
             const double points = co_await calculate;
@@ -106,49 +107,6 @@ QCoro::Task<> BillingController::calculateEarnedPoints()
             emit customerChanged();
         }
     }
-}
-
-QCoro::Task<> BillingController::initUpiDetails()
-{
-    QPointer<BillingController> self(this);
-    try {
-        auto nameRead = SecureStorage::getMerchantName();
-        const std::optional<QString> name = co_await nameRead;
-        auto idRead = SecureStorage::getUpiId();
-        const std::optional<QString> upiId = co_await idRead;
-        if (!self)
-            co_return;
-        upiPayeeName_ = name.value_or(QString());
-        upiPayeeAddress_ = upiId.value_or(QString());
-        emit upiChanged();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error loading UPI details: " << error.what();
-    }
-}
-
-QCoro::Task<> BillingController::prepareUpiSheet()
-{
-    QPointer<BillingController> self(this);
-    auto load = initUpiDetails();
-    co_await load;
-    if (!self)
-        co_return;
-    const auto upi = std::find_if(ledger_.lines().begin(), ledger_.lines().end(),
-                                  [](const PaymentLineModel &line) { return line.isUpi(); });
-    if (upi != ledger_.lines().end()) {
-        upiAmount_ = upi->amount;
-        emit upiChanged();
-    }
-}
-
-void BillingController::openUpiSheet()
-{
-    prepareUpiSheet();
-}
-
-QString BillingController::upiQrUrl() const
-{
-    return upiPaymentUrl(upiPayeeName_, upiPayeeAddress_, upiAmount_);
 }
 
 } // namespace orvek

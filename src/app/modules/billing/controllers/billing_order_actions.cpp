@@ -91,7 +91,7 @@ QCoro::Task<> BillingController::removeBill()
     if (!self || !confirmed)
         co_return;
 
-    if (isKOTEnable_ && !editModesOn()) {
+    if (isKOTEnable_ && !context_->editModesOn()) {
         bool anySent = false;
         for (const auto &line : orderItems_) {
             const QString status = resolveKotStatus(line);
@@ -118,10 +118,10 @@ QCoro::Task<> BillingController::removeBill()
         }
     }
 
-    const bool restaurant = isRestaurantMode();
+    const bool restaurant = context_->isRestaurantMode();
     if (restaurant) {
         if (tableRelease_) {
-            auto release = tableRelease_(selectedTable_);
+            auto release = tableRelease_(context_->selectedTable());
             co_await release;
             if (!self)
                 co_return;

@@ -1,5 +1,7 @@
-#include "core/messenger.h"
 #include "modules/billing/controllers/billing_controller.h"
+
+#include "controllers/billing_mode_controller.h"
+#include "core/messenger.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -107,11 +109,11 @@ bool BillingController::shouldShowPriceList() const
 {
     if (priceLists_.isEmpty())
         return false;
-    if (!billingModeController_) {
+    if (!billingModes_) {
         qCWarning(lcBilling) << "Error finding BillingModeController: not registered";
         return false;
     }
-    return billingModeController_->property("extraRestaurantBillingEnabled").toBool();
+    return billingModes_->extraRestaurantBillingEnabled();
 }
 
 QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)

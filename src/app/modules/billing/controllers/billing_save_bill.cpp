@@ -27,40 +27,9 @@ QByteArray decodedPayload(const std::optional<QString> &base64)
 
 } // namespace
 
-bool BillingController::isPrintEnabled() const
-{
-    PaymentLedger ledger = ledger_;
-    ledger.setAmountDue(amountDue());
-    // A value the method requires (a card's reference) is missing: no bill yet.
-    const auto problems = ledger.validate(paymentMethods_);
-    const bool valuesMissing =
-        std::any_of(problems.begin(), problems.end(), [](const auto &problem) { return problem.key != u"amount"; });
-    return ledger.isPaid() && !ledger.isOverpaidWithoutCash() && !valuesMissing;
-}
-
-void BillingController::setPrintReceipt(bool on)
-{
-    if (on == printReceipt_)
-        return;
-    printReceipt_ = on;
-    emit savingChanged();
-}
-
-void BillingController::setSavingBill(bool on)
-{
-    isSavingBill_ = on;
-    emit savingChanged();
-}
-
-void BillingController::setGuestBillPrinting(bool on)
-{
-    isGuestBillPrinting_ = on;
-    emit savingChanged();
-}
-
 QString BillingController::tableLabel() const
 {
-    return selectedTable_.toMap().value(QStringLiteral("label")).toString();
+    return context_->selectedTable().toMap().value(QStringLiteral("label")).toString();
 }
 
 QString BillingController::billRequestKey()
@@ -77,33 +46,33 @@ QString BillingController::billRequestKey()
 CreateBillArgs BillingController::billArgs(bool printPath)
 {
     CreateBillArgs args;
-    args.action = isEdit_ ? BillAction::Update : isRefund_ ? BillAction::Refund : BillAction::Create;
-    args.billId = billId_;
-    args.refundOfBillId = refundOfBillId_;
+    args.action = context_->isEdit() ? BillAction::Update : context_->isRefund() ? BillAction::Refund : BillAction::Create;
+    args.billId = context_->billId();
+    args.refundOfBillId = context_->refundOfBillId();
     if (!customerId_.isEmpty())
         args.customerId = customerId_;
     if (selectedCustomer_)
         args.customerName = selectedCustomer_->name;
-    args.billDate = billDate_;
+    args.billDate = context_->billDate();
     // A refund carries its share of the bill's discount, not the whole of it.
-    args.billDiscount = isRefund_ ? refundDiscount_ : discount_;
+    args.billDiscount = context_->isRefund() ? refundDiscount_ : discount_;
     args.grandTotal = amountDue();
-    args.subtotal = isRefund_ ? refundSubtotal_ : subtotal_;
+    args.subtotal = context_->isRefund() ? refundSubtotal_ : subtotal_;
     args.totalDiscount = args.billDiscount;
-    args.totalTax = isRefund_ ? refundTax_ : totalTax_;
-    args.isRefundEdit = isRefundEdit_;
+    args.totalTax = context_->isRefund() ? refundTax_ : totalTax_;
+    args.isRefundEdit = context_->isRefundEdit();
     const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
     args.notes = kotNote_;
-    args.payments = syncedLedger().paymentsJson();
-    args.refundNotes = refundReason_;
+    args.payments = payment_->paymentsJson();
+    args.refundNotes = payment_->refundReason();
     args.idempotencyKey = billRequestKey();
     return args;
 }
 
 Json BillingController::guestBillRequest() const
 {
-    const QString number = invoiceNumber_.isEmpty() ? orderNumber_ : invoiceNumber_;
+    const QString number = context_->invoiceNumber().isEmpty() ? context_->orderNumber() : context_->invoiceNumber();
     const QString table = tableLabel();
     const auto orDash = [](const std::optional<QString> &text) {
         return text && !text->isEmpty() ? text->toStdString() : std::string("-");
@@ -123,7 +92,7 @@ Json BillingController::guestBillRequest() const
                 {"bill",
                  {{"number", number.toStdString()},
                   {"table_name", table.isEmpty() ? std::string("-") : table.toStdString()},
-                  {"order_ref", orderNumber_.toStdString()},
+                  {"order_ref", context_->orderNumber().toStdString()},
                   {"notes", kotNote_.toStdString()}}},
                 {"customer",
                  {{"name", orDash(selectedCustomer_ ? selectedCustomer_->name : std::nullopt)},
@@ -142,7 +111,7 @@ Json BillingController::guestBillRequest() const
 
 void BillingController::pressBillButton()
 {
-    if (printReceipt_)
+    if (payment_->printReceipt())
         printBill();
     else
         saveBillWithoutPrinting();
@@ -155,7 +124,7 @@ void BillingController::pressGuestBill()
 
 void BillingController::leavePaymentScreen()
 {
-    setSelectedPaymentMethod({});
+    payment_->setSelectedPaymentMethod({});
     closePaymentScreen({});
 }
 
@@ -174,7 +143,7 @@ void BillingController::fail(const QString &message)
 
 bool BillingController::refuseOverpayment()
 {
-    const QString problem = paymentProblem();
+    const QString problem = payment_->paymentProblem();
     if (problem.isEmpty())
         return false;
     showToast(problem);
@@ -210,17 +179,17 @@ QCoro::Task<> BillingController::freeTable()
 {
     if (!tableRelease_)
         co_return;
-    auto release = tableRelease_(selectedTable_);
+    auto release = tableRelease_(context_->selectedTable());
     co_await release;
 }
 
 BillingController::OrderKind BillingController::orderKind() const
 {
-    if (isEdit_)
+    if (context_->isEdit())
         return OrderKind::edit;
-    if (isRefund_)
+    if (context_->isRefund())
         return OrderKind::refund;
-    if (isRestaurantMode() && selectedTable_.isValid())
+    if (context_->isRestaurantMode() && context_->selectedTable().isValid())
         return OrderKind::restaurantTable;
     return OrderKind::counterSale;
 }
@@ -282,10 +251,9 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
         if (!self)
             co_return;
     }
-    reset();
+    payment_->reset();
     if (end.leaveEditModes) {
-        isEdit_ = isRefund_ = isRefundEdit_ = false;
-        emit contextChanged();
+        context_->setEditModes(false, false, false);
     }
     // The cashier may have left the payment screen while the bill was saved.
     int screens = end.screensToClose;
@@ -297,13 +265,13 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
 
 QCoro::Task<> BillingController::printBill()
 {
-    if (isSavingBill_)
+    if (payment_->isSavingBill())
         co_return; // a second press while the first save runs
-    if (!validatePayments() || refuseOverpayment())
+    if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
     QPointer<BillingController> self(this);
     const SaleEnd end = saleEnd(orderKind(), true);
-    setSavingBill(true);
+    payment_->setSavingBill(true);
     try {
         auto send = sendBill(true);
         const auto answer = co_await send;
@@ -332,21 +300,21 @@ QCoro::Task<> BillingController::printBill()
             showToast(translated("print_failed"));
     }
     if (self)
-        setSavingBill(false);
+        payment_->setSavingBill(false);
 }
 
 QCoro::Task<> BillingController::saveBillWithoutPrinting()
 {
-    if (isSavingBill_)
+    if (payment_->isSavingBill())
         co_return;
-    if (!validatePayments() || refuseOverpayment())
+    if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
     QPointer<BillingController> self(this);
     const OrderKind kind = orderKind();
     const QString action = kind == OrderKind::edit     ? QStringLiteral("update")
                            : kind == OrderKind::refund ? QStringLiteral("refund")
                                                        : QStringLiteral("create");
-    setSavingBill(true);
+    payment_->setSavingBill(true);
     try {
         auto send = sendBill(false);
         const auto answer = co_await send;
@@ -364,15 +332,15 @@ QCoro::Task<> BillingController::saveBillWithoutPrinting()
         qWarning().noquote() << "Error in _saveBillWithoutPrinting: " << error.what();
     }
     if (self)
-        setSavingBill(false);
+        payment_->setSavingBill(false);
 }
 
 QCoro::Task<> BillingController::printGuestBill()
 {
-    if (isGuestBillPrinting_)
+    if (payment_->isGuestBillPrinting())
         co_return; // a second press while the first guest bill renders
     QPointer<BillingController> self(this);
-    setGuestBillPrinting(true);
+    payment_->setGuestBillPrinting(true);
     try {
         if (orderItems_.isEmpty()) {
             showToast(translated("please_add_item"));
@@ -399,7 +367,7 @@ QCoro::Task<> BillingController::printGuestBill()
             showToast(translated("print_failed"));
     }
     if (self)
-        setGuestBillPrinting(false);
+        payment_->setGuestBillPrinting(false);
 }
 
 QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
@@ -425,15 +393,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     kotNote_.clear();
     kotSentAt_.reset();
     openItemCount_ = 0;
-    ledger_.clear();
-    fieldProblems_.clear();
-    pointsText_.clear();
-    balanceAmount_ = 0;
+    payment_->clearLines();
     loyaltyMembership_.reset();
     earnedPoints_ = 0;
     isClearingInputs_ = false;
     emit orderItemsChanged();
-    emit paymentChanged();
     emit customerChanged();
 }
 

@@ -61,8 +61,8 @@ QCoro::Task<> BillingController::runTableTransfer()
         showToast(translated("please_add_item"));
         co_return;
     }
-    TablesModel source = TablesModel::fromVariant(selectedTable_);
-    if (!selectedTable_.isValid() || !source.id)
+    TablesModel source = TablesModel::fromVariant(context_->selectedTable());
+    if (!context_->selectedTable().isValid() || !source.id)
         co_return;
     auto park = autoHold();
     co_await park;
@@ -129,9 +129,8 @@ QCoro::Task<> BillingController::runTableTransfer()
 
         // 2. The order moves under the target.
         const QList<ProductModel> movedLines = orderItems_;
-        const QString sourceHeldId = currentHeldOrderId_;
-        selectedTable_ = target.toVariantMap();
-        emit contextChanged();
+        const QString sourceHeldId = context_->currentHeldOrderId();
+        context_->setSelectedTable(target.toVariantMap());
         if (merge) {
             auto restore = restoreHeldOrder(*targetHeldId);
             const bool restored = co_await restore;
@@ -154,8 +153,8 @@ QCoro::Task<> BillingController::runTableTransfer()
         const bool saved = co_await save;
         if (!self)
             co_return;
-        requireTransferStep(saved && !currentHeldOrderId_.isEmpty(), "the order could not be saved to the target table");
-        if (!sourceHeldId.isEmpty() && sourceHeldId != currentHeldOrderId_) {
+        requireTransferStep(saved && !context_->currentHeldOrderId().isEmpty(), "the order could not be saved to the target table");
+        if (!sourceHeldId.isEmpty() && sourceHeldId != context_->currentHeldOrderId()) {
             auto release = heldServices_.releaseHeldOrder(sourceHeldId);
             const bool released = co_await release;
             if (!self)
@@ -181,8 +180,7 @@ QCoro::Task<> BillingController::runTableTransfer()
         if (!self)
             co_return;
         requireTransferStep(occupied == true, "the target table could not be marked occupied");
-        selectedTable_ = target.toVariantMap();
-        emit contextChanged();
+        context_->setSelectedTable(target.toVariantMap());
 
         if (auto *board = ControllerRegistry::instance().find<RestaurantController>())
             board->reloadTablesSilently();

@@ -16,7 +16,7 @@ FocusScope {
     readonly property bool isRouteView: StackView.view !== null
 
     readonly property bool isDesktop: width >= 1024
-    readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
 
     function takeFocus() {
         if (keyFocusWanted && !keyListener.activeFocus)

@@ -11,7 +11,7 @@ ColumnLayout {
     // What stands in for the top bar during a table order (the desk layout keeps a strip).
     property real restaurantStripHeight: 0
 
-    readonly property bool restaurant: controller?.isRestaurantMode ?? false
+    readonly property bool restaurant: controller?.context?.isRestaurantMode ?? false
     spacing: 0
 
     CustomTopBar {
@@ -19,7 +19,7 @@ ColumnLayout {
         visible: !column.restaurant
         Layout.fillWidth: true
         // While a stored bill is edited or refunded the logo closes "/billing" first.
-        closeRouteFirst: (column.controller?.isEdit ?? false) || (column.controller?.isRefund ?? false)
+        closeRouteFirst: (column.controller?.context?.isEdit ?? false) || (column.controller?.context?.isRefund ?? false)
     }
     Item {
         visible: column.restaurant

@@ -14,10 +14,10 @@ Rectangle {
     readonly property QtObject permissions: Registry.find("PermissionController")
 
     readonly property bool narrow: width < 400
-    readonly property bool restaurant: controller?.isRestaurantMode ?? false
-    readonly property bool editing: (controller?.isEdit ?? false) || (controller?.isRefund ?? false)
-                                    || (controller?.isRefundEdit ?? false)
-    readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool restaurant: controller?.context?.isRestaurantMode ?? false
+    readonly property bool editing: (controller?.context?.isEdit ?? false) || (controller?.context?.isRefund ?? false)
+                                    || (controller?.context?.isRefundEdit ?? false)
+    readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property bool kotOn: controller?.isKOTEnable ?? false
     readonly property bool hasItems: (controller?.orderLines.count ?? 0) > 0
     readonly property bool kitchenActions: kotOn && !editing
@@ -88,7 +88,7 @@ Rectangle {
 
                 Loader {
                     Layout.fillWidth: true
-                    sourceComponent: (header.controller?.isEdit ?? false) ? billDateLine : clockLine
+                    sourceComponent: (header.controller?.context?.isEdit ?? false) ? billDateLine : clockLine
                 }
                 Label {
                     objectName: "tableLine"
@@ -97,9 +97,9 @@ Rectangle {
                     elide: Text.ElideRight
                     color: Theme.text
                     text: {
-                        const table = header.controller?.selectedTable
+                        const table = header.controller?.context?.selectedTable
                         const label = table && table.label ? table.label : qsTr("table")
-                        const floor = header.controller?.floorName ?? ""
+                        const floor = header.controller?.context?.floorName ?? ""
                         return label + " (" + (floor.length ? floor : qsTr("floor")) + ")"
                     }
                 }
@@ -115,7 +115,7 @@ Rectangle {
                         font.pixelSize: 17
                         color: Theme.text
                         text: {
-                            const c = header.controller
+                            const c = header.controller?.context
                             if (!c)
                                 return ""
                             if (c.isRefundEdit)
@@ -262,7 +262,7 @@ Rectangle {
     Component {
         id: billDateLine
         Label {
-            text: StoreFormat.dateTime(header.controller.billDate)
+            text: StoreFormat.dateTime(header.controller.context.billDate)
             font.pixelSize: 12
             color: Theme.secondaryText
         }

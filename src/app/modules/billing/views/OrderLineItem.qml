@@ -14,13 +14,13 @@ Rectangle {
     required property var line
     signal noteRequested(int index, var line)
 
-    readonly property bool refundMode: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property bool selected: (controller?.selectedIndex ?? -1) === index
     readonly property var refundItems: controller?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
     readonly property string status: line.kotSendStatus
     readonly property bool kitchenKept: (controller?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
-    readonly property bool showsActions: selected && !(controller?.isRefund ?? false)
+    readonly property bool showsActions: selected && !(controller?.context?.isRefund ?? false)
 
     function statusColor() {
         if (!(controller?.isKOTEnable ?? false))

@@ -9,7 +9,7 @@ RowLayout {
     id: totals
 
     required property BillingController controller
-    readonly property bool refundLayout: (controller?.isRefund ?? false) && !(controller?.isEdit ?? false)
+    readonly property bool refundLayout: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property color moneyGreen: Theme.dark ? "#66BB6A" : "#2E7D32"
     readonly property color moneyRed: Theme.dark ? "#EF5350" : "#D32F2F"
 

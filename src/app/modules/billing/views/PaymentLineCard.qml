@@ -12,13 +12,13 @@ Pane {
 
     property BillingController controller: null
     property int lineIndex: 0
-    readonly property var line: controller && lineIndex < controller.paymentLines.length
-                                ? controller.paymentLines[lineIndex] : null
+    readonly property var line: controller && lineIndex < controller.payment.paymentLines.length
+                                ? controller.payment.paymentLines[lineIndex] : null
 
     function problem(key) {
         if (!controller)
             return ""
-        const problems = controller.fieldProblems
+        const problems = controller.payment.fieldProblems
         for (let i = 0; i < problems.length; ++i)
             if (problems[i].line === lineIndex && problems[i].key === key)
                 return problems[i].message
@@ -47,7 +47,7 @@ Pane {
             }
             ToolButton {
                 contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
-                onClicked: card.controller.removePaymentLine(card.lineIndex)
+                onClicked: card.controller.payment.removePaymentLine(card.lineIndex)
             }
         }
 
@@ -63,9 +63,9 @@ Pane {
             placeholderText: qsTr("amount")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             // The points input shows the redeemed points as the controller sets them.
-            text: card.line && card.line.isPoints ? card.controller.pointsText : ""
+            text: card.line && card.line.isPoints ? card.controller.payment.pointsText : ""
             Component.onCompleted: if (card.line && !card.line.isPoints) text = card.line.amountText
-            onTextEdited: card.controller.updatePaymentAmountText(card.lineIndex, text)
+            onTextEdited: card.controller.payment.updatePaymentAmountText(card.lineIndex, text)
         }
         Label {
             visible: text !== ""
@@ -100,9 +100,9 @@ Pane {
                         const key = fieldBox.field.key
                         if (fieldBox.field.isAmount) {
                             const number = Number(text)
-                            card.controller.updatePaymentLineMetadata(card.lineIndex, key, isNaN(number) ? 0.0 : number)
+                            card.controller.payment.updatePaymentLineMetadata(card.lineIndex, key, isNaN(number) ? 0.0 : number)
                         } else {
-                            card.controller.updatePaymentLineMetadata(card.lineIndex, key, text)
+                            card.controller.payment.updatePaymentLineMetadata(card.lineIndex, key, text)
                         }
                     }
                 }

@@ -28,7 +28,7 @@ ColumnLayout {
         title: qsTr("current_balance")
         value: (section.membership ? section.membership.pointsBalance : 0) + " " + qsTr("pts")
     }
-    InfoRow { title: qsTr("points_to_redeem"); value: section.controller ? section.controller.pointsText : "" }
+    InfoRow { title: qsTr("points_to_redeem"); value: section.controller ? section.controller.payment.pointsText : "" }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: earned.implicitHeight + 16

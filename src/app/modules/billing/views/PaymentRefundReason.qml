@@ -17,7 +17,7 @@ ColumnLayout {
         Layout.fillWidth: true
         readOnly: true
         placeholderText: qsTr("reason_for_refund")
-        text: reason.controller ? reason.controller.refundReason : ""
+        text: reason.controller ? reason.controller.payment.refundReason : ""
         rightPadding: 36
         AppIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "dropdown" }
         TapHandler { onTapped: sheet.open() }
@@ -36,7 +36,7 @@ ColumnLayout {
             anchors.margins: 12
             Label { text: qsTr("select_refund_reason"); font.bold: true }
             Repeater {
-                model: reason.controller ? reason.controller.refundReasons : []
+                model: reason.controller ? reason.controller.payment.refundReasons : []
                 delegate: ItemDelegate {
                     required property string modelData
                     required property int index
@@ -45,13 +45,13 @@ ColumnLayout {
                     contentItem: RowLayout {
                         AppIcon {
                             name: "check"
-                            opacity: reason.controller && reason.controller.refundReason === modelData ? 1 : 0.15
+                            opacity: reason.controller && reason.controller.payment.refundReason === modelData ? 1 : 0.15
                             color: Material.primary
                         }
                         Label { Layout.fillWidth: true; text: modelData }
                     }
                     onClicked: {
-                        reason.controller.refundReason = modelData
+                        reason.controller.payment.refundReason = modelData
                         sheet.close()
                     }
                 }

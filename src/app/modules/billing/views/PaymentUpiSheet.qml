@@ -10,8 +10,8 @@ Drawer {
     id: sheet
 
     property BillingController controller: null
-    readonly property bool hasPayee: controller !== null && controller.upiPayeeName !== ""
-                                     && controller.upiPayeeAddress !== ""
+    readonly property bool hasPayee: controller !== null && controller.payment.upi.upiPayeeName !== ""
+                                     && controller.payment.upi.upiPayeeAddress !== ""
 
     edge: Qt.BottomEdge
     dragMargin: 0
@@ -43,24 +43,24 @@ Drawer {
                     anchors.fill: parent
                     anchors.margins: 16
                     cache: false
-                    source: sheet.hasPayee && sheet.controller.upiQrUrl !== ""
-                            ? "image://upiqr/" + encodeURIComponent(sheet.controller.upiQrUrl) : ""
+                    source: sheet.hasPayee && sheet.controller.payment.upi.upiQrUrl !== ""
+                            ? "image://upiqr/" + encodeURIComponent(sheet.controller.payment.upi.upiQrUrl) : ""
                     fillMode: Image.PreserveAspectFit
                 }
             }
             Label {
                 visible: sheet.hasPayee
                 Layout.alignment: Qt.AlignHCenter
-                text: sheet.controller ? sheet.controller.upiPayeeName : ""
+                text: sheet.controller ? sheet.controller.payment.upi.upiPayeeName : ""
                 font.bold: true
             }
             Button {
                 visible: sheet.hasPayee
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
-                text: (sheet.controller ? sheet.controller.upiPayeeAddress : "") + "  ⧉"
+                text: (sheet.controller ? sheet.controller.payment.upi.upiPayeeAddress : "") + "  ⧉"
                 onClicked: {
-                    clipboardCopy.text = sheet.controller.upiPayeeAddress
+                    clipboardCopy.text = sheet.controller.payment.upi.upiPayeeAddress
                     clipboardCopy.selectAll()
                     clipboardCopy.copy()
                 }
@@ -69,7 +69,7 @@ Drawer {
             Label {
                 visible: sheet.hasPayee
                 Layout.alignment: Qt.AlignHCenter
-                text: StoreFormat.money(sheet.controller ? sheet.controller.upiAmount : 0)
+                text: StoreFormat.money(sheet.controller ? sheet.controller.payment.upi.upiAmount : 0)
                 font.pixelSize: 28
                 font.bold: true
             }

@@ -57,15 +57,15 @@ Page {
 
         PaymentTotalsHeader {
             Layout.fillWidth: true
-            amountDue: page.controller ? page.controller.amountDue : 0
-            totalGiven: page.controller ? page.controller.totalGiven : 0
-            balance: page.controller ? page.controller.balance : 0
+            amountDue: page.controller ? page.controller.payment.amountDue : 0
+            totalGiven: page.controller ? page.controller.payment.totalGiven : 0
+            balance: page.controller ? page.controller.payment.balance : 0
         }
 
         Label {
             Layout.fillWidth: true
             visible: text !== ""
-            text: page.controller ? page.controller.paymentProblem : ""
+            text: page.controller ? page.controller.payment.paymentProblem : ""
             color: Material.color(Material.Red)
             wrapMode: Text.WordWrap
         }
@@ -91,7 +91,7 @@ Page {
                     objectName: "guestBillButton"
                     flat: true
                     label: qsTr("guest_bill")
-                    busy: page.controller !== null && page.controller.isGuestBillPrinting
+                    busy: page.controller !== null && page.controller.payment.isGuestBillPrinting
                     onClicked: page.controller.pressGuestBill()
                 }
             }
@@ -120,12 +120,12 @@ Page {
                     visible: page.finalBillingAllowed
                     spacing: 10
                     Repeater {
-                        model: page.controller && page.controller.isPaymentMethodsLoading ? 4 : 0
+                        model: page.controller && page.controller.payment.isPaymentMethodsLoading ? 4 : 0
                         delegate: Rectangle { width: 100; height: 96; radius: 12; color: Qt.rgba(0.5, 0.5, 0.5, 0.15) }
                     }
                     Repeater {
-                        model: page.controller && !page.controller.isPaymentMethodsLoading
-                               ? page.controller.paymentMethods : []
+                        model: page.controller && !page.controller.payment.isPaymentMethodsLoading
+                               ? page.controller.payment.paymentMethods : []
                         delegate: PaymentMethodTile {
                             required property var modelData
                             required property int index
@@ -134,7 +134,7 @@ Page {
                             picture: modelData.picture
                             selected: modelData.selected
                             enabled: modelData.enabled
-                            onTapped: page.controller.tapPaymentMethod(index)
+                            onTapped: page.controller.payment.tapPaymentMethod(index)
                         }
                     }
                 }
@@ -143,7 +143,7 @@ Page {
 
                 Repeater {
                     // By count, so typing into a line does not rebuild the cards.
-                    model: page.finalBillingAllowed && page.controller ? page.controller.paymentLineCount : 0
+                    model: page.finalBillingAllowed && page.controller ? page.controller.payment.paymentLineCount : 0
                     delegate: PaymentLineCard {
                         required property int index
                         objectName: "paymentLine" + index
@@ -161,7 +161,7 @@ Page {
 
                 PaymentLoyaltySection {
                     Layout.fillWidth: true
-                    visible: !page.isRefund && page.hasCustomer && page.controller.pointsText !== ""
+                    visible: !page.isRefund && page.hasCustomer && page.controller.payment.pointsText !== ""
                     controller: page.controller
                 }
             }
@@ -172,15 +172,15 @@ Page {
             visible: page.restaurantBilling && page.allowed("pos.final_bill")
             Switch {
                 text: qsTr("print_receipt")
-                checked: page.controller !== null && page.controller.printReceipt
-                onToggled: page.controller.printReceipt = checked
+                checked: page.controller !== null && page.controller.payment.printReceipt
+                onToggled: page.controller.payment.printReceipt = checked
             }
             Item { Layout.fillWidth: true }
             ToolButton {
-                visible: page.controller !== null && page.controller.hasUpiLine
+                visible: page.controller !== null && page.controller.payment.hasUpiLine
                 contentItem: AppIcon { name: "scan"; color: page.Material.foreground }
                 onClicked: {
-                    page.controller.openUpiSheet()
+                    page.controller.payment.openUpiSheet()
                     upiSheet.open()
                 }
             }
@@ -195,7 +195,7 @@ Page {
                 Layout.preferredWidth: 2
                 implicitHeight: 56
                 text: qsTr("cancel")
-                enabled: page.controller !== null && !page.controller.isSavingBill
+                enabled: page.controller !== null && !page.controller.payment.isSavingBill
                 onClicked: page.leave()
             }
             BusyButton {
@@ -204,9 +204,9 @@ Page {
                 Layout.preferredWidth: 3
                 highlighted: true
                 label: page.isRefund ? qsTr("refund_now") : qsTr("bill_now")
-                busy: page.controller !== null && page.controller.isSavingBill
-                enabled: page.controller !== null && !busy && page.controller.isPrintEnabled
-                         && page.finalBillingAllowed && !(page.isRefund && page.controller.refundReason === "")
+                busy: page.controller !== null && page.controller.payment.isSavingBill
+                enabled: page.controller !== null && !busy && page.controller.payment.isPrintEnabled
+                         && page.finalBillingAllowed && !(page.isRefund && page.controller.payment.refundReason === "")
                 onClicked: page.controller.pressBillButton()
             }
         }

@@ -250,7 +250,7 @@ QCoro::Task<> StorePaymentSettingsController::refreshCheckoutMethods()
     QPointer<BillingController> billing(registry.find<BillingController>());
     if (!billing)
         co_return;
-    billing->setSelectedPaymentMethod(QString());
+    billing->payment()->setSelectedPaymentMethod(QString());
     auto reload = billing->fetchPaymentMethods();
     co_await reload;
 }
