@@ -61,6 +61,15 @@ QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, R
     co_return co_await call;
 }
 
+QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body,
+                                                    FunctionMethod method)
+{
+    const HeaderList headers;
+    auto call = callFunction(client, name, body, headers, AuthRetry::Never, method);
+    const FunctionOutcome outcome = co_await call;
+    co_return outcome.answerOrRaise();
+}
+
 const FunctionResponse &FunctionOutcome::answerOrRaise() const
 {
     if (failure)

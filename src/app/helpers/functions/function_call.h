@@ -40,6 +40,12 @@ QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, J
 QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, RawBody body, HeaderList headers,
                                           AuthRetry retry, FunctionMethod method = FunctionMethod::Post);
 
+// A call without headers of its own and without a renewed session, for a caller that
+// handles failures by their type: the answer (any 2xx), or the failure raised (a
+// FunctionException for a refusal).
+QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body,
+                                                    FunctionMethod method = FunctionMethod::Post);
+
 // The "message" text of an answer body that is an object holding one, else `fallback`.
 QString answerMessage(const Json &body, const QString &fallback);
 // Whether the body is an object whose "message" is a text.

@@ -13,10 +13,8 @@ QCoro::Task<std::optional<KotRenderModel>> KotServices::sendKOT(QString heldBill
     try {
         const Json body{{"held_bill_id", heldBillId.toStdString()}, {"print_type", "combined"}};
         const QString function = QStringLiteral("kot_and_render");
-        const HeaderList headers;
-        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(*client_, function, body);
+        const FunctionResponse answer = co_await call;
         if (answer.data.is_null())
             co_return std::nullopt;
         co_return KotRenderModel::fromJson(jsonfield::requireObject(answer.data, "KOT answer"));

@@ -94,10 +94,8 @@ QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(
     try {
         const Json body{{"bill_id", billId.toStdString()}};
         const QString function = QStringLiteral("render_bill_by_id");
-        const HeaderList headers;
-        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(*client_, function, body);
+        const FunctionResponse answer = co_await call;
         if (!answer.data.is_object())
             throw ModelFormatError("the rendered bill is not a JSON object");
         co_return RenderBillByIdModel::fromJson(answer.data);

@@ -174,10 +174,8 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         const std::optional<QString> storeId = co_await storeRead;
         const Json body = createBillRequestBody(args, storeId, storeNowIso());
         const QString function = QStringLiteral("create_bill_and_render");
-        const HeaderList headers;
-        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(*client_, function, body);
+        const FunctionResponse answer = co_await call;
         if (answer.status != 200)
             co_return std::nullopt;
         co_return RenderPrint2Model::fromJson(jsonfield::requireObject(answer.data, "render answer"));
@@ -200,20 +198,7 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
 {
     const QString operation = QStringLiteral("renderGuestBill");
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
-        if (!storeId || storeId->isEmpty())
-            co_return std::nullopt;
-        const Json params{{"p_store_id", storeId->toStdString()},
-                          {"p_kind", "guest_bill"},
-                          {"p_identifiers", identifiers.dump()}};
-        auto call = client_->rpc(QStringLiteral("api_get_print_payload"), params);
-        const Json payload = co_await call;
-        if (payload.is_null())
-            co_return std::nullopt;
-        if (!payload.is_object())
-            throw ModelFormatError("the print payload is not an object");
-        auto render = renderPrint(payload);
+        auto render = renderStoredPayload(QStringLiteral("guest_bill"), identifiers);
         co_return co_await render;
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << operation + " error: " + QString::fromUtf8(error.what());
@@ -223,14 +208,31 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderStoredPayload(QString kind, Json identifiers) const
+{
+    auto storeRead = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storeRead;
+    if (!storeId || storeId->isEmpty())
+        co_return std::nullopt;
+    const Json params{{"p_store_id", storeId->toStdString()},
+                      {"p_kind", kind.toStdString()},
+                      {"p_identifiers", identifiers.dump()}};
+    auto call = client_->rpc(QStringLiteral("api_get_print_payload"), params);
+    const Json payload = co_await call;
+    if (payload.is_null())
+        co_return std::nullopt;
+    if (!payload.is_object())
+        throw ModelFormatError("the print payload is not an object");
+    auto render = renderPrint(payload);
+    co_return co_await render;
+}
+
 QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderPrint(Json payload) const
 {
     try {
         const QString function = QStringLiteral("render_print_v2");
-        const HeaderList headers;
-        auto call = callFunction(*client_, function, payload, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(*client_, function, payload);
+        const FunctionResponse answer = co_await call;
         if (answer.status == 200)
             co_return RenderPrintModel::fromJson(jsonfield::requireObject(answer.data, "render answer"));
     } catch (const std::exception &) {

@@ -2,14 +2,9 @@
 
 namespace orvek {
 
-int CashDrawerListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(drawers_.size());
-}
-
 QVariant CashDrawerListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!isRecordRow(index))
         return {};
     const CashDrawerModel &drawer = drawers_.at(index.row());
     switch (role) {
@@ -27,10 +22,7 @@ QHash<int, QByteArray> CashDrawerListModel::roleNames() const
 
 void CashDrawerListModel::setDrawers(QList<CashDrawerModel> drawers)
 {
-    beginResetModel();
-    drawers_ = std::move(drawers);
-    endResetModel();
-    emit countChanged();
+    resetRecords(drawers_, std::move(drawers));
 }
 
 } // namespace orvek

@@ -160,20 +160,8 @@ QCoro::Task<std::optional<RenderPrintModel>> ClosecashServices::fetchReport(QStr
                                                                             QString sequenceId)
 {
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
-        if (!storeId)
-            co_return std::nullopt;
-        const Json params{{"p_store_id", storeId->toStdString()},
-                          {"p_kind", kind.toStdString()},
-                          {"p_identifiers", Json{{"sequence_id", sequenceId.toStdString()}}.dump()}};
-        auto call = client_.rpc(QStringLiteral("api_get_print_payload"), params);
-        const Json payload = co_await call;
-        if (payload.is_null())
-            co_return std::nullopt;
-        if (!payload.is_object())
-            throw ModelFormatError("the print payload is not an object");
-        auto render = renderPrint(payload);
+        const BillsServices bills(client_);
+        auto render = bills.renderStoredPayload(kind, Json{{"sequence_id", sequenceId.toStdString()}});
         co_return co_await render;
     } catch (const std::exception &error) {
         qCWarning(lcClosecash).noquote() << "Error fetching print payload: " + QString::fromUtf8(error.what());

@@ -4,22 +4,12 @@ namespace orvek {
 
 void FloorListModel::setFloors(QList<FloorsModel> floors)
 {
-    const bool countChanges = floors.size() != floors_.size();
-    beginResetModel();
-    floors_ = std::move(floors);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
-}
-
-int FloorListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(floors_.size());
+    resetRecords(floors_, std::move(floors));
 }
 
 QVariant FloorListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRecordRow(index))
         return {};
     const FloorsModel &floor = floors_.at(index.row());
     switch (role) {

@@ -57,10 +57,8 @@ QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, Q
         if (!deviceToken.isEmpty())
             body["device_token"] = deviceToken.toStdString();
         const QString name = QString::fromLatin1("login_with_pin");
-        const HeaderList headers;
-        auto call = callFunction(client(), name, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &response = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(client(), name, body);
+        const FunctionResponse response = co_await call;
         if (response.status != 200)
             co_return PinSignIn{};
         LoginModel model = LoginModel::fromJson(response.data);
@@ -95,10 +93,8 @@ QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
     try {
         const Json body = {{"mobile_number", mobile.toStdString()}};
         const QString name = QString::fromLatin1("send_otp");
-        const HeaderList headers;
-        auto call = callFunction(client(), name, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(client(), name, body);
+        co_await call;
         co_return std::nullopt;
     } catch (const FunctionException &error) {
         const Json &details = error.details();

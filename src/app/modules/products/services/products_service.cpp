@@ -341,10 +341,8 @@ QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(
     try {
         const Json body{{"product_id", productId.toStdString()}, {"copies", copies}};
         const QString function = QStringLiteral("label_and_render");
-        const HeaderList headers;
-        auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(*client_, function, body);
+        const FunctionResponse answer = co_await call;
         if (answer.status != 200)
             co_return std::nullopt;
         co_return RenderLabelPrinterModel::fromJson(answer.data);

@@ -3,28 +3,18 @@
 namespace orvek {
 
 ReportTemplateList::ReportTemplateList(QString fallbackName, QObject *parent)
-    : QAbstractListModel(parent), fallbackName_(std::move(fallbackName))
+    : RecordListModel(parent), fallbackName_(std::move(fallbackName))
 {
 }
 
 void ReportTemplateList::setTemplates(QList<ReportTemplateModel> templates)
 {
-    const int before = count();
-    beginResetModel();
-    templates_ = std::move(templates);
-    endResetModel();
-    if (before != count())
-        emit countChanged();
-}
-
-int ReportTemplateList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
+    resetRecords(templates_, std::move(templates));
 }
 
 QVariant ReportTemplateList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!isRecordRow(index))
         return {};
     const auto &model = templates_.at(index.row());
     switch (role) {

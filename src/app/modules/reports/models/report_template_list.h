@@ -1,20 +1,19 @@
 #pragma once
 
+#include "core/record_list_model.h"
 #include "modules/reports/models/report_template_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvek {
 
 // The report templates as a list for views: one entry per template, its name (or
 // the list's fallback name when it has none).
-class ReportTemplateList : public QAbstractListModel
+class ReportTemplateList : public RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the template list screens")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { NameRole = Qt::UserRole + 1, KeyRole };
 
@@ -22,16 +21,13 @@ public:
 
     void setTemplates(QList<ReportTemplateModel> templates);
     const QList<ReportTemplateModel> &templates() const { return templates_; }
-    int count() const { return static_cast<int>(templates_.size()); }
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
+    int recordCount() const override { return static_cast<int>(templates_.size()); }
+
     QString fallbackName_;
     QList<ReportTemplateModel> templates_;
 };

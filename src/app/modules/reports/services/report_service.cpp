@@ -79,77 +79,77 @@ QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString
     co_return ReportFetch{emptyRowsOf(key), true};
 }
 
+namespace report_service {
+
+// Every read of the sales log: the store's id, one call that is repeated once after a
+// renewed session, and one failure path. `call` makes the request from the store's id;
+// `read` turns the answer into the result and may refuse it.
+template<typename Answer, typename Call, typename Read>
+auto readSalesLog(QString operation, Call call, Read read)
+    -> QCoro::Task<std::optional<std::invoke_result_t<Read, const Answer &>>>
+{
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const std::optional<QString> storeId = co_await storedId;
+        auto answered = withAuthRetry<Answer>(operation, [call, storeId] { return call(storeId); });
+        const Answer answer = co_await answered;
+        co_return read(answer);
+    } catch (const std::exception &error) {
+        reportFailure(error, operation, QStringLiteral("Error fetching reports: "), kSalesLogContext);
+    }
+    co_return std::nullopt;
+}
+
+} // namespace report_service
+
 QCoro::Task<std::optional<ReportPage>> ReportService::getSalesLogPage(std::optional<QString> dateFrom,
                                                                       std::optional<QString> dateTo, qint64 offset,
                                                                       qint64 limit) const
 {
-    const QString operation = QStringLiteral("getSalesLogPage");
     BackendClient *client = client_;
-    try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+    const auto call = [client, dateFrom, dateTo, offset, limit](const std::optional<QString> &storeId) {
         const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
-        auto call = withAuthRetry<QueryResult>(operation, [client, params, offset, limit] {
-            return client->rpcPage(QStringLiteral("report_aggregate_generic"), params, offset, limit);
+        return client->rpcPage(QStringLiteral("report_aggregate_generic"), params, offset, limit);
+    };
+    return report_service::readSalesLog<QueryResult>(
+        QStringLiteral("getSalesLogPage"), call, [](const QueryResult &answer) {
+            if (!answer.count)
+                throw ModelFormatError("the answer does not say how many rows the log holds");
+            return ReportPage{readRowsOf(report_service::kSalesLogKey, answer.data), *answer.count};
         });
-        const QueryResult answer = co_await call;
-        if (!answer.count)
-            throw ModelFormatError("the answer does not say how many rows the log holds");
-        co_return ReportPage{readRowsOf(report_service::kSalesLogKey, answer.data), *answer.count};
-    } catch (const std::exception &error) {
-        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
-                                      report_service::kSalesLogContext);
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<SalesLogTotals>> ReportService::getSalesLogTotals(std::optional<QString> dateFrom,
                                                                             std::optional<QString> dateTo) const
 {
-    const QString operation = QStringLiteral("getSalesLogTotals");
     BackendClient *client = client_;
-    try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+    const auto call = [client, dateFrom, dateTo](const std::optional<QString> &storeId) {
         const Json params{{"p_store_id", report_service::optionalText(storeId)},
                           {"p_date_from", report_service::optionalText(dateFrom)},
                           {"p_date_to", report_service::optionalText(dateTo)}};
-        auto call = withAuthRetry<Json>(operation, [client, params] {
-            return client->rpc(QStringLiteral("report_sales_log_totals"), params);
-        });
-        const Json answer = co_await call;
+        return client->rpc(QStringLiteral("report_sales_log_totals"), params);
+    };
+    return report_service::readSalesLog<Json>(QStringLiteral("getSalesLogTotals"), call, [](const Json &answer) {
         const Json &totals = jsonfield::requireObject(answer, "the log's totals");
         const auto bills = jsonfield::integer(totals, "bills");
         const auto tax = moneyFromJson(totals.value("tax", Json()));
         const auto total = moneyFromJson(totals.value("total", Json()));
         if (!bills || !tax || !total)
             throw ModelFormatError("the log's totals are not {\"bills\", \"tax\", \"total\"}: " + answer.dump());
-        co_return SalesLogTotals{*bills, *tax, *total};
-    } catch (const std::exception &error) {
-        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
-                                      report_service::kSalesLogContext);
-    }
-    co_return std::nullopt;
+        return SalesLogTotals{*bills, *tax, *total};
+    });
 }
 
 QCoro::Task<std::optional<QByteArray>> ReportService::getSalesLogText(std::optional<QString> dateFrom,
                                                                       std::optional<QString> dateTo) const
 {
-    const QString operation = QStringLiteral("getSalesLogText");
     BackendClient *client = client_;
-    try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+    const auto call = [client, dateFrom, dateTo](const std::optional<QString> &storeId) {
         const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
-        auto call = withAuthRetry<QByteArray>(operation, [client, params] {
-            return client->rpcText(QStringLiteral("report_aggregate_generic"), params);
-        });
-        co_return co_await call;
-    } catch (const std::exception &error) {
-        report_service::reportFailure(error, operation, QStringLiteral("Error fetching reports: "),
-                                      report_service::kSalesLogContext);
-    }
-    co_return std::nullopt;
+        return client->rpcText(QStringLiteral("report_aggregate_generic"), params);
+    };
+    return report_service::readSalesLog<QByteArray>(QStringLiteral("getSalesLogText"), call,
+                                                    [](const QByteArray &text) { return text; });
 }
 
 ReportFetch ReportService::parseResponseByType(const QString &key, const Json &answer)

@@ -18,10 +18,8 @@ QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
         // parameters inside a co_await expression twice.
         const QString name = QString::fromLatin1("get_store");
         const Json noBody = nullptr;
-        const HeaderList headers;
-        auto call = callFunction(client, name, noBody, headers, AuthRetry::Never, FunctionMethod::Get);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &response = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(client, name, noBody, FunctionMethod::Get);
+        const FunctionResponse response = co_await call;
         if (!response.data.is_object())
             throw ModelFormatError("the store profile is not a JSON object");
         co_return StoreModel::fromJson(response.data);

@@ -57,10 +57,8 @@ QCoro::Task<std::optional<StoreModel>> StoresettingsService::fetchStoreDetails()
     try {
         const QString function = QStringLiteral("get_store");
         const Json noBody;
-        const HeaderList headers;
-        auto call = callFunction(client_, function, noBody, headers, AuthRetry::Never, FunctionMethod::Get);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(client_, function, noBody, FunctionMethod::Get);
+        const FunctionResponse answer = co_await call;
         co_return StoreModel::fromJson(answer.data);
     } catch (const FunctionException &error) {
         logAndReport("FetchStoreDetails Error: " + error.reasonPhrase() + '\n', error, "fetchStoreDetails");
@@ -121,10 +119,8 @@ QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
     try {
         const Json body{{"phone", phone.toStdString()}, {"dryRun", false}};
         const QString name = QStringLiteral("delete_account");
-        const HeaderList headers;
-        auto call = callFunction(client_, name, body, headers, AuthRetry::Never);
-        const FunctionOutcome outcome = co_await call;
-        const FunctionResponse &answer = outcome.answerOrRaise();
+        auto call = callFunctionForAnswer(client_, name, body);
+        const FunctionResponse answer = co_await call;
         qCInfo(lcStoreSettings) << "Delete Store Status: " << answer.status;
         // The client only sees 2xx answers here, and any of them means the store is
         // gone: reporting one as a failure would keep a session to a deleted store.

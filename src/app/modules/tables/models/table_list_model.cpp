@@ -6,12 +6,7 @@ namespace orvek {
 
 void TableListModel::setTables(QList<TablesModel> tables)
 {
-    const bool countChanges = tables.size() != tables_.size();
-    beginResetModel();
-    tables_ = std::move(tables);
-    endResetModel();
-    if (countChanges)
-        emit countChanged();
+    resetRecords(tables_, std::move(tables));
 }
 
 std::optional<TablesModel> TableListModel::find(const QString &tableId) const
@@ -34,14 +29,9 @@ void TableListModel::updateTable(const TablesModel &table)
     }
 }
 
-int TableListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(tables_.size());
-}
-
 QVariant TableListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRecordRow(index))
         return {};
     const TablesModel &table = tables_.at(index.row());
     switch (role) {

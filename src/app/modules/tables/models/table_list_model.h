@@ -1,20 +1,19 @@
 #pragma once
 
+#include "core/record_list_model.h"
 #include "modules/tables/models/tables_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvek {
 
 // The tables of the last load, in the backend's order (by label). Each load
 // replaces the whole list in one reset.
-class TableListModel : public QAbstractListModel
+class TableListModel : public RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by RestaurantDataController")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
         TableIdRole = Qt::UserRole + 1,
@@ -31,7 +30,7 @@ public:
         TableRole
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
 
     void setTables(QList<TablesModel> tables);
     const QList<TablesModel> &tables() const { return tables_; }
@@ -40,14 +39,12 @@ public:
     // Replaces the row of the same id (a status just written), when it is there.
     void updateTable(const TablesModel &table);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
+    int recordCount() const override { return static_cast<int>(tables_.size()); }
+
     QList<TablesModel> tables_;
 };
 
