@@ -107,6 +107,63 @@ TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
+// qCoro(sender, &Sender::signal) queues a resumption per emission on the sender, and its
+// time-out resumes the caller while an emission may still be queued: a second call then
+// runs on an awaiter that is gone. Signals are awaited through nextEmission instead.
+QStringList signalWaitsThroughQCoro(const QString &file, const QString &code)
+{
+    static const QRegularExpression signalWait(
+        QStringLiteral("\\bqCoro\\s*\\((?:[^(),;]|\\([^()]*\\))*,\\s*&"));
+    QStringList found;
+    auto match = signalWait.globalMatch(code);
+    while (match.hasNext()) {
+        const auto at = match.next();
+        const auto line = code.left(at.capturedStart()).count(u'\n') + 1;
+        found << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(at.captured().simplified());
+    }
+    return found;
+}
+
+TEST(SignalWaits, NoSourceAwaitsASignalThroughQCoro)
+{
+    QStringList found;
+    for (const char *folder : {"src", "backend"}) {
+        const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
+        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile source(path);
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+            found << signalWaitsThroughQCoro(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
+                                             codeOnly(QString::fromUtf8(source.readAll())));
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+TEST(SignalWaits, TheReaderTellsSignalWaitsFromOtherQCoroForms)
+{
+    const struct
+    {
+        const char *code;
+        bool found;
+    } cases[] = {
+        {"co_await qCoro(this, &Store::opened);", true},
+        {"auto w = qCoro(socket.get(), &QTcpSocket::bytesWritten, remaining(deadline));", true},
+        {"co_await qCoro(reply.get()).waitForFinished();", false},
+        {"auto woken = qCoro(wake).waitForTimeout();", false},
+        {"co_await qCoro(gate->opener.future()).waitForFinished();", false},
+        {"// co_await qCoro(this, &Store::opened);", false},
+        {"co_await nextEmission(this, &Store::opened);", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(!signalWaitsThroughQCoro(QStringLiteral("x.cpp"), codeOnly(QString::fromUtf8(c.code))).isEmpty(),
+                  c.found);
+    }
+}
+
 // The reader itself: what it must find and what it must leave alone.
 TEST(CoroutineTemporaries, TheReaderFindsBracesOnlyInCode)
 {
