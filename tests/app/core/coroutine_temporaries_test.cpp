@@ -61,7 +61,8 @@ QString codeOnly(const QString &text)
 // The operand of each co_await that holds an opening brace, as "file:line: operand".
 QStringList bracedOperands(const QString &file, const QString &code)
 {
-    static const QRegularExpression coAwait(QStringLiteral("\\bco_await\\b"));
+    // An awaitable's own `operator co_await` awaits nothing.
+    static const QRegularExpression coAwait(QStringLiteral("(?<!operator )(?<!operator)\\bco_await\\b"));
     QStringList found;
     auto match = coAwait.globalMatch(code);
     while (match.hasNext()) {
@@ -180,6 +181,7 @@ TEST(CoroutineTemporaries, TheReaderFindsBracesOnlyInCode)
         {"// co_await save(Fields{name});\nco_await save(fields);", false},
         {"co_await run(R\"sql(SELECT '{' )sql\");", false},
         {"if (co_await ready()) { go(); }", false},
+        {"Awaiter operator co_await() & noexcept { return Awaiter(state_.get()); }", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
