@@ -87,10 +87,12 @@ QStringList bracedOperands(const QString &file, const QString &code)
     return found;
 }
 
-TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
+// What a reader finds in every source of the project, as "file:line: ..." entries; the
+// number of sources read goes to `files`.
+using SourceReader = QStringList (*)(const QString &file, const QString &code);
+QStringList foundInSources(SourceReader reader, int &files)
 {
     QStringList found;
-    int files = 0;
     for (const char *folder : {"src", "backend"}) {
         const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
         QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -98,12 +100,22 @@ TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
         while (it.hasNext()) {
             const QString path = it.next();
             QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+            if (!source.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "cannot read " << path.toStdString();
+                continue;
+            }
             ++files;
-            found << bracedOperands(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
-                                    codeOnly(QString::fromUtf8(source.readAll())));
+            found << reader(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
+                            codeOnly(QString::fromUtf8(source.readAll())));
         }
     }
+    return found;
+}
+
+TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
+{
+    int files = 0;
+    const QStringList found = foundInSources(&bracedOperands, files);
     EXPECT_GT(files, 100) << "the sources were not found";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
@@ -127,19 +139,9 @@ QStringList signalWaitsThroughQCoro(const QString &file, const QString &code)
 
 TEST(SignalWaits, NoSourceAwaitsASignalThroughQCoro)
 {
-    QStringList found;
-    for (const char *folder : {"src", "backend"}) {
-        const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
-        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
-            found << signalWaitsThroughQCoro(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
-                                             codeOnly(QString::fromUtf8(source.readAll())));
-        }
-    }
+    int files = 0;
+    const QStringList found = foundInSources(&signalWaitsThroughQCoro, files);
+    EXPECT_GT(files, 100) << "the sources were not found";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
