@@ -8,6 +8,7 @@
 #include "core/messenger.h"
 #include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/controllers/order_context.h"
 #include "modules/held_orders/controllers/held_order_saver.h"
 #include "support/test_http.h"
 
@@ -276,8 +277,8 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
                     tapOnNextTurn();
             });
         if (c.moment == Moment::heldNumberShown)
-            QObject::connect(screen, &BillingController::contextChanged, screen, [&] {
-                if (screen->orderNumber() == heldNumber)
+            QObject::connect(screen->context(), &OrderContext::orderNumberChanged, screen, [&] {
+                if (screen->context()->orderNumber() == heldNumber)
                     tapOnNextTurn();
             });
         auto entering = billing->applyRouteArguments(1, false, QVariant());
