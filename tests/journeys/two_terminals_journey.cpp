@@ -1,7 +1,9 @@
 // A shop with two terminals on its standalone backend: the owner signs the store up on the
-// first and signs in on the second; each holds an order (their numbers differ), the first
-// reopens its held order (the second sees it taken and cannot open it too), and a table the
-// first opens shows as taken on the second's board without anyone touching it.
+// first and holds an order there, then signs in on the second, whose sales page opens that
+// held order by itself; the second adds to it and holds it again. Each then holds an order
+// of its own (their numbers differ), the first reopens its held order (the second sees it
+// taken and cannot open it too), and a table the first opens shows as taken on the second's
+// board without anyone touching it.
 #include "journeys/shop_journey.h"
 #include "journeys/support/other_terminal.h"
 #include "journeys/support/standalone_backend.h"
@@ -42,6 +44,8 @@ protected:
             signInOnAnotherTerminal();
         else if (step == QLatin1String("holdAnOrder"))
             return holdAnOrder(arguments.value(0));
+        else if (step == QLatin1String("addToTheOrderOpenedOnEntry"))
+            return addToTheOrderOpenedOnEntry(arguments.value(0), arguments.value(1));
         else if (step == QLatin1String("heldOrderTaken"))
             tryHeldOrderTakenElsewhere(arguments.value(0));
         else if (step == QLatin1String("restaurantModeOn"))
@@ -70,7 +74,6 @@ protected:
         screen.type("otpField", app->otpFor(ownerDialled, "sms")); // the sixth digit sends it
         screen.waitUntil([this] { return !screen.shows("otpField"); }, "the number taken");
         signIn(ownerPin);
-        goToSalesPage();
     }
 
     // The sales page, from home; its order number comes from the backend.
@@ -94,6 +97,19 @@ protected:
         goToSalesPage();
         tapProduct(product);
         const QString number = orderNumber();
+        screen.click("holdButton");
+        screen.waitUntil([&] { return !orderNumber().isEmpty() && orderNumber() != number; }, "a new order after holding");
+        return number;
+    }
+
+    // The sales page, entered with a free held order in the backend, opens the newest one by
+    // itself; a product onto it, and it is held again. Answers the number held.
+    QString addToTheOrderOpenedOnEntry(const QString &number, const QString &product)
+    {
+        if (!screen.shows("salesTopBar"))
+            goToSales();
+        screen.waitUntil([&] { return orderNumber() == number; }, "the held order opened on entry");
+        tapProduct(product);
         screen.click("holdButton");
         screen.waitUntil([&] { return !orderNumber().isEmpty() && orderNumber() != number; }, "a new order after holding");
         return number;
@@ -196,19 +212,48 @@ TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
     stockShelves();
     signIn(ownerPin);
     goToSalesPage();
-    // Both tills stand on the sales page before either holds anything (a till that comes
-    // to it later takes the newest held order up, wherever it was held).
+    // The first terminal holds an order before the second comes to its sales page: that
+    // page takes the newest free held order up by itself, though another terminal held it.
+    const QString teaOrder = holdAnOrder("Masala Tea");
     other.run("signIn");
     const QString firstTerminal = terminalId();
     const QString secondTerminalId = other.run("terminalId");
     ASSERT_NE(firstTerminal, secondTerminalId);
 
+    // The second terminal adds to the order it opened and holds it again: one held order,
+    // free for any terminal, with both lines.
+    EXPECT_EQ(other.run("addToTheOrderOpenedOnEntry", {teaOrder, "Butter Bun"}), teaOrder);
+    const auto linesHeld = [this] {
+        return app->sql(
+            "SELECT held_bills.data->>'order_number' AS number, held_bills.claimed_by_device AS device, "
+            "json_extract(item.value, '$.product_name') AS name, json_extract(item.value, '$.quantity') AS quantity "
+            "FROM held_bills, json_each(held_bills.data, '$.items') AS item ORDER BY name");
+    };
+    const auto heldDump = [this] { return nlohmann::ordered_json(app->sql("SELECT * FROM held_bills")).dump(); };
+    // The order is given back to the shop just after the hold.
+    screen.waitUntil(
+        [&] {
+            const auto lines = linesHeld();
+            return lines.size() == 2u && lines[0]["device"].is_null() && lines[1]["device"].is_null();
+        },
+        "the held order's two lines, free for any terminal");
+    const auto heldLines = linesHeld();
+    ASSERT_EQ(heldLines.size(), 2u) << heldDump();
+    const char *names[] = {"Butter Bun", "Masala Tea"};
+    for (std::size_t i = 0; i < heldLines.size(); ++i) {
+        EXPECT_EQ(heldLines[i]["number"], nlohmann::ordered_json(teaOrder.toStdString())) << heldDump();
+        EXPECT_EQ(heldLines[i]["name"], nlohmann::ordered_json(names[i])) << heldDump();
+        EXPECT_EQ(heldLines[i]["quantity"], nlohmann::ordered_json(1)) << heldDump();
+        EXPECT_TRUE(heldLines[i]["device"].is_null()) << heldDump();
+    }
+    EXPECT_TRUE(app->window()->isVisible());
+    ASSERT_TRUE(other.running());
+
     // Each terminal holds an order: the numbers differ, on the screen and in the backend.
-    const QString teaOrder = holdAnOrder("Masala Tea");
     const QString bunOrder = other.run("holdAnOrder", {"Butter Bun"});
     EXPECT_NE(teaOrder, bunOrder);
     const auto held = app->sql("SELECT data->>'order_number' AS number FROM held_bills ORDER BY number");
-    ASSERT_EQ(held.size(), 2u) << nlohmann::ordered_json(app->sql("SELECT * FROM held_bills")).dump();
+    ASSERT_EQ(held.size(), 2u) << heldDump();
     EXPECT_EQ(held[0]["number"], nlohmann::ordered_json(std::min(teaOrder, bunOrder).toStdString()));
     EXPECT_EQ(held[1]["number"], nlohmann::ordered_json(std::max(teaOrder, bunOrder).toStdString()));
 

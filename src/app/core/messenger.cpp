@@ -1,10 +1,11 @@
 #include "core/messenger.h"
 
 #include "core/router.h"
+#include "platform/async/next_emission.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
@@ -45,8 +46,11 @@ QCoro::Task<bool> Messenger::confirm(const QString &title, const QString &messag
         co_return dialogAnswerer_(title, message);
     const int id = nextId_++;
     QTimer::singleShot(0, this, [=, this] { emit dialogRequested(id, title, message, confirmLabel, cancelLabel); });
+    QPointer<Messenger> self(this);
     for (;;) {
-        const auto [answeredId, accepted] = co_await qCoro(this, &Messenger::dialogAnswered);
+        const auto [answeredId, accepted] = co_await nextEmission(this, &Messenger::dialogAnswered);
+        if (!self)
+            co_return false;
         if (answeredId == id)
             co_return accepted;
     }
@@ -60,8 +64,11 @@ QCoro::Task<QVariant> Messenger::openSheet(const QString &fileInModule, const QV
     const int id = nextId_++;
     const QString url = moduleFileUrl(fileInModule);
     QTimer::singleShot(0, this, [=, this] { emit sheetRequested(id, url, properties, modal); });
+    QPointer<Messenger> self(this);
     for (;;) {
-        const auto [closedId, result] = co_await qCoro(this, &Messenger::sheetClosed);
+        const auto [closedId, result] = co_await nextEmission(this, &Messenger::sheetClosed);
+        if (!self)
+            co_return QVariant();
         if (closedId == id)
             co_return result;
     }

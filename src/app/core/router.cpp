@@ -1,11 +1,11 @@
 #include "core/router.h"
 
 #include "core/registry.h"
+#include "platform/async/next_emission.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
-#include <qcoro/qcorosignal.h>
 
 Q_LOGGING_CATEGORY(lcRouter, "orvek.router")
 
@@ -47,13 +47,14 @@ QCoro::Task<QVariant> Router::awaitHandle(QPointer<RouteHandle> handle)
     if (!handle)
         co_return QVariant();
     handle->awaited = true;
-    auto finished = qCoro(handle.data(), &RouteHandle::finished);
+    auto finished = nextEmission(handle.data(), &RouteHandle::finished);
     ++instance().suspendedAwaiters_;
-    const std::optional<QVariant> result = co_await finished;
+    // A handle gone without an answer gives none.
+    QVariant result = co_await finished;
     --instance().suspendedAwaiters_;
     if (handle)
         handle->deleteLater();
-    co_return result.value_or(QVariant());
+    co_return result;
 }
 
 QCoro::Task<QVariant> Router::toNamed(const QString &path, const QVariant &arguments)

@@ -1,9 +1,9 @@
 #include "platform/backend_client/auth_client.h"
 
+#include "platform/async/next_emission.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/backend_client/backend_exceptions.h"
 
-#include <QCoroSignal>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -100,7 +100,7 @@ QCoro::Task<BackendSession> AuthClient::exchangeRefreshToken(QString refreshToke
 QCoro::Task<AuthResponse> AuthClient::awaitRefreshInFlight()
 {
     QPointer<AuthClient> self(this);
-    co_await qCoro(this, &AuthClient::refreshSettled);
+    co_await nextEmission(this, &AuthClient::refreshSettled);
     if (!self)
         throw AuthException(QStringLiteral("The backend client was closed during the refresh."));
     if (self->m_lastRefreshFailure)

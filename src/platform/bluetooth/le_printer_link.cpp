@@ -1,12 +1,13 @@
 #include "platform/bluetooth/le_printer_link.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QBluetoothAddress>
 #include <QBluetoothDeviceInfo>
 #include <QLowEnergyController>
 #include <QLowEnergyService>
 #include <QTimer>
 #include <chrono>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek::platform {
 
@@ -88,7 +89,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::establish(QString address)
     while (controller && controller->state() != QLowEnergyController::ConnectedState) {
         if (controller->error() != QLowEnergyController::NoError)
             co_return false;
-        const auto state = co_await qCoro(controller.get(), &QLowEnergyController::stateChanged, kConnectTimeout);
+        const auto state = co_await nextEmission(controller.get(), &QLowEnergyController::stateChanged, kConnectTimeout);
         if (!self || !controller || !state || *state == QLowEnergyController::UnconnectedState)
             co_return false;
     }
@@ -96,7 +97,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::establish(QString address)
         co_return false;
     controller->discoverServices();
     while (controller && controller->state() != QLowEnergyController::DiscoveredState) {
-        const auto state = co_await qCoro(controller.get(), &QLowEnergyController::stateChanged, kDiscoveryTimeout);
+        const auto state = co_await nextEmission(controller.get(), &QLowEnergyController::stateChanged, kDiscoveryTimeout);
         if (!self || !state || *state == QLowEnergyController::UnconnectedState)
             co_return false;
     }
@@ -118,7 +119,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::findWritableCharacteristic()
         service->discoverDetails();
         while (service && service->state() != QLowEnergyService::RemoteServiceDiscovered
             && service->error() == QLowEnergyService::NoError) {
-            const auto state = co_await qCoro(service.get(), &QLowEnergyService::stateChanged, kDiscoveryTimeout);
+            const auto state = co_await nextEmission(service.get(), &QLowEnergyService::stateChanged, kDiscoveryTimeout);
             if (!state)
                 break;
         }
@@ -151,8 +152,10 @@ QCoro::Task<bool> LowEnergyPrinterLink::writeChunk(const QByteArray &chunk)
         service->writeCharacteristic(characteristic_, chunk, QLowEnergyService::WriteWithoutResponse);
         co_return service->error() == QLowEnergyService::NoError;
     }
+    // Listening before writing: the confirmation may come while the write is handed over.
+    auto confirmed = nextEmission(service.get(), &QLowEnergyService::characteristicWritten, kWriteTimeout);
     service->writeCharacteristic(characteristic_, chunk, QLowEnergyService::WriteWithResponse);
-    const auto written = co_await qCoro(service.get(), &QLowEnergyService::characteristicWritten, kWriteTimeout);
+    const auto written = co_await confirmed;
     co_return written.has_value() && service && service->error() == QLowEnergyService::NoError;
 }
 
@@ -161,7 +164,7 @@ QCoro::Task<bool> LowEnergyPrinterLink::write(QByteArray bytes)
     QPointer<LowEnergyPrinterLink> self(this);
     // One writer at a time keeps jobs whole and in the order they were issued.
     while (writing_) {
-        co_await qCoro(this, &LowEnergyPrinterLink::writeSlotFreed);
+        co_await nextEmission(this, &LowEnergyPrinterLink::writeSlotFreed);
         if (!self)
             co_return false;
     }

@@ -1,11 +1,12 @@
 #include "platform/bluetooth/le_device_scanner.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QBluetoothDeviceDiscoveryAgent>
 #include <QBluetoothDeviceInfo>
 #include <QBluetoothLocalDevice>
 #include <QPointer>
 #include <chrono>
-#include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
 #ifdef Q_OS_LINUX
@@ -79,11 +80,11 @@ public:
             adapter->deleteLater();
             co_return false;
         }
+        // Listening before asking: the adapter may switch on while it is asked.
+        auto switched = nextEmission(adapter, &QBluetoothLocalDevice::hostModeStateChanged, kEnableTimeout);
         adapter->powerOn();
-        if (adapter->hostMode() == QBluetoothLocalDevice::HostPoweredOff) {
-            auto waiting = qCoro(adapter, &QBluetoothLocalDevice::hostModeStateChanged, kEnableTimeout);
-            co_await waiting;
-        }
+        if (adapter->hostMode() == QBluetoothLocalDevice::HostPoweredOff)
+            co_await switched;
         if (!self)
             co_return false;
         const bool on = adapter->hostMode() != QBluetoothLocalDevice::HostPoweredOff;
@@ -99,10 +100,14 @@ public:
             co_return QList<ClassicDeviceResult>{};
         const QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/"),
             QStringLiteral("org.freedesktop.DBus.ObjectManager"), QStringLiteral("GetManagedObjects"));
-        auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+        QPointer<SystemClassicDeviceDiscovery> self(this);
+        QPointer<QDBusPendingCallWatcher> watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
         if (!watcher->isFinished()) {
-            auto waiting = qCoro(watcher, &QDBusPendingCallWatcher::finished);
+            auto waiting = nextEmission(watcher.get(), &QDBusPendingCallWatcher::finished);
             co_await waiting;
+            // The discovery went away with its watcher while the bus was asked.
+            if (!self || !watcher)
+                co_return QList<ClassicDeviceResult>{};
         }
         const QDBusMessage reply = watcher->reply();
         watcher->deleteLater();

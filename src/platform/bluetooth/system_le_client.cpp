@@ -1,3 +1,4 @@
+#include "platform/async/next_emission.h"
 #include "platform/bluetooth/bluetooth_printer_link.h"
 #include "platform/bluetooth/le_client.h"
 
@@ -9,7 +10,6 @@
 #include <QLowEnergyDescriptor>
 #include <QLowEnergyService>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 #include <stdexcept>
 
 namespace orvek::platform {
@@ -66,7 +66,7 @@ public:
         while (controller_ && controller_->state() != QLowEnergyController::ConnectedState) {
             if (controller_->error() != QLowEnergyController::NoError)
                 fail(controller_->errorString());
-            auto waiting = qCoro(controller_.get(), &QLowEnergyController::stateChanged, remaining(deadline));
+            auto waiting = nextEmission(controller_.get(), &QLowEnergyController::stateChanged, remaining(deadline));
             const auto changed = co_await waiting;
             if (!self || !controller_)
                 fail(QStringLiteral("The device was released"));
@@ -86,7 +86,7 @@ public:
         const QDeadlineTimer deadline(kDiscoveryTimeout);
         controller_->discoverServices();
         while (controller_ && controller_->state() != QLowEnergyController::DiscoveredState) {
-            auto waiting = qCoro(controller_.get(), &QLowEnergyController::stateChanged, remaining(deadline));
+            auto waiting = nextEmission(controller_.get(), &QLowEnergyController::stateChanged, remaining(deadline));
             const auto changed = co_await waiting;
             if (!self || !controller_)
                 fail(QStringLiteral("The device was released"));
@@ -106,10 +106,12 @@ public:
             while (service && service->state() != QLowEnergyService::RemoteServiceDiscovered) {
                 if (service->error() != QLowEnergyService::NoError)
                     fail(QStringLiteral("Service discovery failed"));
-                auto waiting = qCoro(service.get(), &QLowEnergyService::stateChanged, remaining(deadline));
+                auto waiting = nextEmission(service.get(), &QLowEnergyService::stateChanged, remaining(deadline));
                 const auto changed = co_await waiting;
                 if (!self)
                     fail(QStringLiteral("The device was released"));
+                if (!service)
+                    break;
                 if (!changed)
                     fail(QStringLiteral("Service discovery timed out"));
             }
@@ -142,10 +144,11 @@ public:
             characteristic.descriptor(QBluetoothUuid::DescriptorType::ClientCharacteristicConfiguration);
         if (!cccd.isValid())
             fail(QStringLiteral("The characteristic cannot notify"));
+        // Listening before writing: the confirmation may come while the write is handed over.
+        auto waiting = nextEmission(service.get(), &QLowEnergyService::descriptorWritten, kDescriptorTimeout);
         service->writeDescriptor(cccd, QLowEnergyCharacteristic::CCCDEnableNotification);
         if (service->error() != QLowEnergyService::NoError)
             fail(QStringLiteral("Switching notifications on failed"));
-        auto waiting = qCoro(service.get(), &QLowEnergyService::descriptorWritten, kDescriptorTimeout);
         const auto written = co_await waiting;
         if (!self || !service || !written || service->error() != QLowEnergyService::NoError)
             fail(QStringLiteral("Switching notifications on failed"));

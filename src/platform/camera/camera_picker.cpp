@@ -1,5 +1,7 @@
 #include "platform/camera/camera_picker.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QCamera>
 #include <QDir>
 #include <QImageCapture>
@@ -7,7 +9,6 @@
 #include <QMediaDevices>
 #include <QPointer>
 #include <QUuid>
-#include <QCoroSignal>
 #include <chrono>
 
 namespace orvek {
@@ -47,15 +48,16 @@ public:
         camera.start();
         using namespace std::chrono_literals;
         if (!capture.isReadyForCapture()) {
-            auto ready = qCoro(&capture, &QImageCapture::readyForCaptureChanged, 10s);
+            auto ready = nextEmission(&capture, &QImageCapture::readyForCaptureChanged, 10s);
             const auto readyNow = co_await ready;
             if (!readyNow || !*readyNow)
                 co_return std::nullopt;
         }
         const QString path =
             QDir::temp().filePath(QStringLiteral("orvek-photo-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".jpg");
+        // Listening before asking: the picture may be saved while it is asked for.
+        auto saved = nextEmission(&capture, &QImageCapture::imageSaved, 10s);
         capture.captureToFile(path);
-        auto saved = qCoro(&capture, &QImageCapture::imageSaved, 10s);
         const auto savedNow = co_await saved;
         camera.stop();
         if (!savedNow)

@@ -1,6 +1,7 @@
 #include "platform/keystore/encrypted_file_store.h"
 
 #include "json/ordered_json.h"
+#include "platform/async/next_emission.h"
 #include "platform/keystore/atomic_file.h"
 #include "platform/keystore/keychain_access.h"
 
@@ -8,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <qcoro/qcorosignal.h>
+#include <QPointer>
 #include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcKeyStore, "orvek.keystore")
@@ -192,7 +193,10 @@ QCoro::Task<> EncryptedFileStore::ensureOpen()
         co_return;
     if (opening_) {
         // Someone else is fetching the key: wait for that, then use its outcome.
-        co_await qCoro(this, &EncryptedFileStore::openFinished);
+        QPointer<EncryptedFileStore> self(this);
+        co_await nextEmission(this, &EncryptedFileStore::openFinished);
+        if (!self)
+            throw KeyStoreError(QStringLiteral("The secure store was closed while it was opened"));
         if (!open_)
             throw KeyStoreError(QStringLiteral("The secure store %1 could not be opened").arg(filePath()));
         co_return;

@@ -61,7 +61,8 @@ QString codeOnly(const QString &text)
 // The operand of each co_await that holds an opening brace, as "file:line: operand".
 QStringList bracedOperands(const QString &file, const QString &code)
 {
-    static const QRegularExpression coAwait(QStringLiteral("\\bco_await\\b"));
+    // An awaitable's own `operator co_await` awaits nothing.
+    static const QRegularExpression coAwait(QStringLiteral("(?<!operator )(?<!operator)\\bco_await\\b"));
     QStringList found;
     auto match = coAwait.globalMatch(code);
     while (match.hasNext()) {
@@ -86,10 +87,12 @@ QStringList bracedOperands(const QString &file, const QString &code)
     return found;
 }
 
-TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
+// What a reader finds in every source of the project, as "file:line: ..." entries; the
+// number of sources read goes to `files`.
+using SourceReader = QStringList (*)(const QString &file, const QString &code);
+QStringList foundInSources(SourceReader reader, int &files)
 {
     QStringList found;
-    int files = 0;
     for (const char *folder : {"src", "backend"}) {
         const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
         QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
@@ -97,14 +100,71 @@ TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
         while (it.hasNext()) {
             const QString path = it.next();
             QFile source(path);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+            if (!source.open(QIODevice::ReadOnly)) {
+                ADD_FAILURE() << "cannot read " << path.toStdString();
+                continue;
+            }
             ++files;
-            found << bracedOperands(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
-                                    codeOnly(QString::fromUtf8(source.readAll())));
+            found << reader(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
+                            codeOnly(QString::fromUtf8(source.readAll())));
         }
     }
+    return found;
+}
+
+TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
+{
+    int files = 0;
+    const QStringList found = foundInSources(&bracedOperands, files);
     EXPECT_GT(files, 100) << "the sources were not found";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// qCoro(sender, &Sender::signal) queues a resumption per emission on the sender, and its
+// time-out resumes the caller while an emission may still be queued: a second call then
+// runs on an awaiter that is gone. Signals are awaited through nextEmission instead.
+QStringList signalWaitsThroughQCoro(const QString &file, const QString &code)
+{
+    static const QRegularExpression signalWait(
+        QStringLiteral("\\bqCoro\\s*\\((?:[^(),;]|\\([^()]*\\))*,\\s*&"));
+    QStringList found;
+    auto match = signalWait.globalMatch(code);
+    while (match.hasNext()) {
+        const auto at = match.next();
+        const auto line = code.left(at.capturedStart()).count(u'\n') + 1;
+        found << QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(at.captured().simplified());
+    }
+    return found;
+}
+
+TEST(SignalWaits, NoSourceAwaitsASignalThroughQCoro)
+{
+    int files = 0;
+    const QStringList found = foundInSources(&signalWaitsThroughQCoro, files);
+    EXPECT_GT(files, 100) << "the sources were not found";
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+TEST(SignalWaits, TheReaderTellsSignalWaitsFromOtherQCoroForms)
+{
+    const struct
+    {
+        const char *code;
+        bool found;
+    } cases[] = {
+        {"co_await qCoro(this, &Store::opened);", true},
+        {"auto w = qCoro(socket.get(), &QTcpSocket::bytesWritten, remaining(deadline));", true},
+        {"co_await qCoro(reply.get()).waitForFinished();", false},
+        {"auto woken = qCoro(wake).waitForTimeout();", false},
+        {"co_await qCoro(gate->opener.future()).waitForFinished();", false},
+        {"// co_await qCoro(this, &Store::opened);", false},
+        {"co_await nextEmission(this, &Store::opened);", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(!signalWaitsThroughQCoro(QStringLiteral("x.cpp"), codeOnly(QString::fromUtf8(c.code))).isEmpty(),
+                  c.found);
+    }
 }
 
 // The reader itself: what it must find and what it must leave alone.
@@ -123,6 +183,7 @@ TEST(CoroutineTemporaries, TheReaderFindsBracesOnlyInCode)
         {"// co_await save(Fields{name});\nco_await save(fields);", false},
         {"co_await run(R\"sql(SELECT '{' )sql\");", false},
         {"if (co_await ready()) { go(); }", false},
+        {"Awaiter operator co_await() & noexcept { return Awaiter(state_.get()); }", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

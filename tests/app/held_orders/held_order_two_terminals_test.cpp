@@ -6,10 +6,13 @@
 #include "held_orders_fixture.h"
 
 #include "core/messenger.h"
+#include "helpers/storages/secure_storage.h"
 #include "modules/billing/controllers/billing_controller.h"
+#include "modules/billing/controllers/order_context.h"
 #include "modules/held_orders/controllers/held_order_saver.h"
 #include "support/test_http.h"
 
+#include <QTimer>
 #include <set>
 
 using namespace orvek;
@@ -18,6 +21,11 @@ using namespace orvek::test;
 namespace held_order_two_terminals_test {
 
 constexpr auto kOtherTerminal = "terminal-two";
+
+ProductModel tea()
+{
+    return ProductModel::fromJson(Json{{"id", "tea"}, {"name", "Tea"}, {"price", 10}, {"active", true}});
+}
 
 ProductModel coffee(int quantity)
 {
@@ -222,6 +230,78 @@ TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHel
     const auto rows = backend.sql("SELECT id FROM held_bills");
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_TRUE(reports.empty());
+}
+
+// The screen opens the newest free held order on entry, through several calls to the
+// backend. A line the cashier taps meanwhile stays on the screen, and the held order's
+// lines are on the screen or still held: neither vanishes under the other.
+TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsNotLost)
+{
+    enum class Moment { atEntry, heldOrdersListed, heldNumberShown };
+    const struct
+    {
+        const char *name;
+        Moment moment;
+    } cases[] = {
+        {"as the screen is entered", Moment::atEntry},
+        {"once the held orders are listed", Moment::heldOrdersListed},
+        {"in the turn after the held order's number shows", Moment::heldNumberShown},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.sql("DELETE FROM held_bills");
+        awaitTask(SecureStorage::clearHeldOrder(QStringLiteral("standard")));
+        const QString id = heldHere(2);
+        ASSERT_FALSE(id.isEmpty());
+        const auto numbers = backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id = ?",
+                                         {id.toStdString()});
+        ASSERT_EQ(numbers.size(), 1u);
+        const QString heldNumber = QString::fromStdString(numbers.front()["n"].get<std::string>());
+
+        billing.reset();
+        BillingController::Options options;
+        options.allows = [](const QString &) { return true; };
+        options.reads = CatalogueReads{};
+        billing = std::make_unique<BillingController>(std::move(options));
+        billing->applyProducts(QList<ProductModel>{tea()});
+        BillingController *screen = billing.get();
+        bool tapped = false;
+        const auto tapOnNextTurn = [screen, &tapped] {
+            if (std::exchange(tapped, true))
+                return;
+            QTimer::singleShot(0, screen, [screen] { screen->tapProduct(QStringLiteral("tea")); });
+        };
+        if (c.moment == Moment::heldOrdersListed)
+            QObject::connect(screen, &BillingController::heldOrdersChanged, screen, [&] {
+                if (!screen->isLoadingHeldOrders())
+                    tapOnNextTurn();
+            });
+        if (c.moment == Moment::heldNumberShown)
+            QObject::connect(screen->context(), &OrderContext::orderNumberChanged, screen, [&] {
+                if (screen->context()->orderNumber() == heldNumber)
+                    tapOnNextTurn();
+            });
+        auto entering = billing->applyRouteArguments(1, false, QVariant());
+        if (c.moment == Moment::atEntry) {
+            tapped = true;
+            billing->tapProduct(QStringLiteral("tea"));
+        }
+        awaitTask(std::move(entering));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tapped; }, 20000)) << "the moment never came";
+        QCoreApplication::processEvents(); // the tap of the next turn
+        settle();
+
+        QStringList onScreen;
+        for (const ProductModel &line : billing->orderItems())
+            onScreen << line.nameText() + u'x' + QString::number(line.quantityValue());
+        EXPECT_TRUE(onScreen.contains(QStringLiteral("Teax1"))) << onScreen.join(u',').toStdString();
+        const auto coffeeHeld = backend.sql(
+            "SELECT 1 FROM held_bills WHERE id = ? AND claimed_by_device IS NULL AND data LIKE '%Coffee%'",
+            {id.toStdString()});
+        EXPECT_TRUE(onScreen.contains(QStringLiteral("Coffeex2")) || coffeeHeld.size() == 1u)
+            << onScreen.join(u',').toStdString() << " / "
+            << Json(backend.sql("SELECT id, claimed_by_device, data FROM held_bills")).dump();
+    }
 }
 
 } // namespace held_order_two_terminals_test

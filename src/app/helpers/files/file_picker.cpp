@@ -1,8 +1,9 @@
 #include "helpers/files/file_picker.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QFileDialog>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
@@ -18,8 +19,8 @@ QCoro::Task<std::optional<QString>> DialogFilePicker::pickOne()
             patterns.append(QStringLiteral("*.") + extension);
         dialog->setNameFilter(extensions_.join(QStringLiteral(", ")).toUpper() + QStringLiteral(" files (") + patterns.join(u' ') + u')');
     }
+    auto finished = nextEmission(dialog.data(), &QDialog::finished);
     dialog->open();
-    auto finished = qCoro(dialog.data(), &QDialog::finished);
     const int result = co_await finished;
     // The dialog lives until its choice is read: deleted on close, it could be gone by
     // the time this resumes, and a chosen file then counted as a cancel.

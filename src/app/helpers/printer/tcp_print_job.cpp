@@ -1,8 +1,9 @@
 #include "helpers/printer/tcp_print_job.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QTcpSocket>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
@@ -82,12 +83,10 @@ void TcpPrintJob::finish(DeliveryError error)
 QCoro::Task<DeliveryError> sendOverTcp(QString host, quint16 port, QByteArray bytes, TcpPrintTimeouts timeouts)
 {
     auto job = std::make_unique<detail::TcpPrintJob>(std::move(bytes), timeouts);
-    // Connect before starting: a job can finish synchronously (no host).
-    bool finished = false;
-    QObject::connect(job.get(), &detail::TcpPrintJob::finished, job.get(), [&finished] { finished = true; });
+    // Listening before starting: a job can finish synchronously (no host).
+    auto finished = nextEmission(job.get(), &detail::TcpPrintJob::finished);
     job->start(host, port);
-    if (!finished)
-        co_await qCoro(job.get(), &detail::TcpPrintJob::finished);
+    co_await finished;
     co_return job->result();
 }
 

@@ -179,13 +179,13 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         }
         auto list = listHeldOrders();
         co_await list;
-        if (!self || heldOrders_.isEmpty())
-            co_return;
+        if (!self || heldOrders_.isEmpty() || !orderItems_.isEmpty())
+            co_return; // nothing held, or the cashier has begun an order meanwhile
         const QString firstId = heldOrders_.first().id.value_or(QString());
         const QString openOn = heldOrders_.first().openOnDevice.value_or(QString());
         if (firstId.isEmpty() || (!openOn.isEmpty() && openOn != terminalId_))
             co_return; // another terminal has it open: the screen starts empty
-        auto restore = restoreHeldOrder(firstId);
+        auto restore = restoreHeldOrder(firstId, RestoreInto::emptyCart);
         co_await restore;
     }
 }

@@ -302,7 +302,11 @@ public:
     OrderNumbers &orderNumbers() { return *orderNumbers_; }
     QCoro::Task<> holdOrder();
     QCoro::Task<bool> autoHold();
-    QCoro::Task<bool> restoreHeldOrder(QString id);
+    // What a restored held order replaces: the order on the screen, parked as a held
+    // order first, or only an empty cart (the screen's own opening on entry: a line
+    // the cashier added meanwhile keeps the screen, and the held order stays held).
+    enum class RestoreInto { parkingTheScreen, emptyCart };
+    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen);
     // A held order picked from the list: kept as the device copy, restored, and
     // its row released only when the restore succeeded.
     QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
@@ -713,7 +717,7 @@ private:
     // the reason toasted, when another terminal has it open or, for an order
     // picked from the list, when its row is gone and it is not this device's copy.
     QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
-    QCoro::Task<bool> restoreClaimedHeldOrder(QString id);
+    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
     HeldOrdersServices heldServices_;
     std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();

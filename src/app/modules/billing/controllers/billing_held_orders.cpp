@@ -239,14 +239,14 @@ QCoro::Task<bool> BillingController::claimHeldOrderForScreen(QString id, bool fr
     co_return !fromList;
 }
 
-QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
+QCoro::Task<bool> BillingController::restoreHeldOrder(QString id, RestoreInto into)
 {
     QPointer<BillingController> self(this);
     auto claim = claimHeldOrderForScreen(id, false);
     const bool ours = co_await claim;
     if (!self || !ours)
         co_return false;
-    auto restore = restoreClaimedHeldOrder(id);
+    auto restore = restoreClaimedHeldOrder(id, into);
     const bool restored = co_await restore;
     if (self && !restored && heldSaver_->currentHeldOrderId() != id) {
         auto letGo = heldServices_.giveBackHeldOrder(id); // it stays held, free for any terminal
@@ -255,11 +255,16 @@ QCoro::Task<bool> BillingController::restoreHeldOrder(QString id)
     co_return restored;
 }
 
-QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id)
+QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, RestoreInto into)
 {
     QPointer<BillingController> self(this);
+    // The cashier may add lines while the order is looked up: into an empty cart, such a
+    // line keeps the screen rather than vanish under the restored order.
+    const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !orderItems_.isEmpty(); };
     try {
         if (heldSaver_->currentHeldOrderId() != id) {
+            if (cartTaken())
+                co_return false;
             const bool parked = co_await autoHold();
             if (!parked)
                 co_return false; // the current order was not parked: nothing is replaced
@@ -292,19 +297,22 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id)
                 co_return false;
             }
         }
+        if (cartTaken())
+            co_return false;
         // A new generation before anything changes: late saves of the order
-        // that was on the screen no longer attach to this one.
+        // that was on the screen no longer attach to this one. No wait until the
+        // lines are in: a line added in one would be replaced by them.
         heldSaver_->adoptHeldOrder(order->id.value_or(QString()));
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         context_->setOrderNumber(orderNumbers_->orderNumber());
         kotNote_ = order->data->note.value_or(QString());
         kotSentAt_ = order->kotSentAt;
         setAttachedCustomer(heldCustomerId, std::move(heldCustomer));
+        loadOrderItems(std::move(lines)); // totals, and with them the save
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(context_->orderNumber());
         co_await persistNumber;
         if (!self)
             co_return false;
-        loadOrderItems(std::move(lines)); // totals, and with them the save
 
         const QString heldId = heldSaver_->currentHeldOrderId();
         if (!context.restaurant && !heldId.isEmpty()) {
@@ -337,7 +345,7 @@ QCoro::Task<bool> BillingController::pickHeldOrder(HeldOrdersModel order)
         co_await SecureStorage::saveHeldOrder(order.toJson(), billingModeName());
     if (!self)
         co_return false;
-    auto restore = restoreClaimedHeldOrder(id);
+    auto restore = restoreClaimedHeldOrder(id, RestoreInto::parkingTheScreen);
     const bool restored = co_await restore;
     if (!self || !restored) {
         if (self && heldSaver_->currentHeldOrderId() != id) {

@@ -1,7 +1,7 @@
 #include "modules/held_orders/controllers/held_order_saver.h"
 
-#include "core/next_emission.h"
 #include "helpers/storages/secure_storage.h"
+#include "platform/async/next_emission.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,8 +1,9 @@
 #include "helpers/scale/data/transports/ble_transport.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QBluetoothUuid>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
@@ -109,7 +110,7 @@ QCoro::Task<> BleTransport::connectLink()
             throw ScaleLinkError(QStringLiteral("The connection was closed"));
     }
     if (!device->isConnected()) {
-        auto waiting = qCoro(device.get(), &platform::LeDevice::connectionStateChanged, timeouts_.bleConnectedWait);
+        auto waiting = nextEmission(device.get(), &platform::LeDevice::connectionStateChanged, timeouts_.bleConnectedWait);
         const auto state = co_await waiting;
         if (gone())
             throw ScaleLinkError(QStringLiteral("The connection was closed"));

@@ -1,10 +1,10 @@
 #include "helpers/scale/data/transports/classic_transport.h"
 
+#include "platform/async/next_emission.h"
 #include "platform/bluetooth/classic_serial_link.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <qcoro/qcorosignal.h>
 
 Q_LOGGING_CATEGORY(lcClassicScale, "orvek.scale.classic")
 
@@ -47,7 +47,7 @@ QCoro::Task<> ClassicTransport::connectLink()
         throw ScaleLinkError(QStringLiteral("Classic Bluetooth connection failed"));
     }
     if (!outcome) {
-        auto waiting = qCoro(this, &ClassicTransport::settled, connectTimeout_);
+        auto waiting = nextEmission(this, &ClassicTransport::settled, connectTimeout_);
         const auto answered = co_await waiting;
         if (!self || !link)
             throw ScaleLinkError(QStringLiteral("The scale link was released"));

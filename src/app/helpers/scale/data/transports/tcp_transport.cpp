@@ -1,8 +1,9 @@
 #include "helpers/scale/data/transports/tcp_transport.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QDeadlineTimer>
 #include <QTcpSocket>
-#include <qcoro/qcorosignal.h>
 
 namespace orvek {
 
@@ -35,10 +36,12 @@ QCoro::Task<> TcpTransport::connectLink()
     while (socket && socket->state() != QAbstractSocket::ConnectedState) {
         if (socket->state() == QAbstractSocket::UnconnectedState)
             break;
-        auto waiting = qCoro(socket.get(), &QAbstractSocket::stateChanged, tcpscale::remaining(deadline));
+        auto waiting = nextEmission(socket.get(), &QAbstractSocket::stateChanged, tcpscale::remaining(deadline));
         const auto changed = co_await waiting;
         if (!self)
             throw ScaleLinkError(QStringLiteral("The scale link was released"));
+        if (!socket)
+            break;
         if (!changed) {
             releaseSocket();
             throw ScaleLinkError(QStringLiteral("Connection timed out"));
@@ -77,7 +80,7 @@ QCoro::Task<> TcpTransport::send(QString text)
         throw ScaleLinkError(socket->errorString());
     const QDeadlineTimer deadline(connectTimeout_);
     while (socket && socket->bytesToWrite() > 0) {
-        auto waiting = qCoro(socket.get(), &QTcpSocket::bytesWritten, tcpscale::remaining(deadline));
+        auto waiting = nextEmission(socket.get(), &QTcpSocket::bytesWritten, tcpscale::remaining(deadline));
         const auto written = co_await waiting;
         if (!self || !socket || socket->state() != QAbstractSocket::ConnectedState)
             throw ScaleLinkError(QStringLiteral("The connection was lost while sending"));
