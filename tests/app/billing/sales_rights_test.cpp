@@ -40,7 +40,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
              for (const QChar key : QStringLiteral("C0042="))
                  b.onButtonPressed(QString(key));
          },
-         [](BillingController &b) { return b.customerId().isEmpty(); }},
+         [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"a discount typed in", "pos.discount.apply",
          [](BillingController &b) { b.applyDiscountEntry(true, QStringLiteral("50")); },
          [](BillingController &b) { return b.discount() == 0.0 && b.grandTotal() == 10.0; }},
@@ -48,7 +48,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          [](BillingController &b) {
              b.attachCustomer(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
          },
-         [](BillingController &b) { return b.customerId().isEmpty(); }},
+         [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"checking out", "pos.sale", [](BillingController &b) { b.startCheckout(); },
          [](BillingController &b) { return b.payment()->paymentMethods().isEmpty() && b.orderItems().size() == 1; }},
     };

@@ -80,10 +80,10 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
 
 TEST_F(SalesScreenActions, ACustomerWhoseNameCannotBeFoundIsShownByItsIdOnce)
 {
-    QSignalSpy names(billing.get(), &BillingController::customerNamesChanged);
+    QSignalSpy names(billing->customer(), &OrderCustomer::customerNamesChanged);
     billing->fetchCustomerName("cust-1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->customerNames().contains("cust-1"); }, 5000));
-    EXPECT_EQ(billing->customerNames().value("cust-1").toString(), "cust-1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->customer()->customerNames().contains("cust-1"); }, 5000));
+    EXPECT_EQ(billing->customer()->customerNames().value("cust-1").toString(), "cust-1");
     // Each call runs to its end: a repeated read would have announced itself by then.
     awaitTask(billing->fetchCustomerName("cust-1"));
     awaitTask(billing->fetchCustomerName({}));

@@ -228,15 +228,15 @@ TEST_F(CheckoutController, AStoreWithoutAnEarningRuleIsToldSo)
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
 
     awaitTask(billing->checkout());
-    ASSERT_TRUE(billing->loyaltyMembership().has_value());
-    EXPECT_FALSE(billing->storeEarnsPoints());
-    EXPECT_EQ(billing->earnedPoints(), 0);
+    ASSERT_TRUE(billing->customer()->loyaltyMembership().has_value());
+    EXPECT_FALSE(billing->customer()->storeEarnsPoints());
+    EXPECT_EQ(billing->customer()->earnedPoints(), 0);
 
     backend.sql("INSERT INTO loyalty_earn_rules (id, store_id, amount_per_point) VALUES (?, ?, 10)",
                 {"rule-2", member.storeId});
     awaitTask(billing->checkout());
-    EXPECT_TRUE(billing->storeEarnsPoints());
-    EXPECT_EQ(billing->earnedPoints(), 10);
+    EXPECT_TRUE(billing->customer()->storeEarnsPoints());
+    EXPECT_EQ(billing->customer()->earnedPoints(), 10);
 }
 
 TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
@@ -256,18 +256,18 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     billing->loadOrderItems({});
     const Json held = insert("held_bills", Json::array({{{"data", payload}, {"mode", "standard"}}}));
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
-    ASSERT_EQ(billing->customerId(), QString::fromStdString(asha));
+    ASSERT_EQ(billing->customer()->customerId(), QString::fromStdString(asha));
 
     awaitTask(billing->checkout());
-    ASSERT_TRUE(billing->loyaltyMembership().has_value());
-    EXPECT_EQ(billing->earnedPoints(), 10) << "100 earns a point per 10";
+    ASSERT_TRUE(billing->customer()->loyaltyMembership().has_value());
+    EXPECT_EQ(billing->customer()->earnedPoints(), 10) << "100 earns a point per 10";
 
     tap("points");
     EXPECT_EQ(billing->payment()->pointsToUse(), 30);
     EXPECT_EQ(billing->payment()->pointsText(), "30");
     EXPECT_EQ(billing->payment()->balance(), -70.0);
-    (void)QTest::qWaitFor([&] { return billing->earnedPoints() == 7; });
-    EXPECT_EQ(billing->earnedPoints(), 7) << "redeemed points earn nothing";
+    (void)QTest::qWaitFor([&] { return billing->customer()->earnedPoints() == 7; });
+    EXPECT_EQ(billing->customer()->earnedPoints(), 7) << "redeemed points earn nothing";
 
     Messenger::instance().clearHistory();
     billing->payment()->updatePaymentAmount(0, 50);

@@ -162,8 +162,8 @@ TEST_F(MemberCodeTest, CodesAttachOnlyAnActiveMembersCustomer)
         Messenger::instance().clearHistory();
         BillingController &order = makeBilling();
         awaitTask(order.handleCustomerCode(QString::fromLatin1(c.code)));
-        EXPECT_EQ(order.customerId(), c.attached ? asha : QString()) << c.code;
-        EXPECT_EQ(order.selectedCustomer().has_value(), c.attached) << c.code;
+        EXPECT_EQ(order.customer()->customerId(), c.attached ? asha : QString()) << c.code;
+        EXPECT_EQ(order.customer()->selectedCustomer().has_value(), c.attached) << c.code;
         EXPECT_EQ(toasts(), QStringList{QString::fromLatin1(c.toast)}) << c.code;
         ASSERT_FALSE(sound->played.isEmpty()) << c.code;
         EXPECT_TRUE(sound->played.last().endsWith(QString::fromLatin1(c.sound))) << c.code;
@@ -173,8 +173,8 @@ TEST_F(MemberCodeTest, CodesAttachOnlyAnActiveMembersCustomer)
     backend.sql("UPDATE loyalty_memberships SET status = 'active' WHERE member_code = 'C0043'");
     BillingController &order = makeBilling();
     awaitTask(order.handleCustomerCode(QStringLiteral("C0043")));
-    EXPECT_EQ(order.customerId(), asha);
-    EXPECT_EQ(order.customerNames().value(asha).toString(), QStringLiteral("Asha"));
+    EXPECT_EQ(order.customer()->customerId(), asha);
+    EXPECT_EQ(order.customer()->customerNames().value(asha).toString(), QStringLiteral("Asha"));
 }
 
 TEST_F(MemberCodeTest, DetachingClearsTheCustomerAndSavesTheOrder)
@@ -187,9 +187,9 @@ TEST_F(MemberCodeTest, DetachingClearsTheCustomerAndSavesTheOrder)
     EXPECT_EQ(Json::parse(heldRows()[0]["data"].get<std::string>()).value("customer_id", ""), asha.toStdString());
 
     order.detachCustomer();
-    EXPECT_TRUE(order.customerId().isEmpty());
-    EXPECT_FALSE(order.selectedCustomer());
-    EXPECT_EQ(order.earnedPoints(), 0);
+    EXPECT_TRUE(order.customer()->customerId().isEmpty());
+    EXPECT_FALSE(order.customer()->selectedCustomer());
+    EXPECT_EQ(order.customer()->earnedPoints(), 0);
     EXPECT_EQ(order.payment()->pointsToUse(), 0);
     settle();
     EXPECT_FALSE(Json::parse(heldRows()[0]["data"].get<std::string>()).contains("customer_id"));
@@ -201,16 +201,16 @@ TEST_F(MemberCodeTest, CustomerNamesAreReadOncePerId)
     auto first = order.fetchCustomerName(asha);
     auto second = order.fetchCustomerName(asha); // returns at once: the first read runs
     awaitTask(std::move(second));
-    EXPECT_FALSE(order.customerNames().contains(asha));
+    EXPECT_FALSE(order.customer()->customerNames().contains(asha));
     awaitTask(std::move(first));
-    EXPECT_EQ(order.customerNames().value(asha).toString(), QStringLiteral("Asha"));
+    EXPECT_EQ(order.customer()->customerNames().value(asha).toString(), QStringLiteral("Asha"));
 
     const QString gone = addCustomer({{"name", "Gone"}});
     backend.sql("DELETE FROM customers WHERE id = ?", {gone.toStdString()});
     awaitTask(order.fetchCustomerName(gone));
-    EXPECT_EQ(order.customerNames().value(gone).toString(), gone) << "a deleted customer shows its id";
+    EXPECT_EQ(order.customer()->customerNames().value(gone).toString(), gone) << "a deleted customer shows its id";
     awaitTask(order.fetchCustomerName(QString()));
-    EXPECT_EQ(order.customerNames().size(), 2);
+    EXPECT_EQ(order.customer()->customerNames().size(), 2);
 }
 
 TEST_F(MemberCodeTest, ARestoredHeldOrderBringsItsCustomerBack)
@@ -229,11 +229,11 @@ TEST_F(MemberCodeTest, ARestoredHeldOrderBringsItsCustomerBack)
         BillingController &order = makeBilling();
         ASSERT_TRUE(awaitTask(order.restoreHeldOrder(*held)));
         settle();
-        EXPECT_EQ(order.customerId(), c.customerId);
-        EXPECT_EQ(order.selectedCustomer().has_value(), c.found);
+        EXPECT_EQ(order.customer()->customerId(), c.customerId);
+        EXPECT_EQ(order.customer()->selectedCustomer().has_value(), c.found);
         if (c.found) {
-            EXPECT_EQ(order.selectedCustomer()->name, QStringLiteral("Asha"));
-            EXPECT_EQ(order.customerNames().value(asha).toString(), QStringLiteral("Asha"));
+            EXPECT_EQ(order.customer()->selectedCustomer()->name, QStringLiteral("Asha"));
+            EXPECT_EQ(order.customer()->customerNames().value(asha).toString(), QStringLiteral("Asha"));
         }
     }
 }

@@ -132,9 +132,9 @@ TEST_F(CustomerPickerTest, ATappedRowIsAttached)
     pages().ensureFirstPage();
     settle();
     picker.selectCustomer(1);
-    EXPECT_EQ(billing->customerId(), bala);
-    ASSERT_TRUE(billing->selectedCustomer());
-    EXPECT_EQ(billing->selectedCustomer()->phone, QStringLiteral("+919800000002"));
+    EXPECT_EQ(billing->customer()->customerId(), bala);
+    ASSERT_TRUE(billing->customer()->selectedCustomer());
+    EXPECT_EQ(billing->customer()->selectedCustomer()->phone, QStringLiteral("+919800000002"));
 }
 
 class InlineCreateTest : public CustomerPickerTest
@@ -159,11 +159,11 @@ TEST_F(InlineCreateTest, AttachesTheCustomerJustCreatedByItsId)
     form->phoneController()->setText(QStringLiteral("9800000001"));
 
     ASSERT_TRUE(awaitTask(picker.createAndAttach()));
-    EXPECT_NE(billing->customerId(), namesake);
-    ASSERT_TRUE(billing->selectedCustomer());
-    EXPECT_EQ(billing->selectedCustomer()->id, billing->customerId());
-    EXPECT_EQ(billing->selectedCustomer()->name, QStringLiteral("Asha"));
-    EXPECT_EQ(billing->customerNames().value(billing->customerId()).toString(), QStringLiteral("Asha"));
+    EXPECT_NE(billing->customer()->customerId(), namesake);
+    ASSERT_TRUE(billing->customer()->selectedCustomer());
+    EXPECT_EQ(billing->customer()->selectedCustomer()->id, billing->customer()->customerId());
+    EXPECT_EQ(billing->customer()->selectedCustomer()->name, QStringLiteral("Asha"));
+    EXPECT_EQ(billing->customer()->customerNames().value(billing->customer()->customerId()).toString(), QStringLiteral("Asha"));
     EXPECT_TRUE(form->name().isEmpty()) << "the form is cleared for the next customer";
     EXPECT_EQ(requests.size(), 1) << "the list is read again and shows the new customer";
     settle();
@@ -189,7 +189,7 @@ TEST_F(InlineCreateTest, ABadFormOrAUsedPhoneAttachesNothing)
         form->setName(QString::fromLatin1(c.name));
         form->phoneController()->setText(QString::fromLatin1(c.national));
         EXPECT_FALSE(awaitTask(picker.createAndAttach())) << c.name << " " << c.national;
-        EXPECT_TRUE(billing->customerId().isEmpty());
+        EXPECT_TRUE(billing->customer()->customerId().isEmpty());
         EXPECT_EQ(customerCount(), 1);
         EXPECT_EQ(form->phoneController()->text(), QString::fromLatin1(c.national)) << "the typed values stay";
         if (c.toast)

@@ -146,7 +146,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 
     // The member card is read through the keypad too.
     press("C0042=");
-    ASSERT_TRUE(waitUntil([&] { return billing->customerId() == customerId && billing->selectedCustomer(); }));
+    ASSERT_TRUE(waitUntil([&] { return billing->customer()->customerId() == customerId && billing->customer()->selectedCustomer(); }));
 
     awaitTask(billing->checkout());
     ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
@@ -213,7 +213,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->grandTotal(), 0.0);
     EXPECT_EQ(billing->discount(), 0.0);
-    EXPECT_TRUE(billing->customerId().isEmpty());
+    EXPECT_TRUE(billing->customer()->customerId().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_FALSE(billing->payment()->isSavingBill());

@@ -18,6 +18,18 @@ using Json = nlohmann::ordered_json;
 class CustomerDialogsTest : public HomeBackendFixture
 {
 protected:
+    // The order's services come with the client, which exists once the backend is up.
+    void SetUp() override
+    {
+        HomeBackendFixture::SetUp();
+        BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
+        options.reads = CatalogueReads{};
+        options.client = &BackendClient::instance();
+        billing = std::make_unique<BillingController>(std::move(options));
+    }
+
     void TearDown() override
     {
         billing.reset();
@@ -48,13 +60,7 @@ protected:
         return awaitTask(BackendClient::instance().from(QString::fromLatin1(table)).insert(rows).select().execute());
     }
 
-    std::unique_ptr<BillingController> billing = [] {
-        BillingController::Options options;
-        // The store's owner at the counter: every right.
-        options.allows = [](const QString &) { return true; };
-        options.reads = CatalogueReads{};
-        return std::make_unique<BillingController>(std::move(options));
-    }();
+    std::unique_ptr<BillingController> billing;
 };
 
 TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
@@ -94,7 +100,7 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
     QMetaObject::invokeMethod(row, "clicked");
     ASSERT_TRUE(gone("customerSelectionSheet"));
     awaitTask(std::move(picker));
-    EXPECT_EQ(billing->customerId().toStdString(), customers[0]["id"].get<std::string>());
+    EXPECT_EQ(billing->customer()->customerId().toStdString(), customers[0]["id"].get<std::string>());
 
     auto details = showSelectedCustomerDialog(billing.get());
     QObject *card = shown("customerDetailsSheet");
@@ -105,7 +111,7 @@ TEST_F(CustomerDialogsTest, PickAndRemoveACustomer)
     ASSERT_TRUE(waitUntil([&] { return (remove = card->findChild<QObject *>(QStringLiteral("removeCustomerButton"))); }));
     QMetaObject::invokeMethod(remove, "clicked");
     awaitTask(std::move(details));
-    EXPECT_TRUE(billing->customerId().isEmpty());
+    EXPECT_TRUE(billing->customer()->customerId().isEmpty());
 
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
 }

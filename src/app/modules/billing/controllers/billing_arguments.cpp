@@ -143,14 +143,12 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     applyBillArgument(args.value(QStringLiteral("bill")));
     const QVariant customer = plain(args.value(QStringLiteral("customer")));
     if (customer.metaType() == QMetaType::fromType<CustomerModel>()) {
-        selectedCustomer_ = customer.value<CustomerModel>();
+        customer_->setSelectedCustomer(customer.value<CustomerModel>());
     } else if (!isAbsent(customer)) {
-        selectedCustomer_ = recordOf<CustomerModel>(customer, "customer");
+        customer_->setSelectedCustomer(recordOf<CustomerModel>(customer, "customer"));
     }
-    if (selectedCustomer_ && !isAbsent(customer)) {
-        customerId_ = selectedCustomer_->idText();
-        emit customerChanged();
-    }
+    if (customer_->selectedCustomer() && !isAbsent(customer))
+        customer_->setCustomerId(customer_->selectedCustomer()->idText());
     applyBillItemsArgument(args.value(QStringLiteral("billItem")));
     applyRefundedArgument(args.value(QStringLiteral("refundedItem")));
     // After the lines: the balance is against the bill's own total.
@@ -197,7 +195,6 @@ void BillingController::applyBillArgument(const QVariant &value)
     const std::optional<BillsModel> bill = recordOf<BillsModel>(value, "bill");
     if (!bill)
         return;
-    customerId_ = optionalText(bill->customerId);
     discount_ = bill->totalDiscount.value_or(0.0);
     totalTax_ = bill->totalTax.value_or(0.0);
     context_->setBill(bill->id.value_or(QString()),
@@ -205,9 +202,9 @@ void BillingController::applyBillArgument(const QVariant &value)
                       bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
     emit totalsChanged();
-    emit customerChanged();
-    if (!customerId_.isEmpty())
-        attachCustomerInBackground(customerId_);
+    customer_->setCustomerId(optionalText(bill->customerId));
+    if (!customer_->customerId().isEmpty())
+        attachCustomerInBackground(customer_->customerId());
 }
 
 QCoro::Task<> BillingController::attachCustomerInBackground(QString id)
@@ -216,10 +213,9 @@ QCoro::Task<> BillingController::attachCustomerInBackground(QString id)
     try {
         auto lookup = getCustomerById(id);
         const std::optional<CustomerModel> customer = co_await lookup;
-        if (!self || !customer || customerId_ != id)
+        if (!self || !customer || customer_->customerId() != id)
             co_return;
-        selectedCustomer_ = customer;
-        emit customerChanged();
+        customer_->setSelectedCustomer(customer);
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error attaching the bill's customer:" << error.what();
     }

@@ -65,14 +65,15 @@ BillingController::BillingController(Options options, QObject *parent)
         methods.emplace(*client);
     context_ = new OrderContext(QDateTime::currentDateTime(), this);
     payment_ = new OrderPayment(std::move(methods), this);
+    customer_ = new OrderCustomer(client, this);
     payment_->follow([this] {
-        const qint64 points = loyaltyMembership_ ? loyaltyMembership_->pointsBalance.value_or(0) : 0;
-        return OrderPayment::Order{amountDue(), points, !customerId_.isEmpty()};
+        return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
     });
     // The payment follows what is due and the customer's points as they change.
-    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged,
-                       &BillingController::customerChanged})
+    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged})
         connect(this, moved, payment_, &OrderPayment::sync);
+    for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
+        connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
     connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
@@ -360,11 +361,9 @@ void BillingController::resetOrderLines()
     payment_->forgetOrder();
     refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
     refundedBefore_.clear();
-    selectedCustomer_.reset();
-    customerId_.clear();
     emit orderItemsChanged();
     emit refundChanged();
-    emit customerChanged();
+    customer_->setCustomer({}, std::nullopt);
 }
 
 void BillingController::resetLocalOrderState()
@@ -490,11 +489,6 @@ QVariantList BillingController::priceListsVariant() const
 QVariant BillingController::selectedPriceListVariant() const
 {
     return selectedPriceList_ ? QVariant::fromValue(*selectedPriceList_) : QVariant();
-}
-
-QVariant BillingController::selectedCustomerVariant() const
-{
-    return selectedCustomer_ ? QVariant::fromValue(*selectedCustomer_) : QVariant();
 }
 
 } // namespace orvek

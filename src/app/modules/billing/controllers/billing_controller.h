@@ -8,6 +8,7 @@
 #include "modules/billing/models/catalogue_tiles_model.h"
 #include "modules/billing/models/order_lines_model.h"
 #include "modules/billing/controllers/order_context.h"
+#include "modules/billing/controllers/order_customer.h"
 #include "modules/billing/controllers/order_payment.h"
 #include "modules/bills/models/render_print2_model.h"
 #include "modules/bills/services/bill_request_body.h"
@@ -58,13 +59,8 @@ class BillingController : public Controller
     Q_PROPERTY(double totalTax READ totalTax NOTIFY totalsChanged)
     Q_PROPERTY(double discount READ discount NOTIFY totalsChanged)
     Q_PROPERTY(double grandTotal READ grandTotal NOTIFY totalsChanged)
-    Q_PROPERTY(QString customerId READ customerId NOTIFY customerChanged)
-    Q_PROPERTY(QVariant selectedCustomer READ selectedCustomerVariant NOTIFY customerChanged)
-    Q_PROPERTY(int earnedPoints READ earnedPoints NOTIFY customerChanged)
-    // False when the store has no active points earning rule: a sale earns nothing.
-    Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY customerChanged)
-    // Customer names of held orders, by customer id (billing_customers.cpp)
-    Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
+    // Who is attached, their loyalty and points, held orders' customer names
+    Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
 
     // Refund selection
     Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
@@ -74,7 +70,6 @@ class BillingController : public Controller
 
     // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
     Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
-    Q_PROPERTY(QVariant loyaltyMembership READ loyaltyMembershipVariant NOTIFY customerChanged)
 
     // Catalogue
     Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
@@ -161,11 +156,6 @@ public:
     double totalTax() const { return totalTax_; }
     double discount() const { return discount_; }
     double grandTotal() const { return grandTotal_; }
-    QString customerId() const { return customerId_; }
-    const std::optional<CustomerModel> &selectedCustomer() const { return selectedCustomer_; }
-    QVariant selectedCustomerVariant() const;
-    int earnedPoints() const { return earnedPoints_; }
-    bool storeEarnsPoints() const { return storeEarnsPoints_; }
 
     double refundTotal() const { return refundTotal_; }
     double refundSubtotal() const { return refundSubtotal_; }
@@ -424,9 +414,11 @@ public:
     double amountDue() const { return context_->isRefund() ? refundTotal_ : grandTotal_; }
 
     // Loyalty (billing_loyalty.cpp)
-    const std::optional<LoyaltyMembershipsModel> &loyaltyMembership() const { return loyaltyMembership_; }
-    QVariant loyaltyMembershipVariant() const;
-    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId);
+    OrderCustomer *customer() const { return customer_; }
+    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId)
+    {
+        return customer_->membershipOf(std::move(customerId));
+    }
     // Follows the attached customer: their membership and the points the sale earns.
     QCoro::Task<> updateCustomerLoyalty();
     QCoro::Task<> calculateEarnedPoints();
@@ -482,15 +474,14 @@ public:
     Q_INVOKABLE void removeDiscount();
     // Attaches the customer of a loyalty member code typed or scanned at the till.
     QCoro::Task<> handleCustomerCode(QString code);
-    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id);
+    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id) { return customer_->customerById(std::move(id)); }
     // Sets the id, then the record, and saves the order.
     void attachCustomer(const CustomerModel &customer);
     // Drops the customer, its membership and points, and the points payment line.
     Q_INVOKABLE void detachCustomer();
     // Resolves a held order's customer id into customerNames (once per id).
-    QCoro::Task<> fetchCustomerName(QString id);
+    QCoro::Task<> fetchCustomerName(QString id) { return customer_->fetchName(std::move(id)); }
     Q_INVOKABLE void requestCustomerName(const QString &id) { fetchCustomerName(id); }
-    QVariantMap customerNames() const { return customerNames_; }
     // The customer picker, and the attached customer's details (the picker when none).
     Q_INVOKABLE void showCustomerSheet();
     Q_INVOKABLE void showSelectedCustomerDialog();
@@ -525,8 +516,6 @@ public:
 signals:
     void orderItemsChanged();
     void totalsChanged();
-    void customerChanged();
-    void customerNamesChanged();
     void refundChanged();
     void catalogueChanged();
     void priceListsChanged();
@@ -579,9 +568,7 @@ private:
 
     static QVariantList toVariantList(const auto &records);
 
-    // Which order: counter or table, sale, edit or refund, its numbers
-    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
-    QString lastContextKey_;
+    QString lastContextKey_; // the order context the open order belongs to
 
     // Order contents and totals
     QList<ProductModel> orderItems_;
@@ -592,17 +579,8 @@ private:
     QString kotNote_;
     std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
     double subtotal_ = 0, totalTax_ = 0, discount_ = 0, grandTotal_ = 0;
-    std::optional<CustomerModel> selectedCustomer_;
-    QString customerId_;
-    std::optional<LoyaltyMembershipsModel> loyaltyMembership_;
-    int earnedPoints_ = 0;
-    bool storeEarnsPoints_ = true; // until a read says otherwise
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
-    // Sets the id, then the record, and remembers the name; saves nothing.
-    void setAttachedCustomer(const QString &id, std::optional<CustomerModel> customer);
-    QVariantMap customerNames_;
-    QSet<QString> customerNameLookups_; // ids whose name is being read
 
     // Refund selection
     QList<ProductModel> refundItems_;
@@ -706,6 +684,7 @@ private:
     QPointer<BillingModeController> billingModes_;
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
+    OrderCustomer *customer_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

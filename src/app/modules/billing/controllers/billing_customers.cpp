@@ -5,8 +5,6 @@
 #include "helpers/utils/date_time_utils.h"
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/billing/controllers/customer_selection_controller.h"
-#include "modules/customers/services/customer_service.h"
-#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QDebug>
@@ -84,32 +82,20 @@ void BillingController::removeDiscount()
 
 // --- customer ---
 
-void BillingController::setAttachedCustomer(const QString &id, std::optional<CustomerModel> customer)
-{
-    customerId_ = id;
-    selectedCustomer_ = std::move(customer);
-    if (selectedCustomer_ && !id.isEmpty() && !selectedCustomer_->nameText().isEmpty()) {
-        customerNames_.insert(id, selectedCustomer_->nameText());
-        emit customerNamesChanged();
-    }
-    emit customerChanged();
-}
-
 void BillingController::attachCustomer(const CustomerModel &customer)
 {
     if (!requireRight(QStringLiteral("pos.customer.attach")))
         return;
-    setAttachedCustomer(customer.idText(), customer);
+    customer_->setCustomer(customer.idText(), customer);
     triggerAutoSave();
     updateCustomerLoyalty(); // the points the customer holds and earns follow at once
 }
 
 void BillingController::detachCustomer()
 {
-    loyaltyMembership_.reset();
-    earnedPoints_ = 0;
+    customer_->dropLoyalty();
     payment_->dropPoints();
-    setAttachedCustomer(QString(), std::nullopt);
+    customer_->setCustomer(QString(), std::nullopt);
     triggerAutoSave();
     // Points belong to the customer: without one they cannot pay.
     payment_->removePaymentLinesOfCode(QStringLiteral("points"));
@@ -121,17 +107,16 @@ QCoro::Task<> BillingController::handleCustomerCode(QString code)
         co_return;
     QPointer<BillingController> self(this);
     try {
-        LoyaltyMembershipsServices memberships(BackendClient::instance());
-        auto read = memberships.getLoyaltyMembershipDetailsById(code);
-        const auto found = co_await read;
+        auto read = customer_->membershipByCode(code);
+        const std::optional<LoyaltyMembershipsModel> found = co_await read;
         if (!self)
             co_return;
-        if (!found || found->isEmpty()) {
+        if (!found) {
             playNotFoundSound();
             showToast(translated("membership_not_found"));
             co_return;
         }
-        const QString customerId = found->first().customerId.value_or(QString());
+        const QString customerId = found->customerId.value_or(QString());
         if (customerId.isEmpty()) {
             qWarning().noquote() << "Invalid customer ID";
             co_return;
@@ -151,45 +136,6 @@ QCoro::Task<> BillingController::handleCustomerCode(QString code)
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error handling customer code: " << error.what();
     }
-}
-
-QCoro::Task<std::optional<CustomerModel>> BillingController::getCustomerById(QString id)
-{
-    if (id.isEmpty())
-        co_return std::nullopt;
-    try {
-        CustomerService customers(BackendClient::instance());
-        auto read = customers.getCustomerDetailsById(id);
-        const auto found = co_await read;
-        if (found && !found->isEmpty())
-            co_return found->first();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error in _getCustomerById: " << error.what();
-    }
-    co_return std::nullopt;
-}
-
-QCoro::Task<> BillingController::fetchCustomerName(QString id)
-{
-    if (id.isEmpty() || customerNames_.contains(id) || customerNameLookups_.contains(id))
-        co_return;
-    QPointer<BillingController> self(this);
-    customerNameLookups_.insert(id);
-    // An id whose customer cannot be found shows as itself, and is not read again.
-    QString name = id;
-    try {
-        auto lookup = getCustomerById(id);
-        const std::optional<CustomerModel> customer = co_await lookup;
-        if (customer && !customer->nameText().isEmpty())
-            name = customer->nameText();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching customer name: " << error.what();
-    }
-    if (!self)
-        co_return;
-    customerNameLookups_.remove(id);
-    customerNames_.insert(id, name);
-    emit customerNamesChanged();
 }
 
 void BillingController::showCustomerSheet()

@@ -54,7 +54,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     source.grandTotal = grandTotal_;
     source.totalTax = totalTax_;
     source.subtotal = subtotal_;
-    source.customerId = customerId_;
+    source.customerId = customer_->customerId();
     source.restaurant = context_->isRestaurantMode();
     source.tableId = tableField(context_->selectedTable(), "id");
     source.tableName = tableField(context_->selectedTable(), "label");
@@ -307,7 +307,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
         context_->setOrderNumber(orderNumbers_->orderNumber());
         kotNote_ = order->data->note.value_or(QString());
         kotSentAt_ = order->kotSentAt;
-        setAttachedCustomer(heldCustomerId, std::move(heldCustomer));
+        customer_->setCustomer(heldCustomerId, std::move(heldCustomer));
         loadOrderItems(std::move(lines)); // totals, and with them the save
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(context_->orderNumber());
         co_await persistNumber;

@@ -3,44 +3,19 @@
 #include "modules/billing/controllers/billing_controller.h"
 
 #include "helpers/storages/secure_storage.h"
-#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QDebug>
 #include <cmath>
 
 namespace orvek {
 
-QVariant BillingController::loyaltyMembershipVariant() const
-{
-    return loyaltyMembership_ ? QVariant::fromValue(*loyaltyMembership_) : QVariant();
-}
-
-QCoro::Task<std::optional<LoyaltyMembershipsModel>> BillingController::getLoyaltyForCustomer(QString customerId)
-{
-    if (customerId.isEmpty() || !BackendClient::isInitialized())
-        co_return std::nullopt;
-    try {
-        const LoyaltyMembershipsServices services(BackendClient::instance());
-        auto read = services.getLoyaltyMembershipDetailsByCustomerId(customerId);
-        const auto memberships = co_await read;
-        if (memberships && !memberships->isEmpty())
-            co_return memberships->first(); // whatever its status
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching loyalty for customer: " << error.what();
-    }
-    co_return std::nullopt;
-}
-
 QCoro::Task<> BillingController::updateCustomerLoyalty()
 {
     QPointer<BillingController> self(this);
     try {
-        const QString customerId = customerId_;
+        const QString customerId = customer_->customerId();
         if (customerId.isEmpty()) {
-            loyaltyMembership_.reset();
-            earnedPoints_ = 0;
-            emit customerChanged();
+            customer_->dropLoyalty();
             co_return;
         }
         auto read = getLoyaltyForCustomer(customerId);
@@ -48,23 +23,19 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
         if (!self)
             co_return;
         // Read with each customer: the points shown say why a sale earns nothing.
-        if (BackendClient::isInitialized()) {
-            const LoyaltyMembershipsServices services(BackendClient::instance());
-            auto ruleRead = services.hasActiveEarnRule();
-            const std::optional<bool> earns = co_await ruleRead;
-            if (!self)
-                co_return;
-            storeEarnsPoints_ = earns.value_or(true);
-        }
-        loyaltyMembership_ = std::move(membership);
-        if (!loyaltyMembership_) {
-            earnedPoints_ = 0;
+        auto ruleRead = customer_->storeHasEarnRule();
+        const std::optional<bool> earns = co_await ruleRead;
+        if (!self)
+            co_return;
+        customer_->setStoreEarnsPoints(earns.value_or(true));
+        const bool member = membership.has_value();
+        customer_->setLoyaltyMembership(std::move(membership));
+        if (!member) {
+            customer_->setEarnedPoints(0);
         } else {
             auto earned = calculateEarnedPoints();
             co_await earned;
         }
-        if (self)
-            emit customerChanged();
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error updating customer loyalty: " << error.what();
     }
@@ -72,7 +43,7 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
 
 double BillingController::earnedPointsEligibleAmount() const
 {
-    if (context_->isRefund() || customerId_.isEmpty())
+    if (context_->isRefund() || customer_->customerId().isEmpty())
         return 0;
     const PaymentLedger &ledger = payment_->ledger();
     const int pointsLine = ledger.pointsLineIndex();
@@ -90,22 +61,18 @@ QCoro::Task<> BillingController::calculateEarnedPoints()
         if (!self)
             co_return;
         int earned = 0;
-        if (storeId && !storeId->isEmpty() && !context_->isRefund() && !customerId_.isEmpty() && BackendClient::isInitialized()) {
-            const LoyaltyMembershipsServices services(BackendClient::instance());
-            auto calculate = services.calculateEarnedPoints(*storeId, earnedPointsEligibleAmount());
+        if (storeId && !storeId->isEmpty() && !context_->isRefund() && !customer_->customerId().isEmpty()) {
+            auto calculate = customer_->pointsEarnedOn(*storeId, earnedPointsEligibleAmount());
             const double points = co_await calculate;
             if (!self)
                 co_return;
             earned = static_cast<int>(std::trunc(points));
         }
-        earnedPoints_ = earned;
-        emit customerChanged();
+        customer_->setEarnedPoints(earned);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error calculating earned points: " << error.what();
-        if (self) {
-            earnedPoints_ = 0;
-            emit customerChanged();
-        }
+        if (self)
+            customer_->setEarnedPoints(0);
     }
 }
 

@@ -49,10 +49,10 @@ CreateBillArgs BillingController::billArgs(bool printPath)
     args.action = context_->isEdit() ? BillAction::Update : context_->isRefund() ? BillAction::Refund : BillAction::Create;
     args.billId = context_->billId();
     args.refundOfBillId = context_->refundOfBillId();
-    if (!customerId_.isEmpty())
-        args.customerId = customerId_;
-    if (selectedCustomer_)
-        args.customerName = selectedCustomer_->name;
+    if (!customer_->customerId().isEmpty())
+        args.customerId = customer_->customerId();
+    if (const auto &selected = customer_->selectedCustomer())
+        args.customerName = selected->name;
     args.billDate = context_->billDate();
     // A refund carries its share of the bill's discount, not the whole of it.
     args.billDiscount = context_->isRefund() ? refundDiscount_ : discount_;
@@ -88,6 +88,7 @@ Json BillingController::guestBillRequest() const
                          {"tax", Money::ofDouble(line.tax.value_or(0.0)).text()},
                          {"amount", lineBaseAmount(line).rounded().text()}});
     }
+    const std::optional<CustomerModel> &selected = customer_->selectedCustomer();
     return Json{{"request", {{"display_no", number.toStdString()}}},
                 {"bill",
                  {{"number", number.toStdString()},
@@ -95,8 +96,8 @@ Json BillingController::guestBillRequest() const
                   {"order_ref", context_->orderNumber().toStdString()},
                   {"notes", kotNote_.toStdString()}}},
                 {"customer",
-                 {{"name", orDash(selectedCustomer_ ? selectedCustomer_->name : std::nullopt)},
-                  {"phone", orDash(selectedCustomer_ ? selectedCustomer_->phone : std::nullopt)}}},
+                 {{"name", orDash(selected ? selected->name : std::nullopt)},
+                  {"phone", orDash(selected ? selected->phone : std::nullopt)}}},
                 {"items", items},
                 {"totals",
                  {{"items_count", position},
@@ -394,11 +395,9 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     kotSentAt_.reset();
     openItemCount_ = 0;
     payment_->clearLines();
-    loyaltyMembership_.reset();
-    earnedPoints_ = 0;
+    customer_->dropLoyalty();
     isClearingInputs_ = false;
     emit orderItemsChanged();
-    emit customerChanged();
 }
 
 } // namespace orvek

@@ -6,8 +6,6 @@
 #include "modules/billing/controllers/billing_controller.h"
 #include "modules/billing/controllers/customer_selection_controller.h"
 #include "modules/create_customer/controllers/create_customer_controller.h"
-#include "modules/loyalty_memberships/services/loyalty_memberships_services.h"
-#include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
@@ -26,24 +24,6 @@ QVariantMap detailRow(const char *icon, const char *label, const QString &value)
 QString orDash(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
-// The customer's first membership, whatever its status; none when it has no id,
-// none or the read failed.
-QCoro::Task<std::optional<LoyaltyMembershipsModel>> firstMembershipOf(QString customerId)
-{
-    if (customerId.isEmpty())
-        co_return std::nullopt;
-    try {
-        LoyaltyMembershipsServices services(BackendClient::instance());
-        auto read = services.getLoyaltyMembershipDetailsByCustomerId(customerId);
-        const auto memberships = co_await read;
-        if (memberships && !memberships->isEmpty())
-            co_return memberships->first();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching loyalty for customer: " << error.what();
-    }
-    co_return std::nullopt;
 }
 
 } // namespace
@@ -88,13 +68,13 @@ QCoro::Task<> showSelectedCustomerDialog(QPointer<BillingController> billing)
 {
     if (!billing)
         co_return;
-    if (billing->customerId().isEmpty()) {
+    if (billing->customer()->customerId().isEmpty()) {
         auto picker = showCustomerSheet(billing);
         co_await picker;
         co_return;
     }
-    const std::optional<CustomerModel> customer = billing->selectedCustomer();
-    auto lookup = firstMembershipOf(customer ? customer->idText() : QString());
+    const std::optional<CustomerModel> customer = billing->customer()->selectedCustomer();
+    auto lookup = billing->customer()->membershipOf(customer ? customer->idText() : QString());
     const std::optional<LoyaltyMembershipsModel> membership = co_await lookup;
     if (!billing)
         co_return;

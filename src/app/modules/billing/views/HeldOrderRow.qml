@@ -13,7 +13,7 @@ ItemDelegate {
     signal picked(string id)
 
     readonly property string customerId: modelData.customerId ?? ""
-    readonly property string customerName: (controller?.customerNames ?? {})[customerId] ?? ""
+    readonly property string customerName: (controller?.customer.customerNames ?? {})[customerId] ?? ""
 
     Component.onCompleted: if (customerId.length && controller) controller.requestCustomerName(customerId)
     onClicked: picked(modelData.id)

@@ -142,8 +142,8 @@ Rectangle {
                 // Whose order it is, in words: the header's button shows only whether one is attached.
                 Label {
                     objectName: "attachedCustomerName"
-                    readonly property string name: header.controller?.selectedCustomer?.name ?? ""
-                    visible: (header.controller?.customerId ?? "").length > 0
+                    readonly property string name: header.controller?.customer.selectedCustomer?.name ?? ""
+                    visible: (header.controller?.customer.customerId ?? "").length > 0
                     Layout.fillWidth: true
                     elide: Text.ElideRight
                     font.pixelSize: 13
@@ -186,8 +186,8 @@ Rectangle {
                 IconButton {
                     objectName: "customerButton"
                     visible: header.allowed("pos.customer.attach")
-                    readonly property bool attached: (header.controller?.customerId ?? "").length > 0
-                    readonly property string customerName: header.controller?.selectedCustomer?.name ?? ""
+                    readonly property bool attached: (header.controller?.customer.customerId ?? "").length > 0
+                    readonly property string customerName: header.controller?.customer.selectedCustomer?.name ?? ""
                     icon: attached ? "person" : "person_add"
                     tooltip: attached ? (customerName.length ? customerName : qsTr("customer"))
                                       : qsTr("attach_customer")

@@ -11,8 +11,8 @@ Pane {
 
     property BillingController controller: null
     property bool readOnly: false
-    readonly property bool attached: controller !== null && controller.customerId !== ""
-    readonly property var customer: controller ? controller.selectedCustomer : undefined
+    readonly property bool attached: controller !== null && controller.customer.customerId !== ""
+    readonly property var customer: controller ? controller.customer.selectedCustomer : undefined
 
     // The picker and the details dialog belong to the sales screen's customer
     // handling; the box calls them when the order controller offers them.

@@ -9,8 +9,8 @@ ColumnLayout {
     id: section
 
     property BillingController controller: null
-    readonly property var membership: controller ? controller.loyaltyMembership : undefined
-    readonly property var customer: controller ? controller.selectedCustomer : undefined
+    readonly property var membership: controller ? controller.customer.loyaltyMembership : undefined
+    readonly property var customer: controller ? controller.customer.selectedCustomer : undefined
     spacing: 4
 
     component InfoRow: RowLayout {
@@ -40,7 +40,7 @@ ColumnLayout {
             anchors.margins: 8
             Label { Layout.fillWidth: true; text: qsTr("earn_points_after_bill") }
             Label {
-                text: "+" + (section.controller ? section.controller.earnedPoints : 0) + " " + qsTr("pts")
+                text: "+" + (section.controller ? section.controller.customer.earnedPoints : 0) + " " + qsTr("pts")
                 color: Material.color(Material.Green)
                 font.bold: true
             }
@@ -54,6 +54,6 @@ ColumnLayout {
         opacity: 0.75
         visible: text.length > 0
         text: !section.membership ? qsTr("customer_has_no_membership")
-            : !(section.controller?.storeEarnsPoints ?? true) ? qsTr("store_has_no_earn_rule") : ""
+            : !(section.controller?.customer.storeEarnsPoints ?? true) ? qsTr("store_has_no_earn_rule") : ""
     }
 }

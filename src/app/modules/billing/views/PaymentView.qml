@@ -21,7 +21,7 @@ Page {
                && permissions.flags[code] === true
     }
     readonly property bool finalBillingAllowed: !restaurantBilling || allowed("pos.final_bill")
-    readonly property bool hasCustomer: controller !== null && controller.customerId !== ""
+    readonly property bool hasCustomer: controller !== null && controller.customer.customerId !== ""
 
     function money(amount) { return StoreFormat.money(amount) }
     function leave() { if (controller) controller.leavePaymentScreen() }
