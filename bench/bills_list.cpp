@@ -8,8 +8,8 @@
 // 50-line bill < 20 ms.
 #include "bench_main.h"
 
-#include "helpers/storages/secure_storage.h"
-#include "modules/bills/controllers/bills_controller.h"
+#include "core/storages/secure_storage.h"
+#include "sales/screens/bills/controllers/bills_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"

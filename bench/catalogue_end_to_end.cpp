@@ -19,7 +19,7 @@
 #include "support/test_backend.h"
 
 #include "backend/http/http_server.h"
-#include "modules/products/services/products_service.h"
+#include "catalogue/services/products_service.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QElapsedTimer>

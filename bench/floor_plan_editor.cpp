@@ -3,9 +3,9 @@
 // Save of 100 moved tables to a backend on loopback (under 1 s).
 #include "bench_main.h"
 
-#include "controllers/restaurant_data_controller.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/floor_plan/controllers/floor_plan_controller.h"
+#include "restaurant/controllers/restaurant_data_controller.h"
+#include "core/storages/secure_storage.h"
+#include "restaurant/screens/floor_plan/controllers/floor_plan_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
@@ -78,7 +78,7 @@ void onePointerMoveOf300Tables(benchmark::State &state)
     FloorPlanBench bench(300);
     QmlViewHost host;
     host.window.resize(1280, 800);
-    if (!host.show(QStringLiteral("modules/floor_plan/views/FloorPlanView.qml"),
+    if (!host.show(QStringLiteral("restaurant/screens/floor_plan/views/FloorPlanView.qml"),
                    {{QStringLiteral("controller"), QVariant::fromValue(bench.editor.get())}})) {
         state.SkipWithError(host.error.toUtf8().constData());
         return;

@@ -2,7 +2,7 @@
 
 // What the order benchmarks share: a controller with no speaker and the two
 // tax rates of their catalogues ("t5" and "t12").
-#include "modules/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
 
 namespace orvek::bench {
 

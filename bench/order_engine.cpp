@@ -2,8 +2,8 @@
 // order, looking a code up, and adding an item (with the totals it recomputes) to an
 // order of 200 lines. Run: build/release/bench/bench_order_engine
 #include "bench_main.h"
-#include "modules/billing/models/catalogue_layout.h"
-#include "modules/products/models/product_list_reader.h"
+#include "sales/screens/billing/models/catalogue_layout.h"
+#include "catalogue/models/product_list_reader.h"
 #include "order_bench_support.h"
 
 #include <QGuiApplication>

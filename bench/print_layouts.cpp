@@ -5,9 +5,9 @@
 // a row sheet through to refreshed tiles and preview lines (under 16 ms, one frame),
 // and typing in the sheet, which touches neither the layout nor the preview.
 #include "json/ordered_json.h"
-#include "modules/create_print_template/controllers/create_print_template_controller.h"
-#include "modules/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
-#include "modules/create_print_template/views/create_print_template_widgets/block_tiles_model.h"
+#include "printers/screens/create_print_template/controllers/create_print_template_controller.h"
+#include "printers/screens/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
+#include "printers/screens/create_print_template/views/create_print_template_widgets/block_tiles_model.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"

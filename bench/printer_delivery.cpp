@@ -2,7 +2,7 @@
 // connect, write every byte, close, and the printer has read it all.
 
 #include "bench_main.h"
-#include "helpers/printer/tcp_print_job.h"
+#include "printers/services/tcp_print_job.h"
 #include "printing/escpos_builder.h"
 #include "support/printer_simulator.h"
 

@@ -1,10 +1,10 @@
 // The product editor's backend work in a store of 100,000 products: proposing the
 // next barcode of a category (an index range, not a scan) and saving a product
 // with 100 price rows (the product and its three replacements).
-#include "helpers/storages/secure_storage.h"
-#include "modules/products/services/product_portion_types_services.h"
-#include "modules/products/services/product_prices_services.h"
-#include "modules/products/services/products_service.h"
+#include "core/storages/secure_storage.h"
+#include "catalogue/services/product_portion_types_services.h"
+#include "catalogue/services/product_prices_services.h"
+#include "catalogue/services/products_service.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"

@@ -2,8 +2,8 @@
 // opening and freeing twenty tables as fast as they can, each open a claim that
 // names the owner it expects. After the run no table may have had two owners;
 // the opens per second are printed.
-#include "modules/restaurant/models/floor_layout.h"
-#include "modules/tables/models/table_size_class.h"
+#include "restaurant/models/floor_layout.h"
+#include "restaurant/models/table_size_class.h"
 #include "support/test_backend.h"
 
 #include "json/ordered_json.h"

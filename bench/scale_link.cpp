@@ -4,11 +4,11 @@
 // under 20 ms.
 
 #include "bench_main.h"
-#include "helpers/scale/data/parsers/line_assembler.h"
-#include "helpers/scale/data/parsers/scale_protocol.h"
-#include "helpers/scale/data/parsers/utf8_stream_decoder.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/home/controllers/home_controller.h"
+#include "devices/scale/data/parsers/line_assembler.h"
+#include "devices/scale/data/parsers/scale_protocol.h"
+#include "devices/scale/data/parsers/utf8_stream_decoder.h"
+#include "core/storages/secure_storage.h"
+#include "home/screens/home/controllers/home_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"

@@ -3,8 +3,8 @@
 // credentials), and the first frame of a registration form of 200 inputs.
 #include "bench_main.h"
 
-#include "app/zatca_integration/zatca_fixture.h"
-#include "modules/zatca_integration/controllers/zatca_integration_controller.h"
+#include "app/einvoicing/zatca_fixture.h"
+#include "einvoicing/screens/zatca_integration/controllers/zatca_integration_controller.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "support/orvek_qml_plugin.h"
@@ -93,7 +93,7 @@ void OnboardingPageFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        if (!host.show(QStringLiteral("modules/zatca_integration/views/ZatcaOnboardingView.qml"),
+        if (!host.show(QStringLiteral("einvoicing/screens/zatca_integration/views/ZatcaOnboardingView.qml"),
                        {{"controller", QVariant::fromValue(&controller)}}))
             state.SkipWithError("the page did not load");
         host.settle();

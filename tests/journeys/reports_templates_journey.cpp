@@ -4,7 +4,7 @@
 #include "journeys/shop_journey.h"
 
 #include "json/ordered_json.h"
-#include "modules/execute_report/controllers/report_preview.h"
+#include "reports/screens/execute_report/controllers/report_preview.h"
 
 #include <QDate>
 #include <QDir>

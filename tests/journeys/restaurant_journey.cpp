@@ -3,8 +3,8 @@
 // guests to another table, prints their guest bill and bills the table.
 #include "journeys/shop_journey.h"
 
-#include "helpers/printer/saved_printer.h"
-#include "helpers/storages/secure_storage.h"
+#include "core/storages/saved_printer.h"
+#include "core/storages/secure_storage.h"
 #include "support/await_task.h"
 
 #include "json/ordered_json.h"

@@ -1,6 +1,6 @@
 #include "journeys/shop_journey.h"
 
-#include "helpers/printer/printer_service.h"
+#include "printers/services/printer_service.h"
 
 #include "json/ordered_json.h"
 

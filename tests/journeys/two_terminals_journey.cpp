@@ -8,7 +8,7 @@
 #include "journeys/support/other_terminal.h"
 #include "journeys/support/standalone_backend.h"
 
-#include "helpers/storages/secure_storage.h"
+#include "core/storages/secure_storage.h"
 #include "support/await_task.h"
 
 #include "json/ordered_json.h"

@@ -2,9 +2,9 @@
 
 // Header-only: it needs the application library, which the suites that
 // include it link.
-#include "controllers/permission_controller.h"
+#include "people/controllers/permission_controller.h"
 #include "core/registry.h"
-#include "helpers/storages/secure_storage.h"
+#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/signin_seed.h"

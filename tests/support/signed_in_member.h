@@ -3,8 +3,8 @@
 // Header-only: it reaches into the application library, which this folder's
 // static library does not link; each suite that includes it does.
 #include "core/messenger.h"
-#include "helpers/exceptions/app_exceptions_service.h"
-#include "helpers/storages/secure_storage.h"
+#include "core/exceptions/app_exceptions_service.h"
+#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/secure_store_fixture.h"

@@ -2,9 +2,9 @@
 // by width, the preview's font by the panel's width, the tiles' buttons, the exit
 // guard and the block sheets driven as a user would. With ORVEK_SCREENSHOT_DIR set
 // (a run under a real display) the screens are kept as pictures.
-#include "app/print_templates/print_templates_fixture.h"
-#include "modules/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
-#include "helpers/utils/themes/theme.h"
+#include "app/printers/print_templates/print_templates_fixture.h"
+#include "printers/screens/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
+#include "core/utils/themes/theme.h"
 #include "support/qml_view_host.h"
 
 #include <QQuickItem>
@@ -43,7 +43,7 @@ protected:
             AppTheme::instance().setMode(AppTheme::Dark);
         const int entry = withRoute ? openEditorRoute() : 0;
         auto &editor = openEditor(QVariant::fromValue(storeTemplate(layout)), entry);
-        EXPECT_TRUE(host.show("modules/create_print_template/views/CreatePrintTemplateView.qml",
+        EXPECT_TRUE(host.show("printers/screens/create_print_template/views/CreatePrintTemplateView.qml",
                               {{"controller", QVariant::fromValue(&editor)}}))
             << host.error.toStdString();
         resize(size);

@@ -2,7 +2,7 @@
 // it is loaded here offscreen over an order with payment lines of every kind,
 // as a sale and as a refund, and must not raise a single QML warning.
 #include "core/router.h"
-#include "modules/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
 #include "support/orvek_qml_plugin.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"

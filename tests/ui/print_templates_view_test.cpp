@@ -1,7 +1,7 @@
 // The template list screen with real data from a local backend: the Live and Draft
 // tabs, the draft badge and the empty text, without QML warnings. With
 // ORVEK_SCREENSHOT_DIR set (a run under a real display) both tabs are kept as pictures.
-#include "modules/print_templates/controllers/print_templates_controller.h"
+#include "printers/screens/print_templates/controllers/print_templates_controller.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
 
@@ -43,7 +43,7 @@ TEST_F(PrintTemplatesView, BothTabsShowTheirCards)
                         {{"template_key", "kot_default"}, {"use_for", "kot"}, {"overrides", Json::object()}, {"is_active", false}}}));
     PrintTemplatesController controller{PrintTemplateService(*client)};
     controller.onInit();
-    ASSERT_TRUE(host.show("modules/print_templates/views/PrintTemplatesView.qml",
+    ASSERT_TRUE(host.show("printers/screens/print_templates/views/PrintTemplatesView.qml",
                           {{"controller", QVariant::fromValue(&controller)}}))
         << host.error.toStdString();
     host.window.resize(420, 800);

@@ -1,11 +1,11 @@
 #include "app_startup.h"
 #include "core/router.h"
-#include "helpers/printer/printer_service.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/bill_preview/controllers/bill_preview_controller.h"
-#include "modules/add_printer/controllers/add_printer_controller.h"
-#include "modules/printer/controllers/printer_controller.h"
-#include "modules/screen_printer/controllers/screen_printer_controller.h"
+#include "printers/services/printer_service.h"
+#include "core/storages/secure_storage.h"
+#include "sales/screens/bill_preview/controllers/bill_preview_controller.h"
+#include "printers/screens/add_printer/controllers/add_printer_controller.h"
+#include "printers/screens/printer/controllers/printer_controller.h"
+#include "printers/screens/screen_printer/controllers/screen_printer_controller.h"
 #include "support/await_task.h"
 #include "support/orvek_qml_plugin.h"
 #include "support/qml_view_host.h"
@@ -81,7 +81,7 @@ protected:
 TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
 {
     auto *controller = new PrinterController;
-    load(QStringLiteral("modules/printer/views/PrinterView.qml"), controller);
+    load(QStringLiteral("printers/screens/printer/views/PrinterView.qml"), controller);
     controller->onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }, 20000));
     host.settle();
@@ -94,7 +94,7 @@ TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
 TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
 {
     auto *controller = new AddPrinterController;
-    load(QStringLiteral("modules/add_printer/views/AddPrinterView.qml"), controller);
+    load(QStringLiteral("printers/screens/add_printer/views/AddPrinterView.qml"), controller);
     controller->onInit();
     // The saved network printer is loaded apart from the other lists, and edited next.
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -112,7 +112,7 @@ TEST_F(PrinterViewsTest, AddPrinterViewLoadsCleanly)
 TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
 {
     auto *controller = new ScreenPrinterController;
-    load(QStringLiteral("modules/screen_printer/views/ScreenPrinterView.qml"), controller);
+    load(QStringLiteral("printers/screens/screen_printer/views/ScreenPrinterView.qml"), controller);
     controller->onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->previews().size() == 1; }, 20000));
     host.settle();
@@ -123,7 +123,7 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
 TEST_F(PrinterViewsTest, BillPreviewViewSaysItIsThere)
 {
     auto *controller = new BillPreviewController;
-    load(QStringLiteral("modules/bill_preview/views/BillPreviewView.qml"), controller);
+    load(QStringLiteral("sales/screens/bill_preview/views/BillPreviewView.qml"), controller);
     QObject *text = host.view->findChild<QObject *>(QStringLiteral("workingText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->property("text").toString(), "BillPreviewView is working");

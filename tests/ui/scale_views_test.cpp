@@ -3,12 +3,12 @@
 // With ORVEK_SCREENSHOT_DIR set, each screen is also saved as a PNG there (run
 // under Xvfb with QT_QPA_PLATFORM=xcb to see the real rendering).
 #include "app_startup.h"
-#include "helpers/printer/printer_service.h"
-#include "helpers/scale/data/scale_hardware.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/devices/controllers/le_devices_controller.h"
-#include "modules/label_printer/controllers/label_printer_controller.h"
-#include "modules/terminal/controllers/terminal_controller.h"
+#include "printers/services/printer_service.h"
+#include "devices/scale/data/scale_hardware.h"
+#include "core/storages/secure_storage.h"
+#include "devices/screens/devices/controllers/le_devices_controller.h"
+#include "printers/screens/label_printer/controllers/label_printer_controller.h"
+#include "devices/screens/terminal/controllers/terminal_controller.h"
 #include "support/await_task.h"
 #include "support/qml_view_host.h"
 #include "support/recording_spooler.h"
@@ -105,7 +105,7 @@ TEST_F(ScaleViewsTest, LabelPrinterView)
 {
     awaitTask(SecureStorage::saveLabelNetworkPrinters({{{"name", "Warehouse"}, {"ip", "10.0.0.20"}}}));
     auto *controller = new LabelPrinterController;
-    load(QStringLiteral("modules/label_printer/views/LabelPrinterView.qml"), controller);
+    load(QStringLiteral("printers/screens/label_printer/views/LabelPrinterView.qml"), controller);
     controller->onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() == 2 && !controller->isScanning(); }));
 
@@ -144,7 +144,7 @@ TEST_F(ScaleViewsTest, TerminalView)
     awaitTask(SecureStorage().saveDevice(QStringLiteral("bench"), QStringLiteral("Bench"), QStringLiteral("tcp"),
         nlohmann::ordered_json{{"host", "127.0.0.1"}, {"port", scale.port()}}));
     auto *controller = new TerminalController;
-    load(QStringLiteral("modules/terminal/views/TerminalView.qml"), controller);
+    load(QStringLiteral("devices/screens/terminal/views/TerminalView.qml"), controller);
     controller->onInit();
 
     QQuickItem *connect = item("connectButton");
@@ -181,7 +181,7 @@ TEST_F(ScaleViewsTest, DevicesView)
     auto owned = std::make_unique<ScriptedLeScanner>();
     ScriptedLeScanner *scanner = owned.get();
     auto *controller = new LeDevicesController(std::move(owned));
-    load(QStringLiteral("modules/devices/views/DevicesView.qml"), controller);
+    load(QStringLiteral("devices/screens/devices/views/DevicesView.qml"), controller);
     controller->onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isScanning(); }));
     scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -58);

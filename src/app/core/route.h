@@ -15,7 +15,7 @@ struct RouteEntry
 {
     QString path;
     std::function<QObject *()> binding;
-    QString view;              // file inside the QML module, e.g. "modules/home/views/HomeView.qml"
+    QString view;              // file inside the QML module, e.g. "home/screens/home/views/HomeView.qml"
     QVariantMap viewProperties; // fixed properties for the view (placeholders name their screen)
     RouteTransition transition = RouteTransition::Fade;
 };

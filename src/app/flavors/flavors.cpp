@@ -1,6 +1,6 @@
 #include "flavors/flavors.h"
 
-#include "helpers/utils/env_config.h"
+#include "core/utils/env_config.h"
 
 namespace orvek {
 

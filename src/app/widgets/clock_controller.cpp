@@ -1,7 +1,7 @@
 #include "widgets/clock_controller.h"
 
 #include "core/translations/app_translations.h"
-#include "helpers/utils/date_time_utils.h"
+#include "core/utils/date_time_utils.h"
 
 namespace orvek {
 

@@ -2,12 +2,12 @@
 // backend: their editors' refusals, deletion without a reload, the debounced
 // search and the local category search.
 #include "core/router.h"
-#include "modules/categories/controllers/categories_controller.h"
-#include "modules/create_cetegory/controllers/create_cetegory_controller.h"
-#include "modules/create_price_list/controllers/create_price_list_controller.h"
-#include "modules/create_product_portion/controllers/create_product_portion_controller.h"
-#include "modules/price_list/controllers/price_list_controller.h"
-#include "modules/product_portions/controllers/product_portions_controller.h"
+#include "catalogue/screens/categories/controllers/categories_controller.h"
+#include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
+#include "catalogue/screens/create_price_list/controllers/create_price_list_controller.h"
+#include "catalogue/screens/create_product_portion/controllers/create_product_portion_controller.h"
+#include "catalogue/screens/price_list/controllers/price_list_controller.h"
+#include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
 #include "support/signed_in_member.h"
 
 #include <QTest>

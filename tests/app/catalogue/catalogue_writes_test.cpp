@@ -1,17 +1,17 @@
 // The catalogue's writes against a real local backend: what each write answers
 // when the backend refuses it, how a product's rows are replaced, the product
 // picture upload and the next barcode of a category.
-#include "modules/categories/services/categories_services.h"
-#include "modules/create_price_list/services/price_list_services.h"
-#include "modules/product_portions/services/product_portion_services.h"
-#include "modules/products/services/product_portion_types_services.h"
-#include "modules/products/services/product_prices_services.h"
-#include "modules/products/services/products_service.h"
+#include "catalogue/services/categories_services.h"
+#include "catalogue/services/price_list_services.h"
+#include "catalogue/services/product_portion_services.h"
+#include "catalogue/services/product_portion_types_services.h"
+#include "catalogue/services/product_prices_services.h"
+#include "catalogue/services/products_service.h"
 #include "backend/schema/value_codec.h"
 #include "support/signed_in_member.h"
 #include "support/task_failure.h"
 
-#include "helpers/utils/api_list.h"
+#include "core/utils/api_list.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -2,8 +2,8 @@
 // its checks, and the save of new, edited and copied products with their portion
 // prices and kitchen printers.
 #include "core/router.h"
-#include "modules/create_product/controllers/create_product_controller.h"
-#include "modules/create_product/models/price_text.h"
+#include "catalogue/screens/create_product/controllers/create_product_controller.h"
+#include "catalogue/screens/create_product/models/price_text.h"
 #include "support/signed_in_member.h"
 
 #include <QImage>

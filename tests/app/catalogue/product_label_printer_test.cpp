@@ -1,7 +1,7 @@
 // Product labels: rendered by the backend, printed by the saved label printer
 // (a network printer simulated on 127.0.0.1).
-#include "helpers/printer/printer_service.h"
-#include "modules/create_product/controllers/product_label_printer.h"
+#include "printers/services/printer_service.h"
+#include "catalogue/screens/create_product/controllers/product_label_printer.h"
 #include "support/printer_simulator.h"
 #include "support/signed_in_member.h"
 

@@ -2,8 +2,8 @@
 // load, the search (only the latest answer counts), deletion, the bulk upload
 // with a scripted file picker, and the sample file's hand-off.
 #include "core/router.h"
-#include "helpers/files/file_picker.h"
-#include "modules/products/controllers/products_controller.h"
+#include "core/files/file_picker.h"
+#include "catalogue/screens/products/controllers/products_controller.h"
 #include "support/recording_share_service.h"
 #include "support/signed_in_member.h"
 

@@ -1,7 +1,7 @@
-#include "helpers/utils/api_list.h"
+#include "core/utils/api_list.h"
 
 #include "flavors/flavors.h"
-#include "helpers/utils/env_config.h"
+#include "core/utils/env_config.h"
 
 #include <gtest/gtest.h>
 

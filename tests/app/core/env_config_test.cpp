@@ -1,4 +1,4 @@
-#include "helpers/utils/env_config.h"
+#include "core/utils/env_config.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/registry.h"
 
-#include "controllers/theme_switch_controller.h"
+#include "core/utils/themes/theme_switch_controller.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

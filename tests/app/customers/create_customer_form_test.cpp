@@ -1,7 +1,7 @@
 // The customer form's checks and its inline create against a real local backend.
 #include "customers_fixture.h"
 
-#include "modules/create_customer/controllers/create_customer_controller.h"
+#include "customers/screens/create_customer/controllers/create_customer_controller.h"
 
 using namespace orvek;
 using namespace orvek::test;

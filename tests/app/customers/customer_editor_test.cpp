@@ -5,10 +5,10 @@
 
 #include "core/router.h"
 #include "core/registry.h"
-#include "modules/create_customer/bindings/create_customer_binding.h"
-#include "modules/create_customer/controllers/create_customer_controller.h"
-#include "modules/create_customer/controllers/stored_phone_split.h"
-#include "modules/customers/services/customer_service.h"
+#include "customers/screens/create_customer/bindings/create_customer_binding.h"
+#include "customers/screens/create_customer/controllers/create_customer_controller.h"
+#include "customers/screens/create_customer/controllers/stored_phone_split.h"
+#include "customers/services/customer_service.h"
 
 using namespace orvek;
 using namespace orvek::test;

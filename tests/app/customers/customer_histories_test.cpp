@@ -4,9 +4,9 @@
 #include "customers_fixture.h"
 
 #include "core/router.h"
-#include "modules/bills/models/bills_model.h"
-#include "modules/customer_bills_history/controllers/customer_bills_history_controller.h"
-#include "modules/loyalty_history/controllers/loyalty_history_controller.h"
+#include "sales/models/bills_model.h"
+#include "sales/screens/customer_bills_history/controllers/customer_bills_history_controller.h"
+#include "sales/screens/loyalty_history/controllers/loyalty_history_controller.h"
 
 #include <QSignalSpy>
 #include <QUuid>

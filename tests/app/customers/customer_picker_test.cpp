@@ -3,8 +3,8 @@
 #include "customers_fixture.h"
 
 #include "core/registry.h"
-#include "modules/billing/controllers/customer_selection_controller.h"
-#include "modules/create_customer/controllers/create_customer_controller.h"
+#include "sales/screens/billing/controllers/customer_selection_controller.h"
+#include "customers/screens/create_customer/controllers/create_customer_controller.h"
 #include "support/timer_barrier.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // id, and writes with the store's unique phone numbers.
 #include "customers_fixture.h"
 
-#include "modules/customers/services/customer_service.h"
+#include "customers/services/customer_service.h"
 #include "support/signin_seed.h"
 
 using namespace orvek;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/billing/billing_fixture.h"
-#include "app/held_orders/held_orders_fixture.h"
+#include "app/sales/billing/billing_fixture.h"
+#include "app/sales/held_orders/held_orders_fixture.h"
 
 namespace orvek::test {
 

@@ -2,7 +2,7 @@
 // to the empty page, and the reload after a delete.
 #include "customers_fixture.h"
 
-#include "modules/customers/controllers/customers_controller.h"
+#include "customers/screens/customers/controllers/customers_controller.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

@@ -1,12 +1,12 @@
 // The device sheet's "Test Print" goes through the printers screen's controller to a
 // real TCP printer (the simulator).
-#include "modules/home/controllers/device_sheet_controller.h"
+#include "home/screens/home/controllers/device_sheet_controller.h"
 
-#include "app/printer/printer_test_rig.h"
+#include "app/printers/printer/printer_test_rig.h"
 #include "core/messenger.h"
 #include "core/registry.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/printer/controllers/printer_controller.h"
+#include "core/storages/secure_storage.h"
+#include "printers/screens/printer/controllers/printer_controller.h"
 #include "support/await_task.h"
 #include "support/printer_simulator.h"
 

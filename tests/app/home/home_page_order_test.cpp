@@ -1,4 +1,4 @@
-#include "modules/home/models/home_page_type.h"
+#include "home/screens/home/models/home_page_type.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // real local backend.
 #include "support/report_bills_fixture.h"
 
-#include "modules/execute_charts/controllers/execute_charts_controller.h"
-#include "modules/execute_charts/models/chart_presets.h"
+#include "reports/screens/execute_charts/controllers/execute_charts_controller.h"
+#include "reports/screens/execute_charts/models/chart_presets.h"
 #include "support/scoped_time_zone.h"
 
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // bounds, zoom, a run's states, and the files it writes and hands on.
 #include "support/report_bills_fixture.h"
 
-#include "modules/execute_report/controllers/execute_report_controller.h"
-#include "modules/execute_report/controllers/report_csv.h"
+#include "reports/screens/execute_report/controllers/execute_report_controller.h"
+#include "reports/screens/execute_report/controllers/report_csv.h"
 #include "support/recording_share_service.h"
 #include "support/scoped_time_zone.h"
 

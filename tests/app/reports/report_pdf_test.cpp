@@ -1,7 +1,7 @@
 // The report PDF read back with poppler's tools: the heading and "Page k of N" on
 // every page, the totals, the fonts chosen for Arabic names and digit strings.
-#include "helpers/utils/date_time_utils.h"
-#include "modules/execute_report/controllers/report_pdf.h"
+#include "core/utils/date_time_utils.h"
+#include "reports/screens/execute_report/controllers/report_pdf.h"
 
 #include <QImage>
 #include <QProcess>

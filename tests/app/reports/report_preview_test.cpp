@@ -1,9 +1,9 @@
 // The runner's table texts and preview pages: cells per record, rows per page by
 // window size, page footers and totals.
-#include "helpers/utils/date_time_utils.h"
-#include "modules/execute_report/controllers/report_preview.h"
-#include "modules/execute_report/models/report_table.h"
-#include "modules/execute_report/views/report_page_item.h"
+#include "core/utils/date_time_utils.h"
+#include "reports/screens/execute_report/controllers/report_preview.h"
+#include "reports/models/report_table.h"
+#include "reports/screens/execute_report/views/report_page_item.h"
 
 #include <QAbstractItemModelTester>
 #include <QImage>

@@ -1,9 +1,9 @@
 // Reading the aggregation's answers and the template rows: each answer is one row
 // of a table, with what it must read as, or that it fails as a whole.
-#include "helpers/exceptions/app_exceptions_service.h"
-#include "modules/execute_report/models/report_rows.h"
-#include "modules/reports/models/report_template_model.h"
-#include "modules/reports/services/report_service.h"
+#include "core/exceptions/app_exceptions_service.h"
+#include "reports/models/report_rows.h"
+#include "reports/models/report_template_model.h"
+#include "reports/services/report_service.h"
 
 #include "support/secure_store_fixture.h"
 

@@ -2,8 +2,8 @@
 // rows over a range, and the answers that tell a failed run from an empty one.
 #include "support/report_bills_fixture.h"
 
-#include "modules/charts/services/chart_services.h"
-#include "modules/reports/services/report_service.h"
+#include "reports/services/chart_services.h"
+#include "reports/services/report_service.h"
 
 using namespace orvek;
 using namespace orvek::test;

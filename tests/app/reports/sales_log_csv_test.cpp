@@ -2,10 +2,10 @@
 // the rows of that answer give, byte for byte: each answer is one row of a table,
 // from the backend's own form to every way a value may be written; an answer the
 // rows refuse gives no CSV.
-#include "helpers/utils/date_time_utils.h"
-#include "modules/execute_report/controllers/report_csv.h"
-#include "modules/execute_report/controllers/sales_log_csv.h"
-#include "modules/execute_report/models/report_table.h"
+#include "core/utils/date_time_utils.h"
+#include "reports/screens/execute_report/controllers/report_csv.h"
+#include "reports/screens/execute_report/controllers/sales_log_csv.h"
+#include "reports/models/report_table.h"
 
 #include "support/scoped_time_zone.h"
 

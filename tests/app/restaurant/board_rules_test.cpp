@@ -1,9 +1,9 @@
 // The board's rules without a backend: how a floor's tables are fitted into
 // the canvas, how big each tile is, and which statuses a person may set.
-#include "modules/restaurant/models/floor_layout.h"
-#include "modules/tables/models/table_size_class.h"
-#include "modules/tables/models/table_status.h"
-#include "modules/tables/models/tables_model.h"
+#include "restaurant/models/floor_layout.h"
+#include "restaurant/models/table_size_class.h"
+#include "restaurant/models/table_status.h"
+#include "restaurant/models/tables_model.h"
 
 #include <gtest/gtest.h>
 

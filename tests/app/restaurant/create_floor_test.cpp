@@ -3,7 +3,7 @@
 // floor is saved, and keeping the stored picture when an upload fails.
 #include "floors_tables_fixture.h"
 
-#include "modules/create_floor/controllers/create_floor_controller.h"
+#include "restaurant/screens/create_floor/controllers/create_floor_controller.h"
 #include "platform/camera/camera_picker.h"
 
 #include <QColor>

@@ -3,8 +3,8 @@
 // refusals that keep it open.
 #include "floors_tables_fixture.h"
 
-#include "modules/create_table/controllers/create_table_controller.h"
-#include "modules/tables/models/table_size_class.h"
+#include "restaurant/screens/create_table/controllers/create_table_controller.h"
+#include "restaurant/models/table_size_class.h"
 
 using namespace orvek;
 using namespace orvek::test;

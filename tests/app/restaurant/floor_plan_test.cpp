@@ -3,10 +3,10 @@
 // real backend.
 #include "floors_tables_fixture.h"
 
-#include "modules/floor_plan/controllers/floor_plan_controller.h"
-#include "modules/floors/controllers/floors_controller.h"
-#include "modules/restaurant/models/floor_layout.h"
-#include "modules/tables/controllers/tables_controller.h"
+#include "restaurant/screens/floor_plan/controllers/floor_plan_controller.h"
+#include "restaurant/screens/floors/controllers/floors_controller.h"
+#include "restaurant/models/floor_layout.h"
+#include "restaurant/screens/tables/controllers/tables_controller.h"
 
 #include <QSignalSpy>
 

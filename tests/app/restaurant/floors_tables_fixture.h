@@ -2,7 +2,7 @@
 
 #include "restaurant_fixture.h"
 
-#include "modules/tables/controllers/restaurant_screen.h"
+#include "restaurant/controllers/restaurant_screen.h"
 #include "support/signin_seed.h"
 
 namespace orvek::test {

@@ -2,8 +2,8 @@
 // tables list starts on, how rows are named, refused deletes and the way back.
 #include "floors_tables_fixture.h"
 
-#include "modules/floors/controllers/floors_controller.h"
-#include "modules/tables/controllers/tables_controller.h"
+#include "restaurant/screens/floors/controllers/floors_controller.h"
+#include "restaurant/screens/tables/controllers/tables_controller.h"
 
 using namespace orvek;
 using namespace orvek::test;

@@ -3,7 +3,7 @@
 // mode, manual statuses, and overlapping loads of the shared store.
 #include "restaurant_fixture.h"
 
-#include "modules/restaurant/services/restaurant_services.h"
+#include "restaurant/services/restaurant_services.h"
 
 using namespace orvek;
 using namespace orvek::test;

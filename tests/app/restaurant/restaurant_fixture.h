@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/billing/billing_fixture.h"
-#include "controllers/restaurant_data_controller.h"
+#include "app/sales/billing/billing_fixture.h"
+#include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/messenger.h"
-#include "modules/restaurant/controllers/restaurant_controller.h"
-#include "modules/tables/models/table_list_model.h"
+#include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
+#include "restaurant/models/table_list_model.h"
 #include "support/signed_in_member.h"
 #include "support/test_http.h"
 

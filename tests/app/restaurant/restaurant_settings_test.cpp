@@ -1,9 +1,9 @@
 // The restaurant switches: what a stored value reads as, what restaurant
 // billing being off does to it, and that a change reaches the sales screen.
-#include "app/billing/sales_screen_fixture.h"
-#include "controllers/billing_mode_controller.h"
+#include "app/sales/billing/sales_screen_fixture.h"
+#include "store/controllers/billing_mode_controller.h"
 #include "core/registry.h"
-#include "modules/restaurant_settings/controllers/restaurant_settings_controller.h"
+#include "restaurant/screens/restaurant_settings/controllers/restaurant_settings_controller.h"
 
 using namespace orvek;
 using namespace orvek::test;

@@ -1,9 +1,9 @@
 // The sales screen's table transfer and the freeing of a table whose order is
 // removed, end to end over the real backend: the picked table comes back from
 // the board as the board hands it; the rest is the real services.
-#include "app/billing/sales_screen_fixture.h"
-#include "helpers/storages/table_order_storage.h"
-#include "modules/tables/models/tables_model.h"
+#include "app/sales/billing/sales_screen_fixture.h"
+#include "restaurant/models/table_order_storage.h"
+#include "restaurant/models/tables_model.h"
 #include "support/test_http.h"
 
 using namespace orvek;

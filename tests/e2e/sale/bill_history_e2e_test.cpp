@@ -4,14 +4,14 @@
 // against the local backend; only the views are absent.
 #include "e2e/signin/signin_e2e_fixture.h"
 
-#include "controllers/permission_controller.h"
+#include "people/controllers/permission_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "modules/billhistory/controllers/billhistory_controller.h"
-#include "modules/billing/controllers/billing_controller.h"
-#include "modules/bills/controllers/bills_controller.h"
-#include "helpers/storages/secure_storage.h"
+#include "sales/screens/billhistory/controllers/billhistory_controller.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/bills/controllers/bills_controller.h"
+#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 

@@ -3,10 +3,10 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "helpers/phone/phone_check.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/login/controllers/login_controller.h"
-#include "modules/login/controllers/phone_change_flow.h"
+#include "store/phone/phone_check.h"
+#include "core/storages/secure_storage.h"
+#include "people/screens/login/controllers/login_controller.h"
+#include "people/screens/login/controllers/phone_change_flow.h"
 
 namespace orvek::test {
 namespace {

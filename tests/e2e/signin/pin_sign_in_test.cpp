@@ -5,9 +5,9 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/login/controllers/login_controller.h"
-#include "modules/login/services/member_sign_out.h"
+#include "core/storages/secure_storage.h"
+#include "people/screens/login/controllers/login_controller.h"
+#include "people/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
 

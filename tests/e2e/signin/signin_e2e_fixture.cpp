@@ -5,7 +5,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "modules/login/controllers/login_controller.h"
+#include "people/screens/login/controllers/login_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 

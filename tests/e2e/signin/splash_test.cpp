@@ -2,8 +2,8 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/splash/controllers/splash_controller.h"
+#include "core/storages/secure_storage.h"
+#include "people/screens/splash/controllers/splash_controller.h"
 
 #include <QTcpServer>
 #include <QTest>

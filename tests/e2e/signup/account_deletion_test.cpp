@@ -6,8 +6,8 @@
 #include "backend/schema/schema.h"
 #include "core/messenger.h"
 #include "core/router.h"
-#include "helpers/storages/secure_storage.h"
-#include "modules/delete_account/controllers/delete_account_controller.h"
+#include "core/storages/secure_storage.h"
+#include "people/screens/delete_account/controllers/delete_account_controller.h"
 #include "support/await_task.h"
 #include "support/outbox.h"
 

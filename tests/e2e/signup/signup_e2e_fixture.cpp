@@ -1,9 +1,9 @@
 #include "e2e/signup/signup_e2e_fixture.h"
 
 #include "core/router.h"
-#include "modules/accountsetup/controllers/accountsetup_controller.h"
-#include "modules/storedetails/controllers/storedetails_controller.h"
-#include "modules/verification/controllers/verification_controller.h"
+#include "store/screens/accountsetup/controllers/accountsetup_controller.h"
+#include "store/screens/storedetails/controllers/storedetails_controller.h"
+#include "people/screens/verification/controllers/verification_controller.h"
 #include "support/await_task.h"
 #include "support/outbox.h"
 

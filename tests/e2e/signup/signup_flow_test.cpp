@@ -2,14 +2,14 @@
 // enter the store details, then sign in with the new PIN and reach home.
 #include "e2e/signup/signup_e2e_fixture.h"
 
-#include "controllers/localisation_controller.h"
+#include "store/controllers/localisation_controller.h"
 #include "core/messenger.h"
-#include "helpers/utils/date_time_utils.h"
+#include "core/utils/date_time_utils.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
-#include "modules/accountsetup/controllers/accountsetup_controller.h"
-#include "modules/storedetails/controllers/storedetails_controller.h"
-#include "modules/verification/controllers/verification_controller.h"
+#include "store/screens/accountsetup/controllers/accountsetup_controller.h"
+#include "store/screens/storedetails/controllers/storedetails_controller.h"
+#include "people/screens/verification/controllers/verification_controller.h"
 #include "support/await_task.h"
 
 namespace orvek::test {

@@ -2,8 +2,8 @@
 
 #include "app_startup.h"
 #include "backend/db/database.h"
-#include "helpers/storages/secure_storage.h"
-#include "helpers/utils/embedded_backend.h"
+#include "core/storages/secure_storage.h"
+#include "core/utils/embedded_backend.h"
 #include "json/ordered_json.h"
 #include "support/await_task.h"
 #include "support/outbox.h"

@@ -2,8 +2,8 @@
 // shown by the application's shell offscreen over a real local backend: they load
 // and work without a single QML warning.
 #include "core/messenger.h"
-#include "modules/billing/controllers/billing_controller.h"
-#include "modules/billing/controllers/customer_selection_controller.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "ui/home/home_backend_fixture.h"

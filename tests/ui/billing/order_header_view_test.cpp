@@ -1,6 +1,6 @@
 // The order header as the cashier sees it in each mode and width: which actions
 // stand where, and the title line. Loaded offscreen on a real order controller.
-#include "app/billing/sales_screen_fixture.h"
+#include "app/sales/billing/sales_screen_fixture.h"
 #include "app_startup.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -54,7 +54,7 @@ protected:
 
     void load(int width)
     {
-        QQmlComponent component(&engine, QUrl(moduleFileUrl("modules/billing/views/OrderHeaderSection.qml")));
+        QQmlComponent component(&engine, QUrl(moduleFileUrl("sales/screens/billing/views/OrderHeaderSection.qml")));
         ASSERT_TRUE(component.errors().isEmpty()) << component.errorString().toStdString();
         header = qobject_cast<QQuickItem *>(
             component.createWithInitialProperties({{"controller", QVariant::fromValue(billing.get())}}));

@@ -176,10 +176,10 @@ TEST_P(RightToLeft, FiguresAreWrittenInOneKindOfDigit)
 
 INSTANTIATE_TEST_SUITE_P(
     ArabicScreens, RightToLeft,
-    ::testing::Values(Screen{"SalesDesk", "modules/billing/views/BillingView.qml", {1366, 768}},
-                      Screen{"SalesPhone", "modules/billing/views/BillingView.qml", {420, 860}},
-                      Screen{"PaymentDesk", "modules/billing/views/PaymentView.qml", {1366, 768}},
-                      Screen{"PaymentPhone", "modules/billing/views/PaymentView.qml", {420, 860}}),
+    ::testing::Values(Screen{"SalesDesk", "sales/screens/billing/views/BillingView.qml", {1366, 768}},
+                      Screen{"SalesPhone", "sales/screens/billing/views/BillingView.qml", {420, 860}},
+                      Screen{"PaymentDesk", "sales/screens/billing/views/PaymentView.qml", {1366, 768}},
+                      Screen{"PaymentPhone", "sales/screens/billing/views/PaymentView.qml", {420, 860}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
-#include "helpers/storages/secure_storage.h"
+#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/settle_window.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/billing/billing_fixture.h"
+#include "app/sales/billing/billing_fixture.h"
 #include "support/qml_problem_log.h"
 #include "support/secure_store_fixture.h"
 #include "support/test_backend.h"

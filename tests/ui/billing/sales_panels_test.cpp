@@ -2,8 +2,8 @@
 // local backend: what the cashier sees and what a tap calls, and never a QML warning.
 #include "ui/billing/sales_panels_fixture.h"
 
-#include "app/billing/billing_fixture.h"
-#include "helpers/utils/store_format.h"
+#include "app/sales/billing/billing_fixture.h"
+#include "core/utils/store_format.h"
 #include "support/await_task.h"
 
 #include <QSignalSpy>
@@ -34,8 +34,8 @@ TEST_F(SalesPanels, EveryPanelLoadsWithAFilledOrderWithoutAWarning)
 {
     addByCode("100");
     addByCode("2001");
-    const char *files[] = {"modules/billing/views/OrderItemsSection.qml", "modules/billing/views/NumericView.qml",
-                           "modules/billing/views/ProductGridView.qml", "modules/billing/views/KOTButton.qml"};
+    const char *files[] = {"sales/screens/billing/views/OrderItemsSection.qml", "sales/screens/billing/views/NumericView.qml",
+                           "sales/screens/billing/views/ProductGridView.qml", "sales/screens/billing/views/KOTButton.qml"};
     for (const char *file : files) {
         for (QSizeF size : {QSizeF(1280, 800), QSizeF(420, 860), QSizeF(0, 0)}) {
             ASSERT_TRUE(load(file, size)) << file;
@@ -54,7 +54,7 @@ TEST_F(SalesPanels, EveryPanelLoadsWithAFilledOrderWithoutAWarning)
 
 TEST_F(SalesPanels, CatalogueColumnsFollowTheWidthAndAZeroWidthIsOneColumn)
 {
-    ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {350, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {350, 600}));
     struct Case { double width; int columns; bool filters; };
     const Case cases[] = {{350, 3, true}, {99, 1, true}, {0, 1, false}, {80, 1, false}, {1000, 10, true}};
     for (const Case &c : cases) {
@@ -69,7 +69,7 @@ TEST_F(SalesPanels, CatalogueColumnsFollowTheWidthAndAZeroWidthIsOneColumn)
 
 TEST_F(SalesPanels, CatalogueWidthImposesTheModeAtItsEnds)
 {
-    ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {600, 600}));
     EXPECT_TRUE(shown(one("catalogueGrid")));
     resize({1200, 600}); // over 1000: the list
     EXPECT_TRUE(shown(one("catalogueList")));
@@ -87,7 +87,7 @@ TEST_F(SalesPanels, CatalogueWidthImposesTheModeAtItsEnds)
 
 TEST_F(SalesPanels, CatalogueChipsAndAppliedSearchNarrowTheTiles)
 {
-    ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {600, 600}));
     auto names = [this] {
         QStringList list;
         QObject *tiles = panel->property("shownProducts").value<QObject *>();
@@ -128,7 +128,7 @@ TEST_F(SalesPanels, CatalogueChipsAndAppliedSearchNarrowTheTiles)
 
 TEST_F(SalesPanels, CatalogueShowsTheShimmerWhileLoadingAndNothingWithoutCategories)
 {
-    ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {600, 600}));
     backend->setResponseDelay(std::chrono::milliseconds(400), QStringLiteral("/rest/v1/product_categories"));
     auto reload = billing->fetchCategories();
     // Bound to the loading flags, so shown at once: no turn of the event loop that
@@ -149,7 +149,7 @@ TEST_F(SalesPanels, CatalogueShowsTheShimmerWhileLoadingAndNothingWithoutCategor
 
 TEST_F(SalesPanels, ATileTapAddsThatProduct)
 {
-    ASSERT_TRUE(load("modules/billing/views/ProductGridView.qml", {600, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {600, 600}));
     QQuickItem *grid = one("catalogueGrid");
     ASSERT_TRUE(grid);
     const auto tea = std::find_if(billing->products().begin(), billing->products().end(),
@@ -176,7 +176,7 @@ QList<ProductModel> kitchenOrder()
 TEST_F(SalesPanels, LinesShowAmountsAndTotalsWithTax)
 {
     billing->loadOrderItems(kitchenOrder());
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {800, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
     const auto cells = all("lineCells");
     ASSERT_EQ(cells.size(), 3);
     EXPECT_EQ(cellTexts(cells[0]), (QStringList{"Tea", "2", "10.00", "1.80", "21.80"}));
@@ -188,7 +188,7 @@ TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
 {
     billing->setKOTEnable(true);
     billing->loadOrderItems(kitchenOrder());
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {800, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
     const auto lines = all("lineActions");
     ASSERT_EQ(lines.size(), 3);
     EXPECT_FALSE(shown(lines[0])); // nothing selected
@@ -225,7 +225,7 @@ TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
 TEST_F(SalesPanels, RemovingASelectedLineClearsTheSelection)
 {
     billing->loadOrderItems(kitchenOrder());
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {800, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
     billing->setSelectedIndex(1);
     settle();
     QQuickItem *remove = under(all("lineActions")[1], "removeButton").value(0);
@@ -238,7 +238,7 @@ TEST_F(SalesPanels, RemovingASelectedLineClearsTheSelection)
 
 TEST_F(SalesPanels, TheListGlidesToTheLineJustAdded)
 {
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {600, 300}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {600, 300}));
     for (const char *code : {"100", "12", "2001", "300"})
         addByCode(code);
     for (int i = 0; i < 12; ++i)
@@ -260,7 +260,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
         lines.append(product(R"({"id": "p1", "name": "Tea", "price": 10.0, "quantity": 1})")
                          .copyWith({.lineId = QStringLiteral("line-%1").arg(i)}));
     billing->loadOrderItems(lines);
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {600, 300}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {600, 300}));
     QQuickItem *list = one("orderLines");
     ASSERT_TRUE(list);
     ASSERT_GT(list->property("bottomY").toDouble(), 200);
@@ -295,7 +295,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
 
 TEST_F(SalesPanels, TheTotalsBlockNeedsMoreThan200AndShowsTheSaleFigures)
 {
-    ASSERT_TRUE(load("modules/billing/views/OrderItemsSection.qml", {800, 600}));
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
     QQuickItem *totals = one("orderTotals");
     ASSERT_TRUE(totals);
     EXPECT_TRUE(shown(totals));
@@ -317,7 +317,7 @@ TEST_F(SalesPanels, TheTotalsBlockNeedsMoreThan200AndShowsTheSaleFigures)
 
 TEST_F(SalesPanels, KeypadKeysShowTheirFacesAndTheStoreSymbol)
 {
-    ASSERT_TRUE(load("modules/billing/views/NumericView.qml", {249, 330}));
+    ASSERT_TRUE(load("sales/screens/billing/views/NumericView.qml", {249, 330}));
     QStringList faces, keys;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
         for (QQuickItem *child : item->childItems()) {
@@ -338,7 +338,7 @@ TEST_F(SalesPanels, KeypadKeysShowTheirFacesAndTheStoreSymbol)
 
 TEST_F(SalesPanels, KitchenTicketButtonStates)
 {
-    ASSERT_TRUE(load("modules/billing/views/KOTButtonFace.qml", {120, 40}));
+    ASSERT_TRUE(load("sales/screens/billing/views/KOTButtonFace.qml", {120, 40}));
     QSignalSpy sends(panel, SIGNAL(sendRequested()));
     struct Case { bool canSend; bool printing; bool enabled; bool spinner; int sendsAfterClick; };
     const Case cases[] = {{false, false, false, false, 0}, {true, false, true, false, 1}, {true, true, true, true, 0}};
@@ -358,7 +358,7 @@ TEST_F(SalesPanels, KitchenTicketButtonStates)
 
 TEST_F(SalesPanels, AnIconButtonWithoutAnActionIgnoresTaps)
 {
-    ASSERT_TRUE(load("modules/billing/views/IconButton.qml", {36, 36}));
+    ASSERT_TRUE(load("sales/screens/billing/views/IconButton.qml", {36, 36}));
     QMetaObject::invokeMethod(panel, "activate");
 
     QJSValue counter = engine.newObject();

@@ -1,11 +1,11 @@
 // The catalogue screens against a real local backend: which actions each
 // member sees by the rights of their role, the products' badges, and no QML
 // warning. With ORVEK_SCREENSHOT_DIR set each screen is kept as a picture.
-#include "modules/categories/controllers/categories_controller.h"
-#include "modules/create_cetegory/controllers/create_cetegory_controller.h"
-#include "modules/price_list/controllers/price_list_controller.h"
-#include "modules/product_portions/controllers/product_portions_controller.h"
-#include "modules/products/controllers/products_controller.h"
+#include "catalogue/screens/categories/controllers/categories_controller.h"
+#include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
+#include "catalogue/screens/price_list/controllers/price_list_controller.h"
+#include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
+#include "catalogue/screens/products/controllers/products_controller.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QQuickItem>
@@ -75,7 +75,7 @@ TEST_F(CatalogueViews, ProductsShowTheActionsTheRoleAllows)
         ProductsController controller{ProductServices(*client), CategoriesServices(*client),
                                       TaxsettingsService(*client), QVariant(), nullptr};
         controller.onInit();
-        ASSERT_TRUE(show("modules/products/views/ProductsView.qml", &controller));
+        ASSERT_TRUE(show("catalogue/screens/products/views/ProductsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("productCard").size() == 3; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("categoryChip").size() == 2; }));
         EXPECT_EQ(shown("addProductButton"), c.add);
@@ -107,7 +107,7 @@ TEST_F(CatalogueViews, TheOtherCatalogueScreensLoadAndShowTheirRows)
 
     PriceListController prices{PriceListServices(*client)};
     awaitTask(prices.fetchPriceLists());
-    ASSERT_TRUE(show("modules/price_list/views/PriceListView.qml", &prices));
+    ASSERT_TRUE(show("catalogue/screens/price_list/views/PriceListView.qml", &prices));
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("rowCard").size() == 2; }));
     EXPECT_TRUE(shown("addRowButton"));
     EXPECT_TRUE(shown("deleteRowButton"));
@@ -116,14 +116,14 @@ TEST_F(CatalogueViews, TheOtherCatalogueScreensLoadAndShowTheirRows)
 
     ProductPortionsController portions{ProductPortionServices(*client)};
     awaitTask(portions.fetchPortions());
-    ASSERT_TRUE(show("modules/product_portions/views/ProductPortionsView.qml", &portions));
+    ASSERT_TRUE(show("catalogue/screens/product_portions/views/ProductPortionsView.qml", &portions));
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("rowCard").size() == 2; }));
     keepScreenshot(QStringLiteral("portions"));
     host.close();
 
     CategoriesController categories{CategoriesServices(*client)};
     awaitTask(categories.fetchCategories());
-    ASSERT_TRUE(show("modules/categories/views/CategoriesView.qml", &categories));
+    ASSERT_TRUE(show("catalogue/screens/categories/views/CategoriesView.qml", &categories));
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("categoryCard").size() == 2; }));
     EXPECT_FALSE(shown("categoryNoPermission"));
     keepScreenshot(QStringLiteral("categories"));
@@ -132,14 +132,14 @@ TEST_F(CatalogueViews, TheOtherCatalogueScreensLoadAndShowTheirRows)
     CreateCetegoryController editor{CategoriesServices(*client), QVariant()};
     editor.setName(QStringLiteral("   "));
     editor.save();
-    ASSERT_TRUE(show("modules/create_cetegory/views/CreateCetegoryView.qml", &editor));
+    ASSERT_TRUE(show("catalogue/screens/create_cetegory/views/CreateCetegoryView.qml", &editor));
     EXPECT_TRUE(shown("categoryNameError"));
     keepScreenshot(QStringLiteral("category-editor-error"));
     host.close();
 
     ProductsController products{ProductServices(*client), CategoriesServices(*client), TaxsettingsService(*client),
                                 QVariant(), nullptr};
-    ASSERT_TRUE(show("modules/products/views/ProductBulkUploadView.qml", &products));
+    ASSERT_TRUE(show("catalogue/screens/products/views/ProductBulkUploadView.qml", &products));
     EXPECT_TRUE(shown("uploadBox"));
     EXPECT_TRUE(shown("downloadSampleButton"));
     keepScreenshot(QStringLiteral("bulk-upload"));
@@ -152,7 +152,7 @@ TEST_F(CatalogueViews, WithoutTheViewRightCategoriesAreNotListed)
     signInGranted({"catalog.category.delete"});
     CategoriesController categories{CategoriesServices(*client)};
     awaitTask(categories.fetchCategories());
-    ASSERT_TRUE(show("modules/categories/views/CategoriesView.qml", &categories));
+    ASSERT_TRUE(show("catalogue/screens/categories/views/CategoriesView.qml", &categories));
     EXPECT_TRUE(shown("categoryNoPermission"));
     EXPECT_FALSE(shown("addCategoryButton"));
     EXPECT_EQ(categories.allCategories().size(), 1); // still fetched

@@ -22,7 +22,7 @@ TEST(ShownSizeImage, APhotoIsDecodedAtTheTilesSizeAndShown)
     ASSERT_TRUE(big.save(photo));
 
     QmlViewHost host;
-    QQuickItem *tile = host.show(QStringLiteral("modules/billing/views/CataloguePicture.qml"),
+    QQuickItem *tile = host.show(QStringLiteral("sales/screens/billing/views/CataloguePicture.qml"),
                                  {{"source", QUrl::fromLocalFile(photo).toString()}});
     ASSERT_NE(tile, nullptr) << host.error.toStdString();
     tile->setSize(QSizeF(140, 100));

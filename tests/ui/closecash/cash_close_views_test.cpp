@@ -5,9 +5,9 @@
 #include "../storeadmin/admin_view_fixture.h"
 
 #include "core/translations/app_translations.h"
-#include "modules/cash_drawers/controllers/cash_drawers_controller.h"
-#include "modules/closecash/controllers/closecash_controller.h"
-#include "modules/delete_transactions/controllers/delete_transactions_controller.h"
+#include "cash/screens/cash_drawers/controllers/cash_drawers_controller.h"
+#include "cash/screens/closecash/controllers/closecash_controller.h"
+#include "sales/screens/delete_transactions/controllers/delete_transactions_controller.h"
 #include "support/cash_seed.h"
 #include "support/test_http.h"
 
@@ -59,7 +59,7 @@ TEST_F(CashCloseViews, TheCloseShowsEachMethodsDifferenceInItsColour)
 
     ClosecashController controller(*client, ClosecashController::Options{"en_US"});
     awaitTask(controller.load());
-    ASSERT_TRUE(show("modules/closecash/views/ClosecashView.qml", &controller));
+    ASSERT_TRUE(show("cash/screens/closecash/views/ClosecashView.qml", &controller));
     controller.setDeclaration(QString::fromLatin1(kCashMethod), QStringLiteral("30.30")); // matches 10.10 + 20.20
     controller.setDeclaration(QString::fromLatin1(kCardMethod), QStringLiteral("6.00"));  // over
     controller.setDeclaration(QString::fromLatin1(kUpiMethod), QStringLiteral("7.00"));   // short
@@ -99,14 +99,14 @@ TEST_F(CashCloseViews, DrawersAndPurgeScreensShowTheirChoices)
                 {backend::schema::newUuid(), member.storeId, "2030-01-01T00:00:00.000+00:00"});
     CashDrawersController drawers(*client);
     awaitTask(drawers.fetchDrawers());
-    ASSERT_TRUE(show("modules/cash_drawers/views/CashDrawersView.qml", &drawers));
+    ASSERT_TRUE(show("cash/screens/cash_drawers/views/CashDrawersView.qml", &drawers));
     EXPECT_TRUE(shown("drawerList"));
     EXPECT_FALSE(shown("emptyDrawers"));
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
     keepScreenshot(QStringLiteral("cash-drawers"));
 
     DeleteTransactionsController purge(*client);
-    ASSERT_TRUE(show("modules/delete_transactions/views/DeleteTransactionsView.qml", &purge));
+    ASSERT_TRUE(show("sales/screens/delete_transactions/views/DeleteTransactionsView.qml", &purge));
     EXPECT_TRUE(itemsNamed("continueButton").first()->isEnabled());
     purge.setMode(static_cast<int>(DeleteMode::range));
     purge.setFromDate(QStringLiteral("2026-03-01"));

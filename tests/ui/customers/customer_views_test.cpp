@@ -5,10 +5,10 @@
 // kept as a picture, wide and narrow.
 #include "core/registry.h"
 #include "core/router.h"
-#include "modules/create_customer/controllers/create_customer_controller.h"
-#include "modules/customer_bills_history/controllers/customer_bills_history_controller.h"
-#include "modules/customers/controllers/customers_controller.h"
-#include "modules/loyalty_history/controllers/loyalty_history_controller.h"
+#include "customers/screens/create_customer/controllers/create_customer_controller.h"
+#include "sales/screens/customer_bills_history/controllers/customer_bills_history_controller.h"
+#include "customers/screens/customers/controllers/customers_controller.h"
+#include "sales/screens/loyalty_history/controllers/loyalty_history_controller.h"
 #include "support/granted_member.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
@@ -94,7 +94,7 @@ TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
         SCOPED_TRACE(c.what);
         signInGranted(c.granted);
         CustomersController controller{CustomerService(*client)};
-        ASSERT_TRUE(host.show("modules/customers/views/CustomersView.qml",
+        ASSERT_TRUE(host.show("customers/screens/customers/views/CustomersView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
         host.settle();
@@ -117,7 +117,7 @@ TEST_F(CustomerViews, TheEditButtonOpensOneEditor)
     addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}});
     signInGranted({"customer.view", "customer.edit"});
     CustomersController controller{CustomerService(*client)};
-    ASSERT_TRUE(host.show("modules/customers/views/CustomersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
+    ASSERT_TRUE(host.show("customers/screens/customers/views/CustomersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
         << host.error.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("customerCard").size() == 1; }));
     host.settle();
@@ -145,7 +145,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     CreateCustomerController controller(QVariant::fromValue(rows->first()));
     controller.onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.hasMembership() && !controller.isLoading(); }));
-    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+    ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&controller)}}))
         << host.error.toStdString();
     host.settle();
@@ -163,7 +163,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     // Without "customer.edit" the customer can be read, not saved.
     ControllerRegistry::instance().remove<PermissionController>();
     signInGranted({"customer.view"});
-    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+    ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&controller)}}));
     host.settle();
     EXPECT_FALSE(itemsNamed("saveButton").first()->property("enabled").toBool());
@@ -176,7 +176,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     earning.onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return earning.hasMembership() && !earning.isLoading(); }));
     EXPECT_TRUE(earning.storeEarnsPoints());
-    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+    ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&earning)}}));
     host.settle();
     itemsNamed("tabs").first()->setProperty("currentIndex", 1);
@@ -187,7 +187,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     // A customer being created has no bills: no history is offered.
     CreateCustomerController creating;
     creating.onInit();
-    ASSERT_TRUE(host.show("modules/create_customer/views/CreateCustomerView.qml",
+    ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&creating)}}));
     host.settle();
     EXPECT_FALSE(shown("billsHistoryButton"));
@@ -210,7 +210,7 @@ TEST_F(CustomerViews, BothHistoriesWithRowsAndFailing)
     const QVariantMap arguments{{"customerId", id}, {"customerName", "Asha Rao"}, {"customerPhone", "+919876543210"}};
     {
         CustomerBillsHistoryController controller(CustomerBillsHistoryService(*client), arguments);
-        ASSERT_TRUE(host.show("modules/customer_bills_history/views/CustomerBillsHistoryView.qml",
+        ASSERT_TRUE(host.show("sales/screens/customer_bills_history/views/CustomerBillsHistoryView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
         host.settle();
@@ -233,7 +233,7 @@ TEST_F(CustomerViews, BothHistoriesWithRowsAndFailing)
                      "2026-03-05T12:0" + std::to_string(minute++) + ":00.000+00:00"});
     {
         LoyaltyHistoryController controller(LoyaltyHistoryServices(*client), arguments);
-        ASSERT_TRUE(host.show("modules/loyalty_history/views/LoyaltyHistoryView.qml",
+        ASSERT_TRUE(host.show("sales/screens/loyalty_history/views/LoyaltyHistoryView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
         host.settle();
@@ -245,7 +245,7 @@ TEST_F(CustomerViews, BothHistoriesWithRowsAndFailing)
         // Another store's id in the secure store: the call is refused, the error state shows.
         awaitTask(SecureStorage::saveStoreId(QStringLiteral("0b5e6a4c-0000-4000-8000-000000000000")));
         LoyaltyHistoryController controller(LoyaltyHistoryServices(*client), arguments);
-        ASSERT_TRUE(host.show("modules/loyalty_history/views/LoyaltyHistoryView.qml",
+        ASSERT_TRUE(host.show("sales/screens/loyalty_history/views/LoyaltyHistoryView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}));
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown("errorState"); }));

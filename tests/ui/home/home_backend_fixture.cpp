@@ -1,8 +1,8 @@
 #include "ui/home/home_backend_fixture.h"
 
-#include "controllers/billing_mode_controller.h"
+#include "store/controllers/billing_mode_controller.h"
 #include "core/registry.h"
-#include "helpers/storages/secure_storage.h"
+#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"

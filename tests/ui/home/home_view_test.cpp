@@ -1,11 +1,11 @@
 // The home page view over a real backend: which pages it has for the billing
 // modes, the page it keeps when a mode changes, arrow keys, and the screen loading
 // without a QML warning.
-#include "controllers/billing_mode_controller.h"
+#include "store/controllers/billing_mode_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "modules/home/controllers/home_controller.h"
+#include "home/screens/home/controllers/home_controller.h"
 #include "support/await_task.h"
 #include "ui/home/home_backend_fixture.h"
 

@@ -1,11 +1,11 @@
 // The country sheets in the application's window at the sizes shops run it: the list
 // stands on the window under the search field, scrolls, and shows the field's
 // country marked.
-#include "controllers/localisation_controller.h"
+#include "store/controllers/localisation_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "helpers/country_picker_helper/country_picker_helper.h"
+#include "store/country_picker/country_picker_helper.h"
 #include "ui/signin/shell_fixture.h"
 
 #include <QDir>

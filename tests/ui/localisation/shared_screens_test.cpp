@@ -1,6 +1,6 @@
-#include "controllers/localisation_controller.h"
+#include "store/controllers/localisation_controller.h"
 #include "core/registry.h"
-#include "helpers/country_picker_helper/country_picker_helper.h"
+#include "store/country_picker/country_picker_helper.h"
 #include "support/secure_store_fixture.h"
 
 #include <QQmlComponent>
@@ -64,7 +64,7 @@ TEST_F(ScreenLoad, LocalisationScreenAndItsSheetsLoadWithoutWarnings)
     for (const bool canEdit : {false, true}) {
         QVariantMap properties = withController;
         properties.insert("canEdit", canEdit);
-        auto view = load("modules/localisation/views/LocalisationView.qml", properties);
+        auto view = load("store/screens/localisation/views/LocalisationView.qml", properties);
         ASSERT_TRUE(view) << warnings.join(QLatin1Char(10)).toStdString();
     }
     QVariantMap sheet = withController;
@@ -72,10 +72,10 @@ TEST_F(ScreenLoad, LocalisationScreenAndItsSheetsLoadWithoutWarnings)
     sheet.insert("options", QStringList{"IN|India", "DE|Germany"});
     sheet.insert("current", "IN|India");
     sheet.insert("countryOptions", true);
-    EXPECT_TRUE(load("modules/localisation/views/LocalisationSelectorSheet.qml", sheet));
+    EXPECT_TRUE(load("store/screens/localisation/views/LocalisationSelectorSheet.qml", sheet));
 
     auto *picker = ControllerRegistry::instance().put(new CountryPickerController);
-    EXPECT_TRUE(load("helpers/country_picker_helper/CountryPickerSheet.qml",
+    EXPECT_TRUE(load("store/country_picker/CountryPickerSheet.qml",
                      {{"controller", QVariant::fromValue<QObject *>(picker)}}));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -83,7 +83,7 @@ TEST_F(ScreenLoad, LocalisationScreenAndItsSheetsLoadWithoutWarnings)
 TEST_F(ScreenLoad, SharedPartsLoadWithoutWarnings)
 {
     for (const char *file : {"widgets/InternetConnectionError.qml", "widgets/QRScannerView.qml", "widgets/LiveClock.qml",
-                             "widgets/PoweredByFooter.qml", "widgets/AppBackground.qml", "helpers/utils/ShimmerCard.qml",
+                             "widgets/PoweredByFooter.qml", "widgets/AppBackground.qml", "core/utils/ShimmerCard.qml",
                              "widgets/FlagImage.qml"}) {
         SCOPED_TRACE(file);
         EXPECT_TRUE(load(QString::fromLatin1(file)));

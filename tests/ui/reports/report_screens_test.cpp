@@ -6,11 +6,11 @@
 
 #include "core/registry.h"
 #include "core/router.h"
-#include "helpers/utils/themes/theme.h"
-#include "modules/charts/controllers/charts_controller.h"
-#include "modules/execute_charts/controllers/execute_charts_controller.h"
-#include "modules/execute_report/controllers/execute_report_controller.h"
-#include "modules/reports/controllers/reports_controller.h"
+#include "core/utils/themes/theme.h"
+#include "reports/screens/charts/controllers/charts_controller.h"
+#include "reports/screens/execute_charts/controllers/execute_charts_controller.h"
+#include "reports/screens/execute_report/controllers/execute_report_controller.h"
+#include "reports/screens/reports/controllers/reports_controller.h"
 
 #include <QDir>
 #include <QQuickItem>

@@ -5,13 +5,13 @@
 // QT_QPA_PLATFORM=xcb to see the real rendering).
 #include "ui/restaurant/restaurant_view_fixture.h"
 
-#include "controllers/permission_controller.h"
+#include "people/controllers/permission_controller.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "helpers/storages/secure_storage.h"
-#include "helpers/utils/themes/theme.h"
-#include "modules/floors/models/floor_list_model.h"
-#include "modules/tables/models/table_list_model.h"
+#include "core/storages/secure_storage.h"
+#include "core/utils/themes/theme.h"
+#include "restaurant/models/floor_list_model.h"
+#include "restaurant/models/table_list_model.h"
 #include "support/await_task.h"
 #include "support/qml_view_host.h"
 #include "support/signin_seed.h"

@@ -2,7 +2,7 @@
 
 #include "ui/home/home_backend_fixture.h"
 
-#include "helpers/utils/themes/theme.h"
+#include "core/utils/themes/theme.h"
 
 #include <QDir>
 #include <QQuickWindow>

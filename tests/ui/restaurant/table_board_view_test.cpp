@@ -5,11 +5,11 @@
 // QT_QPA_PLATFORM=xcb to see the real rendering).
 #include "ui/restaurant/restaurant_view_fixture.h"
 
-#include "modules/floors/models/floor_list_model.h"
+#include "restaurant/models/floor_list_model.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "helpers/storages/secure_storage.h"
-#include "helpers/utils/themes/theme.h"
+#include "core/storages/secure_storage.h"
+#include "core/utils/themes/theme.h"
 #include "support/await_task.h"
 #include "support/qml_view_host.h"
 

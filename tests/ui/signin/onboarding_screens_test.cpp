@@ -1,6 +1,6 @@
 #include "core/router.h"
-#include "modules/setupsuccess/controllers/setupsuccess_controller.h"
-#include "modules/welcome/controllers/welcome_controller.h"
+#include "store/screens/setupsuccess/controllers/setupsuccess_controller.h"
+#include "people/screens/welcome/controllers/welcome_controller.h"
 #include "core/registry.h"
 #include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"

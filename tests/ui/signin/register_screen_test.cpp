@@ -1,7 +1,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "modules/register/controllers/register_controller.h"
+#include "people/screens/register/controllers/register_controller.h"
 #include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"
 

@@ -1,10 +1,10 @@
 // The tax and users screens offer add, edit and delete only to members whose
 // role grants them, with real grants read from a real local backend; and each
 // screen shows its data without a QML warning.
-#include "modules/taxsettings/controllers/create_tax_settings_controller.h"
-#include "modules/taxsettings/controllers/taxsettings_controller.h"
-#include "modules/users/controllers/create_user_controller.h"
-#include "modules/users/controllers/users_controller.h"
+#include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
+#include "store/screens/taxsettings/controllers/taxsettings_controller.h"
+#include "people/screens/users/controllers/create_user_controller.h"
+#include "people/screens/users/controllers/users_controller.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QQuickItem>
@@ -39,7 +39,7 @@ TEST_F(AdminButtons, Taxes)
         signInGranted(c.granted);
         TaxsettingsController controller{TaxsettingsService(*client)};
         awaitTask(controller.fetchTaxs());
-        ASSERT_TRUE(host.show("modules/taxsettings/views/TaxsettingsView.qml",
+        ASSERT_TRUE(host.show("store/screens/taxsettings/views/TaxsettingsView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
         host.settle();
@@ -65,7 +65,7 @@ TEST_F(AdminButtons, Users)
         signInGranted(c.granted);
         UsersController controller{UserService(*client), RoleServices(client)};
         awaitTask(controller.reload());
-        ASSERT_TRUE(host.show("modules/users/views/UsersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
+        ASSERT_TRUE(host.show("people/screens/users/views/UsersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("userName").isEmpty(); }));
@@ -87,7 +87,7 @@ TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
     CreateTaxSettingsController taxEditor(TaxsettingsService(*client), QVariant::fromValue(tax));
     taxEditor.setRateText("-2");
     taxEditor.validate();
-    ASSERT_TRUE(host.show("modules/taxsettings/views/CreateTaxSettingsView.qml",
+    ASSERT_TRUE(host.show("store/screens/taxsettings/views/CreateTaxSettingsView.qml",
                           {{"controller", QVariant::fromValue(&taxEditor)}}))
         << host.error.toStdString();
     host.settle();
@@ -99,7 +99,7 @@ TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
     awaitTask(creating.fetchRoles());
     creating.setPin("12");
     creating.validate();
-    ASSERT_TRUE(host.show("modules/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&creating)}}))
+    ASSERT_TRUE(host.show("people/screens/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&creating)}}))
         << host.error.toStdString();
     host.settle();
     EXPECT_TRUE(shown("pinField"));
@@ -118,7 +118,7 @@ TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
     asha.displayName = "Asha";
     asha.isActive = false;
     CreateUserController editing{UserService(*client), RoleServices(client), QVariant::fromValue(asha)};
-    ASSERT_TRUE(host.show("modules/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&editing)}}))
+    ASSERT_TRUE(host.show("people/screens/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&editing)}}))
         << host.error.toStdString();
     host.settle();
     EXPECT_FALSE(shown("pinField"));

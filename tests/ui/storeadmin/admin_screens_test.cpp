@@ -2,13 +2,13 @@
 // local backend: what each member sees by the rights of their role, the sheets,
 // and no QML warning.
 #include "core/messenger.h"
-#include "controllers/billing_mode_controller.h"
-#include "modules/feedback/controllers/feedback_controller.h"
-#include "modules/paymentsettings/controllers/store_payment_settings_controller.h"
-#include "modules/roles/controllers/create_role_controller.h"
-#include "modules/roles/controllers/roles_controller.h"
-#include "modules/storesettings/controllers/storesettings_controller.h"
-#include "modules/storesettings/models/store_form.h"
+#include "store/controllers/billing_mode_controller.h"
+#include "home/screens/feedback/controllers/feedback_controller.h"
+#include "store/screens/paymentsettings/controllers/store_payment_settings_controller.h"
+#include "people/screens/roles/controllers/create_role_controller.h"
+#include "people/screens/roles/controllers/roles_controller.h"
+#include "store/screens/storesettings/controllers/storesettings_controller.h"
+#include "store/models/store_form.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QFile>
@@ -63,7 +63,7 @@ TEST_F(AdminScreens, PaymentMethods)
         signInGranted(c.granted);
         StorePaymentSettingsController controller{StorePaymentMethodServices(*client)};
         awaitTask(controller.fetchPaymentMethods());
-        ASSERT_TRUE(show("modules/paymentsettings/views/StorePaymentSettingsView.qml", &controller));
+        ASSERT_TRUE(show("store/screens/paymentsettings/views/StorePaymentSettingsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("paymentMethodLabel").size() == 2; }));
         EXPECT_EQ(shown("addPaymentMethodButton"), c.add);
         EXPECT_EQ(shown("detailsMark"), c.details);
@@ -96,7 +96,7 @@ TEST_F(AdminScreens, Roles)
         signInGranted(c.granted);
         RolesController controller{RoleServices(client)};
         awaitTask(controller.fetchRoles());
-        ASSERT_TRUE(show("modules/roles/views/RolesView.qml", &controller));
+        ASSERT_TRUE(show("people/screens/roles/views/RolesView.qml", &controller));
         const bool canView = std::find(c.granted.cbegin(), c.granted.cend(), "roles.view") != c.granted.cend();
         EXPECT_EQ(shown("noRolePermission"), !canView);
         if (canView)
@@ -113,7 +113,7 @@ TEST_F(AdminScreens, Roles)
     editor.setSearchText(QStringLiteral("tax"));
     editor.selectAllFiltered(true);
     editor.validate();
-    ASSERT_TRUE(show("modules/roles/views/CreateRoleView.qml", &editor));
+    ASSERT_TRUE(show("people/screens/roles/views/CreateRoleView.qml", &editor));
     EXPECT_TRUE(shown("nameError"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("permissionList").isEmpty(); }));
     keepScreenshot(QStringLiteral("role-editor"));
@@ -145,7 +145,7 @@ TEST_F(AdminScreens, StoreSettings)
         StoresettingsController controller;
         awaitTask(controller.fetchStore());
         awaitTask(controller.fetchStoreSettings());
-        ASSERT_TRUE(show("modules/storesettings/views/StoresettingsView.qml", &controller));
+        ASSERT_TRUE(show("store/screens/storesettings/views/StoresettingsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storeName"); }));
         EXPECT_EQ(shown("updateProfileButton"), c.edit);
         EXPECT_EQ(shown("updateInfoButton"), c.edit);
@@ -163,7 +163,7 @@ TEST_F(AdminScreens, StoreSettings)
     editing.setProperty("name", QStringLiteral("Ab"));
     editing.setProperty("address", QStringLiteral("MG Road"));
     editing.setProperty("upiId", QStringLiteral("a@bank"));
-    ASSERT_TRUE(show("modules/storesettings/views/StoreEditView.qml", &editing));
+    ASSERT_TRUE(show("store/screens/storesettings/views/StoreEditView.qml", &editing));
     const auto textOf = [this](const char *name) {
         const auto items = itemsNamed(name);
         return items.isEmpty() ? QStringLiteral("<none>") : items.front()->property("text").toString();
@@ -247,7 +247,7 @@ TEST_F(AdminScreens, SavingKeepsWhatWasTyped)
 TEST_F(AdminScreens, Feedback)
 {
     FeedbackController controller{FeedbackService(*client), nullptr};
-    ASSERT_TRUE(show("modules/feedback/views/FeedbackView.qml", &controller));
+    ASSERT_TRUE(show("home/screens/feedback/views/FeedbackView.qml", &controller));
     EXPECT_TRUE(shown("attachBox"));
     EXPECT_FALSE(shown("attachmentCard"));
     awaitTask(controller.submit());

@@ -6,9 +6,9 @@
 // a real display) a screen can be kept at a desktop and a phone size;
 // ORVEK_SCREENSHOT_THEME=dark (with QT_QUICK_CONTROLS_MATERIAL_THEME=Dark) keeps
 // the dark theme.
-#include "controllers/permission_controller.h"
+#include "people/controllers/permission_controller.h"
 #include "core/registry.h"
-#include "helpers/utils/themes/theme.h"
+#include "core/utils/themes/theme.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
 #include "support/signin_seed.h"

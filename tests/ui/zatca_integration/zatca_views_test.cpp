@@ -2,8 +2,8 @@
 // offscreen on a real backend and the authority simulator: each state of the
 // integration screen, the form's checks, the choice sheet and the confirmation.
 // With ORVEK_SCREENSHOT_DIR set, each state is kept at a desktop and a phone size.
-#include "app/zatca_integration/zatca_fixture.h"
-#include "modules/zatca_integration/controllers/zatca_integration_controller.h"
+#include "app/einvoicing/zatca_fixture.h"
+#include "einvoicing/screens/zatca_integration/controllers/zatca_integration_controller.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QQuickItem>
@@ -47,7 +47,7 @@ protected:
 
     bool show(const char *view)
     {
-        const bool ok = host.show(QStringLiteral("modules/zatca_integration/views/") + QLatin1String(view),
+        const bool ok = host.show(QStringLiteral("einvoicing/screens/zatca_integration/views/") + QLatin1String(view),
                                   {{"controller", QVariant::fromValue(controller.get())}});
         EXPECT_TRUE(ok) << host.error.toStdString();
         host.settle();

@@ -1,6 +1,6 @@
 #include "core/translations/app_translator.h"
 
-#include "helpers/utils/env_config.h"
+#include "core/utils/env_config.h"
 
 namespace orvek {
 

@@ -1,0 +1,90 @@
+#include "cash/models/declaration_rows_model.h"
+
+namespace orvek {
+
+int DeclarationRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(declaration_.rows().size());
+}
+
+QVariant DeclarationRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const DeclarationRow &row = declaration_.rows().at(index.row());
+    const DeclarationReading reading = declaration_.reading(index.row());
+    switch (role) {
+    case KeyRole: return row.key;
+    case MethodRole: return row.method;
+    case ExpectedRole: return row.expectedCents / 100.0;
+    case TextRole: return row.text;
+    case DifferenceRole: return (reading.cents - row.expectedCents) / 100.0;
+    case MessageRole: return validated_ ? declarationMessage(reading.check) : QString();
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> DeclarationRowsModel::roleNames() const
+{
+    return {{KeyRole, "key"},
+            {MethodRole, "method"},
+            {ExpectedRole, "expected"},
+            {TextRole, "text"},
+            {DifferenceRole, "difference"},
+            {MessageRole, "message"}};
+}
+
+void DeclarationRowsModel::setSheet(const LatestOpenSheetModel &sheet, const QString &locale)
+{
+    beginResetModel();
+    declaration_.setSheet(sheet, locale);
+    validated_ = false;
+    endResetModel();
+    emit validatedChanged();
+    emit totalsChanged();
+}
+
+bool DeclarationRowsModel::setText(const QString &key, const QString &text)
+{
+    if (!declaration_.setText(key, text))
+        return false;
+    const QModelIndex changed = index(declaration_.indexOf(key));
+    emit dataChanged(changed, changed, {TextRole, DifferenceRole, MessageRole});
+    emit totalsChanged();
+    return true;
+}
+
+void DeclarationRowsModel::clearTexts()
+{
+    declaration_.clearTexts();
+    validated_ = false;
+    emit validatedChanged();
+    allChanged();
+}
+
+bool DeclarationRowsModel::restore(const Json &record, const QString &sequenceId)
+{
+    if (!declaration_.restore(record, sequenceId))
+        return false;
+    allChanged();
+    return true;
+}
+
+bool DeclarationRowsModel::validate()
+{
+    if (!validated_) {
+        validated_ = true;
+        emit validatedChanged();
+    }
+    allChanged();
+    return declaration_.allValid();
+}
+
+void DeclarationRowsModel::allChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, DifferenceRole, MessageRole});
+    emit totalsChanged();
+}
+
+} // namespace orvek

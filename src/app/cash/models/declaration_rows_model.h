@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cash/models/cash_declaration.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvek {
+
+// The declaration rows of the cash close screen, over a CashDeclaration: the
+// method, what is expected, the amount as typed, its difference and, once the
+// form was validated, its message. The sums and the status follow every change.
+class DeclarationRowsModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of ClosecashController")
+    Q_PROPERTY(double expectedTotal READ expectedTotal NOTIFY totalsChanged)
+    Q_PROPERTY(double declaredTotal READ declaredTotal NOTIFY totalsChanged)
+    Q_PROPERTY(double difference READ difference NOTIFY totalsChanged)
+    Q_PROPERTY(QString status READ status NOTIFY totalsChanged)
+    Q_PROPERTY(bool validated READ validated NOTIFY validatedChanged)
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        MethodRole,
+        ExpectedRole,
+        TextRole,
+        DifferenceRole,
+        MessageRole,
+    };
+
+    explicit DeclarationRowsModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    CashDeclaration &declaration() { return declaration_; }
+    const CashDeclaration &declaration() const { return declaration_; }
+
+    void setSheet(const LatestOpenSheetModel &sheet, const QString &locale);
+    // True when the text changed.
+    bool setText(const QString &key, const QString &text);
+    void clearTexts();
+    bool restore(const Json &record, const QString &sequenceId);
+
+    double expectedTotal() const { return declaration_.expectedTotal() / 100.0; }
+    double declaredTotal() const { return declaration_.declaredTotal() / 100.0; }
+    double difference() const { return declaration_.difference() / 100.0; }
+    QString status() const { return declaration_.status(); }
+    bool validated() const { return validated_; }
+    // Shows the messages under the fields; true when every field reads.
+    bool validate();
+
+signals:
+    void totalsChanged();
+    void validatedChanged();
+
+private:
+    void allChanged();
+
+    CashDeclaration declaration_;
+    bool validated_ = false;
+};
+
+} // namespace orvek

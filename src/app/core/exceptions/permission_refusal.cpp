@@ -1,0 +1,47 @@
+#include "core/exceptions/permission_refusal.h"
+
+#include "core/messenger.h"
+#include "core/exceptions/service_failure.h"
+#include "platform/backend_client/backend_exceptions.h"
+
+namespace orvek {
+
+namespace permission_refusal_detail {
+
+constexpr int forbidden = 403;
+constexpr const char *insufficientPrivilege = "42501";
+
+} // namespace permission_refusal_detail
+
+std::optional<QString> permissionRefusal(const std::exception &error)
+{
+    using namespace permission_refusal_detail;
+    if (const auto *table = dynamic_cast<const PostgrestException *>(&error)) {
+        if (table->status() == forbidden && table->code() == QLatin1String(insufficientPrivilege))
+            return table->message();
+    } else if (const auto *function = dynamic_cast<const FunctionException *>(&error)) {
+        const Json &body = function->details();
+        if (function->status() == forbidden && body.is_object() && body.value("code", Json()) == insufficientPrivilege
+            && body.value("message", Json()).is_string())
+            return QString::fromStdString(body["message"].get<std::string>());
+    }
+    return std::nullopt;
+}
+
+bool showPermissionRefusal(const std::exception &error)
+{
+    const std::optional<QString> message = permissionRefusal(error);
+    if (message)
+        Messenger::instance().toast(*message, Messenger::Error);
+    return message.has_value();
+}
+
+void showRefusalOrReport(const QString &operation, const std::exception &error)
+{
+    if (showPermissionRefusal(error))
+        logServiceFailure(operation, error);
+    else
+        reportServiceFailure(operation, error);
+}
+
+} // namespace orvek

@@ -1,0 +1,113 @@
+#include "customers/screens/customers/controllers/customers_controller.h"
+
+#include "core/messenger.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+
+#include <QPointer>
+
+namespace orvek {
+
+CustomersController::CustomersController(CustomerService service, QObject *parent)
+    : Controller(parent), service_(std::move(service)),
+      paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
+{
+    connect(&search_, &SearchDebounce::settled, this, &CustomersController::refreshCustomers);
+}
+
+void CustomersController::onClose()
+{
+    search_.stop();
+    Controller::onClose();
+}
+
+void CustomersController::onSearchChanged(const QString &text)
+{
+    if (search_.setText(text))
+        emit searchTextChanged();
+}
+
+void CustomersController::refreshCustomers()
+{
+    search_.stop();
+    paging_->refresh();
+}
+
+QCoro::Task<QList<CustomerModel>> CustomersController::fetchPage(int offset)
+{
+    const QString search = search_.text().trimmed();
+    auto read = service_.fetchPage(pageSize, search, offset);
+    const std::optional<QList<CustomerModel>> page = co_await read;
+    co_return page.value_or(QList<CustomerModel>{});
+}
+
+QCoro::Task<QVariantList> CustomersController::pageRows(int offset)
+{
+    auto read = fetchPage(offset);
+    const QList<CustomerModel> customers = co_await read;
+    QVariantList rows;
+    rows.reserve(customers.size());
+    for (const auto &customer : customers)
+        rows.append(QVariant::fromValue(customer));
+    co_return rows;
+}
+
+QCoro::Task<bool> CustomersController::deleteCustomer(QString customerId)
+{
+    if (customerId.isEmpty())
+        co_return false;
+    QPointer<CustomersController> self(this);
+    auto removal = service_.deleteCustomer(customerId);
+    const bool deleted = co_await removal;
+    if (self && deleted)
+        refreshCustomers();
+    co_return deleted;
+}
+
+std::optional<CustomerModel> CustomersController::customerAt(int row) const
+{
+    const QVariant record = paging_->at(row);
+    if (record.metaType() != QMetaType::fromType<CustomerModel>())
+        return std::nullopt;
+    return record.value<CustomerModel>();
+}
+
+void CustomersController::openEditor(int row)
+{
+    const auto customer = customerAt(row);
+    editAndReload(customer ? QVariant::fromValue(*customer) : QVariant());
+}
+
+QCoro::Task<> CustomersController::editAndReload(QVariant customer)
+{
+    QPointer<CustomersController> self(this);
+    auto editor = Router::instance().toNamed(QStringLiteral("/create-customer"), customer);
+    const QVariant saved = co_await editor;
+    if (self && saved.typeId() == QMetaType::Bool && saved.toBool())
+        refreshCustomers();
+}
+
+void CustomersController::confirmDelete(int row)
+{
+    if (const auto customer = customerAt(row))
+        askAndDelete(*customer);
+}
+
+QCoro::Task<> CustomersController::askAndDelete(CustomerModel customer)
+{
+    QPointer<CustomersController> self(this);
+    const QString name = customer.nameText().trimmed().isEmpty() ? trKey(QStringLiteral("unnamed_customer"))
+                                                                  : customer.nameText();
+    const QString title = trKey(QStringLiteral("delete_customer_q"));
+    const QString message = trParams(QStringLiteral("delete_customer_conf"), {{QStringLiteral("name"), name}});
+    const QString confirmLabel = trKey(QStringLiteral("remove"));
+    const QString cancelLabel = trKey(QStringLiteral("cancel"));
+    auto asked = Messenger::instance().confirm(title, message, confirmLabel, cancelLabel);
+    const bool confirmed = co_await asked;
+    if (!self || !confirmed)
+        co_return;
+    auto removal = deleteCustomer(customer.idText());
+    co_await removal;
+}
+
+} // namespace orvek

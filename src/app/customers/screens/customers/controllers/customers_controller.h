@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/controller.h"
+#include "core/paging_controller.h"
+#include "core/search_debounce.h"
+#include "customers/models/customer_model.h"
+#include "customers/services/customer_service.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// The customers list: pages of 20 searched by name, phone or e-mail, read again
+// 400 ms after the search text stops changing; opening, adding and deleting
+// customers, the list reloading after a change.
+class CustomersController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by CustomersBinding")
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+public:
+    static constexpr int pageSize = 20;
+    static constexpr std::chrono::milliseconds searchDebounce{400};
+
+    explicit CustomersController(CustomerService service, QObject *parent = nullptr);
+
+    void onClose() override;
+
+    QString searchText() const { return search_.text(); }
+    PagingController *pagingController() const { return paging_; }
+
+    // Each change of the search field; the list follows once typing pauses.
+    Q_INVOKABLE void onSearchChanged(const QString &text);
+    // Drops the pages and reads again from the first.
+    Q_INVOKABLE void refreshCustomers();
+    // One page at the offset, searched by the trimmed text; a failed read is an empty page.
+    QCoro::Task<QList<CustomerModel>> fetchPage(int offset);
+    // Deletes the customer; the list reloads when it is gone.
+    QCoro::Task<bool> deleteCustomer(QString customerId);
+
+    // The editor for the customer of that row, or for a new one (row -1).
+    Q_INVOKABLE void openEditor(int row = -1);
+    // Asks "Delete customer?" first.
+    Q_INVOKABLE void confirmDelete(int row);
+
+signals:
+    void searchTextChanged();
+
+private:
+    QCoro::Task<QVariantList> pageRows(int offset);
+    QCoro::Task<> editAndReload(QVariant customer);
+    QCoro::Task<> askAndDelete(CustomerModel customer);
+    std::optional<CustomerModel> customerAt(int row) const;
+
+    CustomerService service_;
+    SearchDebounce search_{searchDebounce};
+    PagingController *paging_;
+};
+
+} // namespace orvek

@@ -1,0 +1,87 @@
+#include "home/screens/feedback/services/feedback_service.h"
+
+#include "core/exceptions/service_failure.h"
+#include "json/ordered_json.h"
+#include "platform/backend_client/backend_client.h"
+#include "printing/json_limits.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <stdexcept>
+
+namespace orvek {
+
+namespace {
+
+// One part of a multipart/form-data body.
+void appendFeedbackPart(QByteArray &body, const QByteArray &boundary, const QByteArray &disposition,
+                        const QByteArray &content, const QByteArray &contentType = {})
+{
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n";
+    if (!contentType.isEmpty())
+        body += "Content-Type: " + contentType + "\r\n";
+    body += "\r\n" + content + "\r\n";
+}
+
+// A file name as a quoted form-data parameter: quotes and line breaks cannot
+// break out of it.
+QByteArray feedbackFileName(const QString &path)
+{
+    QByteArray name = QFileInfo(path).fileName().toUtf8();
+    name.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return name;
+}
+
+} // namespace
+
+FeedbackService::FeedbackService(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<bool>> FeedbackService::reportIssueToJira(std::optional<QString> attachmentPath,
+                                                                    QString description, QString summary) const
+{
+    const QString operation = QStringLiteral("reportIssueToJira");
+    try {
+        const QByteArray boundary = "orvek-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        QByteArray body;
+        appendFeedbackPart(body, boundary, "name=\"description\"", description.toUtf8(), "text/plain; charset=utf-8");
+        appendFeedbackPart(body, boundary, "name=\"summary\"", summary.toUtf8(), "text/plain; charset=utf-8");
+        if (attachmentPath) {
+            QFile file(*attachmentPath);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("Cannot read the attachment: " + file.errorString().toStdString());
+            if (file.size() > kMaxAttachmentBytes)
+                throw std::runtime_error("The attachment is larger than 10 MB");
+            appendFeedbackPart(body, boundary, "name=\"file\"; filename=\"" + feedbackFileName(*attachmentPath) + "\"",
+                               file.readAll(), "application/octet-stream");
+        }
+        body += "--" + boundary + "--\r\n";
+
+        HttpRequest request;
+        request.method = "POST";
+        request.path = QStringLiteral("/functions/v1/submit_feedback");
+        request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
+        request.body = body;
+        auto sent = client_->send(request);
+        const HttpReply reply = co_await sent;
+        if (!reply.isSuccess()) {
+            qCWarning(lcServices).noquote() << "Failed to submit feedback: " + QString::number(reply.status) + " "
+                                                   + QString::fromUtf8(reply.body.left(300));
+            co_return std::nullopt;
+        }
+        const Json answer = json_limits::parse(std::string_view(reply.body.constData(), reply.body.size()));
+        if (!answer.is_object() || answer.value("success", false) != true) {
+            qCWarning(lcServices).noquote() << "Failed to submit feedback: unexpected answer";
+            co_return std::nullopt;
+        }
+        const bool filed = answer.contains("key") && answer["key"].is_string();
+        qCInfo(lcServices).noquote() << "Feedback submitted"
+                                     << QString::fromStdString(answer.value("key", std::string("(outbox)")));
+        co_return filed;
+    } catch (const std::exception &error) {
+        logServiceFailure(operation, error);
+    }
+    co_return std::nullopt;
+}
+
+} // namespace orvek

@@ -1,0 +1,26 @@
+#include "home/screens/home/bindings/home_binding.h"
+
+#include "people/controllers/permission_controller.h"
+#include "core/registry.h"
+#include "sales/screens/billing/bindings/billing_binding.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "home/screens/home/controllers/home_controller.h"
+#include "home/screens/menu/controllers/menucontroller.h"
+#include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
+
+namespace orvek {
+
+QObject *homeBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    // One permission controller serves every screen shown over home; a second
+    // registration keeps the first.
+    registry.lazyPut<PermissionController>([] { return new PermissionController; });
+    registry.lazyPut<HomeController>([] { return new HomeController; }, true);
+    registry.lazyPut<BillingController>(newBillingController, true);
+    registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
+    registry.lazyPut<RestaurantController>([] { return new RestaurantController; }, true);
+    return registry.find<HomeController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/controller.h"
+#include "people/services/role_services.h"
+
+#include <QHash>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// What the signed-in member may do: one flag per permission code, all off until the
+// grants of the member's role have loaded. Screens read `flags["pos.sale"]` (or
+// isAllowed) and follow its changes.
+class PermissionController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the screens that gate actions")
+    Q_PROPERTY(QString userId READ userId NOTIFY userIdChanged)
+    Q_PROPERTY(QString roleId READ roleId NOTIFY roleIdChanged)
+    Q_PROPERTY(QVariantMap flags READ flags NOTIFY flagsChanged)
+public:
+    explicit PermissionController(RoleServices roleServices = RoleServices(), QObject *parent = nullptr);
+
+    void onInit() override;
+
+    QString userId() const { return userId_; }
+    QString roleId() const { return roleId_; }
+    // Code → allowed, for views: `controller.flags["pos.sale"]`.
+    QVariantMap flags() const;
+    Q_INVOKABLE bool isAllowed(const QString &code) const;
+    // What a screen says where an action needs a right the member's role lacks:
+    // the permission by its catalogue name ("Sales: final bill"), else by its code.
+    Q_INVOKABLE QString missingRight(const QString &code) const;
+
+    QCoro::Task<> fetchUserAndRole();
+
+signals:
+    void userIdChanged();
+    void roleIdChanged();
+    void permissionChanged(const QString &code, bool allowed);
+    void flagsChanged();
+
+private:
+    QCoro::Task<std::optional<QList<AuthPermissionModel>>> _getOrFetchPermissions();
+    static QCoro::Task<> _savePermissionsToStorage(QList<AuthPermissionModel> catalogue);
+    void applyGrants(const QList<StoreRolePermissionsModel> &grants, const QList<AuthPermissionModel> &catalogue);
+    void setFlag(const QString &code, bool allowed);
+
+    RoleServices roleServices_;
+    QString userId_;
+    QString roleId_;
+    QHash<QString, bool> _permissionMap;
+    QHash<QString, QString> names_; // code → catalogue name
+};
+
+} // namespace orvek

@@ -1,0 +1,12 @@
+#include "people/permissions/missing_right.h"
+
+#include "core/translations/app_translations.h"
+
+namespace orvek {
+
+QString missingRightText(const QString &permissionName)
+{
+    return trParams(QStringLiteral("role_needs_permission"), {{QStringLiteral("name"), permissionName}});
+}
+
+} // namespace orvek

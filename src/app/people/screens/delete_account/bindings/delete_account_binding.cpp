@@ -1,0 +1,15 @@
+#include "people/screens/delete_account/bindings/delete_account_binding.h"
+
+#include "core/registry.h"
+#include "people/screens/delete_account/controllers/delete_account_controller.h"
+
+namespace orvek {
+
+QObject *deleteAccountBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<DeleteAccountController>([] { return new DeleteAccountController; });
+    return registry.find<DeleteAccountController>();
+}
+
+} // namespace orvek

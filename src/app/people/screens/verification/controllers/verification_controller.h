@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/phone/code_check_guard.h"
+#include "core/controller.h"
+#include "core/utils/countdown.h"
+#include "people/services/verification_service.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// Second step of a new store: the 6-digit code sent to the owner's number.
+class VerificationController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by VerificationBinding")
+    Q_PROPERTY(QString phone READ phone NOTIFY phoneChanged)
+    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
+public:
+    using Controller::Controller;
+
+    void onInit() override;
+    void onClose() override;
+
+    QString phone() const { return phone_; }
+    QString code() const { return code_; }
+    void setCode(const QString &code);
+    bool isLoading() const { return isLoading_; }
+    Countdown *countdown() { return &countdown_; }
+
+    Q_INVOKABLE void verifyOTP();
+    QCoro::Task<> verifyCode();
+    Q_INVOKABLE void resendOTP();
+    QCoro::Task<> resendCode();
+    Q_INVOKABLE void editNumber();
+    void startTimer();
+
+signals:
+    void phoneChanged();
+    void codeChanged();
+    void isLoadingChanged();
+
+private:
+    void setLoading(bool loading);
+
+    VerificationService service_;
+    Countdown countdown_{30};
+    CodeCheckGuard codeGuard_;
+    QString phone_;
+    QString code_;
+    bool isLoading_ = false;
+};
+
+} // namespace orvek

@@ -1,0 +1,101 @@
+#include "people/services/member_sign_out.h"
+
+#include "core/messenger.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "core/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSignOut, "orvek.signout")
+
+namespace orvek {
+
+namespace {
+
+enum class Forget { Session, Everything };
+
+QCoro::Task<> forgetSession()
+{
+    co_await SecureStorage::setLoginStatus(false);
+    co_await SecureStorage::clearAccessToken();
+    co_await SecureStorage::clearBusinessName();
+    co_await SecureStorage::clearBills();
+    co_await SecureStorage::clearBillNumber();
+    co_await SecureStorage::clearStoreId();
+    co_await SecureStorage::clearPermissions();
+    co_await SecureStorage::clearAllScreenPreviews();
+    // A session ended at the backend leaves nothing behind that could start
+    // another one or name the member.
+    for (const char *key : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::memberId,
+                            StorageKeys::userName, StorageKeys::roleId})
+        co_await SecureStorage::deleteKey(QString::fromLatin1(key));
+}
+
+QCoro::Task<> signOut(LoginService service, Forget forget)
+{
+    auto ended = service.signOut();
+    co_await ended;
+    try {
+        if (forget == Forget::Everything) {
+            auto cleared = SecureStorage::clearAll();
+            co_await cleared;
+        } else {
+            auto cleared = forgetSession();
+            co_await cleared;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcSignOut).noquote() << "Sign-out could not clear the device store:" << error.what();
+    }
+    Router::instance().offAll(QString::fromLatin1("/login"));
+}
+
+} // namespace
+
+QCoro::Task<> signOutMember(LoginService service)
+{
+    auto done = signOut(service, Forget::Session);
+    co_await done;
+}
+
+QCoro::Task<> signOutAndForgetDevice(LoginService service)
+{
+    auto done = signOut(service, Forget::Everything);
+    co_await done;
+}
+
+namespace member_sign_out_detail {
+
+// Several calls refused at once end the session once.
+bool ending = false;
+
+QCoro::Task<> endRefusedSession()
+{
+    if (ending)
+        co_return;
+    ending = true;
+    try {
+        auto status = SecureStorage::getLoginStatus();
+        const bool signedIn = co_await status;
+        if (signedIn) {
+            Messenger::instance().replaceToast(trKey(QStringLiteral("account_inactive_no_stores")), Messenger::Error);
+            auto done = signOutMember();
+            co_await done;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcSignOut).noquote() << "Could not sign out the ended session:" << error.what();
+    }
+    ending = false;
+}
+
+} // namespace member_sign_out_detail
+
+void signOutWhenSessionEnds()
+{
+    AuthClient &auth = BackendClient::instance().auth();
+    QObject::connect(&auth, &AuthClient::sessionEnded, &auth, [] { member_sign_out_detail::endRefusedSession(); },
+                     Qt::QueuedConnection);
+}
+
+} // namespace orvek

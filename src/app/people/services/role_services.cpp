@@ -1,0 +1,171 @@
+#include "people/services/role_services.h"
+
+#include "core/messenger.h"
+#include "core/exceptions/permission_refusal.h"
+#include "core/exceptions/service_failure.h"
+#include "core/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <string_view>
+
+namespace orvek {
+
+namespace {
+
+// A write the member's role does not allow is shown as the backend words it and
+// only logged; any other failure is reported.
+void reportRoleWriteFailure(const QString &operation, const QString &logPrefix, const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        if (showPermissionRefusal(error)) {
+            qCWarning(lcServices).noquote() << logPrefix + failureText(failure);
+            return;
+        }
+        // Names are one per store whatever their case: the owner is told, not left
+        // on an editor that does not close.
+        if (std::string_view(error.what()).find("store_roles_store_id_name_key") != std::string_view::npos) {
+            qCWarning(lcServices).noquote() << logPrefix + failureText(failure);
+            Messenger::instance().toast(QStringLiteral("A role with this name already exists."), Messenger::Error);
+            return;
+        }
+    } catch (...) {
+    }
+    reportServiceFailure(operation, logPrefix + failureText(failure), failure);
+}
+
+} // namespace
+
+RoleServices::RoleServices(BackendClient *client) : client_(client) {}
+
+BackendClient &RoleServices::client() const
+{
+    return client_ ? *client_ : BackendClient::instance();
+}
+
+QCoro::Task<std::optional<QList<AuthPermissionModel>>> RoleServices::fetchPermissions()
+{
+    std::exception_ptr failure;
+    try {
+        // Named, not temporary: the query must outlive the suspension.
+        QueryBuilder query = client().from(QString::fromLatin1("auth_permissions"));
+        query.select().order(QString::fromLatin1("created_at"), false, false);
+        const Json rows = co_await query.execute();
+        co_return modelList<AuthPermissionModel>(rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchPermissions"),
+                         QString::fromLatin1("Error fetching permissions: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> RoleServices::fetchStoreRolePermissions(QString roleId)
+{
+    std::exception_ptr failure;
+    try {
+        QueryBuilder query = client().from(QString::fromLatin1("store_role_permissions"));
+        query.select().eq(QString::fromLatin1("store_role_id"), roleId);
+        const Json rows = co_await query.execute();
+        co_return modelList<StoreRolePermissionsModel>(rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchStoreRolePermissions"),
+                         QString::fromLatin1("Error fetching store role permissions: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles()
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        QueryBuilder query = client().from(QString::fromLatin1("store_roles"));
+        query.select().eq(QString::fromLatin1("store_id"), storeId).order(QString::fromLatin1("created_at"), false, false);
+        const Json rows = co_await query.execute();
+        co_return modelList<StoreRolesModel>(rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchStoreRoles"),
+                         QString::fromLatin1("Error fetching store roles: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString code, QString description, QString id,
+                                                  QString name, QStringList permissionIds)
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        Json row = Json::object();
+        if (!id.isEmpty())
+            row["id"] = id.toStdString();
+        row["store_id"] = storeId.toStdString();
+        if (!authRoleId.isEmpty())
+            row["auth_role_id"] = authRoleId.toStdString();
+        row["code"] = code.toStdString();
+        row["name"] = name.toStdString();
+        row["description"] = description.toStdString();
+        QueryBuilder saveRole = client().from(QString::fromLatin1("store_roles"));
+        saveRole.upsert(row).select().single();
+        auto savedRole = saveRole.execute();
+        const Json saved = co_await savedRole;
+        const QString roleId = StoreRolesModel::fromJson(saved).idText();
+
+        if (!permissionIds.isEmpty()) {
+            Json grants = Json::array();
+            for (const QString &permissionId : permissionIds)
+                grants.push_back({{"store_role_id", roleId.toStdString()},
+                                  {"permission_id", permissionId.toStdString()},
+                                  {"allowed", true}});
+            QueryBuilder grant = client().from(QString::fromLatin1("store_role_permissions"));
+            grant.upsert(grants);
+            auto granted = grant.execute();
+            co_await granted;
+        }
+        QueryBuilder revoke = client().from(QString::fromLatin1("store_role_permissions"));
+        revoke.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+        if (!permissionIds.isEmpty()) {
+            std::vector<FilterValue> kept;
+            for (const QString &permissionId : permissionIds)
+                kept.emplace_back(permissionId);
+            revoke.filter(Filter::negate(Filter::in(QString::fromLatin1("permission_id"), kept)));
+        }
+        auto revoked = revoke.execute();
+        co_await revoked;
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportRoleWriteFailure(QString::fromLatin1("updateToStoreRole"), QString::fromLatin1("Error updating role: "), failure);
+    co_return false;
+}
+
+QCoro::Task<bool> RoleServices::deleteStoreRole(QString roleId)
+{
+    std::exception_ptr failure;
+    try {
+        auto storedId = SecureStorage::getStoreId();
+        const QString storeId = (co_await storedId).value_or(QString());
+        QueryBuilder grants = client().from(QString::fromLatin1("store_role_permissions"));
+        grants.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+        auto grantsGone = grants.execute();
+        co_await grantsGone;
+        QueryBuilder role = client().from(QString::fromLatin1("store_roles"));
+        role.delete_().eq(QString::fromLatin1("id"), roleId).eq(QString::fromLatin1("store_id"), storeId);
+        auto roleGone = role.execute();
+        co_await roleGone;
+        co_return true;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportRoleWriteFailure(QString::fromLatin1("deleteStoreRole"), QString::fromLatin1("Error deleting role: "), failure);
+    co_return false;
+}
+
+} // namespace orvek

@@ -1,0 +1,53 @@
+#include "printers/models/template_tabs.h"
+
+#include <QSet>
+
+namespace orvek {
+
+TemplateTabs splitTemplateTabs(const QList<PrintTemplateModel> &store,
+                               const QList<GlobalPrinterTemplatesModel> &global)
+{
+    QSet<QString> usedKeys;
+    for (const auto &record : store)
+        if (record.templateKey)
+            usedKeys.insert(*record.templateKey);
+    const auto titleOf = [&global](const PrintTemplateModel &record) {
+        for (const auto &shared : global)
+            if (record.templateKey && shared.key == record.templateKey)
+                return shared.nameText();
+        return QString();
+    };
+    TemplateTabs tabs;
+    for (int i = 0; i < store.size(); ++i) {
+        const bool live = store[i].isActive.value_or(false);
+        (live ? tabs.live : tabs.draft).append(TemplateCard{false, i, titleOf(store[i]), !live});
+    }
+    for (int i = 0; i < global.size(); ++i)
+        if (!global[i].key || !usedKeys.contains(*global[i].key))
+            tabs.live.append(TemplateCard{true, i, global[i].nameText(), false});
+    return tabs;
+}
+
+QVariant TemplateCardListModel::data(const QModelIndex &index, int role) const
+{
+    if (!isRecordRow(index))
+        return {};
+    const TemplateCard &card = cards_.at(index.row());
+    switch (role) {
+    case TitleRole:
+        return card.title;
+    case IsGlobalRole:
+        return card.isGlobal;
+    case IsDraftRole:
+        return card.isDraft;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TemplateCardListModel::roleNames() const
+{
+    return {{TitleRole, "title"}, {IsGlobalRole, "isGlobal"}, {IsDraftRole, "isDraft"}};
+}
+
+} // namespace orvek

@@ -1,0 +1,208 @@
+#include "reports/models/report_table.h"
+
+#include "core/utils/date_time_utils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace orvek {
+
+namespace report_table {
+
+enum class Purpose { Preview, Export };
+
+QString money(std::optional<double> amount)
+{
+    const double value = amount.value_or(0.0);
+    if (const auto exact = Money::fromDouble(value))
+        return moneyCellText(*exact);
+    // Beyond any amount a bill holds: shown as it is rather than cut to a bound.
+    return std::isfinite(value) ? QString::number(value, 'f', 2) : QString();
+}
+
+QString whole(std::optional<qint64> number, const QString &absent = QStringLiteral("0"))
+{
+    return number ? QString::number(*number) : absent;
+}
+
+QString text(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+struct Cells
+{
+    const StoreDateFormatter &formats;
+    Purpose purpose;
+
+    QString dateTime(const std::optional<QDateTime> &value) const
+    {
+        return value ? formats.dateTime(*value) : QString();
+    }
+
+    QStringList operator()(const DailySales &row) const
+    {
+        return {row.date ? formats.day(row.date->date()) : QString(), whole(row.bills), money(row.sales),
+                money(row.tax), money(row.total)};
+    }
+    QStringList operator()(const HourlySales &row) const
+    {
+        return {text(row.hour), whole(row.bills), money(row.total)};
+    }
+    QStringList operator()(const SalesbyCategory &row) const
+    {
+        return {text(row.categoryName), money(row.qty), money(row.total)};
+    }
+    QStringList operator()(const SalesbyProduct &row) const
+    {
+        if (purpose == Purpose::Export)
+            return {text(row.productName), money(row.qty), money(row.unitPrice), money(row.tax), money(row.total)};
+        // A quantity of 0 has no price: the cell stays empty.
+        const double price = (row.total.value_or(0.0) - row.tax.value_or(0.0)) / row.qty.value_or(1.0);
+        return {text(row.productName), money(row.qty), std::isfinite(price) ? money(price) : QString(),
+                money(row.tax), money(row.total)};
+    }
+    QStringList operator()(const SalesbyPaymentMethod &row) const
+    {
+        return {text(row.paymentMethod), whole(row.bills), money(row.total)};
+    }
+    QStringList operator()(const ClosedCash &row) const
+    {
+        return {dateTime(row.openedAtLocal), dateTime(row.closedAtLocal), whole(row.sequenceNo, QString()),
+                whole(row.bills), money(row.total)};
+    }
+    QStringList operator()(const SalesLog &row) const
+    {
+        return {dateTime(row.dateLocal), whole(row.billNo, QString()), text(row.customerName),
+                text(row.transactionType), money(row.tax), money(row.total)};
+    }
+};
+
+QStringList cellsOf(const ReportRows &rows, qsizetype index, const Cells &cells)
+{
+    return std::visit(
+        [&](const auto &list) -> QStringList {
+            if constexpr (std::is_same_v<std::decay_t<decltype(list)>, std::monostate>)
+                return {};
+            else
+                return cells(list.at(index));
+        },
+        rows);
+}
+
+struct Sums
+{
+    ReportSums &sums;
+    void add(std::optional<double> total, std::optional<double> tax = std::nullopt) const
+    {
+        sums.total += Money::fromDouble(total.value_or(0.0)).value_or(Money());
+        sums.tax += Money::fromDouble(tax.value_or(0.0)).value_or(Money());
+    }
+    void operator()(const DailySales &row) const { add(row.total, row.tax); }
+    void operator()(const HourlySales &row) const { add(row.total); }
+    void operator()(const SalesbyCategory &row) const { add(row.total); }
+    void operator()(const SalesbyProduct &row) const { add(row.total, row.tax); }
+    void operator()(const SalesbyPaymentMethod &row) const { add(row.total); }
+    void operator()(const ClosedCash &row) const { add(row.total); }
+    void operator()(const SalesLog &row) const { add(row.total, row.tax); }
+};
+
+} // namespace report_table
+
+QString moneyCellText(Money amount) { return QString::fromStdString(amount.text()); }
+
+Money moneyOfCell(const QString &text) { return Money::parse(text.toStdString()).value_or(Money()); }
+
+QStringList ReportColumns::headers(const QString &key)
+{
+    switch (reportKindOf(key)) {
+    case ReportKind::DailySales: return {"Date", "Bills", "Sales", "Tax", "Total"};
+    case ReportKind::HourlySales: return {"Hour", "Bills", "Total"};
+    case ReportKind::SalesByCategory: return {"Category", "Qty", "Total"};
+    case ReportKind::SalesByProduct: return {"Product", "Qty", "Price", "Tax", "Total"};
+    case ReportKind::SalesByPayment: return {"Payment Method", "Bills", "Total"};
+    case ReportKind::ClosedCash: return {"Opened At", "Closed At", "Sequence No", "Bills", "Total"};
+    case ReportKind::SalesLog: return {"Date", "Bill No", "Customer", "Type", "Tax", "Total"};
+    case ReportKind::Unknown: break;
+    }
+    return {"Data"};
+}
+
+bool ReportColumns::isNumericHeader(const QString &header)
+{
+    const QString lower = header.toLower();
+    for (const char *word : {"qty", "amount", "total", "tax", "price", "sales", "bills"}) {
+        if (lower.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+QList<int> ReportColumns::numericIndices(const QString &key)
+{
+    switch (reportKindOf(key)) {
+    case ReportKind::DailySales: return {1, 2, 3, 4};
+    case ReportKind::HourlySales: return {1, 2};
+    case ReportKind::SalesByCategory: return {1, 2};
+    case ReportKind::SalesByProduct: return {1, 2, 3, 4};
+    case ReportKind::SalesByPayment: return {1, 2};
+    case ReportKind::ClosedCash: return {3, 4};
+    case ReportKind::SalesLog: return {4, 5};
+    case ReportKind::Unknown: break;
+    }
+    return {};
+}
+
+int ReportColumns::totalColumn(const QStringList &headers)
+{
+    for (int i = 0; i < headers.size(); ++i) {
+        if (headers.at(i).toLower().contains(QLatin1String("total")))
+            return i;
+    }
+    return -1;
+}
+
+int ReportColumns::taxColumn(const QStringList &headers)
+{
+    for (int i = 0; i < headers.size(); ++i) {
+        if (headers.at(i).toLower().contains(QLatin1String("tax")))
+            return i;
+    }
+    return -1;
+}
+
+ReportTable::ReportTable(QString key, ReportRows rows, std::shared_ptr<const StoreDateFormatter> formats)
+    : key_(std::move(key)), rows_(std::move(rows)), formats_(std::move(formats)),
+      headers_(ReportColumns::headers(key_))
+{
+}
+
+QStringList ReportTable::previewCells(qsizetype row) const
+{
+    if (std::holds_alternative<std::monostate>(rows_))
+        return {QStringLiteral("Unknown data type")};
+    return report_table::cellsOf(rows_, row, {*formats_, report_table::Purpose::Preview});
+}
+
+QStringList ReportTable::exportCells(qsizetype row) const
+{
+    if (std::holds_alternative<std::monostate>(rows_))
+        return {QString()};
+    return report_table::cellsOf(rows_, row, {*formats_, report_table::Purpose::Export});
+}
+
+ReportSums ReportTable::previewSums() const
+{
+    ReportSums sums;
+    std::visit(
+        [&sums](const auto &list) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(list)>, std::monostate>) {
+                for (const auto &row : list)
+                    report_table::Sums{sums}(row);
+            }
+        },
+        rows_);
+    return sums;
+}
+
+} // namespace orvek

@@ -1,0 +1,15 @@
+#include "reports/screens/charts/bindings/charts_binding.h"
+
+#include "core/registry.h"
+#include "reports/screens/charts/controllers/charts_controller.h"
+
+namespace orvek {
+
+QObject *chartsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<ChartsController>([] { return new ChartsController; });
+    return registry.find<ChartsController>();
+}
+
+} // namespace orvek

@@ -1,0 +1,121 @@
+#include "reports/screens/execute_charts/models/chart_data.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <map>
+
+namespace orvek {
+
+namespace chart_data {
+
+template<class Row, class Total>
+QList<ChartData> byValueDescending(const QList<Row> &rows, Total point)
+{
+    QList<ChartData> points;
+    points.reserve(rows.size());
+    for (const Row &row : rows)
+        points.append(point(row));
+    std::stable_sort(points.begin(), points.end(),
+                     [](const ChartData &a, const ChartData &b) { return a.value > b.value; });
+    return points;
+}
+
+} // namespace chart_data
+
+QString chartDayLabel(const QDate &day)
+{
+    return QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year() % 100);
+}
+
+QString chartDecimalText(double value)
+{
+    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QList<ChartData> dailySalesPoints(const QList<DailySales> &rows)
+{
+    QList<ChartData> points;
+    for (const auto &row : rows)
+        points.append({row.date ? chartDayLabel(row.date->date()) : QString(), row.total.value_or(0.0), std::nullopt});
+    return points;
+}
+
+QList<ChartData> hourlySalesPoints(const QList<HourlySales> &rows)
+{
+    QList<ChartData> points;
+    for (const auto &row : rows)
+        points.append({row.hour.value_or(QString()), row.total.value_or(0.0), std::nullopt});
+    return points;
+}
+
+QList<ChartData> categoryPoints(const QList<SalesbyCategory> &rows)
+{
+    return chart_data::byValueDescending(rows, [](const SalesbyCategory &row) {
+        return ChartData{row.categoryName.value_or(QString()), row.total.value_or(0.0), row.qty.value_or(0.0)};
+    });
+}
+
+QList<ChartData> topProducts(const QList<SalesbyProduct> &rows)
+{
+    return chart_data::byValueDescending(rows, [](const SalesbyProduct &row) {
+        return ChartData{row.productName.value_or(QString()), row.total.value_or(0.0), row.qty.value_or(0.0)};
+    });
+}
+
+QList<ChartData> paymentPoints(const QList<SalesbyPaymentMethod> &rows)
+{
+    QList<ChartData> points;
+    for (const auto &row : rows)
+        points.append({row.paymentMethod.value_or(QString()), row.total.value_or(0.0), std::nullopt});
+    return points;
+}
+
+QList<ChartData> closedCashPoints(const QList<ClosedCash> &rows)
+{
+    QList<ClosedCash> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ClosedCash &a, const ClosedCash &b) {
+        if (!a.closedAtLocal || !b.closedAtLocal)
+            return a.closedAtLocal.has_value() && !b.closedAtLocal.has_value();
+        return *a.closedAtLocal < *b.closedAtLocal;
+    });
+    QList<ChartData> points;
+    for (const auto &row : sorted)
+        points.append({row.closedAtLocal ? chartDayLabel(row.closedAtLocal->date()) : QString(),
+                       row.total.value_or(0.0), std::nullopt});
+    return points;
+}
+
+QList<ChartData> salesLogPoints(const QList<SalesLog> &rows)
+{
+    // Each day of the time the backend wrote (its offset kept), in calendar order.
+    std::map<QDate, double> days;
+    for (const auto &row : rows) {
+        if (row.dateLocal)
+            days[row.dateLocal->date()] += row.total.value_or(0.0);
+    }
+    QList<ChartData> points;
+    for (const auto &[day, total] : days)
+        points.append({chartDayLabel(day), total, std::nullopt});
+    return points;
+}
+
+QList<ChartData> chartPointsOf(const ReportRows &rows)
+{
+    struct Points
+    {
+        QList<ChartData> operator()(std::monostate) const { return {}; }
+        QList<ChartData> operator()(const QList<DailySales> &r) const { return dailySalesPoints(r); }
+        QList<ChartData> operator()(const QList<HourlySales> &r) const { return hourlySalesPoints(r); }
+        QList<ChartData> operator()(const QList<SalesbyCategory> &r) const { return categoryPoints(r); }
+        QList<ChartData> operator()(const QList<SalesbyProduct> &r) const { return topProducts(r); }
+        QList<ChartData> operator()(const QList<SalesbyPaymentMethod> &r) const { return paymentPoints(r); }
+        QList<ChartData> operator()(const QList<ClosedCash> &r) const { return closedCashPoints(r); }
+        QList<ChartData> operator()(const QList<SalesLog> &r) const { return salesLogPoints(r); }
+    };
+    return std::visit(Points{}, rows);
+}
+
+} // namespace orvek

@@ -1,0 +1,15 @@
+#include "reports/screens/reports/bindings/reports_binding.h"
+
+#include "core/registry.h"
+#include "reports/screens/reports/controllers/reports_controller.h"
+
+namespace orvek {
+
+QObject *reportsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<ReportsController>([] { return new ReportsController; });
+    return registry.find<ReportsController>();
+}
+
+} // namespace orvek

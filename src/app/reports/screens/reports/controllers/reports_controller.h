@@ -1,0 +1,22 @@
+#pragma once
+
+#include "reports/screens/reports/controllers/template_list_controller.h"
+
+namespace orvek {
+
+// The report templates; a member who may export reports opens one to run it.
+class ReportsController : public TemplateListController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by ReportsBinding")
+public:
+    explicit ReportsController(std::optional<ReportService> service = std::nullopt, QObject *parent = nullptr)
+        : TemplateListController({QStringLiteral("/execute-report"), QStringLiteral("reports.export"),
+                                  QStringLiteral("Report")},
+                                 std::move(service), parent)
+    {
+    }
+};
+
+} // namespace orvek

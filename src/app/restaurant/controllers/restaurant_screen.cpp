@@ -1,0 +1,75 @@
+#include "restaurant/controllers/restaurant_screen.h"
+
+#include "people/controllers/permission_controller.h"
+#include "restaurant/controllers/restaurant_data_controller.h"
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "core/utils/variant_json.h"
+#include "json/ordered_json.h"
+#include "restaurant/models/floors_model.h"
+#include "restaurant/services/restaurant_delete.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QPointer>
+
+namespace orvek {
+
+RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, QObject *owner)
+{
+    if (!options.client)
+        options.client = &BackendClient::instance();
+    if (!options.store)
+        options.store = ControllerRegistry::instance().find<RestaurantDataController>();
+    if (!options.store)
+        options.store = new RestaurantDataController(options.client, owner);
+    if (!options.allows)
+        options.allows = [](const QString &code) {
+            auto *permissions = ControllerRegistry::instance().find<PermissionController>();
+            return permissions && permissions->isAllowed(code);
+        };
+    if (!options.routeArguments)
+        options.routeArguments = [] { return Router::instance().arguments(); };
+    if (!options.openRoute)
+        options.openRoute = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
+    if (!options.closeRoute)
+        options.closeRoute = [](QVariant result) { Router::instance().back(result); };
+    return options;
+}
+
+RestaurantRights::RestaurantRights(std::function<bool(const QString &code)> allows, QObject *parent)
+    : QObject(parent), allows_(std::move(allows))
+{
+    if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
+        connect(permissions, &PermissionController::flagsChanged, this, &RestaurantRights::changed);
+}
+
+QVariant floorArgument(const FloorsModel &floor)
+{
+    return jsonToVariant(floor.toJson());
+}
+
+QCoro::Task<> openEditorThenReload(const RestaurantScreenOptions &options, QString path, QVariant argument,
+                                   QObject *owner, std::function<void()> reload)
+{
+    QPointer<QObject> alive(owner);
+    auto editor = options.openRoute(path, argument);
+    const QVariant result = co_await editor;
+    if (alive && result.toBool())
+        reload();
+}
+
+QCoro::Task<> finishRestaurantDelete(QCoro::Task<RestaurantDeleteOutcome> remove, QObject *owner,
+                                     std::function<QCoro::Task<>()> reload)
+{
+    QPointer<QObject> alive(owner);
+    const RestaurantDeleteOutcome outcome = co_await remove;
+    if (!outcome.refusal.isEmpty())
+        Messenger::instance().toast(outcome.refusal, Messenger::Error);
+    if (!alive)
+        co_return;
+    auto reloading = reload();
+    co_await reloading;
+}
+
+} // namespace orvek

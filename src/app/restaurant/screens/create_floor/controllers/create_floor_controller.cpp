@@ -1,0 +1,192 @@
+#include "restaurant/screens/create_floor/controllers/create_floor_controller.h"
+
+#include "core/messenger.h"
+#include "core/utils/variant_json.h"
+#include "json/ordered_json.h"
+#include "platform/backend_client/backend_client.h"
+#include "platform/camera/camera_picker.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace orvek {
+
+namespace {
+
+std::optional<FloorsModel> floorFromArgument(const QVariant &argument)
+{
+    if (argument.metaType() != QMetaType::fromType<QVariantMap>())
+        return std::nullopt;
+    try {
+        return FloorsModel::fromJson(variantToJson(argument));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool _isNetworkUrl(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+CreateFloorController::CreateFloorController(RestaurantScreenOptions options, std::unique_ptr<CameraPicker> camera,
+                                             QObject *parent)
+    : Controller(parent), options_(completedRestaurantScreenOptions(std::move(options), this)),
+      floorServices_(*options_.client), camera_(std::move(camera))
+{
+}
+
+CreateFloorController::~CreateFloorController() = default;
+
+void CreateFloorController::onInit()
+{
+    floor_ = floorFromArgument(options_.routeArguments());
+    if (!floor_)
+        return;
+    name_ = floor_->nameText();
+    planImageUrl_ = floor_->planImageText();
+    isActive_ = floor_->isActive.value_or(false);
+    emit nameChanged();
+    emit planImageUrlChanged();
+}
+
+bool CreateFloorController::hasCamera() const
+{
+    return camera_ && camera_->hasCamera();
+}
+
+void CreateFloorController::setName(const QString &name)
+{
+    if (name == name_)
+        return;
+    name_ = name;
+    emit nameChanged();
+}
+
+void CreateFloorController::setPlanImageUrl(const QString &reference)
+{
+    if (reference == planImageUrl_)
+        return;
+    planImageUrl_ = reference;
+    emit planImageUrlChanged();
+}
+
+void CreateFloorController::setSaving(bool on)
+{
+    if (on == isSaving_)
+        return;
+    isSaving_ = on;
+    emit isSavingChanged();
+}
+
+void CreateFloorController::useGalleryFile(const QUrl &file)
+{
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    if (!path.isEmpty())
+        setPlanImageUrl(path);
+}
+
+QCoro::Task<> CreateFloorController::takePhotoNow()
+{
+    if (!hasCamera())
+        co_return;
+    QPointer self(this);
+    auto taken = camera_->takePicture(80);
+    const std::optional<QString> path = co_await taken;
+    if (self && path)
+        setPlanImageUrl(*path);
+}
+
+void CreateFloorController::removeImage()
+{
+    setPlanImageUrl(QString());
+}
+
+bool CreateFloorController::validate()
+{
+    const QString message = name_.trimmed().isEmpty() ? QStringLiteral("Name cannot be empty") : QString();
+    if (message != nameError_) {
+        nameError_ = message;
+        emit nameErrorChanged();
+    }
+    return message.isEmpty();
+}
+
+QCoro::Task<std::optional<QString>> CreateFloorController::_resolvePlanImageUrl()
+{
+    const QString reference = planImageUrl_.trimmed();
+    if (reference.isEmpty())
+        co_return QString();
+    if (_isNetworkUrl(reference))
+        co_return reference;
+    if (!QFileInfo(reference).isFile())
+        co_return std::nullopt;
+    QPointer self(this);
+    auto upload = floorServices_.uploadFloorImage(floor_ ? floor_->idText() : QString(), reference);
+    const std::optional<QString> address = co_await upload;
+    if (!self || !address || address->isEmpty())
+        co_return std::nullopt;
+    // Kept: a write that fails after this saves again without a second upload.
+    setPlanImageUrl(*address);
+    co_return *address;
+}
+
+QCoro::Task<> CreateFloorController::submit()
+{
+    if (isSaving_ || !validate())
+        co_return;
+    QPointer self(this);
+    setSaving(true);
+    auto resolve = _resolvePlanImageUrl();
+    const std::optional<QString> planImage = co_await resolve;
+    if (!self)
+        co_return;
+    if (!planImage) {
+        Messenger::instance().toast(QStringLiteral("Image upload failed."), Messenger::Error);
+        setSaving(false);
+        co_return;
+    }
+    FloorsModel written;
+    if (floor_) {
+        written.id = floor_->id;
+        written.storeId = floor_->storeId;
+    }
+    written.name = name_;
+    written.isActive = isActive_;
+    written.planImageUrl = *planImage;
+    std::optional<bool> saved;
+    if (floor_) {
+        auto update = floorServices_.updateFloor(written);
+        saved = co_await update;
+    } else {
+        auto create = floorServices_.createFloor(written);
+        saved = co_await create;
+    }
+    if (!self)
+        co_return;
+    setSaving(false);
+    if (saved == true)
+        options_.closeRoute(true);
+    else
+        Messenger::instance().toast(QStringLiteral("Could not save the floor."), Messenger::Error);
+}
+
+void CreateFloorController::back()
+{
+    options_.closeRoute(true);
+}
+
+void CreateFloorController::cancel()
+{
+    options_.closeRoute(false);
+}
+
+} // namespace orvek

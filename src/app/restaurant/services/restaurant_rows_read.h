@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/services/list_read.h"
+#include "core/storages/secure_storage.h"
+#include "platform/backend_client/backend_client.h"
+
+namespace orvek {
+
+// A read of the restaurant's floors or tables: the stored store's rows (every row
+// the backend shows when no store is stored), only one floor's when `floorId` is
+// given, in one column's order. No session renewal: a refused read is an empty board.
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, QString operation, QString table,
+                                                        QString orderColumn, std::optional<QString> floorId)
+{
+    auto storedId = SecureStorage::getStoreId();
+    const std::optional<QString> storeId = co_await storedId;
+    BackendClient *backend = &client;
+    auto query = [backend, table, orderColumn, storeId, floorId]() {
+        QueryBuilder builder = backend->from(table);
+        builder.select();
+        if (storeId)
+            builder.eq(QStringLiteral("store_id"), *storeId);
+        if (floorId)
+            builder.eq(QStringLiteral("floor_id"), *floorId);
+        builder.order(orderColumn);
+        return builder.execute();
+    };
+    auto read = readList<T>(operation, query, ListReadPolicy{.authRetry = false});
+    co_return co_await read;
+}
+
+} // namespace orvek

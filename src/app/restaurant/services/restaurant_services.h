@@ -1,0 +1,52 @@
+#pragma once
+
+#include "restaurant/models/tables_model.h"
+
+#include <QCoroTask>
+#include <QStringList>
+#include <optional>
+
+namespace orvek {
+
+class BackendClient;
+
+// How a write of a table's status or lock ended.
+struct TableWriteOutcome
+{
+    enum Kind { written, heldByAnother, failed };
+    Kind kind = failed;
+    QString holderId;          // heldByAnother: the member who holds the table, when known
+    std::optional<TablesModel> row; // written, when the backend sent the row back
+
+    bool ok() const { return kind == written; }
+};
+
+// The live status and lock owner of one table ("restaurant_tables"). Holds
+// nothing but the client; nothing raises. The backend refuses a change of a
+// table another member holds unless the member's role grants
+// "pos.unlock_table" (409 "table_locked", the holder's id as details).
+class RestaurantServices
+{
+public:
+    explicit RestaurantServices(BackendClient &client);
+
+    // Writes the record's status with the signed-in member as lock owner, or
+    // with no owner when `release` is true. True once written; nothing without
+    // an id or on failure.
+    QCoro::Task<std::optional<bool>> updateTablestatus(TablesModel table, bool release) const;
+    // The same, telling a refusal for another member's lock from other failures.
+    QCoro::Task<TableWriteOutcome> writeTableStatus(TablesModel table, bool release) const;
+    // Opens the table for the member: status "locked", the member as owner, but
+    // only while the row is held by nobody, by the member, or by one of
+    // `mayTakeFrom` (a holder the member has just been allowed to unlock). Of
+    // several terminals claiming one table the first write wins; the others
+    // get heldByAnother with the winner's id.
+    QCoro::Task<TableWriteOutcome> claimTable(QString tableId, QString memberId, QStringList mayTakeFrom = {}) const;
+    // The row as the backend holds it now; nothing when it is gone or on failure.
+    QCoro::Task<std::optional<TablesModel>> fetchTable(QString tableId) const;
+
+private:
+    BackendClient *client_;
+};
+
+} // namespace orvek

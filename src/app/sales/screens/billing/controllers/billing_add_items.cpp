@@ -1,0 +1,275 @@
+#include "core/messenger.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/models/kot_send_status.h"
+
+#include <QLoggingCategory>
+#include <QUuid>
+#include <cmath>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+
+namespace orvek {
+
+namespace {
+
+using kotstatus::notSent;
+
+QString newLineId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// Adding a product reads the metadata unit when there is metadata, else the top-level one.
+ProductUnit addingUnit(const ProductModel &product)
+{
+    return product.metadata ? product.metadata->unit : product.unit.value_or(ProductUnit::qty);
+}
+
+// Lines of a product are found by its code; a product without a code (tapped on its
+// tile) by its id, so it never lands on another product's line.
+bool isLineOf(const ProductModel &line, const ProductModel &product)
+{
+    const QString code = product.code.value_or(QString());
+    if (!code.isEmpty())
+        return line.code.value_or(QString()) == code;
+    return line.code.value_or(QString()).isEmpty() && product.id && line.id == product.id;
+}
+
+} // namespace
+
+const ProductModel *BillingController::findProductByCode(const QString &code) const
+{
+    const qsizetype at = productIndex_.byCode(code);
+    return at < 0 ? nullptr : &products_.at(at);
+}
+
+int BillingController::indexOfLine(const QString &lineId) const
+{
+    for (int i = 0; i < orderItems_.size(); ++i) {
+        if (orderItems_[i].lineId == lineId)
+            return i;
+    }
+    return -1;
+}
+
+// --- entry points ---
+
+QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
+{
+    const ProductModel *product = findProductByCode(code);
+    if (product && product->hasPortions.value_or(false)) {
+        clearKeypad();
+        handlePortionSelection(*product);
+        co_return;
+    }
+    setKeypad(code, displayValue_);
+    co_await addItemByCode(code);
+}
+
+QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
+{
+    if (!product.code.value_or(QString()).isEmpty()) {
+        co_await addProductByCodeDirect(*product.code);
+        co_return;
+    }
+    if (product.hasPortions.value_or(false)) {
+        clearKeypad();
+        handlePortionSelection(product);
+        co_return;
+    }
+    co_await addResolvedProduct(product);
+}
+
+void BillingController::tapProduct(const QString &productId)
+{
+    const qsizetype at = productIndex_.byId(productId);
+    if (at < 0) {
+        addResolvedProduct(std::nullopt); // gone from the catalogue: the not-found path
+        return;
+    }
+    addCatalogueProduct(products_.at(at));
+}
+
+QCoro::Task<> BillingController::addItemByCode(QString code)
+{
+    std::optional<ProductModel> found;
+    if (const ProductModel *product = findProductByCode(code))
+        found = *product;
+    co_await addResolvedProduct(std::move(found));
+}
+
+QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> product)
+{
+    QPointer<BillingController> self(this);
+    try {
+        if (!product) {
+            playNotFoundSound();
+            showToast(translated("product_not_found"));
+        } else {
+            // A product without a price is priced at the till.
+            const bool pricedAtTill = product->price.value_or(0.0) == 0.0;
+            std::optional<ProductModel> candidate = product;
+            if (pricedAtTill)
+                candidate = co_await openLineEditor(*product);
+            if (self && candidate) {
+                if (addingUnit(*candidate) == ProductUnit::qty && candidate->currentQuantity().toDouble() <= 0)
+                    candidate->quantity = Quantity::whole(1);
+
+                int match = -1;
+                for (int i = 0; i < orderItems_.size() && match < 0; ++i) {
+                    const auto &line = orderItems_[i];
+                    if (isLineOf(line, *product) && (!pricedAtTill || line.price == candidate->price)
+                        && (!isKOTEnable_ || line.kotSendStatus == notSent))
+                        match = i;
+                }
+
+                double weight = getLiveWeightFromScale();
+                if ((candidate->isWeighed() || (match >= 0 && orderItems_[match].isWeighed())) && weight <= 0) {
+                    if (candidate->weight.value_or(0.0) > 0)
+                        weight = *candidate->weight;
+                    else
+                        showToast(translated(weight_ && weight_->latest() && !weight_->latest()->stable
+                                                 ? "scale_unstable_msg"
+                                                 : "scale_zero_msg"));
+                }
+
+                ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : orderItems_[match];
+                if (match < 0 && candidate->isWeighed())
+                    line.weight = weight;
+                else if (match >= 0 && line.isWeighed())
+                    line.weight = line.weight.value_or(0.0) + weight;
+                else if (match >= 0)
+                    line.quantity = line.currentQuantity() + candidate->currentQuantity();
+                if (acceptsLine(line)) {
+                    line = withTaxAmount(ensureKotNotSent(line));
+                    if (match < 0)
+                        orderItems_.append(line);
+                    else
+                        orderItems_[match] = line;
+                    finishAdding();
+                }
+            }
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error in _addItemByCode:" << error.what();
+    }
+    if (self)
+        clearKeypad();
+}
+
+void BillingController::addProduct(const QString &code, std::optional<double> price, std::optional<QString> portionId,
+                                   std::optional<QString> portionName)
+{
+    const QString trimmed = code.trimmed();
+    const ProductModel *product = trimmed.isEmpty() ? nullptr : findProductByCode(trimmed);
+    if (!product) {
+        qCWarning(lcBilling).noquote() << "addProduct: product not found for code=" + trimmed;
+        showToast(QStringLiteral("Product not found"));
+        return;
+    }
+    addProductAt(*product, price, std::move(portionId), std::move(portionName));
+}
+
+void BillingController::addProductAt(const ProductModel &product, std::optional<double> price,
+                                     std::optional<QString> portionId, std::optional<QString> portionName)
+{
+    const bool weighed = addingUnit(product) == ProductUnit::kg;
+    const double amount = weighed ? getLiveWeightFromScale() : 1.0;
+    const double unitPrice = price ? *price : product.price.value_or(0.0);
+    const bool anyStatusMerges = !isKOTEnable_ || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
+
+    int match = -1;
+    for (int i = 0; i < orderItems_.size() && match < 0; ++i) {
+        const auto &line = orderItems_[i];
+        if (isLineOf(line, product) && line.portionId == portionId
+            && (anyStatusMerges || line.kotSendStatus == notSent))
+            match = i;
+    }
+
+    ProductModel line;
+    if (match < 0) {
+        const QString name = product.name.value_or(QString());
+        line = product.copyWith({.lineId = newLineId(),
+                                 .name = portionName ? name + " (" + *portionName + ")" : name,
+                                 .price = unitPrice});
+        line.portionId = portionId;
+        line.portionName = portionName;
+        line.priceListId = selectedPriceList_ ? selectedPriceList_->id : std::nullopt;
+        if (weighed)
+            line.weight = amount;
+        else
+            line.quantity = Quantity::real(1.0);
+    } else {
+        line = orderItems_[match].copyWith({.price = unitPrice});
+        if (line.isWeighed())
+            line.weight = line.weight.value_or(0.0) + amount;
+        else
+            line.quantity = line.currentQuantity() + Quantity::real(1.0);
+    }
+    if (!acceptsLine(line))
+        return;
+    line = withTaxAmount(ensureKotNotSent(line));
+    if (match < 0)
+        orderItems_.append(line);
+    else
+        orderItems_[match] = line;
+    finishAdding();
+}
+
+void BillingController::finishAdding()
+{
+    playAddSound();
+    emit orderItemsChanged();
+    emit scrollToBottomRequested();
+    recalculateTotals();
+}
+
+QCoro::Task<std::optional<ProductModel>> BillingController::openLineEditor(const ProductModel &product)
+{
+    if (lineEditor_)
+        co_return co_await lineEditor_(product);
+    auto editor = showEditDialog(product, false, -1);
+    co_return co_await editor;
+}
+
+// --- scale ---
+
+double BillingController::getLiveWeightFromScale() const
+{
+    if (!weight_ || !weight_->latest())
+        return 0.0;
+    const WeightReading &reading = *weight_->latest();
+    // An unsteady pan, an empty one or a tare below zero is no weight to sell by.
+    if (!reading.stable || !std::isfinite(reading.kg) || reading.kg <= 0)
+        return 0.0;
+    return reading.kg;
+}
+
+// --- sounds ---
+
+void BillingController::playSound(const QString &assetPath)
+{
+    sounds_->enqueue(assetPath);
+}
+
+void BillingController::playAddSound()
+{
+    playSound(QStringLiteral("sounds/ding.mp3"));
+}
+
+void BillingController::playNotFoundSound()
+{
+    playSound(QStringLiteral("sounds/notfound.mp3"));
+}
+
+void BillingController::playRemoveSound()
+{
+    playSound(QStringLiteral("sounds/remove.mp3"));
+}
+
+void BillingController::playClickSound()
+{
+    playSound(QStringLiteral("sounds/click.mp3"));
+}
+
+} // namespace orvek

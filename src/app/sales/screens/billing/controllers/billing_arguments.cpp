@@ -1,0 +1,334 @@
+// Entering and leaving the sales screen: the arguments of the route that shows it
+// (the home page, or "/billing" for a table order, a bill edit or a refund), and
+// what leaving it does to the order.
+#include "sales/screens/billing/controllers/billing_controller.h"
+
+#include "core/router.h"
+#include "core/utils/variant_json.h"
+#include "sales/models/bills_model.h"
+
+#include <QJSValue>
+#include <QLoggingCategory>
+#include <QUuid>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+
+namespace orvek {
+
+namespace {
+
+const QString homeRoute = QStringLiteral("/home");
+const QString billingRoute = QStringLiteral("/billing");
+
+QVariant plain(const QVariant &value)
+{
+    // Arguments handed over from QML arrive as script values.
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant();
+    return value;
+}
+
+bool isAbsent(const QVariant &value)
+{
+    return !value.isValid() || value.isNull();
+}
+
+// The records behind the arguments are read from JSON, so a map handed over keeps
+// its numbers' kinds: a real stays a real for the records' strict fields.
+Json argumentJson(const QVariant &input)
+{
+    return variantToJson(input);
+}
+
+// Only exactly true counts: "true", 1 or a missing flag do not.
+bool flagOf(const QVariantMap &arguments, const char *key)
+{
+    const QVariant value = plain(arguments.value(QString::fromLatin1(key)));
+    return value.typeId() == QMetaType::Bool && value.toBool();
+}
+
+BillingController::BillingMode modeOf(const QVariant &input)
+{
+    using Mode = BillingController::BillingMode;
+    const QVariant value = plain(input);
+    if (value.metaType() == QMetaType::fromType<Mode>())
+        return value.value<Mode>();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().compare(QStringLiteral("restaurant"), Qt::CaseInsensitive) == 0 ? Mode::restaurant
+                                                                                               : Mode::standard;
+    if (!isAbsent(value) && value.canConvert<int>())
+        return value.toInt() == static_cast<int>(Mode::restaurant) ? Mode::restaurant : Mode::standard;
+    return Mode::standard;
+}
+
+template<class Record>
+std::optional<Record> recordOf(const QVariant &value, const char *what)
+{
+    try {
+        const Json json = argumentJson(value);
+        if (json.is_object())
+            return Record::fromJson(json);
+        qCWarning(lcBilling).noquote() << "Route argument" << what << "is not a record; ignored";
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Route argument" << what << "cannot be read:" << error.what();
+    }
+    return std::nullopt;
+}
+
+QString optionalText(const std::optional<Json> &value)
+{
+    return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
+}
+
+} // namespace
+
+void BillingController::getDatasFromArguments()
+{
+    Router &router = Router::instance();
+    const QString path = router.currentPath();
+    // Only the routes that show the sales screen carry its arguments; another
+    // screen pushed over it leaves the order alone.
+    if (!path.isEmpty() && path != homeRoute && path != billingRoute)
+        return;
+    applyRouteArguments(router.currentEntryId(), path == billingRoute, router.arguments());
+}
+
+QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments)
+{
+    // A rebuild of the view on the same entry keeps the order in progress.
+    if (routeEntry == appliedRouteEntry_)
+        co_return;
+    QPointer<BillingController> self(this);
+    const bool leftBillingRoute = appliedEntryIsRoute_;
+    appliedRouteEntry_ = routeEntry;
+    appliedEntryIsRoute_ = isBillingRoute;
+    if (leftBillingRoute) {
+        // "/billing" was closed by something other than its own back action.
+        auto cleanUp = cleanUpAfterLeaving();
+        co_await cleanUp;
+        if (!self)
+            co_return;
+    }
+
+    const QVariantMap args = plain(arguments).toMap();
+    const BillingMode mode = modeOf(args.value(QStringLiteral("mode")));
+    const QVariant table = plain(args.value(QStringLiteral("table")));
+    const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"), refundEdit = flagOf(args, "isRefundEdit");
+    const bool anyFlag = edit || refund || refundEdit;
+    const QString modeName = mode == BillingMode::restaurant ? QStringLiteral("restaurant") : QStringLiteral("standard");
+    const QString key = orderNumbers_->contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
+    const bool newContext = key != lastContextKey_;
+
+    if (anyFlag && !context_->editModesOn()) {
+        // The sale on screen is parked with a row of its own before the stored bill
+        // takes the screen, so nothing done to the bill can reach it.
+        auto park = autoHold();
+        co_await park;
+        if (!self)
+            co_return;
+        heldSaver_->adoptHeldOrder({});
+    }
+    if (newContext && !anyFlag) {
+        resetLocalOrderState();
+        kotNote_.clear();
+        kotSentAt_.reset();
+        lastContextKey_ = key;
+    }
+
+    const QVariant floor = plain(args.value(QStringLiteral("floorName")));
+    context_->setPlace(mode, isAbsent(table) ? QVariant() : table,
+                       isAbsent(floor) ? std::nullopt : std::optional<QString>(floor.toString()));
+    context_->setEditModes(edit, refund, refundEdit);
+
+    applyBillArgument(args.value(QStringLiteral("bill")));
+    const QVariant customer = plain(args.value(QStringLiteral("customer")));
+    if (customer.metaType() == QMetaType::fromType<CustomerModel>()) {
+        customer_->setSelectedCustomer(customer.value<CustomerModel>());
+    } else if (!isAbsent(customer)) {
+        customer_->setSelectedCustomer(recordOf<CustomerModel>(customer, "customer"));
+    }
+    if (customer_->selectedCustomer() && !isAbsent(customer))
+        customer_->setCustomerId(customer_->selectedCustomer()->idText());
+    applyBillItemsArgument(args.value(QStringLiteral("billItem")));
+    applyRefundedArgument(args.value(QStringLiteral("refundedItem")));
+    // After the lines: the balance is against the bill's own total.
+    applyPaymentArgument(args.value(QStringLiteral("payment")));
+
+    const QVariant orderNo = plain(args.value(QStringLiteral("orderNo")));
+    if (!isAbsent(orderNo)) {
+        const QString number = orderNo.toString();
+        orderNumbers_->setOrderNumber(number);
+        // A stored bill's number is shown while it is edited, but never becomes the
+        // number of the next new order of this context.
+        if (!anyFlag) {
+            auto persist = orderNumbers_->persistOrderNumberForContext(number);
+            co_await persist;
+            if (!self)
+                co_return;
+        }
+    }
+
+    if (newContext && !anyFlag) {
+        if (context_->orderNumber().isEmpty()) {
+            auto fetch = orderNumbers_->getOrderNumber(false);
+            co_await fetch;
+            if (!self)
+                co_return;
+        }
+        auto list = listHeldOrders();
+        co_await list;
+        if (!self || heldOrders_.isEmpty() || !orderItems_.isEmpty())
+            co_return; // nothing held, or the cashier has begun an order meanwhile
+        const QString firstId = heldOrders_.first().id.value_or(QString());
+        const QString openOn = heldOrders_.first().openOnDevice.value_or(QString());
+        if (firstId.isEmpty() || (!openOn.isEmpty() && openOn != terminalId_))
+            co_return; // another terminal has it open: the screen starts empty
+        auto restore = restoreHeldOrder(firstId, RestoreInto::emptyCart);
+        co_await restore;
+    }
+}
+
+void BillingController::applyBillArgument(const QVariant &value)
+{
+    if (isAbsent(plain(value)))
+        return;
+    const std::optional<BillsModel> bill = recordOf<BillsModel>(value, "bill");
+    if (!bill)
+        return;
+    discount_ = bill->totalDiscount.value_or(0.0);
+    totalTax_ = bill->totalTax.value_or(0.0);
+    context_->setBill(bill->id.value_or(QString()),
+                      bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
+                      bill->invoiceNumber.value_or(QString()));
+    context_->setBillDate(bill->createdAt.value_or(clock_()));
+    emit totalsChanged();
+    customer_->setCustomerId(optionalText(bill->customerId));
+    if (!customer_->customerId().isEmpty())
+        attachCustomerInBackground(customer_->customerId());
+}
+
+QCoro::Task<> BillingController::attachCustomerInBackground(QString id)
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto lookup = getCustomerById(id);
+        const std::optional<CustomerModel> customer = co_await lookup;
+        if (!self || !customer || customer_->customerId() != id)
+            co_return;
+        customer_->setSelectedCustomer(customer);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error attaching the bill's customer:" << error.what();
+    }
+}
+
+void BillingController::applyPaymentArgument(const QVariant &value)
+{
+    if (isAbsent(plain(value)))
+        return;
+    const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
+    if (!payment)
+        return;
+    const double paid = payment->amount.value_or(0.0);
+    payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - grandTotal_);
+}
+
+void BillingController::applyBillItemsArgument(const QVariant &value)
+{
+    const QVariant list = plain(value);
+    if (isAbsent(list))
+        return;
+    QList<ProductModel> lines;
+    for (const QVariant &element : list.toList()) {
+        const std::optional<BillListModel> item = recordOf<BillListModel>(element, "billItem");
+        if (!item)
+            continue;
+        const QString productId = item->productId.value_or(QString());
+        ProductModel line;
+        for (const auto &product : products_) {
+            if (product.id == productId) {
+                line = product;
+                break;
+            }
+        }
+        if (!line.id)
+            line.id = productId;
+        const Metadata2 meta = item->metadata.value_or(Metadata2{});
+        const ProductUnit unit = meta.unit == QStringLiteral("kg") ? ProductUnit::kg : ProductUnit::qty;
+        const double quantity = item->quantity && item->quantity->is_number() ? item->quantity->get<double>() : 0.0;
+        line.storeId = item->storeId;
+        if (item->productName)
+            line.name = item->productName;
+        line.price = item->unitPrice.value_or(0.0);
+        line.tax = item->tax.value_or(0.0);
+        line.unit = unit;
+        line.metadata = Metadata{unit, meta.note};
+        line.weight = quantity;
+        line.quantity = Quantity::real(quantity);
+        line.priceListId = meta.priceListId.value_or(QString());
+        line.portionId = meta.portionTypeId.value_or(QString());
+        line.lineId = meta.lineId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        lines.append(line);
+    }
+    loadOrderItems(std::move(lines));
+}
+
+void BillingController::applyRefundedArgument(const QVariant &value)
+{
+    QHash<QString, qint64> refunded;
+    for (const QVariant &element : plain(value).toList()) {
+        const std::optional<BillListModel> item = recordOf<BillListModel>(element, "refundedItem");
+        if (!item || !item->quantity || !item->quantity->is_number())
+            continue;
+        const auto quantity = DecimalQuantity::ofDouble(item->quantity->get<double>());
+        refunded[refundLineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
+            += quantity.thousandths();
+    }
+    setRefundedBefore(std::move(refunded));
+}
+
+// --- leaving ---
+
+QCoro::Task<> BillingController::cleanUpAfterLeaving()
+{
+    QPointer<BillingController> self(this);
+    const bool wasEditing = context_->editModesOn();
+    auto park = autoHold(); // parks a sale with lines; an edit or refund is dropped
+    co_await park;
+    if (!self)
+        co_return;
+    auto clear = clearInputs(false);
+    co_await clear;
+    if (!self)
+        co_return;
+    context_->setEditModes(false, false, false);
+    if (wasEditing) {
+        context_->setBill({}, {}, {});
+        // The stored bill's number goes; the context's own number comes back.
+        auto fetch = orderNumbers_->getOrderNumber(false);
+        co_await fetch;
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<> BillingController::leaveScreen()
+{
+    QPointer<BillingController> self(this);
+    const bool restaurant = context_->isRestaurantMode();
+    auto cleanUp = cleanUpAfterLeaving();
+    co_await cleanUp;
+    if (!self)
+        co_return;
+    if (restaurant)
+        resetToStandardMode();
+    appliedEntryIsRoute_ = false; // cleaned up here: the page below has nothing left to do
+    // The board takes true as "the order was kept, the table stays occupied".
+    Router::instance().back(restaurant ? QVariant(true) : QVariant());
+}
+
+void BillingController::requestBack()
+{
+    runOrderAction([this] { return leaveScreen(); });
+}
+
+} // namespace orvek

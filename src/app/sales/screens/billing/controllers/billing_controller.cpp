@@ -1,0 +1,494 @@
+#include "sales/screens/billing/controllers/billing_controller.h"
+
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "store/controllers/billing_mode_controller.h"
+#include "core/storages/secure_storage.h"
+#include "sales/screens/billing/controllers/table_release.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcBilling, "orvek.billing")
+
+namespace orvek {
+
+namespace {
+
+// Runs a catalogue read; a failure is logged and reads as no list.
+template<class T>
+QCoro::Task<std::optional<QList<T>>> readOrLog(const std::function<ListRead<T>()> &read, const char *failure)
+{
+    try {
+        if (read) {
+            auto pending = read();
+            co_return co_await pending;
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << failure << error.what();
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+namespace {
+
+BillingController::Options applicationOptions()
+{
+    BillingController::Options options;
+    if (BackendClient::isInitialized())
+        options.reads = catalogueReadsFrom(BackendClient::instance());
+    return options;
+}
+
+} // namespace
+
+BillingController::BillingController(QObject *parent) : BillingController(applicationOptions(), parent) {}
+
+BillingController::BillingController(Options options, QObject *parent)
+    : Controller(parent),
+      reads_(std::move(options.reads)),
+      sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
+      weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
+      clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
+      billingModes_(options.billingModes ? options.billingModes
+                                         : ControllerRegistry::instance().find<BillingModeController>())
+{
+    BackendClient *client = options.client;
+    if (!client && BackendClient::isInitialized())
+        client = &BackendClient::instance();
+    std::optional<PaymentMethodServices> methods;
+    if (client)
+        methods.emplace(*client);
+    context_ = new OrderContext(QDateTime::currentDateTime(), this);
+    payment_ = new OrderPayment(std::move(methods), this);
+    customer_ = new OrderCustomer(client, this);
+    payment_->follow([this] {
+        return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
+    });
+    // The payment follows what is due and the customer's points as they change.
+    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged})
+        connect(this, moved, payment_, &OrderPayment::sync);
+    for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
+        connect(customer_, moved, payment_, &OrderPayment::sync);
+    connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
+    connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
+    openRoute_ = std::move(options.openRoute);
+    allows_ = std::move(options.allows);
+    if (!openRoute_)
+        openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
+    tableRelease_ = releaseTableThroughServices;
+    catalogueTiles_ = new CatalogueTilesModel(this);
+    connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
+}
+
+BillingController::~BillingController() = default;
+
+QString BillingController::translated(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
+void BillingController::onInit()
+{
+    Controller::onInit();
+    initializeApp();
+}
+
+void BillingController::initializeApp()
+{
+    // Started in this order; none waits for the one before.
+    loadStore();
+    fetchUserAndTerminalInfo();
+    loadGuestBillEnable();
+    fetchCategories();
+    addProducts();
+    fetchPriceList();
+    fetchPortions();
+    loadTableTransferEnable();
+    watchRestaurantBilling();
+}
+
+void BillingController::onClose()
+{
+    disconnect(restaurantBillingWatch_);
+    sounds_->stop();
+    Controller::onClose();
+}
+
+void BillingController::watchRestaurantBilling()
+{
+    if (billingModes_)
+        restaurantBillingWatch_ = connect(billingModes_, &BillingModeController::extraRestaurantBillingEnabledChanged,
+                                          this, &BillingController::onRestaurantBillingChanged);
+}
+
+void BillingController::onRestaurantBillingChanged()
+{
+    if (billingModes_ && !billingModes_->extraRestaurantBillingEnabled()) {
+        // Switching restaurant billing off turns its switches off; on changes nothing.
+        isKOTEnable_ = isGuestBillEnable_ = isTableTransferEnable_ = false;
+        emit switchesChanged();
+    }
+    emit priceListsChanged(); // shouldShowPriceList follows the flag
+}
+
+// --- store, switches and user ---
+
+QCoro::Task<> BillingController::loadStore()
+{
+    QPointer<BillingController> self(this);
+    using Getter = QCoro::Task<std::optional<QString>> (*)();
+    const std::pair<Getter, QString BillingController::*> texts[] = {
+        {&SecureStorage::getBusinessName, &BillingController::businessName_},
+        {&SecureStorage::getMobile, &BillingController::businessMobile_},
+        {&SecureStorage::getBusinessAddress, &BillingController::businessAddress_},
+        {&SecureStorage::getMerchantName, &BillingController::merchantName_},
+        {&SecureStorage::getUpiId, &BillingController::upiId_},
+        {&SecureStorage::getTaxId, &BillingController::storeTaxId_},
+    };
+    try {
+        // In turn: after a failure the fields not yet read keep their values.
+        for (const auto &[read, field] : texts) {
+            auto pending = read();
+            const std::optional<QString> value = co_await pending;
+            if (!self)
+                co_return;
+            this->*field = value.value_or(QString());
+            emit storeChanged();
+        }
+        auto kot = SecureStorage::getIsKOTEnable();
+        const bool on = co_await kot;
+        if (self)
+            setKOTEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading store:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadGuestBillEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsGuestBillEnable();
+        const bool on = co_await read;
+        if (self)
+            setGuestBillEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading guest bill switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::loadTableTransferEnable()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto read = SecureStorage::getIsTableTransferEnable();
+        const bool on = co_await read;
+        if (self)
+            setTableTransferEnable(on);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading table transfer switch:" << error.what();
+    }
+}
+
+QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
+{
+    QPointer<BillingController> self(this);
+    try {
+        auto user = SecureStorage::getUserId();
+        const std::optional<QString> id = co_await user;
+        if (!self)
+            co_return;
+        userId_ = id.value_or(QString());
+        auto name = SecureStorage::getUserName();
+        const std::optional<QString> userName = co_await name;
+        if (!self)
+            co_return;
+        userName_ = userName.value_or(QString());
+        auto terminal = SecureStorage::getTerminalId();
+        const QString terminalId = co_await terminal;
+        if (!self)
+            co_return;
+        heldSaver_->noteTerminal(terminalId);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
+        if (!self)
+            co_return;
+    }
+    // No terminal naming exists yet, so every order says "Unknown".
+    if (terminalName_.isEmpty())
+        terminalName_ = QStringLiteral("Unknown");
+}
+
+// --- catalogue loading ---
+
+QCoro::Task<> BillingController::fetchCategories()
+{
+    QPointer<BillingController> self(this);
+    isLoadingCategories_ = true;
+    emit loadingChanged();
+    auto read = readOrLog(reads_.categories, "Error fetching categories:");
+    auto list = co_await read;
+    if (!self)
+        co_return;
+    applyCategories(std::move(list));
+    isLoadingCategories_ = false;
+    emit loadingChanged();
+    // Taxes and products only once categories have come back.
+    fetchTaxes();
+    fetchProducts();
+}
+
+void BillingController::applyCategories(std::optional<QList<CategoriesModel>> list)
+{
+    categories_ = list.value_or(QList<CategoriesModel>{});
+    emit catalogueChanged();
+}
+
+QCoro::Task<> BillingController::fetchTaxes()
+{
+    QPointer<BillingController> self(this);
+    auto read = readOrLog(reads_.taxes, "Error fetching taxes:");
+    auto list = co_await read;
+    if (self)
+        applyTaxes(std::move(list));
+}
+
+void BillingController::applyTaxes(std::optional<QList<TaxsettingsModel>> list)
+{
+    taxes_ = list.value_or(QList<TaxsettingsModel>{});
+}
+
+QCoro::Task<> BillingController::fetchProducts()
+{
+    QPointer<BillingController> self(this);
+    // Reads may overlap (start-up, then the products screen's return): the latest
+    // one started decides what the screen shows, whichever answer comes in last.
+    const quint64 read = ++productReadsStarted_;
+    isLoadingProducts_ = true;
+    emit loadingChanged();
+    try {
+        std::optional<QList<ProductModel>> list;
+        if (reads_.products) {
+            auto products = reads_.products();
+            list = co_await products;
+        }
+        if (!self || read != productReadsStarted_)
+            co_return;
+        applyProducts(std::move(list));
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error fetching products:" << error.what();
+        if (!self || read != productReadsStarted_)
+            co_return;
+        products_.clear();
+        productIndex_.clear();
+    }
+    isLoadingProducts_ = false;
+    emit loadingChanged();
+}
+
+void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
+{
+    if (!list)
+        return; // a failed read keeps what the screen shows
+    // Inactive products are dropped in place; the rest are kept as they came, not
+    // copied one by one into a list of their own.
+    list->removeIf([](const ProductModel &product) { return !product.isActive.value_or(false); });
+    products_ = std::move(*list);
+    // Scans and tile taps look products up all day: indexed once per load.
+    productIndex_.rebuild(products_);
+    addProducts();
+}
+
+void BillingController::addProducts()
+{
+    catalogueProducts_ = products_;
+    filteredProducts_ = products_;
+    catalogueTiles_->setProducts(filteredProducts_);
+    emit catalogueChanged();
+}
+
+QCoro::Task<> BillingController::fetchPriceList()
+{
+    QPointer<BillingController> self(this);
+    auto read = readOrLog(reads_.priceLists, "Error fetching price list:");
+    auto list = co_await read;
+    if (self)
+        applyPriceLists(std::move(list));
+}
+
+void BillingController::applyPriceLists(std::optional<QList<PriceListModel>> list)
+{
+    priceLists_ = list.value_or(QList<PriceListModel>{});
+    // The first list is chosen only when none is; a chosen list stays even if gone.
+    if (!selectedPriceList_ && !priceLists_.isEmpty())
+        selectedPriceList_ = priceLists_.first();
+    emit priceListsChanged();
+}
+
+QCoro::Task<> BillingController::fetchPortions()
+{
+    QPointer<BillingController> self(this);
+    auto read = readOrLog(reads_.portions, "Error fetching portions:");
+    auto list = co_await read;
+    if (self)
+        applyPortions(std::move(list)); // a failed read keeps the portions
+}
+
+void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> list)
+{
+    if (list)
+        portions_ = std::move(*list);
+}
+
+// --- resets ---
+
+void BillingController::resetOrderLines()
+{
+    context_->setCurrentHeldOrderId({});
+    heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
+    selectedIndex_ = -1;
+    openItemCount_ = 0;
+    orderItems_.clear();
+    refundItems_.clear();
+    clearKeypad();
+    setTotals(0, 0, 0, 0);
+    setSearchText({});
+    payment_->forgetOrder();
+    refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
+    refundedBefore_.clear();
+    emit orderItemsChanged();
+    emit refundChanged();
+    customer_->setCustomer({}, std::nullopt);
+}
+
+void BillingController::resetLocalOrderState()
+{
+    resetOrderLines();
+    context_->setOrderNumber({});
+    context_->setInvoiceNumber({});
+}
+
+void BillingController::resetToStandardMode()
+{
+    kotNote_.clear();
+    kotSentAt_.reset();
+    context_->toStandardMode();
+    lastContextKey_.clear();
+    isActionsExpanded_ = false;
+    emit orderItemsChanged();
+    emit actionsExpandedChanged();
+}
+
+// --- toast ---
+
+void BillingController::showToast(const QString &text)
+{
+    const QDateTime now = clock_();
+    const bool repeated = lastToastMessage_ == text && lastToastAt_ && lastToastAt_->msecsTo(now) <= 999;
+    if (repeated)
+        return;
+    Messenger::instance().toast(text);
+    lastToastMessage_ = text;
+    lastToastAt_ = now;
+}
+
+// --- fields ---
+
+void BillingController::setTotals(double subtotal, double totalTax, double discount, double grandTotal)
+{
+    subtotal_ = subtotal;
+    totalTax_ = totalTax;
+    discount_ = discount;
+    grandTotal_ = grandTotal;
+    emit totalsChanged();
+}
+
+void BillingController::setKeypad(const QString &input, const QString &display)
+{
+    inputValue_ = input;
+    displayValue_ = display;
+    emit keypadChanged();
+}
+
+void BillingController::setSelectedIndex(int index)
+{
+    if (index == selectedIndex_)
+        return;
+    selectedIndex_ = index;
+    emit orderItemsChanged();
+}
+
+void BillingController::setSelectedCategoryId(const QString &id)
+{
+    if (id == selectedCategoryId_)
+        return;
+    selectedCategoryId_ = id;
+    emit catalogueChanged();
+}
+
+void BillingController::setSearchText(const QString &text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    emit searchTextChanged();
+}
+
+void BillingController::setKOTEnable(bool on)
+{
+    isKOTEnable_ = on;
+    emit switchesChanged();
+}
+
+void BillingController::setGuestBillEnable(bool on)
+{
+    isGuestBillEnable_ = on;
+    emit switchesChanged();
+}
+
+void BillingController::setTableTransferEnable(bool on)
+{
+    isTableTransferEnable_ = on;
+    emit switchesChanged();
+}
+
+QVariantList BillingController::toVariantList(const auto &records)
+{
+    QVariantList list;
+    list.reserve(records.size());
+    for (const auto &record : records)
+        list.append(QVariant::fromValue(record));
+    return list;
+}
+
+QVariantList BillingController::orderItemsVariant() const
+{
+    return toVariantList(orderItems_);
+}
+
+QVariantList BillingController::filteredProductsVariant() const
+{
+    return toVariantList(filteredProducts_);
+}
+
+QVariantList BillingController::categoriesVariant() const
+{
+    return toVariantList(categories_);
+}
+
+QVariantList BillingController::priceListsVariant() const
+{
+    return toVariantList(priceLists_);
+}
+
+QVariant BillingController::selectedPriceListVariant() const
+{
+    return selectedPriceList_ ? QVariant::fromValue(*selectedPriceList_) : QVariant();
+}
+
+} // namespace orvek

@@ -1,0 +1,709 @@
+#pragma once
+
+#include "core/controller.h"
+#include "sales/screens/billing/controllers/catalogue_reads.h"
+#include "sales/screens/billing/controllers/live_weight_source.h"
+#include "core/utils/sound_queue.h"
+#include "sales/screens/billing/models/catalogue_index.h"
+#include "sales/screens/billing/models/catalogue_tiles_model.h"
+#include "sales/screens/billing/models/order_lines_model.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_payment.h"
+#include "sales/models/render_print2_model.h"
+#include "sales/services/bill_request_body.h"
+#include "customers/models/customer_model.h"
+#include "sales/controllers/held_order_context.h"
+#include "sales/controllers/held_order_saver.h"
+#include "sales/controllers/order_numbers.h"
+#include "sales/models/held_order_payload.h"
+#include "customers/models/loyalty_memberships_model.h"
+#include "money/order_arithmetic.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+namespace orvek {
+
+class BackendClient;
+class BillingModeController;
+
+// The order of the sales screen: its lines, totals and taxes, the catalogue it is
+// assembled from, the order context, and the toasts and sounds of the order's
+// operations. One instance serves the home view's sales page and "/billing".
+//
+// The class is split by concern: billing_controller.cpp (fields, start-up, loaders,
+// resets, toast), billing_totals.cpp (line taxes and totals), billing_add_items.cpp
+// (adding items, scale weight, sounds), billing_portions.cpp (portions, price lists).
+class BillingController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the home and billing bindings")
+
+    // Which order: counter or table, sale, edit or refund, its numbers
+    Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
+
+    // Order contents and totals
+    Q_PROPERTY(QVariantList orderItems READ orderItemsVariant NOTIFY orderItemsChanged)
+    // The same lines as a list model that announces only the rows that changed.
+    Q_PROPERTY(OrderLinesModel *orderLines READ orderLines CONSTANT)
+    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY orderItemsChanged)
+    Q_PROPERTY(int openItemCount READ openItemCount NOTIFY orderItemsChanged)
+    Q_PROPERTY(QString kotNote READ kotNote NOTIFY orderItemsChanged)
+    Q_PROPERTY(double subtotal READ subtotal NOTIFY totalsChanged)
+    Q_PROPERTY(double totalTax READ totalTax NOTIFY totalsChanged)
+    Q_PROPERTY(double discount READ discount NOTIFY totalsChanged)
+    Q_PROPERTY(double grandTotal READ grandTotal NOTIFY totalsChanged)
+    // Who is attached, their loyalty and points, held orders' customer names
+    Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
+
+    // Refund selection
+    Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
+    Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundChanged)
+    Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundChanged)
+    Q_PROPERTY(double refundTax READ refundTax NOTIFY refundChanged)
+
+    // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
+    Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
+
+    // Catalogue
+    Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
+    Q_PROPERTY(orvek::CatalogueTilesModel *catalogueTiles READ catalogueTiles CONSTANT)
+    Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY catalogueChanged)
+    Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY catalogueChanged)
+    Q_PROPERTY(QVariantList priceLists READ priceListsVariant NOTIFY priceListsChanged)
+    Q_PROPERTY(QVariant selectedPriceList READ selectedPriceListVariant NOTIFY priceListsChanged)
+    Q_PROPERTY(bool shouldShowPriceList READ shouldShowPriceList NOTIFY priceListsChanged)
+    Q_PROPERTY(bool isLoadingCategories READ isLoadingCategories NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingProducts READ isLoadingProducts NOTIFY loadingChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+
+    // Keypad entry
+    Q_PROPERTY(QString inputValue READ inputValue NOTIFY keypadChanged)
+    Q_PROPERTY(QString displayValue READ displayValue NOTIFY keypadChanged)
+
+    // Kitchen order tickets
+    Q_PROPERTY(bool canSendKOT READ canSendKOT NOTIFY kotStateChanged)
+    Q_PROPERTY(bool isKOTPrinting READ isKOTPrinting NOTIFY kotStateChanged)
+    // The order's kitchen note under the name the order header uses.
+    Q_PROPERTY(QString orderNote READ kotNote NOTIFY orderItemsChanged)
+
+    // Switches and store
+    Q_PROPERTY(bool isKOTEnable READ isKOTEnable WRITE setKOTEnable NOTIFY switchesChanged)
+    Q_PROPERTY(bool isGuestBillEnable READ isGuestBillEnable WRITE setGuestBillEnable NOTIFY switchesChanged)
+    Q_PROPERTY(bool isTableTransferEnable READ isTableTransferEnable WRITE setTableTransferEnable NOTIFY switchesChanged)
+    Q_PROPERTY(QString businessName READ businessName NOTIFY storeChanged)
+    Q_PROPERTY(QString businessAddress READ businessAddress NOTIFY storeChanged)
+    Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
+    Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
+
+    // Sales screen frame and order header (billing_view_state.cpp, billing_order_actions.cpp)
+    Q_PROPERTY(ViewType currentView READ currentView NOTIFY viewChanged)
+    Q_PROPERTY(ViewType nextView READ nextView NOTIFY viewChanged)
+    Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
+    Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
+    Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
+    Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
+    Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
+    Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
+    Q_PROPERTY(QVariantList heldOrderRows READ heldOrderRows NOTIFY heldOrdersChanged)
+    Q_PROPERTY(QString heldSearchText READ heldSearchText WRITE setHeldSearchText NOTIFY heldOrdersChanged)
+    Q_PROPERTY(bool isHeldLoading READ isLoadingHeldOrders NOTIFY heldOrdersChanged)
+    Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
+
+public:
+    using BillingMode = OrderContext::BillingMode;
+    enum class ViewType { numeric, catalogue };
+    Q_ENUM(ViewType)
+
+    struct Options
+    {
+        CatalogueReads reads;                 // default: the services on the application client
+        std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
+        LiveWeightSource *weight = nullptr;   // default: the application's source
+        std::function<QDateTime()> clock;     // default: the current time
+        // default: the router (the table transfer opens the board to pick a table)
+        std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
+        std::function<bool(const QString &code)> allows; // default: the registered PermissionController
+        // The backend client the order's services call; default: the application's, when there is one.
+        BackendClient *client = nullptr;
+        // The device's billing modes; default: the registered one.
+        BillingModeController *billingModes = nullptr;
+    };
+
+    explicit BillingController(QObject *parent = nullptr);
+    explicit BillingController(Options options, QObject *parent = nullptr);
+    ~BillingController() override;
+
+    void onInit() override;
+    void onClose() override;
+
+    // --- fields ---
+
+    const QList<ProductModel> &orderItems() const { return orderItems_; }
+    QVariantList orderItemsVariant() const;
+    OrderLinesModel *orderLines() { return &orderLines_; }
+    int selectedIndex() const { return selectedIndex_; }
+    void setSelectedIndex(int index);
+    int openItemCount() const { return openItemCount_; }
+    QString kotNote() const { return kotNote_; }
+    double subtotal() const { return subtotal_; }
+    double totalTax() const { return totalTax_; }
+    double discount() const { return discount_; }
+    double grandTotal() const { return grandTotal_; }
+
+    double refundTotal() const { return refundTotal_; }
+    double refundSubtotal() const { return refundSubtotal_; }
+    double refundTax() const { return refundTax_; }
+
+    const QList<ProductModel> &products() const { return products_; }
+    const QList<ProductModel> &catalogueProducts() const { return catalogueProducts_; }
+    const QList<ProductModel> &filteredProducts() const { return filteredProducts_; }
+    QVariantList filteredProductsVariant() const;
+    // The catalogue panel's tiles: filteredProducts as a list model.
+    CatalogueTilesModel *catalogueTiles() const { return catalogueTiles_; }
+    const QList<CategoriesModel> &categories() const { return categories_; }
+    QVariantList categoriesVariant() const;
+    QString selectedCategoryId() const { return selectedCategoryId_; }
+    void setSelectedCategoryId(const QString &id);
+    const QList<TaxsettingsModel> &taxes() const { return taxes_; }
+    const QList<PriceListModel> &priceLists() const { return priceLists_; }
+    QVariantList priceListsVariant() const;
+    const std::optional<PriceListModel> &selectedPriceList() const { return selectedPriceList_; }
+    QVariant selectedPriceListVariant() const;
+    const QList<ProductPortionModel> &portions() const { return portions_; }
+    bool isLoadingCategories() const { return isLoadingCategories_; }
+    bool isLoadingProducts() const { return isLoadingProducts_; }
+    QString searchText() const { return searchText_; }
+    void setSearchText(const QString &text);
+
+    QString inputValue() const { return inputValue_; }
+    QString displayValue() const { return displayValue_; }
+
+    bool isKOTEnable() const { return isKOTEnable_; }
+    void setKOTEnable(bool on);
+    bool isGuestBillEnable() const { return isGuestBillEnable_; }
+    void setGuestBillEnable(bool on);
+    bool isTableTransferEnable() const { return isTableTransferEnable_; }
+    void setTableTransferEnable(bool on);
+    QString terminalName() const { return terminalName_; }
+    QString businessName() const { return businessName_; }
+    QString businessAddress() const { return businessAddress_; }
+    QString businessMobile() const { return businessMobile_; }
+    QString storeTaxId() const { return storeTaxId_; }
+    QString merchantName() const { return merchantName_; }
+    QString upiId() const { return upiId_; }
+    QString userId() const { return userId_; }
+    QString userName() const { return userName_; }
+
+    // --- store, switches and user, from the secure store ---
+    QCoro::Task<> loadStore();
+    QCoro::Task<> loadGuestBillEnable();
+    QCoro::Task<> loadTableTransferEnable();
+    QCoro::Task<> fetchUserAndTerminalInfo();
+
+    // --- catalogue loading ---
+    QCoro::Task<> fetchCategories();
+    QCoro::Task<> fetchTaxes();
+    QCoro::Task<> fetchProducts();
+    QCoro::Task<> fetchPriceList();
+    QCoro::Task<> fetchPortions();
+    void addProducts();
+
+    // Replaces the lines wholesale (restored or rebuilt orders) and totals them.
+    void loadOrderItems(QList<ProductModel> lines);
+    // The bill-level discount amount; it lowers the total, never the tax.
+    void setDiscount(double amount);
+
+    // --- resets ---
+    void resetLocalOrderState();
+    void resetToStandardMode();
+
+    // --- sales screen frame and order header ---
+    // Route entry: the arguments of the route on top, applied once per entry to it
+    // (a rebuild of the view must not wipe an edit in progress).
+    Q_INVOKABLE void getDatasFromArguments();
+    QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
+    QCoro::Task<> removeBill();
+    // --- table transfer (billing_table_transfer.cpp) ---
+    // The order header's Table Transfer key: moves the open order to a table
+    // picked on the board, or merges it into that table's open order.
+    Q_INVOKABLE void transferTable();
+    QCoro::Task<> runTableTransfer();
+    // A dialog with "No" and "Yes" that a tap outside cannot dismiss; "Yes"
+    // starts the action without waiting for it.
+    QCoro::Task<> showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action, QString title);
+    // Leaving the screen: a standard sale is parked as a held order and the screen
+    // cleared; a table order goes back to the board with true.
+    QCoro::Task<> leaveScreen();
+    // The view's side of leaving and of the order header's buttons. Hold, remove
+    // and pick ignore presses while one of them runs.
+    Q_INVOKABLE void requestBack();
+    Q_INVOKABLE void startHoldOrder();
+    Q_INVOKABLE void startRemoveBill();
+    Q_INVOKABLE void startPickHeldOrder(const QString &id);
+    Q_INVOKABLE void loadHeldOrders();
+    Q_INVOKABLE void selectPriceListById(const QString &id);
+    Q_INVOKABLE void cycleView();
+    Q_INVOKABLE void toggleNumericView();
+    Q_INVOKABLE void toggleActionsExpanded();
+    // The order-note field's text after a preset chip was tapped.
+    Q_INVOKABLE static QString withNotePreset(const QString &text, const QString &preset);
+    ViewType currentView() const { return currentView_; }
+    ViewType nextView() const;
+    QString nextViewIcon() const;
+    bool isNumericViewVisible() const { return isNumericViewVisible_; }
+    bool isGridView() const { return isGridView_; }
+    void setGridView(bool grid);
+    bool hasRefundItems() const { return !refundItems_.isEmpty(); }
+    bool isActionsExpanded() const { return isActionsExpanded_; }
+    QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
+    QVariantList heldOrderRows() const;
+    QString heldSearchText() const { return heldSearchText_; }
+    void setHeldSearchText(const QString &text);
+    bool isOrderActionRunning() const { return isOrderActionRunning_; }
+
+    // --- totals and taxes ---
+    void recalculateTotals();
+    QList<ProductModel> activeOrderItems() const;
+    // Price times weight or quantity, exact: rounded only in the subtotal.
+    static ExactAmount lineBaseAmount(const ProductModel &line);
+    PercentRate taxRateForId(const std::optional<QString> &taxId) const;
+    // The line's base at its rate, rounded once.
+    Money computeTaxAmount(const ProductModel &line) const;
+    ProductModel withTaxAmount(const ProductModel &line) const;
+    // The tax of one unit of the line (a piece or a kilogram): an amount, not a rate.
+    double getTaxRate(const ProductModel &line) const;
+    // The rate in percent of the line's tax configuration.
+    double ultaTax(const ProductModel &line) const;
+    QString resolveKotStatus(const ProductModel &line) const;
+    ProductModel ensureKotNotSent(const ProductModel &line) const;
+
+    // --- held orders and order numbers (billing_held_orders.cpp) ---
+    HeldPayloadSource heldPayloadSource() const;
+    Json buildHeldOrderPayload() const;
+    HeldOrderContext heldOrderContext() const;
+    HeldOrderSaver &heldOrderSaver() { return *heldSaver_; }
+    OrderNumbers &orderNumbers() { return *orderNumbers_; }
+    QCoro::Task<> holdOrder();
+    QCoro::Task<bool> autoHold();
+    // What a restored held order replaces: the order on the screen, parked as a held
+    // order first, or only an empty cart (the screen's own opening on entry: a line
+    // the cashier added meanwhile keeps the screen, and the held order stays held).
+    enum class RestoreInto { parkingTheScreen, emptyCart };
+    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen);
+    // A held order picked from the list: kept as the device copy, restored, and
+    // its row released only when the restore succeeded.
+    QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
+    QCoro::Task<std::optional<bool>> listHeldOrders();
+    QCoro::Task<bool> releaseHeldOrder(QString id);
+    // The order was paid or thrown away: no row, no device copy, a new generation.
+    QCoro::Task<> forgetHeldOrder();
+    const QList<HeldOrdersModel> &heldOrders() const { return heldOrders_; }
+    bool isLoadingHeldOrders() const { return isLoadingHeldOrders_; }
+
+    // The first active product carrying exactly this code; an empty code names none.
+    const ProductModel *findProductByCode(const QString &code) const;
+
+    // --- adding items ---
+    QCoro::Task<> addProductByCodeDirect(QString code);
+    // A catalogue tile or row: adds that very product, with or without a code.
+    QCoro::Task<> addCatalogueProduct(ProductModel product);
+    Q_INVOKABLE void tapProduct(const QString &productId);
+    void addProduct(const QString &code, std::optional<double> price = std::nullopt,
+                    std::optional<QString> portionId = std::nullopt,
+                    std::optional<QString> portionName = std::nullopt);
+    // Kilograms of a stable, positive reading of the scale; 0 otherwise.
+    double getLiveWeightFromScale() const;
+    void playAddSound();
+    void playNotFoundSound();
+    void playRemoveSound();
+    void playClickSound();
+    void playSound(const QString &assetPath);
+    SoundQueue &soundQueue() { return *sounds_; }
+
+    // --- keypad grammar and hardware keys (billing_keypad.cpp, billing_key_map.cpp) ---
+    // One key of the keypad's postfix entry; the on-screen keypad and the hardware
+    // keys (through handleHardwareKey) both end here.
+    Q_INVOKABLE void onButtonPressed(const QString &key);
+    // A key-down of the sales screen (Qt key code, typed text, Qt modifiers):
+    // answers whether the key was consumed.
+    Q_INVOKABLE bool handleHardwareKey(int key, const QString &text, int modifiers);
+    // "=": a member code, a product code (or the refund pick), else the checkout.
+    QCoro::Task<> handleEqual();
+    void adjustLastItemQty(const QString &key);
+    void updateLastItemQtyDecimal(double value);
+    void updateLastItemPrice(double value);
+    void addCustomItem(double price);
+    // A line the kitchen already has: the till may not change its quantity or note.
+    bool isProtectedLine(const ProductModel &line) const;
+    // A line within the order's bounds of amount and price; else the refusal is
+    // shown and the caller leaves the order as it was.
+    bool acceptsLine(const ProductModel &line);
+    // The refund pick of a cart line: picked when it was not, else unpicked;
+    // the refund figures follow.
+    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line);
+    // The refund amount of one picked line (by its line id): one unit or 0.5 kg
+    // more, capped at what was sold; one unit or 0.5 kg less, never below that.
+    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId);
+    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId);
+    // The amount dialog's text, read in the store's locale: a weight above 0, or a
+    // whole count above 0, capped at what was sold; anything else leaves the amount.
+    // The refund figures are recomputed either way.
+    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text);
+    Q_INVOKABLE void refreshAfterRefundChange();
+    // Recomputes the refund figures (refundFigures): the picked lines, their
+    // share of the sold lines' tax and of the bill's discount, after what the
+    // bill's earlier refunds gave back.
+    void updateRefundTotal();
+    // What earlier refunds of the bill gave back, in thousandths, by the line's
+    // key (refundLineKey), as the backend counts it.
+    void setRefundedBefore(QHash<QString, qint64> thousandthsByLine);
+    static QString refundLineKey(const QString &productId, const QString &name);
+    double refundDiscount() const { return refundDiscount_; }
+    const QList<ProductModel> &refundItems() const { return refundItems_; }
+    QVariantList refundItemsVariant() const;
+
+    // --- editing lines (billing_line_edits.cpp) ---
+    // The line editor; answers the edited line, or nothing when dismissed. With an
+    // index the edited line replaces the line there.
+    QCoro::Task<std::optional<ProductModel>> showEditDialog(ProductModel line, bool isEdit, int index);
+    Q_INVOKABLE void editLineAt(int index);
+    Q_INVOKABLE void removeItemAt(int index);
+    Q_INVOKABLE void updateProductNote(int index, const QString &note);
+    Q_INVOKABLE void updateKOTNote(const QString &note);
+    // Weighs the line at the index again from the scale.
+    Q_INVOKABLE void reMesure(int index);
+
+    // --- kitchen order tickets (billing_kot.cpp) ---
+    bool canSendKOT() const;
+    bool isKOTPrinting() const { return isKOTPrinting_; }
+    Q_INVOKABLE void printKOT();
+    QCoro::Task<> sendKitchenOrderTicket();
+
+    // --- portions and price lists ---
+    QCoro::Task<> handlePortionSelection(ProductModel product);
+    QCoro::Task<std::optional<QList<ProductPortionTypesModel>>> fetchProductPortionTypes(QString productId);
+    bool shouldShowPriceList() const;
+    QCoro::Task<> selectPriceList(PriceListModel priceList);
+    bool isPortionPickerOpen() const { return isPortionPickerOpen_; }
+
+    // The one toast path of the order: the same text is not repeated within 1000 ms.
+    void showToast(const QString &text);
+
+    // --- checkout: payment lines, loyalty, UPI, saving the bill (billing_checkout.cpp) ---
+    // Runs the checks of the order and opens the payment screen.
+    QCoro::Task<> checkout();
+    Q_INVOKABLE void startCheckout();
+    // Resets the payment state, loads the customer's loyalty, opens the payment
+    // screen and loads the methods.
+    QCoro::Task<> showPaymentOptions(bool refund);
+    OrderContext *context() const { return context_; }
+    OrderPayment *payment() { return payment_; }
+    QCoro::Task<> fetchPaymentMethods()
+    {
+        return payment_->fetchPaymentMethods(context_->isRefund() || context_->isRefundEdit());
+    }
+    void checkBalance() { payment_->checkBalance(); }
+    // What the payment screen collects: the refund total on a refund, else the grand total.
+    double amountDue() const { return context_->isRefund() ? refundTotal_ : grandTotal_; }
+
+    // Loyalty (billing_loyalty.cpp)
+    OrderCustomer *customer() const { return customer_; }
+    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId)
+    {
+        return customer_->membershipOf(std::move(customerId));
+    }
+    // Follows the attached customer: their membership and the points the sale earns.
+    QCoro::Task<> updateCustomerLoyalty();
+    QCoro::Task<> calculateEarnedPoints();
+    double earnedPointsEligibleAmount() const;
+    QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
+
+    // Saving and printing the bill (billing_save_bill.cpp)
+    QCoro::Task<> printBill();
+    QCoro::Task<> saveBillWithoutPrinting();
+    QCoro::Task<> printGuestBill();
+    // The bill button: saves and prints, or only saves, as the receipt switch says.
+    Q_INVOKABLE void pressBillButton();
+    Q_INVOKABLE void pressGuestBill();
+    // Cancel or back on the payment screen: the payment lines stay for now.
+    Q_INVOKABLE void leavePaymentScreen();
+    QCoro::Task<> clearInputs(bool clearHeldOrder = true);
+    // The request of the bill as it stands. printPath: each line's tax as text.
+    CreateBillArgs billArgs(bool printPath);
+    Json guestBillRequest() const;
+    // One key per order, sent with every save of it, so that a repeated save
+    // (a lost answer, a retry) gets the first bill back; a new order gets a new key.
+    QString billRequestKey();
+    static QString paymentViewFile() { return QStringLiteral("sales/screens/billing/views/PaymentView.qml"); }
+    // How an order ends once its bill is stored, by the kind of order and
+    // whether the receipt path (print) or the save-only path ran.
+    enum class OrderKind { counterSale, restaurantTable, edit, refund };
+    struct SaleEnd
+    {
+        bool refreshMenu = false;     // the menu's figures of the cash sequence
+        bool freeTable = false;       // the table "free" and unlocked
+        bool dropOrderNumber = false; // the context's stored order number goes
+        bool fetchNextNumber = false;
+        bool leaveEditModes = false;
+        int screensToClose = 1;       // the payment screen first, then the ones below it
+        QVariant result = true;       // what each closed screen returns
+    };
+    static SaleEnd saleEnd(OrderKind kind, bool printPath);
+    OrderKind orderKind() const;
+    // Clears the order as `end` says and closes the screens.
+    QCoro::Task<> finishSale(SaleEnd end);
+    // Frees a restaurant table once its bill is saved or its order removed
+    // (status "free", no lock owner, its stored order number dropped). By
+    // default through the table services on the application client.
+    using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
+    void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
+
+    // --- discounts and customers (billing_customers.cpp) ---
+    // The discount dialog; the keypad's "%" key opens it.
+    Q_INVOKABLE void showDiscountOptions();
+    // The dialog's "Apply": a percentage of the subtotal or an amount, as typed.
+    // False, with a toast, for a value not above 0 or a discount above the subtotal.
+    Q_INVOKABLE bool applyDiscountEntry(bool percentage, const QString &value);
+    Q_INVOKABLE void removeDiscount();
+    // Attaches the customer of a loyalty member code typed or scanned at the till.
+    QCoro::Task<> handleCustomerCode(QString code);
+    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id) { return customer_->customerById(std::move(id)); }
+    // Sets the id, then the record, and saves the order.
+    void attachCustomer(const CustomerModel &customer);
+    // Drops the customer, its membership and points, and the points payment line.
+    Q_INVOKABLE void detachCustomer();
+    // Resolves a held order's customer id into customerNames (once per id).
+    QCoro::Task<> fetchCustomerName(QString id) { return customer_->fetchName(std::move(id)); }
+    Q_INVOKABLE void requestCustomerName(const QString &id) { fetchCustomerName(id); }
+    // The customer picker, and the attached customer's details (the picker when none).
+    Q_INVOKABLE void showCustomerSheet();
+    Q_INVOKABLE void showSelectedCustomerDialog();
+
+    // Coroutines take their arguments by value: a reference into a list could dangle
+    // across a wait.
+
+    // The line editor of a product sold at a price set at the till; answers the
+    // edited candidate, or nothing when dismissed.
+    using LineEditor = std::function<QCoro::Task<std::optional<ProductModel>>(const ProductModel &product)>;
+    void setLineEditor(LineEditor editor) { lineEditor_ = std::move(editor); }
+
+    // One choice of the portion picker.
+    struct PortionDisplay
+    {
+        ProductPortionTypesModel portionType;
+        ProductPortionModel portion;
+        std::optional<double> price;
+    };
+    // The portion dialog: answers the index of the chosen entry, or nothing.
+    using PortionChooser = std::function<QCoro::Task<std::optional<int>>(const ProductModel &product,
+                                                                          const QList<PortionDisplay> &choices)>;
+    void setPortionChooser(PortionChooser chooser) { portionChooser_ = std::move(chooser); }
+
+    // Loaded lists applied as the loaders apply them (the loaders' second half).
+    void applyCategories(std::optional<QList<CategoriesModel>> list);
+    void applyTaxes(std::optional<QList<TaxsettingsModel>> list);
+    void applyProducts(std::optional<QList<ProductModel>> list);
+    void applyPriceLists(std::optional<QList<PriceListModel>> list);
+    void applyPortions(std::optional<QList<ProductPortionModel>> list);
+
+signals:
+    void orderItemsChanged();
+    void totalsChanged();
+    void refundChanged();
+    void catalogueChanged();
+    void priceListsChanged();
+    void loadingChanged();
+    void searchTextChanged();
+    void keypadChanged();
+    // canSendKOT or isKOTPrinting may have changed.
+    void kotStateChanged();
+    // A hardware key asked for a screen action: "removeBill", "scanQRCode" or "cycleView".
+    void keyActionRequested(const QString &action);
+    void switchesChanged();
+    void storeChanged();
+    // Every change of the order ends here; the held-order auto-save listens.
+    void autoSaveRequested();
+    // The totals moved while lines exist: the points line and earned points follow.
+    void pointsRefreshRequested();
+    void scrollToBottomRequested();
+
+    // Sales screen frame and order header
+    void viewChanged();
+    void actionsExpandedChanged();
+    void heldOrdersChanged();
+    void orderActionRunningChanged();
+    void heldOrderPicked(bool restored);
+
+private slots:
+    void onRestaurantBillingChanged();
+
+private:
+    // The current language's text of a translation key.
+    static QString translated(const char *key);
+    void initializeApp();
+    void watchRestaurantBilling();
+    void setKeypad(const QString &input, const QString &display);
+    void clearKeypad() { setKeypad({}, {}); }
+    void setTotals(double subtotal, double totalTax, double discount, double grandTotal);
+    void resetOrderLines();
+    void refreshAllLineTaxes();
+    void triggerAutoSave();
+    const TaxsettingsModel *findTax(const QString &taxId) const;
+    int indexOfLine(const QString &lineId) const;
+
+    QCoro::Task<> addItemByCode(QString code);
+    QCoro::Task<> addResolvedProduct(std::optional<ProductModel> product);
+    void addProductAt(const ProductModel &product, std::optional<double> price, std::optional<QString> portionId,
+                      std::optional<QString> portionName);
+    void finishAdding();
+    QCoro::Task<std::optional<ProductModel>> openLineEditor(const ProductModel &product);
+    QCoro::Task<std::optional<int>> choosePortion(const ProductModel &product, const QList<PortionDisplay> &choices);
+
+    static QVariantList toVariantList(const auto &records);
+
+    QString lastContextKey_; // the order context the open order belongs to
+
+    // Order contents and totals
+    QList<ProductModel> orderItems_;
+    OrderLinesModel orderLines_; // follows orderItems_ on every orderItemsChanged
+    mutable HeldLineJsonCache heldLineCache_; // the lines of the last payload, as JSON
+    int selectedIndex_ = -1;
+    int openItemCount_ = 0;
+    QString kotNote_;
+    std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
+    double subtotal_ = 0, totalTax_ = 0, discount_ = 0, grandTotal_ = 0;
+    // Discounts and customers (billing_customers.cpp)
+    QCoro::Task<> openDiscountDialog();
+
+    // Refund selection
+    QList<ProductModel> refundItems_;
+    double refundTotal_ = 0, refundSubtotal_ = 0, refundTax_ = 0, refundDiscount_ = 0;
+    QHash<QString, qint64> refundedBefore_;
+
+    // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
+    void closePaymentScreen(const QVariant &result);
+    void refreshMenuFigures();
+    void fail(const QString &message);
+    QString tableLabel() const;
+    QCoro::Task<> freeTable();
+    QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
+    QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
+    bool refuseOverpayment();
+    QMetaObject::Connection watchTotalsForPoints();
+    quint64 billKeyGeneration_ = 0;
+    QString billKey_;
+    TableRelease tableRelease_;
+    std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
+    std::function<bool(const QString &)> allows_;
+    // Rights of the signed-in member (billing_rights.cpp).
+    bool isAllowed(const QString &code) const;
+    // False, with the not-found sound and a toast naming the permission, when the
+    // member's role lacks it.
+    bool requireRight(const QString &code);
+    QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
+
+    // Catalogue
+    QList<ProductModel> products_, catalogueProducts_, filteredProducts_;
+    CatalogueIndex productIndex_; // positions in products_
+    QList<CategoriesModel> categories_;
+    QString selectedCategoryId_;
+    QList<TaxsettingsModel> taxes_;
+    QList<PriceListModel> priceLists_;
+    std::optional<PriceListModel> selectedPriceList_;
+    QList<ProductPortionModel> portions_;
+    bool isLoadingCategories_ = false, isLoadingProducts_ = false;
+    quint64 productReadsStarted_ = 0;
+    CatalogueTilesModel *catalogueTiles_ = nullptr;
+    QString searchText_;
+
+    // Sales screen frame and order header
+    ViewType currentView_ = ViewType::numeric;
+    bool isNumericViewVisible_ = true;
+    bool isGridView_ = true;
+    bool isActionsExpanded_ = false;
+    QStringList orderNoteSuggestions_ = makeOrderNoteSuggestions();
+    QString heldSearchText_;
+    bool isOrderActionRunning_ = false;
+    int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
+    bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
+    static QStringList makeOrderNoteSuggestions();
+    QCoro::Task<> cleanUpAfterLeaving();
+    QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
+    QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
+    void applyBillArgument(const QVariant &value);
+    void applyPaymentArgument(const QVariant &value);
+    void applyBillItemsArgument(const QVariant &value);
+    // "refundedItem": the lines of the bill's earlier refunds (a refund only).
+    void applyRefundedArgument(const QVariant &value);
+    QCoro::Task<> attachCustomerInBackground(QString id);
+    void setOrderActionRunning(bool running);
+
+    // Keypad
+    QString inputValue_, displayValue_;
+
+    // Keypad, line edits and kitchen tickets
+    void handleOperators();
+    // The line the keypad's operators act on: the selected row, else the last line.
+    int targetLineIndex() const;
+    // "-" took the line out: a selection on it goes too.
+    void removeStepLine(int index);
+    bool watchKotState();
+    // The printed lines become "sent", the printed cancellations leave the order;
+    // without a list of printed lines, every pending line counts as printed.
+    void applyKotUpdatesAfterSend(const std::optional<QStringList> &printedLineIds);
+    void setKOTPrinting(bool on);
+    bool isKOTPrinting_ = false;
+    const bool kotStateWatched_ = watchKotState();
+
+    // Switches, store and user
+    bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;
+    QString terminalName_;
+    QString businessName_, businessAddress_, businessMobile_, storeTaxId_, merchantName_, upiId_;
+    QString userId_, userName_;
+
+    // Guards
+    bool isClearingInputs_ = false;
+    bool isPortionPickerOpen_ = false;
+    std::optional<QString> lastToastMessage_;
+    std::optional<QDateTime> lastToastAt_;
+
+    // Collaborators
+    CatalogueReads reads_;
+    std::unique_ptr<SoundQueue> sounds_;
+    QPointer<LiveWeightSource> weight_;
+    std::function<QDateTime()> clock_;
+    LineEditor lineEditor_;
+    PortionChooser portionChooser_;
+    QPointer<BillingModeController> billingModes_;
+    OrderContext *context_ = nullptr;
+    OrderPayment *payment_ = nullptr;
+    OrderCustomer *customer_ = nullptr;
+
+    // Held orders (billing_held_orders.cpp)
+    QString billingModeName() const;
+    QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
+                                       bool showSuccessToast);
+    std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> makeOrderNumbers();
+    // This terminal opens the held order (one claim in the backend); false, with
+    // the reason toasted, when another terminal has it open or, for an order
+    // picked from the list, when its row is gone and it is not this device's copy.
+    QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
+    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
+    HeldOrdersServices heldServices_;
+    std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
+    QList<HeldOrdersModel> heldOrders_;
+    QString terminalId_; // this terminal's name among the store's, read when the list loads
+    bool isLoadingHeldOrders_ = false;
+    QMetaObject::Connection restaurantBillingWatch_;
+};
+
+} // namespace orvek

@@ -1,0 +1,140 @@
+// Changing a line after it was added: the line editor, the scale again, the
+// line's note, the order's kitchen note, and removing. While kitchen tickets are
+// on, a line the kitchen already has keeps its note and is cancelled, not dropped.
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/models/kot_send_status.h"
+
+#include "core/messenger.h"
+#include "core/utils/date_time_utils.h"
+
+namespace orvek {
+
+namespace {
+
+using kotstatus::sent;
+using kotstatus::cancelled;
+
+// The editor's answer applied to the line: its name, price and amount (the
+// weight of a weighed line, else the quantity). Nothing when the amount is not
+// a number above 0.
+std::optional<ProductModel> editedLine(const ProductModel &line, const QVariantMap &answer)
+{
+    bool isNumber = false;
+    const double amount = answer.value(QStringLiteral("quantity")).toDouble(&isNumber);
+    if (!isNumber || !(amount > 0))
+        return std::nullopt;
+    ProductChanges changes;
+    changes.price = answer.value(QStringLiteral("price")).toDouble(); // not a number: 0
+    const QVariant name = answer.value(QStringLiteral("name"));
+    if (name.isValid())
+        changes.name = name.toString();
+    if (line.isWeighed())
+        changes.weight = amount;
+    else
+        changes.quantity = Quantity::real(amount);
+    return line.copyWith(changes);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(ProductModel line, bool isEdit, int index)
+{
+    QPointer<BillingController> self(this);
+    QVariantMap properties;
+    properties.insert(QStringLiteral("title"), isEdit ? translated("edit_product") : QStringLiteral("Add Product"));
+    properties.insert(QStringLiteral("confirmLabel"), isEdit ? translated("update") : QStringLiteral("Add"));
+    properties.insert(QStringLiteral("product"), QVariant::fromValue(line));
+    properties.insert(QStringLiteral("taxRate"), ultaTax(line));
+    properties.insert(QStringLiteral("currencySymbol"), getCurrencySymbol());
+    const QString sheetFile = QStringLiteral("sales/screens/billing/views/LineEditorSheet.qml");
+    auto sheet = Messenger::instance().openSheet(sheetFile, properties);
+    const QVariant answer = co_await sheet;
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<ProductModel> changed = editedLine(line, answer.toMap());
+    if (!changed || !acceptsLine(*changed))
+        co_return std::nullopt;
+    const ProductModel edited = withTaxAmount(*changed);
+    if (index != -1) {
+        // The order may have moved while the editor was open: the edit goes to
+        // the same line, wherever it is now, and to no other.
+        const bool samePlace = index >= 0 && index < orderItems_.size() && orderItems_[index].lineId == line.lineId;
+        const int at = samePlace ? index : (line.lineId ? indexOfLine(*line.lineId) : -1);
+        if (at >= 0) {
+            orderItems_[at] = edited;
+            emit orderItemsChanged();
+            recalculateTotals();
+        }
+    }
+    co_return edited;
+}
+
+void BillingController::editLineAt(int index)
+{
+    if (index >= 0 && index < orderItems_.size())
+        showEditDialog(orderItems_[index], true, index);
+}
+
+void BillingController::reMesure(int index)
+{
+    if (index < 0 || index >= orderItems_.size())
+        return;
+    const double weight = getLiveWeightFromScale();
+    if (weight <= 0)
+        return; // nothing on the scale: the line keeps its weight
+    const ProductModel weighed = orderItems_[index].copyWith({.weight = weight});
+    if (!acceptsLine(weighed))
+        return;
+    orderItems_[index] = weighed;
+    emit orderItemsChanged();
+    recalculateTotals();
+}
+
+void BillingController::updateProductNote(int index, const QString &note)
+{
+    if (index < 0 || index >= orderItems_.size())
+        return;
+    const ProductModel &line = orderItems_[index];
+    if (isProtectedLine(line)) {
+        showToast(translated("cannot_modify_items"));
+        return;
+    }
+    Metadata metadata = line.metadata.value_or(Metadata{});
+    metadata.note = note;
+    orderItems_[index] = line.copyWith({.metadata = metadata});
+    emit orderItemsChanged();
+    triggerAutoSave();
+}
+
+void BillingController::updateKOTNote(const QString &note)
+{
+    kotNote_ = note;
+    emit orderItemsChanged();
+    triggerAutoSave();
+}
+
+void BillingController::removeItemAt(int index)
+{
+    if (index < 0 || index >= orderItems_.size()) {
+        if (orderItems_.isEmpty())
+            setTotals(subtotal_, totalTax_, 0, 0);
+        return;
+    }
+    const QString status = isKOTEnable_ && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
+    if (status == sent) {
+        // The kitchen has it: it stays, cancelled, until a ticket tells the kitchen.
+        orderItems_[index] = orderItems_[index].copyWith({.kotSendStatus = cancelled});
+    } else if (status != cancelled) {
+        orderItems_.removeAt(index);
+        // The selection stays on the line it was on; a removed line's goes.
+        if (selectedIndex_ == index)
+            selectedIndex_ = -1;
+        else if (selectedIndex_ > index)
+            --selectedIndex_;
+    }
+    emit orderItemsChanged();
+    recalculateTotals();
+    playRemoveSound();
+}
+
+} // namespace orvek

@@ -1,0 +1,175 @@
+#include "sales/screens/billing/controllers/billing_controller.h"
+
+#include "store/controllers/billing_mode_controller.h"
+#include "core/messenger.h"
+
+#include <QLoggingCategory>
+#include <QScopeGuard>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+
+namespace orvek {
+
+QCoro::Task<std::optional<QList<ProductPortionTypesModel>>>
+BillingController::fetchProductPortionTypes(QString productId)
+{
+    try {
+        if (reads_.productPortionTypes)
+            co_return co_await reads_.productPortionTypes(productId);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error fetching product portion types:" << error.what();
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
+{
+    if (!product.hasPortions.value_or(false)) {
+        addProductAt(product, std::nullopt, std::nullopt, std::nullopt);
+        co_return;
+    }
+    if (isPortionPickerOpen_)
+        co_return;
+    isPortionPickerOpen_ = true;
+    QPointer<BillingController> self(this);
+    // Whichever way the picker ends, it is closed again.
+    const auto close = qScopeGuard([self] {
+        if (self)
+            self->isPortionPickerOpen_ = false;
+    });
+
+    const auto rows = co_await fetchProductPortionTypes(product.id.value_or(QString()));
+    if (!self)
+        co_return;
+    if (!rows || rows->isEmpty()) {
+        addProductAt(product, std::nullopt, std::nullopt, std::nullopt);
+        co_return;
+    }
+
+    std::optional<QList<ProductPricesModel>> prices;
+    if (selectedPriceList_ && reads_.productPrices)
+        prices = co_await reads_.productPrices(product.id.value_or(QString()), selectedPriceList_->id);
+    if (!self)
+        co_return;
+
+    QList<PortionDisplay> choices;
+    for (const auto &row : *rows) {
+        const auto portion = std::find_if(portions_.cbegin(), portions_.cend(),
+                                          [&](const auto &p) { return p.id == row.portionTypeId; });
+        if (portion == portions_.cend())
+            continue;
+        std::optional<double> price = product.price;
+        for (const auto &priceRow : prices.value_or(QList<ProductPricesModel>{})) {
+            if (priceRow.portionTypeId == row.portionTypeId && priceRow.price) {
+                price = priceRow.price;
+                break;
+            }
+        }
+        choices.append({row, *portion, price});
+    }
+    if (choices.isEmpty()) {
+        addProductAt(product, std::nullopt, std::nullopt, std::nullopt);
+        co_return;
+    }
+
+    const std::optional<int> chosen = co_await choosePortion(product, choices);
+    if (!self || !chosen || *chosen < 0 || *chosen >= choices.size())
+        co_return;
+    const PortionDisplay &entry = choices[*chosen];
+    addProductAt(product, entry.price, entry.portionType.portionTypeId, entry.portion.label);
+}
+
+QCoro::Task<std::optional<int>> BillingController::choosePortion(const ProductModel &product,
+                                                                 const QList<PortionDisplay> &choices)
+{
+    if (portionChooser_)
+        co_return co_await portionChooser_(product, choices);
+    // Built before the wait: g++ 12 cannot keep brace lists alive across co_await.
+    QVariantList tiles;
+    for (const auto &choice : choices) {
+        QVariantMap tile;
+        tile.insert(QString::fromLatin1("label"), choice.portion.labelText());
+        // The price as the bill will take it: the view shows the text as it is.
+        tile.insert(QString::fromLatin1("price"),
+                    choice.price ? QVariant(QString::fromStdString(Money::ofDouble(*choice.price).text())) : QVariant());
+        tiles.append(tile);
+    }
+    QVariantMap properties;
+    properties.insert(QString::fromLatin1("title"), QString::fromLatin1("Select Portion"));
+    properties.insert(QString::fromLatin1("productName"), product.nameText());
+    properties.insert(QString::fromLatin1("choices"), tiles);
+    const QVariant result = co_await Messenger::instance().openSheet(
+        QString::fromLatin1("sales/screens/billing/views/PortionPickerSheet.qml"), properties, true);
+    if (!result.isValid() || result.isNull())
+        co_return std::nullopt;
+    co_return result.toInt();
+}
+
+bool BillingController::shouldShowPriceList() const
+{
+    if (priceLists_.isEmpty())
+        return false;
+    if (!billingModes_) {
+        qCWarning(lcBilling) << "Error finding BillingModeController: not registered";
+        return false;
+    }
+    return billingModes_->extraRestaurantBillingEnabled();
+}
+
+QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
+{
+    QPointer<BillingController> self(this);
+    selectedPriceList_ = priceList;
+    emit priceListsChanged();
+
+    // Each line is re-priced in turn; other actions may change the order in between,
+    // so a price is written back to the line it was read for, found again by its id.
+    QStringList portionedLines;
+    for (const auto &line : orderItems_) {
+        if (line.portionId && line.lineId)
+            portionedLines.append(*line.lineId);
+    }
+    for (const QString &lineId : portionedLines) {
+        int index = indexOfLine(lineId);
+        if (index < 0)
+            continue;
+        const ProductModel before = orderItems_[index];
+        std::optional<QList<ProductPricesModel>> prices;
+        try {
+            if (reads_.productPrices)
+                prices = co_await reads_.productPrices(before.id.value_or(QString()), priceList.id);
+        } catch (const std::exception &error) {
+            qCWarning(lcBilling).noquote() << "fetchProductPrices Exception:" << error.what();
+        }
+        if (!self)
+            co_return;
+        index = indexOfLine(lineId);
+        if (index < 0)
+            continue; // removed while its prices were read
+        const ProductModel &line = orderItems_[index];
+        std::optional<double> price;
+        for (const auto &row : prices.value_or(QList<ProductPricesModel>{})) {
+            if (row.portionTypeId == line.portionId) {
+                price = row.price;
+                break;
+            }
+        }
+        if (!price) {
+            const ProductModel *catalogue = findProductByCode(line.code.value_or(QString()));
+            if (!catalogue && line.code.value_or(QString()).isEmpty()) {
+                const auto byId = std::find_if(products_.cbegin(), products_.cend(),
+                                               [&](const ProductModel &p) { return p.id && p.id == line.id; });
+                catalogue = byId == products_.cend() ? nullptr : &*byId;
+            }
+            price = catalogue ? catalogue->price.value_or(0.0) : 0.0;
+        }
+        ProductModel repriced = line.copyWith({.price = *price});
+        repriced.priceListId = priceList.id;
+        orderItems_[index] = withTaxAmount(repriced);
+    }
+    emit orderItemsChanged();
+    recalculateTotals();
+    triggerAutoSave();
+}
+
+} // namespace orvek

@@ -1,0 +1,196 @@
+// The table transfer of the sales screen: the open order of one table moves to
+// another, or joins that table's open order. The target is claimed first, so a
+// table another terminal has just opened stops the transfer before anything
+// moved; every step's answer is checked, and the source table is freed only
+// once the target holds the order.
+#include "sales/screens/billing/controllers/billing_controller.h"
+
+#include "core/messenger.h"
+#include "core/registry.h"
+#include "core/storages/secure_storage.h"
+#include "restaurant/models/table_order_storage.h"
+#include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
+#include "restaurant/services/restaurant_services.h"
+#include "restaurant/models/table_status.h"
+#include "people/services/user_service.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcTableTransfer, "orvek.billing.transfer")
+
+namespace orvek {
+
+namespace {
+
+// A step of the transfer that did not do what it had to.
+class TransferStepFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void requireTransferStep(bool done, const char *step)
+{
+    if (!done)
+        throw TransferStepFailed(step);
+}
+
+} // namespace
+
+void BillingController::transferTable()
+{
+    runOrderAction([this] { return runTableTransfer(); });
+}
+
+QCoro::Task<> BillingController::showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action,
+                                                        QString title)
+{
+    QPointer self(this);
+    auto ask = Messenger::instance().confirm(title, message, QStringLiteral("Yes"), QStringLiteral("No"));
+    const bool yes = co_await ask;
+    if (self && yes && action)
+        action();
+}
+
+QCoro::Task<> BillingController::runTableTransfer()
+{
+    QPointer self(this);
+    if (orderItems_.isEmpty()) {
+        showToast(translated("please_add_item"));
+        co_return;
+    }
+    TablesModel source = TablesModel::fromVariant(context_->selectedTable());
+    if (!context_->selectedTable().isValid() || !source.id)
+        co_return;
+    auto park = autoHold();
+    co_await park;
+    if (!self)
+        co_return;
+
+    const QVariantMap pickArguments{{QStringLiteral("isTransferMode"), true},
+                                    {QStringLiteral("sourceTableId"), *source.id}};
+    auto pick = openRoute_(QStringLiteral("/restaurant"), pickArguments);
+    const QVariant picked = co_await pick;
+    if (!self || picked.metaType() != QMetaType::fromType<TablesModel>())
+        co_return;
+    TablesModel target = picked.value<TablesModel>();
+    if (!target.id)
+        co_return;
+
+    auto openOrders = heldServices_.listHeldOrders(QStringLiteral("restaurant"), *target.id);
+    const auto targetOrders = co_await openOrders;
+    if (!self)
+        co_return;
+    const std::optional<QString> targetHeldId =
+        targetOrders && !targetOrders->isEmpty() ? targetOrders->first().id : std::nullopt;
+    const bool merge = targetHeldId.has_value();
+
+    if (!isTableTransferEnable_) {
+        showToast(translated("table_transfer_disabled"));
+        co_return;
+    }
+    if (!requireRight(QStringLiteral("pos.table_transfer")))
+        co_return;
+    const QString question = (merge ? QStringLiteral("Merge current order with ") : QStringLiteral("Move current order to "))
+                             + target.labelOrCode() + QStringLiteral("?");
+    auto ask = Messenger::instance().confirm(QStringLiteral("Transfer Table?"), question, translated("confirm"),
+                                             translated("cancel"));
+    const bool confirmed = co_await ask;
+    if (!self || !confirmed)
+        co_return;
+
+    try {
+        auto readMember = SecureStorage::getMemberId();
+        const std::optional<QString> storedMember = co_await readMember;
+        const QString memberId = storedMember.value_or(QString());
+        if (!self)
+            co_return;
+        RestaurantServices tables(BackendClient::instance());
+
+        // 1. The target becomes ours; the holder the board let us unlock may lose it.
+        auto claim = tables.claimTable(*target.id, memberId, {target.lockOwner()});
+        const TableWriteOutcome claimed = co_await claim;
+        if (!self)
+            co_return;
+        if (claimed.kind == TableWriteOutcome::heldByAnother) {
+            UserService users(BackendClient::instance());
+            auto lookup = users.getUserById(claimed.holderId);
+            const auto holder = co_await lookup;
+            const QString name = holder && holder->displayName && !holder->displayName->isEmpty()
+                                     ? *holder->displayName
+                                     : QStringLiteral("another staff member");
+            throw TransferStepFailed(("Table opened by " + name + ".").toStdString());
+        }
+        requireTransferStep(claimed.ok(), "the target table could not be claimed");
+        if (claimed.row)
+            target = *claimed.row;
+
+        // 2. The order moves under the target.
+        const QList<ProductModel> movedLines = orderItems_;
+        const QString sourceHeldId = context_->currentHeldOrderId();
+        context_->setSelectedTable(target.toVariantMap());
+        if (merge) {
+            auto restore = restoreHeldOrder(*targetHeldId);
+            const bool restored = co_await restore;
+            if (!self)
+                co_return;
+            QList<ProductModel> lines = restored ? orderItems_ : QList<ProductModel>();
+            lines.append(movedLines);
+            loadOrderItems(std::move(lines));
+        } else {
+            auto readNumber = TableOrderStorage::getOrderNumber(*source.id);
+            const auto number = co_await readNumber;
+            if (!self)
+                co_return;
+            if (number) {
+                auto keep = TableOrderStorage::setOrderNumber(*target.id, *number);
+                co_await keep;
+            }
+        }
+        auto save = autoHold();
+        const bool saved = co_await save;
+        if (!self)
+            co_return;
+        requireTransferStep(saved && !context_->currentHeldOrderId().isEmpty(), "the order could not be saved to the target table");
+        if (!sourceHeldId.isEmpty() && sourceHeldId != context_->currentHeldOrderId()) {
+            auto release = heldServices_.releaseHeldOrder(sourceHeldId);
+            const bool released = co_await release;
+            if (!self)
+                co_return;
+            requireTransferStep(released, "the source table's order could not be removed");
+        }
+
+        // 3. Only now is the source table free.
+        source.status = tableStatusName(TableStatus::free);
+        source.setLockOwner({});
+        auto free = tables.updateTablestatus(source, true);
+        const auto freed = co_await free;
+        if (!self)
+            co_return;
+        requireTransferStep(freed == true, "the source table could not be freed");
+        auto dropNumber = TableOrderStorage::clearOrderNumber(*source.id);
+        co_await dropNumber;
+
+        target.status = tableStatusName(TableStatus::occupied);
+        target.setLockOwner(memberId);
+        auto occupy = tables.updateTablestatus(target, false);
+        const auto occupied = co_await occupy;
+        if (!self)
+            co_return;
+        requireTransferStep(occupied == true, "the target table could not be marked occupied");
+        context_->setSelectedTable(target.toVariantMap());
+
+        if (auto *board = ControllerRegistry::instance().find<RestaurantController>())
+            board->reloadTablesSilently();
+        showToast(QStringLiteral("Transfer Successful!"));
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        qCWarning(lcTableTransfer).noquote() << "Transfer error:" << error.what();
+        showToast(QStringLiteral("Transfer Failed: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+} // namespace orvek

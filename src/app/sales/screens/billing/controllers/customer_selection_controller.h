@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/controller.h"
+#include "core/paging_controller.h"
+#include "core/search_debounce.h"
+#include "customers/models/customer_model.h"
+#include "customers/models/loyalty_memberships_model.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+class BillingController;
+
+// The customer picker's list of existing customers: pages of 20 searched by name,
+// phone or e-mail, read again 400 ms after the search text stops changing; and the
+// picker's inline create, which attaches the customer it wrote.
+class CustomerSelectionController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by the customer picker")
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+public:
+    static constexpr int pageSize = 20;
+    static constexpr std::chrono::milliseconds searchDebounce{400};
+
+    explicit CustomerSelectionController(QObject *parent = nullptr);
+
+    void onClose() override;
+
+    QString searchText() const { return search_.text(); }
+    void setSearchText(const QString &text);
+    PagingController *pagingController() const { return paging_; }
+    // The order the picker attaches customers to.
+    void setBilling(BillingController *billing) { billing_ = billing; }
+
+    // One page of customers at the offset; a failed read is an empty page.
+    QCoro::Task<QList<CustomerModel>> fetchPage(int offset);
+    Q_INVOKABLE void refresh();
+    // Attaches the listed customer of that row to the order.
+    Q_INVOKABLE void selectCustomer(int row);
+    // The "new" tab's create: validates the registered customer form, writes the
+    // customer, attaches it, clears the form and lists it. Ends with
+    // inlineCreateFinished(true) when the sheet may close; false leaves it open.
+    Q_INVOKABLE void createCustomer();
+    QCoro::Task<bool> createAndAttach();
+
+signals:
+    void searchTextChanged();
+    void inlineCreateFinished(bool closeSheet);
+
+private:
+    QCoro::Task<QVariantList> pageRows(int offset);
+    QCoro::Task<> runCreate();
+
+    SearchDebounce search_{searchDebounce};
+    PagingController *paging_;
+    QPointer<BillingController> billing_;
+    bool isCreating_ = false;
+};
+
+// The picker: a sheet with the "existing" and "new" tabs; completes when it closes.
+QCoro::Task<> showCustomerSheet(QPointer<BillingController> billing);
+// The attached customer's details and membership with close, change and remove;
+// the picker itself when no customer is attached.
+QCoro::Task<> showSelectedCustomerDialog(QPointer<BillingController> billing);
+
+// The rows of the details sheet: {"icon", "label" (a translation key), "value"}.
+QVariantList customerDetailRows(const std::optional<CustomerModel> &customer);
+QVariantList membershipDetailRows(const LoyaltyMembershipsModel &membership);
+
+} // namespace orvek

@@ -1,0 +1,298 @@
+#include "sales/screens/billing/controllers/order_payment.h"
+
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/part_property.h"
+#include "json/ordered_json.h"
+#include "money/money.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+namespace orvek {
+
+OrderPayment::OrderPayment(std::optional<PaymentMethodServices> methods, QObject *parent)
+    : QObject(parent), services_(std::move(methods)), refundReasons_(paymentRefundReasons())
+{
+}
+
+void OrderPayment::follow(std::function<Order()> order)
+{
+    order_ = std::move(order);
+    sync();
+}
+
+void OrderPayment::sync()
+{
+    const Order order = order_ ? order_() : Order{};
+    ledger_.setAmountDue(order.amountDue);
+    ledger_.setPointsBalance(order.pointsBalance);
+    customerAttached_ = order.customerAttached;
+    announce();
+}
+
+OrderPayment::Shown OrderPayment::shown() const
+{
+    return {.amountDue = amountDue(),
+            .totalGiven = totalGiven(),
+            .lines = paymentLinesVariant(),
+            .tiles = paymentMethodTiles(),
+            .fieldProblems = fieldProblemsVariant(),
+            .lineCount = paymentLineCount(),
+            .hasUpiLine = hasUpiLine(),
+            .isPrintEnabled = isPrintEnabled(),
+            .paymentProblem = paymentProblem()};
+}
+
+void OrderPayment::announce()
+{
+    const Shown now = shown();
+    const Shown before = std::exchange(shown_, now);
+    const auto changed = [](const auto &a, const auto &b, auto signal) { return a != b ? signal : nullptr; };
+    for (auto signal : {changed(now.amountDue, before.amountDue, &OrderPayment::amountDueChanged),
+                        changed(now.totalGiven, before.totalGiven, &OrderPayment::totalGivenChanged),
+                        changed(now.lines, before.lines, &OrderPayment::paymentLinesChanged),
+                        changed(now.lineCount, before.lineCount, &OrderPayment::paymentLineCountChanged),
+                        changed(now.tiles, before.tiles, &OrderPayment::paymentMethodsChanged),
+                        changed(now.fieldProblems, before.fieldProblems, &OrderPayment::fieldProblemsChanged),
+                        changed(now.hasUpiLine, before.hasUpiLine, &OrderPayment::hasUpiLineChanged),
+                        changed(now.isPrintEnabled, before.isPrintEnabled, &OrderPayment::isPrintEnabledChanged),
+                        changed(now.paymentProblem, before.paymentProblem, &OrderPayment::paymentProblemChanged)}) {
+        if (signal)
+            (this->*signal)();
+    }
+}
+
+void OrderPayment::setSelectedPaymentMethod(const QString &code)
+{
+    assignProperty(this, selectedMethod_, code, &OrderPayment::selectedPaymentMethodChanged);
+}
+
+void OrderPayment::setPoints(int points, const QString &text)
+{
+    assignProperty(this, pointsToUse_, points, &OrderPayment::pointsToUseChanged);
+    assignProperty(this, pointsText_, text, &OrderPayment::pointsTextChanged);
+}
+
+void OrderPayment::restorePayment(const QString &method, double paid, double balance)
+{
+    setSelectedPaymentMethod(method);
+    assignProperty(this, paidAmount_, paid, &OrderPayment::paidAmountChanged);
+    assignProperty(this, balance_, balance, &OrderPayment::balanceChanged);
+}
+
+QCoro::Task<> OrderPayment::fetchPaymentMethods(bool refund)
+{
+    QPointer<OrderPayment> self(this);
+    assignProperty(this, isMethodsLoading_, true, &OrderPayment::isPaymentMethodsLoadingChanged);
+    try {
+        if (services_) {
+            auto load = services_->fetchPaymentMethods(refund);
+            auto methods = co_await load;
+            if (!self)
+                co_return;
+            if (methods) {
+                sortByDisplayOrder(*methods);
+                methods_ = std::move(*methods);
+                if (!methods_.isEmpty() && selectedMethod_.isEmpty()) {
+                    setSelectedPaymentMethod(methods_.first().code.value_or(QString()));
+                    checkBalance();
+                }
+                announce();
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error fetching payment methods: " << error.what();
+        if (!self)
+            co_return;
+    }
+    assignProperty(this, isMethodsLoading_, false, &OrderPayment::isPaymentMethodsLoadingChanged);
+}
+
+void OrderPayment::reset()
+{
+    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    setSelectedPaymentMethod({});
+    ledger_.clear();
+    fieldProblems_.clear();
+    setPoints(0, {});
+    announce();
+}
+
+void OrderPayment::clearLines()
+{
+    ledger_.clear();
+    fieldProblems_.clear();
+    setPoints(pointsToUse_, {});
+    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    announce();
+}
+
+void OrderPayment::forgetOrder()
+{
+    restorePayment({}, 0, balance_);
+    setPoints(0, pointsText_);
+}
+
+void OrderPayment::checkBalance()
+{
+    sync();
+    assignProperty(this, balance_, ledger_.balance(), &OrderPayment::balanceChanged);
+}
+
+Json OrderPayment::paymentsJson()
+{
+    sync();
+    return ledger_.paymentsJson();
+}
+
+// Every change of the lines: the points follow the points line, the balance the lines.
+void OrderPayment::linesEdited()
+{
+    const int points = static_cast<int>(ledger_.pointsToUse());
+    setPoints(points, ledger_.pointsLineIndex() >= 0 ? QString::number(points) : pointsText_);
+    checkBalance();
+}
+
+void OrderPayment::tapPaymentMethod(int methodIndex)
+{
+    if (methodIndex < 0 || methodIndex >= methods_.size()
+        || !paymentMethodEnabled(ledger_, methods_[methodIndex], customerAttached_))
+        return;
+    const PaymentMethodModel method = methods_[methodIndex];
+    setSelectedPaymentMethod(method.code.value_or(QString()));
+    addPaymentLine(method);
+}
+
+void OrderPayment::addPaymentLine(const PaymentMethodModel &method)
+{
+    const bool hadPoints = ledger_.pointsLineIndex() >= 0;
+    sync();
+    const auto toggled = ledger_.toggleMethod(method);
+    if (toggled == PaymentLedger::Toggle::removed) {
+        if (hadPoints && ledger_.pointsLineIndex() < 0)
+            setPoints(0, {});
+        fieldProblems_.clear();
+        linesEdited();
+        return;
+    }
+    linesEdited();
+    emit earningBaseChanged();
+}
+
+void OrderPayment::updatePaymentAmount(int index, double amount)
+{
+    if (index < 0 || index >= ledger_.lines().size())
+        return;
+    if (ledger_.lines()[index].isPoints()) {
+        updatePointsToUse(static_cast<qint64>(std::trunc(std::isfinite(amount) ? amount : 0.0)));
+        return;
+    }
+    sync();
+    ledger_.updateAmount(index, amount);
+    fieldProblems_.removeIf([index](const auto &problem) { return problem.line == index && problem.key == u"amount"; });
+    linesEdited();
+    emit earningBaseChanged();
+}
+
+void OrderPayment::updatePaymentAmountText(int index, const QString &text)
+{
+    updatePaymentAmount(index, paymentNumberOrZero(text));
+}
+
+void OrderPayment::updatePaymentLineMetadata(int index, const QString &key, const QVariant &value)
+{
+    if (index < 0 || index >= ledger_.lines().size())
+        return;
+    ledger_.updateMetaData(index, key, paymentMetaDataJson(value));
+    fieldProblems_.removeIf([&](const auto &problem) { return problem.line == index && problem.key == key; });
+    announce();
+}
+
+void OrderPayment::removePaymentLine(int index)
+{
+    if (index < 0 || index >= ledger_.lines().size())
+        return;
+    const bool wasPoints = ledger_.lines()[index].isPoints();
+    ledger_.removeLine(index);
+    if (wasPoints)
+        setPoints(0, {});
+    fieldProblems_.clear(); // the positions moved
+    linesEdited();
+    emit earningBaseChanged();
+}
+
+void OrderPayment::removePaymentLinesOfCode(const QString &code)
+{
+    const QString lowered = code.toLower();
+    bool removed = false;
+    for (int i = int(ledger_.lines().size()) - 1; i >= 0; --i) {
+        if (ledger_.lines()[i].methodCode.toLower() == lowered)
+            removed = ledger_.removeLine(i) || removed;
+    }
+    if (!removed)
+        return;
+    if (ledger_.pointsLineIndex() < 0)
+        setPoints(0, {});
+    fieldProblems_.clear();
+    linesEdited();
+}
+
+void OrderPayment::updatePointsToUse(qint64 points)
+{
+    if (ledger_.pointsLineIndex() < 0)
+        return;
+    sync();
+    if (!ledger_.setPointsToUse(points)) {
+        // Not the order's toast: the cashier sees it every time the cap bites.
+        Messenger::instance().toast(
+            trParams(QStringLiteral("max_balance_msg"),
+                     {{QStringLiteral("balance"), QString::number(ledger_.pointsBalance())}}),
+            Messenger::Error);
+    }
+    const int used = static_cast<int>(ledger_.pointsToUse());
+    setPoints(used, QString::number(used));
+    emit earningBaseChanged();
+    linesEdited();
+}
+
+void OrderPayment::updatePointsLineAmount()
+{
+    if (ledger_.pointsLineIndex() < 0)
+        return;
+    sync();
+    ledger_.fitPointsLine();
+    linesEdited();
+}
+
+bool OrderPayment::validatePayments()
+{
+    sync();
+    fieldProblems_ = ledger_.validate(methods_);
+    announce();
+    return fieldProblems_.isEmpty();
+}
+
+void OrderPayment::setRefundReason(const QString &reason)
+{
+    assignProperty(this, refundReason_, reason, &OrderPayment::refundReasonChanged);
+}
+
+void OrderPayment::setPrintReceipt(bool on)
+{
+    assignProperty(this, printReceipt_, on, &OrderPayment::printReceiptChanged);
+}
+
+void OrderPayment::setSavingBill(bool on)
+{
+    assignProperty(this, isSavingBill_, on, &OrderPayment::isSavingBillChanged);
+}
+
+void OrderPayment::setGuestBillPrinting(bool on)
+{
+    assignProperty(this, isGuestBillPrinting_, on, &OrderPayment::isGuestBillPrintingChanged);
+}
+
+} // namespace orvek

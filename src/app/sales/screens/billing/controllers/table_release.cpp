@@ -1,0 +1,32 @@
+#include "sales/screens/billing/controllers/table_release.h"
+
+#include "restaurant/models/table_order_storage.h"
+#include "restaurant/services/restaurant_services.h"
+#include "restaurant/models/table_status.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcTableRelease, "orvek.billing.table")
+
+namespace orvek {
+
+QCoro::Task<> releaseTableThroughServices(QVariant table)
+{
+    try {
+        TablesModel record = TablesModel::fromVariant(table);
+        if (!record.id)
+            co_return;
+        record.status = tableStatusName(TableStatus::free);
+        record.setLockOwner({});
+        RestaurantServices services(BackendClient::instance());
+        auto write = services.updateTablestatus(record, true);
+        co_await write;
+        auto drop = TableOrderStorage::clearOrderNumber(*record.id);
+        co_await drop;
+    } catch (const std::exception &error) {
+        qCWarning(lcTableRelease).noquote() << "Freeing the table failed:" << error.what();
+    }
+}
+
+} // namespace orvek

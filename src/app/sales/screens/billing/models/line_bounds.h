@@ -1,0 +1,28 @@
+#pragma once
+
+#include "catalogue/models/product_model.h"
+
+#include <QString>
+#include <optional>
+
+namespace orvek {
+
+// The largest amount and price one order line may carry, whatever sets them (the
+// keypad, the line editor, the scale, a held order coming back). A barcode keyed in
+// before "*" or "₹" by mistake must not become a line of millions, and a line total
+// must stay exact in cents and readable on the receipt.
+namespace linebounds {
+
+inline constexpr double largestAmount = 99999;        // pieces or kilograms of one line
+inline constexpr double largestUnitPrice = 9999999.99; // one piece or kilogram
+
+// The message that refuses an amount or a price, translated; nothing when it is
+// within bounds. Not-a-number counts as out of bounds.
+std::optional<QString> amountProblem(double amount);
+std::optional<QString> priceProblem(double price);
+// Both, for a whole line: its weight or quantity, and its price.
+std::optional<QString> lineProblem(const ProductModel &line);
+
+} // namespace linebounds
+
+} // namespace orvek

@@ -1,0 +1,127 @@
+#include "sales/screens/billing/models/order_line_figures.h"
+
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
+#include "core/utils/number_text.h"
+
+namespace orvek {
+
+namespace {
+
+QList<ProductModel> lines(const QVariantList &list)
+{
+    QList<ProductModel> out;
+    out.reserve(list.size());
+    for (const QVariant &item : list)
+        out.append(item.value<ProductModel>());
+    return out;
+}
+
+// Each line has its own controls: two lines of one product are refunded apart.
+const ProductModel *sameLine(const QList<ProductModel> &list, const QString &lineId)
+{
+    for (const ProductModel &line : list) {
+        if (line.lineIdText() == lineId)
+            return &line;
+    }
+    return nullptr;
+}
+
+double amountOf(const ProductModel &line)
+{
+    return line.isWeighed() ? line.weightValue() : line.quantityValue();
+}
+
+QString weightText(double kilograms)
+{
+    return QString::number(kilograms, 'f', 3) + QLatin1Char(' ') + trKey(QStringLiteral("kg"));
+}
+
+} // namespace
+
+QString OrderLineFigures::amountText(const ProductModel &line)
+{
+    return line.isWeighed() ? weightText(line.weightValue()) : plainNumber(line.quantityValue(), 3);
+}
+
+ExactAmount OrderLineFigures::lineBase(const ProductModel &line)
+{
+    return orvek::lineBase(Money::ofDouble(line.priceValue()), DecimalQuantity::ofDouble(amountOf(line)));
+}
+
+Money OrderLineFigures::lineTotal(const ProductModel &line)
+{
+    return lineBase(line).rounded() + Money::ofDouble(line.taxValue());
+}
+
+bool OrderLineFigures::isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems)
+{
+    for (const ProductModel &picked : refundItems) {
+        const bool bothHaveIds = !picked.idText().isEmpty() && !line.idText().isEmpty();
+        if (picked.nameText() == line.nameText() && (!bothHaveIds || picked.idText() == line.idText()))
+            return true;
+    }
+    return false;
+}
+
+OrderLineFigures::RefundControls OrderLineFigures::refundControls(const ProductModel &line,
+                                                                  const QList<ProductModel> &refundItems,
+                                                                  const QList<ProductModel> &orderItems)
+{
+    const ProductModel *entry = sameLine(refundItems, line.lineIdText());
+    const ProductModel *sold = sameLine(orderItems, line.lineIdText());
+    if (!entry || !sold)
+        return {};
+    RefundControls controls;
+    controls.weighed = entry->isWeighed();
+    controls.amount = amountOf(*entry);
+    controls.sold = amountOf(*sold);
+    const double smallest = controls.weighed ? 0.5 : 1;
+    controls.shown = controls.sold > smallest;
+    controls.canDecrease = controls.amount > smallest;
+    controls.canIncrease = controls.amount < controls.sold;
+    return controls;
+}
+
+QString OrderLineFigures::withPreset(const QString &text, const QString &preset)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return preset;
+    if (trimmed.contains(preset))
+        return trimmed;
+    return trimmed + QStringLiteral(", ") + preset;
+}
+
+QString OrderLineFigures::amountText(const QVariant &line) const
+{
+    return amountText(line.value<ProductModel>());
+}
+
+QStringList OrderLineFigures::cells(const QVariant &line) const
+{
+    const ProductModel product = line.value<ProductModel>();
+    const auto figure = [](const Money &amount) { return shownFigure(QString::fromStdString(amount.text())); };
+    return {product.nameText(), shownFigure(amountText(product)), figure(Money::ofDouble(product.priceValue())),
+            figure(Money::ofDouble(product.taxValue())), figure(lineTotal(product))};
+}
+
+bool OrderLineFigures::isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const
+{
+    return isPickedForRefund(line.value<ProductModel>(), lines(refundItems));
+}
+
+QVariantMap OrderLineFigures::refundControls(const QVariant &line, const QVariantList &refundItems,
+                                             const QVariantList &orderItems) const
+{
+    const RefundControls c = refundControls(line.value<ProductModel>(), lines(refundItems), lines(orderItems));
+    return {{QStringLiteral("shown"), c.shown},
+            {QStringLiteral("weighed"), c.weighed},
+            {QStringLiteral("amount"), c.amount},
+            {QStringLiteral("amountText"), shownFigure(c.weighed ? weightText(c.amount) : plainNumber(c.amount, 3))},
+            {QStringLiteral("sold"), c.sold},
+            {QStringLiteral("canDecrease"), c.canDecrease},
+            {QStringLiteral("canIncrease"), c.canIncrease}};
+}
+
+} // namespace orvek

@@ -1,0 +1,108 @@
+#include "sales/services/bill_list_service.h"
+
+#include "core/functions/function_call.h"
+#include "core/services/list_read.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <functional>
+#include <vector>
+
+namespace orvek {
+
+namespace {
+
+// These reads renew the session only on a "401" in the refusal's message.
+constexpr ListReadPolicy billPartsRead{.authText = AuthFailureText::Only401};
+
+// The read of the table's rows that belong to any of the bills.
+std::function<QCoro::Task<Json>()> rowsOfBillsQuery(BackendClient *client, QString table, QStringList billIds)
+{
+    return [client, table, billIds]() {
+        std::vector<FilterValue> ids;
+        for (const QString &id : billIds)
+            ids.emplace_back(id);
+        return client->from(table).select().in(QStringLiteral("bill_id"), ids).execute();
+    };
+}
+
+} // namespace
+
+BillListService::BillListService(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByBillId(QString billId) const
+{
+    BackendClient *client = client_;
+    auto query = [client, billId]() {
+        return client->from(QStringLiteral("bill_line_items")).select().eq(QStringLiteral("bill_id"), billId).execute();
+    };
+    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query,
+                                        billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLines(QString billId) const
+{
+    BackendClient *client = client_;
+    auto refundsOf = [client, billId]() {
+        return client->from(QStringLiteral("bills"))
+            .select(QStringLiteral("id,is_deleted"))
+            .eq(QStringLiteral("transaction_type"), QStringLiteral("refund"))
+            .eq(QStringLiteral("metadata->>refund_of_bill_id"), billId)
+            .execute();
+    };
+    auto readRefunds = readList<BillsModel>(QStringLiteral("getRefundedLines"), refundsOf,
+                                            billPartsRead);
+    const std::optional<QList<BillsModel>> refunds = co_await readRefunds;
+    if (!refunds)
+        co_return std::nullopt;
+    QStringList ids;
+    for (const BillsModel &refund : *refunds)
+        if (refund.id && !refund.isDeleted.value_or(false))
+            ids.append(*refund.id);
+    if (ids.isEmpty())
+        co_return QList<BillListModel>();
+    auto linesOf = rowsOfBillsQuery(client, QStringLiteral("bill_line_items"), ids);
+    auto readLines = readList<BillListModel>(QStringLiteral("getRefundedLines"), linesOf,
+                                             billPartsRead);
+    co_return co_await readLines;
+}
+
+QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBillId(QString billId) const
+{
+    BackendClient *client = client_;
+    auto query = [client, billId]() {
+        return client->from(QStringLiteral("payments")).select().eq(QStringLiteral("bill_id"), billId).execute();
+    };
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query,
+                                       billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentsByBillIds(QStringList billIds) const
+{
+    if (billIds.isEmpty())
+        co_return QList<PaymentModel>();
+    auto query = rowsOfBillsQuery(client_, QStringLiteral("payments"), billIds);
+    auto read = readList<PaymentModel>(QStringLiteral("getPaymentsByBillIds"), query,
+                                       billPartsRead);
+    co_return co_await read;
+}
+
+QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(QString billId) const
+{
+    const QString operation = QStringLiteral("renderBillById");
+    try {
+        const Json body{{"bill_id", billId.toStdString()}};
+        const QString function = QStringLiteral("render_bill_by_id");
+        auto call = callFunctionForAnswer(*client_, function, body);
+        const FunctionResponse answer = co_await call;
+        if (!answer.data.is_object())
+            throw ModelFormatError("the rendered bill is not a JSON object");
+        co_return RenderBillByIdModel::fromJson(answer.data);
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+    }
+    co_return std::nullopt;
+}
+
+} // namespace orvek

@@ -1,0 +1,258 @@
+#include "sales/services/held_orders_services.h"
+
+#include "sales/models/held_order_payload.h"
+
+#include "core/exceptions/service_failure.h"
+#include "core/storages/secure_storage.h"
+#include "core/token/auth_retry.h"
+#include "core/utils/json_fields.h"
+#include "platform/backend_client/backend_client.h"
+#include "platform/backend_client/backend_exceptions.h"
+
+#include <QDateTime>
+
+namespace orvek {
+
+namespace {
+
+const QString table = QStringLiteral("held_bills");
+
+// The text form of a JSON scalar: texts as they are, numbers as written.
+std::optional<QString> answerText(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+QString nonEmpty(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).trimmed();
+}
+
+} // namespace
+
+QString HeldOrdersServices::localNowText()
+{
+    return localTimeText(QDateTime::currentDateTime());
+}
+
+QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json payload, QString mode)
+{
+    BackendClient *client = &BackendClient::instance(); // before the device store: no client, no read
+    const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
+    const auto userId = co_await SecureStorage::getUserId();
+    Json row{{"store_id", storeId.toStdString()}, {"user_id", userId ? Json(userId->toStdString()) : Json(nullptr)}};
+    row["data"] = std::move(payload); // not in the braced list, which would copy the whole order
+    row["status"] = "active";
+    row["created_at"] = localNowText().toStdString();
+    row["mode"] = mode.toStdString();
+    // The order is on this terminal's screen: no other terminal may open it meanwhile.
+    const QString terminal = co_await SecureStorage::getTerminalId();
+    row["claimed_by_device"] = terminal.toStdString();
+    Json answer;
+    try {
+        auto insert = withAuthRetry<Json>("createHeldOrder", [client, row] {
+            return client->from(table).insert(row).select(QStringLiteral("id")).single().execute();
+        });
+        answer = co_await insert;
+    } catch (const PostgrestException &error) {
+        // Only the backend's refusals end here; a call that got no answer reaches the caller.
+        reportServiceFailure(QStringLiteral("createHeldOrder"), error);
+        co_return std::nullopt;
+    }
+    if (!answer.is_object() || !answer.contains("id"))
+        co_return std::nullopt;
+    co_return answerText(answer.at("id"));
+}
+
+QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payload, QString id, QString mode)
+{
+    Json patch = Json::object();
+    patch["data"] = std::move(payload); // not in a braced list, which would copy the whole order
+    patch["created_at"] = localNowText().toStdString();
+    const QString normalisedMode = mode.trimmed().toLower();
+    if (!normalisedMode.isEmpty())
+        patch["mode"] = normalisedMode.toStdString();
+    try {
+        auto update = withAuthRetry<Json>("updateHeldOrder", [patch, id] {
+            return BackendClient::instance().from(table).update(patch).eq(QStringLiteral("id"), id)
+                .select(QStringLiteral("id")).execute();
+        });
+        const Json rows = co_await update;
+        co_return rows.is_array() && !rows.empty();
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("updateHeldOrder"), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> HeldOrdersServices::releaseHeldOrder(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return false;
+    try {
+        auto query = BackendClient::instance().from(table);
+        query.delete_().eq(QStringLiteral("id"), id);
+        co_await query.execute();
+        co_return true;
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("releaseHeldOrder"), error);
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<HeldOrdersModel>> HeldOrdersServices::fetchHeldOrderById(QString id)
+{
+    try {
+        auto query = BackendClient::instance().from(table);
+        query.select(QStringLiteral("id, data, status, created_at, mode")).eq(QStringLiteral("id"), id).maybeSingle();
+        const Json row = co_await query.execute();
+        if (row.is_null())
+            co_return std::nullopt;
+        co_return HeldOrdersModel::fromJson(row);
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("fetchHeldOrderById"), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldOrders(
+    QString mode, QString tableId, int start, std::optional<QString> queryStr)
+{
+    try {
+        BackendClient &client = BackendClient::instance();
+        const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
+        const QString userId = nonEmpty(co_await SecureStorage::getUserId());
+        auto query = client.from(table).select(QStringLiteral("id, data, status, created_at, claimed_by_device"));
+        if (!storeId.isEmpty())
+            query.eq(QStringLiteral("store_id"), storeId);
+        if (!userId.isEmpty())
+            query.eq(QStringLiteral("user_id"), userId);
+        if (mode == QLatin1String("standard"))
+            query.orFilter(QStringLiteral("mode.eq.standard,mode.is.null")); // rows without a mode are standard
+        else
+            query.eq(QStringLiteral("mode"), mode);
+        if (!tableId.isEmpty())
+            query.eq(QStringLiteral("data->>table_id"), tableId);
+        query.eq(QStringLiteral("status"), QStringLiteral("active"));
+        const QString search = nonEmpty(queryStr);
+        if (!search.isEmpty())
+            query.ilike(QStringLiteral("data->>order_number"), QLatin1Char('%') + search + QLatin1Char('%'));
+        query.order(QStringLiteral("created_at"), false).range(start, start + pageSize - 1);
+        const Json rows = co_await query.execute();
+        co_return modelList<HeldOrdersModel>(rows);
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("listHeldOrders"), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<bool> HeldOrdersServices::reassignTableHeldOrders(QString tableId, QString userId)
+{
+    try {
+        BackendClient &client = BackendClient::instance();
+        const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
+        if (storeId.isEmpty())
+            co_return false;
+        const Json patch{{"user_id", userId.toStdString()}};
+        auto query = client.from(table);
+        query.update(patch)
+            .eq(QStringLiteral("store_id"), storeId)
+            .eq(QStringLiteral("status"), QStringLiteral("active"))
+            .eq(QStringLiteral("data->>table_id"), tableId)
+            .select(QStringLiteral("id"));
+        const Json rows = co_await query.execute();
+        co_return rows.is_array() && !rows.empty();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("reassignTableHeldOrders"), error);
+        co_return false;
+    }
+}
+
+QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
+{
+    HeldOrderClaim claim;
+    if (id.trimmed().isEmpty())
+        co_return claim;
+    try {
+        const QString terminal = co_await SecureStorage::getTerminalId();
+        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
+        auto call = withAuthRetry<Json>("claimHeldOrder", [arguments] {
+            return BackendClient::instance().rpc(QStringLiteral("claim_held_order"), arguments);
+        });
+        const Json answer = co_await call;
+        const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
+        const QString state = nonEmpty(answerText(row.value("state", Json())));
+        if (state == u"claimed")
+            claim.kind = HeldOrderClaim::claimed;
+        else if (state == u"taken")
+            claim.kind = HeldOrderClaim::taken;
+        else if (state == u"gone")
+            claim.kind = HeldOrderClaim::gone;
+        claim.holderName = nonEmpty(answerText(row.value("holder_name", Json())));
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("claimHeldOrder"), error);
+    }
+    co_return claim;
+}
+
+QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrder(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return false;
+    const QString terminal = co_await SecureStorage::getTerminalId();
+    auto giveBack = giveBackHeldOrderFrom(id, terminal);
+    co_return co_await giveBack;
+}
+
+QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrderFrom(QString id, QString terminal)
+{
+    if (id.trimmed().isEmpty() || terminal.isEmpty())
+        co_return false;
+    try {
+        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
+        auto call = withAuthRetry<Json>("giveBackHeldOrder", [arguments] {
+            return BackendClient::instance().rpc(QStringLiteral("give_back_held_order"), arguments);
+        });
+        const Json answer = co_await call;
+        const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
+        co_return row.value("given_back", false);
+    } catch (const std::exception &error) {
+        // Letting go is tidying up: a terminal that cannot reach the backend keeps
+        // the order until it opens it again or a table takeover moves it.
+        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("giveBackHeldOrder"), error);
+        co_return false;
+    }
+}
+
+std::optional<QString> HeldOrdersServices::orderNumberFromAnswer(const Json &answer)
+{
+    if (answer.is_array() && !answer.empty()) {
+        const Json &first = answer.front();
+        if (first.is_object() && first.contains("number_text"))
+            return answerText(first.at("number_text"));
+        return std::nullopt;
+    }
+    if (answer.is_object() && answer.contains("number_text"))
+        return answerText(answer.at("number_text"));
+    return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> HeldOrdersServices::getOrderNumber()
+{
+    try {
+        auto call = withAuthRetry<Json>("getOrderNumber", [] {
+            return BackendClient::instance().rpc(QStringLiteral("rpc_next_doc_number"), Json{{"p_kind", "order"}});
+        });
+        const Json answer = co_await call;
+        co_return orderNumberFromAnswer(answer);
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("getOrderNumber"), error);
+        co_return std::nullopt;
+    }
+}
+
+} // namespace orvek

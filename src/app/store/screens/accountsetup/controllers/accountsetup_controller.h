@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/controller.h"
+#include "store/phone/phone_entry.h"
+#include "store/screens/accountsetup/services/account_setup_service.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// First step of a new store: the owner's WhatsApp number and the terms.
+class AccountsetupController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by AccountsetupBinding")
+    Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
+public:
+    using Controller::Controller;
+
+    PhoneEntry *phone() { return &phone_; }
+    bool isLoading() const { return isLoading_; }
+    bool termsAccepted() const { return termsAccepted_; }
+    void setTermsAccepted(bool accepted);
+
+    // Continue: checks the number, asks for a code, opens the code screen.
+    Q_INVOKABLE void handleContinue();
+    QCoro::Task<> continueSignup();
+    Q_INVOKABLE void signIn();
+    Q_INVOKABLE void openLink(const QString &configKey);
+
+signals:
+    void isLoadingChanged();
+    void termsAcceptedChanged();
+
+private:
+    void setLoading(bool loading);
+
+    PhoneEntry phone_;
+    AccountSetupService service_;
+    bool isLoading_ = false;
+    bool termsAccepted_ = false;
+};
+
+} // namespace orvek

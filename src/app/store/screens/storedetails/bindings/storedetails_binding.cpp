@@ -1,0 +1,15 @@
+#include "store/screens/storedetails/bindings/storedetails_binding.h"
+
+#include "core/registry.h"
+#include "store/screens/storedetails/controllers/storedetails_controller.h"
+
+namespace orvek {
+
+QObject *storedetailsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<StoredetailsController>([] { return new StoredetailsController; });
+    return registry.find<StoredetailsController>();
+}
+
+} // namespace orvek

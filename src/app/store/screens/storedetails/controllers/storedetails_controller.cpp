@@ -1,0 +1,224 @@
+#include "store/screens/storedetails/controllers/storedetails_controller.h"
+
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "core/storages/secure_storage.h"
+#include "core/utils/pin_rule.h"
+#include "store/models/store_form.h"
+#include "money/name_bounds.h"
+
+#include <QPointer>
+
+namespace orvek {
+
+namespace {
+
+QString required(const QString &labelKey)
+{
+    return trParams(QString::fromUtf8("is_required_field"), {{QString::fromUtf8("field"), trKey(labelKey)}});
+}
+
+} // namespace
+
+StoredetailsController::StoredetailsController(StoreOnboardingService service, QObject *parent)
+    : Controller(parent), service_(std::move(service))
+{
+}
+
+void StoredetailsController::onInit()
+{
+    readRouteArguments();
+    fetchCountryStates();
+}
+
+void StoredetailsController::readRouteArguments()
+{
+    const QVariant arguments = Router::instance().arguments();
+    const QVariantList list = arguments.toList();
+    const bool threeTexts = list.size() == 3
+                            && std::all_of(list.begin(), list.end(), [](const QVariant &v) {
+                                   return v.isNull() || v.typeId() == QMetaType::QString;
+                               });
+    if (!threeTexts)
+        return;
+    mobileNumber_ = list.at(0).toString();
+    accessToken_ = list.at(1).toString();
+    userId_ = list.at(2).toString();
+}
+
+QStringList StoredetailsController::storeTypes()
+{
+    return {QString::fromUtf8("Retail Store"),
+            QString::fromUtf8("Supermarket / Grocery"),
+            QString::fromUtf8("Restaurant / Café"),
+            QString::fromUtf8("Bakery"),
+            QString::fromUtf8("Pharmacy"),
+            QString::fromUtf8("Boutique / Garments"),
+            QString::fromUtf8("Electronics / Mobile Store"),
+            QString::fromUtf8("Hardware / Building Materials"),
+            QString::fromUtf8("Salon / Spa"),
+            QString::fromUtf8("Services / Other")};
+}
+
+QVariantList StoredetailsController::countriesForView() const
+{
+    QVariantList list;
+    for (const auto &country : countries_)
+        list.append(QVariantMap{{QString::fromUtf8("name"), country.name},
+                                {QString::fromUtf8("flag_url"), country.flagUrl},
+                                {QString::fromUtf8("iso_code"), country.isoCode}});
+    return list;
+}
+
+QString StoredetailsController::selectedCountryFlag() const
+{
+    for (const auto &country : countries_)
+        if (country.name == selectedCountry_)
+            return country.flagUrl;
+    return {};
+}
+
+void StoredetailsController::fetchCountryStates()
+{
+    const auto loaded = service_.countryStates();
+    if (loaded && !loaded->isEmpty()) {
+        countries_ = *loaded;
+        emit countriesChanged();
+    }
+}
+
+void StoredetailsController::setCountry(const QString &name, const QString &isoCode)
+{
+    selectedCountry_ = name;
+    selectedCountryCode_ = isoCode;
+    selectedState_.clear();
+    fetchStates(name);
+    emit selectionChanged();
+    clearError("country");
+}
+
+void StoredetailsController::fetchStates(const QString &countryName)
+{
+    QStringList states;
+    const QString wanted = countryName.trimmed().toLower();
+    if (!wanted.isEmpty()) {
+        for (const auto &country : countries_) {
+            if (country.name.trimmed().toLower() == wanted) {
+                states = country.states;
+                break;
+            }
+        }
+    }
+    states_ = states;
+    if (!states_.contains(selectedState_))
+        selectedState_.clear();
+    emit statesChanged();
+}
+
+void StoredetailsController::selectState(const QString &state)
+{
+    selectedState_ = state;
+    emit selectionChanged();
+    clearError("state");
+}
+
+void StoredetailsController::selectStoreType(const QString &storeType)
+{
+    selectedStoreType_ = storeType;
+    emit selectionChanged();
+    clearError("storeType");
+}
+
+bool StoredetailsController::validate()
+{
+    QVariantMap errors;
+    const QString pin = pin_.trimmed();
+    const QString confirm = confirmPin_.trimmed();
+    if (storeName_.trimmed().isEmpty())
+        errors.insert(QString::fromUtf8("storeName"), required(QString::fromUtf8("store_name")));
+    else if (namebounds::characterCount(storeName_.trimmed().toStdString()) > namebounds::kLongestStoreName)
+        errors.insert(QString::fromUtf8("storeName"), storeform::message(QString::fromUtf8("store_name_max_length")));
+    if (pin.isEmpty())
+        errors.insert(QString::fromUtf8("pin"), required(QString::fromUtf8("login_pin_6_digit")));
+    else if (!isSixDigitPin(pin))
+        errors.insert(QString::fromUtf8("pin"), trKey(QString::fromUtf8("pin_must_be_6_digits")));
+    if (confirm.isEmpty())
+        errors.insert(QString::fromUtf8("confirmPin"), required(QString::fromUtf8("confirm_pin")));
+    else if (!isSixDigitPin(confirm))
+        errors.insert(QString::fromUtf8("confirmPin"), trKey(QString::fromUtf8("pin_must_be_6_digits")));
+    else if (confirm != pin)
+        errors.insert(QString::fromUtf8("confirmPin"), trKey(QString::fromUtf8("pins_do_not_match")));
+    if (address_.trimmed().isEmpty())
+        errors.insert(QString::fromUtf8("address"), trKey(QString::fromUtf8("address_required")));
+    if (selectedCountry_.trimmed().isEmpty())
+        errors.insert(QString::fromUtf8("country"), required(QString::fromUtf8("country")));
+    if (selectedState_.trimmed().isEmpty())
+        errors.insert(QString::fromUtf8("state"), required(QString::fromUtf8("state")));
+    if (selectedStoreType_.trimmed().isEmpty())
+        errors.insert(QString::fromUtf8("storeType"), required(QString::fromUtf8("store_type")));
+    errors_ = errors;
+    emit errorsChanged();
+    return errors.isEmpty();
+}
+
+void StoredetailsController::setField(QString &field, const QString &value, const char *errorKey)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit formChanged();
+    clearError(errorKey);
+}
+
+void StoredetailsController::clearError(const char *key)
+{
+    if (errors_.remove(QString::fromLatin1(key)) > 0)
+        emit errorsChanged();
+}
+
+void StoredetailsController::setLoading(bool loading)
+{
+    if (isLoading_ != loading) {
+        isLoading_ = loading;
+        emit isLoadingChanged();
+    }
+}
+
+void StoredetailsController::finishSetup()
+{
+    submit();
+}
+
+QCoro::Task<> StoredetailsController::submit()
+{
+    if (isLoading_ || !validate())
+        co_return;
+    QPointer<StoredetailsController> self(this);
+    setLoading(true);
+    // A named value, not a temporary inside co_await (GCC 12 destroys those twice).
+    StoreOnboardingService::NewStore store{accessToken_,  address_, storeName_,     selectedCountryCode_,
+                                           mobileNumber_, pin_,     selectedState_};
+    const auto created = co_await service_.registerNewStore(std::move(store));
+    if (!self)
+        co_return;
+    if (created) {
+        const QString mobile = mobileNumber_;
+        const QString userId = userId_;
+        co_await SecureStorage::clearBusinessName();
+        co_await SecureStorage::saveMobile(mobile);
+        const QString storeId = created->storeId.value_or(QString());
+        co_await SecureStorage::saveStoreId(storeId);
+        co_await SecureStorage::saveUserId(userId);
+        if (!self)
+            co_return;
+        Router::instance().toNamed(QString::fromUtf8("/setupsuccess"));
+    }
+    setLoading(false);
+}
+
+void StoredetailsController::back()
+{
+    Router::instance().back();
+}
+
+} // namespace orvek

@@ -1,0 +1,15 @@
+#include "store/screens/storesettings/bindings/storesettings_binding.h"
+
+#include "core/registry.h"
+#include "store/screens/storesettings/controllers/storesettings_controller.h"
+
+namespace orvek {
+
+QObject *storesettingsBinding()
+{
+    auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<StoresettingsController>([] { return new StoresettingsController; });
+    return registry.find<StoresettingsController>();
+}
+
+} // namespace orvek

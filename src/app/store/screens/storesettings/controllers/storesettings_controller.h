@@ -1,0 +1,110 @@
+#pragma once
+
+#include "core/controller.h"
+#include "core/image/image_sources.h"
+#include "store/models/store_model.h"
+#include "store/models/store_settings_model.h"
+#include "store/services/storesettings_service.h"
+
+#include <QJSValue>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+// The store profile for the store settings and store edit screens: loads it, keeps
+// five of its values on this device, uploads a picked logo and saves the edit form.
+class StoresettingsController : public Controller
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered by StoresettingsBinding")
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool hasStoreDetails READ hasStoreDetails NOTIFY storeDetailsChanged)
+    Q_PROPERTY(QString logo READ logoText NOTIFY logoChanged)
+    Q_PROPERTY(QString name MEMBER name_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString address MEMBER address_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString phone MEMBER phone_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString email MEMBER email_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString website MEMBER website_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString taxId MEMBER taxId_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString merchantName MEMBER merchantName_ NOTIFY fieldsChanged)
+    Q_PROPERTY(QString upiId MEMBER upiId_ NOTIFY fieldsChanged)
+    // What the settings screen's cards show, as stored (not as typed in the form).
+    Q_PROPERTY(QString storeName READ storeName NOTIFY storeDetailsChanged)
+    Q_PROPERTY(QVariantMap storeCard READ storeCard NOTIFY storeSettingsChanged)
+    // Gallery and camera for a new logo; a picked picture becomes `logo`.
+    Q_PROPERTY(ImagePicker *imagePicker READ imagePicker CONSTANT)
+public:
+    explicit StoresettingsController(QObject *parent = nullptr);
+    ~StoresettingsController() override;
+
+    void onInit() override;
+
+    bool isSaving() const { return isSaving_; }
+    bool isLoading() const { return isLoading_; }
+    bool hasStoreDetails() const { return storeDetails_.has_value(); }
+    const std::optional<StoreModel> &storeDetails() const { return storeDetails_; }
+    const std::optional<StoreSettingsModel> &storeSettings() const { return storeSettings_; }
+    const std::optional<QString> &logo() const { return logo_; }
+    QString logoText() const { return logo_.value_or(QString()); }
+    QString storeName() const;
+    // "address", "phone", "email", "website", "merchantName", "upiId", "taxId" and
+    // "logoUrl" of the stored row; "" for what is missing.
+    QVariantMap storeCard() const;
+    ImagePicker *imagePicker() { return &imagePicker_; }
+    // A picked image's local path, or a network address.
+    Q_INVOKABLE void setLogo(const QString &logo);
+
+    QCoro::Task<> fetchStore();
+    QCoro::Task<> fetchStoreSettings();
+    QCoro::Task<> saveStore();
+    QCoro::Task<bool> updateStoreSettings();
+    QCoro::Task<> uploadStoreImage(QString filePath);
+    Q_INVOKABLE void save() { saveStore(); }
+    // Pushes the edit screen over the settings screen, on this controller.
+    Q_INVOKABLE void openEditor();
+    // The billing-mode check boxes: BillingModeController keeps one mode on.
+    Q_INVOKABLE void setStandardMode(bool enabled);
+    Q_INVOKABLE void setRestaurantMode(bool enabled);
+
+    // The edit form registers its validation while it is on screen; without one,
+    // saving does nothing.
+    using FormValidator = std::function<bool()>;
+    void setFormValidator(FormValidator validator) { validator_ = std::move(validator); }
+    Q_INVOKABLE void attachForm(const QJSValue &validate);
+    Q_INVOKABLE void detachForm() { validator_ = {}; }
+
+    // A trimmed http(s) address with a host.
+    static bool isNetworkAddress(const QString &value);
+
+signals:
+    void isSavingChanged();
+    void isLoadingChanged();
+    void storeDetailsChanged();
+    void storeSettingsChanged();
+    void logoChanged();
+    void fieldsChanged();
+    // The edit screen closes itself after a successful save.
+    void saved();
+
+private:
+    void setSaving(bool saving);
+    void setLoading(bool loading);
+
+    std::unique_ptr<StoresettingsService> service_;
+    ImagePicker imagePicker_;
+    FormValidator validator_;
+    bool isSaving_ = false;
+    bool isLoading_ = false;
+    std::optional<StoreModel> storeDetails_;
+    std::optional<StoreSettingsModel> storeSettings_;
+    std::optional<QString> logo_;
+    QString name_, address_, phone_, email_, website_, taxId_, merchantName_, upiId_;
+};
+
+} // namespace orvek

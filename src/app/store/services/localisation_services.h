@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store/models/county_model.h"
+#include "store/models/localisation_model.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvek {
+
+class BackendClient;
+
+// Reads and writes the store's "store_settings" row and reads the countries asset.
+// Failures are logged and reported, and come back as the empty value.
+class LocalisationServices
+{
+public:
+    using StoreIdSource = std::function<QCoro::Task<QString>()>;
+
+    LocalisationServices();
+
+    // The store's row, or nothing (no store id, no row, or a failure).
+    QCoro::Task<std::optional<LocalisationModel>> fetch();
+    QCoro::Task<std::optional<LocalisationModel>> fetchForStore(const QString &storeId);
+
+    // Sends the model's non-null keys to the store's row; true when sent without error.
+    QCoro::Task<bool> update(const LocalisationModel &model);
+    QCoro::Task<bool> updateForStore(const QString &storeId, const LocalisationModel &model);
+
+    QCoro::Task<QList<CountyModel>> fetchCountries();
+
+    void setStoreIdSource(StoreIdSource source) { storeIdSource_ = std::move(source); }
+    // The client to use instead of the application's one.
+    void setClient(BackendClient *client) { client_ = client; }
+    void setCountriesAsset(const QString &path) { countriesAsset_ = path; }
+
+    // The body of an update: the model's keys without nulls, scoped to the store.
+    static nlohmann::ordered_json updateBody(const QString &storeId, const LocalisationModel &model);
+
+private:
+    BackendClient *client() const;
+
+    BackendClient *client_ = nullptr;
+    StoreIdSource storeIdSource_;
+    QString countriesAsset_;
+};
+
+} // namespace orvek

@@ -1,0 +1,193 @@
+// Kitchen order tickets end to end: the order on the sales screen, the local
+// backend rendering the ticket per kitchen printer, a network printer (the
+// simulator) and the on-screen printer receiving them.
+#include "app/printers/printer/printer_test_rig.h"
+
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "core/exceptions/app_exceptions_service.h"
+#include "core/storages/secure_storage.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+#include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
+#include "support/printer_simulator.h"
+#include "support/test_backend.h"
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace kot_backend_test {
+
+// A line of two pieces at 10, printed on the kitchen printer of that number.
+ProductModel line(const char *name, const char *lineId, int printer, const char *status = "notSent")
+{
+    return ProductModel::fromJson(Json{{"id", name}, {"name", name}, {"price", 10}, {"quantity", 2},
+                                       {"line_id", lineId}, {"kot_send_status", status},
+                                       {"product_printer_numbers", Json::array({{{"printer_no", printer}}})}});
+}
+
+class KitchenTickets : public PrinterTestRig
+{
+protected:
+    void SetUp() override
+    {
+        PrinterTestRig::SetUp();
+        member = backend.createStoreWithMember("Corner Cafe");
+        client = &BackendClient::initialize(backend.url().toString(), backend.anonKey());
+        awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
+        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
+        awaitTask(SecureStorage::saveUserId(QString::fromStdString(member.userId)));
+        AppExceptionsService::setCollector([](Json) -> QCoro::Task<> { co_return; });
+        ASSERT_TRUE(kitchen.start());
+        useNetworkPrinterPort(kitchen.port());
+        BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
+        options.reads = CatalogueReads{};
+        billing = std::make_unique<BillingController>(std::move(options));
+        billing->setKOTEnable(true);
+    }
+    void TearDown() override
+    {
+        billing.reset();
+        AppExceptionsService::setCollector({});
+        PrinterTestRig::TearDown();
+    }
+
+    // Printer 1 is the kitchen's network printer; the default printer is on screen.
+    void savePrinters()
+    {
+        awaitTask(SecureStorage::savePrintersList({networkPrinter(kitchen.host(), "Kitchen")}));
+        awaitTask(SecureStorage::savePrinter(screenPrinter(QStringLiteral("bar_1"))));
+    }
+
+    QString statusOf(int i) const { return billing->orderItems().at(i).kotSendStatusText(); }
+    QString screenTicket() { return awaitTask(SecureStorage::getScreenPreview(QStringLiteral("bar_1"))).value_or(""); }
+    Json heldData()
+    {
+        const auto rows = backend.sql("SELECT data FROM held_bills");
+        return rows.empty() ? Json() : Json::parse(rows.front()["data"].get<std::string>());
+    }
+    void settle()
+    {
+        auto &saver = billing->heldOrderSaver();
+        ASSERT_TRUE(waitUntil([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
+    }
+
+    orvek::test::TestBackend backend;
+    orvek::test::TestBackend::Member member;
+    BackendClient *client = nullptr;
+    PrinterSimulator kitchen;
+    std::unique_ptr<BillingController> billing;
+};
+
+TEST_F(KitchenTickets, EachPrinterGetsItsLinesAndTheLinesBecomeSent)
+{
+    savePrinters();
+    // Tea to printer 1 (the kitchen), cake to printer 3 (not saved: the default printer).
+    billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 3)});
+    billing->updateKOTNote(QStringLiteral("rush order"));
+    ASSERT_TRUE(billing->canSendKOT());
+
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+
+    ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
+    const QByteArray ticket = kitchen.lastJob();
+    EXPECT_TRUE(ticket.contains("KOT"));
+    EXPECT_TRUE(ticket.contains("Tea"));
+    EXPECT_TRUE(ticket.contains("rush order"));
+    EXPECT_FALSE(ticket.contains("Cake"));
+    EXPECT_TRUE(screenTicket().contains("Cake"));
+    EXPECT_FALSE(screenTicket().contains("Tea"));
+
+    EXPECT_EQ(statusOf(0), "sent");
+    EXPECT_EQ(statusOf(1), "sent");
+    EXPECT_FALSE(billing->canSendKOT());
+    EXPECT_FALSE(billing->isKOTPrinting());
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("kot_printed_successfully")));
+    EXPECT_EQ(backend.sql("SELECT id FROM kot_logs").size(), 1u);
+    const Json held = heldData();
+    EXPECT_TRUE(held.contains("kot_sent_at"));
+    EXPECT_EQ(held["items"][0]["kot_send_status"], "sent");
+}
+
+TEST_F(KitchenTickets, TheTicketTimeOutlivesLaterSaves)
+{
+    savePrinters();
+    billing->loadOrderItems({line("Tea", "l-tea", 1)});
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+    ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
+    const Json sentAt = heldData()["kot_sent_at"];
+    ASSERT_TRUE(sentAt.is_string());
+
+    // Two more changes, each saved on its own: the ticket's time stays.
+    billing->updateKOTNote(QStringLiteral("less ice"));
+    settle();
+    ASSERT_EQ(heldData()["note"], "less ice");
+    billing->removeItemAt(0); // sent, so it stays, cancelled, for the next ticket
+    settle();
+    const Json held = heldData();
+    ASSERT_EQ(held["items"][0]["kot_send_status"], "cancelled");
+    EXPECT_EQ(held["kot_sent_at"], sentAt);
+}
+
+TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
+{
+    savePrinters();
+    billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 1)});
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+    ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
+
+    billing->removeItemAt(0);
+    EXPECT_EQ(statusOf(0), "cancelled");
+    ASSERT_TRUE(billing->canSendKOT());
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+
+    ASSERT_TRUE(kitchen.waitForCompletedJobs(2));
+    EXPECT_TRUE(kitchen.lastJob().contains("CANCEL Tea"));
+    EXPECT_FALSE(kitchen.lastJob().contains("Cake")) << "the cake was on the first ticket";
+    ASSERT_EQ(billing->orderItems().size(), 1);
+    EXPECT_EQ(billing->orderItems()[0].nameText(), "Cake");
+    EXPECT_EQ(billing->grandTotal(), 20.0);
+}
+
+TEST_F(KitchenTickets, WithoutAnyPrinterTheLinesStayDue)
+{
+    billing->loadOrderItems({line("Tea", "l-tea", 1)});
+    awaitTask(billing->sendKitchenOrderTicket());
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("printer_not_connected")));
+    EXPECT_EQ(statusOf(0), "notSent");
+    EXPECT_TRUE(billing->canSendKOT());
+    EXPECT_FALSE(billing->isKOTPrinting());
+}
+
+TEST_F(KitchenTickets, ARefusingPrinterKeepsItsLinesDueAndTheOthersAreSent)
+{
+    kitchen.stop(); // the kitchen printer is switched off
+    savePrinters();
+    billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 2)});
+    awaitTask(billing->sendKitchenOrderTicket());
+    settle();
+    EXPECT_EQ(statusOf(0), "notSent") << "the kitchen never got the tea";
+    EXPECT_EQ(statusOf(1), "sent");
+    EXPECT_FALSE(Messenger::instance().history().contains(trKey("kot_printed_successfully")));
+    EXPECT_TRUE(billing->canSendKOT());
+}
+
+TEST_F(KitchenTickets, LinesNotForTheKitchenAreNeverDue)
+{
+    auto drink = line("Soda", "l-soda", 1, "sent");
+    drink.sendToKitchen = false;
+    drink.kotSendStatus = QStringLiteral("notSent");
+    billing->loadOrderItems({drink});
+    EXPECT_FALSE(billing->canSendKOT());
+    awaitTask(billing->sendKitchenOrderTicket());
+    EXPECT_EQ(kitchen.connectionCount(), 0);
+    EXPECT_TRUE(backend.sql("SELECT id FROM kot_logs").empty());
+}
+
+} // namespace kot_backend_test

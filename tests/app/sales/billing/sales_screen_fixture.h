@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/sales/held_orders/held_orders_fixture.h"
+#include "core/messenger.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
+
+namespace orvek::test {
+
+// The sales screen's order controller over a real local backend, signed in as a
+// member of one store, with the catalogue given by the test.
+class SalesScreenFixture : public HeldOrdersFixture
+{
+protected:
+    void SetUp() override
+    {
+        HeldOrdersFixture::SetUp();
+        Messenger::instance().clearHistory();
+        Messenger::instance().setDialogAnswerer({});
+        billing = makeController();
+    }
+    void TearDown() override
+    {
+        billing.reset();
+        Messenger::instance().setDialogAnswerer({});
+        HeldOrdersFixture::TearDown();
+    }
+
+    std::unique_ptr<BillingController> makeController()
+    {
+        BillingController::Options options;
+        // The store's owner at the counter: every right.
+        options.allows = [](const QString &) { return true; };
+        options.reads = CatalogueReads{};
+        auto controller = std::make_unique<BillingController>(std::move(options));
+        controller->applyProducts(QList<ProductModel>{tea(), cake()});
+        return controller;
+    }
+
+    static ProductModel tea(int quantity = 1)
+    {
+        return ProductModel::fromJson(Json{{"id", "tea"}, {"name", "Tea"}, {"price", 30.0}, {"barcode", "100"},
+                                           {"active", true}, {"quantity", quantity}, {"line_id", "tea-line"}});
+    }
+    static ProductModel cake(int quantity = 1)
+    {
+        return ProductModel::fromJson(Json{{"id", "cake"}, {"name", "Cake"}, {"price", 80.0}, {"barcode", "200"},
+                                           {"active", true}, {"quantity", quantity}, {"line_id", "cake-line"}});
+    }
+
+    // Waits until no auto-save is running or pending.
+    void settle()
+    {
+        auto &saver = billing->heldOrderSaver();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
+    }
+
+    void enter(int routeEntry, const QVariantMap &arguments, bool isBillingRoute = false)
+    {
+        awaitTask(billing->applyRouteArguments(routeEntry, isBillingRoute, arguments));
+        settle();
+    }
+
+    QStringList lineNames() const
+    {
+        QStringList names;
+        for (const auto &line : billing->orderItems())
+            names.append(line.nameText());
+        return names;
+    }
+
+    void answerDialogs(bool yes)
+    {
+        Messenger::instance().setDialogAnswerer([this, yes](const QString &, const QString &) {
+            ++dialogsAsked;
+            return yes;
+        });
+    }
+
+    std::unique_ptr<BillingController> billing;
+    int dialogsAsked = 0;
+};
+
+} // namespace orvek::test

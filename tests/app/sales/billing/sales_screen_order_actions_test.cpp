@@ -1,0 +1,188 @@
+// The order header's actions against the local backend: the held-orders sheet
+// (list, search, pick), removing the order in each mode, and the busy rule that
+// makes a second press wait for nothing.
+#include "sales_screen_fixture.h"
+
+#include "core/translations/app_translations.h"
+#include "core/storages/secure_storage.h"
+
+#include <QSignalSpy>
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+class SalesScreenActions : public SalesScreenFixture
+{
+protected:
+    // Rings up the lines and holds them: one held row, an empty screen.
+    QString holdSale(QList<ProductModel> lines)
+    {
+        billing->loadOrderItems(std::move(lines));
+        settle();
+        const QString number = billing->context()->orderNumber();
+        awaitTask(billing->holdOrder());
+        settle();
+        return number;
+    }
+
+    QString rowIdOfNumber(const QString &number)
+    {
+        for (const auto &row : billing->heldOrderRows()) {
+            if (row.toMap().value("orderNumber").toString() == number)
+                return row.toMap().value("id").toString();
+        }
+        return {};
+    }
+
+    void loadSheet()
+    {
+        awaitTask(billing->listHeldOrders());
+    }
+};
+
+TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
+{
+    enter(1, {});
+    const QString teaNumber = holdSale({tea(2)});
+    const QString cakeNumber = holdSale({cake(1)});
+    ASSERT_NE(teaNumber, cakeNumber);
+
+    QSignalSpy changes(billing.get(), &BillingController::heldOrdersChanged);
+    loadSheet();
+    EXPECT_GE(changes.count(), 2) << "loading is announced when it starts and when it ends";
+    EXPECT_FALSE(billing->isLoadingHeldOrders());
+    ASSERT_EQ(billing->heldOrderRows().size(), 2);
+    const QVariantMap first = billing->heldOrderRows().first().toMap();
+    EXPECT_TRUE(first.value("createdAt").toDateTime().isValid());
+    EXPECT_GT(first.value("grandTotal").toDouble(), 0.0);
+
+    // The search trims and ignores case, and filters only what is loaded.
+    billing->setHeldSearchText("  " + cakeNumber.toUpper() + " ");
+    ASSERT_FALSE(billing->heldOrderRows().isEmpty());
+    for (const auto &row : billing->heldOrderRows())
+        EXPECT_TRUE(row.toMap().value("orderNumber").toString().contains(cakeNumber, Qt::CaseInsensitive));
+    billing->setHeldSearchText("no such order");
+    EXPECT_TRUE(billing->heldOrderRows().isEmpty());
+    billing->setHeldSearchText({});
+
+    QSignalSpy picked(billing.get(), &BillingController::heldOrderPicked);
+    billing->startPickHeldOrder(rowIdOfNumber(teaNumber));
+    ASSERT_TRUE(picked.wait(20000));
+    EXPECT_TRUE(picked.first().first().toBool());
+    settle();
+    EXPECT_EQ(lineNames(), QStringList{"Tea"});
+    EXPECT_EQ(billing->context()->orderNumber(), teaNumber);
+    EXPECT_EQ(heldRows().size(), 1u) << "the picked order's row is released";
+    EXPECT_FALSE(billing->isOrderActionRunning());
+}
+
+TEST_F(SalesScreenActions, ACustomerWhoseNameCannotBeFoundIsShownByItsIdOnce)
+{
+    QSignalSpy names(billing->customer(), &OrderCustomer::customerNamesChanged);
+    billing->fetchCustomerName("cust-1");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->customer()->customerNames().contains("cust-1"); }, 5000));
+    EXPECT_EQ(billing->customer()->customerNames().value("cust-1").toString(), "cust-1");
+    // Each call runs to its end: a repeated read would have announced itself by then.
+    awaitTask(billing->fetchCustomerName("cust-1"));
+    awaitTask(billing->fetchCustomerName({}));
+    EXPECT_EQ(names.count(), 1);
+}
+
+TEST_F(SalesScreenActions, PressesDuringARunningActionAreIgnored)
+{
+    enter(1, {});
+    const QString number = holdSale({tea(1)});
+    loadSheet();
+    const QString id = rowIdOfNumber(number);
+    ASSERT_FALSE(id.isEmpty());
+    answerDialogs(true);
+
+    backend.setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/held_bills");
+    QSignalSpy picked(billing.get(), &BillingController::heldOrderPicked);
+    billing->startPickHeldOrder(id);
+    EXPECT_TRUE(billing->isOrderActionRunning());
+    billing->startPickHeldOrder(id);
+    billing->startRemoveBill();
+    billing->startHoldOrder();
+    ASSERT_TRUE(picked.wait(20000));
+    backend.setResponseDelay(std::chrono::milliseconds(0), "/rest/v1/held_bills");
+    settle();
+
+    EXPECT_EQ(picked.count(), 1);
+    EXPECT_EQ(dialogsAsked, 0) << "the removal never asked";
+    EXPECT_EQ(lineNames(), QStringList{"Tea"}) << "nothing was held or removed meanwhile";
+    EXPECT_FALSE(billing->isOrderActionRunning());
+
+    billing->startRemoveBill(); // free again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogsAsked == 1 && !billing->isOrderActionRunning(); }, 20000));
+}
+
+TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
+{
+    enter(1, {});
+    billing->loadOrderItems({tea(1), cake(1)});
+    settle();
+    ASSERT_EQ(heldRows().size(), 1u);
+    const QString number = billing->context()->orderNumber();
+
+    answerDialogs(false);
+    awaitTask(billing->removeBill());
+    EXPECT_EQ(billing->orderItems().size(), 2) << "\"No\" keeps the order";
+
+    answerDialogs(true);
+    awaitTask(billing->removeBill());
+    settle();
+    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(heldRows().empty());
+    EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
+    EXPECT_NE(billing->context()->orderNumber(), number);
+    EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder("standard")).has_value());
+}
+
+TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
+{
+    enter(1, {});
+    billing->setKOTEnable(true);
+    answerDialogs(true);
+
+    ProductModel sent = tea(1).copyWith({.kotSendStatus = QStringLiteral("sent")});
+    ProductModel waiting = cake(1).copyWith({.kotSendStatus = QStringLiteral("notSent")});
+    billing->loadOrderItems({sent, waiting});
+    settle();
+    awaitTask(billing->removeBill());
+    settle();
+    ASSERT_EQ(billing->orderItems().size(), 1) << "lines not sent go, the sent one stays";
+    EXPECT_EQ(billing->orderItems()[0].kotSendStatusText(), "cancelled");
+    EXPECT_DOUBLE_EQ(billing->grandTotal(), 0.0);
+    ASSERT_EQ(heldRows().size(), 1u) << "kept for the cancellation ticket";
+
+    awaitTask(billing->removeBill());
+    EXPECT_EQ(billing->orderItems().size(), 1) << "a cancellation not yet sent blocks the removal";
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("send_kot_before_remove")));
+}
+
+TEST_F(SalesScreenActions, RemovingATableOrderFreesTheTableAndReturnsToStandard)
+{
+    QVariant releasedTable;
+    billing->setTableRelease([&](QVariant table) -> QCoro::Task<> {
+        releasedTable = table;
+        co_return;
+    });
+    enter(2, {{"mode", "restaurant"}, {"table", QVariantMap{{"id", "t9"}, {"label", "T9"}}}}, true);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    ASSERT_EQ(heldRows().size(), 1u);
+
+    answerDialogs(true);
+    awaitTask(billing->removeBill());
+    settle();
+    EXPECT_EQ(releasedTable.toMap().value("id").toString(), "t9");
+    EXPECT_TRUE(heldRows().empty());
+    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_EQ(billing->context()->billingMode(), BillingController::BillingMode::standard);
+    EXPECT_TRUE(billing->context()->floorName().isEmpty());
+}
+
+} // namespace

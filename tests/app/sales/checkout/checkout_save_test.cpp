@@ -1,0 +1,271 @@
+// Saving the bill from the payment screen against a real local backend and a
+// receipt printer on a real socket: the stored bill, the receipt, how each kind
+// of order ends, one bill per order however often it is sent, the guest bill.
+#include "checkout_fixture.h"
+
+#include "core/translations/app_translations.h"
+#include "printers/services/printer_service.h"
+#include "sales/screens/billing/models/line_bounds.h"
+#include "sales/models/bills_model.h"
+#include "sales/services/bills_services.h"
+#include "platform/backend_client/backend_session.h"
+#include "support/printer_simulator.h"
+
+#include <QRegularExpression>
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+class SavingTheBill : public CheckoutFixture
+{
+protected:
+    void SetUp() override
+    {
+        CheckoutFixture::SetUp();
+        ASSERT_TRUE(printer.start());
+        PrinterService::instance().setNetworkPort(printer.port());
+    }
+
+    void TearDown() override
+    {
+        PrinterService::instance().setNetworkPort(PrinterService::kNetworkPort);
+        CheckoutFixture::TearDown();
+    }
+
+    void savePrinter()
+    {
+        SavedPrinter saved;
+        saved.address = printer.host();
+        saved.name = QStringLiteral("Counter");
+        saved.connectionType = PrinterConnectionType::NETWORK;
+        saved.isConnected = true;
+        awaitTask(SecureStorage::savePrinter(saved));
+    }
+
+    Json rows(const char *table, const QString &billId)
+    {
+        return awaitTask(client->from(table).select().eq("bill_id", billId).execute());
+    }
+
+    PrinterSimulator printer;
+};
+
+TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
+{
+    savePrinter();
+    awaitTask(billing->orderNumbers().getOrderNumber(false));
+    const QString firstNumber = billing->context()->orderNumber();
+    ASSERT_FALSE(firstNumber.isEmpty());
+
+    billing->loadOrderItems({line("Masala Tea", 30, 2, 3.0), line("Bun", 12.5)});
+    ASSERT_EQ(billing->grandTotal(), 75.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("held_bills") == 1; })) << "the open order is kept as held";
+
+    awaitTask(billing->checkout());
+    ASSERT_TRUE(paymentScreenOpen());
+    tap("card");
+    billing->payment()->updatePaymentAmount(0, 50);
+    billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-9"));
+    tap("cash");
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 25.5);
+    billing->payment()->updatePaymentAmount(1, 30);
+    EXPECT_EQ(billing->payment()->balance(), 4.5);
+    ASSERT_TRUE(billing->payment()->isPrintEnabled());
+
+    awaitTask(billing->printBill());
+
+    // The bill as the bill screens read it back.
+    const auto bills = billsModelFromJson(awaitTask(client->from("bills").select().execute()).dump());
+    ASSERT_EQ(bills.size(), 1);
+    EXPECT_EQ(bills[0].grandTotal, 75.5);
+    EXPECT_EQ(bills[0].invoiceNumber, "INV-000001");
+    const QString billId = *bills[0].id;
+    EXPECT_EQ(billListModelFromJson(rows("bill_line_items", billId).dump()).size(), 2);
+    const auto payments = paymentModelFromJson(rows("payments", billId).dump());
+    ASSERT_EQ(payments.size(), 2);
+    std::map<QString, PaymentModel> byMethod;
+    for (const auto &payment : payments)
+        byMethod[payment.method.value_or(QString())] = payment;
+    EXPECT_EQ(byMethod["Card"].amount, 50.0);
+    EXPECT_EQ(byMethod["Cash"].amount, 25.5);
+    EXPECT_EQ(byMethod["Cash"].metadata->tendered, 30.0);
+    EXPECT_EQ(byMethod["Cash"].metadata->balance, 4.5);
+
+    // The receipt reached the printer; the order is gone and the next one has its number.
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
+    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
+    EXPECT_EQ(billing->grandTotal(), 0.0);
+    EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
+    EXPECT_NE(billing->context()->orderNumber(), firstNumber);
+    EXPECT_EQ(Router::instance().currentPath(), "/home");
+    EXPECT_EQ(count("held_bills"), 0);
+    EXPECT_TRUE(toasts().contains(trKey("bill_saved")));
+    EXPECT_FALSE(billing->payment()->isSavingBill());
+}
+
+TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
+{
+    billing->loadOrderItems({line("Masala Tea", 40)});
+    awaitTask(billing->checkout());
+    tap("cash");
+    const QString key = billing->billRequestKey();
+    EXPECT_EQ(billing->billRequestKey(), key) << "kept while the order stays";
+
+    // The first request reached the backend but its answer was lost.
+    const BillsServices services(*client);
+    ASSERT_TRUE(awaitTask(services.rendercreateBillRenderAndPrint(billing->billArgs(true))).has_value());
+    ASSERT_EQ(count("bills"), 1);
+
+    // The cashier presses the bill button twice: the second press is ignored, and the
+    // first one gets the bill already stored.
+    auto first = billing->printBill();
+    auto second = billing->printBill();
+    awaitTask(std::move(second));
+    awaitTask(std::move(first));
+    EXPECT_EQ(count("bills"), 1);
+    EXPECT_EQ(toasts().count(trKey("printer_not_connected")), 1) << "no printer saved: the order still closes";
+    EXPECT_TRUE(billing->orderItems().isEmpty());
+
+    // The next order has a key of its own and a bill of its own.
+    billing->loadOrderItems({line("Bun", 12.5)});
+    awaitTask(billing->checkout());
+    tap("cash");
+    EXPECT_NE(billing->billRequestKey(), key);
+    awaitTask(billing->saveBillWithoutPrinting());
+    EXPECT_EQ(count("bills"), 2);
+    EXPECT_EQ(count("bill_requests"), 2);
+    EXPECT_EQ(Router::instance().currentPath(), "/home");
+}
+
+TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
+{
+    billing->loadOrderItems({line("Masala Tea", 40)});
+    awaitTask(billing->checkout());
+    tap("cash");
+    // The session has run out and the bill function does not renew it: no answer.
+    BackendSession expired = *client->auth().currentSession();
+    expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
+    expired.expiresAt = 0;
+    client->auth().adoptSession(expired);
+    awaitTask(billing->saveBillWithoutPrinting());
+    EXPECT_EQ(count("bills"), 0);
+    EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
+    EXPECT_FALSE(paymentScreenOpen());
+    EXPECT_EQ(billing->orderItems().size(), 1) << "nothing is lost";
+    EXPECT_FALSE(billing->payment()->isSavingBill());
+}
+
+// After its bill is stored, each kind of order clears and closes its screens in
+// its own way; the screens are: home, bills list, sales route, payment screen.
+TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
+{
+    using Kind = BillingController::OrderKind;
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        bool printPath;
+        QString top;                           // the screen shown afterwards
+        std::optional<QVariant> billingResult; // what the sales route closed with
+        bool tableFreed;
+        bool numberKept;                       // the order number of the context stays
+    };
+    const std::vector<Case> cases{
+        {"counter sale, printed", Kind::counterSale, true, "/billing", std::nullopt, false, false},
+        {"counter sale, saved", Kind::counterSale, false, "/billing", std::nullopt, false, false},
+        {"restaurant table, printed", Kind::restaurantTable, true, "/bills", QVariant("paid"), true, false},
+        {"restaurant table, saved", Kind::restaurantTable, false, "/bills", QVariant("paid"), true, false},
+        {"edit, printed", Kind::edit, true, "/home", QVariant(true), false, true},
+        {"edit, saved", Kind::edit, false, "/home", QVariant(true), false, true},
+        {"refund, printed", Kind::refund, true, "/home", QVariant(true), false, false},
+        {"refund, saved", Kind::refund, false, "/home", QVariant(true), false, false},
+    };
+    std::vector<QCoro::Task<QVariant>> salesRoutes; // each completes when its route is popped
+    salesRoutes.reserve(cases.size());
+    int freed = 0;
+    billing->setTableRelease([&freed](QVariant) -> QCoro::Task<> {
+        ++freed;
+        co_return;
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto &router = Router::instance();
+        router.offAll("/home");
+        router.push("/bills");
+        salesRoutes.push_back(router.toNamed("/billing"));
+        billing->loadOrderItems({line("Masala Tea", 40)});
+        awaitTask(billing->orderNumbers().persistOrderNumberForContext("A-17"));
+        billing->orderNumbers().setOrderNumber("A-17");
+        router.pushPage(BillingController::paymentViewFile(), {});
+        freed = 0;
+
+        awaitTask(billing->finishSale(BillingController::saleEnd(c.kind, c.printPath)));
+
+        EXPECT_EQ(router.currentPath(), c.top);
+        if (c.billingResult) {
+            EXPECT_EQ(awaitTask(std::move(salesRoutes.back())), *c.billingResult);
+        }
+        EXPECT_EQ(freed, c.tableFreed ? 1 : 0);
+        EXPECT_TRUE(billing->orderItems().isEmpty());
+        if (c.kind == Kind::counterSale) {
+            EXPECT_NE(billing->context()->orderNumber(), "A-17") << "the next order's number is fetched";
+        }
+        awaitTask(billing->orderNumbers().getOrderNumber(false));
+        EXPECT_EQ(billing->context()->orderNumber() == "A-17", c.numberKept);
+    }
+}
+
+TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
+{
+    awaitTask(billing->printGuestBill());
+    EXPECT_EQ(toasts().last(), trKey("please_add_item"));
+
+    billing->loadOrderItems({line("Masala Tea", 30, 2)});
+    awaitTask(billing->checkout());
+    awaitTask(billing->printGuestBill());
+    EXPECT_EQ(toasts().last(), trKey("printer_not_connected"));
+
+    savePrinter();
+    auto first = billing->printGuestBill();
+    auto second = billing->printGuestBill(); // a second press while the first renders
+    awaitTask(std::move(second));
+    awaitTask(std::move(first));
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    ASSERT_TRUE(printer.acceptEarlierConnections());
+    EXPECT_EQ(printer.connectionCount(), 1) << "the second press printed nothing";
+    EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
+    EXPECT_EQ(billing->orderItems().size(), 1);
+    EXPECT_TRUE(paymentScreenOpen());
+    EXPECT_EQ(count("bills"), 0);
+
+    const Json request = billing->guestBillRequest();
+    EXPECT_EQ(request["items"][0]["qty"], 2.0);
+    EXPECT_EQ(request["items"][0]["amount"], "60.00");
+    EXPECT_EQ(request["totals"]["grand_total"], "60.00");
+    EXPECT_EQ(request["customer"]["name"], "-");
+}
+
+TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
+{
+    savePrinter();
+    billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice, qint64(linebounds::largestAmount))});
+    awaitTask(billing->checkout());
+    tap("cash");
+    ASSERT_TRUE(billing->payment()->isPrintEnabled());
+    awaitTask(billing->printBill());
+
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    const QString receipt = QString::fromLatin1(printer.lastJob());
+    // Every digit of quantity, rate and amount, each apart from its neighbour.
+    static const QRegularExpression itemLine(
+        QStringLiteral("Saffron +99999 +9999999\\.99 +999989999000\\.01"));
+    EXPECT_TRUE(itemLine.match(receipt).hasMatch()) << receipt.toStdString();
+    static const QRegularExpression exponent(QStringLiteral("[0-9][eE][+-]?[0-9]"));
+    EXPECT_FALSE(exponent.match(receipt).hasMatch()) << "no number in exponent form";
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// Payment lines balanced against the amount due: the scenario table of lines →
+// balance, change and the bill's payments object; points redemption; the UPI
+// link and its QR code.
+#include "sales/screens/billing/models/payment_ledger.h"
+#include "sales/screens/billing/models/upi_qr_image.h"
+#include "widgets/qr_scanner_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace orvek;
+
+namespace payment_ledger_test {
+
+PaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
+{
+    Json fields = Json::array();
+    if (collectsCash)
+        fields = Json::array({{{"key", "tendered_amount"}, {"type", "amount"}, {"label", "Tendered"}},
+                              {{"key", "change_amount"}, {"type", "amount"}, {"label", "Change"}, {"readonly", true}}});
+    if (reference)
+        fields.push_back({{"key", "reference"}, {"type", "text"}, {"label", "Reference No"}, {"required", true}});
+    Json json{{"method_id", id}, {"code", code}, {"label", std::string(code) + " label"}, {"display_order", 1}};
+    if (!fields.empty())
+        json["metadata"] = {{"ui", {{"meta_fields", fields}, {"collect_meta", true}}}};
+    return PaymentMethodModel::fromJson(json);
+}
+
+const PaymentMethodModel cash = method("m-cash", "Cash", true);
+const PaymentMethodModel card = method("m-card", "card", false, true);
+const PaymentMethodModel upi = method("m-upi", "upi");
+const PaymentMethodModel points = method("m-pts", "points");
+
+struct Step
+{
+    const PaymentMethodModel *tap = nullptr; // a tile tapped
+    int line = -1;                           // or an amount typed into this line
+    double amount = 0;
+};
+
+struct Scenario
+{
+    const char *name;
+    double due;
+    std::vector<Step> steps;
+    double balance;
+    bool paid;
+    bool overpaidWithoutCash;
+    Json payments; // the expected "lines" paid amounts and cash details, or null to skip
+    double totalPaid;
+};
+
+TEST(PaymentLedger, ScenarioTable)
+{
+    const std::vector<Scenario> scenarios{
+        {"cash tapped pays the due", 100, {{&cash}}, 0, true, false,
+         Json::array({{{"paid_amount", 100.0}, {"details", {{"tendered_amount", 100.0}, {"change_amount", 0.0}}}}}),
+         100},
+        {"cash 150 gives 50 change", 100, {{&cash}, {nullptr, 0, 150}}, 50, true, false,
+         Json::array({{{"paid_amount", 100.0},
+                       {"details", {{"tendered_amount", 150.0}, {"change_amount", 50.0}, {"denominations", Json::array()}}}}}),
+         100},
+        {"card 60 then cash takes the rest", 100, {{&card}, {nullptr, 0, 60}, {&cash}}, 0, true, false,
+         Json::array({{{"paid_amount", 60.0}}, {{"paid_amount", 40.0}}}), 100},
+        {"card 60 + cash 60: cash hands back 20", 100, {{&card}, {nullptr, 0, 60}, {&cash}, {nullptr, 1, 60}}, 20, true,
+         false,
+         Json::array({{{"paid_amount", 60.0}},
+                      {{"paid_amount", 40.0},
+                       {"details", {{"tendered_amount", 60.0}, {"change_amount", 20.0}, {"denominations", Json::array()}}}}}),
+         100},
+        {"card tapped again comes off", 100, {{&card}, {nullptr, 0, 60}, {&cash}, {&card}}, -60, false, false, nullptr,
+         0},
+        {"cents add up exactly", 0.80, {{&card}, {nullptr, 0, 0.10}, {&upi}, {nullptr, 1, 0.70}}, 0, true, false,
+         Json::array({{{"paid_amount", 0.10}}, {{"paid_amount", 0.70}}}), 0.80},
+        {"card overpays with no cash", 100, {{&card}, {nullptr, 0, 120}}, 20, true, true, nullptr, 0},
+        {"change larger than the cash line", 100, {{&card}, {nullptr, 0, 95}, {&cash}, {&card}, {&card}}, 0, true, false,
+         nullptr, 0},
+        {"nothing given", 100, {}, -100, false, false, Json::array(), 0},
+    };
+    for (const auto &s : scenarios) {
+        SCOPED_TRACE(s.name);
+        PaymentLedger ledger;
+        ledger.setAmountDue(s.due);
+        for (const auto &step : s.steps) {
+            if (step.tap)
+                ledger.toggleMethod(*step.tap);
+            else
+                ledger.updateAmount(step.line, step.amount);
+        }
+        EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(s.balance));
+        EXPECT_EQ(ledger.isPaid(), s.paid);
+        EXPECT_EQ(ledger.isOverpaidWithoutCash(), s.overpaidWithoutCash);
+        if (s.payments.is_null())
+            continue;
+        const Json payments = ledger.paymentsJson();
+        ASSERT_EQ(payments["lines"].size(), s.payments.size());
+        EXPECT_DOUBLE_EQ(payments["total_paid_amount"].get<double>(), s.totalPaid);
+        for (size_t i = 0; i < s.payments.size(); ++i) {
+            const Json &line = payments["lines"][i];
+            EXPECT_EQ(line["line_no"], i + 1);
+            EXPECT_DOUBLE_EQ(line["paid_amount"].get<double>(), s.payments[i]["paid_amount"].get<double>());
+            if (s.payments[i].contains("details"))
+                for (const auto &[key, value] : s.payments[i]["details"].items())
+                    EXPECT_EQ(line["details"][key], value) << key;
+        }
+    }
+}
+
+// The change a cash line shows is what the header shows: the change of the whole
+// payment, whichever line was typed last and whatever else pays part of the bill.
+TEST(PaymentLedger, CashLineShowsTheHeadersChange)
+{
+    struct Case
+    {
+        const char *name;
+        double due;
+        std::vector<Step> steps;
+        double shownChange; // on the cash line
+    };
+    const std::vector<Case> cases{
+        {"cash alone, 20 over", 15.80, {{&cash}, {nullptr, 0, 20}}, 4.20},
+        {"card first, then cash over the rest", 15.80, {{&card}, {nullptr, 0, 10}, {&cash}, {nullptr, 1, 10}}, 4.20},
+        {"cash first, then a card pays part", 15.80, {{&cash}, {nullptr, 0, 10}, {&card}, {nullptr, 1, 10}}, 4.20},
+        {"a card line taken off again", 15.80,
+         {{&card}, {nullptr, 0, 10}, {&cash}, {nullptr, 1, 10}, {&card}}, 0},
+        {"still short", 15.80, {{&cash}, {nullptr, 0, 5}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentLedger ledger;
+        ledger.setAmountDue(c.due);
+        for (const auto &step : c.steps) {
+            if (step.tap)
+                ledger.toggleMethod(*step.tap);
+            else
+                ledger.updateAmount(step.line, step.amount);
+        }
+        const auto &lines = ledger.lines();
+        const auto cashLine = std::find_if(lines.begin(), lines.end(), [](const auto &l) { return l.isCash(); });
+        ASSERT_NE(cashLine, lines.end());
+        ASSERT_TRUE(cashLine->metaData.has_value());
+        EXPECT_EQ(Money::ofDouble((*cashLine->metaData)["change_amount"].get<double>()), Money::ofDouble(c.shownChange));
+        EXPECT_EQ(Money::ofDouble(std::max(0.0, ledger.balance())), Money::ofDouble(c.shownChange));
+    }
+}
+
+// The payments object as the bill request carries it, for lines typed in order.
+TEST(PaymentLedger, PaymentsObjectOfTypedLines)
+{
+    struct Line
+    {
+        const PaymentMethodModel *method;
+        double amount;
+        Json meta = nullptr; // collected values typed into the line
+    };
+    struct Case
+    {
+        const char *name;
+        double due;
+        std::vector<Line> lines;
+        std::vector<double> paid;
+        std::vector<Json> details; // expected keys of each line's details (null: no cash keys)
+        double total;
+    };
+    const PaymentMethodModel upperCash = method("m-c2", "CASH");
+    const std::vector<Case> cases{
+        {"one cash line hands back the change", 420, {{&cash, 500}}, {420},
+         {{{"tendered_amount", 500.0}, {"change_amount", 80.0}, {"denominations", Json::array()}}}, 420},
+        {"card and cash: the change comes off the cash", 420, {{&card, 300}, {&cash, 200}}, {300, 120},
+         {nullptr, {{"tendered_amount", 200.0}, {"change_amount", 80.0}}}, 420},
+        {"a line without cash keeps what was given", 420, {{&card, 500}}, {500}, {nullptr}, 500},
+        {"exact cash in capitals", 420, {{&upperCash, 420}}, {420},
+         {{{"tendered_amount", 420.0}, {"change_amount", 0.0}}}, 420},
+        {"amounts rounded to cents", 15.01, {{&cash, 10.004}, {&upi, 5.006}}, {10.0, 5.01},
+         {{{"tendered_amount", 10.0}, {"change_amount", 0.0}}, nullptr}, 15.01},
+        {"a cash line's own collected values are kept", 420,
+         {{&upperCash, 420, {{"tendered_amount", 420.0}, {"note", "exact"}}}}, {420},
+         {{{"tendered_amount", 420.0}, {"note", "exact"}}}, 420},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentLedger ledger;
+        ledger.setAmountDue(c.due);
+        for (int i = 0; i < int(c.lines.size()); ++i) {
+            ledger.toggleMethod(*c.lines[size_t(i)].method);
+            ledger.updateAmount(i, c.lines[size_t(i)].amount);
+            if (c.lines[size_t(i)].meta.is_object())
+                for (const auto &[key, value] : c.lines[size_t(i)].meta.items())
+                    ledger.updateMetaData(i, QString::fromStdString(key), value);
+        }
+        const Json payments = ledger.paymentsJson();
+        ASSERT_EQ(payments["lines"].size(), c.paid.size());
+        for (size_t i = 0; i < c.paid.size(); ++i) {
+            const Json &sent = payments["lines"][i];
+            EXPECT_EQ(sent["line_no"], i + 1);
+            EXPECT_DOUBLE_EQ(sent["paid_amount"].get<double>(), c.paid[i]);
+            if (c.details[i].is_null())
+                EXPECT_FALSE(sent["details"].contains("change_amount"));
+            else
+                for (const auto &[key, value] : c.details[i].items())
+                    EXPECT_EQ(sent["details"][key], value) << key;
+        }
+        EXPECT_DOUBLE_EQ(payments["total_paid_amount"].get<double>(), c.total);
+        EXPECT_EQ(payments["round_off_amount"], 0);
+    }
+}
+
+TEST(PaymentLedger, ChangeLargerThanTheCashLineIsRefused)
+{
+    PaymentLedger ledger;
+    ledger.setAmountDue(100);
+    ledger.toggleMethod(card);
+    ledger.updateAmount(0, 95);
+    ledger.toggleMethod(cash); // 5
+    ledger.updateAmount(0, 120);
+    EXPECT_TRUE(ledger.isOverpaidWithoutCash()) << "20 change cannot come out of a cash line of 5";
+}
+
+TEST(PaymentLedger, CashLineWithoutCollectedValuesIsSentWithTenderedAndChange)
+{
+    PaymentLedger ledger;
+    ledger.setAmountDue(50);
+    ledger.toggleMethod(method("m-c2", "CASH"));
+    const Json line = ledger.paymentsJson()["lines"][0];
+    EXPECT_EQ(line["method_code"], "CASH");
+    EXPECT_EQ(line["details"], (Json{{"tendered_amount", 50.0}, {"change_amount", 0.0}, {"denominations", Json::array()}}));
+    EXPECT_EQ(ledger.paymentsJson()["round_off_amount"], 0);
+}
+
+TEST(PaymentLedger, PointsNeverExceedTheBalanceNorTheAmountDue)
+{
+    PaymentLedger ledger;
+    ledger.setPointsBalance(30);
+    ledger.setAmountDue(100);
+    ledger.toggleMethod(points);
+    EXPECT_EQ(ledger.pointsToUse(), 30);
+    EXPECT_FALSE(ledger.updateAmount(0, 50)) << "over the balance is reported";
+    EXPECT_EQ(ledger.pointsToUse(), 30);
+
+    ledger.setAmountDue(20);
+    ledger.fitPointsLine();
+    EXPECT_EQ(ledger.pointsToUse(), 20);
+    EXPECT_TRUE(ledger.updateAmount(0, 25)) << "within the balance";
+    EXPECT_EQ(ledger.pointsToUse(), 20) << "but capped at the amount due";
+
+    // Another line leaves less room: the points line shrinks to fit.
+    ledger.setAmountDue(100);
+    ledger.toggleMethod(card); // 100 - 20 = 80
+    ledger.updateAmount(1, 90);
+    EXPECT_EQ(ledger.pointsToUse(), 10);
+    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money());
+}
+
+TEST(PaymentLedger, ValidationNamesEmptyAmountsAndRequiredValues)
+{
+    PaymentLedger ledger;
+    ledger.setAmountDue(100);
+    ledger.toggleMethod(card);
+    ledger.toggleMethod(cash); // nothing left: amount 0
+    const auto problems = ledger.validate({cash, card});
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0].key, "reference");
+    EXPECT_EQ(problems[0].label, "Reference No");
+    EXPECT_EQ(problems[1].line, 1);
+    EXPECT_EQ(problems[1].key, "amount");
+
+    ledger.updateMetaData(0, "reference", "  ");
+    EXPECT_EQ(ledger.validate({cash, card}).size(), 2) << "blank is empty";
+    ledger.updateMetaData(0, "reference", "TX-1");
+    ledger.removeLine(1);
+    EXPECT_TRUE(ledger.validate({cash, card}).isEmpty());
+}
+
+TEST(UpiLink, BuildsThePaymentLinkAndItsQrCode)
+{
+    EXPECT_EQ(upiPaymentUrl("", "shop@upi", 10), "");
+    EXPECT_EQ(upiPaymentUrl("Shop", "", 10), "");
+    const QString link = upiPaymentUrl("Corner Shop & Co (Ä)", "corner@upi", 150);
+    EXPECT_EQ(link, "upi://pay?pa=corner@upi&pn=Corner%20Shop%20%26%20Co%20(%C3%84)&am=150.00&cu=INR");
+
+    const QImage image = qrCodeImage(link, 4);
+    ASSERT_FALSE(image.isNull());
+    // Read back by the app's own scanner decode, the one place that reads codes.
+    EXPECT_EQ(QRScannerController::decodeImage(image), QStringList{link});
+
+    UpiQrImageProvider provider;
+    QSize size;
+    EXPECT_FALSE(provider.requestImage(QString::fromLatin1(QUrl::toPercentEncoding(link)), &size, {}).isNull());
+    EXPECT_GT(size.width(), 0);
+}
+
+} // namespace payment_ledger_test

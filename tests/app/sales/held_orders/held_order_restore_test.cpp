@@ -1,0 +1,119 @@
+// Finding, listing and moving held orders between the backend and the device,
+// including an application killed with an open order and started again.
+#include "held_orders_fixture.h"
+
+#include "sales/controllers/held_order_context.h"
+#include "sales/controllers/held_order_saver.h"
+#include "platform/keystore/store_handle.h"
+
+using namespace orvek;
+using namespace orvek::test;
+
+namespace {
+
+const HeldOrderContext standard{QStringLiteral("standard"), false, {}};
+
+class HeldOrderRestoreTest : public HeldOrdersFixture
+{
+protected:
+    QString create(Json data, QString mode)
+    {
+        return awaitTask(services.createHeldOrder(std::move(data), std::move(mode))).value_or(QString());
+    }
+};
+
+TEST_F(HeldOrderRestoreTest, ServicesWriteUpdateListAndRelease)
+{
+    const QString a = create({{"order_number", "A-1"}, {"items", Json::array()}}, QStringLiteral("standard"));
+    const QString b = create({{"order_number", "B-2"}, {"table_id", "t1"}}, QStringLiteral("restaurant"));
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+
+    EXPECT_EQ(awaitTask(services.updateHeldOrder({{"order_number", "A-1b"}}, a, QStringLiteral(" Standard "))), true);
+    EXPECT_EQ(awaitTask(services.updateHeldOrder({{"order_number", "x"}}, QStringLiteral("00000000-0000-4000-8000-000000000000"),
+                                                 QStringLiteral("standard"))),
+              false);
+
+    const auto page = awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}));
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 1);
+    EXPECT_EQ(page->at(0).data->orderNumber, QStringLiteral("A-1b"));
+
+    const auto table = awaitTask(services.listHeldOrders(QStringLiteral("restaurant"), QStringLiteral("t1")));
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->size(), 1);
+    EXPECT_EQ(awaitTask(services.listHeldOrders(QStringLiteral("restaurant"), QStringLiteral("t2")))->size(), 0);
+    EXPECT_EQ(awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}, 0, QStringLiteral(" 1b ")))->size(), 1);
+    EXPECT_EQ(awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}, 0, QStringLiteral("zz")))->size(), 0);
+    EXPECT_EQ(awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}, 20))->size(), 0);
+
+    EXPECT_TRUE(awaitTask(services.releaseHeldOrder(a)));
+    EXPECT_TRUE(awaitTask(services.releaseHeldOrder(a))) << "already gone counts as released";
+    EXPECT_FALSE(awaitTask(services.releaseHeldOrder(QStringLiteral("  "))));
+    EXPECT_FALSE(awaitTask(services.fetchHeldOrderById(a)).has_value());
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(HeldOrderRestoreTest, PagesHoldTwentyNewestFirst)
+{
+    for (int i = 0; i < 25; ++i) {
+        const QString id = create({{"order_number", std::to_string(i)}}, QStringLiteral("standard"));
+        backend.sql("UPDATE held_bills SET created_at = ? WHERE id = ?",
+                    {QStringLiteral("2026-01-01T10:%1:00.000+00:00").arg(i, 2, 10, QLatin1Char('0')).toStdString(),
+                     id.toStdString()});
+    }
+    const auto first = awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}));
+    const auto second = awaitTask(services.listHeldOrders(QStringLiteral("standard"), {}, 20));
+    ASSERT_EQ(first->size(), 20);
+    ASSERT_EQ(second->size(), 5);
+    EXPECT_EQ(first->front().data->orderNumber, QStringLiteral("24"));
+    EXPECT_EQ(second->back().data->orderNumber, QStringLiteral("0"));
+}
+
+TEST_F(HeldOrderRestoreTest, RestaurantTablesSeeOnlyTheirOrders)
+{
+    const QString t1 = create({{"order_number", "1"}, {"table_id", "t1"}}, QStringLiteral("restaurant"));
+    const QString none = create({{"order_number", "2"}}, QStringLiteral("restaurant"));
+    const HeldOrderContext atT2{QStringLiteral("restaurant"), true, QStringLiteral("t2")};
+    EXPECT_FALSE(awaitTask(findRestorableHeldOrder(services, t1, atT2)).has_value());
+    EXPECT_TRUE(awaitTask(findRestorableHeldOrder(services, none, atT2)).has_value());
+    EXPECT_FALSE(awaitTask(findRestorableHeldOrder(services, t1, standard)).has_value()) << "another mode";
+    const HeldOrderContext allTables{QStringLiteral("restaurant"), true, {}};
+    EXPECT_EQ(awaitTask(listHeldOrdersForContext(services, allTables))->size(), 2);
+}
+
+TEST_F(HeldOrderRestoreTest, KilledWithAnOpenOrderComesBackFromTheDevice)
+{
+    // A standard order restored from the list lives on the device, its row released.
+    const QString id = create({{"order_number", "7"}, {"items", Json::array({{{"product_id", "p"}, {"quantity", 3}}})}},
+                              QStringLiteral("standard"));
+    const auto found = awaitTask(findRestorableHeldOrder(services, id, standard));
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(awaitTask(keepRestoredOrderOnDevice(services, id, found->data->toJson(), standard)));
+    EXPECT_TRUE(heldRows().empty());
+
+    // The application dies here. The next run opens the same store folder.
+    installSecureStore(nullptr);
+    installSecureStore(std::make_shared<FailingKeyStore>(reopen()));
+
+    const auto back = awaitTask(findRestorableHeldOrder(services, id, standard));
+    ASSERT_TRUE(back) << "the open order must survive a restart";
+    EXPECT_EQ(back->data->orderNumber, QStringLiteral("7"));
+    ASSERT_EQ(back->data->items.size(), 1);
+    EXPECT_TRUE(back->data->items[0].quantity->isWhole());
+    const auto listed = awaitTask(listHeldOrdersForContext(services, standard));
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1);
+    EXPECT_EQ(listed->front().id, id);
+
+    // Its next save makes a row again and the device copy goes.
+    HeldOrderSaver saver(&services, {.savesAllowed = [] { return true; },
+                                     .payload = [&] { return back->data->toJson(); },
+                                     .modeName = [] { return QStringLiteral("standard"); },
+                                     .keepsDeviceCopy = [] { return true; }});
+    awaitTask(saver.saveCurrentOrderToHeld());
+    EXPECT_EQ(heldRows().size(), 1u);
+    EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+}
+
+} // namespace
