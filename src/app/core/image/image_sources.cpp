@@ -92,4 +92,15 @@ void ImagePicker::deliver(const std::optional<QString> &path)
         emit failed();
 }
 
+bool _isNetworkUrl(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return false;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
 } // namespace orvek

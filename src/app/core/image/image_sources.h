@@ -66,4 +66,9 @@ private:
     CameraFactory camera_;
 };
 
+// True when the text, trimmed, is an http or https address (any case) with a
+// host: a picture already stored. Anything else (ftp, no host, "C:\plan.png")
+// is a file of this device. The floor editor and the store profile editor tell pictures apart this way.
+bool _isNetworkUrl(const QString &text);
+
 } // namespace orvek

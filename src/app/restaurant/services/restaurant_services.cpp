@@ -142,4 +142,26 @@ QCoro::Task<std::optional<TablesModel>> RestaurantServices::fetchTable(QString t
     co_return std::nullopt;
 }
 
+QCoro::Task<bool> RestaurantServices::reassignTableHeldOrders(QString tableId, QString userId) const
+{
+    try {
+        auto readStore = SecureStorage::getStoreId();
+        const QString storeId = (co_await readStore).value_or(QString());
+        if (storeId.isEmpty())
+            co_return false;
+        const Json patch{{"user_id", userId.toStdString()}};
+        auto query = client_->from(QStringLiteral("held_bills"));
+        query.update(patch)
+            .eq(QStringLiteral("store_id"), storeId)
+            .eq(QStringLiteral("status"), QStringLiteral("active"))
+            .eq(QStringLiteral("data->>table_id"), tableId)
+            .select(QStringLiteral("id"));
+        const Json rows = co_await query.execute();
+        co_return rows.is_array() && !rows.empty();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("reassignTableHeldOrders"), error);
+        co_return false;
+    }
+}
+
 } // namespace orvek

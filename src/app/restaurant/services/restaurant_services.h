@@ -44,6 +44,9 @@ public:
     QCoro::Task<TableWriteOutcome> claimTable(QString tableId, QString memberId, QStringList mayTakeFrom = {}) const;
     // The row as the backend holds it now; nothing when it is gone or on failure.
     QCoro::Task<std::optional<TablesModel>> fetchTable(QString tableId) const;
+    // Hands the bills held on the table to the member taking it over. True when any
+    // was handed over; false when none was, and on failure.
+    QCoro::Task<bool> reassignTableHeldOrders(QString tableId, QString userId) const;
 
 private:
     BackendClient *client_;

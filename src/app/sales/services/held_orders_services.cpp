@@ -150,28 +150,6 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
     }
 }
 
-QCoro::Task<bool> HeldOrdersServices::reassignTableHeldOrders(QString tableId, QString userId)
-{
-    try {
-        BackendClient &client = BackendClient::instance();
-        const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
-        if (storeId.isEmpty())
-            co_return false;
-        const Json patch{{"user_id", userId.toStdString()}};
-        auto query = client.from(table);
-        query.update(patch)
-            .eq(QStringLiteral("store_id"), storeId)
-            .eq(QStringLiteral("status"), QStringLiteral("active"))
-            .eq(QStringLiteral("data->>table_id"), tableId)
-            .select(QStringLiteral("id"));
-        const Json rows = co_await query.execute();
-        co_return rows.is_array() && !rows.empty();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("reassignTableHeldOrders"), error);
-        co_return false;
-    }
-}
-
 QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
 {
     HeldOrderClaim claim;

@@ -40,7 +40,6 @@ public:
     // (and table); nothing when the read failed.
     QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrders(QString mode, QString tableId, int start = 0,
                                                                        std::optional<QString> queryStr = std::nullopt);
-    QCoro::Task<bool> reassignTableHeldOrders(QString tableId, QString userId);
 
     // This terminal opens a held order: one conditional claim in the backend, so
     // of two terminals reaching for it at once one gets it and the other is told

@@ -1,7 +1,7 @@
 #include "catalogue/screens/create_price_list/controllers/create_price_list_controller.h"
 
 #include "core/registry.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "catalogue/catalogue_events.h"
 #include "catalogue/screens/price_list/controllers/price_list_controller.h"
 
 namespace orvek {
@@ -48,8 +48,7 @@ void CreatePriceListController::reloadAfterSave()
     auto &registry = ControllerRegistry::instance();
     if (registry.isRegistered<PriceListController>())
         registry.find<PriceListController>()->fetchPriceLists(false);
-    if (registry.isRegistered<BillingController>())
-        registry.find<BillingController>()->fetchPriceList();
+    emit CatalogueEvents::instance().priceListsChanged();
 }
 
 } // namespace orvek

@@ -1,7 +1,7 @@
 #include "catalogue/screens/create_product_portion/controllers/create_product_portion_controller.h"
 
 #include "core/registry.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "catalogue/catalogue_events.h"
 #include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
 
 namespace orvek {
@@ -71,8 +71,7 @@ void CreateProductPortionController::reloadAfterSave()
     auto &registry = ControllerRegistry::instance();
     if (registry.isRegistered<ProductPortionsController>())
         registry.find<ProductPortionsController>()->fetchPortions(false);
-    if (registry.isRegistered<BillingController>())
-        registry.find<BillingController>()->fetchPortions();
+    emit CatalogueEvents::instance().portionsChanged();
 }
 
 } // namespace orvek

@@ -1,7 +1,7 @@
 #include "catalogue/screens/price_list/controllers/price_list_controller.h"
 
 #include "core/registry.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "catalogue/catalogue_events.h"
 
 namespace orvek {
 
@@ -31,9 +31,7 @@ QCoro::Task<bool> PriceListController::deleteRemote(QString id)
 
 void PriceListController::reloadSalesScreen()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (registry.isRegistered<BillingController>())
-        registry.find<BillingController>()->fetchPriceList();
+    emit CatalogueEvents::instance().priceListsChanged();
 }
 
 } // namespace orvek

@@ -1,7 +1,7 @@
 #include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
 
 #include "core/registry.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "catalogue/catalogue_events.h"
 
 namespace orvek {
 
@@ -33,9 +33,7 @@ QCoro::Task<bool> ProductPortionsController::deleteRemote(QString id)
 
 void ProductPortionsController::reloadSalesScreen()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (registry.isRegistered<BillingController>())
-        registry.find<BillingController>()->fetchPortions();
+    emit CatalogueEvents::instance().portionsChanged();
 }
 
 } // namespace orvek

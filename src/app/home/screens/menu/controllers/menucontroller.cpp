@@ -1,4 +1,5 @@
 #include "home/screens/menu/controllers/menucontroller.h"
+#include "sales/sales_events.h"
 
 #include "core/messenger.h"
 #include "people/services/member_sign_out.h"
@@ -33,6 +34,7 @@ Menucontroller::Menucontroller(QObject *parent)
           loadStoreHasTables(); // tables laid out while restaurant billing was on
       }))
 {
+    connect(&SalesEvents::instance(), &SalesEvents::billSaved, this, &Menucontroller::fetchBillDatas);
 }
 
 Menucontroller::~Menucontroller() = default;

@@ -26,17 +26,6 @@ std::optional<FloorsModel> floorFromArgument(const QVariant &argument)
 
 } // namespace
 
-bool _isNetworkUrl(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return false;
-    const QUrl url(trimmed, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
-}
-
 CreateFloorController::CreateFloorController(RestaurantScreenOptions options, std::unique_ptr<CameraPicker> camera,
                                              QObject *parent)
     : Controller(parent), options_(completedRestaurantScreenOptions(std::move(options), this)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "core/image/image_sources.h"
 #include "restaurant/models/floors_model.h"
 #include "restaurant/services/floor_services.h"
 #include "restaurant/controllers/restaurant_screen.h"
@@ -15,10 +16,6 @@ namespace orvek {
 
 class CameraPicker;
 
-// True when the text, trimmed, is an http or https address (any case) with a
-// host: a picture already stored. Anything else (ftp, no host, "C:\plan.png")
-// is a file of this device. The store profile editor tells its logo apart the same way.
-bool _isNetworkUrl(const QString &text);
 
 // The floor editor ("/create-floor"): a new floor, or the floor given as the
 // route's argument; its name and its plan picture. A picture picked on this

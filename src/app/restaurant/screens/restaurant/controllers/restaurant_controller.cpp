@@ -8,7 +8,6 @@
 #include "core/storages/secure_storage.h"
 #include "restaurant/models/table_order_storage.h"
 #include "core/utils/sound_queue.h"
-#include "sales/services/held_orders_services.h"
 #include "restaurant/services/restaurant_services.h"
 #include "restaurant/models/table_size_class.h"
 #include "people/services/user_service.h"
@@ -310,8 +309,8 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
                 auto readUser = SecureStorage::getUserId();
                 const auto userId = co_await readUser;
                 if (userId) {
-                    HeldOrdersServices held;
-                    auto reassign = held.reassignTableHeldOrders(*table.id, *userId);
+                    RestaurantServices services(client());
+                    auto reassign = services.reassignTableHeldOrders(*table.id, *userId);
                     co_await reassign;
                 }
                 if (!self)

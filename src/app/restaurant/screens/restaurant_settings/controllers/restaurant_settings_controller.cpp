@@ -3,7 +3,7 @@
 #include "store/controllers/billing_mode_controller.h"
 #include "core/registry.h"
 #include "core/storages/secure_storage.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "restaurant/restaurant_events.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -86,7 +86,7 @@ QCoro::Task<> RestaurantSettingsController::_loadSettings()
 }
 
 QCoro::Task<> RestaurantSettingsController::applySetting(bool *field, bool value, QCoro::Task<> (*store)(bool),
-                                                         const char *billingProperty)
+                                                         void (RestaurantEvents::*changed)(bool))
 {
     QPointer self(this);
     *field = value;
@@ -95,26 +95,27 @@ QCoro::Task<> RestaurantSettingsController::applySetting(bool *field, bool value
     co_await write;
     if (!self)
         co_return;
-    if (auto *billing = ControllerRegistry::instance().find<BillingController>())
-        billing->setProperty(billingProperty, value);
+    emit (RestaurantEvents::instance().*changed)(value);
 }
 
 QCoro::Task<> RestaurantSettingsController::toggleKOTEnable(bool value)
 {
-    auto apply = applySetting(&isKOTEnable_, value, &SecureStorage::setIsKOTEnable, "isKOTEnable");
+    auto apply = applySetting(&isKOTEnable_, value, &SecureStorage::setIsKOTEnable,
+                              &RestaurantEvents::kotEnabledChanged);
     co_await apply;
 }
 
 QCoro::Task<> RestaurantSettingsController::toggleGuestBillEnable(bool value)
 {
-    auto apply = applySetting(&isGuestBillEnable_, value, &SecureStorage::setIsGuestBillEnable, "isGuestBillEnable");
+    auto apply = applySetting(&isGuestBillEnable_, value, &SecureStorage::setIsGuestBillEnable,
+                              &RestaurantEvents::guestBillEnabledChanged);
     co_await apply;
 }
 
 QCoro::Task<> RestaurantSettingsController::toggleTableTransferEnable(bool value)
 {
     auto apply = applySetting(&isTableTransferEnable_, value, &SecureStorage::setIsTableTransferEnable,
-                              "isTableTransferEnable");
+                              &RestaurantEvents::tableTransferEnabledChanged);
     co_await apply;
 }
 

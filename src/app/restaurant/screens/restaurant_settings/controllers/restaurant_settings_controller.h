@@ -7,6 +7,8 @@
 
 namespace orvek {
 
+class RestaurantEvents;
+
 class BillingModeController;
 
 // The restaurant switches of this device: kitchen tickets, the guest bill and
@@ -47,7 +49,8 @@ signals:
 private:
     void onRestaurantBillingChanged();
     // Sets the field, writes the key, then the sales screen's property of that name.
-    QCoro::Task<> applySetting(bool *field, bool value, QCoro::Task<> (*store)(bool), const char *billingProperty);
+    QCoro::Task<> applySetting(bool *field, bool value, QCoro::Task<> (*store)(bool),
+                               void (RestaurantEvents::*changed)(bool));
 
     BillingModeController *billingModeController_ = nullptr;
     QMetaObject::Connection billingWatch_;

@@ -4,7 +4,6 @@
 #include "core/registry.h"
 #include "core/utils/heap_trim.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
-#include "home/screens/menu/controllers/menucontroller.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -35,9 +34,8 @@ BillingController *newBillingController()
 QObject *billingBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    // Both keep the first registration: over the home page these are home's.
+    // Keeps the first registration: over the home page it is home's.
     registry.lazyPut<BillingController>(newBillingController, true);
-    registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
     // The customer picker's controller joins here once the picker exists.
     return registry.find<BillingController>();
 }

@@ -1,12 +1,15 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 
+#include "catalogue/catalogue_events.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "core/storages/secure_storage.h"
+#include "restaurant/restaurant_events.h"
 #include "sales/screens/billing/controllers/table_release.h"
+#include "store/store_events.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
@@ -42,6 +45,29 @@ BillingController::Options applicationOptions()
     if (BackendClient::isInitialized())
         options.reads = catalogueReadsFrom(BackendClient::instance());
     return options;
+}
+
+// What the sales screen keeps a copy of and the domains below it change: it reads again,
+// or follows the switch, while it lives.
+void followDomainsBelow(BillingController *controller)
+{
+    auto &catalogue = CatalogueEvents::instance();
+    QObject::connect(&catalogue, &CatalogueEvents::priceListsChanged, controller,
+                     [controller] { auto reload = controller->fetchPriceList(); });
+    QObject::connect(&catalogue, &CatalogueEvents::portionsChanged, controller,
+                     [controller] { auto reload = controller->fetchPortions(); });
+    // Checkout lists the methods in the store's order and selects the first: after a
+    // change it reads them again and selects the new first one.
+    QObject::connect(&StoreEvents::instance(), &StoreEvents::paymentMethodsChanged, controller, [controller] {
+        controller->payment()->setSelectedPaymentMethod(QString());
+        auto reload = controller->fetchPaymentMethods();
+    });
+    auto &restaurant = RestaurantEvents::instance();
+    QObject::connect(&restaurant, &RestaurantEvents::kotEnabledChanged, controller, &BillingController::setKOTEnable);
+    QObject::connect(&restaurant, &RestaurantEvents::guestBillEnabledChanged, controller,
+                     &BillingController::setGuestBillEnable);
+    QObject::connect(&restaurant, &RestaurantEvents::tableTransferEnabledChanged, controller,
+                     &BillingController::setTableTransferEnable);
 }
 
 } // namespace
@@ -83,6 +109,7 @@ BillingController::BillingController(Options options, QObject *parent)
     tableRelease_ = releaseTableThroughServices;
     catalogueTiles_ = new CatalogueTilesModel(this);
     connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
+    followDomainsBelow(this);
 }
 
 BillingController::~BillingController() = default;

@@ -9,7 +9,7 @@
 #include "core/storages/secure_storage.h"
 #include "sales/screens/billing/models/bill_payload.h"
 #include "sales/services/bills_services.h"
-#include "home/screens/menu/controllers/menucontroller.h"
+#include "sales/sales_events.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QDebug>
@@ -220,9 +220,7 @@ BillingController::SaleEnd BillingController::saleEnd(OrderKind kind, bool print
 
 void BillingController::refreshMenuFigures()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (registry.isRegistered<Menucontroller>())
-        registry.find<Menucontroller>()->fetchBillDatas();
+    emit SalesEvents::instance().billSaved();
 }
 
 QCoro::Task<> BillingController::finishSale(SaleEnd end)

@@ -2,7 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/registry.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "store/store_events.h"
 
 #include <QPointer>
 #include <QSet>
@@ -232,8 +232,7 @@ QCoro::Task<> StorePaymentSettingsController::reorderPaymentMethods(int oldIndex
     if (!self)
         co_return;
     if (stored) {
-        auto checkout = refreshCheckoutMethods();
-        co_await checkout;
+        refreshCheckoutMethods();
     } else {
         auto reload = fetchStorePaymentMethods();
         co_await reload;
@@ -242,17 +241,9 @@ QCoro::Task<> StorePaymentSettingsController::reorderPaymentMethods(int oldIndex
 
 // Checkout lists the methods in the store's order and selects the first: after a
 // new order it reads them again and selects the new first one.
-QCoro::Task<> StorePaymentSettingsController::refreshCheckoutMethods()
+void StorePaymentSettingsController::refreshCheckoutMethods()
 {
-    auto &registry = ControllerRegistry::instance();
-    if (!registry.isRegistered<BillingController>())
-        co_return;
-    QPointer<BillingController> billing(registry.find<BillingController>());
-    if (!billing)
-        co_return;
-    billing->payment()->setSelectedPaymentMethod(QString());
-    auto reload = billing->fetchPaymentMethods();
-    co_await reload;
+    emit StoreEvents::instance().paymentMethodsChanged();
 }
 
 void StorePaymentSettingsController::refresh()

@@ -96,7 +96,7 @@ private:
 
     QCoro::Task<> writeFlagsInOrder(QString methodId);
     QCoro::Task<> askAndRemove(QString methodId);
-    QCoro::Task<> refreshCheckoutMethods();
+    void refreshCheckoutMethods();
     int rowOf(const QString &methodId) const;
     void showMethods(QList<StorePaymentMethodModel> methods);
     void showMethodAt(int row, const StorePaymentMethodModel &method);

@@ -5,7 +5,6 @@
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
 #include "core/router.h"
-#include "restaurant/screens/create_floor/controllers/create_floor_controller.h"
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 

@@ -1,0 +1,11 @@
+#include "restaurant/restaurant_events.h"
+
+namespace orvek {
+
+RestaurantEvents &RestaurantEvents::instance()
+{
+    static RestaurantEvents events;
+    return events;
+}
+
+} // namespace orvek

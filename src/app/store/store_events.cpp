@@ -1,0 +1,11 @@
+#include "store/store_events.h"
+
+namespace orvek {
+
+StoreEvents &StoreEvents::instance()
+{
+    static StoreEvents events;
+    return events;
+}
+
+} // namespace orvek
