@@ -65,11 +65,12 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyProducts(QList<ProductModel>{
+        billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "tea", "name": "Tea", "price": 30, "barcode": "100", "product_prices": [{"count": 4}]})"),
             product(R"({"id": "soup", "name": "Soup", "price": 50, "barcode": "200", "product_prices": [{"count": 1}]})"),
             product(R"({"id": "bun", "name": "Bun", "price": 5, "barcode": "300"})")});
-        billing->applyPortions(QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
+        billing->catalogue()->applyPortions(
+            QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
         offers = {offer("tea", "S"), offer("tea", "L"), offer("soup", "X")};
         prices = {price("tea", "happy", "S", 40), price("tea", "happy", "L", 60), price("tea", "late", "L", 70)};
         billing->setPortionChooser([this](const ProductModel &, const QList<BillingController::PortionDisplay> &choices)
@@ -99,8 +100,8 @@ protected:
 
 TEST_F(Portions, ChoosingLargeTwiceGivesOneLineAtTheListPrice)
 {
-    billing->applyPriceLists(QList<PriceListModel>{priceList("happy"), priceList("late")});
-    ASSERT_EQ(billing->selectedPriceList()->id, "happy");
+    billing->catalogue()->applyPriceLists(QList<PriceListModel>{priceList("happy"), priceList("late")});
+    ASSERT_EQ(billing->catalogue()->selectedPriceList()->id, "happy");
     choose = "Large";
     for (int i = 0; i < 2; ++i) {
         addByCode("100");
@@ -172,7 +173,7 @@ TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
     prices.removeIf([](const ProductPricesModel &p) { return p.portionTypeId == "S"; });
 
     run(billing->selectPriceList(priceList("late")));
-    EXPECT_EQ(billing->selectedPriceList()->id, "late");
+    EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "late");
     EXPECT_EQ(line(0).price, 30.0); // no row for Small in that list: the catalogue price
     EXPECT_EQ(line(0).priceListId, "late");
     EXPECT_EQ(line(1).price, 5.0);
@@ -198,7 +199,7 @@ TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
 
 TEST_F(Portions, PriceListPickerNeedsPriceLists)
 {
-    EXPECT_FALSE(billing->shouldShowPriceList());
+    EXPECT_FALSE(billing->catalogue()->shouldShowPriceList());
 }
 
 } // namespace
