@@ -1,5 +1,9 @@
 #include "billing_fixture.h"
 
+#include "store/controllers/billing_mode_controller.h"
+#include "support/await_task.h"
+
+#include <QSignalSpy>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -200,6 +204,37 @@ TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
 TEST_F(Portions, PriceListPickerNeedsPriceLists)
 {
     EXPECT_FALSE(billing->catalogue()->shouldShowPriceList());
+}
+
+// The header's price-list chip shows while price lists exist and restaurant billing
+// is on, and hears of every turn of either.
+TEST_F(Portions, PriceListPickerFollowsTheListsAndRestaurantBilling)
+{
+    BillingModeController modes;
+    CatalogueBrowser catalogue(CatalogueReads{}, &modes);
+    QSignalSpy announced(&catalogue, &CatalogueBrowser::shouldShowPriceListChanged);
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        bool shown;
+    } steps[] = {
+        {"lists while restaurant billing is off", [&] { catalogue.applyPriceLists(QList{priceList("happy")}); }, false},
+        {"restaurant billing switched on", [&] { awaitTask(modes.setExtraRestaurantBillingEnabled(true)); }, true},
+        {"a read that finds no lists", [&] { catalogue.applyPriceLists(QList<PriceListModel>{}); }, false},
+        {"lists again", [&] { catalogue.applyPriceLists(QList{priceList("late")}); }, true},
+        {"restaurant billing switched off", [&] { awaitTask(modes.setExtraRestaurantBillingEnabled(false)); }, false},
+    };
+    bool before = catalogue.shouldShowPriceList();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        announced.clear();
+        s.step();
+        EXPECT_EQ(catalogue.shouldShowPriceList(), s.shown);
+        if (s.shown != before)
+            EXPECT_FALSE(announced.isEmpty());
+        before = s.shown;
+    }
 }
 
 } // namespace
