@@ -145,13 +145,20 @@ void CatalogueBrowser::applyCategories(std::optional<QList<CategoriesModel>> lis
     emit categoriesChanged();
 }
 
-QCoro::Task<> CatalogueBrowser::fetchTaxes()
+template<class T>
+QCoro::Task<> CatalogueBrowser::loadList(std::function<ListRead<T>()> read, const char *failure,
+                                         void (CatalogueBrowser::*apply)(std::optional<QList<T>>))
 {
     QPointer<CatalogueBrowser> self(this);
-    auto read = catalogueReadOrLog(reads_.taxes, "Error fetching taxes:");
-    auto list = co_await read;
+    auto pending = catalogueReadOrLog(read, failure);
+    auto list = co_await pending;
     if (self)
-        applyTaxes(std::move(list));
+        (this->*apply)(std::move(list));
+}
+
+QCoro::Task<> CatalogueBrowser::fetchTaxes()
+{
+    return loadList(reads_.taxes, "Error fetching taxes:", &CatalogueBrowser::applyTaxes);
 }
 
 void CatalogueBrowser::applyTaxes(std::optional<QList<TaxsettingsModel>> list)
@@ -206,11 +213,7 @@ void CatalogueBrowser::addProducts()
 
 QCoro::Task<> CatalogueBrowser::fetchPriceList()
 {
-    QPointer<CatalogueBrowser> self(this);
-    auto read = catalogueReadOrLog(reads_.priceLists, "Error fetching price list:");
-    auto list = co_await read;
-    if (self)
-        applyPriceLists(std::move(list));
+    return loadList(reads_.priceLists, "Error fetching price list:", &CatalogueBrowser::applyPriceLists);
 }
 
 void CatalogueBrowser::applyPriceLists(std::optional<QList<PriceListModel>> list)
@@ -230,11 +233,8 @@ void CatalogueBrowser::applyPriceLists(std::optional<QList<PriceListModel>> list
 
 QCoro::Task<> CatalogueBrowser::fetchPortions()
 {
-    QPointer<CatalogueBrowser> self(this);
-    auto read = catalogueReadOrLog(reads_.portions, "Error fetching portions:");
-    auto list = co_await read;
-    if (self)
-        applyPortions(std::move(list)); // a failed read keeps the portions
+    // applyPortions keeps the portions when the read failed.
+    return loadList(reads_.portions, "Error fetching portions:", &CatalogueBrowser::applyPortions);
 }
 
 void CatalogueBrowser::applyPortions(std::optional<QList<ProductPortionModel>> list)

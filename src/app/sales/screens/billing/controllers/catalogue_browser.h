@@ -114,6 +114,10 @@ private:
     void setLoadingProducts(bool on);
     // shouldShowPriceList without its warning.
     bool offersPriceList() const;
+    // Runs a read (a failure is logged and reads as no list) and applies what it gave.
+    template<class T>
+    QCoro::Task<> loadList(std::function<ListRead<T>()> read, const char *failure,
+                           void (CatalogueBrowser::*apply)(std::optional<QList<T>>));
 
     CatalogueReads reads_;
     QPointer<BillingModeController> billingModes_;
