@@ -23,7 +23,7 @@ protected:
     BillingController &orderOf200()
     {
         BillingController &order = makeBilling();
-        order.applyTaxes(QList<TaxsettingsModel>{tax("gst5", 5.0)});
+        order.catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("gst5", 5.0)});
         order.loadOrderItems({line("thali", 200, "gst5")});
         return order;
     }

@@ -33,7 +33,7 @@ protected:
             co_return answer;
         };
         billing = std::make_unique<BillingController>(std::move(options));
-        billing->applyProducts(QList<ProductModel>{tea(), cake()});
+        billing->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
         billing->setTableTransferEnable(true);
         Messenger::instance().setDialogAnswerer([this](const QString &title, const QString &message) {
             questions << title + ": " + message;

@@ -48,7 +48,7 @@ protected:
         billing = ControllerRegistry::instance().find<BillingController>();
         ASSERT_NE(billing, nullptr);
         billing->getDatasFromArguments();
-        ASSERT_TRUE(waitUntil([&] { return billing->catalogueProducts().size() == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return billing->catalogue()->catalogueProducts().size() == 2; }));
     }
 
     void payInCash()

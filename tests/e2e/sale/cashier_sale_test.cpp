@@ -84,7 +84,7 @@ protected:
         billing = ControllerRegistry::instance().find<BillingController>();
         ASSERT_NE(billing, nullptr);
         billing->getDatasFromArguments();
-        ASSERT_TRUE(waitUntil([&] { return billing->catalogueProducts().size() == 3; }));
+        ASSERT_TRUE(waitUntil([&] { return billing->catalogue()->catalogueProducts().size() == 3; }));
         ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     }
 

@@ -63,7 +63,7 @@ protected:
         billing = ControllerRegistry::instance().find<BillingController>();
         ASSERT_NE(billing, nullptr);
         billing->getDatasFromArguments();
-        ASSERT_TRUE(waitUntil([&] { return billing->catalogueProducts().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return billing->catalogue()->catalogueProducts().size() == 1; }));
     }
 
     QString lastMessage() const
@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
 {
-    billing->tapProduct(billing->catalogueProducts().first().id.value_or(QString()));
+    billing->tapProduct(billing->catalogue()->catalogueProducts().first().id.value_or(QString()));
     ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
 
     // A discount is the owner's to give: refused, and the screen says which right it needs.

@@ -61,8 +61,9 @@ void SalesPanelsFixture::SetUp()
     billing = std::make_unique<BillingController>(std::move(options));
     billing->onInit();
     ASSERT_TRUE(QTest::qWaitFor([this] {
-        return billing->categories().size() == 2 && billing->products().size() == 4 && !billing->isLoadingProducts()
-            && !billing->isLoadingCategories();
+        const CatalogueBrowser &catalogue = *billing->catalogue();
+        return catalogue.categories().size() == 2 && catalogue.products().size() == 4 && !catalogue.isLoadingProducts()
+            && !catalogue.isLoadingCategories();
     }, 10000));
 
     AppTranslations::instance(); // installs the translator before any view reads a text

@@ -105,7 +105,7 @@ TEST_F(SalesPanels, CatalogueChipsAndAppliedSearchNarrowTheTiles)
     EXPECT_EQ(names(), (QStringList{"Cold Coffee", "Tea"}));
 
     // Typing shows on the bar but filters only on Apply.
-    billing->setSearchText(QStringLiteral("COF"));
+    billing->catalogue()->setSearchText(QStringLiteral("COF"));
     settle();
     EXPECT_EQ(text(one("searchShown")), "COF");
     EXPECT_EQ(names().size(), 2);
@@ -116,11 +116,11 @@ TEST_F(SalesPanels, CatalogueChipsAndAppliedSearchNarrowTheTiles)
     // The same chip again lifts the category; the search still applies.
     QMetaObject::invokeMethod(panel, "tapCategory", Q_ARG(QVariant, categoryIds.value("Drinks")));
     settle();
-    EXPECT_EQ(billing->selectedCategoryId(), QString());
+    EXPECT_EQ(billing->catalogue()->selectedCategoryId(), QString());
     EXPECT_EQ(names(), QStringList{"Cold Coffee"});
 
     // Clearing the text elsewhere shows everything again.
-    billing->setSearchText({});
+    billing->catalogue()->setSearchText({});
     settle();
     EXPECT_EQ(names().size(), 4);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
@@ -135,12 +135,12 @@ TEST_F(SalesPanels, CatalogueShowsTheShimmerWhileLoadingAndNothingWithoutCategor
     // could let the held-back answer in first.
     EXPECT_TRUE(shown(one("catalogueShimmer")));
     awaitTask(std::move(reload));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !billing->isLoadingProducts(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !billing->catalogue()->isLoadingProducts(); }));
     settle();
     EXPECT_FALSE(shown(one("catalogueShimmer")));
     EXPECT_TRUE(shown(one("catalogueSearchBar")));
 
-    billing->applyCategories(QList<CategoriesModel>{});
+    billing->catalogue()->applyCategories(QList<CategoriesModel>{});
     settle();
     EXPECT_FALSE(shown(one("catalogueSearchBar")));
     EXPECT_FALSE(shown(one("catalogueGrid")));
@@ -152,9 +152,9 @@ TEST_F(SalesPanels, ATileTapAddsThatProduct)
     ASSERT_TRUE(load("sales/screens/billing/views/ProductGridView.qml", {600, 600}));
     QQuickItem *grid = one("catalogueGrid");
     ASSERT_TRUE(grid);
-    const auto tea = std::find_if(billing->products().begin(), billing->products().end(),
+    const auto tea = std::find_if(billing->catalogue()->products().begin(), billing->catalogue()->products().end(),
                                   [](const ProductModel &p) { return p.nameText() == "Tea"; });
-    ASSERT_NE(tea, billing->products().end());
+    ASSERT_NE(tea, billing->catalogue()->products().end());
     QMetaObject::invokeMethod(grid, "productTapped", Q_ARG(QVariant, QVariant::fromValue(*tea)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return billing->orderItems().size() == 1; }));
     EXPECT_EQ(billing->orderItems().first().nameText(), "Tea");

@@ -10,6 +10,7 @@
 #include "platform/backend_client/backend_exceptions.h"
 
 #include <QDateTime>
+#include <stdexcept>
 
 namespace orvek {
 
@@ -32,6 +33,14 @@ QString nonEmpty(const std::optional<QString> &text)
     return text.value_or(QString()).trimmed();
 }
 
+// The client a call goes through; without one the call fails like one without an answer.
+BackendClient &heldOrdersClient(BackendClient *client)
+{
+    if (!client)
+        throw std::logic_error("Held orders are used without a backend client.");
+    return *client;
+}
+
 } // namespace
 
 QString HeldOrdersServices::localNowText()
@@ -41,7 +50,7 @@ QString HeldOrdersServices::localNowText()
 
 QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json payload, QString mode)
 {
-    BackendClient *client = &BackendClient::instance(); // before the device store: no client, no read
+    BackendClient *client = &heldOrdersClient(client_); // before the device store: no client, no read
     const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
     const auto userId = co_await SecureStorage::getUserId();
     Json row{{"store_id", storeId.toStdString()}, {"user_id", userId ? Json(userId->toStdString()) : Json(nullptr)}};
@@ -77,8 +86,8 @@ QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payloa
     if (!normalisedMode.isEmpty())
         patch["mode"] = normalisedMode.toStdString();
     try {
-        auto update = withAuthRetry<Json>("updateHeldOrder", [patch, id] {
-            return BackendClient::instance().from(table).update(patch).eq(QStringLiteral("id"), id)
+        auto update = withAuthRetry<Json>("updateHeldOrder", [client = client_, patch, id] {
+            return heldOrdersClient(client).from(table).update(patch).eq(QStringLiteral("id"), id)
                 .select(QStringLiteral("id")).execute();
         });
         const Json rows = co_await update;
@@ -94,7 +103,7 @@ QCoro::Task<bool> HeldOrdersServices::releaseHeldOrder(QString id)
     if (id.trimmed().isEmpty())
         co_return false;
     try {
-        auto query = BackendClient::instance().from(table);
+        auto query = heldOrdersClient(client_).from(table);
         query.delete_().eq(QStringLiteral("id"), id);
         co_await query.execute();
         co_return true;
@@ -107,7 +116,7 @@ QCoro::Task<bool> HeldOrdersServices::releaseHeldOrder(QString id)
 QCoro::Task<std::optional<HeldOrdersModel>> HeldOrdersServices::fetchHeldOrderById(QString id)
 {
     try {
-        auto query = BackendClient::instance().from(table);
+        auto query = heldOrdersClient(client_).from(table);
         query.select(QStringLiteral("id, data, status, created_at, mode")).eq(QStringLiteral("id"), id).maybeSingle();
         const Json row = co_await query.execute();
         if (row.is_null())
@@ -123,7 +132,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
     QString mode, QString tableId, int start, std::optional<QString> queryStr)
 {
     try {
-        BackendClient &client = BackendClient::instance();
+        BackendClient &client = heldOrdersClient(client_);
         const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
         const QString userId = nonEmpty(co_await SecureStorage::getUserId());
         auto query = client.from(table).select(QStringLiteral("id, data, status, created_at, claimed_by_device"));
@@ -155,11 +164,12 @@ QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
     HeldOrderClaim claim;
     if (id.trimmed().isEmpty())
         co_return claim;
+    BackendClient *const client = client_;
     try {
         const QString terminal = co_await SecureStorage::getTerminalId();
         const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
-        auto call = withAuthRetry<Json>("claimHeldOrder", [arguments] {
-            return BackendClient::instance().rpc(QStringLiteral("claim_held_order"), arguments);
+        auto call = withAuthRetry<Json>("claimHeldOrder", [client, arguments] {
+            return heldOrdersClient(client).rpc(QStringLiteral("claim_held_order"), arguments);
         });
         const Json answer = co_await call;
         const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
@@ -181,8 +191,9 @@ QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrder(QString id)
 {
     if (id.trimmed().isEmpty())
         co_return false;
+    HeldOrdersServices services = *this;
     const QString terminal = co_await SecureStorage::getTerminalId();
-    auto giveBack = giveBackHeldOrderFrom(id, terminal);
+    auto giveBack = services.giveBackHeldOrderFrom(id, terminal);
     co_return co_await giveBack;
 }
 
@@ -192,8 +203,8 @@ QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrderFrom(QString id, QString 
         co_return false;
     try {
         const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
-        auto call = withAuthRetry<Json>("giveBackHeldOrder", [arguments] {
-            return BackendClient::instance().rpc(QStringLiteral("give_back_held_order"), arguments);
+        auto call = withAuthRetry<Json>("giveBackHeldOrder", [client = client_, arguments] {
+            return heldOrdersClient(client).rpc(QStringLiteral("give_back_held_order"), arguments);
         });
         const Json answer = co_await call;
         const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
@@ -222,8 +233,8 @@ std::optional<QString> HeldOrdersServices::orderNumberFromAnswer(const Json &ans
 QCoro::Task<std::optional<QString>> HeldOrdersServices::getOrderNumber()
 {
     try {
-        auto call = withAuthRetry<Json>("getOrderNumber", [] {
-            return BackendClient::instance().rpc(QStringLiteral("rpc_next_doc_number"), Json{{"p_kind", "order"}});
+        auto call = withAuthRetry<Json>("getOrderNumber", [client = client_] {
+            return heldOrdersClient(client).rpc(QStringLiteral("rpc_next_doc_number"), Json{{"p_kind", "order"}});
         });
         const Json answer = co_await call;
         co_return orderNumberFromAnswer(answer);

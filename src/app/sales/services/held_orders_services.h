@@ -8,6 +8,8 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // What the backend said to a terminal reaching for a held order.
 struct HeldOrderClaim
 {
@@ -19,8 +21,9 @@ struct HeldOrderClaim
 };
 
 // The application's only access to "held_bills", and the order numbers of the
-// backend's document numbering. Holds no state: every call goes through the
-// application's backend client and reads the store and user from the secure store.
+// backend's document numbering. Holds nothing but the client: every call goes
+// through it and reads the store and user from the secure store. Copies share the
+// client, so a copy may finish a call its origin no longer waits for.
 //
 // These are the held-order operations of the bills service, kept in their own
 // class so the bill-creation side can change independently.
@@ -28,6 +31,9 @@ class HeldOrdersServices
 {
 public:
     static constexpr int pageSize = 20;
+
+    // Without a client every call fails as a call without an answer does.
+    explicit HeldOrdersServices(BackendClient *client) : client_(client) {}
 
     // The new row's id, or nothing. A network failure (no answer) reaches the caller.
     QCoro::Task<std::optional<QString>> createHeldOrder(Json payload, QString mode);
@@ -57,6 +63,10 @@ public:
 
     // Now, in the device's local time, without a zone designator.
     static QString localNowText();
+
+private:
+    // Read before a call's first wait: the services may be gone when it resumes.
+    BackendClient *client_;
 };
 
 } // namespace orvek

@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
-        billing->applyProducts(QList<ProductModel>{
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+        billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "tea", "name": "Tea", "price": 10, "barcode": "100", "tax_id": "t5"})"),
             product(R"({"id": "rice", "name": "Rice", "price": 80, "barcode": "200", "metadata": {"unit": "kg"}})"),
             product(R"({"id": "nuts", "name": "Nuts", "price": 40, "barcode": "300", "metadata": {"unit": "kg"},
@@ -140,7 +140,7 @@ TEST_F(AddingItems, ProductWithoutPriceIsPricedInTheEditor)
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_TRUE(billing->inputValue().isEmpty());
 
-    const ProductModel open = billing->products()[3];
+    const ProductModel open = billing->catalogue()->products()[3];
     answer = open.copyWith({.price = 12.0, .quantity = Quantity::real(2)});
     addByCode("900");
     addByCode("900");

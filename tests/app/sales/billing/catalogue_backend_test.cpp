@@ -165,12 +165,13 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
     BillingController billing(std::move(options));
     billing.onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return billing.products().size() == 3 && billing.taxes().size() == 2 && billing.portions().size() == 2
-               && billing.priceLists().size() == 2;
+        const CatalogueBrowser &catalogue = *billing.catalogue();
+        return catalogue.products().size() == 3 && catalogue.taxes().size() == 2 && catalogue.portions().size() == 2
+               && catalogue.priceLists().size() == 2;
     }));
-    EXPECT_EQ(billing.categories().size(), 2);
-    EXPECT_EQ(billing.selectedPriceList()->code, "HH");
-    EXPECT_EQ(billing.findProductByCode("999"), nullptr); // inactive
+    EXPECT_EQ(billing.catalogue()->categories().size(), 2);
+    EXPECT_EQ(billing.catalogue()->selectedPriceList()->code, "HH");
+    EXPECT_EQ(billing.catalogue()->findProductByCode("999"), nullptr); // inactive
 
     awaitTask(billing.addProductByCodeDirect("200"));
     awaitTask(billing.addProductByCodeDirect("200"));
@@ -196,7 +197,7 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
 
     // A tax removed from the store: the lines keep the tax they were given.
     awaitTask(client->from("tax_configurations").delete_().eq("name", "GST 12").execute());
-    awaitTask(billing.fetchTaxes());
+    awaitTask(billing.catalogue()->fetchTaxes());
     billing.recalculateTotals();
     EXPECT_EQ(billing.orderItems()[0].tax, 3.0);
     EXPECT_EQ(billing.grandTotal(), 101.5);
@@ -204,7 +205,7 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
     // A catalogue that no longer reads keeps what the screen shows.
     insert("products", Json::array({{{"name", "Odd"}, {"barcode", "500"}, {"metadata", {{"unit", "pieces"}}}}}));
     awaitTask(billing.fetchProducts());
-    EXPECT_EQ(billing.products().size(), 3);
+    EXPECT_EQ(billing.catalogue()->products().size(), 3);
     billing.onClose();
 }
 

@@ -11,42 +11,42 @@ using CatalogueLoading = BillingFixture;
 
 TEST_F(CatalogueLoading, OnlyActiveProductsEnterTheLists)
 {
-    billing->applyProducts(QList<ProductModel>{product(R"({"id": "a", "barcode": "1"})"),
+    billing->catalogue()->applyProducts(QList<ProductModel>{product(R"({"id": "a", "barcode": "1"})"),
                                                product(R"({"id": "b", "barcode": "2", "active": false})"),
                                                ProductModel{.id = QString("c")}});
-    ASSERT_EQ(billing->products().size(), 1);
-    EXPECT_EQ(billing->products()[0].id, "a");
-    EXPECT_EQ(billing->catalogueProducts().size(), 1);
-    EXPECT_EQ(billing->filteredProducts().size(), 1);
+    ASSERT_EQ(billing->catalogue()->products().size(), 1);
+    EXPECT_EQ(billing->catalogue()->products()[0].id, "a");
+    EXPECT_EQ(billing->catalogue()->catalogueProducts().size(), 1);
+    EXPECT_EQ(billing->catalogue()->filteredProducts().size(), 1);
 }
 
 TEST_F(CatalogueLoading, AFailedProductReadKeepsTheCatalogueOtherReadsEmptyTheirs)
 {
-    billing->applyProducts(QList<ProductModel>{product(R"({"id": "a", "barcode": "1"})")});
-    billing->applyCategories(QList<CategoriesModel>{CategoriesModel{.id = QString("c")}});
-    billing->applyTaxes(QList<TaxsettingsModel>{tax("t", 5)});
-    billing->applyPortions(QList<ProductPortionModel>{ProductPortionModel{.id = QString("S")}});
+    billing->catalogue()->applyProducts(QList<ProductModel>{product(R"({"id": "a", "barcode": "1"})")});
+    billing->catalogue()->applyCategories(QList<CategoriesModel>{CategoriesModel{.id = QString("c")}});
+    billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t", 5)});
+    billing->catalogue()->applyPortions(QList<ProductPortionModel>{ProductPortionModel{.id = QString("S")}});
 
-    billing->applyProducts(std::nullopt);
-    billing->applyCategories(std::nullopt);
-    billing->applyTaxes(std::nullopt);
-    billing->applyPortions(std::nullopt);
-    EXPECT_EQ(billing->products().size(), 1);
-    EXPECT_TRUE(billing->categories().isEmpty());
+    billing->catalogue()->applyProducts(std::nullopt);
+    billing->catalogue()->applyCategories(std::nullopt);
+    billing->catalogue()->applyTaxes(std::nullopt);
+    billing->catalogue()->applyPortions(std::nullopt);
+    EXPECT_EQ(billing->catalogue()->products().size(), 1);
+    EXPECT_TRUE(billing->catalogue()->categories().isEmpty());
     EXPECT_TRUE(billing->taxes().isEmpty());
-    EXPECT_EQ(billing->portions().size(), 1);
+    EXPECT_EQ(billing->catalogue()->portions().size(), 1);
 }
 
 TEST_F(CatalogueLoading, FirstPriceListIsChosenOnlyWhenNoneIs)
 {
     auto list = [](const char *id) { return PriceListModel{.id = QString(id)}; };
-    billing->applyPriceLists(QList<PriceListModel>{list("a"), list("b")});
-    EXPECT_EQ(billing->selectedPriceList()->id, "a");
-    billing->applyPriceLists(QList<PriceListModel>{list("b")});
-    EXPECT_EQ(billing->selectedPriceList()->id, "a");
-    billing->applyPriceLists(std::nullopt);
-    EXPECT_TRUE(billing->priceLists().isEmpty());
-    EXPECT_EQ(billing->selectedPriceList()->id, "a");
+    billing->catalogue()->applyPriceLists(QList<PriceListModel>{list("a"), list("b")});
+    EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "a");
+    billing->catalogue()->applyPriceLists(QList<PriceListModel>{list("b")});
+    EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "a");
+    billing->catalogue()->applyPriceLists(std::nullopt);
+    EXPECT_TRUE(billing->catalogue()->priceLists().isEmpty());
+    EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "a");
 }
 
 TEST_F(CatalogueLoading, StartUpLoadsCategoriesThenTaxesAndProducts)
@@ -73,35 +73,35 @@ TEST_F(CatalogueLoading, StartUpLoadsCategoriesThenTaxesAndProducts)
     options.reads = reads;
     options.player = std::make_unique<ScriptedSoundPlayer>();
     BillingController controller(std::move(options));
-    QSignalSpy priceListsApplied(&controller, &BillingController::priceListsChanged);
+    QSignalSpy priceListsApplied(controller.catalogue(), &CatalogueBrowser::priceListsChanged);
     controller.onInit();
     // Each field asserted below is filled by its own load (the products by the
     // catalogue chain, the price lists and the terminal name apart from it): wait
     // until every one of them has landed, however slow the machine.
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        return order.size() == 4 && !controller.isLoadingProducts() && !priceListsApplied.isEmpty()
+        return order.size() == 4 && !controller.catalogue()->isLoadingProducts() && !priceListsApplied.isEmpty()
             && !controller.terminalName().isEmpty();
     }, 20000)) << order.join(", ").toStdString();
     // The price lists load on their own; only the catalogue chain has an order.
     EXPECT_TRUE(order.removeOne("priceLists"));
     EXPECT_EQ(order, (QStringList{"categories", "taxes", "products"}));
-    EXPECT_EQ(controller.products().size(), 1);
-    EXPECT_TRUE(controller.priceLists().isEmpty());
+    EXPECT_EQ(controller.catalogue()->products().size(), 1);
+    EXPECT_TRUE(controller.catalogue()->priceLists().isEmpty());
     EXPECT_EQ(controller.terminalName(), "Unknown");
     controller.onClose();
 }
 
 TEST_F(CatalogueLoading, ResetsClearTheOrderButKeepTheCatalogue)
 {
-    billing->applyProducts(QList<ProductModel>{product(R"({"id": "a", "price": 3, "barcode": "1"})")});
+    billing->catalogue()->applyProducts(QList<ProductModel>{product(R"({"id": "a", "price": 3, "barcode": "1"})")});
     addByCode("1");
-    billing->setSearchText("tea");
+    billing->catalogue()->setSearchText("tea");
     billing->resetLocalOrderState();
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_EQ(billing->grandTotal(), 0);
-    EXPECT_TRUE(billing->searchText().isEmpty());
+    EXPECT_TRUE(billing->catalogue()->searchText().isEmpty());
     EXPECT_EQ(billing->selectedIndex(), -1);
-    EXPECT_EQ(billing->products().size(), 1);
+    EXPECT_EQ(billing->catalogue()->products().size(), 1);
 }
 
 } // namespace

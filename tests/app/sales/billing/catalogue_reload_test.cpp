@@ -87,26 +87,26 @@ TEST_F(CatalogueReload, TheLoadingStateSpansTheReadAndTheScreenSellsMeanwhile)
 {
     auto billing = controllerWith(gatedReads());
     awaitTask(billing->fetchProducts()); // the first load, not held
-    ASSERT_EQ(billing->products().size(), 39);
+    ASSERT_EQ(billing->catalogue()->products().size(), 39);
 
     insert("products", Json::array({{{"name", "Late arrival"}, {"price", 5}, {"barcode", "9000"}}}));
     gate.toHold = 1;
     auto reload = billing->fetchProducts();
-    EXPECT_TRUE(billing->isLoadingProducts());
+    EXPECT_TRUE(billing->catalogue()->isLoadingProducts());
     ASSERT_TRUE(heldAtGate());
     // While the new catalogue is out, the one on screen still sells.
     awaitTask(billing->addProductByCodeDirect("1000"));
     ASSERT_EQ(billing->orderItems().size(), 1);
     EXPECT_EQ(billing->orderItems()[0].name, "Product 0");
-    EXPECT_TRUE(billing->isLoadingProducts());
-    EXPECT_EQ(billing->products().size(), 39);
+    EXPECT_TRUE(billing->catalogue()->isLoadingProducts());
+    EXPECT_EQ(billing->catalogue()->products().size(), 39);
 
     gate.open();
     awaitTask(std::move(reload));
-    EXPECT_FALSE(billing->isLoadingProducts());
-    EXPECT_EQ(billing->products().size(), 40);
-    EXPECT_NE(billing->findProductByCode("9000"), nullptr);
-    EXPECT_EQ(billing->findProductByCode("1007"), nullptr); // inactive
+    EXPECT_FALSE(billing->catalogue()->isLoadingProducts());
+    EXPECT_EQ(billing->catalogue()->products().size(), 40);
+    EXPECT_NE(billing->catalogue()->findProductByCode("9000"), nullptr);
+    EXPECT_EQ(billing->catalogue()->findProductByCode("1007"), nullptr); // inactive
 }
 
 TEST_F(CatalogueReload, TheLatestReadDecidesWhateverAnswersLast)
@@ -119,14 +119,14 @@ TEST_F(CatalogueReload, TheLatestReadDecidesWhateverAnswersLast)
     insert("products", Json::array({{{"name", "Newer"}, {"price", 5}, {"barcode", "9001"}}}));
     auto newer = billing->fetchProducts();
     awaitTask(std::move(newer));
-    EXPECT_EQ(billing->products().size(), 40);
+    EXPECT_EQ(billing->catalogue()->products().size(), 40);
     // The older read's answer lands after the newer one: it changes nothing, and
     // the loading state, ended by the newer read, stays ended.
     gate.open();
     awaitTask(std::move(older));
-    EXPECT_EQ(billing->products().size(), 40);
-    EXPECT_NE(billing->findProductByCode("9001"), nullptr);
-    EXPECT_FALSE(billing->isLoadingProducts());
+    EXPECT_EQ(billing->catalogue()->products().size(), 40);
+    EXPECT_NE(billing->catalogue()->findProductByCode("9001"), nullptr);
+    EXPECT_FALSE(billing->catalogue()->isLoadingProducts());
 }
 
 TEST_F(CatalogueReload, AControllerClosedDuringTheReadIsLeftAlone)
@@ -134,7 +134,7 @@ TEST_F(CatalogueReload, AControllerClosedDuringTheReadIsLeftAlone)
     gate.toHold = 1;
     auto billing = controllerWith(gatedReads());
     auto read = billing->fetchProducts();
-    EXPECT_TRUE(billing->isLoadingProducts());
+    EXPECT_TRUE(billing->catalogue()->isLoadingProducts());
     ASSERT_TRUE(heldAtGate());
     billing.reset();
     gate.open();

@@ -119,7 +119,7 @@ protected:
     void start(const Start &s)
     {
         BillingFixture::SetUp(); // a fresh order, toasts and sounds for each sequence
-        billing->applyProducts(QList<ProductModel>{
+        billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "Tea", "name": "Tea", "price": 10, "barcode": "100"})"),
             product(R"({"id": "Rice", "name": "Rice", "price": 80, "barcode": "200", "metadata": {"unit": "kg"}})")});
         billing->setKOTEnable(s.kot);
@@ -156,7 +156,7 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
 TEST_F(KeypadGrammar, TotalsFollowEveryChange)
 {
     start({{tea(1)}});
-    billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+    billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     auto taxed = tea(1);
     taxed.taxId = QStringLiteral("t5");
     billing->loadOrderItems({taxed});

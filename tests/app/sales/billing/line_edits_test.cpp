@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     }
     void TearDown() override
     {
@@ -66,7 +66,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
     for (const Removal &r : removals) {
         SCOPED_TRACE(r.name);
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
         billing->setKOTEnable(r.kot);
         billing->context()->setEditModes(r.mode == Mode::editingBill, r.mode == Mode::refunding, false);
         billing->loadOrderItems({rice(1), tea(r.status)});

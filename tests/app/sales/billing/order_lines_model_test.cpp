@@ -113,7 +113,7 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
         QList<ProductModel> catalogue;
         for (int i = 0; i < 30; ++i)
             catalogue.append(ProductModel::fromJson(Json{{"id", "p" + std::to_string(i)},
@@ -121,7 +121,7 @@ protected:
                                                          {"price", 10 + i},
                                                          {"barcode", std::to_string(1000 + i)},
                                                          {"tax_id", "t5"}}));
-        billing->applyProducts(catalogue);
+        billing->catalogue()->applyProducts(catalogue);
         model = billing->orderLines();
         tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         for (int i = 0; i < 20; ++i)
@@ -177,7 +177,7 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
 
 TEST_F(OrderLinesOfTheController, ANewTaxRateChangesEveryTaxedRowButAddsNone)
 {
-    billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 12)});
+    billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 12)});
     billing->recalculateTotals();
     EXPECT_EQ(events->take(), QStringList{"~0..19"});
     EXPECT_EQ(model->data(model->index(0), OrderLinesModel::LineRole).value<ProductModel>().taxValue(), 1.2);

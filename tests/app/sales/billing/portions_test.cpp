@@ -1,5 +1,9 @@
 #include "billing_fixture.h"
 
+#include "store/controllers/billing_mode_controller.h"
+#include "support/await_task.h"
+
+#include <QSignalSpy>
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
@@ -65,11 +69,12 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyProducts(QList<ProductModel>{
+        billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "tea", "name": "Tea", "price": 30, "barcode": "100", "product_prices": [{"count": 4}]})"),
             product(R"({"id": "soup", "name": "Soup", "price": 50, "barcode": "200", "product_prices": [{"count": 1}]})"),
             product(R"({"id": "bun", "name": "Bun", "price": 5, "barcode": "300"})")});
-        billing->applyPortions(QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
+        billing->catalogue()->applyPortions(
+            QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
         offers = {offer("tea", "S"), offer("tea", "L"), offer("soup", "X")};
         prices = {price("tea", "happy", "S", 40), price("tea", "happy", "L", 60), price("tea", "late", "L", 70)};
         billing->setPortionChooser([this](const ProductModel &, const QList<BillingController::PortionDisplay> &choices)
@@ -99,8 +104,8 @@ protected:
 
 TEST_F(Portions, ChoosingLargeTwiceGivesOneLineAtTheListPrice)
 {
-    billing->applyPriceLists(QList<PriceListModel>{priceList("happy"), priceList("late")});
-    ASSERT_EQ(billing->selectedPriceList()->id, "happy");
+    billing->catalogue()->applyPriceLists(QList<PriceListModel>{priceList("happy"), priceList("late")});
+    ASSERT_EQ(billing->catalogue()->selectedPriceList()->id, "happy");
     choose = "Large";
     for (int i = 0; i < 2; ++i) {
         addByCode("100");
@@ -172,7 +177,7 @@ TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
     prices.removeIf([](const ProductPricesModel &p) { return p.portionTypeId == "S"; });
 
     run(billing->selectPriceList(priceList("late")));
-    EXPECT_EQ(billing->selectedPriceList()->id, "late");
+    EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "late");
     EXPECT_EQ(line(0).price, 30.0); // no row for Small in that list: the catalogue price
     EXPECT_EQ(line(0).priceListId, "late");
     EXPECT_EQ(line(1).price, 5.0);
@@ -198,7 +203,38 @@ TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
 
 TEST_F(Portions, PriceListPickerNeedsPriceLists)
 {
-    EXPECT_FALSE(billing->shouldShowPriceList());
+    EXPECT_FALSE(billing->catalogue()->shouldShowPriceList());
+}
+
+// The header's price-list chip shows while price lists exist and restaurant billing
+// is on, and hears of every turn of either.
+TEST_F(Portions, PriceListPickerFollowsTheListsAndRestaurantBilling)
+{
+    BillingModeController modes;
+    CatalogueBrowser catalogue(CatalogueReads{}, &modes);
+    QSignalSpy announced(&catalogue, &CatalogueBrowser::shouldShowPriceListChanged);
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        bool shown;
+    } steps[] = {
+        {"lists while restaurant billing is off", [&] { catalogue.applyPriceLists(QList{priceList("happy")}); }, false},
+        {"restaurant billing switched on", [&] { awaitTask(modes.setExtraRestaurantBillingEnabled(true)); }, true},
+        {"a read that finds no lists", [&] { catalogue.applyPriceLists(QList<PriceListModel>{}); }, false},
+        {"lists again", [&] { catalogue.applyPriceLists(QList{priceList("late")}); }, true},
+        {"restaurant billing switched off", [&] { awaitTask(modes.setExtraRestaurantBillingEnabled(false)); }, false},
+    };
+    bool before = catalogue.shouldShowPriceList();
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        announced.clear();
+        s.step();
+        EXPECT_EQ(catalogue.shouldShowPriceList(), s.shown);
+        if (s.shown != before)
+            EXPECT_FALSE(announced.isEmpty());
+        before = s.shown;
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     }
 
     // A of the Part's example: 2 at 50 with 5.00 tax; B: 1 at 30 with 1.50 tax; a discount of 10.

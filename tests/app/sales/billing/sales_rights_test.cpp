@@ -18,7 +18,8 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyProducts(QList<ProductModel>{product(R"({"id": "p1", "name": "Tea", "price": 10, "barcode": "100"})")});
+        billing->catalogue()->applyProducts(
+            QList<ProductModel>{product(R"({"id": "p1", "name": "Tea", "price": 10, "barcode": "100"})")});
         addByCode("100");
         ASSERT_EQ(billing->orderItems().size(), 1);
     }

@@ -32,7 +32,7 @@ protected:
         options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         auto controller = std::make_unique<BillingController>(std::move(options));
-        controller->applyProducts(QList<ProductModel>{tea(), cake()});
+        controller->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
         return controller;
     }
 

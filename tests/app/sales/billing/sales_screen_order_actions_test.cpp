@@ -29,7 +29,7 @@ protected:
 
     QString rowIdOfNumber(const QString &number)
     {
-        for (const auto &row : billing->heldOrderRows()) {
+        for (const auto &row : billing->heldOrders()->rows()) {
             if (row.toMap().value("orderNumber").toString() == number)
                 return row.toMap().value("id").toString();
         }
@@ -49,23 +49,23 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     const QString cakeNumber = holdSale({cake(1)});
     ASSERT_NE(teaNumber, cakeNumber);
 
-    QSignalSpy changes(billing.get(), &BillingController::heldOrdersChanged);
+    QSignalSpy changes(billing->heldOrders(), &HeldOrderList::isLoadingChanged);
     loadSheet();
     EXPECT_GE(changes.count(), 2) << "loading is announced when it starts and when it ends";
-    EXPECT_FALSE(billing->isLoadingHeldOrders());
-    ASSERT_EQ(billing->heldOrderRows().size(), 2);
-    const QVariantMap first = billing->heldOrderRows().first().toMap();
+    EXPECT_FALSE(billing->heldOrders()->isLoading());
+    ASSERT_EQ(billing->heldOrders()->rows().size(), 2);
+    const QVariantMap first = billing->heldOrders()->rows().first().toMap();
     EXPECT_TRUE(first.value("createdAt").toDateTime().isValid());
     EXPECT_GT(first.value("grandTotal").toDouble(), 0.0);
 
     // The search trims and ignores case, and filters only what is loaded.
-    billing->setHeldSearchText("  " + cakeNumber.toUpper() + " ");
-    ASSERT_FALSE(billing->heldOrderRows().isEmpty());
-    for (const auto &row : billing->heldOrderRows())
+    billing->heldOrders()->setSearchText("  " + cakeNumber.toUpper() + " ");
+    ASSERT_FALSE(billing->heldOrders()->rows().isEmpty());
+    for (const auto &row : billing->heldOrders()->rows())
         EXPECT_TRUE(row.toMap().value("orderNumber").toString().contains(cakeNumber, Qt::CaseInsensitive));
-    billing->setHeldSearchText("no such order");
-    EXPECT_TRUE(billing->heldOrderRows().isEmpty());
-    billing->setHeldSearchText({});
+    billing->heldOrders()->setSearchText("no such order");
+    EXPECT_TRUE(billing->heldOrders()->rows().isEmpty());
+    billing->heldOrders()->setSearchText({});
 
     QSignalSpy picked(billing.get(), &BillingController::heldOrderPicked);
     billing->startPickHeldOrder(rowIdOfNumber(teaNumber));

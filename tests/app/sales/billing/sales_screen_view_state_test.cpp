@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyProducts(QList<ProductModel>{product(R"({"id":"p1","name":"Tea","active":true})"),
+        billing->catalogue()->applyProducts(QList<ProductModel>{product(R"({"id":"p1","name":"Tea","active":true})"),
                                                    product(R"({"id":"p2","name":"Cake","active":true})")});
     }
 };
@@ -31,20 +31,20 @@ TEST_F(SalesScreenViewState, CycleViewAlternatesAndOpensTheCatalogueUnfiltered)
     EXPECT_EQ(billing->nextView(), View::catalogue);
     EXPECT_EQ(billing->nextViewIcon(), "catalogue");
 
-    billing->setSearchText("te");
+    billing->catalogue()->setSearchText("te");
     QSignalSpy views(billing.get(), &BillingController::viewChanged);
     billing->cycleView();
     EXPECT_EQ(billing->currentView(), View::catalogue);
     EXPECT_EQ(billing->nextView(), View::numeric);
     EXPECT_EQ(billing->nextViewIcon(), "dialpad");
-    EXPECT_TRUE(billing->searchText().isEmpty());
-    EXPECT_EQ(billing->filteredProducts().size(), billing->catalogueProducts().size());
+    EXPECT_TRUE(billing->catalogue()->searchText().isEmpty());
+    EXPECT_EQ(billing->catalogue()->filteredProducts().size(), billing->catalogue()->catalogueProducts().size());
     EXPECT_EQ(views.count(), 1);
 
-    billing->setSearchText("ca");
+    billing->catalogue()->setSearchText("ca");
     billing->cycleView();
     EXPECT_EQ(billing->currentView(), View::numeric);
-    EXPECT_EQ(billing->searchText(), "ca") << "going back to the keypad keeps the search";
+    EXPECT_EQ(billing->catalogue()->searchText(), "ca") << "going back to the keypad keeps the search";
 }
 
 TEST_F(SalesScreenViewState, TogglesFlipAndAnnounceTheirChange)

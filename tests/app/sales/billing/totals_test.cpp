@@ -12,8 +12,9 @@ protected:
     void SetUp() override
     {
         BillingFixture::SetUp();
-        billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5), tax("t12", 12), tax("t0", 0), tax("tnone", {})});
-        billing->applyProducts(QList<ProductModel>{
+        billing->catalogue()->applyTaxes(
+            QList<TaxsettingsModel>{tax("t5", 5), tax("t12", 12), tax("t0", 0), tax("tnone", {})});
+        billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "p1", "name": "Tea", "price": 10, "barcode": "100", "tax_id": "t5"})"),
             product(R"({"id": "p2", "name": "Rice", "price": 12.5, "barcode": "200", "tax_id": "t12",
                         "metadata": {"unit": "kg"}})")});
@@ -105,7 +106,7 @@ TEST_F(Totals, TaxPerUnitAndRate)
 {
     const auto counted = product(R"({"price": 200, "tax_id": "t12", "quantity": 4})");
     const auto weighed = product(R"({"price": 200, "tax_id": "t12", "weight": 0.5, "metadata": {"unit": "kg"}})");
-    billing->applyTaxes(QList<TaxsettingsModel>{tax("t12", 18)});
+    billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t12", 18)});
     EXPECT_EQ(billing->getTaxRate(counted), 36);
     EXPECT_EQ(billing->getTaxRate(weighed), 36);
     EXPECT_EQ(billing->ultaTax(counted), 18);
@@ -114,10 +115,10 @@ TEST_F(Totals, TaxPerUnitAndRate)
 
 TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)
 {
-    billing->applyTaxes({});
+    billing->catalogue()->applyTaxes({});
     addByCode("100");
     EXPECT_EQ(billing->orderItems()[0].tax, 0);
-    billing->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
+    billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     billing->recalculateTotals();
     EXPECT_EQ(billing->orderItems()[0].tax, 0.5);
     EXPECT_EQ(billing->grandTotal(), 10.5);

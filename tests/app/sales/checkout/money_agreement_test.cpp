@@ -158,7 +158,7 @@ protected:
         QList<TaxsettingsModel> taxes;
         for (const auto &rate : kRates)
             taxes.append(tax(rate.id, rate.percent));
-        billing->applyTaxes(taxes);
+        billing->catalogue()->applyTaxes(taxes);
         awaitTask(billing->fetchPaymentMethods());
     }
 

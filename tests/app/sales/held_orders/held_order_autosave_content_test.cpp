@@ -37,7 +37,7 @@ protected:
         TaxsettingsModel five;
         five.id = QStringLiteral("t5");
         five.rate = 5;
-        billing->applyTaxes(QList<TaxsettingsModel>{five});
+        billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{five});
         QList<ProductModel> catalogue;
         for (int i = 0; i < catalogueSize; ++i) {
             Json product{{"id", "p" + std::to_string(i)}, {"name", "Product \"" + std::to_string(i) + "\" ü"},
@@ -48,7 +48,7 @@ protected:
                 product["product_printer_numbers"] = Json::array({{{"printer_no", 1 + i % 2}}});
             catalogue.append(ProductModel::fromJson(product));
         }
-        billing->applyProducts(catalogue);
+        billing->catalogue()->applyProducts(catalogue);
     }
     void TearDown() override
     {

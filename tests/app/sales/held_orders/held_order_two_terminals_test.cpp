@@ -89,7 +89,7 @@ protected:
     std::optional<HeldOrdersModel> listed(const QString &id)
     {
         awaitTask(billing->listHeldOrders());
-        for (const auto &order : billing->heldOrders())
+        for (const auto &order : billing->heldOrders()->orders())
             if (order.id == std::optional<QString>(id))
                 return order;
         return std::nullopt;
@@ -97,7 +97,7 @@ protected:
 
     bool shownOpenElsewhere(const QString &id)
     {
-        for (const QVariant &row : billing->heldOrderRows())
+        for (const QVariant &row : billing->heldOrders()->rows())
             if (row.toMap().value("id").toString() == id)
                 return row.toMap().value("openElsewhere").toBool();
         ADD_FAILURE() << "not listed: " << id.toStdString();
@@ -263,7 +263,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
         options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         billing = std::make_unique<BillingController>(std::move(options));
-        billing->applyProducts(QList<ProductModel>{tea()});
+        billing->catalogue()->applyProducts(QList<ProductModel>{tea()});
         BillingController *screen = billing.get();
         bool tapped = false;
         const auto tapOnNextTurn = [screen, &tapped] {
@@ -272,8 +272,8 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
             QTimer::singleShot(0, screen, [screen] { screen->tapProduct(QStringLiteral("tea")); });
         };
         if (c.moment == Moment::heldOrdersListed)
-            QObject::connect(screen, &BillingController::heldOrdersChanged, screen, [&] {
-                if (!screen->isLoadingHeldOrders())
+            QObject::connect(screen->heldOrders(), &HeldOrderList::isLoadingChanged, screen, [&] {
+                if (!screen->heldOrders()->isLoading())
                     tapOnNextTurn();
             });
         if (c.moment == Moment::heldNumberShown)

@@ -11,12 +11,18 @@ namespace orvek::test {
 class HeldOrdersFixture : public SignedInMemberFixture
 {
 protected:
+    void SetUp() override
+    {
+        SignedInMemberFixture::SetUp();
+        services = HeldOrdersServices(client);
+    }
+
     std::vector<nlohmann::ordered_json> heldRows()
     {
         return backend.sql("SELECT id, data, mode FROM held_bills ORDER BY created_at");
     }
 
-    HeldOrdersServices services;
+    HeldOrdersServices services{nullptr}; // on the member's client once set up
 };
 
 } // namespace orvek::test

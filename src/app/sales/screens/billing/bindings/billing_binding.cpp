@@ -21,9 +21,10 @@ BillingController *newBillingController()
     auto *controller = new BillingController(std::move(options));
     // Once a catalogue read ends, the memory its answer and parsing used goes back to
     // the system: for a large shop that is hundreds of megabytes the till would hold.
-    QObject::connect(controller, &BillingController::loadingChanged, controller,
-                     [controller, wasLoading = false]() mutable {
-                         const bool loading = controller->isLoadingProducts();
+    CatalogueBrowser *catalogue = controller->catalogue();
+    QObject::connect(catalogue, &CatalogueBrowser::isLoadingProductsChanged, catalogue,
+                     [catalogue, wasLoading = false]() mutable {
+                         const bool loading = catalogue->isLoadingProducts();
                          if (wasLoading && !loading)
                              trimHeapWhenIdle();
                          wasLoading = loading;

@@ -37,12 +37,6 @@ bool isLineOf(const ProductModel &line, const ProductModel &product)
 
 } // namespace
 
-const ProductModel *BillingController::findProductByCode(const QString &code) const
-{
-    const qsizetype at = productIndex_.byCode(code);
-    return at < 0 ? nullptr : &products_.at(at);
-}
-
 int BillingController::indexOfLine(const QString &lineId) const
 {
     for (int i = 0; i < orderItems_.size(); ++i) {
@@ -56,7 +50,7 @@ int BillingController::indexOfLine(const QString &lineId) const
 
 QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
 {
-    const ProductModel *product = findProductByCode(code);
+    const ProductModel *product = catalogue_->findProductByCode(code);
     if (product && product->hasPortions.value_or(false)) {
         clearKeypad();
         handlePortionSelection(*product);
@@ -82,18 +76,18 @@ QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
 
 void BillingController::tapProduct(const QString &productId)
 {
-    const qsizetype at = productIndex_.byId(productId);
-    if (at < 0) {
+    const ProductModel *product = catalogue_->findProductById(productId);
+    if (!product) {
         addResolvedProduct(std::nullopt); // gone from the catalogue: the not-found path
         return;
     }
-    addCatalogueProduct(products_.at(at));
+    addCatalogueProduct(*product);
 }
 
 QCoro::Task<> BillingController::addItemByCode(QString code)
 {
     std::optional<ProductModel> found;
-    if (const ProductModel *product = findProductByCode(code))
+    if (const ProductModel *product = catalogue_->findProductByCode(code))
         found = *product;
     co_await addResolvedProduct(std::move(found));
 }
@@ -161,7 +155,7 @@ void BillingController::addProduct(const QString &code, std::optional<double> pr
                                    std::optional<QString> portionName)
 {
     const QString trimmed = code.trimmed();
-    const ProductModel *product = trimmed.isEmpty() ? nullptr : findProductByCode(trimmed);
+    const ProductModel *product = trimmed.isEmpty() ? nullptr : catalogue_->findProductByCode(trimmed);
     if (!product) {
         qCWarning(lcBilling).noquote() << "addProduct: product not found for code=" + trimmed;
         showToast(QStringLiteral("Product not found"));
@@ -194,7 +188,8 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
                                  .price = unitPrice});
         line.portionId = portionId;
         line.portionName = portionName;
-        line.priceListId = selectedPriceList_ ? selectedPriceList_->id : std::nullopt;
+        const std::optional<PriceListModel> &priceList = catalogue_->selectedPriceList();
+        line.priceListId = priceList ? priceList->id : std::nullopt;
         if (weighed)
             line.weight = amount;
         else

@@ -177,11 +177,11 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         }
         auto list = listHeldOrders();
         co_await list;
-        if (!self || heldOrders_.isEmpty() || !orderItems_.isEmpty())
+        if (!self || heldOrders_->orders().isEmpty() || !orderItems_.isEmpty())
             co_return; // nothing held, or the cashier has begun an order meanwhile
-        const QString firstId = heldOrders_.first().id.value_or(QString());
-        const QString openOn = heldOrders_.first().openOnDevice.value_or(QString());
-        if (firstId.isEmpty() || (!openOn.isEmpty() && openOn != terminalId_))
+        const HeldOrdersModel &newest = heldOrders_->orders().first();
+        const QString firstId = newest.id.value_or(QString());
+        if (firstId.isEmpty() || heldOrders_->isOpenElsewhere(newest))
             co_return; // another terminal has it open: the screen starts empty
         auto restore = restoreHeldOrder(firstId, RestoreInto::emptyCart);
         co_await restore;
@@ -244,7 +244,7 @@ void BillingController::applyBillItemsArgument(const QVariant &value)
             continue;
         const QString productId = item->productId.value_or(QString());
         ProductModel line;
-        for (const auto &product : products_) {
+        for (const auto &product : catalogue_->products()) {
             if (product.id == productId) {
                 line = product;
                 break;

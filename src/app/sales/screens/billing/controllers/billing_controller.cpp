@@ -20,24 +20,13 @@ namespace orvek {
 
 namespace {
 
-// Runs a catalogue read; a failure is logged and reads as no list.
-template<class T>
-QCoro::Task<std::optional<QList<T>>> readOrLog(const std::function<ListRead<T>()> &read, const char *failure)
+// The client the order's services call: the one handed in, else the application's.
+BackendClient *orderClient(BackendClient *given)
 {
-    try {
-        if (read) {
-            auto pending = read();
-            co_return co_await pending;
-        }
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << failure << error.what();
-    }
-    co_return std::nullopt;
+    if (!given && BackendClient::isInitialized())
+        return &BackendClient::instance();
+    return given;
 }
-
-} // namespace
-
-namespace {
 
 BillingController::Options applicationOptions()
 {
@@ -76,22 +65,22 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
-      reads_(std::move(options.reads)),
       sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
-                                         : ControllerRegistry::instance().find<BillingModeController>())
+                                         : ControllerRegistry::instance().find<BillingModeController>()),
+      heldServices_(orderClient(options.client))
 {
-    BackendClient *client = options.client;
-    if (!client && BackendClient::isInitialized())
-        client = &BackendClient::instance();
+    BackendClient *client = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;
     if (client)
         methods.emplace(*client);
     context_ = new OrderContext(QDateTime::currentDateTime(), this);
     payment_ = new OrderPayment(std::move(methods), this);
     customer_ = new OrderCustomer(client, this);
+    catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
+    heldOrders_ = new HeldOrderList(heldServices_, this);
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
     });
@@ -107,7 +96,6 @@ BillingController::BillingController(Options options, QObject *parent)
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = releaseTableThroughServices;
-    catalogueTiles_ = new CatalogueTilesModel(this);
     connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
     followDomainsBelow(this);
 }
@@ -132,7 +120,7 @@ void BillingController::initializeApp()
     fetchUserAndTerminalInfo();
     loadGuestBillEnable();
     fetchCategories();
-    addProducts();
+    catalogue_->addProducts();
     fetchPriceList();
     fetchPortions();
     loadTableTransferEnable();
@@ -160,7 +148,6 @@ void BillingController::onRestaurantBillingChanged()
         isKOTEnable_ = isGuestBillEnable_ = isTableTransferEnable_ = false;
         emit switchesChanged();
     }
-    emit priceListsChanged(); // shouldShowPriceList follows the flag
 }
 
 // --- store, switches and user ---
@@ -251,127 +238,6 @@ QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
         terminalName_ = QStringLiteral("Unknown");
 }
 
-// --- catalogue loading ---
-
-QCoro::Task<> BillingController::fetchCategories()
-{
-    QPointer<BillingController> self(this);
-    isLoadingCategories_ = true;
-    emit loadingChanged();
-    auto read = readOrLog(reads_.categories, "Error fetching categories:");
-    auto list = co_await read;
-    if (!self)
-        co_return;
-    applyCategories(std::move(list));
-    isLoadingCategories_ = false;
-    emit loadingChanged();
-    // Taxes and products only once categories have come back.
-    fetchTaxes();
-    fetchProducts();
-}
-
-void BillingController::applyCategories(std::optional<QList<CategoriesModel>> list)
-{
-    categories_ = list.value_or(QList<CategoriesModel>{});
-    emit catalogueChanged();
-}
-
-QCoro::Task<> BillingController::fetchTaxes()
-{
-    QPointer<BillingController> self(this);
-    auto read = readOrLog(reads_.taxes, "Error fetching taxes:");
-    auto list = co_await read;
-    if (self)
-        applyTaxes(std::move(list));
-}
-
-void BillingController::applyTaxes(std::optional<QList<TaxsettingsModel>> list)
-{
-    taxes_ = list.value_or(QList<TaxsettingsModel>{});
-}
-
-QCoro::Task<> BillingController::fetchProducts()
-{
-    QPointer<BillingController> self(this);
-    // Reads may overlap (start-up, then the products screen's return): the latest
-    // one started decides what the screen shows, whichever answer comes in last.
-    const quint64 read = ++productReadsStarted_;
-    isLoadingProducts_ = true;
-    emit loadingChanged();
-    try {
-        std::optional<QList<ProductModel>> list;
-        if (reads_.products) {
-            auto products = reads_.products();
-            list = co_await products;
-        }
-        if (!self || read != productReadsStarted_)
-            co_return;
-        applyProducts(std::move(list));
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching products:" << error.what();
-        if (!self || read != productReadsStarted_)
-            co_return;
-        products_.clear();
-        productIndex_.clear();
-    }
-    isLoadingProducts_ = false;
-    emit loadingChanged();
-}
-
-void BillingController::applyProducts(std::optional<QList<ProductModel>> list)
-{
-    if (!list)
-        return; // a failed read keeps what the screen shows
-    // Inactive products are dropped in place; the rest are kept as they came, not
-    // copied one by one into a list of their own.
-    list->removeIf([](const ProductModel &product) { return !product.isActive.value_or(false); });
-    products_ = std::move(*list);
-    // Scans and tile taps look products up all day: indexed once per load.
-    productIndex_.rebuild(products_);
-    addProducts();
-}
-
-void BillingController::addProducts()
-{
-    catalogueProducts_ = products_;
-    filteredProducts_ = products_;
-    catalogueTiles_->setProducts(filteredProducts_);
-    emit catalogueChanged();
-}
-
-QCoro::Task<> BillingController::fetchPriceList()
-{
-    QPointer<BillingController> self(this);
-    auto read = readOrLog(reads_.priceLists, "Error fetching price list:");
-    auto list = co_await read;
-    if (self)
-        applyPriceLists(std::move(list));
-}
-
-void BillingController::applyPriceLists(std::optional<QList<PriceListModel>> list)
-{
-    priceLists_ = list.value_or(QList<PriceListModel>{});
-    // The first list is chosen only when none is; a chosen list stays even if gone.
-    if (!selectedPriceList_ && !priceLists_.isEmpty())
-        selectedPriceList_ = priceLists_.first();
-    emit priceListsChanged();
-}
-
-QCoro::Task<> BillingController::fetchPortions()
-{
-    QPointer<BillingController> self(this);
-    auto read = readOrLog(reads_.portions, "Error fetching portions:");
-    auto list = co_await read;
-    if (self)
-        applyPortions(std::move(list)); // a failed read keeps the portions
-}
-
-void BillingController::applyPortions(std::optional<QList<ProductPortionModel>> list)
-{
-    if (list)
-        portions_ = std::move(*list);
-}
-
 // --- resets ---
 
 void BillingController::resetOrderLines()
@@ -384,7 +250,7 @@ void BillingController::resetOrderLines()
     refundItems_.clear();
     clearKeypad();
     setTotals(0, 0, 0, 0);
-    setSearchText({});
+    catalogue_->setSearchText({});
     payment_->forgetOrder();
     refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
     refundedBefore_.clear();
@@ -450,22 +316,6 @@ void BillingController::setSelectedIndex(int index)
     emit orderItemsChanged();
 }
 
-void BillingController::setSelectedCategoryId(const QString &id)
-{
-    if (id == selectedCategoryId_)
-        return;
-    selectedCategoryId_ = id;
-    emit catalogueChanged();
-}
-
-void BillingController::setSearchText(const QString &text)
-{
-    if (text == searchText_)
-        return;
-    searchText_ = text;
-    emit searchTextChanged();
-}
-
 void BillingController::setKOTEnable(bool on)
 {
     isKOTEnable_ = on;
@@ -484,38 +334,9 @@ void BillingController::setTableTransferEnable(bool on)
     emit switchesChanged();
 }
 
-QVariantList BillingController::toVariantList(const auto &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const auto &record : records)
-        list.append(QVariant::fromValue(record));
-    return list;
-}
-
 QVariantList BillingController::orderItemsVariant() const
 {
-    return toVariantList(orderItems_);
-}
-
-QVariantList BillingController::filteredProductsVariant() const
-{
-    return toVariantList(filteredProducts_);
-}
-
-QVariantList BillingController::categoriesVariant() const
-{
-    return toVariantList(categories_);
-}
-
-QVariantList BillingController::priceListsVariant() const
-{
-    return toVariantList(priceLists_);
-}
-
-QVariant BillingController::selectedPriceListVariant() const
-{
-    return selectedPriceList_ ? QVariant::fromValue(*selectedPriceList_) : QVariant();
+    return recordVariants(orderItems_);
 }
 
 } // namespace orvek

@@ -1,15 +1,14 @@
 #pragma once
 
 #include "core/controller.h"
-#include "sales/screens/billing/controllers/catalogue_reads.h"
+#include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "core/utils/sound_queue.h"
-#include "sales/screens/billing/models/catalogue_index.h"
-#include "sales/screens/billing/models/catalogue_tiles_model.h"
 #include "sales/screens/billing/models/order_lines_model.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
+#include "sales/screens/billing/controllers/held_order_list.h"
 #include "sales/models/render_print2_model.h"
 #include "sales/services/bill_request_body.h"
 #include "customers/models/customer_model.h"
@@ -36,7 +35,7 @@ class BillingModeController;
 // assembled from, the order context, and the toasts and sounds of the order's
 // operations. One instance serves the home view's sales page and "/billing".
 //
-// The class is split by concern: billing_controller.cpp (fields, start-up, loaders,
+// The class is split by concern: billing_controller.cpp (fields, start-up, store,
 // resets, toast), billing_totals.cpp (line taxes and totals), billing_add_items.cpp
 // (adding items, scale weight, sounds), billing_portions.cpp (portions, price lists).
 class BillingController : public Controller
@@ -71,17 +70,8 @@ class BillingController : public Controller
     // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
     Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
 
-    // Catalogue
-    Q_PROPERTY(QVariantList filteredProducts READ filteredProductsVariant NOTIFY catalogueChanged)
-    Q_PROPERTY(orvek::CatalogueTilesModel *catalogueTiles READ catalogueTiles CONSTANT)
-    Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY catalogueChanged)
-    Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId WRITE setSelectedCategoryId NOTIFY catalogueChanged)
-    Q_PROPERTY(QVariantList priceLists READ priceListsVariant NOTIFY priceListsChanged)
-    Q_PROPERTY(QVariant selectedPriceList READ selectedPriceListVariant NOTIFY priceListsChanged)
-    Q_PROPERTY(bool shouldShowPriceList READ shouldShowPriceList NOTIFY priceListsChanged)
-    Q_PROPERTY(bool isLoadingCategories READ isLoadingCategories NOTIFY loadingChanged)
-    Q_PROPERTY(bool isLoadingProducts READ isLoadingProducts NOTIFY loadingChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // Catalogue: products, categories, price lists, the panel's search and their loading
+    Q_PROPERTY(orvek::CatalogueBrowser *catalogue READ catalogue CONSTANT)
 
     // Keypad entry
     Q_PROPERTY(QString inputValue READ inputValue NOTIFY keypadChanged)
@@ -111,9 +101,8 @@ class BillingController : public Controller
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
     Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
     Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
-    Q_PROPERTY(QVariantList heldOrderRows READ heldOrderRows NOTIFY heldOrdersChanged)
-    Q_PROPERTY(QString heldSearchText READ heldSearchText WRITE setHeldSearchText NOTIFY heldOrdersChanged)
-    Q_PROPERTY(bool isHeldLoading READ isLoadingHeldOrders NOTIFY heldOrdersChanged)
+    // The held-orders sheet: the context's held orders, their search and loading
+    Q_PROPERTY(orvek::HeldOrderList *heldOrders READ heldOrders CONSTANT)
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
@@ -161,26 +150,8 @@ public:
     double refundSubtotal() const { return refundSubtotal_; }
     double refundTax() const { return refundTax_; }
 
-    const QList<ProductModel> &products() const { return products_; }
-    const QList<ProductModel> &catalogueProducts() const { return catalogueProducts_; }
-    const QList<ProductModel> &filteredProducts() const { return filteredProducts_; }
-    QVariantList filteredProductsVariant() const;
-    // The catalogue panel's tiles: filteredProducts as a list model.
-    CatalogueTilesModel *catalogueTiles() const { return catalogueTiles_; }
-    const QList<CategoriesModel> &categories() const { return categories_; }
-    QVariantList categoriesVariant() const;
-    QString selectedCategoryId() const { return selectedCategoryId_; }
-    void setSelectedCategoryId(const QString &id);
-    const QList<TaxsettingsModel> &taxes() const { return taxes_; }
-    const QList<PriceListModel> &priceLists() const { return priceLists_; }
-    QVariantList priceListsVariant() const;
-    const std::optional<PriceListModel> &selectedPriceList() const { return selectedPriceList_; }
-    QVariant selectedPriceListVariant() const;
-    const QList<ProductPortionModel> &portions() const { return portions_; }
-    bool isLoadingCategories() const { return isLoadingCategories_; }
-    bool isLoadingProducts() const { return isLoadingProducts_; }
-    QString searchText() const { return searchText_; }
-    void setSearchText(const QString &text);
+    CatalogueBrowser *catalogue() const { return catalogue_; }
+    const QList<TaxsettingsModel> &taxes() const { return catalogue_->taxes(); }
 
     QString inputValue() const { return inputValue_; }
     QString displayValue() const { return displayValue_; }
@@ -208,12 +179,10 @@ public:
     QCoro::Task<> fetchUserAndTerminalInfo();
 
     // --- catalogue loading ---
-    QCoro::Task<> fetchCategories();
-    QCoro::Task<> fetchTaxes();
-    QCoro::Task<> fetchProducts();
-    QCoro::Task<> fetchPriceList();
-    QCoro::Task<> fetchPortions();
-    void addProducts();
+    QCoro::Task<> fetchCategories() { return catalogue_->fetchCategories(); }
+    QCoro::Task<> fetchProducts() { return catalogue_->fetchProducts(); }
+    QCoro::Task<> fetchPriceList() { return catalogue_->fetchPriceList(); }
+    QCoro::Task<> fetchPortions() { return catalogue_->fetchPortions(); }
 
     // Replaces the lines wholesale (restored or rebuilt orders) and totals them.
     void loadOrderItems(QList<ProductModel> lines);
@@ -263,9 +232,6 @@ public:
     bool hasRefundItems() const { return !refundItems_.isEmpty(); }
     bool isActionsExpanded() const { return isActionsExpanded_; }
     QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
-    QVariantList heldOrderRows() const;
-    QString heldSearchText() const { return heldSearchText_; }
-    void setHeldSearchText(const QString &text);
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
 
     // --- totals and taxes ---
@@ -300,15 +266,12 @@ public:
     // A held order picked from the list: kept as the device copy, restored, and
     // its row released only when the restore succeeded.
     QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
-    QCoro::Task<std::optional<bool>> listHeldOrders();
+    // Reads the context's held orders into the sheet's list.
+    QCoro::Task<std::optional<bool>> listHeldOrders() { return heldOrders_->load(heldOrderContext()); }
     QCoro::Task<bool> releaseHeldOrder(QString id);
     // The order was paid or thrown away: no row, no device copy, a new generation.
     QCoro::Task<> forgetHeldOrder();
-    const QList<HeldOrdersModel> &heldOrders() const { return heldOrders_; }
-    bool isLoadingHeldOrders() const { return isLoadingHeldOrders_; }
-
-    // The first active product carrying exactly this code; an empty code names none.
-    const ProductModel *findProductByCode(const QString &code) const;
+    HeldOrderList *heldOrders() const { return heldOrders_; }
 
     // --- adding items ---
     QCoro::Task<> addProductByCodeDirect(QString code);
@@ -388,8 +351,6 @@ public:
 
     // --- portions and price lists ---
     QCoro::Task<> handlePortionSelection(ProductModel product);
-    QCoro::Task<std::optional<QList<ProductPortionTypesModel>>> fetchProductPortionTypes(QString productId);
-    bool shouldShowPriceList() const;
     QCoro::Task<> selectPriceList(PriceListModel priceList);
     bool isPortionPickerOpen() const { return isPortionPickerOpen_; }
 
@@ -506,21 +467,10 @@ public:
                                                                           const QList<PortionDisplay> &choices)>;
     void setPortionChooser(PortionChooser chooser) { portionChooser_ = std::move(chooser); }
 
-    // Loaded lists applied as the loaders apply them (the loaders' second half).
-    void applyCategories(std::optional<QList<CategoriesModel>> list);
-    void applyTaxes(std::optional<QList<TaxsettingsModel>> list);
-    void applyProducts(std::optional<QList<ProductModel>> list);
-    void applyPriceLists(std::optional<QList<PriceListModel>> list);
-    void applyPortions(std::optional<QList<ProductPortionModel>> list);
-
 signals:
     void orderItemsChanged();
     void totalsChanged();
     void refundChanged();
-    void catalogueChanged();
-    void priceListsChanged();
-    void loadingChanged();
-    void searchTextChanged();
     void keypadChanged();
     // canSendKOT or isKOTPrinting may have changed.
     void kotStateChanged();
@@ -537,7 +487,6 @@ signals:
     // Sales screen frame and order header
     void viewChanged();
     void actionsExpandedChanged();
-    void heldOrdersChanged();
     void orderActionRunningChanged();
     void heldOrderPicked(bool restored);
 
@@ -565,8 +514,6 @@ private:
     void finishAdding();
     QCoro::Task<std::optional<ProductModel>> openLineEditor(const ProductModel &product);
     QCoro::Task<std::optional<int>> choosePortion(const ProductModel &product, const QList<PortionDisplay> &choices);
-
-    static QVariantList toVariantList(const auto &records);
 
     QString lastContextKey_; // the order context the open order belongs to
 
@@ -609,27 +556,12 @@ private:
     bool requireRight(const QString &code);
     QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
-    // Catalogue
-    QList<ProductModel> products_, catalogueProducts_, filteredProducts_;
-    CatalogueIndex productIndex_; // positions in products_
-    QList<CategoriesModel> categories_;
-    QString selectedCategoryId_;
-    QList<TaxsettingsModel> taxes_;
-    QList<PriceListModel> priceLists_;
-    std::optional<PriceListModel> selectedPriceList_;
-    QList<ProductPortionModel> portions_;
-    bool isLoadingCategories_ = false, isLoadingProducts_ = false;
-    quint64 productReadsStarted_ = 0;
-    CatalogueTilesModel *catalogueTiles_ = nullptr;
-    QString searchText_;
-
     // Sales screen frame and order header
     ViewType currentView_ = ViewType::numeric;
     bool isNumericViewVisible_ = true;
     bool isGridView_ = true;
     bool isActionsExpanded_ = false;
     QStringList orderNoteSuggestions_ = makeOrderNoteSuggestions();
-    QString heldSearchText_;
     bool isOrderActionRunning_ = false;
     int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
     bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
@@ -675,7 +607,6 @@ private:
     std::optional<QDateTime> lastToastAt_;
 
     // Collaborators
-    CatalogueReads reads_;
     std::unique_ptr<SoundQueue> sounds_;
     QPointer<LiveWeightSource> weight_;
     std::function<QDateTime()> clock_;
@@ -685,6 +616,7 @@ private:
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;
+    CatalogueBrowser *catalogue_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;
@@ -698,11 +630,9 @@ private:
     QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
     QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
     HeldOrdersServices heldServices_;
+    HeldOrderList *heldOrders_ = nullptr;
     std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
-    QList<HeldOrdersModel> heldOrders_;
-    QString terminalId_; // this terminal's name among the store's, read when the list loads
-    bool isLoadingHeldOrders_ = false;
     QMetaObject::Connection restaurantBillingWatch_;
 };
 

@@ -20,15 +20,15 @@ QString tableField(const QVariant &table, const char *key)
 // none. Every change saves the order, so it gets only the products it may look up,
 // found through the code index: scanning a large catalogue once per line per save
 // made each scanned item cost milliseconds.
-QList<ProductModel> catalogueForPrinterNumbers(const BillingController &order)
+QList<ProductModel> catalogueForPrinterNumbers(const QList<ProductModel> &lines, const CatalogueBrowser &catalogue)
 {
     QList<ProductModel> needed;
-    for (const auto &line : order.orderItems()) {
+    for (const auto &line : lines) {
         if (line.printerNumbers || !line.id)
             continue;
-        const ProductModel *product = order.findProductByCode(line.code.value_or(QString()));
+        const ProductModel *product = catalogue.findProductByCode(line.code.value_or(QString()));
         if (!product || product->id != line.id)
-            return order.catalogueProducts(); // a line the index cannot place: the whole catalogue
+            return catalogue.catalogueProducts(); // a line the index cannot place: the whole catalogue
         needed.append(*product);
     }
     return needed;
@@ -64,7 +64,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
         source.userId = userId_;
     source.userName = userName_;
     source.terminalName = terminalName_;
-    source.catalogue = catalogueForPrinterNumbers(*this);
+    source.catalogue = catalogueForPrinterNumbers(orderItems_, *catalogue_);
     if (isKOTEnable_)
         source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
     source.now = clock_();
@@ -285,7 +285,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
         QList<ProductModel> lines;
         for (const auto &item : order->data->items) {
             try {
-                lines.append(lineFromHeldItem(item, catalogueProducts_));
+                lines.append(lineFromHeldItem(item, catalogue_->catalogueProducts()));
             } catch (const std::exception &error) {
                 qWarning().noquote() << "restoreHeldOrder: skipped a line: " << error.what();
             }
@@ -355,33 +355,6 @@ QCoro::Task<bool> BillingController::pickHeldOrder(HeldOrdersModel order)
         co_return false; // the row stays: a failed restore must not lose the order
     }
     co_return co_await releaseHeldOrder(id);
-}
-
-QCoro::Task<std::optional<bool>> BillingController::listHeldOrders()
-{
-    QPointer<BillingController> self(this);
-    isLoadingHeldOrders_ = true;
-    emit heldOrdersChanged();
-    try {
-        const QString terminal = co_await SecureStorage::getTerminalId();
-        if (!self)
-            co_return std::nullopt;
-        terminalId_ = terminal;
-        auto page = co_await listHeldOrdersForContext(heldServices_, heldOrderContext());
-        if (!self)
-            co_return std::nullopt;
-        heldOrders_ = page.value_or(QList<HeldOrdersModel>{});
-        isLoadingHeldOrders_ = false;
-        emit heldOrdersChanged();
-        co_return true;
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "listHeldOrders Exception: " << error.what();
-        if (self) {
-            isLoadingHeldOrders_ = false;
-            emit heldOrdersChanged();
-        }
-        co_return std::nullopt;
-    }
 }
 
 QCoro::Task<bool> BillingController::releaseHeldOrder(QString id)

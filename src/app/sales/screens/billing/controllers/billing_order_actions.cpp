@@ -49,12 +49,8 @@ void BillingController::startRemoveBill()
 
 void BillingController::startPickHeldOrder(const QString &id)
 {
-    for (const auto &order : heldOrders_) {
-        if (order.id.value_or(QString()) == id) {
-            runOrderAction([this, order] { return pickHeldOrderFromSheet(order); });
-            return;
-        }
-    }
+    if (auto order = heldOrders_->find(id))
+        runOrderAction([this, order = *order] { return pickHeldOrderFromSheet(order); });
 }
 
 QCoro::Task<> BillingController::pickHeldOrderFromSheet(HeldOrdersModel order)
@@ -73,12 +69,8 @@ void BillingController::loadHeldOrders()
 
 void BillingController::selectPriceListById(const QString &id)
 {
-    for (const auto &list : priceLists_) {
-        if (list.id == id) {
-            selectPriceList(list);
-            return;
-        }
-    }
+    if (const PriceListModel *list = catalogue_->priceListById(id))
+        selectPriceList(*list);
 }
 
 QCoro::Task<> BillingController::removeBill()

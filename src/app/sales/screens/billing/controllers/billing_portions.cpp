@@ -1,6 +1,5 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 
-#include "store/controllers/billing_mode_controller.h"
 #include "core/messenger.h"
 
 #include <QLoggingCategory>
@@ -9,18 +8,6 @@
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
 namespace orvek {
-
-QCoro::Task<std::optional<QList<ProductPortionTypesModel>>>
-BillingController::fetchProductPortionTypes(QString productId)
-{
-    try {
-        if (reads_.productPortionTypes)
-            co_return co_await reads_.productPortionTypes(productId);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error fetching product portion types:" << error.what();
-    }
-    co_return std::nullopt;
-}
 
 QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
 {
@@ -38,7 +25,8 @@ QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
             self->isPortionPickerOpen_ = false;
     });
 
-    const auto rows = co_await fetchProductPortionTypes(product.id.value_or(QString()));
+    auto portionTypes = catalogue_->fetchProductPortionTypes(product.id.value_or(QString()));
+    const auto rows = co_await portionTypes;
     if (!self)
         co_return;
     if (!rows || rows->isEmpty()) {
@@ -47,16 +35,19 @@ QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
     }
 
     std::optional<QList<ProductPricesModel>> prices;
-    if (selectedPriceList_ && reads_.productPrices)
-        prices = co_await reads_.productPrices(product.id.value_or(QString()), selectedPriceList_->id);
+    if (const auto &priceList = catalogue_->selectedPriceList()) {
+        auto read = catalogue_->productPrices(product.id.value_or(QString()), priceList->id);
+        prices = co_await read;
+    }
     if (!self)
         co_return;
 
     QList<PortionDisplay> choices;
+    const QList<ProductPortionModel> &portions = catalogue_->portions();
     for (const auto &row : *rows) {
-        const auto portion = std::find_if(portions_.cbegin(), portions_.cend(),
+        const auto portion = std::find_if(portions.cbegin(), portions.cend(),
                                           [&](const auto &p) { return p.id == row.portionTypeId; });
-        if (portion == portions_.cend())
+        if (portion == portions.cend())
             continue;
         std::optional<double> price = product.price;
         for (const auto &priceRow : prices.value_or(QList<ProductPricesModel>{})) {
@@ -105,22 +96,10 @@ QCoro::Task<std::optional<int>> BillingController::choosePortion(const ProductMo
     co_return result.toInt();
 }
 
-bool BillingController::shouldShowPriceList() const
-{
-    if (priceLists_.isEmpty())
-        return false;
-    if (!billingModes_) {
-        qCWarning(lcBilling) << "Error finding BillingModeController: not registered";
-        return false;
-    }
-    return billingModes_->extraRestaurantBillingEnabled();
-}
-
 QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
 {
     QPointer<BillingController> self(this);
-    selectedPriceList_ = priceList;
-    emit priceListsChanged();
+    catalogue_->setSelectedPriceList(priceList);
 
     // Each line is re-priced in turn; other actions may change the order in between,
     // so a price is written back to the line it was read for, found again by its id.
@@ -136,8 +115,8 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
         const ProductModel before = orderItems_[index];
         std::optional<QList<ProductPricesModel>> prices;
         try {
-            if (reads_.productPrices)
-                prices = co_await reads_.productPrices(before.id.value_or(QString()), priceList.id);
+            auto read = catalogue_->productPrices(before.id.value_or(QString()), priceList.id);
+            prices = co_await read;
         } catch (const std::exception &error) {
             qCWarning(lcBilling).noquote() << "fetchProductPrices Exception:" << error.what();
         }
@@ -155,11 +134,12 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
             }
         }
         if (!price) {
-            const ProductModel *catalogue = findProductByCode(line.code.value_or(QString()));
+            const ProductModel *catalogue = catalogue_->findProductByCode(line.code.value_or(QString()));
             if (!catalogue && line.code.value_or(QString()).isEmpty()) {
-                const auto byId = std::find_if(products_.cbegin(), products_.cend(),
+                const QList<ProductModel> &products = catalogue_->products();
+                const auto byId = std::find_if(products.cbegin(), products.cend(),
                                                [&](const ProductModel &p) { return p.id && p.id == line.id; });
-                catalogue = byId == products_.cend() ? nullptr : &*byId;
+                catalogue = byId == products.cend() ? nullptr : &*byId;
             }
             price = catalogue ? catalogue->price.value_or(0.0) : 0.0;
         }

@@ -14,7 +14,7 @@ const QString notApplicable = QStringLiteral("notApplicable");
 
 const TaxsettingsModel *BillingController::findTax(const QString &taxId) const
 {
-    for (const auto &tax : taxes_) {
+    for (const auto &tax : taxes()) {
         if (tax.id == taxId)
             return &tax;
     }

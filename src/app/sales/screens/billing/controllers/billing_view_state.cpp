@@ -1,6 +1,6 @@
 // What the sales screen shows besides the order itself: the panel of a narrow
 // bottom area, the keypad beside the catalogue, the catalogue's grid or list, the
-// header's extra actions, the order-note presets and the held-orders sheet's rows.
+// header's extra actions and the order-note presets.
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 #include "core/translations/app_translations.h"
@@ -42,10 +42,8 @@ void BillingController::cycleView()
     currentView_ = nextView();
     if (currentView_ == ViewType::catalogue) {
         // The catalogue opens unfiltered.
-        setSearchText({});
-        filteredProducts_ = catalogueProducts_;
-        catalogueTiles_->setProducts(filteredProducts_);
-        emit catalogueChanged();
+        catalogue_->setSearchText({});
+        catalogue_->showAll();
     }
     emit viewChanged();
 }
@@ -78,38 +76,6 @@ QString BillingController::withNotePreset(const QString &text, const QString &pr
     if (trimmed.contains(preset))
         return text; // a preset already there is not added twice
     return trimmed + QStringLiteral(", ") + preset;
-}
-
-// --- held-orders sheet ---
-
-void BillingController::setHeldSearchText(const QString &text)
-{
-    if (text == heldSearchText_)
-        return;
-    heldSearchText_ = text;
-    emit heldOrdersChanged();
-}
-
-QVariantList BillingController::heldOrderRows() const
-{
-    // The search filters only the orders already loaded.
-    const QString needle = heldSearchText_.trimmed().toLower();
-    QVariantList rows;
-    for (const auto &order : heldOrders_) {
-        const QString number = order.data ? order.data->orderNumber.value_or(QString()) : QString();
-        if (!needle.isEmpty() && !number.toLower().contains(needle))
-            continue;
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), order.id.value_or(QString())},
-            {QStringLiteral("orderNumber"), number},
-            {QStringLiteral("grandTotal"), order.data ? order.data->grandTotal.value_or(0.0) : 0.0},
-            {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
-            {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
-            {QStringLiteral("openElsewhere"),
-             order.openOnDevice && !order.openOnDevice->isEmpty() && *order.openOnDevice != terminalId_},
-        });
-    }
-    return rows;
 }
 
 } // namespace orvek

@@ -23,11 +23,11 @@ Dialog {
         id: field
         objectName: "searchField"
         width: parent.width
-        text: dialog.controller?.searchText ?? ""
+        text: dialog.controller?.catalogue.searchText ?? ""
         placeholderText: "Type product name or code..."
         leftPadding: 36
         rightPadding: clear.visible ? 40 : 12
-        onTextEdited: if (dialog.controller) dialog.controller.searchText = text
+        onTextEdited: if (dialog.controller) dialog.controller.catalogue.searchText = text
         onAccepted: dialog.accept()
         AppIcon {
             anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
@@ -38,7 +38,7 @@ Dialog {
         RoundButton {
             id: clear
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            visible: (dialog.controller?.searchText ?? "") !== ""
+            visible: (dialog.controller?.catalogue.searchText ?? "") !== ""
             implicitWidth: 32
             implicitHeight: 32
             padding: 0

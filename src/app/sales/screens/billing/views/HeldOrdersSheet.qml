@@ -13,7 +13,7 @@ DraggableSheet {
     function openFor(billing) {
         controller = billing
         search.text = ""
-        billing.heldSearchText = "" // the field starts empty, and so does the filter
+        billing.heldOrders.searchText = "" // the field starts empty, and so does the filter
         billing.loadHeldOrders()
         openSheet()
     }
@@ -39,7 +39,7 @@ DraggableSheet {
             Layout.fillWidth: true
             placeholderText: "Search order number..."
             leftPadding: 40
-            onTextEdited: if (sheet.controller) sheet.controller.heldSearchText = text
+            onTextEdited: if (sheet.controller) sheet.controller.heldOrders.searchText = text
             AppIcon {
                 anchors.left: parent.left
                 anchors.leftMargin: 10
@@ -54,8 +54,8 @@ DraggableSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            readonly property var rows: sheet.controller?.heldOrderRows ?? []
-            readonly property bool loading: sheet.controller?.isHeldLoading ?? false
+            readonly property var rows: sheet.controller?.heldOrders.rows ?? []
+            readonly property bool loading: sheet.controller?.heldOrders.isLoading ?? false
 
             Row {
                 objectName: "heldLoading"

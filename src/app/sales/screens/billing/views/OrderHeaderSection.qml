@@ -151,7 +151,7 @@ Rectangle {
                     text: name.trim().length > 0 ? name : qsTr("customer")
                 }
                 PriceListChip {
-                    visible: header.controller?.shouldShowPriceList ?? false
+                    visible: header.controller?.catalogue.shouldShowPriceList ?? false
                     controller: header.controller
                 }
             }

@@ -10,7 +10,7 @@ ItemDelegate {
     id: chip
     objectName: "priceListChip"
     required property BillingController controller
-    readonly property string selectedId: controller?.selectedPriceList?.id ?? ""
+    readonly property string selectedId: controller?.catalogue.selectedPriceList?.id ?? ""
 
     implicitHeight: 30
     leftPadding: 10
@@ -27,7 +27,7 @@ ItemDelegate {
     contentItem: RowLayout {
         spacing: 4
         Label {
-            text: chip.controller?.selectedPriceList?.name ?? ""
+            text: chip.controller?.catalogue.selectedPriceList?.name ?? ""
             color: Theme.text
             elide: Text.ElideRight
             Layout.maximumWidth: 200
@@ -42,7 +42,7 @@ ItemDelegate {
         objectName: "priceListMenu"
         y: 30
         Repeater {
-            model: chip.controller?.priceLists ?? []
+            model: chip.controller?.catalogue.priceLists ?? []
             delegate: MenuItem {
                 required property var modelData
                 readonly property bool chosen: modelData.id === chip.selectedId

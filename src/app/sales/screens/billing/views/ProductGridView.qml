@@ -13,15 +13,16 @@ Item {
     readonly property int columns: CatalogueLayout.columns(width)
     readonly property real tileAspect: CatalogueLayout.tileAspect(width)
     readonly property bool wide: CatalogueLayout.showsFilters(width)
-    readonly property bool loading: (controller?.isLoadingCategories ?? false) || (controller?.isLoadingProducts ?? false)
-    readonly property bool hasCatalogue: (controller?.categories.length ?? 0) > 0
-                                         && (controller?.catalogueTiles?.total ?? 0) > 0
+    readonly property CatalogueBrowser catalogue: controller?.catalogue ?? null
+    readonly property bool loading: (catalogue?.isLoadingCategories ?? false) || (catalogue?.isLoadingProducts ?? false)
+    readonly property bool hasCatalogue: (catalogue?.categories.length ?? 0) > 0
+                                         && (catalogue?.catalogueTiles?.total ?? 0) > 0
     readonly property bool gridMode: controller?.isGridView ?? ownGridMode
     // The search text the tiles follow: set on Apply, dropped with the text.
     property string appliedSearch: ""
     // The tiles the applied search and the chip leave: a list model the order
     // narrows, so a catalogue of any size is never turned into script values.
-    readonly property var shownProducts: controller?.catalogueTiles ?? null
+    readonly property var shownProducts: catalogue?.catalogueTiles ?? null
 
     // Where the controller keeps no view mode, the panel keeps its own.
     property bool ownGridMode: true
@@ -53,7 +54,7 @@ Item {
     }
 
     function clearSearch() {
-        controller.searchText = ""
+        catalogue.searchText = ""
         applySearch("")
     }
 
@@ -61,18 +62,18 @@ Item {
         if (typeof controller.filterByCategory === "function")
             controller.filterByCategory(categoryId)
         else
-            controller.selectedCategoryId = categoryId === controller.selectedCategoryId ? "" : categoryId
+            catalogue.selectedCategoryId = categoryId === catalogue.selectedCategoryId ? "" : categoryId
     }
 
     Binding {
-        target: panel.controller?.catalogueTiles ?? null
+        target: panel.catalogue?.catalogueTiles ?? null
         property: "search"
         value: panel.appliedSearch
     }
     Binding {
-        target: panel.controller?.catalogueTiles ?? null
+        target: panel.catalogue?.catalogueTiles ?? null
         property: "categoryId"
-        value: panel.controller?.selectedCategoryId ?? ""
+        value: panel.catalogue?.selectedCategoryId ?? ""
     }
 
     onWidthChanged: imposeModeForWidth()
@@ -81,9 +82,9 @@ Item {
     // The text was emptied elsewhere (a cleared order, a change of view): every
     // product shows again.
     Connections {
-        target: panel.controller
+        target: panel.catalogue
         function onSearchTextChanged() {
-            if ((panel.controller?.searchText ?? "") === "")
+            if ((panel.catalogue?.searchText ?? "") === "")
                 panel.appliedSearch = ""
         }
     }
@@ -104,7 +105,7 @@ Item {
             objectName: "catalogueSearchBar"
             visible: panel.wide
             Layout.fillWidth: true
-            text: panel.controller?.searchText ?? ""
+            text: panel.catalogue?.searchText ?? ""
             gridMode: panel.gridMode
             onSearchRequested: searchDialog.open()
             onClearRequested: panel.clearSearch()
@@ -114,8 +115,8 @@ Item {
             objectName: "catalogueChips"
             visible: panel.wide
             Layout.fillWidth: true
-            categories: panel.controller?.categories ?? []
-            selectedId: panel.controller?.selectedCategoryId ?? ""
+            categories: panel.catalogue?.categories ?? []
+            selectedId: panel.catalogue?.selectedCategoryId ?? ""
             onChipTapped: categoryId => panel.tapCategory(categoryId)
         }
         Loader {

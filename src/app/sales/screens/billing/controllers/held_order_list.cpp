@@ -1,0 +1,90 @@
+#include "sales/screens/billing/controllers/held_order_list.h"
+
+#include "core/storages/secure_storage.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QVariantMap>
+#include <utility>
+
+namespace orvek {
+
+HeldOrderList::HeldOrderList(HeldOrdersServices services, QObject *parent)
+    : QObject(parent), services_(std::move(services))
+{}
+
+std::optional<HeldOrdersModel> HeldOrderList::find(const QString &id) const
+{
+    for (const auto &order : orders_) {
+        if (order.id.value_or(QString()) == id)
+            return order;
+    }
+    return std::nullopt;
+}
+
+bool HeldOrderList::isOpenElsewhere(const HeldOrdersModel &order) const
+{
+    const QString openOn = order.openOnDevice.value_or(QString());
+    return !openOn.isEmpty() && openOn != terminalId_;
+}
+
+void HeldOrderList::setSearchText(const QString &text)
+{
+    if (text == searchText_)
+        return;
+    searchText_ = text;
+    emit searchTextChanged();
+    emit rowsChanged();
+}
+
+QVariantList HeldOrderList::rows() const
+{
+    const QString needle = searchText_.trimmed().toLower();
+    QVariantList rows;
+    for (const auto &order : orders_) {
+        const QString number = order.data ? order.data->orderNumber.value_or(QString()) : QString();
+        if (!needle.isEmpty() && !number.toLower().contains(needle))
+            continue;
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), order.id.value_or(QString())},
+            {QStringLiteral("orderNumber"), number},
+            {QStringLiteral("grandTotal"), order.data ? order.data->grandTotal.value_or(0.0) : 0.0},
+            {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
+            {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
+            {QStringLiteral("openElsewhere"), isOpenElsewhere(order)},
+        });
+    }
+    return rows;
+}
+
+QCoro::Task<std::optional<bool>> HeldOrderList::load(HeldOrderContext context)
+{
+    QPointer<HeldOrderList> self(this);
+    HeldOrdersServices services = services_; // the read may outlive the list
+    setLoading(true);
+    try {
+        auto terminalRead = SecureStorage::getTerminalId();
+        const QString terminal = co_await terminalRead;
+        if (!self)
+            co_return std::nullopt;
+        terminalId_ = terminal;
+        auto read = listHeldOrdersForContext(services, context);
+        auto page = co_await read;
+        if (!self)
+            co_return std::nullopt;
+        // Both are in place before either is announced: a view sees the rows as loaded.
+        orders_ = page.value_or(QList<HeldOrdersModel>{});
+        const bool wasLoading = std::exchange(isLoading_, false);
+        emit rowsChanged();
+        if (wasLoading)
+            emit isLoadingChanged();
+        co_return true;
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "listHeldOrders Exception: " << error.what();
+        if (self)
+            setLoading(false);
+        co_return std::nullopt;
+    }
+}
+
+} // namespace orvek

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "sales/controllers/held_order_context.h"
+#include "sales/models/held_orders_model.h"
+#include "sales/screens/billing/controllers/part_property.h"
+#include "sales/services/held_orders_services.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace orvek {
+
+// The held orders of the order's context as the held-orders sheet shows them: the
+// newest page read from the backend, the search over what it read, and whether a
+// read runs. Each property has its own signal, sent only when its value changed;
+// the rows announce every read.
+class HeldOrderList : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of BillingController")
+    // One map per shown order: id, orderNumber, grandTotal, customerId, createdAt, openElsewhere.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+
+public:
+    explicit HeldOrderList(HeldOrdersServices services, QObject *parent = nullptr);
+
+    const QList<HeldOrdersModel> &orders() const { return orders_; }
+    // The listed order with this id.
+    std::optional<HeldOrdersModel> find(const QString &id) const;
+    // Another terminal than this one had the order open when the list was read.
+    bool isOpenElsewhere(const HeldOrdersModel &order) const;
+    // The listed orders whose number contains the search text, trimmed and in any
+    // case; the search filters only what was read.
+    QVariantList rows() const;
+    QString searchText() const { return searchText_; }
+    void setSearchText(const QString &text);
+    bool isLoading() const { return isLoading_; }
+
+    // Reads the context's newest held orders (a failed page reads as none): true,
+    // or nothing when the read broke off.
+    QCoro::Task<std::optional<bool>> load(HeldOrderContext context);
+
+signals:
+    void rowsChanged();
+    void searchTextChanged();
+    void isLoadingChanged();
+
+private:
+    void setLoading(bool on) { assignProperty(this, isLoading_, on, &HeldOrderList::isLoadingChanged); }
+
+    HeldOrdersServices services_;
+    QList<HeldOrdersModel> orders_;
+    QString terminalId_; // this terminal's name among the store's, read with the list
+    QString searchText_;
+    bool isLoading_ = false;
+};
+
+} // namespace orvek
