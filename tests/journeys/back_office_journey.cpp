@@ -20,11 +20,6 @@ namespace {
 class BackOfficeJourney : public ShopJourneyWithPrinter
 {
 protected:
-    QString shot(const char *name) const
-    {
-        return QLatin1String(name) + QLatin1Char('-') + QLatin1String(app->variant().name);
-    }
-
     // From the sales page: the products, paid in cash, and the receipt at the printer.
     void sellForCash(std::initializer_list<const char *> products)
     {
@@ -111,7 +106,7 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     openMenuScreen("sales_cat", "Bills", "/bills");
     screen.waitForText(secondBill);
     screen.waitForText(firstBill);
-    screen.saveScreenshot(shot("bills-list"));
+    shoot(QStringLiteral("bills-list"));
     screen.clickText(firstBill, "billList");
     screen.waitUntil([this] { return textOf("receiptText").contains(QLatin1String("Masala Tea")); },
                      "the bill's receipt on the screen");
@@ -142,7 +137,7 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     EXPECT_EQ(std::abs(refunds[0]["grand_total"].get<double>()), 30.0);
     openMenuScreen("sales_cat", "Bills", "/bills");
     screen.waitForText(tr("refund") + " #" + QString::fromStdString(invoiceText(refunds[0])));
-    screen.saveScreenshot(shot("bills-with-refund"));
+    shoot(QStringLiteral("bills-with-refund"));
 
     // Close Cash: the X report while the sequence is open, then the close and its Z report.
     const auto open = app->sql("SELECT id, sequence_no FROM cash_sequences WHERE closed_at IS NULL");
@@ -181,7 +176,7 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     screen.click(QStringLiteral("sequenceEntry:%1").arg(open[0]["sequence_no"].get<int>()));
     screen.waitUntil([this] { return textOf("closedAt") != QStringLiteral("—") && !textOf("closedAt").isEmpty(); },
                      "the closed sequence's closing time");
-    screen.saveScreenshot(shot("closed-sequence"));
+    shoot(QStringLiteral("closed-sequence"));
     screen.click("cancelButton");
     screen.waitUntil([this] { return screen.route() == "/home"; }, "home again");
 
@@ -214,7 +209,7 @@ TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)
     screen.waitForText(QStringLiteral("this device has no Bluetooth"), true);
     screen.waitForText(QStringLiteral("Only Bluetooth LE scales are found here."), true);
     EXPECT_TRUE(screen.showsText(QStringLiteral("This device has no Bluetooth, so no Bluetooth scale can be found from it.")));
-    screen.saveScreenshot(shot("scale-screen"));
+    shoot(QStringLiteral("scale-screen"));
     screen.click("devicesBackButton");
     screen.waitUntil([this] { return screen.route() != "/devices"; }, "the sales page again");
 
@@ -229,7 +224,7 @@ TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)
     screen.type("nameField", QString(101, u'S'));
     screen.click("saveButton");
     screen.waitForText(QStringLiteral("Store name must be at most 100 characters"));
-    screen.saveScreenshot(shot("store-edit-long-name"));
+    shoot(QStringLiteral("store-edit-long-name"));
     screen.type("nameField", QStringLiteral("Corner Mart"));
     screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Store name must be at most 100 characters")); },
                      "the message to leave");
@@ -237,7 +232,7 @@ TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)
     screen.waitForText(QStringLiteral("Store details saved"));
     screen.waitUntil([this] { return screen.shows("updateProfileButton"); }, "the store details again");
     EXPECT_EQ(app->sql("SELECT name FROM stores")[0]["name"], "Corner Mart");
-    screen.saveScreenshot(shot("store-details-saved"));
+    shoot(QStringLiteral("store-details-saved"));
 }
 
 INSTANTIATE_JOURNEY(BackOfficeJourney);

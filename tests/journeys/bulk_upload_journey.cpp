@@ -44,7 +44,7 @@ TEST_P(BulkUploadJourney, ImportsGoodRowsAndNamesTheBadOnes)
     screen.click("addProductButton");
     screen.click("addBulkUpload");
     screen.waitForText(QStringLiteral("Instructions"));
-    screen.saveScreenshot(QStringLiteral("bulk-upload-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("bulk-upload"));
     screen.click("uploadBox");
     // The platform's file chooser: its name field has the keyboard; Enter takes the path.
     screen.waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, "the file chooser");
@@ -56,7 +56,7 @@ TEST_P(BulkUploadJourney, ImportsGoodRowsAndNamesTheBadOnes)
     for (const char *line : {"Added: 2 products", "Skipped: 2 products", "Row 2: price \"abc\" is not a number",
                              "Row 4: barcode \"1001\" is already in use"})
         EXPECT_TRUE(screen.showsText(QString::fromUtf8(line), true)) << line;
-    screen.saveScreenshot(QStringLiteral("bulk-upload-result-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("bulk-upload-result"));
     screen.clickText(QStringLiteral("OK"));
 
     const auto products = app->sql("SELECT name FROM products ORDER BY name");

@@ -52,6 +52,7 @@ TEST_P(CloseCashJourney, OpensOnAnEmptySequenceAndOnOneWithBills)
     screen.waitForText(QStringLiteral("TOTAL"));
     screen.waitForText(QStringLiteral("42.80"), true); // the three bills' sales
     EXPECT_TRUE(screen.control("printButton")->isEnabled());
+    shoot(QStringLiteral("close-cash"));
     leaveCloseCash();
 }
 

@@ -84,7 +84,7 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     screen.click("paymentMethod:points");
     screen.waitUntil([this] { return screen.shows("loyaltyNotice"); }, "the points section");
     EXPECT_EQ(textOf("loyaltyNotice"), tr("store_has_no_earn_rule"));
-    screen.saveScreenshot(QStringLiteral("customer-points-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("customer-points"));
     screen.click("paymentMethod:points"); // she keeps her points for another day
     screen.click("paymentMethod:cash");
     screen.waitUntil([this] { return screen.shows("paymentLine0"); }, "the cash line");
@@ -114,7 +114,7 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     screen.waitUntil([this] { return screen.route() == "/customer-bills-history"; }, "her bills history");
     screen.waitForText(invoice, true);
     EXPECT_FALSE(screen.shows("emptyState"));
-    screen.saveScreenshot(QStringLiteral("customer-history-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("customer-history"));
 
     // Her bill, shared: kept among the owner's documents, and the screen says where.
     screen.click("billHistoryTile");

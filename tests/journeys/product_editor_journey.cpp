@@ -49,7 +49,7 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     // Typed into a field, then Update pressed once: the editor saves and closes.
     screen.click("editProductButton");
     screen.type("nameFieldInput", QStringLiteral("Butter Croissant"));
-    screen.saveScreenshot(QStringLiteral("product-editor-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("product-editor"));
     screen.click("saveButton");
     backOnProducts("the products screen after one press of Update");
     screen.waitForText(QStringLiteral("Butter Croissant"));
@@ -76,7 +76,7 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     screen.waitForText(QStringLiteral("Ginger Tea"));
     EXPECT_TRUE(screen.showsText(QStringLiteral("Masala Tea")));
     EXPECT_FALSE(screen.showsText(QStringLiteral("Butter Croissant")));
-    screen.saveScreenshot(QStringLiteral("product-created-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("product-created"));
 }
 
 INSTANTIATE_JOURNEY(ProductEditorJourney);

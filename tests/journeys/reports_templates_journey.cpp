@@ -130,13 +130,13 @@ TEST_P(OwnerEveningJourney, RunsAndExportsTheDaysReport)
     EXPECT_EQ(cell("Bills"), "2") << row.join(" | ").toStdString();
     EXPECT_TRUE(cell("Total").contains("42.50")) << row.join(" | ").toStdString();
     EXPECT_TRUE(report->grandTotalText().contains("42.50")) << report->grandTotalText().toStdString();
-    screen.saveScreenshot(QStringLiteral("report-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("report"));
 
     // Exported: the app says where the file is, and there it is, among the owner's documents.
     screen.click("exportButton");
     screen.click("csvChoice");
     const QString told = shownTextWith(QStringLiteral("Report saved as "));
-    screen.saveScreenshot(QStringLiteral("report-exported-") + QLatin1String(app->variant().name));
+    shoot(QStringLiteral("report-exported"));
     const QString path = told.mid(told.indexOf(QStringLiteral(" as ")) + 4).section(QStringLiteral(". It was not"), 0, 0);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::home().filePath(QStringLiteral("Documents"))) << told.toStdString();
     QFile file(path);

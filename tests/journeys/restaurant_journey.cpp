@@ -129,6 +129,7 @@ TEST_P(RestaurantJourney, FloorTablesKitchenTransferAndBill)
     // The board shows them; the first table takes an order.
     openTableBoard();
     screen.click("floorChip_Terrace");
+    shoot(QStringLiteral("table-board"));
     screen.click("tableTile_T1");
     // The board locks the table in the backend first, then turns to the sales page.
     screen.waitUntil([this] { return screen.showsText("T1 (Terrace)"); }, "the sales page of table T1");

@@ -58,6 +58,7 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     screen.click("percentageOption");
     screen.click("applyDiscountButton");
     waitForAmountDue("74.25");
+    shoot(QStringLiteral("sale-cart"));
 
     // Paid part by card, the rest in cash, which the cash line takes by itself.
     pressKeys("=");
@@ -66,6 +67,7 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     screen.type("paymentField:reference", "TXN-4711");
     screen.click("paymentMethod:cash");
     screen.waitUntil([this] { return screen.shows("paymentLine1"); }, "the cash line");
+    shoot(QStringLiteral("sale-payment"));
     screen.click("billNowButton");
     screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
 
@@ -91,6 +93,7 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     screen.click("holdButton");
     screen.waitUntil([&] { return orderNumber() != bunOrder; }, "a new order after holding");
     screen.click("heldOrdersButton");
+    shoot(QStringLiteral("sale-held-orders"));
     screen.clickText(tr("order") + " :" + teaOrder, "heldOrdersList");
     screen.waitUntil([&] { return orderNumber() == teaOrder; }, "the held tea order on the screen");
     waitForAmountDue("30.00");

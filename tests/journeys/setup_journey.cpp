@@ -16,11 +16,6 @@ class SetupJourney : public ShopJourneyWithPrinter
 protected:
     static constexpr auto cashierPin = "135790";
 
-    void shoot(const char *what)
-    {
-        screen.saveScreenshot(QStringLiteral("setup-%1-%2").arg(QLatin1String(what), QLatin1String(app->variant().name)));
-    }
-
     void backHome()
     {
         while (screen.route() != "/home")
@@ -72,7 +67,7 @@ protected:
                          "the editor with the tax's name");
         screen.type("nameField", "Service Charge");
         screen.type("rateField", "8");
-        shoot("tax-editor");
+        shoot(QStringLiteral("setup-tax-editor"));
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/taxsettings"; }, "the tax list after the edit");
         screen.waitUntil([this] { return taxesNamed("Service Charge").size() == 1; }, "the tax renamed in the backend");
@@ -101,7 +96,7 @@ protected:
         screen.type("nameField", "Counter Staff");
         screen.type("permissionSearchField", "Sales");
         screen.click("selectAllBox");
-        shoot("role-editor");
+        shoot(QStringLiteral("setup-role-editor"));
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/users"; },
                          "the roles list after the save");
@@ -124,7 +119,7 @@ protected:
         screen.type("roleSearchField", "Counter");
         screen.clickText(QStringLiteral("Counter Staff"), "rolePickerList");
         screen.waitUntil([this] { return textOf("roleField") == QLatin1String("Counter Staff"); }, "the role chosen");
-        shoot("user-editor");
+        shoot(QStringLiteral("setup-user-editor"));
         screen.click("saveButton");
         screen.waitUntil([this] { return screen.route() == "/users"; }, "the users list after the save");
         screen.waitForText(QStringLiteral("Anu"));
@@ -146,7 +141,7 @@ protected:
         screen.clickText(QStringLiteral("Shelf"));
         screen.waitUntil([this] { return screen.control("printSampleButton")->isEnabled(); },
                          "the label printer connected");
-        shoot("label-printer");
+        shoot(QStringLiteral("setup-label-printer"));
     }
 
     // A product's editor, its labels printed: the bytes at the printer name it and its price.

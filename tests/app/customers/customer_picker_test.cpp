@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <memory>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -21,11 +22,13 @@ protected:
     void SetUp() override
     {
         CustomersFixture::SetUp();
-        picker.setBilling(&makeBilling());
+        picker = std::make_unique<CustomerSelectionController>(CustomerService(*client));
+        picker->setBilling(&makeBilling());
     }
 
     void TearDown() override
     {
+        picker.reset();
         ControllerRegistry::instance().clear();
         CustomersFixture::TearDown();
     }
@@ -40,7 +43,7 @@ protected:
             insert("customers", rows);
     }
 
-    PagingController &pages() { return *picker.pagingController(); }
+    PagingController &pages() { return *picker->pagingController(); }
 
     void settle()
     {
@@ -60,7 +63,7 @@ protected:
 
     QString nameAt(int row) { return pages().at(row).value<CustomerModel>().nameText(); }
 
-    CustomerSelectionController picker;
+    std::unique_ptr<CustomerSelectionController> picker;
 };
 
 TEST_F(CustomerPickerTest, PagesOfTwentyEndWithAnEmptyRead)
@@ -75,7 +78,7 @@ TEST_F(CustomerPickerTest, PagesOfTwentyEndWithAnEmptyRead)
     for (const Case &c : cases) {
         addCustomers(seeded, c.customers);
         seeded = c.customers;
-        picker.refresh();
+        picker->refresh();
         scrollToEnd();
         EXPECT_EQ(pages().pageKeys(), c.keys) << c.customers << " customers";
         EXPECT_EQ(pages().count(), c.customers);
@@ -102,7 +105,7 @@ TEST_F(CustomerPickerTest, TypingReloadsOnce400msAfterTheLastKeystroke)
     constexpr auto debounce = CustomerSelectionController::searchDebounce;
     auto type = [&](const char *text) {
         sinceLastKeystroke.start();
-        picker.setSearchText(QString::fromLatin1(text));
+        picker->setSearchText(QString::fromLatin1(text));
     };
 
     type("A");
@@ -119,7 +122,7 @@ TEST_F(CustomerPickerTest, TypingReloadsOnce400msAfterTheLastKeystroke)
     ASSERT_EQ(pages().count(), 1);
     EXPECT_EQ(nameAt(0), QStringLiteral("Asha"));
 
-    picker.setSearchText(QString());
+    picker->setSearchText(QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return requests.size() == readsBefore + 2; }, 20000));
     settle();
     EXPECT_EQ(pages().count(), 2) << "clearing the search lists everyone again";
@@ -131,7 +134,7 @@ TEST_F(CustomerPickerTest, ATappedRowIsAttached)
     addCustomer({{"name", "Asha"}});
     pages().ensureFirstPage();
     settle();
-    picker.selectCustomer(1);
+    picker->selectCustomer(1);
     EXPECT_EQ(billing->customer()->customerId(), bala);
     ASSERT_TRUE(billing->customer()->selectedCustomer());
     EXPECT_EQ(billing->customer()->selectedCustomer()->phone, QStringLiteral("+919800000002"));
@@ -158,7 +161,7 @@ TEST_F(InlineCreateTest, AttachesTheCustomerJustCreatedByItsId)
     form->setName(QStringLiteral("Asha"));
     form->phoneController()->setText(QStringLiteral("9800000001"));
 
-    ASSERT_TRUE(awaitTask(picker.createAndAttach()));
+    ASSERT_TRUE(awaitTask(picker->createAndAttach()));
     EXPECT_NE(billing->customer()->customerId(), namesake);
     ASSERT_TRUE(billing->customer()->selectedCustomer());
     EXPECT_EQ(billing->customer()->selectedCustomer()->id, billing->customer()->customerId());
@@ -188,7 +191,7 @@ TEST_F(InlineCreateTest, ABadFormOrAUsedPhoneAttachesNothing)
         Messenger::instance().clearHistory();
         form->setName(QString::fromLatin1(c.name));
         form->phoneController()->setText(QString::fromLatin1(c.national));
-        EXPECT_FALSE(awaitTask(picker.createAndAttach())) << c.name << " " << c.national;
+        EXPECT_FALSE(awaitTask(picker->createAndAttach())) << c.name << " " << c.national;
         EXPECT_TRUE(billing->customer()->customerId().isEmpty());
         EXPECT_EQ(customerCount(), 1);
         EXPECT_EQ(form->phoneController()->text(), QString::fromLatin1(c.national)) << "the typed values stay";

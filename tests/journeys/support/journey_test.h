@@ -24,6 +24,9 @@ protected:
     // The text the interface shows for a translation key, in the journey's language.
     static QString tr(const char *key) { return trKey(QString::fromLatin1(key)); }
 
+    // A picture of the window as it stands, named "<what>-<window>" in the shots folder.
+    void shoot(const QString &what) { screen.saveScreenshot(what + QLatin1Char('-') + QLatin1String(app->variant().name)); }
+
     // Stops and starts the application on the same data, as a shop's next morning.
     void restartApp();
 

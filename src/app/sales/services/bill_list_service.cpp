@@ -25,18 +25,26 @@ std::function<QCoro::Task<Json>()> rowsOfBillsQuery(BackendClient *client, QStri
     };
 }
 
+// The table's rows of one bill.
+template <typename Row>
+QCoro::Task<std::optional<QList<Row>>> rowsOfBill(BackendClient *client, QString table, QString billId,
+                                                  QString operation)
+{
+    auto query = [client, table, billId]() {
+        return client->from(table).select().eq(QStringLiteral("bill_id"), billId).execute();
+    };
+    auto read = readList<Row>(operation, query, billPartsRead);
+    co_return co_await read;
+}
+
 } // namespace
 
 BillListService::BillListService(BackendClient &client) : client_(&client) {}
 
 QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByBillId(QString billId) const
 {
-    BackendClient *client = client_;
-    auto query = [client, billId]() {
-        return client->from(QStringLiteral("bill_line_items")).select().eq(QStringLiteral("bill_id"), billId).execute();
-    };
-    auto read = readList<BillListModel>(QStringLiteral("getBillListByBillId"), query,
-                                        billPartsRead);
+    auto read = rowsOfBill<BillListModel>(client_, QStringLiteral("bill_line_items"), billId,
+                                          QStringLiteral("getBillListByBillId"));
     co_return co_await read;
 }
 
@@ -69,12 +77,8 @@ QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getRefundedLin
 
 QCoro::Task<std::optional<QList<PaymentModel>>> BillListService::getPaymentByBillId(QString billId) const
 {
-    BackendClient *client = client_;
-    auto query = [client, billId]() {
-        return client->from(QStringLiteral("payments")).select().eq(QStringLiteral("bill_id"), billId).execute();
-    };
-    auto read = readList<PaymentModel>(QStringLiteral("getPaymentByBillId"), query,
-                                       billPartsRead);
+    auto read = rowsOfBill<PaymentModel>(client_, QStringLiteral("payments"), billId,
+                                         QStringLiteral("getPaymentByBillId"));
     co_return co_await read;
 }
 

@@ -9,47 +9,25 @@
 namespace orvek {
 
 CustomersController::CustomersController(CustomerService service, QObject *parent)
-    : Controller(parent), service_(std::move(service)),
-      paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
+    : Controller(parent), service_(service), pages_(std::move(service))
 {
-    connect(&search_, &SearchDebounce::settled, this, &CustomersController::refreshCustomers);
 }
 
 void CustomersController::onClose()
 {
-    search_.stop();
+    pages_.stop();
     Controller::onClose();
 }
 
 void CustomersController::onSearchChanged(const QString &text)
 {
-    if (search_.setText(text))
+    if (pages_.setSearchText(text))
         emit searchTextChanged();
 }
 
 void CustomersController::refreshCustomers()
 {
-    search_.stop();
-    paging_->refresh();
-}
-
-QCoro::Task<QList<CustomerModel>> CustomersController::fetchPage(int offset)
-{
-    const QString search = search_.text().trimmed();
-    auto read = service_.fetchPage(pageSize, search, offset);
-    const std::optional<QList<CustomerModel>> page = co_await read;
-    co_return page.value_or(QList<CustomerModel>{});
-}
-
-QCoro::Task<QVariantList> CustomersController::pageRows(int offset)
-{
-    auto read = fetchPage(offset);
-    const QList<CustomerModel> customers = co_await read;
-    QVariantList rows;
-    rows.reserve(customers.size());
-    for (const auto &customer : customers)
-        rows.append(QVariant::fromValue(customer));
-    co_return rows;
+    pages_.refresh();
 }
 
 QCoro::Task<bool> CustomersController::deleteCustomer(QString customerId)
@@ -64,17 +42,9 @@ QCoro::Task<bool> CustomersController::deleteCustomer(QString customerId)
     co_return deleted;
 }
 
-std::optional<CustomerModel> CustomersController::customerAt(int row) const
-{
-    const QVariant record = paging_->at(row);
-    if (record.metaType() != QMetaType::fromType<CustomerModel>())
-        return std::nullopt;
-    return record.value<CustomerModel>();
-}
-
 void CustomersController::openEditor(int row)
 {
-    const auto customer = customerAt(row);
+    const auto customer = pages_.at(row);
     editAndReload(customer ? QVariant::fromValue(*customer) : QVariant());
 }
 
@@ -89,7 +59,7 @@ QCoro::Task<> CustomersController::editAndReload(QVariant customer)
 
 void CustomersController::confirmDelete(int row)
 {
-    if (const auto customer = customerAt(row))
+    if (const auto customer = pages_.at(row))
         askAndDelete(*customer);
 }
 

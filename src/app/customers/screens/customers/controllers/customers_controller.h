@@ -1,20 +1,16 @@
 #pragma once
 
 #include "core/controller.h"
-#include "core/paging_controller.h"
-#include "core/search_debounce.h"
-#include "customers/models/customer_model.h"
+#include "customers/models/customer_pages.h"
 #include "customers/services/customer_service.h"
 
 #include <QtQml/qqmlregistration.h>
-#include <chrono>
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
 
-// The customers list: pages of 20 searched by name, phone or e-mail, read again
-// 400 ms after the search text stops changing; opening, adding and deleting
-// customers, the list reloading after a change.
+// The customers list (CustomerPages); opening, adding and deleting customers, the
+// list reloading after a change.
 class CustomersController : public Controller
 {
     Q_OBJECT
@@ -23,22 +19,22 @@ class CustomersController : public Controller
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
 public:
-    static constexpr int pageSize = 20;
-    static constexpr std::chrono::milliseconds searchDebounce{400};
+    static constexpr int pageSize = CustomerPages::pageSize;
+    static constexpr auto searchDebounce = CustomerPages::searchDebounce;
 
     explicit CustomersController(CustomerService service, QObject *parent = nullptr);
 
     void onClose() override;
 
-    QString searchText() const { return search_.text(); }
-    PagingController *pagingController() const { return paging_; }
+    QString searchText() const { return pages_.searchText(); }
+    PagingController *pagingController() const { return pages_.paging(); }
 
     // Each change of the search field; the list follows once typing pauses.
     Q_INVOKABLE void onSearchChanged(const QString &text);
     // Drops the pages and reads again from the first.
     Q_INVOKABLE void refreshCustomers();
     // One page at the offset, searched by the trimmed text; a failed read is an empty page.
-    QCoro::Task<QList<CustomerModel>> fetchPage(int offset);
+    QCoro::Task<QList<CustomerModel>> fetchPage(int offset) { return pages_.fetchPage(offset); }
     // Deletes the customer; the list reloads when it is gone.
     QCoro::Task<bool> deleteCustomer(QString customerId);
 
@@ -51,14 +47,11 @@ signals:
     void searchTextChanged();
 
 private:
-    QCoro::Task<QVariantList> pageRows(int offset);
     QCoro::Task<> editAndReload(QVariant customer);
     QCoro::Task<> askAndDelete(CustomerModel customer);
-    std::optional<CustomerModel> customerAt(int row) const;
 
     CustomerService service_;
-    SearchDebounce search_{searchDebounce};
-    PagingController *paging_;
+    CustomerPages pages_;
 };
 
 } // namespace orvek

@@ -3,69 +3,39 @@
 #include "core/registry.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "customers/screens/create_customer/controllers/create_customer_controller.h"
-#include "customers/services/customer_service.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QPointer>
 
 namespace orvek {
 
-CustomerSelectionController::CustomerSelectionController(QObject *parent)
-    : Controller(parent),
-      paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
+CustomerSelectionController::CustomerSelectionController(CustomerService service, QObject *parent)
+    : Controller(parent), pages_(std::move(service))
 {
-    connect(&search_, &SearchDebounce::settled, this, &CustomerSelectionController::refresh);
 }
 
 void CustomerSelectionController::onClose()
 {
-    search_.stop();
+    pages_.stop();
     Controller::onClose();
 }
 
 void CustomerSelectionController::setSearchText(const QString &text)
 {
-    if (search_.setText(text)) // each keystroke starts the wait again
+    if (pages_.setSearchText(text)) // each keystroke starts the wait again
         emit searchTextChanged();
-}
-
-QCoro::Task<QList<CustomerModel>> CustomerSelectionController::fetchPage(int offset)
-{
-    std::optional<QList<CustomerModel>> page;
-    try {
-        CustomerService service(BackendClient::instance());
-        const QString search = search_.text();
-        auto read = service.fetchPage(pageSize, search, offset);
-        page = co_await read;
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "fetchPage Exception: " << error.what();
-    }
-    co_return page.value_or(QList<CustomerModel>{});
-}
-
-QCoro::Task<QVariantList> CustomerSelectionController::pageRows(int offset)
-{
-    auto read = fetchPage(offset);
-    const QList<CustomerModel> customers = co_await read;
-    QVariantList rows;
-    rows.reserve(customers.size());
-    for (const auto &customer : customers)
-        rows.append(QVariant::fromValue(customer));
-    co_return rows;
 }
 
 void CustomerSelectionController::refresh()
 {
-    search_.stop();
-    paging_->refresh();
+    pages_.refresh();
 }
 
 void CustomerSelectionController::selectCustomer(int row)
 {
-    const QVariant record = paging_->at(row);
-    if (!billing_ || !record.canConvert<CustomerModel>())
+    const std::optional<CustomerModel> customer = pages_.at(row);
+    if (!billing_ || !customer)
         return;
-    billing_->attachCustomer(record.value<CustomerModel>());
+    billing_->attachCustomer(*customer);
 }
 
 void CustomerSelectionController::createCustomer()

@@ -1,15 +1,11 @@
 #pragma once
 
 #include "core/controller.h"
-#include "core/paging_controller.h"
-#include "core/search_debounce.h"
-#include "customers/models/customer_model.h"
+#include "customers/models/customer_pages.h"
 #include "customers/models/loyalty_memberships_model.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
-#include <chrono>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -17,9 +13,8 @@ namespace orvek {
 
 class BillingController;
 
-// The customer picker's list of existing customers: pages of 20 searched by name,
-// phone or e-mail, read again 400 ms after the search text stops changing; and the
-// picker's inline create, which attaches the customer it wrote.
+// The customer picker's list of existing customers (CustomerPages), and the picker's
+// inline create, which attaches the customer it wrote.
 class CustomerSelectionController : public Controller
 {
     Q_OBJECT
@@ -28,21 +23,21 @@ class CustomerSelectionController : public Controller
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
 public:
-    static constexpr int pageSize = 20;
-    static constexpr std::chrono::milliseconds searchDebounce{400};
+    static constexpr int pageSize = CustomerPages::pageSize;
+    static constexpr auto searchDebounce = CustomerPages::searchDebounce;
 
-    explicit CustomerSelectionController(QObject *parent = nullptr);
+    explicit CustomerSelectionController(CustomerService service, QObject *parent = nullptr);
 
     void onClose() override;
 
-    QString searchText() const { return search_.text(); }
+    QString searchText() const { return pages_.searchText(); }
     void setSearchText(const QString &text);
-    PagingController *pagingController() const { return paging_; }
+    PagingController *pagingController() const { return pages_.paging(); }
     // The order the picker attaches customers to.
     void setBilling(BillingController *billing) { billing_ = billing; }
 
     // One page of customers at the offset; a failed read is an empty page.
-    QCoro::Task<QList<CustomerModel>> fetchPage(int offset);
+    QCoro::Task<QList<CustomerModel>> fetchPage(int offset) { return pages_.fetchPage(offset); }
     Q_INVOKABLE void refresh();
     // Attaches the listed customer of that row to the order.
     Q_INVOKABLE void selectCustomer(int row);
@@ -57,11 +52,9 @@ signals:
     void inlineCreateFinished(bool closeSheet);
 
 private:
-    QCoro::Task<QVariantList> pageRows(int offset);
     QCoro::Task<> runCreate();
 
-    SearchDebounce search_{searchDebounce};
-    PagingController *paging_;
+    CustomerPages pages_;
     QPointer<BillingController> billing_;
     bool isCreating_ = false;
 };

@@ -6,6 +6,8 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "customers/screens/create_customer/controllers/create_customer_controller.h"
+#include "customers/services/customer_service.h"
+#include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
@@ -54,7 +56,7 @@ QCoro::Task<> showCustomerSheet(QPointer<BillingController> billing)
     auto &registry = ControllerRegistry::instance();
     // Registered once: a later opening finds the search, the pages and a form
     // whose create failed just as they were left.
-    auto *selection = registry.put(new CustomerSelectionController);
+    auto *selection = registry.put(new CustomerSelectionController(CustomerService(BackendClient::instance())));
     auto *form = registry.put(new CreateCustomerController);
     selection->setBilling(billing);
     QVariantMap properties;
