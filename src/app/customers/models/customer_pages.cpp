@@ -1,5 +1,7 @@
 #include "customers/models/customer_pages.h"
 
+#include "core/record_variants.h"
+
 namespace orvek {
 
 CustomerPages::CustomerPages(CustomerService service, QObject *parent)
@@ -40,11 +42,7 @@ QCoro::Task<QVariantList> CustomerPages::pageRows(int offset)
 {
     auto read = fetchPage(offset);
     const QList<CustomerModel> customers = co_await read;
-    QVariantList rows;
-    rows.reserve(customers.size());
-    for (const auto &customer : customers)
-        rows.append(QVariant::fromValue(customer));
-    co_return rows;
+    co_return recordVariants(customers);
 }
 
 } // namespace orvek

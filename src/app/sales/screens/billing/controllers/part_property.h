@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/record_variants.h"
+
 #include <QVariant>
 #include <QVariantList>
 #include <utility>
@@ -15,17 +17,6 @@ void assignProperty(Owner *owner, T &field, U &&value, void (Owner::*changed)())
         return;
     field = std::forward<U>(value);
     (owner->*changed)();
-}
-
-// Records as QML reads a list property: one value per record, in order.
-template<class Records>
-QVariantList recordVariants(const Records &records)
-{
-    QVariantList list;
-    list.reserve(records.size());
-    for (const auto &record : records)
-        list.append(QVariant::fromValue(record));
-    return list;
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "core/paging_controller.h"
+#include "core/record_variants.h"
 
 #include <QList>
 #include <QVariant>
@@ -46,10 +47,7 @@ protected:
         const std::optional<QList<Row>> page = co_await read;
         if (!page)
             throw std::runtime_error(failure.toStdString());
-        QVariantList rows;
-        for (const Row &row : *page)
-            rows.append(QVariant::fromValue(row));
-        co_return rows;
+        co_return recordVariants(*page);
     }
 
 private:
