@@ -129,8 +129,8 @@ int runSignedInProcess(int argc, char **argv, int products)
             return;
         billing = orvek::ControllerRegistry::instance().find<orvek::BillingController>();
         if (billing)
-            QObject::connect(billing, &orvek::BillingController::loadingChanged, &app, [&] {
-                if (!billing->isLoadingProducts())
+            QObject::connect(billing->catalogue(), &orvek::CatalogueBrowser::isLoadingProductsChanged, &app, [&] {
+                if (!billing->catalogue()->isLoadingProducts())
                     catalogueRead = true;
             });
     });
@@ -148,7 +148,7 @@ int runSignedInProcess(int argc, char **argv, int products)
             return 5;
         for (const QChar digit : QString::fromLatin1(memberPin))
             login()->addPinDigit(QString(digit));
-        if (!waitFor([&] { return billing && catalogueRead && billing->catalogueProducts().size() == products; },
+        if (!waitFor([&] { return billing && catalogueRead && billing->catalogue()->catalogueProducts().size() == products; },
                      "the catalogue"))
             return 6;
         // The screen as the member sees it: frames drawn after the catalogue arrived.
