@@ -63,8 +63,8 @@ struct CatalogueShop
         ProductServices services(*client);
         std::optional<QList<ProductModel>> products = test::awaitTask(services.fetchProducts());
         const bool whole = products && products->size() == kCatalogueSize;
-        controller->applyProducts(std::move(products));
-        return whole && controller->products().size() == kCatalogueSize;
+        controller->catalogue()->applyProducts(std::move(products));
+        return whole && controller->catalogue()->products().size() == kCatalogueSize;
     }
 };
 

@@ -40,7 +40,7 @@ QList<ProductModel> catalogue()
 std::unique_ptr<BillingController> makeController()
 {
     auto controller = bench::makeTaxedController();
-    controller->applyProducts(catalogue());
+    controller->catalogue()->applyProducts(catalogue());
     return controller;
 }
 

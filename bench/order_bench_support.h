@@ -23,7 +23,7 @@ inline std::unique_ptr<BillingController> makeTaxedController()
     t5.rate = 5;
     t12.id = QStringLiteral("t12");
     t12.rate = 12;
-    controller->applyTaxes(QList<TaxsettingsModel>{t5, t12});
+    controller->catalogue()->applyTaxes(QList<TaxsettingsModel>{t5, t12});
     return controller;
 }
 

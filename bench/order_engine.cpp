@@ -79,16 +79,16 @@ void BM_CatalogueLoad(benchmark::State &state)
     double heldMegabytes = 0;
     for (auto _ : state) {
         state.PauseTiming(); // the catalogue before is let go outside the timing
-        controller->applyProducts(QList<ProductModel>{});
+        controller->catalogue()->applyProducts(QList<ProductModel>{});
         const double before = heapMegabytes();
         state.ResumeTiming();
-        controller->applyProducts(readProductList(text));
-        benchmark::DoNotOptimize(controller->products().size());
+        controller->catalogue()->applyProducts(readProductList(text));
+        benchmark::DoNotOptimize(controller->catalogue()->products().size());
         heldMegabytes = heapMegabytes() - before;
     }
     state.counters["bytes"] = static_cast<double>(text.size());
     state.counters["heap_MB"] = heldMegabytes;
-    state.counters["products"] = static_cast<double>(controller->products().size());
+    state.counters["products"] = static_cast<double>(controller->catalogue()->products().size());
 }
 BENCHMARK(BM_CatalogueLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -101,8 +101,8 @@ void BM_CatalogueLoadThroughTrees(benchmark::State &state)
     auto controller = makeController();
     for (auto _ : state) {
         const Json answer = Json::parse(text);
-        controller->applyProducts(parseModelList<ProductModel>(answer.dump()));
-        benchmark::DoNotOptimize(controller->products().size());
+        controller->catalogue()->applyProducts(parseModelList<ProductModel>(answer.dump()));
+        benchmark::DoNotOptimize(controller->catalogue()->products().size());
     }
 }
 BENCHMARK(BM_CatalogueLoadThroughTrees)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -113,7 +113,7 @@ BENCHMARK(BM_CatalogueLoadThroughTrees)->Unit(benchmark::kMillisecond)->Repetiti
 void BM_CatalogueAsViewList(benchmark::State &state)
 {
     auto controller = makeController();
-    controller->applyProducts(readProductList(catalogueJson()));
+    controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     CatalogueLayout layout;
     for (auto _ : state) {
         const QVariantList shown = layout.matching(controller->filteredProductsVariant(), QString(), QString());
@@ -125,7 +125,7 @@ BENCHMARK(BM_CatalogueAsViewList)->Unit(benchmark::kMillisecond)->Repetitions(5)
 void BM_CodeLookup(benchmark::State &state)
 {
     auto controller = makeController();
-    controller->applyProducts(readProductList(catalogueJson()));
+    controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(controller->findProductByCode(codeOf((i += 7919) % catalogueSize)));
@@ -136,7 +136,7 @@ BENCHMARK(BM_CodeLookup)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_AddItemWithTotalsOn200Lines(benchmark::State &state)
 {
     auto controller = makeController();
-    controller->applyProducts(readProductList(catalogueJson()));
+    controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     for (int i = 0; i < orderLines; ++i)
         QCoro::waitFor(controller->addProductByCodeDirect(codeOf(i * 401)));
     int i = 0;
