@@ -116,7 +116,7 @@ void BM_CatalogueAsViewList(benchmark::State &state)
     controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     CatalogueLayout layout;
     for (auto _ : state) {
-        const QVariantList shown = layout.matching(controller->filteredProductsVariant(), QString(), QString());
+        const QVariantList shown = layout.matching(controller->catalogue()->filteredProductsVariant(), QString(), QString());
         benchmark::DoNotOptimize(shown.size());
     }
 }
@@ -128,7 +128,7 @@ void BM_CodeLookup(benchmark::State &state)
     controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     int i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(controller->findProductByCode(codeOf((i += 7919) % catalogueSize)));
+        benchmark::DoNotOptimize(controller->catalogue()->findProductByCode(codeOf((i += 7919) % catalogueSize)));
     }
 }
 BENCHMARK(BM_CodeLookup)->Repetitions(5)->ReportAggregatesOnly(true);
