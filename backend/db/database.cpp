@@ -28,6 +28,12 @@ void unicodeLower(sqlite3_context *context, int, sqlite3_value **argv)
 
 Database::Database(const std::string &path)
 {
+    // SQLite counts the memory it holds under one lock for the whole process,
+    // taken on every allocation: connections reading side by side queue on it.
+    // Nothing reads the count. It can only be turned off before the first
+    // connection opens (later it stays as it is).
+    static const bool uncounted = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(uncounted);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr) != SQLITE_OK) {
         const std::string message = m_db ? sqlite3_errmsg(m_db) : "cannot open database";
@@ -121,6 +127,13 @@ bool Database::tryPassGate()
         return false;
     m_gateHeld = std::move(held);
     return true;
+}
+
+std::unique_lock<std::mutex> Database::tryHoldWriters()
+{
+    if (!m_gate || m_gateHeld.owns_lock())
+        return {};
+    return std::unique_lock(*m_gate, std::try_to_lock);
 }
 
 void Database::leaveGate()

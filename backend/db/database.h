@@ -62,6 +62,10 @@ public:
     // SQLite's lock (whose wait has a limit that a long import outlasts).
     // Readers never pass it: they read the last committed data meanwhile.
     using WriteGate = std::shared_ptr<std::mutex>;
+    // Holds the other connections' writing transactions off while the lock is
+    // kept: it owns the gate only when no write is under way and this connection
+    // writes none itself (and never without a gate, when nothing would be held).
+    std::unique_lock<std::mutex> tryHoldWriters();
     void shareWriteGate(WriteGate gate) { m_gate = std::move(gate); }
     const WriteGate &writeGate() const { return m_gate; }
 

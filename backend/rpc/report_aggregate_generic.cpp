@@ -7,9 +7,15 @@
 #include "money/money.h"
 #include "money/order_arithmetic.h"
 
+#include "backend/db/database.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -748,6 +754,10 @@ struct Report
                 .bind(page->limit.value_or(-1))
                 .add(" OFFSET ")
                 .bind(page->offset);
+        if (onPage.sql.empty()) {
+            if (auto shared = sharedLogText(rows))
+                return std::move(*shared);
+        }
         SqlFragment sql = billsOfRange(storeId, range, clock, onPage);
         sql.add(salesLogSelect());
         db::Statement row = context.db.prepare(sql.sql);
@@ -757,8 +767,7 @@ struct Report
         rest::JsonTextWriter out(text);
         out.raw('[');
         bool first = true;
-        std::int64_t offset = 0;
-        std::string offsetText = StoreClock::offsetText(0);
+        LogOffset offsets;
         rows = 0;
         bool roomMade = false;
         while (row.step()) {
@@ -774,28 +783,174 @@ struct Report
                 out.makeRoom(size_t(left) * (out.size() / size_t(rows)) / 8 * 9 + kLogRowRoom);
             }
             ++rows;
-            out.raw(first ? "{\"date_local\":\"" : ",{\"date_local\":\"");
-            first = false;
-            writeLocalClock(out, wholeColumn(row, 0));
-            if (wholeColumn(row, 1) != offset) {
-                offset = wholeColumn(row, 1);
-                offsetText = StoreClock::offsetText(static_cast<int>(offset));
-            }
-            out.raw(offsetText);
-            out.raw("\",\"bill_no\":");
-            writeLogColumn(out, row, row.columnType(2) == SQLITE_INTEGER ? 2 : 3);
-            out.raw(",\"customer_name\":");
-            writeLogColumn(out, row, 4);
-            out.raw(",\"transaction_type\":");
-            writeLogColumn(out, row, 5);
-            out.raw(",\"tax\":");
-            out.real(Money::fromCents(wholeColumn(row, 6)).toDouble());
-            out.raw(",\"total\":");
-            out.real(Money::fromCents(wholeColumn(row, 7)).toDouble());
-            out.raw('}');
+            writeLogRow(out, row, first, offsets);
         }
         out.raw(']');
         out.finish();
+        return text;
+    }
+
+    // The UTC offset a row of the log was written with last, and its text.
+    struct LogOffset
+    {
+        std::int64_t seconds = 0;
+        std::string text = StoreClock::offsetText(0);
+    };
+
+    // One row of the log's text, a comma before all but the first.
+    static void writeLogRow(rest::JsonTextWriter &out, const db::Statement &row, bool &first, LogOffset &offset)
+    {
+        out.raw(first ? "{\"date_local\":\"" : ",{\"date_local\":\"");
+        first = false;
+        writeLocalClock(out, wholeColumn(row, 0));
+        if (wholeColumn(row, 1) != offset.seconds) {
+            offset.seconds = wholeColumn(row, 1);
+            offset.text = StoreClock::offsetText(static_cast<int>(offset.seconds));
+        }
+        out.raw(offset.text);
+        out.raw("\",\"bill_no\":");
+        writeLogColumn(out, row, row.columnType(2) == SQLITE_INTEGER ? 2 : 3);
+        out.raw(",\"customer_name\":");
+        writeLogColumn(out, row, 4);
+        out.raw(",\"transaction_type\":");
+        writeLogColumn(out, row, 5);
+        out.raw(",\"tax\":");
+        out.real(Money::fromCents(wholeColumn(row, 6)).toDouble());
+        out.raw(",\"total\":");
+        out.real(Money::fromCents(wholeColumn(row, 7)).toDouble());
+        out.raw('}');
+    }
+
+    // Past this many bills the whole log is read on several connections at once.
+    static constexpr std::int64_t kLogShareFrom = 20000;
+    static constexpr unsigned kLogMostSharers = 8;
+
+    // The whole log read on read connections of their own, each a stretch of
+    // creation times, written side by side and joined in order: the bytes one
+    // connection writes. All of them must read the same data, so they begin
+    // reading while this one holds writers off, when no write is under way.
+    // Nothing when a write is under way or fewer than two connections open:
+    // the caller reads it alone.
+    std::optional<QByteArray> sharedLogText(std::int64_t &rows) const
+    {
+        const unsigned sharers = std::clamp(std::thread::hardware_concurrency(), 1u, kLogMostSharers);
+        const std::int64_t bills = sharers < 2 ? 0 : logTotals().bills;
+        if (bills < kLogShareFrom)
+            return std::nullopt;
+        std::vector<db::Database *> connections;
+        for (unsigned i = 0; i < sharers; ++i) {
+            db::Database *connection = context.db.readConnection(i);
+            if (!connection)
+                break;
+            connections.push_back(connection);
+        }
+        if (connections.size() < 2)
+            return std::nullopt;
+
+        // Every connection begins reading while no write is under way, so all
+        // of them read the same data.
+        std::vector<std::unique_ptr<db::Transaction>> reads;
+        {
+            const std::unique_lock<std::mutex> writersHeldOff = context.db.tryHoldWriters();
+            if (!writersHeldOff.owns_lock())
+                return std::nullopt;
+            for (db::Database *connection : connections) {
+                reads.push_back(std::make_unique<db::Transaction>(*connection, db::Transaction::Mode::Deferred));
+                connection->query("SELECT 1 FROM bills LIMIT 1"); // its reading starts here
+            }
+        }
+        const auto sideBySide = [&connections](const std::function<void(size_t)> &work) {
+            std::vector<std::exception_ptr> errors(connections.size());
+            {
+                std::vector<std::jthread> threads;
+                for (size_t i = 1; i < connections.size(); ++i)
+                    threads.emplace_back([&work, &errors, i] {
+                        try {
+                            work(i);
+                        } catch (...) {
+                            errors[i] = std::current_exception();
+                        }
+                    });
+                try {
+                    work(0);
+                } catch (...) {
+                    errors[0] = std::current_exception();
+                }
+            }
+            for (const std::exception_ptr &error : errors)
+                if (error)
+                    std::rethrow_exception(error);
+        };
+
+        // Where the stretches meet: every so many bills along the range's index,
+        // each found by its own connection. Bills of one instant fall in one
+        // stretch; the stretches cover the range, some maybe empty.
+        const std::int64_t stretch = bills / std::int64_t(connections.size()) + 1;
+        std::vector<std::optional<std::string>> bounds(connections.size() + 1);
+        bounds.front() = range.lower;
+        bounds.back() = range.upper;
+        sideBySide([&](size_t i) {
+            if (i == 0)
+                return;
+            db::Statement at = connections[i]->prepare(
+                "SELECT created_at FROM bills WHERE store_id = ? AND created_at >= ? AND created_at < ? "
+                "AND COALESCE(is_deleted, 0) = 0 ORDER BY created_at LIMIT 1 OFFSET ?");
+            at.bind(1, std::string_view(storeId));
+            at.bind(2, std::string_view(range.lower));
+            at.bind(3, std::string_view(range.upper));
+            at.bind(4, stretch * std::int64_t(i));
+            if (!at.step())
+                bounds[i] = range.upper;
+            else if (at.columnType(0) == SQLITE_TEXT)
+                bounds[i] = std::string(at.textView(0));
+        });
+        std::vector<SqlFragment> sqls;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            if (!bounds[i] || !bounds[i + 1])
+                return std::nullopt;
+            SqlFragment sql = billsOfRange(storeId, Range{*bounds[i], *bounds[i + 1], range.offsetsFrom, range.offsetsUntil},
+                                           clock);
+            sql.add(salesLogSelect());
+            sqls.push_back(std::move(sql));
+        }
+
+        struct Stretch
+        {
+            QByteArray text;
+            std::int64_t rows = 0;
+        };
+        std::vector<Stretch> stretches(sqls.size());
+        sideBySide([&](size_t i) {
+            Stretch &into = stretches[i];
+            db::Statement row = connections[i]->prepare(sqls[i].sql);
+            for (size_t p = 0; p < sqls[i].params.size(); ++p)
+                row.bind(int(p + 1), sqls[i].params[p]);
+            rest::JsonTextWriter out(into.text);
+            out.makeRoom(size_t(stretch) * 160);
+            bool first = true;
+            LogOffset offset;
+            while (row.step()) {
+                ++into.rows;
+                writeLogRow(out, row, first, offset);
+            }
+            out.finish();
+        });
+        QByteArray text;
+        qsizetype size = 2;
+        for (const Stretch &part : stretches)
+            size += part.text.size() + 1;
+        text.reserve(size);
+        text += '[';
+        rows = 0;
+        for (const Stretch &part : stretches) {
+            if (part.rows == 0)
+                continue;
+            if (rows > 0)
+                text += ',';
+            text += part.text;
+            rows += part.rows;
+        }
+        text += ']';
         return text;
     }
 };

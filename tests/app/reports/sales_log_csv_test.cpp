@@ -7,6 +7,8 @@
 #include "reports/screens/execute_report/controllers/sales_log_csv.h"
 #include "reports/models/report_table.h"
 
+#include "app/store/localisation/localisation_fixture.h"
+#include "core/translations/app_translations.h"
 #include "support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,72 @@ TEST(SalesLogCsv, ALongLogWrittenInRunsIsTheSameFile)
         const auto fast = csvOfTheText(answer, writers);
         ASSERT_TRUE(fast.has_value());
         EXPECT_TRUE(*fast == *before);
+    }
+}
+
+// The file a store gets, pinned byte for byte: its zone's midnight and
+// daylight-saving changes, the screens' language writing Arabic digits and month
+// names, and names with commas, quotes, line breaks and formula starts.
+class SalesLogCsvFile : public orvek::test::RegisteredLocalisation
+{
+protected:
+    void TearDown() override
+    {
+        AppTranslations::instance().setLanguage(QStringLiteral("en"));
+        RegisteredLocalisation::TearDown();
+    }
+};
+
+TEST_F(SalesLogCsvFile, IsPinnedByteForByte)
+{
+    struct Case
+    {
+        const char *language, *locale, *zone, *pattern;
+        std::string answer;
+        const char *file;
+    };
+    const Case cases[] = {
+        {"ar", "ar_SA", "Asia/Riyadh", "",
+         R"J([{"date_local":"2026-03-04T23:59:00+03:00","bill_no":1,"customer_name":"Noor, \"Gold\" Traders","transaction_type":"sale","tax":1.5,"total":11.5},
+             {"date_local":"2026-03-04T21:00:00Z","bill_no":2,"customer_name":"line one\nline two","transaction_type":"refund","tax":-0.75,"total":-5.75},
+             {"date_local":"2026-03-05T12:00:00+03:00","bill_no":3,"customer_name":"محمد","transaction_type":"=HYPERLINK(\"x\")","tax":0,"total":0.1},
+             {"date_local":"2026-03-05T23:59:59.999+03:00","bill_no":4,"customer_name":null,"transaction_type":"sale","tax":0.005,"total":100}])J",
+         R"F("Date","Bill No","Customer","Type","Tax","Total"
+"٤ مارس ٢٠٢٦, ١١:٥٩ م","1","Noor, ""Gold"" Traders","sale",1.50,11.50
+"٥ مارس ٢٠٢٦, ١٢:٠٠ ص","2","line one
+line two","refund",-0.75,-5.75
+"٥ مارس ٢٠٢٦, ١٢:٠٠ م","3","محمد","'=HYPERLINK(""x"")",0.00,0.10
+"٥ مارس ٢٠٢٦, ١١:٥٩ م","4","","sale",0.01,100.00
+"","","","",0.76,105.85
+)F"},
+        {"en", "en_US", "America/New_York", "yyyy-MM-dd HH:mm:ss",
+         R"J([{"date_local":"2026-03-08T04:59:59Z","bill_no":10,"customer_name":"A","transaction_type":"sale","tax":1,"total":2},
+             {"date_local":"2026-03-08T05:00:00Z","bill_no":11,"customer_name":"B","transaction_type":"sale","tax":1,"total":2},
+             {"date_local":"2026-03-08T06:59:59Z","bill_no":12,"customer_name":"C","transaction_type":"sale","tax":1,"total":2},
+             {"date_local":"2026-03-08T03:00:00-04:00","bill_no":13,"customer_name":"D","transaction_type":"sale","tax":1,"total":2},
+             {"date_local":"2026-11-01T05:30:00Z","bill_no":14,"customer_name":"E","transaction_type":"sale","tax":1,"total":2},
+             {"date_local":"2026-11-01T12:00:00+05:30","bill_no":15,"customer_name":"F","transaction_type":"sale","tax":1,"total":2}])J",
+         R"F("Date","Bill No","Customer","Type","Tax","Total"
+"2026-03-07 23:59:59","10","A","sale",1.00,2.00
+"2026-03-08 00:00:00","11","B","sale",1.00,2.00
+"2026-03-08 01:59:59","12","C","sale",1.00,2.00
+"2026-03-08 03:00:00","13","D","sale",1.00,2.00
+"2026-11-01 01:30:00","14","E","sale",1.00,2.00
+"2026-11-01 01:30:00","15","F","sale",1.00,2.00
+"","","","",6.00,12.00
+)F"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.zone);
+        AppTranslations::instance().setLanguage(QString::fromLatin1(c.language));
+        useSettings(c.locale, c.zone);
+        controller->setDatetimeFormat(c.pattern);
+        const auto fast = csvOfTheText(c.answer, 2);
+        ASSERT_TRUE(fast.has_value());
+        EXPECT_EQ(fast->toStdString(), c.file);
+        const auto before = csvOfTheRows(c.answer);
+        ASSERT_TRUE(before.has_value());
+        EXPECT_EQ(before->toStdString(), c.file);
     }
 }
 

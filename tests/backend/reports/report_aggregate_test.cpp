@@ -240,6 +240,37 @@ TEST_F(ReportAggregate, TheLogWrittenAsTextIsTheLogAsRows)
     EXPECT_EQ(asText.json()[4]["total"], -12345678.91);
 }
 
+// A long log is read on several connections at once, a stretch of its range
+// each: the text is the one a single reading writes (the log asked for as one
+// page), byte for byte, across a daylight-saving change, bills sharing their
+// instant, deleted bills, another store's bills and names that need escapes.
+TEST_F(ReportAggregate, ALongLogReadInStretchesIsTheLogReadAtOnce)
+{
+    setTimeZone(shop.storeId, "Europe/London");
+    backend.sql("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 25999) "
+                "INSERT INTO bills (id, store_id, invoice_number, grand_total, total_tax, created_at, metadata, "
+                "transaction_type, customer_name, is_deleted) "
+                "SELECT printf('b0000000-0000-4000-8000-%012d', i), CASE WHEN i % 97 = 5 THEN ? ELSE ? END, "
+                "'INV-' || i, 10 + (i % 89) * 0.35, (i % 7) * 0.25, "
+                "strftime('%Y-%m-%dT%H:%M:%S.000+00:00', 1772323200 + (i / 3) * 311, 'unixepoch'), "
+                "CASE WHEN i % 11 = 0 THEN 'not json' ELSE json_object('invoice_no_seq', i + 1) END, "
+                "CASE WHEN i % 50 = 0 THEN 'refund' ELSE 'sale' END, "
+                "CASE WHEN i % 3 = 0 THEN 'Customer \"' || (i % 400) || '\", \\ ب' END, "
+                "CASE WHEN i % 41 = 0 THEN 1 ELSE 0 END FROM n",
+                {other.storeId, shop.storeId});
+    const json body{{"p_store_id", shop.storeId}, {"p_template_key", "sales_log"}, {"p_date_from", "2026-03-01"},
+                    {"p_date_to", "2026-03-31"}, {"p_filter", json::object()}};
+    const auto atOnce = http.post(kRpc, body);
+    const auto onePage = http.post(QString(kRpc) + "?limit=30000&offset=0", body);
+    ASSERT_EQ(atOnce.status, 200) << atOnce.body.left(300).toStdString();
+    ASSERT_EQ(onePage.status, 200) << onePage.body.left(300).toStdString();
+    const json rows = atOnce.json();
+    EXPECT_GT(rows.size(), 24000u);
+    EXPECT_EQ(rows.front()["date_local"], "2026-03-01T00:00:00+00:00");
+    EXPECT_EQ(rows.back()["date_local"], "2026-03-31T23:56:40+01:00");
+    EXPECT_TRUE(atOnce.body == onePage.body);
+}
+
 // The log read a page at a time, by limit and offset or by a Range header: every
 // bill once and in the one order, even where many bills share their instant;
 // the count and the totals of a range are those of all its pages.

@@ -211,6 +211,25 @@ QString StoreDateFormatter::day(const QDate &day) const
     return formatWith(formats_->date.get(), QDateTime(day, QTime(12, 0), formats_->zone));
 }
 
+StoreDateTimeTexts::StoreDateTimeTexts(const StoreDateFormatter &formats)
+    : formats_(formats),
+      texts_(formats.formats_->dateTime ? std::make_unique<icu_fmt::InstantTexts>(*formats.formats_->dateTime) : nullptr)
+{
+}
+
+StoreDateTimeTexts::~StoreDateTimeTexts() = default;
+
+std::string_view StoreDateTimeTexts::utf8(qint64 msecsSinceEpoch)
+{
+    if (texts_) {
+        if (const auto text = texts_->utf8(msecsSinceEpoch))
+            return *text;
+    }
+    const QByteArray text = formats_.dateTime(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, QTimeZone::utc())).toUtf8();
+    fallback_.assign(text.constData(), std::size_t(text.size()));
+    return fallback_;
+}
+
 QString storeIsoAt(qint64 microsecondsSinceEpoch)
 {
     const auto zone = currentZone();

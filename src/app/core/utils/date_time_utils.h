@@ -5,10 +5,16 @@
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <string>
+#include <string_view>
 
 // Dates, times and money in the store's regional settings. Every call reads the
 // registered LocalisationController, so a settings change applies to the next text.
 namespace orvek {
+
+namespace icu_formatting {
+class InstantTexts;
+}
 
 inline constexpr auto defaultStoreLocale = "en_US";
 inline constexpr auto defaultDateTimePattern = "d MMM yyyy, hh:mm a";
@@ -35,8 +41,29 @@ public:
     QString day(const QDate &day) const;
 
 private:
+    friend class StoreDateTimeTexts;
     struct Formats;
     std::unique_ptr<Formats> formats_;
+};
+
+// dateTime() of many instants as UTF-8, for one thread: each local day and each
+// time of day is formatted once (a busy day's bills share their day, a year's
+// bills the minutes of a day). `formats` outlives it.
+class StoreDateTimeTexts
+{
+public:
+    explicit StoreDateTimeTexts(const StoreDateFormatter &formats);
+    ~StoreDateTimeTexts();
+    StoreDateTimeTexts(const StoreDateTimeTexts &) = delete;
+    StoreDateTimeTexts &operator=(const StoreDateTimeTexts &) = delete;
+
+    // formats.dateTime() of the instant, byte for byte; the text lasts until the next call.
+    std::string_view utf8(qint64 msecsSinceEpoch);
+
+private:
+    const StoreDateFormatter &formats_;
+    std::unique_ptr<icu_formatting::InstantTexts> texts_;
+    std::string fallback_;
 };
 
 // The current instant in the store's time zone, ISO 8601 with the zone offset

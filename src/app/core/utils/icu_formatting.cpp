@@ -10,6 +10,11 @@
 #include <unicode/ures.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace orvek::icu_formatting {
 
 namespace {
@@ -125,6 +130,154 @@ std::optional<QString> InstantFormatter::format(const QDateTime &instant, QStrin
         return std::nullopt;
     }
     return fromIcu(out);
+}
+
+namespace {
+
+// The fields whose text follows the time of day alone; every other field but a
+// zone's follows the local day alone.
+bool isTimeOfDayField(int32_t field)
+{
+    switch (field) {
+    case UDAT_HOUR_OF_DAY1_FIELD:
+    case UDAT_HOUR_OF_DAY0_FIELD:
+    case UDAT_MINUTE_FIELD:
+    case UDAT_SECOND_FIELD:
+    case UDAT_FRACTIONAL_SECOND_FIELD:
+    case UDAT_AM_PM_FIELD:
+    case UDAT_HOUR1_FIELD:
+    case UDAT_HOUR0_FIELD:
+    case UDAT_MILLISECONDS_IN_DAY_FIELD:
+    case UDAT_AM_PM_MIDNIGHT_NOON_FIELD:
+    case UDAT_FLEXIBLE_DAY_PERIOD_FIELD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The field letters of a pattern: its letters outside quoted literals ("''" is
+// a quote, inside a literal or out of one).
+QString patternLetters(const QString &pattern)
+{
+    QString letters;
+    bool quoted = false;
+    for (const QChar c : pattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            letters += c;
+    }
+    return letters;
+}
+
+QByteArray utf8Of(const icu::UnicodeString &text, int32_t from, int32_t to)
+{
+    return QString(reinterpret_cast<const QChar *>(text.getBuffer() + from), to - from).toUtf8();
+}
+
+constexpr qint64 kDayMs = 86'400'000;
+// Bounds on what one InstantTexts keeps: a store's year has some hundred days and
+// at most 1440 minutes; a pattern with seconds may meet every second of the day.
+constexpr std::size_t kMostDays = 4096;
+constexpr std::size_t kMostTimes = 16384;
+
+} // namespace
+
+struct InstantTexts::Parts
+{
+    qint64 timeStep = 60'000; // the milliseconds of the day one time-of-day text covers
+    // A day's text cut at its time fields: one piece more than time fields.
+    std::unordered_map<qint64, std::vector<std::string>> days;
+    // A time of day's fields, in the order they stand in the text.
+    std::unordered_map<qint64, std::vector<std::string>> times;
+};
+
+InstantTexts::InstantTexts(const InstantFormatter &formatter) : formatter_(formatter)
+{
+    const QString letters = patternLetters(formatter_.pattern_);
+    const auto uses = [&letters](const char *any) {
+        return std::any_of(any, any + qstrlen(any), [&letters](char c) { return letters.contains(QLatin1Char(c)); });
+    };
+    // A zone's name or offset follows the instant itself; milliseconds make every
+    // time of day a text of its own.
+    if (uses("zZOvVXxSA"))
+        return;
+    parts_ = std::make_unique<Parts>();
+    if (uses("s"))
+        parts_->timeStep = 1000;
+}
+
+InstantTexts::~InstantTexts() = default;
+
+std::optional<std::string_view> InstantTexts::formatWhole(qint64 msecsSinceEpoch)
+{
+    const auto text = formatter_.format(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, QTimeZone::utc()));
+    if (!text)
+        return std::nullopt;
+    const QByteArray utf8 = text->toUtf8();
+    text_.assign(utf8.constData(), std::size_t(utf8.size()));
+    return text_;
+}
+
+std::optional<std::string_view> InstantTexts::utf8(qint64 msecsSinceEpoch)
+{
+    if (!parts_)
+        return formatWhole(msecsSinceEpoch);
+    icu::SimpleDateFormat &format = formatter_.format_->format;
+    const auto offset = offsetAt(format.getTimeZone(), msecsSinceEpoch);
+    if (!offset)
+        return formatWhole(msecsSinceEpoch);
+    const qint64 local = msecsSinceEpoch + *offset;
+    const qint64 day = local / kDayMs - (local % kDayMs < 0 ? 1 : 0);
+    const qint64 time = (local - day * kDayMs) / parts_->timeStep;
+
+    auto pieces = parts_->days.find(day);
+    auto fields = parts_->times.find(time);
+    if (pieces == parts_->days.end() || fields == parts_->times.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString out;
+        icu::FieldPositionIterator positions;
+        format.format(static_cast<UDate>(msecsSinceEpoch), out, &positions, status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        std::vector<std::pair<int32_t, int32_t>> spans;
+        for (icu::FieldPosition field; positions.next(field);) {
+            if (isTimeOfDayField(field.getField()))
+                spans.emplace_back(field.getBeginIndex(), field.getEndIndex());
+        }
+        std::sort(spans.begin(), spans.end());
+        if (pieces == parts_->days.end()) {
+            if (parts_->days.size() >= kMostDays)
+                parts_->days.clear();
+            std::vector<std::string> cut;
+            int32_t from = 0;
+            for (const auto &[begin, end] : spans) {
+                cut.push_back(utf8Of(out, from, begin).toStdString());
+                from = end;
+            }
+            cut.push_back(utf8Of(out, from, out.length()).toStdString());
+            pieces = parts_->days.emplace(day, std::move(cut)).first;
+        }
+        if (fields == parts_->times.end()) {
+            if (parts_->times.size() >= kMostTimes)
+                parts_->times.clear();
+            std::vector<std::string> texts;
+            for (const auto &[begin, end] : spans)
+                texts.push_back(utf8Of(out, begin, end).toStdString());
+            fields = parts_->times.emplace(time, std::move(texts)).first;
+        }
+    }
+    // A field ICU leaves empty is not reported: counts that differ cannot be put together.
+    if (pieces->second.size() != fields->second.size() + 1)
+        return formatWhole(msecsSinceEpoch);
+    text_.clear();
+    for (std::size_t i = 0; i < fields->second.size(); ++i) {
+        text_ += pieces->second[i];
+        text_ += fields->second[i];
+    }
+    text_ += pieces->second.back();
+    return text_;
 }
 
 std::optional<QString> formatInstant(const QDateTime &instant, const QString &pattern,

@@ -4,6 +4,8 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <unicode/timezone.h>
 
 // Thin, failure-reporting wrappers over ICU. Each returns nothing (and says why in
@@ -20,6 +22,7 @@ std::unique_ptr<icu::TimeZone> utcZone();
 bool isUtc(const icu::TimeZone &zone);
 
 namespace detail { struct InstantFormat; }
+class InstantTexts;
 
 // An LDML date pattern made ready once, for rendering many instants in one zone.
 class InstantFormatter
@@ -32,9 +35,36 @@ public:
     std::optional<QString> format(const QDateTime &instant, QString *error = nullptr) const;
 
 private:
+    friend class InstantTexts;
     explicit InstantFormatter(std::unique_ptr<detail::InstantFormat> format);
     std::unique_ptr<detail::InstantFormat> format_;
     QString pattern_;
+};
+
+// The texts one formatter writes of many instants, in UTF-8, for one thread.
+// Without a zone in the pattern, an instant's text is its local day's fields
+// and its time of day's fields between the pattern's literals: each day's text
+// around the time fields and each time of day's fields are formatted once, so
+// a year of bills costs a few thousand formattings rather than one a bill.
+class InstantTexts
+{
+public:
+    explicit InstantTexts(const InstantFormatter &formatter);
+    ~InstantTexts();
+    InstantTexts(const InstantTexts &) = delete;
+    InstantTexts &operator=(const InstantTexts &) = delete;
+
+    // format() of the instant as UTF-8, byte for byte; nothing where format()
+    // gives nothing. The text lasts until the next call.
+    std::optional<std::string_view> utf8(qint64 msecsSinceEpoch);
+
+private:
+    struct Parts;
+    std::optional<std::string_view> formatWhole(qint64 msecsSinceEpoch);
+
+    const InstantFormatter &formatter_;
+    std::unique_ptr<Parts> parts_; // null: the pattern names a zone, every text is formatted
+    std::string text_;
 };
 
 // `instant` rendered with an LDML date pattern in `zone`.

@@ -3,6 +3,7 @@
 #include "localisation_fixture.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <qcoro/qcorotask.h>
 
 namespace orvek::test {
@@ -230,6 +231,60 @@ TEST_F(StoreDates, AFormatterForManyValuesWritesWhatTheSingleCallsWrite)
         SCOPED_TRACE(c.zone);
         useSettings("en_US", c.zone);
         EXPECT_EQ(StoreDateFormatter().day(QDate(2026, 3, 5)), c.day);
+    }
+}
+
+// The texts of many instants put together from each day's and each time of day's
+// fields are the texts formatted one by one: across midnights, daylight-saving
+// changes (Lord Howe moves by half an hour), the day Samoa skipped, instants before
+// 1970, times visited again out of order, and patterns with seconds, noon, quoted
+// literals, milliseconds or a zone.
+TEST_F(StoreDates, TextsOfManyInstantsAreTheTextsOfEachOne)
+{
+    struct Case
+    {
+        const char *language, *locale, *zone, *pattern;
+    };
+    const Case cases[] = {
+        {"en", "en_US", "America/New_York", ""},
+        {"ar", "ar_SA", "Asia/Riyadh", "d MMMM yyyy h:mm:ss a"},
+        {"en", "en_IN", "Asia/Kolkata", "EEEE d/M/yy HH:mm"},
+        {"en", "en_AU", "Australia/Lord_Howe", "d MMM yyyy HH:mm"},
+        {"en", "en_US", "Pacific/Apia", "EEE d MMM yyyy, hh:mm a"},
+        {"en", "en_US", "America/Los_Angeles", "h:mm b 'on' d MMM, 'week' w"},
+        {"en", "en_GB", "Europe/London", "hh 'o''clock' a, dd/MM/yyyy"},
+        {"en", "en_GB", "Europe/London", "yyyy-MM-dd'T'HH:mm:ss.SSS"},
+        {"en", "en_US", "America/Chicago", "d MMM yyyy HH:mm zzzz"},
+        {"en", "en_US", "UTC", "HHmm"},
+    };
+    // Around each anchor every 7 minutes and a second; a year a day and 17 minutes apart.
+    std::vector<qint64> instants;
+    for (const char *anchor : {"2026-03-08T07:00:00Z", "2026-11-01T06:00:00Z", "2026-03-29T01:00:00Z",
+                               "2026-04-04T15:00:00Z", "2026-10-03T15:30:00Z", "2011-12-30T10:00:00Z",
+                               "1970-01-01T00:00:00Z", "2026-03-04T21:00:00Z"}) {
+        const qint64 at = utc(anchor).toMSecsSinceEpoch();
+        for (qint64 step = -50; step <= 50; ++step)
+            instants.push_back(at + step * 421'000 + (step % 3) * 250);
+    }
+    for (qint64 day = 0; day < 365; ++day)
+        instants.push_back(utc("2026-01-01T00:00:00Z").toMSecsSinceEpoch() + day * (86'400'000 + 1'020'000));
+    instants.insert(instants.end(), instants.rbegin(), instants.rend());
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.zone + " " + c.pattern);
+        const ScreenLanguage screens(QString::fromLatin1(c.language));
+        useSettings(c.locale, c.zone);
+        controller->setDatetimeFormat(c.pattern);
+        const StoreDateFormatter formats;
+        StoreDateTimeTexts texts(formats);
+        int differing = 0;
+        for (const qint64 instant : instants) {
+            const QByteArray one = formats.dateTime(QDateTime::fromMSecsSinceEpoch(instant, QTimeZone::utc())).toUtf8();
+            const std::string_view many = texts.utf8(instant);
+            if (many != std::string_view(one.constData(), std::size_t(one.size())) && ++differing <= 3)
+                ADD_FAILURE() << instant << ": " << std::string(many) << " instead of " << one.toStdString();
+        }
+        EXPECT_EQ(differing, 0);
     }
 }
 

@@ -5,7 +5,6 @@
 #include "json/array_runs.h"
 #include "reports/screens/execute_report/controllers/report_csv.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 #include <array>
@@ -276,7 +275,7 @@ class LogCsvLines
 {
 public:
     LogCsvLines(std::shared_ptr<const StoreDateFormatter> formats, const CsvColumns &columns, LogCsvPart &out)
-        : formats_(std::move(formats)), columns_(columns), out_(out)
+        : formats_(std::move(formats)), dates_(*formats_), columns_(columns), out_(out)
     {
     }
 
@@ -299,11 +298,11 @@ private:
     bool writeFast(const LogRow &row)
     {
         const LogToken &date = field(row, LogKey::date);
-        std::optional<QDateTime> when;
+        std::optional<qint64> instant;
+        std::optional<QDateTime> when; // a form read by the ISO reader
         if (date.kind == Kind::string && date.plain) {
-            if (const auto instant = logInstant(date.text))
-                when = QDateTime::fromMSecsSinceEpoch(*instant, QTimeZone::utc());
-            else
+            instant = logInstant(date.text);
+            if (!instant)
                 when = jsonfield::parseDateTime(std::string(date.text), "date_local");
         } else if (!absent(date)) {
             return false;
@@ -340,17 +339,18 @@ private:
                 return false;
         }
 
-        std::array<std::string, 2> texts;
+        std::array<std::string_view, 2> texts;
         for (const LogKey key : {LogKey::customer, LogKey::type}) {
             const LogToken &value = field(row, key);
-            std::string &into = texts[key == LogKey::customer ? 0 : 1];
+            const std::size_t at = key == LogKey::customer ? 0 : 1;
             if (value.kind == Kind::string) {
                 if (value.plain) {
-                    into.assign(value.text);
+                    texts[at] = value.text;
                 } else {
                     // Escapes and UTF-8 as the JSON reader reads them (it refuses broken ones).
                     const char *quoted = value.text.data() - 1;
-                    into = Json::parse(quoted, quoted + value.text.size() + 2).get<std::string>();
+                    unescaped_[at] = Json::parse(quoted, quoted + value.text.size() + 2).get<std::string>();
+                    texts[at] = unescaped_[at];
                 }
             } else if (!absent(value)) {
                 return false;
@@ -358,13 +358,17 @@ private:
         }
 
         QByteArray &out = out_.text;
-        const QByteArray shown = when ? formats_->dateTime(*when).toUtf8() : QByteArray();
-        ReportCsvWriter::appendQuoted(out, std::string_view(shown.constData(), std::size_t(shown.size())));
+        if (instant) {
+            ReportCsvWriter::appendQuoted(out, dates_.utf8(*instant));
+        } else {
+            const QByteArray shown = when ? formats_->dateTime(*when).toUtf8() : QByteArray();
+            ReportCsvWriter::appendQuoted(out, std::string_view(shown.constData(), std::size_t(shown.size())));
+        }
         out += ',';
         char digits[24];
         const auto written = billNo ? std::to_chars(digits, digits + sizeof digits, *billNo).ptr : digits;
         ReportCsvWriter::appendQuoted(out, std::string_view(digits, std::size_t(written - digits)));
-        for (const std::string &text : texts) {
+        for (const std::string_view text : texts) {
             out += ',';
             ReportCsvWriter::appendQuoted(out, text);
         }
@@ -386,6 +390,8 @@ private:
     }
 
     std::shared_ptr<const StoreDateFormatter> formats_;
+    StoreDateTimeTexts dates_;
+    std::array<std::string, 2> unescaped_; // the texts of escaped values, kept for their row
     const CsvColumns &columns_;
     LogCsvPart &out_;
 };
