@@ -10,6 +10,7 @@
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
+#include <QTest>
 #include <qcoro/qcorotask.h>
 
 namespace orvek::test {
@@ -65,6 +66,9 @@ protected:
         services->setClient(client.get());
         auto *controller = ControllerRegistry::instance().put(new LocalisationController(std::move(services)), true);
         QCoro::waitFor(controller->fetch()); // the start-up read, awaited
+        // put() began a start-up read of its own (onInit): a later read must not
+        // find it still running.
+        EXPECT_TRUE(QTest::qWaitFor([controller] { return !controller->isLoading(); }, 30000));
         return controller;
     }
 
