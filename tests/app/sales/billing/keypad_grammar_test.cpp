@@ -149,7 +149,7 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         } else {
             EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();
         }
-        EXPECT_EQ(billing->refundTotal() > 0, sequence.refundPicks > 0);
+        EXPECT_EQ(billing->refund()->refundTotal() > 0, sequence.refundPicks > 0);
     }
 }
 

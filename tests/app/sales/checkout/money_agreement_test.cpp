@@ -371,14 +371,15 @@ protected:
             screen.toggleRefundItemSelection(*line);
             screen.setRefundItemAmount(line->lineIdText(), QString::fromStdString(amount));
         }
-        const Figures shown{Money::ofDouble(screen.refundSubtotal()).cents(), Money::ofDouble(screen.refundTax()).cents(),
-                            Money::ofDouble(screen.refundDiscount()).cents(), Money::ofDouble(screen.refundTotal()).cents()};
+        const OrderRefund &refund = *screen.refund();
+        const Figures shown{Money::ofDouble(refund.refundSubtotal()).cents(), Money::ofDouble(refund.refundTax()).cents(),
+                            Money::ofDouble(refund.refundDiscount()).cents(), Money::ofDouble(refund.refundTotal()).cents()};
         EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
         const auto methods = screen.payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
                 screen.payment()->tapPaymentMethod(i);
-        screen.payment()->updatePaymentAmount(0, screen.refundTotal());
+        screen.payment()->updatePaymentAmount(0, refund.refundTotal());
         screen.checkBalance();
         CreateBillArgs args = screen.billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -280,10 +280,10 @@ void BillingController::applyRefundedArgument(const QVariant &value)
         if (!item || !item->quantity || !item->quantity->is_number())
             continue;
         const auto quantity = DecimalQuantity::ofDouble(item->quantity->get<double>());
-        refunded[refundLineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
+        refunded[OrderRefund::lineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
             += quantity.thousandths();
     }
-    setRefundedBefore(std::move(refunded));
+    refund_->setRefundedBefore(std::move(refunded));
 }
 
 // --- leaving ---

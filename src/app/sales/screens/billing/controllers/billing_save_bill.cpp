@@ -55,13 +55,13 @@ CreateBillArgs BillingController::billArgs(bool printPath)
         args.customerName = selected->name;
     args.billDate = context_->billDate();
     // A refund carries its share of the bill's discount, not the whole of it.
-    args.billDiscount = context_->isRefund() ? refundDiscount_ : discount_;
+    args.billDiscount = context_->isRefund() ? refund_->refundDiscount() : discount_;
     args.grandTotal = amountDue();
-    args.subtotal = context_->isRefund() ? refundSubtotal_ : subtotal_;
+    args.subtotal = context_->isRefund() ? refund_->refundSubtotal() : subtotal_;
     args.totalDiscount = args.billDiscount;
-    args.totalTax = context_->isRefund() ? refundTax_ : totalTax_;
+    args.totalTax = context_->isRefund() ? refund_->refundTax() : totalTax_;
     args.isRefundEdit = context_->isRefundEdit();
-    const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();
+    const QList<ProductModel> lines = args.action == BillAction::Refund ? refund_->refundItems() : activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
     args.notes = kotNote_;
     args.payments = payment_->paymentsJson();

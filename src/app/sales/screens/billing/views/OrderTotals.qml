@@ -85,7 +85,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("refund")
-            value: StoreFormat.money(totals.controller?.refundTotal ?? 0)
+            value: StoreFormat.money(totals.controller?.refund?.refundTotal ?? 0)
             valueColor: totals.moneyRed
             valueSize: 25
             valueBold: true
