@@ -162,11 +162,11 @@ TEST_F(KeypadGrammar, TotalsFollowEveryChange)
     billing->loadOrderItems({taxed});
     for (const char *key : {"3", "*", "2", "0", "₹"})
         billing->onButtonPressed(QString::fromUtf8(key));
-    EXPECT_EQ(billing->subtotal(), 60.0);
-    EXPECT_EQ(billing->totalTax(), 3.0);
-    EXPECT_EQ(billing->grandTotal(), 63.0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 60.0);
+    EXPECT_EQ(billing->amounts()->totalTax(), 3.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 63.0);
     billing->onButtonPressed("-");
-    EXPECT_EQ(billing->grandTotal(), 42.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 42.0);
 }
 
 TEST_F(KeypadGrammar, EveryKeyClicksBeforeItActs)

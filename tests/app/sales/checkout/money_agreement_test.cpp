@@ -234,10 +234,10 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
             ASSERT_EQ(shown.tax, double(line.taxCents()) / 100.0) << line.name;
             ASSERT_EQ(OrderLineFigures::lineTotal(shown).cents(), line.amountCents() + line.taxCents()) << line.name;
         }
-        ASSERT_EQ(billing->subtotal(), double(cart.subtotal()) / 100.0);
-        ASSERT_EQ(billing->totalTax(), double(cart.tax()) / 100.0);
-        ASSERT_EQ(billing->discount(), double(cart.discount()) / 100.0);
-        ASSERT_EQ(billing->grandTotal(), double(cart.grandTotal()) / 100.0);
+        ASSERT_EQ(billing->amounts()->subtotal(), double(cart.subtotal()) / 100.0);
+        ASSERT_EQ(billing->amounts()->totalTax(), double(cart.tax()) / 100.0);
+        ASSERT_EQ(billing->amounts()->discount(), double(cart.discount()) / 100.0);
+        ASSERT_EQ(billing->amounts()->grandTotal(), double(cart.grandTotal()) / 100.0);
         ASSERT_EQ(billing->payment()->balance(), double(cart.changeCents) / 100.0);
         ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
@@ -600,8 +600,8 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     Cart cart;
     cart.lines.push_back({"Loose rice", 37, true, 500, 0});
     enter(cart);
-    EXPECT_EQ(billing->subtotal(), 0.19);
-    EXPECT_EQ(billing->grandTotal(), 0.19);
+    EXPECT_EQ(billing->amounts()->subtotal(), 0.19);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0.19);
     EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->orderItems()[0])).last(), "0.19");
     CreateBillArgs args = billing->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));

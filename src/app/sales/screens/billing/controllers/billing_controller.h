@@ -5,6 +5,7 @@
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "core/utils/sound_queue.h"
 #include "sales/screens/billing/models/order_lines_model.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
@@ -55,10 +56,8 @@ class BillingController : public Controller
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY orderItemsChanged)
     Q_PROPERTY(int openItemCount READ openItemCount NOTIFY orderItemsChanged)
     Q_PROPERTY(QString kotNote READ kotNote NOTIFY orderItemsChanged)
-    Q_PROPERTY(double subtotal READ subtotal NOTIFY totalsChanged)
-    Q_PROPERTY(double totalTax READ totalTax NOTIFY totalsChanged)
-    Q_PROPERTY(double discount READ discount NOTIFY totalsChanged)
-    Q_PROPERTY(double grandTotal READ grandTotal NOTIFY totalsChanged)
+    // What the lines come to: subtotal, tax, discount and total
+    Q_PROPERTY(orvek::OrderAmounts *amounts READ amounts CONSTANT)
     // Who is attached, their loyalty and points, held orders' customer names
     Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
 
@@ -138,10 +137,6 @@ public:
     void setSelectedIndex(int index);
     int openItemCount() const { return openItemCount_; }
     QString kotNote() const { return kotNote_; }
-    double subtotal() const { return subtotal_; }
-    double totalTax() const { return totalTax_; }
-    double discount() const { return discount_; }
-    double grandTotal() const { return grandTotal_; }
 
     CatalogueBrowser *catalogue() const { return catalogue_; }
     const QList<TaxsettingsModel> &taxes() const { return catalogue_->taxes(); }
@@ -227,6 +222,7 @@ public:
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
 
     // --- totals and taxes ---
+    OrderAmounts *amounts() const { return amounts_; }
     void recalculateTotals();
     QList<ProductModel> activeOrderItems() const;
     // Price times weight or quantity, exact: rounded only in the subtotal.
@@ -352,7 +348,7 @@ public:
     }
     void checkBalance() { payment_->checkBalance(); }
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const { return context_->isRefund() ? refund_->refundTotal() : grandTotal_; }
+    double amountDue() const { return context_->isRefund() ? refund_->refundTotal() : amounts_->grandTotal(); }
 
     // Loyalty (billing_loyalty.cpp)
     OrderCustomer *customer() const { return customer_; }
@@ -449,7 +445,6 @@ public:
 
 signals:
     void orderItemsChanged();
-    void totalsChanged();
     void keypadChanged();
     // canSendKOT or isKOTPrinting may have changed.
     void kotStateChanged();
@@ -479,7 +474,6 @@ private:
     void watchRestaurantBilling();
     void setKeypad(const QString &input, const QString &display);
     void clearKeypad() { setKeypad({}, {}); }
-    void setTotals(double subtotal, double totalTax, double discount, double grandTotal);
     void resetOrderLines();
     void refreshAllLineTaxes();
     void triggerAutoSave();
@@ -504,7 +498,6 @@ private:
     int openItemCount_ = 0;
     QString kotNote_;
     std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
-    double subtotal_ = 0, totalTax_ = 0, discount_ = 0, grandTotal_ = 0;
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
 
@@ -592,6 +585,7 @@ private:
     OrderCustomer *customer_ = nullptr;
     CatalogueBrowser *catalogue_ = nullptr;
     OrderRefund *refund_ = nullptr;
+    OrderAmounts *amounts_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;
