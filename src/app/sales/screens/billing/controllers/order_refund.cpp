@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/order_refund.h"
 
+#include "core/record_variants.h"
 #include "core/utils/amount_parser.h"
 #include "money/refund_share.h"
 
@@ -74,10 +75,7 @@ void setRefundAmount(ProductModel &entry, double amount)
 
 QVariantList OrderRefund::refundItemsVariant() const
 {
-    QVariantList out;
-    for (const ProductModel &line : shown_.items)
-        out.append(QVariant::fromValue(line));
-    return out;
+    return recordVariants(shown_.items);
 }
 
 void OrderRefund::toggle(const ProductModel &line)
