@@ -69,7 +69,7 @@ void BM_ScanItemIntoOrderOf200(benchmark::State &state)
         QCoreApplication::processEvents();
         if (++position == itemsPerOrder) {
             state.PauseTiming();
-            benchmark::DoNotOptimize(controller->grandTotal());
+            benchmark::DoNotOptimize(controller->amounts()->grandTotal());
             controller->resetLocalOrderState(); // the order is paid; the next one starts
             position = 0;
             state.ResumeTiming();

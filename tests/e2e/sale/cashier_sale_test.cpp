@@ -138,11 +138,11 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     press("300=");
     ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 3; }));
     press("3*");
-    ASSERT_EQ(billing->subtotal(), 147.5); // 2 × 30 + 12.5 + 3 × 25
+    ASSERT_EQ(billing->amounts()->subtotal(), 147.5); // 2 × 30 + 12.5 + 3 × 25
 
     ASSERT_TRUE(billing->applyDiscountEntry(true, QStringLiteral("10")));
-    EXPECT_EQ(billing->discount(), 14.75);
-    EXPECT_EQ(billing->grandTotal(), 132.75);
+    EXPECT_EQ(billing->amounts()->discount(), 14.75);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 132.75);
 
     // The member card is read through the keypad too.
     press("C0042=");
@@ -211,8 +211,8 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
-    EXPECT_EQ(billing->grandTotal(), 0.0);
-    EXPECT_EQ(billing->discount(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount(), 0.0);
     EXPECT_TRUE(billing->customer()->customerId().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);

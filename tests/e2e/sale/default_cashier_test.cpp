@@ -87,7 +87,7 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     billing->showDiscountOptions();
     ASSERT_TRUE(waitUntil([&] { return lastMessage().contains("Sales: discount apply"); })) << lastMessage().toStdString();
     EXPECT_FALSE(billing->applyDiscountEntry(true, QStringLiteral("50")));
-    EXPECT_EQ(billing->discount(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount(), 0.0);
 
     awaitTask(billing->checkout());
     ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile())

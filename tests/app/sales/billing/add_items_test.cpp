@@ -37,7 +37,7 @@ TEST_F(AddingItems, SameCodeTwiceMergesIntoOneCountedLine)
     EXPECT_EQ(line(0).tax, 1.0);
     EXPECT_FALSE(line(0).lineIdText().isEmpty());
     EXPECT_EQ(QUuid(line(0).lineIdText()).version(), QUuid::Random);
-    EXPECT_EQ(billing->grandTotal(), 21.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 21.0);
     EXPECT_EQ(sound->played, QStringList{"sounds/ding.mp3"}); // the second waits for the first
     sound->end();
     EXPECT_EQ(sound->played, (QStringList{"sounds/ding.mp3", "sounds/ding.mp3"}));
@@ -91,7 +91,7 @@ TEST_F(AddingItems, WeighedLinesTakeTheStableScaleReadingInKilograms)
     addByCode("200");
     ASSERT_EQ(billing->orderItems().size(), 1);
     EXPECT_EQ(line(0).weight, 1.25);
-    EXPECT_EQ(billing->subtotal(), 100.0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 100.0);
 
     scale.publish(reading(0.5, true, "g", "500 g")); // the reading is already kilograms
     addByCode("200");

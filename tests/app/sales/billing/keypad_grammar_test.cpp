@@ -149,7 +149,7 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         } else {
             EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();
         }
-        EXPECT_EQ(billing->refundTotal() > 0, sequence.refundPicks > 0);
+        EXPECT_EQ(billing->refund()->refundTotal() > 0, sequence.refundPicks > 0);
     }
 }
 
@@ -162,11 +162,11 @@ TEST_F(KeypadGrammar, TotalsFollowEveryChange)
     billing->loadOrderItems({taxed});
     for (const char *key : {"3", "*", "2", "0", "₹"})
         billing->onButtonPressed(QString::fromUtf8(key));
-    EXPECT_EQ(billing->subtotal(), 60.0);
-    EXPECT_EQ(billing->totalTax(), 3.0);
-    EXPECT_EQ(billing->grandTotal(), 63.0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 60.0);
+    EXPECT_EQ(billing->amounts()->totalTax(), 3.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 63.0);
     billing->onButtonPressed("-");
-    EXPECT_EQ(billing->grandTotal(), 42.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 42.0);
 }
 
 TEST_F(KeypadGrammar, EveryKeyClicksBeforeItActs)

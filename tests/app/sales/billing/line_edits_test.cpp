@@ -77,7 +77,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
             EXPECT_EQ(at(1).kotSendStatusText(), r.after);
         }
         // A cancelled line counts in no total: only the rice is left to pay.
-        EXPECT_EQ(billing->grandTotal(), 80.0);
+        EXPECT_EQ(billing->amounts()->grandTotal(), 80.0);
         EXPECT_EQ(sound->played, QStringList{"sounds/remove.mp3"});
     }
 }
@@ -101,8 +101,8 @@ TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
     billing->removeItemAt(0);
     billing->removeItemAt(0); // an empty order: nothing to remove, nothing to pay
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_EQ(billing->discount(), 0.0);
-    EXPECT_EQ(billing->grandTotal(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
 }
 
 TEST_F(LineEdits, ANoteIsRefusedOnlyOnTheKitchensLines)
@@ -150,7 +150,7 @@ TEST_F(LineEdits, ReMeasuringTakesAStableWeightAndKeepsTheStatus)
     billing->reMesure(4);
     EXPECT_EQ(at(0).weightValue(), 1.25);
     EXPECT_EQ(at(0).kotSendStatusText(), "sent");
-    EXPECT_EQ(billing->grandTotal(), 100.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 100.0);
 }
 
 TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
@@ -170,7 +170,7 @@ TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
     EXPECT_EQ(at(0).currentQuantity(), Quantity::real(2.5));
     EXPECT_EQ(at(0).tax, 15.0);
     EXPECT_EQ(at(0).kotSendStatusText(), "sent"); // the editor leaves the kitchen status
-    EXPECT_EQ(billing->grandTotal(), 315.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 315.0);
 }
 
 TEST_F(LineEdits, TheEditorSetsTheWeightOfAWeighedLine)
@@ -181,7 +181,7 @@ TEST_F(LineEdits, TheEditorSetsTheWeightOfAWeighedLine)
     awaitTask(billing->showEditDialog(at(0), true, 0));
     EXPECT_EQ(at(0).weightValue(), 0.75);
     EXPECT_EQ(at(0).nameText(), "Rice");
-    EXPECT_EQ(billing->grandTotal(), 60.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 60.0);
 }
 
 TEST_F(LineEdits, ADismissedOrEmptyEditorChangesNothing)

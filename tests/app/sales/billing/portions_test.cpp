@@ -183,7 +183,7 @@ TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
     EXPECT_EQ(line(1).price, 5.0);
     EXPECT_FALSE(line(1).priceListId.has_value());
     EXPECT_EQ(line(2).price, 70.0);
-    EXPECT_EQ(billing->subtotal(), 105.0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 105.0);
 }
 
 TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)

@@ -2,6 +2,8 @@
 // of its tax and of the bill's discount, and what earlier refunds gave back.
 #include "billing_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -28,7 +30,7 @@ protected:
     const ProductModel &sold(int row) const { return billing->orderItems().at(row); }
     double amountOf(const QString &lineId) const
     {
-        for (const auto &entry : billing->refundItems())
+        for (const auto &entry : billing->refund()->refundItems())
             if (entry.lineIdText() == lineId)
                 return entry.isWeighed() ? entry.weightValue() : entry.quantityValue();
         return -1;
@@ -67,9 +69,9 @@ TEST_F(RefundPick, FiguresFollowEveryChange)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_DOUBLE_EQ(billing->refundSubtotal(), step.subtotal);
-        EXPECT_DOUBLE_EQ(billing->refundTax(), step.tax);
-        EXPECT_DOUBLE_EQ(billing->refundTotal(), step.total);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), step.subtotal);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), step.tax);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), step.total);
     }
 }
 
@@ -78,16 +80,16 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     loadExample();
     // One A went back before with 3.85 of the discount (10 x 50 / 130): the rest
     // of the bill is 80 of goods, 4.00 of tax and 6.15 of discount.
-    billing->setRefundedBefore({{BillingController::refundLineKey("pA", "A"), 1000}});
+    billing->refund()->setRefundedBefore({{OrderRefund::lineKey("pA", "A"), 1000}});
     billing->toggleRefundItemSelection(sold(0));
     billing->toggleRefundItemSelection(sold(1));
     EXPECT_EQ(amountOf("lA"), 1); // picked with what is left, and the plus stops there
     billing->increaseRefundItemQuantity("lA");
     EXPECT_EQ(amountOf("lA"), 1);
-    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 80);
-    EXPECT_DOUBLE_EQ(billing->refundTax(), 4);
-    EXPECT_DOUBLE_EQ(billing->refundDiscount(), 6.15);
-    EXPECT_DOUBLE_EQ(billing->refundTotal(), 77.85);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 80);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 4);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundDiscount(), 6.15);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 77.85);
     billing->context()->setEditModes(false, true, false);
     const CreateBillArgs args = billing->billArgs(false);
     EXPECT_DOUBLE_EQ(args.billDiscount, 6.15);
@@ -97,10 +99,10 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     // Everything went back already: nothing is left to pick.
     billing->toggleRefundItemSelection(sold(0));
     billing->toggleRefundItemSelection(sold(1));
-    billing->setRefundedBefore({{BillingController::refundLineKey("pA", "A"), 2000},
-                                {BillingController::refundLineKey("pB", "B"), 1000}});
+    billing->refund()->setRefundedBefore({{OrderRefund::lineKey("pA", "A"), 2000},
+                                          {OrderRefund::lineKey("pB", "B"), 1000}});
     billing->toggleRefundItemSelection(sold(0));
-    EXPECT_TRUE(billing->refundItems().isEmpty());
+    EXPECT_TRUE(billing->refund()->refundItems().isEmpty());
 }
 
 TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
@@ -109,7 +111,7 @@ TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
     billing->setDiscount(0);
     billing->toggleRefundItemSelection(sold(0));
     billing->toggleRefundItemSelection(sold(1));
-    EXPECT_DOUBLE_EQ(billing->refundTotal(), 136.5);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 136.5);
 }
 
 TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
@@ -130,7 +132,7 @@ TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
             billing->decreaseRefundItemQuantity("lR");
         EXPECT_NEAR(amountOf("lR"), step.weight, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(billing->refundTax(), 0.6); // 12.00 at 5 percent
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 0.6); // 12.00 at 5 percent
 }
 
 TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
@@ -144,7 +146,7 @@ TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
     billing->decreaseRefundItemQuantity("l2");
     EXPECT_EQ(amountOf("l1"), 3);
     EXPECT_EQ(amountOf("l2"), 1);
-    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 50);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 50);
 }
 
 TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
@@ -170,7 +172,50 @@ TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
         billing->setRefundItemAmount(c.lineId, c.typed);
         EXPECT_NEAR(amountOf(c.lineId), c.amount, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(billing->refundSubtotal(), 42); // 3 x 10 + 1.2 kg x 10
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 42); // 3 x 10 + 1.2 kg x 10
+}
+
+// The refund bar, the picked lines and the payment screen each follow their own
+// figure: a step announces what it moved and nothing else, and what the payment
+// collects is the refund total after every step.
+TEST_F(RefundPick, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
+{
+    loadExample();
+    billing->context()->setEditModes(false, true, false);
+    OrderRefund *refund = billing->refund();
+    QSignalSpy items(refund, &OrderRefund::refundItemsChanged), picked(refund, &OrderRefund::hasRefundItemsChanged),
+        subtotal(refund, &OrderRefund::refundSubtotalChanged), tax(refund, &OrderRefund::refundTaxChanged),
+        total(refund, &OrderRefund::refundTotalChanged);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int items, picked, figures; // signals each step sends; figures: subtotal, tax and total alike
+    };
+    const std::vector<Step> steps = {
+        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 1, 1, 1},
+        {"minus on A", [&] { billing->decreaseRefundItemQuantity("lA"); }, 1, 0, 1},
+        {"minus on A at 1 moves nothing", [&] { billing->decreaseRefundItemQuantity("lA"); }, 0, 0, 0},
+        {"a refresh moves nothing", [&] { billing->refreshAfterRefundChange(); }, 0, 0, 0},
+        {"pick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 1, 0, 1},
+        {"unpick both", [&] {
+             billing->toggleRefundItemSelection(sold(0));
+             billing->toggleRefundItemSelection(sold(1));
+         }, 2, 1, 2},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (QSignalSpy *spy : {&items, &picked, &subtotal, &tax, &total})
+            spy->clear();
+        step.act();
+        EXPECT_EQ(items.count(), step.items);
+        EXPECT_EQ(picked.count(), step.picked);
+        EXPECT_EQ(subtotal.count(), step.figures);
+        EXPECT_EQ(tax.count(), step.figures);
+        EXPECT_EQ(total.count(), step.figures);
+        EXPECT_DOUBLE_EQ(billing->payment()->amountDue(), refund->refundTotal());
+    }
+    EXPECT_FALSE(refund->hasRefundItems());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
         std::function<bool(BillingController &)> unchanged;
     } cases[] = {
         {"the discount dialog", "pos.discount.apply", [](BillingController &b) { b.showDiscountOptions(); },
-         [](BillingController &b) { return b.discount() == 0.0; }},
+         [](BillingController &b) { return b.amounts()->discount() == 0.0; }},
         {"a member card on the keypad", "pos.customer.attach",
          [](BillingController &b) {
              for (const QChar key : QStringLiteral("C0042="))
@@ -44,7 +44,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"a discount typed in", "pos.discount.apply",
          [](BillingController &b) { b.applyDiscountEntry(true, QStringLiteral("50")); },
-         [](BillingController &b) { return b.discount() == 0.0 && b.grandTotal() == 10.0; }},
+         [](BillingController &b) { return b.amounts()->discount() == 0.0 && b.amounts()->grandTotal() == 10.0; }},
         {"a customer from the picker", "pos.customer.attach",
          [](BillingController &b) {
              b.attachCustomer(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
@@ -66,7 +66,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
     // With the right the same discount is given.
     allowed = [](const QString &) { return true; };
     EXPECT_TRUE(billing->applyDiscountEntry(true, QStringLiteral("50")));
-    EXPECT_EQ(billing->discount(), 5.0);
+    EXPECT_EQ(billing->amounts()->discount(), 5.0);
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
     settle();
     ASSERT_EQ(billing->orderItems().size(), 1) << "lines not sent go, the sent one stays";
     EXPECT_EQ(billing->orderItems()[0].kotSendStatusText(), "cancelled");
-    EXPECT_DOUBLE_EQ(billing->grandTotal(), 0.0);
+    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 0.0);
     ASSERT_EQ(heldRows().size(), 1u) << "kept for the cancellation ticket";
 
     awaitTask(billing->removeBill());

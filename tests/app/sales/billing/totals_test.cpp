@@ -1,6 +1,8 @@
 #include "billing_fixture.h"
 #include "support/money_rounding_cases.h"
 
+#include <QSignalSpy>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -32,36 +34,36 @@ TEST_F(Totals, WorkedExample)
     ASSERT_EQ(billing->orderItems().size(), 2);
     EXPECT_EQ(billing->orderItems()[0].tax, 1.5);
     EXPECT_EQ(billing->orderItems()[1].tax, 0.5); // 0.4995 rounded
-    EXPECT_EQ(billing->subtotal(), 34.16);     // 30 + 4.1625, rounded once
-    EXPECT_EQ(billing->totalTax(), 2.0);
-    EXPECT_EQ(billing->grandTotal(), 35.16);
+    EXPECT_EQ(billing->amounts()->subtotal(), 34.16); // 30 + 4.1625, rounded once
+    EXPECT_EQ(billing->amounts()->totalTax(), 2.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 35.16);
 }
 
 TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
 {
     addByCode("100");
     billing->setDiscount(2);
-    ASSERT_EQ(billing->discount(), 2);
+    ASSERT_EQ(billing->amounts()->discount(), 2);
     auto line = billing->orderItems()[0];
     line.kotSendStatus = QStringLiteral("cancelled");
     billing->loadOrderItems({line});
-    EXPECT_EQ(billing->subtotal(), 0);
-    EXPECT_EQ(billing->totalTax(), 0);
-    EXPECT_EQ(billing->grandTotal(), 0);
-    EXPECT_EQ(billing->discount(), 0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 0);
+    EXPECT_EQ(billing->amounts()->totalTax(), 0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0);
+    EXPECT_EQ(billing->amounts()->discount(), 0);
     ASSERT_EQ(billing->orderItems().size(), 1); // the cancelled line stays on the order
 
     billing->setDiscount(5);
     billing->loadOrderItems({});
-    EXPECT_EQ(billing->discount(), 0);
+    EXPECT_EQ(billing->amounts()->discount(), 0);
 }
 
 TEST_F(Totals, DiscountNeverMakesTheTotalNegativeNorLowersTax)
 {
     addByCode("100"); // 10 + 0.5 tax
     billing->setDiscount(50);
-    EXPECT_EQ(billing->grandTotal(), 0);
-    EXPECT_EQ(billing->totalTax(), 0.5);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0);
+    EXPECT_EQ(billing->amounts()->totalTax(), 0.5);
 }
 
 TEST_F(Totals, LineTaxRules)
@@ -87,7 +89,7 @@ TEST_F(Totals, LineTaxRules)
     for (const Case &c : cases) {
         billing->loadOrderItems({product(c.line)});
         EXPECT_EQ(billing->orderItems()[0].tax, c.expectedTax) << c.why;
-        EXPECT_EQ(billing->totalTax(), c.expectedTax) << c.why;
+        EXPECT_EQ(billing->amounts()->totalTax(), c.expectedTax) << c.why;
     }
 }
 
@@ -96,10 +98,10 @@ TEST_F(Totals, SubtotalRoundsTheSumOfUnroundedBases)
     // Three weighed lines of 0.333 each: rounding each would give 0.99, the sum 1.00 (0.999).
     const char *line = R"({"price": 1, "weight": 0.333, "metadata": {"unit": "kg"}})";
     billing->loadOrderItems({product(line), product(line), product(line)});
-    EXPECT_EQ(billing->subtotal(), 1.0);
+    EXPECT_EQ(billing->amounts()->subtotal(), 1.0);
     // Prices are whole cents: one written with more decimals is read half-up, as the bill reads it.
     billing->loadOrderItems({product(R"({"price": 0.335, "quantity": 3})")});
-    EXPECT_EQ(billing->subtotal(), 1.02);
+    EXPECT_EQ(billing->amounts()->subtotal(), 1.02);
 }
 
 TEST_F(Totals, TaxPerUnitAndRate)
@@ -121,7 +123,7 @@ TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     billing->recalculateTotals();
     EXPECT_EQ(billing->orderItems()[0].tax, 0.5);
-    EXPECT_EQ(billing->grandTotal(), 10.5);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 10.5);
 }
 
 TEST_F(Totals, EveryRecalculationAsksForAnAutoSave)
@@ -131,6 +133,39 @@ TEST_F(Totals, EveryRecalculationAsksForAnAutoSave)
     addByCode("100");
     billing->loadOrderItems({});
     EXPECT_EQ(saves, 2);
+}
+
+// The order's foot and the payment screen each follow their own figure: a
+// change announces what it moved and nothing else, and what the payment
+// collects is the total after every change.
+TEST_F(Totals, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
+{
+    OrderAmounts *amounts = billing->amounts();
+    QSignalSpy subtotal(amounts, &OrderAmounts::subtotalChanged), tax(amounts, &OrderAmounts::totalTaxChanged),
+        discount(amounts, &OrderAmounts::discountChanged), total(amounts, &OrderAmounts::grandTotalChanged);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int subtotal, tax, discount, total; // signals each step sends
+    };
+    const std::vector<Step> steps = {
+        {"a tea", [&] { addByCode("100"); }, 1, 1, 0, 1},
+        {"a discount", [&] { billing->setDiscount(1); }, 0, 0, 1, 1},
+        {"the same figures again", [&] { billing->recalculateTotals(); }, 0, 0, 0, 0},
+        {"the last line goes, and the discount with it", [&] { billing->loadOrderItems({}); }, 1, 1, 1, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        for (QSignalSpy *spy : {&subtotal, &tax, &discount, &total})
+            spy->clear();
+        step.act();
+        EXPECT_EQ(subtotal.count(), step.subtotal);
+        EXPECT_EQ(tax.count(), step.tax);
+        EXPECT_EQ(discount.count(), step.discount);
+        EXPECT_EQ(total.count(), step.total);
+        EXPECT_DOUBLE_EQ(billing->payment()->amountDue(), amounts->grandTotal());
+    }
 }
 
 // The shared table of roundings, through the order engine: a line of one piece
@@ -143,8 +178,8 @@ TEST_F(Totals, SubtotalsRoundAsTheSharedTable)
         SCOPED_TRACE(std::string(written));
         const std::string line = R"({"price": )" + std::string(written) + R"(, "quantity": 1})";
         billing->loadOrderItems({product(line.c_str())});
-        EXPECT_EQ(Money::ofDouble(billing->subtotal()).cents(), cents);
-        EXPECT_EQ(Money::ofDouble(billing->grandTotal()).cents(), cents);
+        EXPECT_EQ(Money::ofDouble(billing->amounts()->subtotal()).cents(), cents);
+        EXPECT_EQ(Money::ofDouble(billing->amounts()->grandTotal()).cents(), cents);
     }
 }
 

@@ -60,7 +60,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     ASSERT_FALSE(firstNumber.isEmpty());
 
     billing->loadOrderItems({line("Masala Tea", 30, 2, 3.0), line("Bun", 12.5)});
-    ASSERT_EQ(billing->grandTotal(), 75.5);
+    ASSERT_EQ(billing->amounts()->grandTotal(), 75.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("held_bills") == 1; })) << "the open order is kept as held";
 
     awaitTask(billing->checkout());
@@ -98,7 +98,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
     EXPECT_TRUE(billing->orderItems().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
-    EXPECT_EQ(billing->grandTotal(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
     EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_EQ(Router::instance().currentPath(), "/home");

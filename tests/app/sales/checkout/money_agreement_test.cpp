@@ -234,10 +234,10 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
             ASSERT_EQ(shown.tax, double(line.taxCents()) / 100.0) << line.name;
             ASSERT_EQ(OrderLineFigures::lineTotal(shown).cents(), line.amountCents() + line.taxCents()) << line.name;
         }
-        ASSERT_EQ(billing->subtotal(), double(cart.subtotal()) / 100.0);
-        ASSERT_EQ(billing->totalTax(), double(cart.tax()) / 100.0);
-        ASSERT_EQ(billing->discount(), double(cart.discount()) / 100.0);
-        ASSERT_EQ(billing->grandTotal(), double(cart.grandTotal()) / 100.0);
+        ASSERT_EQ(billing->amounts()->subtotal(), double(cart.subtotal()) / 100.0);
+        ASSERT_EQ(billing->amounts()->totalTax(), double(cart.tax()) / 100.0);
+        ASSERT_EQ(billing->amounts()->discount(), double(cart.discount()) / 100.0);
+        ASSERT_EQ(billing->amounts()->grandTotal(), double(cart.grandTotal()) / 100.0);
         ASSERT_EQ(billing->payment()->balance(), double(cart.changeCents) / 100.0);
         ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
@@ -371,14 +371,15 @@ protected:
             screen.toggleRefundItemSelection(*line);
             screen.setRefundItemAmount(line->lineIdText(), QString::fromStdString(amount));
         }
-        const Figures shown{Money::ofDouble(screen.refundSubtotal()).cents(), Money::ofDouble(screen.refundTax()).cents(),
-                            Money::ofDouble(screen.refundDiscount()).cents(), Money::ofDouble(screen.refundTotal()).cents()};
+        const OrderRefund &refund = *screen.refund();
+        const Figures shown{Money::ofDouble(refund.refundSubtotal()).cents(), Money::ofDouble(refund.refundTax()).cents(),
+                            Money::ofDouble(refund.refundDiscount()).cents(), Money::ofDouble(refund.refundTotal()).cents()};
         EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
         const auto methods = screen.payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
                 screen.payment()->tapPaymentMethod(i);
-        screen.payment()->updatePaymentAmount(0, screen.refundTotal());
+        screen.payment()->updatePaymentAmount(0, refund.refundTotal());
         screen.checkBalance();
         CreateBillArgs args = screen.billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -599,8 +600,8 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     Cart cart;
     cart.lines.push_back({"Loose rice", 37, true, 500, 0});
     enter(cart);
-    EXPECT_EQ(billing->subtotal(), 0.19);
-    EXPECT_EQ(billing->grandTotal(), 0.19);
+    EXPECT_EQ(billing->amounts()->subtotal(), 0.19);
+    EXPECT_EQ(billing->amounts()->grandTotal(), 0.19);
     EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->orderItems()[0])).last(), "0.19");
     CreateBillArgs args = billing->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));

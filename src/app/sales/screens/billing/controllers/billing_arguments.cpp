@@ -195,13 +195,12 @@ void BillingController::applyBillArgument(const QVariant &value)
     const std::optional<BillsModel> bill = recordOf<BillsModel>(value, "bill");
     if (!bill)
         return;
-    discount_ = bill->totalDiscount.value_or(0.0);
-    totalTax_ = bill->totalTax.value_or(0.0);
     context_->setBill(bill->id.value_or(QString()),
                       bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
                       bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
-    emit totalsChanged();
+    amounts_->show({amounts_->subtotal(), bill->totalTax.value_or(0.0), bill->totalDiscount.value_or(0.0),
+                    amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
         attachCustomerInBackground(customer_->customerId());
@@ -229,7 +228,7 @@ void BillingController::applyPaymentArgument(const QVariant &value)
     if (!payment)
         return;
     const double paid = payment->amount.value_or(0.0);
-    payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - grandTotal_);
+    payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
 }
 
 void BillingController::applyBillItemsArgument(const QVariant &value)
@@ -280,10 +279,10 @@ void BillingController::applyRefundedArgument(const QVariant &value)
         if (!item || !item->quantity || !item->quantity->is_number())
             continue;
         const auto quantity = DecimalQuantity::ofDouble(item->quantity->get<double>());
-        refunded[refundLineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
+        refunded[OrderRefund::lineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
             += quantity.thousandths();
     }
-    setRefundedBefore(std::move(refunded));
+    refund_->setRefundedBefore(std::move(refunded));
 }
 
 // --- leaving ---

@@ -50,7 +50,7 @@ QCoro::Task<> BillingController::checkout()
         refuse("cannot_checkout_zero_weight");
         co_return;
     }
-    if (!Money::ofDouble(grandTotal_).isPositive()) {
+    if (!Money::ofDouble(amounts_->grandTotal()).isPositive()) {
         refuse("cannot_checkout_zero_total");
         co_return;
     }
@@ -62,7 +62,7 @@ QCoro::Task<> BillingController::checkout()
 
 QCoro::Task<> BillingController::showPaymentOptions(bool refund)
 {
-    if (!refund && !Money::ofDouble(grandTotal_).isPositive()) {
+    if (!refund && !Money::ofDouble(amounts_->grandTotal()).isPositive()) {
         showToast(translated("invalid_total_msg"));
         co_return;
     }

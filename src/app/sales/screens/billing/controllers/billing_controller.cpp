@@ -81,12 +81,15 @@ BillingController::BillingController(Options options, QObject *parent)
     customer_ = new OrderCustomer(client, this);
     catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
     heldOrders_ = new HeldOrderList(heldServices_, this);
+    amounts_ = new OrderAmounts(this);
+    refund_ = new OrderRefund(this);
+    refund_->follow([this] { return OrderRefund::Sale{orderItems_, amounts_->discount()}; });
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
     });
     // The payment follows what is due and the customer's points as they change.
-    for (auto moved : {&BillingController::totalsChanged, &BillingController::refundChanged})
-        connect(this, moved, payment_, &OrderPayment::sync);
+    connect(amounts_, &OrderAmounts::grandTotalChanged, payment_, &OrderPayment::sync);
+    connect(refund_, &OrderRefund::refundTotalChanged, payment_, &OrderPayment::sync);
     for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
         connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
@@ -247,15 +250,12 @@ void BillingController::resetOrderLines()
     selectedIndex_ = -1;
     openItemCount_ = 0;
     orderItems_.clear();
-    refundItems_.clear();
     clearKeypad();
-    setTotals(0, 0, 0, 0);
+    amounts_->show({});
     catalogue_->setSearchText({});
     payment_->forgetOrder();
-    refundTotal_ = refundSubtotal_ = refundTax_ = refundDiscount_ = 0;
-    refundedBefore_.clear();
+    refund_->clear();
     emit orderItemsChanged();
-    emit refundChanged();
     customer_->setCustomer({}, std::nullopt);
 }
 
@@ -291,15 +291,6 @@ void BillingController::showToast(const QString &text)
 }
 
 // --- fields ---
-
-void BillingController::setTotals(double subtotal, double totalTax, double discount, double grandTotal)
-{
-    subtotal_ = subtotal;
-    totalTax_ = totalTax;
-    discount_ = discount;
-    grandTotal_ = grandTotal;
-    emit totalsChanged();
-}
 
 void BillingController::setKeypad(const QString &input, const QString &display)
 {

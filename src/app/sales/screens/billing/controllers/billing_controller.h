@@ -5,10 +5,12 @@
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "core/utils/sound_queue.h"
 #include "sales/screens/billing/models/order_lines_model.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
+#include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/models/render_print2_model.h"
 #include "sales/services/bill_request_body.h"
 #include "customers/models/customer_model.h"
@@ -54,18 +56,13 @@ class BillingController : public Controller
     Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY orderItemsChanged)
     Q_PROPERTY(int openItemCount READ openItemCount NOTIFY orderItemsChanged)
     Q_PROPERTY(QString kotNote READ kotNote NOTIFY orderItemsChanged)
-    Q_PROPERTY(double subtotal READ subtotal NOTIFY totalsChanged)
-    Q_PROPERTY(double totalTax READ totalTax NOTIFY totalsChanged)
-    Q_PROPERTY(double discount READ discount NOTIFY totalsChanged)
-    Q_PROPERTY(double grandTotal READ grandTotal NOTIFY totalsChanged)
+    // What the lines come to: subtotal, tax, discount and total
+    Q_PROPERTY(orvek::OrderAmounts *amounts READ amounts CONSTANT)
     // Who is attached, their loyalty and points, held orders' customer names
     Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
 
-    // Refund selection
-    Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundChanged)
-    Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundChanged)
-    Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundChanged)
-    Q_PROPERTY(double refundTax READ refundTax NOTIFY refundChanged)
+    // The lines picked for a refund and what the refund gives back
+    Q_PROPERTY(orvek::OrderRefund *refund READ refund CONSTANT)
 
     // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
     Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
@@ -98,7 +95,6 @@ class BillingController : public Controller
     Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
     Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
     Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
-    Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY refundChanged)
     Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
     Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
     // The held-orders sheet: the context's held orders, their search and loading
@@ -141,14 +137,6 @@ public:
     void setSelectedIndex(int index);
     int openItemCount() const { return openItemCount_; }
     QString kotNote() const { return kotNote_; }
-    double subtotal() const { return subtotal_; }
-    double totalTax() const { return totalTax_; }
-    double discount() const { return discount_; }
-    double grandTotal() const { return grandTotal_; }
-
-    double refundTotal() const { return refundTotal_; }
-    double refundSubtotal() const { return refundSubtotal_; }
-    double refundTax() const { return refundTax_; }
 
     CatalogueBrowser *catalogue() const { return catalogue_; }
     const QList<TaxsettingsModel> &taxes() const { return catalogue_->taxes(); }
@@ -229,12 +217,12 @@ public:
     bool isNumericViewVisible() const { return isNumericViewVisible_; }
     bool isGridView() const { return isGridView_; }
     void setGridView(bool grid);
-    bool hasRefundItems() const { return !refundItems_.isEmpty(); }
     bool isActionsExpanded() const { return isActionsExpanded_; }
     QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
 
     // --- totals and taxes ---
+    OrderAmounts *amounts() const { return amounts_; }
     void recalculateTotals();
     QList<ProductModel> activeOrderItems() const;
     // Price times weight or quantity, exact: rounded only in the subtotal.
@@ -308,29 +296,17 @@ public:
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
-    // The refund pick of a cart line: picked when it was not, else unpicked;
-    // the refund figures follow.
-    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line);
-    // The refund amount of one picked line (by its line id): one unit or 0.5 kg
-    // more, capped at what was sold; one unit or 0.5 kg less, never below that.
-    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId);
-    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId);
-    // The amount dialog's text, read in the store's locale: a weight above 0, or a
-    // whole count above 0, capped at what was sold; anything else leaves the amount.
-    // The refund figures are recomputed either way.
-    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text);
-    Q_INVOKABLE void refreshAfterRefundChange();
-    // Recomputes the refund figures (refundFigures): the picked lines, their
-    // share of the sold lines' tax and of the bill's discount, after what the
-    // bill's earlier refunds gave back.
-    void updateRefundTotal();
-    // What earlier refunds of the bill gave back, in thousandths, by the line's
-    // key (refundLineKey), as the backend counts it.
-    void setRefundedBefore(QHash<QString, qint64> thousandthsByLine);
-    static QString refundLineKey(const QString &productId, const QString &name);
-    double refundDiscount() const { return refundDiscount_; }
-    const QList<ProductModel> &refundItems() const { return refundItems_; }
-    QVariantList refundItemsVariant() const;
+    // The refund pick (OrderRefund) under the names the sales screen calls.
+    OrderRefund *refund() const { return refund_; }
+    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line) { refund_->toggle(line); }
+    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId) { refund_->increase(lineId); }
+    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId) { refund_->decrease(lineId); }
+    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text)
+    {
+        refund_->setAmount(lineId, text);
+    }
+    Q_INVOKABLE void refreshAfterRefundChange() { refund_->recompute(); }
+    void updateRefundTotal() { refund_->recompute(); }
 
     // --- editing lines (billing_line_edits.cpp) ---
     // The line editor; answers the edited line, or nothing when dismissed. With an
@@ -372,7 +348,7 @@ public:
     }
     void checkBalance() { payment_->checkBalance(); }
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const { return context_->isRefund() ? refundTotal_ : grandTotal_; }
+    double amountDue() const { return context_->isRefund() ? refund_->refundTotal() : amounts_->grandTotal(); }
 
     // Loyalty (billing_loyalty.cpp)
     OrderCustomer *customer() const { return customer_; }
@@ -469,8 +445,6 @@ public:
 
 signals:
     void orderItemsChanged();
-    void totalsChanged();
-    void refundChanged();
     void keypadChanged();
     // canSendKOT or isKOTPrinting may have changed.
     void kotStateChanged();
@@ -500,7 +474,6 @@ private:
     void watchRestaurantBilling();
     void setKeypad(const QString &input, const QString &display);
     void clearKeypad() { setKeypad({}, {}); }
-    void setTotals(double subtotal, double totalTax, double discount, double grandTotal);
     void resetOrderLines();
     void refreshAllLineTaxes();
     void triggerAutoSave();
@@ -525,14 +498,8 @@ private:
     int openItemCount_ = 0;
     QString kotNote_;
     std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
-    double subtotal_ = 0, totalTax_ = 0, discount_ = 0, grandTotal_ = 0;
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
-
-    // Refund selection
-    QList<ProductModel> refundItems_;
-    double refundTotal_ = 0, refundSubtotal_ = 0, refundTax_ = 0, refundDiscount_ = 0;
-    QHash<QString, qint64> refundedBefore_;
 
     // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
     void closePaymentScreen(const QVariant &result);
@@ -617,6 +584,8 @@ private:
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;
     CatalogueBrowser *catalogue_ = nullptr;
+    OrderRefund *refund_ = nullptr;
+    OrderAmounts *amounts_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

@@ -41,13 +41,13 @@ QCoro::Task<> BillingController::openDiscountDialog()
         showToast(QStringLiteral("Please add an item"));
         co_return;
     }
-    if (grandTotal_ <= 0) {
+    if (amounts_->grandTotal() <= 0) {
         showToast(translated("cannot_apply_discount_zero_total"));
         co_return;
     }
     QVariantMap properties;
     properties.insert(QStringLiteral("billing"), QVariant::fromValue<QObject *>(this));
-    properties.insert(QStringLiteral("hasDiscount"), discount_ > 0);
+    properties.insert(QStringLiteral("hasDiscount"), amounts_->discount() > 0);
     // The dialog applies or removes the discount itself through this controller.
     auto dialog = Messenger::instance().openSheet(discountDialog, properties, true);
     co_await dialog;
@@ -63,12 +63,13 @@ bool BillingController::applyDiscountEntry(bool percentage, const QString &value
         return false;
     }
     // A percentage becomes an amount once, from the subtotal of this moment, rounded to cents.
-    const Money subtotal = Money::ofDouble(subtotal_);
+    const Money subtotal = Money::ofDouble(amounts_->subtotal());
     const Money amount = percentage ? ExactAmount::of(subtotal).percent(PercentRate::ofDouble(entered)).rounded()
                                     : Money::ofDouble(entered);
     // More than the goods are worth would leave a bill whose figures do not add up.
     if (amount > subtotal) {
-        showToast(trParams(QStringLiteral("discount_above_subtotal"), {{QStringLiteral("amount"), formatCurrency(subtotal_)}}));
+        showToast(trParams(QStringLiteral("discount_above_subtotal"),
+                           {{QStringLiteral("amount"), formatCurrency(amounts_->subtotal())}}));
         return false;
     }
     setDiscount(amount.toDouble());

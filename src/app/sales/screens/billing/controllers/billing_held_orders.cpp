@@ -51,9 +51,9 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     HeldPayloadSource source;
     source.lines = orderItems_;
     source.orderNumber = context_->orderNumber();
-    source.grandTotal = grandTotal_;
-    source.totalTax = totalTax_;
-    source.subtotal = subtotal_;
+    source.grandTotal = amounts_->grandTotal();
+    source.totalTax = amounts_->totalTax();
+    source.subtotal = amounts_->subtotal();
     source.customerId = customer_->customerId();
     source.restaurant = context_->isRestaurantMode();
     source.tableId = tableField(context_->selectedTable(), "id");

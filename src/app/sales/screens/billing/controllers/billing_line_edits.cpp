@@ -117,7 +117,7 @@ void BillingController::removeItemAt(int index)
 {
     if (index < 0 || index >= orderItems_.size()) {
         if (orderItems_.isEmpty())
-            setTotals(subtotal_, totalTax_, 0, 0);
+            amounts_->show({amounts_->subtotal(), amounts_->totalTax(), 0, 0});
         return;
     }
     const QString status = isKOTEnable_ && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();

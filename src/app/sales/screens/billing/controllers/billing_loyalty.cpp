@@ -48,7 +48,8 @@ double BillingController::earnedPointsEligibleAmount() const
     const PaymentLedger &ledger = payment_->ledger();
     const int pointsLine = ledger.pointsLineIndex();
     const double redeemed = pointsLine < 0 ? 0.0 : ledger.lines()[pointsLine].amount;
-    const Money eligible = Money::ofDouble(grandTotal_) - Money::ofDouble(totalTax_) - Money::ofDouble(redeemed);
+    const Money eligible =
+        Money::ofDouble(amounts_->grandTotal()) - Money::ofDouble(amounts_->totalTax()) - Money::ofDouble(redeemed);
     return eligible.isPositive() ? eligible.toDouble() : 0.0;
 }
 

@@ -55,13 +55,13 @@ CreateBillArgs BillingController::billArgs(bool printPath)
         args.customerName = selected->name;
     args.billDate = context_->billDate();
     // A refund carries its share of the bill's discount, not the whole of it.
-    args.billDiscount = context_->isRefund() ? refundDiscount_ : discount_;
+    args.billDiscount = context_->isRefund() ? refund_->refundDiscount() : amounts_->discount();
     args.grandTotal = amountDue();
-    args.subtotal = context_->isRefund() ? refundSubtotal_ : subtotal_;
+    args.subtotal = context_->isRefund() ? refund_->refundSubtotal() : amounts_->subtotal();
     args.totalDiscount = args.billDiscount;
-    args.totalTax = context_->isRefund() ? refundTax_ : totalTax_;
+    args.totalTax = context_->isRefund() ? refund_->refundTax() : amounts_->totalTax();
     args.isRefundEdit = context_->isRefundEdit();
-    const QList<ProductModel> lines = args.action == BillAction::Refund ? refundItems_ : activeOrderItems();
+    const QList<ProductModel> lines = args.action == BillAction::Refund ? refund_->refundItems() : activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
     args.notes = kotNote_;
     args.payments = payment_->paymentsJson();
@@ -101,13 +101,13 @@ Json BillingController::guestBillRequest() const
                 {"items", items},
                 {"totals",
                  {{"items_count", position},
-                  {"subtotal", Money::ofDouble(subtotal_).text()},
-                  {"discount", Money::ofDouble(discount_).text()},
-                  {"tax", Money::ofDouble(totalTax_).text()},
-                  {"grand_total", Money::ofDouble(grandTotal_).text()},
-                  {"sub_total", subtotal_},
-                  {"discount_total", discount_},
-                  {"tax_total", totalTax_}}}};
+                  {"subtotal", Money::ofDouble(amounts_->subtotal()).text()},
+                  {"discount", Money::ofDouble(amounts_->discount()).text()},
+                  {"tax", Money::ofDouble(amounts_->totalTax()).text()},
+                  {"grand_total", Money::ofDouble(amounts_->grandTotal()).text()},
+                  {"sub_total", amounts_->subtotal()},
+                  {"discount_total", amounts_->discount()},
+                  {"tax_total", amounts_->totalTax()}}}};
 }
 
 void BillingController::pressBillButton()

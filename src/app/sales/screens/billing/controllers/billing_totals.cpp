@@ -2,6 +2,8 @@
 #include "sales/screens/billing/models/kot_send_status.h"
 #include "sales/screens/billing/models/order_line_figures.h"
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace {
@@ -73,6 +75,10 @@ ProductModel BillingController::ensureKotNotSent(const ProductModel &line) const
 
 QList<ProductModel> BillingController::activeOrderItems() const
 {
+    // Mostly nothing is cancelled: then the order's own list, shared, not copied.
+    if (std::none_of(orderItems_.cbegin(), orderItems_.cend(),
+                     [this](const ProductModel &line) { return resolveKotStatus(line) == cancelled; }))
+        return orderItems_;
     QList<ProductModel> active;
     for (const auto &line : orderItems_) {
         if (resolveKotStatus(line) != cancelled)
@@ -104,29 +110,10 @@ void BillingController::recalculateTotals()
 {
     if (!orderItems_.isEmpty())
         refreshAllLineTaxes();
-    // Sums in decimal: the exact bases rounded once, the rounded taxes added up.
-    ExactAmount bases;
-    Money taxes;
-    bool anyActive = false;
-    for (const auto &line : orderItems_) {
-        if (resolveKotStatus(line) == cancelled)
-            continue;
-        anyActive = true;
-        bases += lineBaseAmount(line);
-        taxes += Money::ofDouble(line.tax.value_or(0.0));
-    }
-    if (!anyActive) {
-        // Removing the last line also drops the bill discount.
-        setTotals(0, 0, 0, 0);
-        triggerAutoSave();
-        return;
-    }
-    const Money subtotal = bases.rounded();
-    const Money discount = Money::ofDouble(discount_);
-    // The discount lowers the total, never the tax.
-    const Money grandTotal = max(Money(), subtotal - discount + taxes);
-    setTotals(subtotal.toDouble(), taxes.toDouble(), discount.toDouble(), grandTotal.toDouble());
-    emit pointsRefreshRequested();
+    const QList<ProductModel> active = activeOrderItems();
+    amounts_->sum(active);
+    if (!active.isEmpty())
+        emit pointsRefreshRequested();
     triggerAutoSave();
 }
 
@@ -139,8 +126,7 @@ void BillingController::loadOrderItems(QList<ProductModel> lines)
 
 void BillingController::setDiscount(double amount)
 {
-    // Whole cents from the start: the bill, the receipt and the total take the same figure.
-    discount_ = Money::ofDouble(amount).toDouble();
+    amounts_->setDiscount(amount);
     recalculateTotals();
 }
 

@@ -16,7 +16,7 @@ Rectangle {
 
     readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property bool selected: (controller?.selectedIndex ?? -1) === index
-    readonly property var refundItems: controller?.refundItems ?? []
+    readonly property var refundItems: controller?.refund?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
     readonly property string status: line.kotSendStatus
     readonly property bool kitchenKept: (controller?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")

@@ -28,19 +28,19 @@ RowLayout {
         OrderTotalsRow {
             Layout.fillWidth: true
             label: qsTr("subtotal")
-            value: StoreFormat.money(totals.controller?.subtotal ?? 0)
+            value: StoreFormat.money(totals.controller?.amounts?.subtotal ?? 0)
         }
         OrderTotalsRow {
             objectName: "discountRow"
             Layout.fillWidth: true
             label: qsTr("discount")
-            value: "- " + StoreFormat.money(totals.controller?.discount ?? 0)
+            value: "- " + StoreFormat.money(totals.controller?.amounts?.discount ?? 0)
             valueColor: totals.moneyRed
         }
         OrderTotalsRow {
             Layout.fillWidth: true
             label: qsTr("tax")
-            value: StoreFormat.money(totals.controller?.totalTax ?? 0)
+            value: StoreFormat.money(totals.controller?.amounts?.totalTax ?? 0)
         }
     }
 
@@ -60,7 +60,7 @@ RowLayout {
         Label {
             objectName: "amountDue"
             visible: !totals.refundLayout
-            text: StoreFormat.money(totals.controller?.grandTotal ?? 0)
+            text: StoreFormat.money(totals.controller?.amounts?.grandTotal ?? 0)
             font.pixelSize: 30
             font.bold: true
             color: totals.moneyGreen
@@ -75,7 +75,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("total")
-            value: StoreFormat.money(totals.controller?.grandTotal ?? 0)
+            value: StoreFormat.money(totals.controller?.amounts?.grandTotal ?? 0)
             valueColor: totals.moneyGreen
             valueSize: 18
             valueBold: true
@@ -85,7 +85,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("refund")
-            value: StoreFormat.money(totals.controller?.refundTotal ?? 0)
+            value: StoreFormat.money(totals.controller?.refund?.refundTotal ?? 0)
             valueColor: totals.moneyRed
             valueSize: 25
             valueBold: true

@@ -34,7 +34,7 @@ Pane {
             Layout.preferredWidth: 1
             text: qsTr("refund")
             highlighted: true
-            enabled: bar.controller?.hasRefundItems ?? false
+            enabled: bar.controller?.refund?.hasRefundItems ?? false
             onClicked: bar.controller.startCheckout()
         }
     }

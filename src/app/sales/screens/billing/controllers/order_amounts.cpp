@@ -1,0 +1,53 @@
+#include "sales/screens/billing/controllers/order_amounts.h"
+
+#include "money/money.h"
+#include "sales/screens/billing/models/order_line_figures.h"
+
+#include <utility>
+
+namespace orvek {
+
+OrderAmounts::Figures OrderAmounts::figuresOf(const QList<ProductModel> &lines, double discount)
+{
+    if (lines.isEmpty())
+        return {};
+    // Sums in decimal: the exact bases rounded once, the rounded taxes added up.
+    ExactAmount bases;
+    Money taxes;
+    for (const ProductModel &line : lines) {
+        bases += OrderLineFigures::lineBase(line);
+        taxes += Money::ofDouble(line.tax.value_or(0.0));
+    }
+    const Money subtotal = bases.rounded();
+    const Money taken = Money::ofDouble(discount);
+    const Money grandTotal = max(Money(), subtotal - taken + taxes);
+    return {subtotal.toDouble(), taxes.toDouble(), taken.toDouble(), grandTotal.toDouble()};
+}
+
+void OrderAmounts::setDiscount(double amount)
+{
+    discountAsked_ = Money::ofDouble(amount).toDouble();
+}
+
+void OrderAmounts::sum(const QList<ProductModel> &countedLines)
+{
+    // Removing the last line also drops the bill discount.
+    show(figuresOf(countedLines, countedLines.isEmpty() ? 0.0 : discountAsked_));
+}
+
+void OrderAmounts::show(Figures figures)
+{
+    discountAsked_ = figures.discount;
+    // Every figure is in place before the first signal: a listener reads them together.
+    const Figures before = std::exchange(shown_, figures);
+    if (shown_.subtotal != before.subtotal)
+        emit subtotalChanged();
+    if (shown_.totalTax != before.totalTax)
+        emit totalTaxChanged();
+    if (shown_.discount != before.discount)
+        emit discountChanged();
+    if (shown_.grandTotal != before.grandTotal)
+        emit grandTotalChanged();
+}
+
+} // namespace orvek

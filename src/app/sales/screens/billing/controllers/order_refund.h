@@ -1,0 +1,102 @@
+#pragma once
+
+#include "catalogue/models/product_model.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+namespace orvek {
+
+// The refund of a stored bill: the lines picked from it with the amount of each
+// to give back, what that refund is worth (each line's share of its tax and of
+// the bill's discount), and what the bill's earlier refunds gave back already.
+// Each property has its own signal, sent only when its value changed.
+class OrderRefund : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of BillingController")
+    Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundTotalChanged)
+    Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundItemsChanged)
+    Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundSubtotalChanged)
+    Q_PROPERTY(double refundTax READ refundTax NOTIFY refundTaxChanged)
+    Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY hasRefundItemsChanged)
+
+public:
+    // The bill the refund is taken from: its lines as sold and its discount.
+    struct Sale
+    {
+        QList<ProductModel> lines;
+        double discount = 0;
+    };
+
+    explicit OrderRefund(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Where the sold lines and the discount are read, at every change of the pick.
+    void follow(std::function<Sale()> sale) { sale_ = std::move(sale); }
+
+    double refundTotal() const { return shown_.total; }
+    double refundSubtotal() const { return shown_.subtotal; }
+    double refundTax() const { return shown_.tax; }
+    // The refund's share of the bill's discount.
+    double refundDiscount() const { return shown_.discount; }
+    // Copies of the sold lines picked, each with its own amount and tax share.
+    const QList<ProductModel> &refundItems() const { return shown_.items; }
+    QVariantList refundItemsVariant() const;
+    bool hasRefundItems() const { return !shown_.items.isEmpty(); }
+
+    // A sold line is picked when it was not, else unpicked. It is picked with
+    // what earlier refunds left of it; a line with nothing left is not picked.
+    void toggle(const ProductModel &line);
+    // The amount of one picked line (by its line id): one unit or 0.5 kg more,
+    // capped at what is left to refund; one unit or 0.5 kg less, never below that.
+    void increase(const QString &lineId);
+    void decrease(const QString &lineId);
+    // The amount dialog's text, read in the store's locale: a weight above 0, or
+    // a whole count above 0, capped at what is left to refund; anything else
+    // leaves the amount. The figures are recomputed either way.
+    void setAmount(const QString &lineId, const QString &text);
+    // Recomputes the figures (refundFigures): the picked lines, their share of
+    // the sold lines' tax and of the bill's discount, after what the bill's
+    // earlier refunds gave back.
+    void recompute();
+
+    // What earlier refunds of the bill gave back, in thousandths, by the line's
+    // key (lineKey), as the backend counts it.
+    void setRefundedBefore(QHash<QString, qint64> thousandthsByLine);
+    // The backend counts refunds by product, or by name for an open item.
+    static QString lineKey(const QString &productId, const QString &name);
+
+    // A new order: nothing picked, nothing refunded before, every figure 0.
+    void clear();
+
+signals:
+    void refundTotalChanged();
+    void refundItemsChanged();
+    void refundSubtotalChanged();
+    void refundTaxChanged();
+    void hasRefundItemsChanged();
+
+private:
+    struct Shown
+    {
+        QList<ProductModel> items;
+        double subtotal = 0, tax = 0, discount = 0, total = 0;
+    };
+    Sale sale() const { return sale_ ? sale_() : Sale{}; }
+    // The figures of these picked lines against the sale, their taxes set.
+    Shown figuresOf(QList<ProductModel> items, const Sale &sold) const;
+    // Takes the new state and sends the signal of each property that moved.
+    void show(Shown next);
+
+    std::function<Sale()> sale_;
+    QHash<QString, qint64> refundedBefore_;
+    Shown shown_;
+};
+
+} // namespace orvek
