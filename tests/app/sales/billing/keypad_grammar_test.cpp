@@ -4,6 +4,8 @@
 
 #include "core/translations/app_translations.h"
 
+#include <QTest>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -85,7 +87,8 @@ const Sequence sequences[] = {
     {"escapeClears", {}, "4 2 ESCAPE", {}, ""},
     {"percentKeepsTheEntry", {{tea(1)}}, "1 2 %", {"Tea 1@10 notSent"}, "12"},
     {"checkoutKeepsTheEntry", {{tea(1)}}, "1 2 . 5 =", {"Tea 1@10 notSent"}, "12.5"},
-    {"memberCodeKeepsTheEntry", {}, "C 0 0 4 2 =", {}, "C0042"},
+    // No store has that member: the lookup says so, whichever client it reached.
+    {"memberCodeKeepsTheEntry", {}, "C 0 0 4 2 =", {}, "C0042", "membership_not_found"},
     // product codes: digits then "="
     {"codeAddsTheProduct", {}, "1 0 0 =", {"Tea 1@10 notSent"}},
     {"sameCodeTwiceMerges", {}, "1 0 0 = 1 0 0 =", {"Tea 2@10 notSent"}},
@@ -143,9 +146,13 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         EXPECT_EQ(billing->inputValue(), QString::fromUtf8(sequence.entry));
         EXPECT_EQ(billing->displayValue(), billing->inputValue());
         if (sequence.toast) {
-            EXPECT_TRUE(std::any_of(toasts().cbegin(), toasts().cend(), [&](const QString &shown) {
-                return shown.startsWith(trKey(QString::fromLatin1(sequence.toast)).section(u'@', 0, 0));
-            })) << toasts().join(" | ").toStdString();
+            const QString expected = trKey(QString::fromLatin1(sequence.toast)).section(u'@', 0, 0);
+            const auto shown = [&] {
+                return std::any_of(toasts().cbegin(), toasts().cend(),
+                                   [&](const QString &toast) { return toast.startsWith(expected); });
+            };
+            // A lookup at the backend answers after the keys; the grammar's own refusals at once.
+            EXPECT_TRUE(QTest::qWaitFor(shown, 20000)) << toasts().join(" | ").toStdString();
         } else {
             EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();
         }
