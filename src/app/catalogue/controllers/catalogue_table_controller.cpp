@@ -7,7 +7,7 @@
 
 namespace orvek {
 
-CatalogueTableController::CatalogueTableController(QObject *parent) : Controller(parent)
+CatalogueTableController::CatalogueTableController(QObject *parent) : LoadingController(parent)
 {
     debounce_.setSingleShot(true);
     debounce_.setInterval(kSearchDebounceMs);
@@ -118,14 +118,6 @@ QCoro::Task<> CatalogueTableController::askAndDelete(CatalogueRow row)
         co_return;
     auto removal = deleteRow(row.id);
     co_await removal;
-}
-
-void CatalogueTableController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "catalogue/controllers/catalogue_row_list_model.h"
 
 #include <QTimer>
@@ -14,13 +14,12 @@ namespace orvek {
 // at once by the search text (lower-cased, untrimmed), a backend query 500 ms
 // after the last key, deletion without a reload, and the sales screen's reload
 // of its own copy after a change. A subclass reads, deletes and names its table.
-class CatalogueTableController : public Controller
+class CatalogueTableController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the catalogue list controllers")
     Q_PROPERTY(CatalogueRowListModel *rows READ shownRows CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 public:
     static constexpr int kSearchDebounceMs = 500;
@@ -33,7 +32,6 @@ public:
 
     CatalogueRowListModel *shownRows() { return &shown_; }
     const QList<CatalogueRow> &allRows() const { return all_; }
-    bool isLoading() const { return isLoading_; }
     QString searchText() const { return searchText_; }
     void setSearchText(const QString &text);
 
@@ -47,7 +45,6 @@ public:
     Q_INVOKABLE void confirmDelete(int row);
 
 signals:
-    void isLoadingChanged();
     void searchTextChanged();
 
 protected:
@@ -63,11 +60,9 @@ protected:
 private:
     QCoro::Task<> askAndDelete(CatalogueRow row);
     void applyFilter();
-    void setLoading(bool loading);
 
     QList<CatalogueRow> all_;
     CatalogueRowListModel shown_;
-    bool isLoading_ = false;
     QString searchText_;
     QTimer debounce_;
     bool debouncing_ = false;

@@ -43,7 +43,7 @@ private:
 } // namespace
 
 LocalisationController::LocalisationController(std::unique_ptr<LocalisationServices> services, QObject *parent)
-    : Controller(parent), services_(services ? std::move(services) : std::make_unique<LocalisationServices>())
+    : LoadingController(parent), services_(services ? std::move(services) : std::make_unique<LocalisationServices>())
 {
 }
 
@@ -119,14 +119,6 @@ void LocalisationController::setTimeFormat(const QString &value) { assign(timeFo
 void LocalisationController::setDatetimeFormat(const QString &value) { assign(datetimeFormat_, value, &LocalisationController::datetimeFormatChanged); }
 void LocalisationController::setSelectedCountryIso(const QString &value) { assign(selectedCountryIso_, value, &LocalisationController::selectedCountryIsoChanged); }
 void LocalisationController::setSelectedCountryName(const QString &value) { assign(selectedCountryName_, value, &LocalisationController::selectedCountryNameChanged); }
-
-void LocalisationController::setLoading(bool value)
-{
-    if (isLoading_ == value)
-        return;
-    isLoading_ = value;
-    emit isLoadingChanged();
-}
 
 void LocalisationController::setSaving(bool value)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/models/county_model.h"
 #include "store/models/localisation_model.h"
 #include "store/services/localisation_services.h"
@@ -19,13 +19,12 @@ namespace orvek {
 // The store's regional settings: locale, time zone, currency and number and date
 // patterns. One permanent instance lives for the whole run; the formatting helpers
 // read it on every call and the localisation screen edits it.
-class LocalisationController : public Controller
+class LocalisationController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered at start-up")
 
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     Q_PROPERTY(QString timeZone READ timeZone WRITE setTimeZone NOTIFY timeZoneChanged)
@@ -54,7 +53,6 @@ public:
 
     void onInit() override;
 
-    bool isLoading() const { return isLoading_; }
     bool isSaving() const { return isSaving_; }
     QString locale() const { return locale_; }
     QString timeZone() const { return timeZone_; }
@@ -129,7 +127,6 @@ public:
     LocalisationServices &services() { return *services_; }
 
 signals:
-    void isLoadingChanged();
     void isSavingChanged();
     void localeChanged();
     void timeZoneChanged();
@@ -153,14 +150,12 @@ private:
     void syncSelectedCountry();
     void applyCountry(const CountyModel &country);
     void clearSettings();
-    void setLoading(bool value);
     void setSaving(bool value);
     void setSelectedCountryIso(const QString &value);
     void setSelectedCountryName(const QString &value);
     void assign(QString &field, const QString &value, void (LocalisationController::*changed)());
 
     std::unique_ptr<LocalisationServices> services_;
-    bool isLoading_ = false;
     bool isSaving_ = false;
     int loadsInFlight_ = 0;
     quint64 rowGeneration_ = 0;

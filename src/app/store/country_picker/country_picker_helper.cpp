@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcCountryPicker, "orvek.countrypicker")
 namespace orvek {
 
 CountryPickerController::CountryPickerController(QString assetPath, QObject *parent)
-    : Controller(parent), assetPath_(std::move(assetPath))
+    : LoadingController(parent), assetPath_(std::move(assetPath))
 {
 }
 
@@ -100,14 +100,6 @@ QString countryIsoForDialCode(const QList<CountyModel> &countries, const QString
     if (hintMatches)
         return isoHint.toUpper();
     return principalMatches ? principalIso : first;
-}
-
-void CountryPickerController::setLoading(bool value)
-{
-    if (isLoading_ == value)
-        return;
-    isLoading_ = value;
-    emit isLoadingChanged();
 }
 
 QCoro::Task<> CountryPickerController::fetchCountries()

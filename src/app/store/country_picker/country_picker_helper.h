@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/models/county_model.h"
 
 #include <QVariantList>
@@ -11,14 +11,13 @@
 namespace orvek {
 
 // One opened country picker: the whole countries asset and the rows the search leaves.
-class CountryPickerController : public Controller
+class CountryPickerController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by showCountryPickerBottomSheet")
     Q_PROPERTY(QVariantList filteredCountries READ filteredForView NOTIFY filteredCountriesChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString selectedIso READ selectedIso NOTIFY selectionChanged)
     Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectionChanged)
 public:
@@ -39,7 +38,6 @@ public:
     const QList<CountyModel> &filteredCountries() const { return filtered_; }
     QVariantList filteredForView() const;
     QString query() const { return query_; }
-    bool isLoading() const { return isLoading_; }
     QString selectedIso() const { return selectedIso_; }
     // The selected country's row among the shown ones; -1 when it is not shown.
     int selectedRow() const;
@@ -47,19 +45,16 @@ public:
 signals:
     void filteredCountriesChanged();
     void queryChanged();
-    void isLoadingChanged();
     void selectionChanged();
 
 private:
     void setFiltered(QList<CountyModel> countries);
-    void setLoading(bool value);
     void resolveSelection();
 
     QString assetPath_;
     QList<CountyModel> all_;
     QList<CountyModel> filtered_;
     QString query_;
-    bool isLoading_ = false;
     QString wantedDialCode_;
     QString wantedIso_;
     QString selectedIso_;

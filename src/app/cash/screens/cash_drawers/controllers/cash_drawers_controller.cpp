@@ -9,7 +9,7 @@
 namespace orvek {
 
 CashDrawersController::CashDrawersController(BackendClient &client, QObject *parent)
-    : Controller(parent), service_(client), shown_(this)
+    : LoadingController(parent), service_(client), shown_(this)
 {
 }
 
@@ -22,8 +22,7 @@ void CashDrawersController::onInit()
 QCoro::Task<> CashDrawersController::fetchDrawers()
 {
     QPointer<CashDrawersController> self(this);
-    isLoading_ = true;
-    emit isLoadingChanged();
+    setLoading(true);
     auto read = service_.fetchDrawers();
     std::optional<QList<CashDrawerModel>> drawers = co_await read;
     if (!self)
@@ -32,8 +31,7 @@ QCoro::Task<> CashDrawersController::fetchDrawers()
         fetched_ = std::move(*drawers);
         showMatching();
     }
-    isLoading_ = false;
-    emit isLoadingChanged();
+    setLoading(false);
 }
 
 void CashDrawersController::showMatching()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "cash/models/cash_drawer_list_model.h"
 #include "cash/services/cash_drawer_service.h"
 
@@ -9,13 +9,12 @@
 namespace orvek {
 
 // The cash drawers screen: the store's drawers, narrowed by name, and their delete.
-class CashDrawersController : public Controller
+class CashDrawersController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by CashDrawersBinding")
     Q_PROPERTY(CashDrawerListModel *drawers READ drawers CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString search READ search NOTIFY searchChanged)
 public:
     explicit CashDrawersController(BackendClient &client, QObject *parent = nullptr);
@@ -23,7 +22,6 @@ public:
     void onInit() override;
 
     CashDrawerListModel *drawers() { return &shown_; }
-    bool isLoading() const { return isLoading_; }
     QString search() const { return search_; }
 
     QCoro::Task<> fetchDrawers();
@@ -40,7 +38,6 @@ public:
     Q_INVOKABLE void leave();
 
 signals:
-    void isLoadingChanged();
     void searchChanged();
 
 private:
@@ -52,7 +49,6 @@ private:
     CashDrawerListModel shown_;
     QList<CashDrawerModel> fetched_;
     QString search_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

@@ -19,7 +19,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcClosecash)
 namespace orvek {
 
 ClosecashController::ClosecashController(BackendClient &client, Options options, QObject *parent)
-    : Controller(parent), services_(client), options_(std::move(options)), declarations_(this)
+    : LoadingController(parent), services_(client), options_(std::move(options)), declarations_(this)
 {
 }
 
@@ -161,7 +161,7 @@ QCoro::Task<> ClosecashController::load()
         co_return;
     // The open sequence first: when a close left none open, asking for it opens the
     // next, which the list then holds as its latest.
-    setFlag(isLoading_, true, &ClosecashController::isLoadingChanged);
+    setLoading(true);
     auto open = services_.rpcLatestOpenSheet();
     std::optional<LatestOpenSheetModel> sheet = co_await open;
     if (!self)
@@ -170,7 +170,7 @@ QCoro::Task<> ClosecashController::load()
     co_await sequences;
     if (!self)
         co_return;
-    setFlag(isLoading_, false, &ClosecashController::isLoadingChanged);
+    setLoading(false);
     if (!sheet) {
         qCWarning(lcClosecash).noquote() << "Failed to fetch latest open sheet.";
         co_return;
@@ -223,17 +223,17 @@ bool ClosecashController::sheetSequenceIdIsLatest(const LatestOpenSheetModel &sh
 
 QCoro::Task<bool> ClosecashController::rpcLatestOpenSheet(std::optional<QString> sequenceId)
 {
-    if (isLoading_) {
-        setFlag(isLoading_, false, &ClosecashController::isLoadingChanged);
+    if (isLoading()) {
+        setLoading(false);
         co_return false;
     }
     QPointer<ClosecashController> self(this);
-    setFlag(isLoading_, true, &ClosecashController::isLoadingChanged);
+    setLoading(true);
     auto fetch = services_.rpcLatestOpenSheet(sequenceId);
     std::optional<LatestOpenSheetModel> sheet = co_await fetch;
     if (!self)
         co_return false;
-    setFlag(isLoading_, false, &ClosecashController::isLoadingChanged);
+    setLoading(false);
     if (!sheet) {
         qCWarning(lcClosecash).noquote() << "Failed to fetch latest open sheet.";
         co_return false;
@@ -448,7 +448,7 @@ QCoro::Task<> ClosecashController::printReport()
 QCoro::Task<> ClosecashController::confirmAndClose()
 {
     QPointer<ClosecashController> self(this);
-    if (!latestOpenSheet_ || isLoading_ || !declarations_.validate())
+    if (!latestOpenSheet_ || isLoading() || !declarations_.validate())
         co_return;
     auto ask = Messenger::instance().confirm(QStringLiteral("Close Cash?"),
                                              QStringLiteral("Are you sure you want to close the cash register?"),

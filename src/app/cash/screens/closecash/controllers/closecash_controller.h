@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "cash/models/declaration_rows_model.h"
 #include "cash/services/closecash_services.h"
 
@@ -12,7 +12,7 @@ namespace orvek {
 // The cash close screen: the store's cash sequences, the summary of the one
 // selected, the declaration of the latest one (kept on the device as it is
 // typed, for that sequence only), the X report and the close with its Z report.
-class ClosecashController : public Controller
+class ClosecashController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,7 +29,6 @@ class ClosecashController : public Controller
     Q_PROPERTY(QString shownOpenedAt READ shownOpenedAt NOTIFY shownSequenceChanged)
     Q_PROPERTY(bool latestSelected READ latestSelected NOTIFY shownSequenceChanged)
     Q_PROPERTY(bool hasSales READ hasSales NOTIFY summaryChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPrintingX READ isPrintingX NOTIFY isPrintingXChanged)
     Q_PROPERTY(bool isClosing READ isClosing NOTIFY isClosingChanged)
     Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY isReadOnlyChanged)
@@ -56,7 +55,6 @@ public:
     QString shownOpenedAt() const;
     bool latestSelected() const;
     bool hasSales() const;
-    bool isLoading() const { return isLoading_; }
     bool isPrintingX() const { return isPrintingX_; }
     bool isClosing() const { return isClosing_; }
     bool isReadOnly() const { return isReadOnly_; }
@@ -98,7 +96,6 @@ signals:
     void sequencesChanged();
     void selectedSequenceIdChanged();
     void shownSequenceChanged();
-    void isLoadingChanged();
     void isPrintingXChanged();
     void isClosingChanged();
     void isReadOnlyChanged();
@@ -124,7 +121,6 @@ private:
     QList<CashSequenceModel> cashSequences_;
     QString selectedSequenceId_;
     std::optional<QString> storeId_;
-    bool isLoading_ = false;
     bool isPrintingX_ = false;
     bool isClosing_ = false;
     bool isReadOnly_ = false;

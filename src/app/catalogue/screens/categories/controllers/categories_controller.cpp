@@ -10,7 +10,7 @@
 namespace orvek {
 
 CategoriesController::CategoriesController(CategoriesServices service, QObject *parent)
-    : Controller(parent), service_(service)
+    : LoadingController(parent), service_(service)
 {
 }
 
@@ -116,14 +116,6 @@ void CategoriesController::reloadProductsScreen()
 {
     if (auto *products = ControllerRegistry::instance().find<ProductsController>())
         products->fetchCategories();
-}
-
-void CategoriesController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "catalogue/models/category_list_model.h"
 #include "catalogue/services/categories_services.h"
 
@@ -12,13 +12,12 @@ namespace orvek {
 // The category list of "/categories" and of the products screen's second tab:
 // searched locally by name, edited in "/create-cetegory", deleted after asking.
 // A change also reloads the products screen's chips when that screen is open.
-class CategoriesController : public Controller
+class CategoriesController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by CategoriesBinding or ProductsBinding")
     Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
 public:
     explicit CategoriesController(CategoriesServices service, QObject *parent = nullptr);
@@ -27,7 +26,6 @@ public:
 
     CategoryListModel *categories() { return &shown_; }
     const QList<CategoriesModel> &allCategories() const { return all_; }
-    bool isLoading() const { return isLoading_; }
     QString searchQuery() const { return searchQuery_; }
     // Runs the search at once, untrimmed.
     void setSearchQuery(const QString &query);
@@ -42,19 +40,16 @@ public:
     Q_INVOKABLE void confirmDelete(int row);
 
 signals:
-    void isLoadingChanged();
     void searchQueryChanged();
 
 private:
     QCoro::Task<> editAndReload(QVariant category);
     QCoro::Task<> askAndDelete(CategoriesModel category);
     void reloadProductsScreen();
-    void setLoading(bool loading);
 
     CategoriesServices service_;
     QList<CategoriesModel> all_;
     CategoryListModel shown_;
-    bool isLoading_ = false;
     QString searchQuery_;
 };
 

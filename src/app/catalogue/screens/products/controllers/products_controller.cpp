@@ -36,7 +36,7 @@ constexpr int kBulkUploadShownProblems = 10;
 ProductsController::ProductsController(ProductServices products, CategoriesServices categories,
                                        TaxsettingsService taxes, QVariant argument,
                                        std::shared_ptr<FilePicker> csvPicker, QObject *parent)
-    : Controller(parent), productServices_(products), categoryServices_(categories), taxService_(taxes),
+    : LoadingController(parent), productServices_(products), categoryServices_(categories), taxService_(taxes),
       argument_(std::move(argument)), csvPicker_(std::move(csvPicker))
 {
     if (!csvPicker_)
@@ -368,14 +368,6 @@ QCoro::Task<> ProductsController::bulkUpload()
 void ProductsController::leave()
 {
     Router::instance().back(true);
-}
-
-void ProductsController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 void ProductsController::setImporting(bool importing)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "core/files/file_picker.h"
 #include "catalogue/models/category_list_model.h"
 #include "catalogue/services/categories_services.h"
@@ -20,14 +20,13 @@ namespace orvek {
 // products searched by name or barcode, the editor for a new, edited or copied
 // product, deletion, and the bulk upload from a CSV file. Leaving it answers
 // true, so the sales screen reloads its catalogue.
-class ProductsController : public Controller
+class ProductsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ProductsBinding")
     Q_PROPERTY(ProductListModel *products READ products CONSTANT)
     Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectedCategoryIdChanged)
     Q_PROPERTY(bool restaurantMode READ restaurantMode NOTIFY restaurantModeChanged)
     // The last answer held products (the filter may still leave none on show).
@@ -46,7 +45,6 @@ public:
 
     ProductListModel *products() { return &products_; }
     CategoryListModel *categories() { return &categories_; }
-    bool isLoading() const { return isLoading_; }
     QString selectedCategoryId() const { return selectedCategory_.value_or(QString()); }
     bool restaurantMode() const { return restaurantMode_; }
     bool isImporting() const { return isImporting_; }
@@ -87,7 +85,6 @@ public:
     static ProductModel copyOf(const ProductModel &product);
 
 signals:
-    void isLoadingChanged();
     void selectedCategoryIdChanged();
     void restaurantModeChanged();
     void hasProductsChanged();
@@ -99,7 +96,6 @@ private:
     QCoro::Task<> checkRestaurantMode();
     QCoro::Task<> openEditorAndReload(QVariant argument);
     QCoro::Task<> askAndDelete(ProductModel product);
-    void setLoading(bool loading);
     void setImporting(bool importing);
     void setSelectedCategory(std::optional<QString> id);
     void updateCategoryNames();
@@ -112,7 +108,6 @@ private:
     ProductListModel products_;
     CategoryListModel categories_;
     QList<TaxsettingsModel> taxes_;
-    bool isLoading_ = false;
     std::optional<QString> selectedCategory_;
     // The category the next category read opens on, when the store still has it.
     std::optional<QString> categoryToOpen_;

@@ -35,7 +35,7 @@ QString customerFormDateText(const std::optional<QDateTime> &time)
 } // namespace
 
 CreateCustomerController::CreateCustomerController(QObject *parent)
-    : Controller(parent), phoneEntry_(new PhoneEntry(this))
+    : LoadingController(parent), phoneEntry_(new PhoneEntry(this))
 {
 }
 
@@ -104,14 +104,6 @@ QVariantMap CreateCustomerController::membershipView() const
             {QStringLiteral("lifetimePoints"), QString::number(membership_->lifetimePoints.value_or(0))},
             {QStringLiteral("joinDate"), customerFormDateText(membership_->joinedAt)},
             {QStringLiteral("lastActivity"), customerFormDateText(membership_->lastActivityAt)}};
-}
-
-void CreateCustomerController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 void CreateCustomerController::setErrors(const QString &nameError, const QString &emailError)
@@ -335,7 +327,7 @@ void CreateCustomerController::submit()
 QCoro::Task<bool> CreateCustomerController::save()
 {
     // One save at a time, and none before the countries are in.
-    if (isLoading_ || !validateForm())
+    if (isLoading() || !validateForm())
         co_return false;
     QPointer<CreateCustomerController> self(this);
     const CustomerModel record = buildRecord();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/phone/phone_entry.h"
 #include "customers/models/customer_model.h"
 #include "store/models/county_model.h"
@@ -17,7 +17,7 @@ namespace orvek {
 // The customer form's state and its writes: the editor at "/create-customer"
 // (every field, the customer's membership, save) and the sales screen's short
 // inline form (name, phone with its dial code, e-mail, tax id, first address line).
-class CreateCustomerController : public Controller
+class CreateCustomerController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -38,7 +38,6 @@ class CreateCustomerController : public Controller
     Q_PROPERTY(PhoneEntry *phoneController READ phoneController CONSTANT)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariant customer READ customerVariant NOTIFY customerChanged)
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY customerChanged)
     Q_PROPERTY(bool hasMembership READ hasMembership NOTIFY membershipChanged)
@@ -79,7 +78,6 @@ public:
     PhoneEntry *phoneController() const { return phoneEntry_; }
     QString nameError() const { return nameError_; }
     QString emailError() const { return emailError_; }
-    bool isLoading() const { return isLoading_; }
     // The customer loaded for editing, or the one a create has just written.
     const std::optional<CustomerModel> &customer() const { return customer_; }
     QVariant customerVariant() const;
@@ -134,12 +132,10 @@ public:
 signals:
     void formChanged();
     void errorsChanged();
-    void isLoadingChanged();
     void customerChanged();
     void membershipChanged();
 
 private:
-    void setLoading(bool loading);
     void setErrors(const QString &nameError, const QString &emailError);
     void setText(QString &field, const QString &value);
     void setMembership(std::optional<LoyaltyMembershipsModel> membership);
@@ -153,7 +149,6 @@ private:
     // The stored phone went into the phone input (split, or whole when unparseable).
     bool phoneShown_ = false;
     QString nameError_, emailError_;
-    bool isLoading_ = false;
     std::optional<CustomerModel> customer_;
     std::optional<LoyaltyMembershipsModel> membership_;
     bool storeEarnsPoints_ = true; // until a read says otherwise

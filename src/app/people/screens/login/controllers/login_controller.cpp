@@ -51,7 +51,7 @@ QString lockedOutMessage(qint64 seconds)
 using namespace logincontroller;
 
 LoginController::LoginController(LoginService service, QObject *parent)
-    : Controller(parent), service_(std::move(service))
+    : LoadingController(parent), service_(std::move(service))
 {
 }
 
@@ -73,14 +73,6 @@ void LoginController::setPin(const QString &pin)
         return;
     pin_ = pin;
     emit pinChanged();
-}
-
-void LoginController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 void LoginController::setMobile(const QString &mobile)
@@ -193,7 +185,7 @@ void LoginController::prefillPhoneDialog(const QString &phone)
 
 void LoginController::addPinDigit(const QString &digit)
 {
-    if (isLoading_ || pin_.size() >= 6)
+    if (isLoading() || pin_.size() >= 6)
         return;
     if (digit.size() != 1 || digit.at(0) < u'0' || digit.at(0) > u'9')
         return;
@@ -204,7 +196,7 @@ void LoginController::addPinDigit(const QString &digit)
 
 void LoginController::deletePinDigit()
 {
-    if (isLoading_ || pin_.isEmpty())
+    if (isLoading() || pin_.isEmpty())
         return;
     setPin(pin_.chopped(1));
 }
@@ -232,7 +224,7 @@ QCoro::Task<> LoginController::login()
         co_return;
     }
     const QString mobile = mobile_.trimmed();
-    if (mobile.isEmpty() || isLoading_)
+    if (mobile.isEmpty() || isLoading())
         co_return;
     setLoading(true);
 

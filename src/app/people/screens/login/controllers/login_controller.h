@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "people/services/login_service.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -10,13 +10,12 @@ namespace orvek {
 
 // The sign-in screen's state: the PIN being typed, the phone this device signs in
 // with, and the phone-change dialog's country, texts and busy flags.
-class LoginController : public Controller
+class LoginController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by LoginBinding")
     Q_PROPERTY(QString pin READ pin NOTIFY pinChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString mobile READ mobile NOTIFY mobileChanged)
     Q_PROPERTY(QString businessName READ businessName NOTIFY businessNameChanged)
     Q_PROPERTY(QString countryCode READ countryCode NOTIFY countryChanged)
@@ -36,7 +35,6 @@ public:
     void onClose() override;
 
     QString pin() const { return pin_; }
-    bool isLoading() const { return isLoading_; }
     QString mobile() const { return mobile_; }
     QString businessName() const { return businessName_; }
     QString countryCode() const { return countryCode_; }
@@ -81,7 +79,6 @@ public:
 
 signals:
     void pinChanged();
-    void isLoadingChanged();
     void mobileChanged();
     void businessNameChanged();
     void countryChanged();
@@ -94,7 +91,6 @@ signals:
 
 private:
     void setPin(const QString &pin);
-    void setLoading(bool loading);
     void setMobile(const QString &mobile);
     void setBusinessName(const QString &name);
     void setSendingOtp(bool sending);
@@ -106,7 +102,6 @@ private:
 
     LoginService service_;
     QString pin_;
-    bool isLoading_ = false;
     QString mobile_;
     QString businessName_;
     QString countryCode_ = QStringLiteral("+91");

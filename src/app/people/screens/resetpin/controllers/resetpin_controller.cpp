@@ -58,17 +58,9 @@ void ResetpinController::setStep(int step)
     }
 }
 
-void ResetpinController::setLoading(bool loading)
-{
-    if (isLoading_ != loading) {
-        isLoading_ = loading;
-        emit isLoadingChanged();
-    }
-}
-
 QCoro::Task<> ResetpinController::sendOTP(bool skipValidation)
 {
-    if (!skipValidation && (step_ != PhoneStep || isLoading_ || !phone_.validate()))
+    if (!skipValidation && (step_ != PhoneStep || isLoading() || !phone_.validate()))
         co_return;
     QPointer<ResetpinController> self(this);
     phone_.setError(QString());
@@ -97,7 +89,7 @@ QCoro::Task<> ResetpinController::sendOTP(bool skipValidation)
 
 QCoro::Task<> ResetpinController::verifyOTP()
 {
-    if (otp_.size() != 6 || isLoading_ || !codeGuard_.admits(otp_))
+    if (otp_.size() != 6 || isLoading() || !codeGuard_.admits(otp_))
         co_return;
     QPointer<ResetpinController> self(this);
     setLoading(true);
@@ -118,7 +110,7 @@ QCoro::Task<> ResetpinController::verifyOTP()
 
 QCoro::Task<> ResetpinController::setNewPIN()
 {
-    if (isLoading_)
+    if (isLoading())
         co_return;
     if (newPin_ != confirmPin_) {
         Messenger::instance().toast(trKey(QString::fromUtf8("pins_do_not_match")));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/phone/code_check_guard.h"
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/phone/phone_entry.h"
 #include "core/utils/countdown.h"
 #include "people/screens/resetpin/services/resetpin_service.h"
@@ -14,14 +14,13 @@ namespace orvek {
 // A forgotten PIN in three steps: the registered number gets a code, the code is
 // checked, the new PIN is set with the session the check opened. Nothing is stored
 // on the device before the PIN has changed.
-class ResetpinController : public Controller
+class ResetpinController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ResetpinBinding")
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(QString fullPhone READ fullPhone NOTIFY fullPhoneChanged)
     Q_PROPERTY(QString otp READ otp WRITE setOtp NOTIFY otpChanged)
@@ -31,13 +30,12 @@ public:
     enum Step { PhoneStep = 0, OtpStep = 1, PinStep = 2 };
     static constexpr int kResendSeconds = 60;
 
-    using Controller::Controller;
+    using LoadingController::LoadingController;
 
     void onClose() override;
 
     int step() const { return step_; }
     PhoneEntry *phone() { return &phone_; }
-    bool isLoading() const { return isLoading_; }
     Countdown *countdown() { return &countdown_; }
     QString fullPhone() const { return fullPhone_; }
     QString resetToken() const { return resetToken_; }
@@ -65,7 +63,6 @@ public:
 
 signals:
     void stepChanged();
-    void isLoadingChanged();
     void fullPhoneChanged();
     void otpChanged();
     void newPinChanged();
@@ -73,7 +70,6 @@ signals:
 
 private:
     void setStep(int step);
-    void setLoading(bool loading);
     void setFullPhone(const QString &phone);
 
     ResetpinService service_;
@@ -81,7 +77,6 @@ private:
     Countdown countdown_{kResendSeconds};
     CodeCheckGuard codeGuard_;
     int step_ = PhoneStep;
-    bool isLoading_ = false;
     QString fullPhone_;
     QString resetToken_;
     QString otp_;

@@ -7,7 +7,7 @@
 namespace orvek {
 
 CreateRoleController::CreateRoleController(RoleServices service, QVariant argument, QObject *parent)
-    : Controller(parent), service_(service)
+    : LoadingController(parent), service_(service)
 {
     if (argument.metaType() == QMetaType::fromType<StoreRolesModel>()) {
         editedRole_ = argument.value<StoreRolesModel>();
@@ -156,14 +156,6 @@ void CreateRoleController::setSaving(bool saving)
         return;
     isSaving_ = saving;
     emit isSavingChanged();
-}
-
-void CreateRoleController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "people/models/permission_choice_list_model.h"
 #include "people/models/role_grant_selection.h"
 #include "people/services/role_services.h"
@@ -14,7 +14,7 @@ namespace orvek {
 // The role editor: a new role, or the role handed over as the route's argument,
 // with the permissions it grants. Saving closes the route with true; a failure
 // keeps the form as it is.
-class CreateRoleController : public Controller
+class CreateRoleController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +27,6 @@ class CreateRoleController : public Controller
     Q_PROPERTY(PermissionChoiceListModel *filteredPermissions READ filteredPermissions CONSTANT)
     Q_PROPERTY(bool areAllFilteredSelected READ areAllFilteredSelected NOTIFY selectionChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 public:
     explicit CreateRoleController(RoleServices service, QVariant argument = {}, QObject *parent = nullptr);
 
@@ -44,7 +43,6 @@ public:
     PermissionChoiceListModel *filteredPermissions() { return &shown_; }
     bool areAllFilteredSelected() const { return selection_.areAllFilteredSelected(); }
     bool isSaving() const { return isSaving_; }
-    bool isLoading() const { return isLoading_; }
     const RoleGrantSelection &selection() const { return selection_; }
 
     // The catalogue, then (when editing) the role's grants.
@@ -68,13 +66,11 @@ signals:
     void nameErrorChanged();
     void selectionChanged();
     void isSavingChanged();
-    void isLoadingChanged();
 
 private:
     QCoro::Task<> applyArgument();
     void setNameError(const QString &error);
     void setSaving(bool saving);
-    void setLoading(bool loading);
 
     RoleServices service_;
     std::optional<StoreRolesModel> editedRole_;
@@ -86,7 +82,6 @@ private:
     QString searchText_;
     QString nameError_;
     bool isSaving_ = false;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

@@ -7,7 +7,7 @@
 
 namespace orvek {
 
-RolesController::RolesController(RoleServices service, QObject *parent) : Controller(parent), service_(service) {}
+RolesController::RolesController(RoleServices service, QObject *parent) : LoadingController(parent), service_(service) {}
 
 void RolesController::onInit()
 {
@@ -80,14 +80,6 @@ QCoro::Task<> RolesController::editAndReload(QVariant role)
         auto reload = fetchRoles();
         co_await reload;
     }
-}
-
-void RolesController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "people/models/role_list_model.h"
 #include "people/services/role_services.h"
 
@@ -10,20 +10,18 @@
 namespace orvek {
 
 // The store's roles: listed newest first, opened in the editor, deleted after asking.
-class RolesController : public Controller
+class RolesController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by RolesBinding or the users screen")
     Q_PROPERTY(RoleListModel *roles READ roles CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 public:
     explicit RolesController(RoleServices service, QObject *parent = nullptr);
 
     void onInit() override;
 
     RoleListModel *roles() { return &roles_; }
-    bool isLoading() const { return isLoading_; }
 
     // A failed load keeps what was shown.
     QCoro::Task<> fetchRoles();
@@ -35,17 +33,12 @@ public:
     // The editor for a new role (row -1) or the role at `row`; a true result reloads.
     Q_INVOKABLE void openEditor(int row = -1);
 
-signals:
-    void isLoadingChanged();
-
 private:
     QCoro::Task<> askAndDelete(StoreRolesModel role);
     QCoro::Task<> editAndReload(QVariant role);
-    void setLoading(bool loading);
 
     RoleServices service_;
     RoleListModel roles_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

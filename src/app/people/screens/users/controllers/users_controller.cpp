@@ -8,7 +8,7 @@
 namespace orvek {
 
 UsersController::UsersController(UserService service, RoleServices roleServices, QObject *parent)
-    : Controller(parent), service_(service), roleServices_(roleServices)
+    : LoadingController(parent), service_(service), roleServices_(roleServices)
 {
 }
 
@@ -100,14 +100,6 @@ QCoro::Task<> UsersController::editAndReload(QVariant member)
     const QVariant saved = co_await editor;
     if (self && saved.toBool())
         co_await reload();
-}
-
-void UsersController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

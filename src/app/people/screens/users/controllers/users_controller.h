@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "people/services/role_services.h"
 #include "people/screens/users/models/user_list_model.h"
 #include "people/services/user_service.h"
@@ -12,14 +12,13 @@ namespace orvek {
 
 // The store's members and roles. Roles load before members so the role texts
 // resolve on the first list.
-class UsersController : public Controller
+class UsersController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by UsersBinding")
     Q_PROPERTY(UserListModel *users READ users CONSTANT)
     Q_PROPERTY(RoleListModel *roles READ roles CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 public:
     UsersController(UserService service, RoleServices roleServices, QObject *parent = nullptr);
 
@@ -27,7 +26,6 @@ public:
 
     UserListModel *users() { return &users_; }
     RoleListModel *roles() { return &roles_; }
-    bool isLoading() const { return isLoading_; }
 
     // A failed load keeps what was shown.
     QCoro::Task<> fetchUsers();
@@ -41,19 +39,14 @@ public:
     // The editor, for a new member (row -1) or the member at `row`; a true result reloads.
     Q_INVOKABLE void openEditor(int row = -1);
 
-signals:
-    void isLoadingChanged();
-
 private:
     QCoro::Task<> askAndDelete(UsersModel member);
     QCoro::Task<> editAndReload(QVariant member);
-    void setLoading(bool loading);
 
     UserService service_;
     RoleServices roleServices_;
     UserListModel users_;
     RoleListModel roles_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

@@ -27,14 +27,6 @@ void VerificationController::setCode(const QString &code)
     }
 }
 
-void VerificationController::setLoading(bool loading)
-{
-    if (isLoading_ != loading) {
-        isLoading_ = loading;
-        emit isLoadingChanged();
-    }
-}
-
 void VerificationController::startTimer()
 {
     countdown_.start(30);
@@ -48,7 +40,7 @@ void VerificationController::verifyOTP()
 QCoro::Task<> VerificationController::verifyCode()
 {
     const QString code = code_.trimmed();
-    if (code.size() != 6 || isLoading_ || !codeGuard_.admits(code))
+    if (code.size() != 6 || isLoading() || !codeGuard_.admits(code))
         co_return;
     QPointer<VerificationController> self(this);
     setLoading(true);

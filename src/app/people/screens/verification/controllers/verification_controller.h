@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/phone/code_check_guard.h"
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "core/utils/countdown.h"
 #include "people/services/verification_service.h"
 
@@ -11,17 +11,16 @@
 namespace orvek {
 
 // Second step of a new store: the 6-digit code sent to the owner's number.
-class VerificationController : public Controller
+class VerificationController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by VerificationBinding")
     Q_PROPERTY(QString phone READ phone NOTIFY phoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
 public:
-    using Controller::Controller;
+    using LoadingController::LoadingController;
 
     void onInit() override;
     void onClose() override;
@@ -29,7 +28,6 @@ public:
     QString phone() const { return phone_; }
     QString code() const { return code_; }
     void setCode(const QString &code);
-    bool isLoading() const { return isLoading_; }
     Countdown *countdown() { return &countdown_; }
 
     Q_INVOKABLE void verifyOTP();
@@ -42,17 +40,14 @@ public:
 signals:
     void phoneChanged();
     void codeChanged();
-    void isLoadingChanged();
 
 private:
-    void setLoading(bool loading);
 
     VerificationService service_;
     Countdown countdown_{30};
     CodeCheckGuard codeGuard_;
     QString phone_;
     QString code_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

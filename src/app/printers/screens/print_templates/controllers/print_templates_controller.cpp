@@ -8,7 +8,7 @@
 namespace orvek {
 
 PrintTemplatesController::PrintTemplatesController(PrintTemplateService service, QObject *parent)
-    : Controller(parent), service_(service)
+    : LoadingController(parent), service_(service)
 {
 }
 
@@ -107,14 +107,6 @@ void PrintTemplatesController::rebuildTabs()
     TemplateTabs tabs = splitTemplateTabs(storeTemplates_, globalTemplates_);
     live_.setCards(std::move(tabs.live));
     draft_.setCards(std::move(tabs.draft));
-}
-
-void PrintTemplatesController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

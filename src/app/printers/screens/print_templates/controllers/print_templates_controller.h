@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "printers/models/template_tabs.h"
 #include "printers/services/print_template_service.h"
 
@@ -12,12 +12,11 @@ namespace orvek {
 // The template list: the store's own templates and the shared ones, split into the
 // "Live" and "Draft" tabs; opening one in the editor, deleting a store template
 // (which brings its global back) and reloading after either.
-class PrintTemplatesController : public Controller
+class PrintTemplatesController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by PrintTemplatesBinding")
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(TemplateCardListModel *liveTemplates READ liveTemplates CONSTANT)
     Q_PROPERTY(TemplateCardListModel *draftTemplates READ draftTemplates CONSTANT)
 public:
@@ -25,7 +24,6 @@ public:
 
     void onInit() override;
 
-    bool isLoading() const { return isLoading_; }
     TemplateCardListModel *liveTemplates() { return &live_; }
     TemplateCardListModel *draftTemplates() { return &draft_; }
     const QList<PrintTemplateModel> &storeTemplates() const { return storeTemplates_; }
@@ -42,22 +40,17 @@ public:
     // Asks "Set Default Template?" first (store templates only).
     Q_INVOKABLE void confirmDelete(bool draftTab, int row);
 
-signals:
-    void isLoadingChanged();
-
 private:
     QCoro::Task<> editAndReload(QVariant record);
     QCoro::Task<> askAndDelete(PrintTemplateModel record);
     std::optional<TemplateCard> cardAt(bool draftTab, int row) const;
     void rebuildTabs();
-    void setLoading(bool loading);
 
     PrintTemplateService service_;
     QList<PrintTemplateModel> storeTemplates_;
     QList<GlobalPrinterTemplatesModel> globalTemplates_;
     TemplateCardListModel live_;
     TemplateCardListModel draft_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

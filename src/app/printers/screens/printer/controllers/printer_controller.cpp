@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcPrinterScreen, "orvek.printer.screen")
 
 namespace orvek {
 
-PrinterController::PrinterController(QObject *parent) : Controller(parent) {}
+PrinterController::PrinterController(QObject *parent) : LoadingController(parent) {}
 
 void PrinterController::onInit()
 {
@@ -221,14 +221,6 @@ void PrinterController::setPrinters(QList<SavedPrinter> printers)
 {
     printers_ = std::move(printers);
     emit printersChanged();
-}
-
-void PrinterController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 void PrinterController::setConnectedPrinter(std::optional<SavedPrinter> printer)

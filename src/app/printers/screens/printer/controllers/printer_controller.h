@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "core/storages/saved_printer.h"
 
 #include <QList>
@@ -14,13 +14,12 @@ namespace orvek {
 
 // The saved printers in priority order: printer 1 (the first) is the default
 // printer for bills. Reorder, remove, and print a test page, one at a time.
-class PrinterController : public Controller
+class PrinterController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its binding")
     Q_PROPERTY(QVariantList printers READ printersForView NOTIFY printersChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QVariantMap connectedPrinter READ connectedPrinterForView NOTIFY connectedPrinterChanged)
     Q_PROPERTY(QString testingAddress READ testingAddress NOTIFY testingPrinterChanged)
     Q_PROPERTY(bool isTesting READ isTesting NOTIFY testingPrinterChanged)
@@ -44,7 +43,6 @@ public:
     static QByteArray testPageBytes();
 
     const QList<SavedPrinter> &printers() const { return printers_; }
-    bool isLoading() const { return isLoading_; }
     const std::optional<SavedPrinter> &connectedPrinter() const { return connectedPrinter_; }
     const std::optional<SavedPrinter> &testingPrinter() const { return testingPrinter_; }
 
@@ -59,7 +57,6 @@ public:
 
 signals:
     void printersChanged();
-    void isLoadingChanged();
     void connectedPrinterChanged();
     void testingPrinterChanged();
 
@@ -71,7 +68,6 @@ private:
     // Shows and stores the list, then makes its first printer the default.
     QCoro::Task<> storeList(QList<SavedPrinter> printers, const char *operation);
     void setPrinters(QList<SavedPrinter> printers);
-    void setLoading(bool loading);
     void setConnectedPrinter(std::optional<SavedPrinter> printer);
     void setTestingPrinter(std::optional<SavedPrinter> printer);
     QVariantList printersForView() const;
@@ -80,7 +76,6 @@ private:
     bool isTesting() const { return testingPrinter_.has_value(); }
 
     QList<SavedPrinter> printers_;
-    bool isLoading_ = false;
     std::optional<SavedPrinter> connectedPrinter_;
     std::optional<SavedPrinter> testingPrinter_;
 };

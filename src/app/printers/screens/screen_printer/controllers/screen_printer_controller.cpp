@@ -8,7 +8,7 @@
 
 namespace orvek {
 
-ScreenPrinterController::ScreenPrinterController(QObject *parent) : Controller(parent) {}
+ScreenPrinterController::ScreenPrinterController(QObject *parent) : LoadingController(parent) {}
 
 void ScreenPrinterController::onInit()
 {
@@ -72,14 +72,6 @@ int ScreenPrinterController::printerNumber(const QString &address) const
             return int(i) + 1;
     }
     return 0;
-}
-
-void ScreenPrinterController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 QVariantList ScreenPrinterController::previewsForView() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "core/storages/saved_printer.h"
 
 #include <QList>
@@ -19,13 +19,12 @@ struct ScreenPrinterPreview
 
 // The last preview of every saved screen printer, one selected at a time. The
 // view keeps its own scroll positions and resets them when the selection changes.
-class ScreenPrinterController : public Controller
+class ScreenPrinterController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by its binding")
     Q_PROPERTY(QVariantList previews READ previewsForView NOTIFY previewsChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString selectedPrinterAddress READ selectedPrinterAddress WRITE selectPrinter NOTIFY
             selectedPrinterAddressChanged)
 public:
@@ -39,23 +38,19 @@ public:
 
     const QList<ScreenPrinterPreview> &previews() const { return previews_; }
     const QList<SavedPrinter> &printers() const { return printers_; }
-    bool isLoading() const { return isLoading_; }
     QString selectedPrinterAddress() const { return selectedPrinterAddress_; }
     // 1 + the position in the saved list of the record with this address.
     int printerNumber(const QString &address) const;
 
 signals:
     void previewsChanged();
-    void isLoadingChanged();
     void selectedPrinterAddressChanged();
 
 private:
-    void setLoading(bool loading);
     QVariantList previewsForView() const;
 
     QList<ScreenPrinterPreview> previews_;
     QList<SavedPrinter> printers_;
-    bool isLoading_ = false;
     QString selectedPrinterAddress_;
 };
 

@@ -15,7 +15,7 @@ namespace orvek {
 ExecuteChartsController::ExecuteChartsController(QObject *parent) : ExecuteChartsController(Options(), parent) {}
 
 ExecuteChartsController::ExecuteChartsController(Options options, QObject *parent)
-    : Controller(parent),
+    : LoadingController(parent),
       service_(options.service ? *options.service : ChartServices(BackendClient::instance())),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
 {
@@ -240,14 +240,6 @@ void ExecuteChartsController::setRangePending(bool pending)
         return;
     isRangePending_ = pending;
     emit isRangePendingChanged();
-}
-
-void ExecuteChartsController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 QVariantList ExecuteChartsController::presetsForView() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "reports/services/chart_services.h"
 #include "reports/screens/execute_charts/models/chart_data.h"
 
@@ -17,7 +17,7 @@ namespace orvek {
 // Charts one report template over a range of days: six preset ranges or two
 // picked days, the key's rows fetched for them and turned into points once per
 // fetch.
-class ExecuteChartsController : public Controller
+class ExecuteChartsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +30,6 @@ class ExecuteChartsController : public Controller
     Q_PROPERTY(QString toText READ toText NOTIFY toTextChanged)
     Q_PROPERTY(QString selectedPreset READ selectedPreset NOTIFY selectedPresetChanged)
     Q_PROPERTY(bool isRangePending READ isRangePending NOTIFY isRangePendingChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     Q_PROPERTY(int pointCount READ pointCount NOTIFY pointsChanged)
     Q_PROPERTY(QVariantList presets READ presetsForView CONSTANT)
@@ -74,7 +73,6 @@ public:
     QString toText() const { return toText_; }
     QString selectedPreset() const { return selectedPreset_; }
     bool isRangePending() const { return isRangePending_; }
-    bool isLoading() const { return isLoading_; }
     bool loadFailed() const { return loadFailed_; }
     int pointCount() const { return static_cast<int>(points_.size()); }
     static QString failureText() { return reportFailureText(); }
@@ -102,7 +100,6 @@ signals:
     void toTextChanged();
     void selectedPresetChanged();
     void isRangePendingChanged();
-    void isLoadingChanged();
     void loadFailedChanged();
     void pointsChanged();
 
@@ -112,7 +109,6 @@ private:
     void detectPresetFromDates();
     void setSelectedPreset(const QString &key);
     void setRangePending(bool pending);
-    void setLoading(bool loading);
     QCoro::Task<> selectPresetAndFetch(QString key);
     QCoro::Task<> pickToAndFetch(QDate day);
     QVariantList presetsForView() const;
@@ -128,7 +124,6 @@ private:
     QString toText_;
     QString selectedPreset_;
     bool isRangePending_ = false;
-    bool isLoading_ = false;
     bool loadFailed_ = false;
     // Only the latest fetch's answer is shown: an earlier, slower one must not
     // replace the rows of the range now selected.

@@ -40,7 +40,7 @@ QCoro::Task<> yieldToEventLoop()
 ExecuteReportController::ExecuteReportController(QObject *parent) : ExecuteReportController(Options(), parent) {}
 
 ExecuteReportController::ExecuteReportController(Options options, QObject *parent)
-    : Controller(parent),
+    : LoadingController(parent),
       service_(options.service ? *options.service : ReportService(BackendClient::instance())),
       share_(options.share ? options.share : &platform::ShareService::current()),
       folder_(std::move(options.folder)),
@@ -155,7 +155,7 @@ QVariantMap ExecuteReportController::pickerBounds(bool startField) const
 
 bool ExecuteReportController::canExecute() const
 {
-    return startDay_ && endDay_ && template_ && template_->key && !isLoading_;
+    return startDay_ && endDay_ && template_ && template_->key && !isLoading();
 }
 
 QStringList ExecuteReportController::getColumnHeaders(const QString &key)
@@ -175,8 +175,7 @@ QCoro::Task<> ExecuteReportController::executeReport(QString key)
 {
     QPointer<ExecuteReportController> self(this);
     const bool couldExecute = canExecute();
-    isLoading_ = true;
-    emit isLoadingChanged();
+    setLoading(true);
     if (couldExecute)
         emit canExecuteChanged();
     dropLogPages();
@@ -218,13 +217,12 @@ QCoro::Task<> ExecuteReportController::executeReport(QString key)
     qCInfo(lcExecuteReport).noquote() << QStringLiteral("executeReport: fetched %1 records for %2")
                                              .arg(pages ? pages->rowCount() : rowCountOf(result.rows))
                                              .arg(key);
-    isLoading_ = false;
+    setLoading(false);
     hasRun_ = true;
     logPages_ = pages;
     showRows(std::move(result.rows), result.failed, totals);
     if (pages)
         emit recordCountChanged();
-    emit isLoadingChanged();
     emit hasRunChanged();
     emit canExecuteChanged();
 }

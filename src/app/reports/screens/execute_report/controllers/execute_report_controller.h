@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "reports/screens/execute_report/controllers/report_preview.h"
 #include "reports/models/report_template_model.h"
 #include "reports/services/report_service.h"
@@ -19,7 +19,7 @@ namespace platform { class ShareService; }
 
 // Runs one report template over a range of days, previews the rows as pages, and
 // turns them into a CSV or PDF file that is opened or shared.
-class ExecuteReportController : public Controller
+class ExecuteReportController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -27,7 +27,6 @@ class ExecuteReportController : public Controller
     Q_PROPERTY(QString title READ title NOTIFY templateChanged)
     Q_PROPERTY(QString startDate READ startDateText NOTIFY startDateChanged)
     Q_PROPERTY(QString endDate READ endDateText NOTIFY endDateChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool isPrinting READ isPrinting NOTIFY isPrintingChanged)
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
     Q_PROPERTY(bool isSharing READ isSharing NOTIFY isSharingChanged)
@@ -93,7 +92,6 @@ public:
 
     QString startDateText() const;
     QString endDateText() const;
-    bool isLoading() const { return isLoading_; }
     bool isPrinting() const { return isPrinting_; }
     bool isExporting() const { return isExporting_; }
     bool isSharing() const { return isSharing_; }
@@ -125,7 +123,6 @@ signals:
     void templateChanged();
     void startDateChanged();
     void endDateChanged();
-    void isLoadingChanged();
     void isPrintingChanged();
     void isExportingChanged();
     void isSharingChanged();
@@ -170,7 +167,6 @@ private:
     // The range the shown rows were run over; the files are labelled with it.
     std::optional<QDate> runStart_;
     std::optional<QDate> runEnd_;
-    bool isLoading_ = false;
     bool isPrinting_ = false;
     bool isExporting_ = false;
     bool isSharing_ = false;

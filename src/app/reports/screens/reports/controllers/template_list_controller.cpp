@@ -10,7 +10,7 @@
 namespace orvek {
 
 TemplateListController::TemplateListController(Setup setup, std::optional<ReportService> service, QObject *parent)
-    : Controller(parent), setup_(std::move(setup)),
+    : LoadingController(parent), setup_(std::move(setup)),
       service_(service ? *service : ReportService(BackendClient::instance())), templates_(setup_.fallbackName)
 {
 }
@@ -61,14 +61,6 @@ void TemplateListController::open(int row)
     if (!canOpen() || row < 0 || row >= templates_.count())
         return;
     Router::instance().push(setup_.openRoute, QVariant::fromValue(templates_.templates().at(row)));
-}
-
-void TemplateListController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

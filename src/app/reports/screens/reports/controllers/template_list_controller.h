@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "reports/models/report_template_list.h"
 #include "reports/services/report_service.h"
 
@@ -12,13 +12,12 @@ namespace orvek {
 
 // A list of the report templates that opens one of them on another route, for the
 // member holding one permission. The reports and the charts lists are two of these.
-class TemplateListController : public Controller
+class TemplateListController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the reports and charts lists")
     Q_PROPERTY(orvek::ReportTemplateList *templates READ templates CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool canOpen READ canOpen NOTIFY canOpenChanged)
 public:
     struct Setup
@@ -36,7 +35,6 @@ public:
     QCoro::Task<> fetchReportTemplates();
 
     ReportTemplateList *templates() { return &templates_; }
-    bool isLoading() const { return isLoading_; }
     // Read from the registered permission controller; off when none is registered.
     bool canOpen() const;
 
@@ -45,16 +43,13 @@ public:
     Q_INVOKABLE void open(int row);
 
 signals:
-    void isLoadingChanged();
     void canOpenChanged();
 
 private:
-    void setLoading(bool loading);
 
     Setup setup_;
     ReportService service_;
     ReportTemplateList templates_;
-    bool isLoading_ = false;
     QMetaObject::Connection permissionWatch_;
 };
 

@@ -13,7 +13,7 @@
 namespace orvek {
 
 DeleteTransactionsController::DeleteTransactionsController(BackendClient &client, QObject *parent)
-    : Controller(parent), services_(client)
+    : LoadingController(parent), services_(client)
 {
 }
 
@@ -67,8 +67,7 @@ QVariantMap DeleteTransactionsController::pickerBounds(const QString &current) c
 QCoro::Task<bool> DeleteTransactionsController::purgeTransactions()
 {
     QPointer<DeleteTransactionsController> self(this);
-    isLoading_ = true;
-    emit isLoadingChanged();
+    setLoading(true);
     const nlohmann::ordered_json payload = buildPayload();
     std::exception_ptr failure;
     bool deleted = false;
@@ -79,8 +78,7 @@ QCoro::Task<bool> DeleteTransactionsController::purgeTransactions()
         failure = std::current_exception();
     }
     if (self) {
-        isLoading_ = false;
-        emit isLoadingChanged();
+        setLoading(false);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -89,7 +87,7 @@ QCoro::Task<bool> DeleteTransactionsController::purgeTransactions()
 
 QCoro::Task<bool> DeleteTransactionsController::confirmAndPurge()
 {
-    if (!choice_.validate() || isLoading_)
+    if (!choice_.validate() || isLoading())
         co_return false;
     QPointer<DeleteTransactionsController> self(this);
     const QString message = choice_.summary() + QStringLiteral("\n\n") + trKey(QStringLiteral("permanent_delete_warning"));

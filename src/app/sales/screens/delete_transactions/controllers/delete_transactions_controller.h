@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "sales/screens/delete_transactions/models/delete_mode.h"
 #include "sales/screens/delete_transactions/services/delete_transaction_services.h"
 
@@ -11,7 +11,7 @@ namespace orvek {
 
 // The purge screen: the way of choosing what goes, its months or dates, the
 // confirmation and the purge itself.
-class DeleteTransactionsController : public Controller
+class DeleteTransactionsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +25,6 @@ class DeleteTransactionsController : public Controller
     Q_PROPERTY(QString fromDateText READ fromDateText NOTIFY choiceChanged)
     Q_PROPERTY(QString toDateText READ toDateText NOTIFY choiceChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY choiceChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 public:
     explicit DeleteTransactionsController(BackendClient &client, QObject *parent = nullptr);
 
@@ -38,7 +37,6 @@ public:
     QString fromDateText() const { return purgeDateText(choice_.fromDate); }
     QString toDateText() const { return purgeDateText(choice_.toDate); }
     bool canContinue() const { return choice_.validate(); }
-    bool isLoading() const { return isLoading_; }
 
     nlohmann::ordered_json buildPayload() const { return choice_.buildPayload(); }
     // Raises what the service raised.
@@ -57,12 +55,10 @@ public:
 
 signals:
     void choiceChanged();
-    void isLoadingChanged();
 
 private:
     DeleteTransactionServices services_;
     PurgeChoice choice_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

@@ -18,14 +18,6 @@ void AccountsetupController::setTermsAccepted(bool accepted)
     }
 }
 
-void AccountsetupController::setLoading(bool loading)
-{
-    if (isLoading_ != loading) {
-        isLoading_ = loading;
-        emit isLoadingChanged();
-    }
-}
-
 void AccountsetupController::handleContinue()
 {
     continueSignup();
@@ -33,7 +25,7 @@ void AccountsetupController::handleContinue()
 
 QCoro::Task<> AccountsetupController::continueSignup()
 {
-    if (isLoading_ || !termsAccepted_ || !phone_.validate())
+    if (isLoading() || !termsAccepted_ || !phone_.validate())
         co_return;
     QPointer<AccountsetupController> self(this);
     setLoading(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/phone/phone_entry.h"
 #include "store/screens/accountsetup/services/account_setup_service.h"
 
@@ -10,19 +10,17 @@
 namespace orvek {
 
 // First step of a new store: the owner's WhatsApp number and the terms.
-class AccountsetupController : public Controller
+class AccountsetupController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by AccountsetupBinding")
     Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
 public:
-    using Controller::Controller;
+    using LoadingController::LoadingController;
 
     PhoneEntry *phone() { return &phone_; }
-    bool isLoading() const { return isLoading_; }
     bool termsAccepted() const { return termsAccepted_; }
     void setTermsAccepted(bool accepted);
 
@@ -33,15 +31,12 @@ public:
     Q_INVOKABLE void openLink(const QString &configKey);
 
 signals:
-    void isLoadingChanged();
     void termsAcceptedChanged();
 
 private:
-    void setLoading(bool loading);
 
     PhoneEntry phone_;
     AccountSetupService service_;
-    bool isLoading_ = false;
     bool termsAccepted_ = false;
 };
 

@@ -65,7 +65,7 @@ PaymentFlagChange PaymentFlagChange::without(const PaymentFlagChange &later) con
 }
 
 StorePaymentSettingsController::StorePaymentSettingsController(StorePaymentMethodServices service, QObject *parent)
-    : Controller(parent), service_(service)
+    : LoadingController(parent), service_(service)
 {
 }
 
@@ -336,14 +336,6 @@ void StorePaymentSettingsController::updateAvailable()
         if (!row.id || !used.contains(*row.id))
             choices.append(row);
     available_.setChoices(std::move(choices));
-}
-
-void StorePaymentSettingsController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 void StorePaymentSettingsController::bumpRevision()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/screens/paymentsettings/models/payment_method_choice_list_model.h"
 #include "store/screens/paymentsettings/models/store_payment_method_list_model.h"
 #include "store/screens/paymentsettings/services/store_payment_method_services.h"
@@ -31,14 +31,13 @@ struct PaymentFlagChange
 // and for what. Removals, flag changes and reorders show at once and are undone
 // (a reorder reloaded) when the backend refuses them; an added method shows once
 // the backend has stored it.
-class StorePaymentSettingsController : public Controller
+class StorePaymentSettingsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by PaymentSettingsBinding")
     Q_PROPERTY(StorePaymentMethodListModel *storePaymentMethods READ storePaymentMethods CONSTANT)
     Q_PROPERTY(PaymentMethodChoiceListModel *availableMethods READ availableMethods CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     // Moves with every change of the store's list, for bindings that read a method's flags.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
@@ -49,7 +48,6 @@ public:
     StorePaymentMethodListModel *storePaymentMethods() { return &storeMethods_; }
     PaymentMethodChoiceListModel *availableMethods() { return &available_; }
     const QList<PaymentMethodMasterModel> &masterPaymentMethods() const { return master_; }
-    bool isLoading() const { return isLoading_; }
     int revision() const { return revision_; }
 
     QCoro::Task<> fetchPaymentMethods();
@@ -84,7 +82,6 @@ public:
     int pendingFlagWrites(const QString &methodId) const { return static_cast<int>(flagWrites_.value(methodId).size()); }
 
 signals:
-    void isLoadingChanged();
     void revisionChanged();
 
 private:
@@ -101,7 +98,6 @@ private:
     void showMethods(QList<StorePaymentMethodModel> methods);
     void showMethodAt(int row, const StorePaymentMethodModel &method);
     void updateAvailable();
-    void setLoading(bool loading);
     void bumpRevision();
 
     StorePaymentMethodServices service_;
@@ -110,7 +106,6 @@ private:
     PaymentMethodChoiceListModel available_;
     // Per method, the taps not yet answered, oldest first; the first is being written.
     QHash<QString, QList<FlagWrite>> flagWrites_;
-    bool isLoading_ = false;
     int revision_ = 0;
 };
 

@@ -10,14 +10,6 @@ namespace orvek {
 
 using namespace std::chrono_literals;
 
-void SetupsuccessController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
-}
-
 void SetupsuccessController::startBilling()
 {
     pauseThenSignIn();
@@ -25,7 +17,7 @@ void SetupsuccessController::startBilling()
 
 QCoro::Task<> SetupsuccessController::pauseThenSignIn()
 {
-    if (isLoading_)
+    if (isLoading())
         co_return;
     setLoading(true);
     QPointer<SetupsuccessController> self(this);

@@ -21,7 +21,7 @@ QString required(const QString &labelKey)
 } // namespace
 
 StoredetailsController::StoredetailsController(StoreOnboardingService service, QObject *parent)
-    : Controller(parent), service_(std::move(service))
+    : LoadingController(parent), service_(std::move(service))
 {
 }
 
@@ -176,14 +176,6 @@ void StoredetailsController::clearError(const char *key)
         emit errorsChanged();
 }
 
-void StoredetailsController::setLoading(bool loading)
-{
-    if (isLoading_ != loading) {
-        isLoading_ = loading;
-        emit isLoadingChanged();
-    }
-}
-
 void StoredetailsController::finishSetup()
 {
     submit();
@@ -191,7 +183,7 @@ void StoredetailsController::finishSetup()
 
 QCoro::Task<> StoredetailsController::submit()
 {
-    if (isLoading_ || !validate())
+    if (isLoading() || !validate())
         co_return;
     QPointer<StoredetailsController> self(this);
     setLoading(true);

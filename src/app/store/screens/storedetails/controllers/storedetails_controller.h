@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/services/store_onboarding_service.h"
 
 #include <QVariantList>
@@ -12,7 +12,7 @@ namespace orvek {
 
 // The last step of a new store: its name, the owner's PIN, address, country, state
 // and type; Finish creates the store.
-class StoredetailsController : public Controller
+class StoredetailsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +30,6 @@ class StoredetailsController : public Controller
     Q_PROPERTY(QStringList states READ states NOTIFY statesChanged)
     Q_PROPERTY(QStringList storeTypes READ storeTypes CONSTANT)
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
 public:
     explicit StoredetailsController(StoreOnboardingService service = StoreOnboardingService(), QObject *parent = nullptr);
 
@@ -57,7 +56,6 @@ public:
     QStringList states() const { return states_; }
     static QStringList storeTypes();
     QVariantMap errors() const { return errors_; }
-    bool isLoading() const { return isLoading_; }
     QString mobileNumber() const { return mobileNumber_; }
     QString accessToken() const { return accessToken_; }
     QString userId() const { return userId_; }
@@ -79,11 +77,9 @@ signals:
     void countriesChanged();
     void statesChanged();
     void errorsChanged();
-    void isLoadingChanged();
 
 private:
     void readRouteArguments();
-    void setLoading(bool loading);
     void setField(QString &field, const QString &value, const char *errorKey);
     void clearError(const char *key);
 
@@ -94,7 +90,6 @@ private:
     QList<CountyStateModel> countries_;
     QStringList states_;
     QVariantMap errors_;
-    bool isLoading_ = false;
 };
 
 } // namespace orvek

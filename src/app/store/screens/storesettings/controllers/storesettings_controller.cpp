@@ -17,7 +17,7 @@ Q_LOGGING_CATEGORY(lcStoreSettingsController, "orvek.storesettings.controller")
 namespace orvek {
 
 StoresettingsController::StoresettingsController(QObject *parent)
-    : Controller(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance()))
+    : LoadingController(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance()))
 {
     connect(&imagePicker_, &ImagePicker::picked, this, &StoresettingsController::setLogo);
 }
@@ -243,14 +243,6 @@ void StoresettingsController::setSaving(bool saving)
         return;
     isSaving_ = saving;
     emit isSavingChanged();
-}
-
-void StoresettingsController::setLoading(bool loading)
-{
-    if (loading == isLoading_)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "core/image/image_sources.h"
 #include "store/models/store_model.h"
 #include "store/models/store_settings_model.h"
@@ -17,13 +17,12 @@ namespace orvek {
 
 // The store profile for the store settings and store edit screens: loads it, keeps
 // five of its values on this device, uploads a picked logo and saves the edit form.
-class StoresettingsController : public Controller
+class StoresettingsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by StoresettingsBinding")
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool hasStoreDetails READ hasStoreDetails NOTIFY storeDetailsChanged)
     Q_PROPERTY(QString logo READ logoText NOTIFY logoChanged)
     Q_PROPERTY(QString name MEMBER name_ NOTIFY fieldsChanged)
@@ -46,7 +45,6 @@ public:
     void onInit() override;
 
     bool isSaving() const { return isSaving_; }
-    bool isLoading() const { return isLoading_; }
     bool hasStoreDetails() const { return storeDetails_.has_value(); }
     const std::optional<StoreModel> &storeDetails() const { return storeDetails_; }
     const std::optional<StoreSettingsModel> &storeSettings() const { return storeSettings_; }
@@ -84,7 +82,6 @@ public:
 
 signals:
     void isSavingChanged();
-    void isLoadingChanged();
     void storeDetailsChanged();
     void storeSettingsChanged();
     void logoChanged();
@@ -94,13 +91,11 @@ signals:
 
 private:
     void setSaving(bool saving);
-    void setLoading(bool loading);
 
     std::unique_ptr<StoresettingsService> service_;
     ImagePicker imagePicker_;
     FormValidator validator_;
     bool isSaving_ = false;
-    bool isLoading_ = false;
     std::optional<StoreModel> storeDetails_;
     std::optional<StoreSettingsModel> storeSettings_;
     std::optional<QString> logo_;

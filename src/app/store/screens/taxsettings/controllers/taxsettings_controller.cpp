@@ -8,7 +8,7 @@
 namespace orvek {
 
 TaxsettingsController::TaxsettingsController(TaxsettingsService service, QObject *parent)
-    : Controller(parent), service_(service)
+    : LoadingController(parent), service_(service)
 {
 }
 
@@ -101,14 +101,6 @@ QCoro::Task<> TaxsettingsController::editAndReload(QVariant tax)
     const QVariant saved = co_await editor;
     if (self && saved.toBool())
         co_await fetchTaxs();
-}
-
-void TaxsettingsController::setLoading(bool loading)
-{
-    if (isLoading_ == loading)
-        return;
-    isLoading_ = loading;
-    emit isLoadingChanged();
 }
 
 } // namespace orvek

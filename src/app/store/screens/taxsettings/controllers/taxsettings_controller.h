@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/controller.h"
+#include "core/loading_controller.h"
 #include "store/models/tax_list_model.h"
 #include "store/services/taxsettings_service.h"
 
@@ -10,13 +10,12 @@
 namespace orvek {
 
 // The store's taxes, searched by name; opens the editor and deletes after asking.
-class TaxsettingsController : public Controller
+class TaxsettingsController : public LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by TaxsettingsBinding")
     Q_PROPERTY(TaxListModel *filteredTaxList READ filteredTaxList CONSTANT)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 public:
     explicit TaxsettingsController(TaxsettingsService service, QObject *parent = nullptr);
@@ -27,7 +26,6 @@ public:
     // name (an absent one counting as "") holds the lower-cased search, untrimmed.
     TaxListModel *filteredTaxList() { return &filtered_; }
     const QList<TaxsettingsModel> &taxes() const { return taxes_; }
-    bool isLoading() const { return isLoading_; }
     QString searchText() const { return searchText_; }
     void setSearchText(const QString &text);
 
@@ -42,19 +40,16 @@ public:
     Q_INVOKABLE void openEditor(int row = -1);
 
 signals:
-    void isLoadingChanged();
     void searchTextChanged();
 
 private:
     QCoro::Task<> askAndDelete(TaxsettingsModel tax);
     QCoro::Task<> editAndReload(QVariant tax);
-    void setLoading(bool loading);
     void applyFilter();
 
     TaxsettingsService service_;
     QList<TaxsettingsModel> taxes_;
     TaxListModel filtered_;
-    bool isLoading_ = false;
     QString searchText_;
 };
 
