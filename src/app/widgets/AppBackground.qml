@@ -1,6 +1,5 @@
 import QtQuick
 import Orvek
-import QtQuick.Shapes
 import QtQuick.Controls.Material
 
 // The common background of the sign-in and onboarding screens: a diagonal brand
@@ -18,31 +17,30 @@ Item {
 
     clip: true
 
-    Shape {
-        anchors.fill: parent
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0
-                x2: background.width; y2: background.height
-                GradientStop {
-                    position: 0.0
-                    color: background.dark ? background.withAlpha(0.9) : background.brand
-                }
-                GradientStop {
-                    position: 0.4
-                    color: background.withAlpha(background.dark ? 0.6 : 0.92)
-                }
-                GradientStop {
-                    position: 1.0
-                    color: background.dark ? background.Material.background : AppColors.darkPageBackground
-                }
+    // The gradient runs from the top-left corner to the bottom-right one: a vertical
+    // gradient on a rectangle turned onto that diagonal, as long as the diagonal and
+    // wide enough to cover the corners beside it. (A Shape drew it once, and Qt's
+    // software renderer of shapes crashed now and then.)
+    Rectangle {
+        readonly property real diagonal: Math.sqrt(background.width * background.width
+                                                   + background.height * background.height)
+        anchors.centerIn: parent
+        width: diagonal > 0 ? 2 * background.width * background.height / diagonal + 2 : 0
+        height: diagonal
+        rotation: Math.atan2(-background.width, background.height) * 180 / Math.PI
+        gradient: Gradient {
+            GradientStop {
+                position: 0.0
+                color: background.dark ? background.withAlpha(0.9) : background.brand
             }
-            startX: 0; startY: 0
-            PathLine { x: background.width; y: 0 }
-            PathLine { x: background.width; y: background.height }
-            PathLine { x: 0; y: background.height }
-            PathLine { x: 0; y: 0 }
+            GradientStop {
+                position: 0.4
+                color: background.withAlpha(background.dark ? 0.6 : 0.92)
+            }
+            GradientStop {
+                position: 1.0
+                color: background.dark ? background.Material.background : AppColors.darkPageBackground
+            }
         }
     }
 

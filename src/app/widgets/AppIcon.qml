@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 
 // Line icons drawn from simple paths on a 24-unit grid, so no icon font is needed.
 Item {
@@ -110,20 +109,28 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    // The path as a small SVG document, drawn once by the image cache for each icon,
+    // colour and size and shared by every place that shows it. A Shape item per icon
+    // crashed now and then inside Qt's software renderer of shapes while a frame was
+    // prepared; a picture needs no renderer of its own.
+    function svgOf(path, stroke, width) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' width='24' height='24'>"
+            + "<path d='" + path + "' fill='none'"
+            + " stroke='rgb(" + Math.round(stroke.r * 255) + "," + Math.round(stroke.g * 255) + ","
+            + Math.round(stroke.b * 255) + ")' stroke-opacity='" + stroke.a + "'"
+            + " stroke-width='" + width + "' stroke-linecap='round' stroke-linejoin='round'/></svg>"
+    }
+
+    Image {
         objectName: "iconShape"
         anchors.centerIn: parent
-        width: 24
-        height: 24
-        scale: icon.size / 24
-        transform: Scale { origin.x: 12; xScale: icon.drawnMirrored ? -1 : 1 }
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.paths[icon.name] || "" }
-        }
+        width: icon.size
+        height: icon.size
+        readonly property string path: icon.paths[icon.name] || ""
+        source: path === "" ? "" : "data:image/svg+xml;utf8,"
+                                    + encodeURIComponent(icon.svgOf(path, icon.color, icon.lineWidth))
+        sourceSize: Qt.size(Math.ceil(icon.size), Math.ceil(icon.size))
+        mirror: icon.drawnMirrored
+        smooth: true
     }
 }
