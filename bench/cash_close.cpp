@@ -9,6 +9,7 @@
 #include "support/test_backend.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 using namespace orvek;
@@ -119,21 +120,33 @@ BENCHMARK(XReportRecordPayloadRender)->UseRealTime()->Unit(benchmark::kMilliseco
 
 void PurgeOfClosedSequences(benchmark::State &state)
 {
+    double nextWriteMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        BusyShop s(static_cast<Rows>(state.range(0)));
+        auto s = std::make_unique<BusyShop>(static_cast<Rows>(state.range(0)));
         // The seeding's log is copied back now, not by the backend's writer after
         // the close: that would be timed with the purge.
-        s.backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
-        test::awaitTask(s.client->rpc(QStringLiteral("rpc_cash_close_v2"),
-                                      Json{{"p_sequence_id", s.sequenceId}, {"p_declared_methods", Json::array()}}));
+        s->backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
+        test::awaitTask(s->client->rpc(QStringLiteral("rpc_cash_close_v2"),
+                                       Json{{"p_sequence_id", s->sequenceId}, {"p_declared_methods", Json::array()}}));
         state.ResumeTiming();
-        const Json answer = test::awaitTask(s.client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}}));
+        const Json answer = test::awaitTask(s->client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}}));
         state.PauseTiming();
         if (answer.value("bills", 0) != kBills)
             state.SkipWithError("not every bill was purged");
+        // After answering, the writer copies the purge's log back into the file:
+        // the next write (a purge that finds nothing) waits for that, shown apart.
+        QElapsedTimer nextWrite;
+        nextWrite.start();
+        const Json nothingLeft = test::awaitTask(s->client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}}));
+        nextWriteMs += static_cast<double>(nextWrite.elapsed());
+        if (!nothingLeft.is_null())
+            state.SkipWithError("a second purge found bills");
+        // Stopping the backend and removing its files is no part of the purge.
+        s.reset();
         state.ResumeTiming();
     }
+    state.counters["next_write_ms"] = nextWriteMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(PurgeOfClosedSequences)
     ->ArgName("shop_like_rows")
