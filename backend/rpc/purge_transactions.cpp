@@ -173,6 +173,11 @@ CallResult purgeTransactions(CallContext &context)
         schema::pauseCashTallies(context.db);
         schema::pauseReportTallies(context.db);
         const LargerPageCache cache(context.db);
+        // Nearly all of what follows is SQLite taking each row out of its table and
+        // every index it is in, which rewrites every page of the three tables and
+        // their indexes. Tables without rowids keyed by the ids made the file larger
+        // and the purge no faster; the foreign keys, secure deletion and a cache
+        // larger than this one each made no difference worth having.
         context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
         lines = context.db.changes();
         context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
