@@ -120,7 +120,7 @@ TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
     enter(1, {});
     load(380);
     EXPECT_FALSE(shown("extraActions"));
-    billing->toggleActionsExpanded();
+    billing->frame()->toggleActionsExpanded();
     settleWindow(window);
     EXPECT_TRUE(shown("extraActions"));
 }

@@ -41,7 +41,7 @@ TEST_F(AddingItems, SameCodeTwiceMergesIntoOneCountedLine)
     EXPECT_EQ(sound->played, QStringList{"sounds/ding.mp3"}); // the second waits for the first
     sound->end();
     EXPECT_EQ(sound->played, (QStringList{"sounds/ding.mp3", "sounds/ding.mp3"}));
-    EXPECT_TRUE(billing->inputValue().isEmpty());
+    EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 }
 
 TEST_F(AddingItems, UnknownOrInactiveCodeLeavesTheOrderUnchanged)
@@ -52,7 +52,7 @@ TEST_F(AddingItems, UnknownOrInactiveCodeLeavesTheOrderUnchanged)
         addByCode(code);
         EXPECT_EQ(billing->orderItems().size(), 1) << code;
         EXPECT_EQ(line(0).toJson(), before) << code;
-        EXPECT_TRUE(billing->inputValue().isEmpty());
+        EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
     }
     EXPECT_TRUE(toasts().contains(trKey("product_not_found")));
     sound->end();
@@ -138,7 +138,7 @@ TEST_F(AddingItems, ProductWithoutPriceIsPricedInTheEditor)
 
     addByCode("900"); // dismissed
     EXPECT_TRUE(billing->orderItems().isEmpty());
-    EXPECT_TRUE(billing->inputValue().isEmpty());
+    EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 
     const ProductModel open = billing->catalogue()->products()[3];
     answer = open.copyWith({.price = 12.0, .quantity = Quantity::real(2)});

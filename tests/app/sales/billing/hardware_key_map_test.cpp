@@ -82,20 +82,20 @@ class HardwareKeys : public BillingFixture
 protected:
     bool press(int key, const char *text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        return billing->handleHardwareKey(key, QString::fromUtf8(text), int(modifiers));
+        return billing->keypad()->handleHardwareKey(key, QString::fromUtf8(text), int(modifiers));
     }
 };
 
 TEST_F(HardwareKeys, KeysFeedTheKeypadAndScreenActionsAreAsked)
 {
     billing->loadOrderItems({product(R"({"name": "Tea", "price": 10, "quantity": 1})")});
-    QSignalSpy actions(billing.get(), &BillingController::keyActionRequested);
+    QSignalSpy actions(billing->keypad(), &OrderKeypad::keyActionRequested);
 
     EXPECT_TRUE(press(Qt::Key_3, "3"));
-    EXPECT_EQ(billing->inputValue(), "3");
+    EXPECT_EQ(billing->keypad()->inputValue(), "3");
     EXPECT_TRUE(press(Qt::Key_8, "*", Qt::ShiftModifier));
     EXPECT_EQ(billing->orderItems()[0].quantityValue(), 3.0);
-    EXPECT_TRUE(billing->inputValue().isEmpty());
+    EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 
     EXPECT_TRUE(press(Qt::Key_F2, ""));
     EXPECT_TRUE(press(Qt::Key_Delete, ""));
@@ -104,7 +104,7 @@ TEST_F(HardwareKeys, KeysFeedTheKeypadAndScreenActionsAreAsked)
     EXPECT_EQ(actions[1][0].toString(), "removeBill");
 
     EXPECT_FALSE(press(Qt::Key_AsciiTilde, "~"));
-    EXPECT_TRUE(billing->inputValue().isEmpty());
+    EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include "core/translations/app_translations.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -143,8 +146,8 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         for (const auto &l : billing->orderItems())
             order << describe(l);
         EXPECT_EQ(order, sequence.order);
-        EXPECT_EQ(billing->inputValue(), QString::fromUtf8(sequence.entry));
-        EXPECT_EQ(billing->displayValue(), billing->inputValue());
+        EXPECT_EQ(billing->keypad()->inputValue(), QString::fromUtf8(sequence.entry));
+        EXPECT_EQ(billing->keypad()->displayValue(), billing->keypad()->inputValue());
         if (sequence.toast) {
             const QString expected = trKey(QString::fromLatin1(sequence.toast)).section(u'@', 0, 0);
             const auto shown = [&] {
@@ -208,6 +211,45 @@ TEST_F(KeypadGrammar, ANewOrderCountsOpenItemsFromOneAgain)
         billing->onButtonPressed(QString::fromLatin1(key));
     ASSERT_EQ(billing->orderItems().size(), 1);
     EXPECT_EQ(billing->orderItems()[0].nameText(), "Open Item 1");
+}
+
+// The entry and its display each announce their own move: a product tile with a
+// code takes the entry for its lookup and leaves the display as typed.
+TEST_F(KeypadGrammar, EntryAndDisplayAnnounceOnlyTheirOwnMove)
+{
+    start({{tea(1)}});
+    OrderKeypad *keypad = billing->keypad();
+    QSignalSpy input(keypad, &OrderKeypad::inputValueChanged), display(keypad, &OrderKeypad::displayValueChanged);
+    const auto press = [this](std::vector<const char *> keys) {
+        return [this, keys] {
+            for (const char *key : keys)
+                billing->onButtonPressed(QString::fromUtf8(key));
+        };
+    };
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int input, display; // signals each step sends
+    };
+    const std::vector<Step> steps = {
+        {"a digit", press({"1"}), 1, 1},
+        {"the digit taken back", press({"\u232B"}), 1, 1},
+        {"backspace on an empty entry", press({"\u232B"}), 0, 0},
+        {"escape on an empty entry", press({"ESCAPE"}), 0, 0},
+        {"an operator, read at once", press({"3", "*"}), 3, 3},
+        {"a tile with a code", [&] { run(billing->addCatalogueProduct(*billing->catalogue()->findProductByCode("100"))); },
+         2, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        input.clear();
+        display.clear();
+        step.act();
+        EXPECT_EQ(input.count(), step.input);
+        EXPECT_EQ(display.count(), step.display);
+    }
+    EXPECT_EQ(billing->orderItems()[0].quantityValue(), 4.0);
 }
 
 } // namespace keypad_grammar_test

@@ -165,12 +165,12 @@ TEST_F(SalesScreenFixture, TheSaleLeftForATableComesBackOnTheHomePage)
     billing->loadOrderItems({cake(1)});
     settle();
 
-    billing->toggleActionsExpanded();
+    billing->frame()->toggleActionsExpanded();
     // The table order is left through its back action, then the home page is shown.
     awaitTask(billing->leaveScreen());
     settle();
     EXPECT_EQ(billing->context()->billingMode(), Mode::standard);
-    EXPECT_FALSE(billing->isActionsExpanded());
+    EXPECT_FALSE(billing->frame()->isActionsExpanded());
     enter(3, {});
     EXPECT_EQ(lineNames(), QStringList{"Tea"});
     EXPECT_EQ(billing->context()->orderNumber(), saleNumber);

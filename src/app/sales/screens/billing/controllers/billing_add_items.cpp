@@ -52,11 +52,11 @@ QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
 {
     const ProductModel *product = catalogue_->findProductByCode(code);
     if (product && product->hasPortions.value_or(false)) {
-        clearKeypad();
+        keypad_->clear();
         handlePortionSelection(*product);
         co_return;
     }
-    setKeypad(code, displayValue_);
+    keypad_->setEntry(code, keypad_->displayValue());
     co_await addItemByCode(code);
 }
 
@@ -67,7 +67,7 @@ QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
         co_return;
     }
     if (product.hasPortions.value_or(false)) {
-        clearKeypad();
+        keypad_->clear();
         handlePortionSelection(product);
         co_return;
     }
@@ -148,7 +148,7 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
         qCWarning(lcBilling).noquote() << "Error in _addItemByCode:" << error.what();
     }
     if (self)
-        clearKeypad();
+        keypad_->clear();
 }
 
 void BillingController::addProduct(const QString &code, std::optional<double> price, std::optional<QString> portionId,

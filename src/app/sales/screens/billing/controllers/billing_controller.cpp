@@ -84,6 +84,8 @@ BillingController::BillingController(Options options, QObject *parent)
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
     refund_->follow([this] { return OrderRefund::Sale{orderItems_, amounts_->discount()}; });
+    keypad_ = new OrderKeypad(keypadOrder(), context_, refund_, this);
+    frame_ = new SalesScreenFrame(catalogue_, this);
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
     });
@@ -250,7 +252,7 @@ void BillingController::resetOrderLines()
     selectedIndex_ = -1;
     openItemCount_ = 0;
     orderItems_.clear();
-    clearKeypad();
+    keypad_->clear();
     amounts_->show({});
     catalogue_->setSearchText({});
     payment_->forgetOrder();
@@ -272,9 +274,8 @@ void BillingController::resetToStandardMode()
     kotSentAt_.reset();
     context_->toStandardMode();
     lastContextKey_.clear();
-    isActionsExpanded_ = false;
+    frame_->setActionsExpanded(false);
     emit orderItemsChanged();
-    emit actionsExpandedChanged();
 }
 
 // --- toast ---
@@ -291,13 +292,6 @@ void BillingController::showToast(const QString &text)
 }
 
 // --- fields ---
-
-void BillingController::setKeypad(const QString &input, const QString &display)
-{
-    inputValue_ = input;
-    displayValue_ = display;
-    emit keypadChanged();
-}
 
 void BillingController::setSelectedIndex(int index)
 {

@@ -11,6 +11,8 @@
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
 #include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/controllers/order_keypad.h"
+#include "sales/screens/billing/controllers/sales_screen_frame.h"
 #include "sales/models/render_print2_model.h"
 #include "sales/services/bill_request_body.h"
 #include "customers/models/customer_model.h"
@@ -70,9 +72,8 @@ class BillingController : public Controller
     // Catalogue: products, categories, price lists, the panel's search and their loading
     Q_PROPERTY(orvek::CatalogueBrowser *catalogue READ catalogue CONSTANT)
 
-    // Keypad entry
-    Q_PROPERTY(QString inputValue READ inputValue NOTIFY keypadChanged)
-    Q_PROPERTY(QString displayValue READ displayValue NOTIFY keypadChanged)
+    // The keypad's entry and grammar, the hardware keys
+    Q_PROPERTY(orvek::OrderKeypad *keypad READ keypad CONSTANT)
 
     // Kitchen order tickets
     Q_PROPERTY(bool canSendKOT READ canSendKOT NOTIFY kotStateChanged)
@@ -89,22 +90,14 @@ class BillingController : public Controller
     Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
     Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
 
-    // Sales screen frame and order header (billing_view_state.cpp, billing_order_actions.cpp)
-    Q_PROPERTY(ViewType currentView READ currentView NOTIFY viewChanged)
-    Q_PROPERTY(ViewType nextView READ nextView NOTIFY viewChanged)
-    Q_PROPERTY(QString nextViewIcon READ nextViewIcon NOTIFY viewChanged)
-    Q_PROPERTY(bool isNumericViewVisible READ isNumericViewVisible NOTIFY viewChanged)
-    Q_PROPERTY(bool isGridView READ isGridView WRITE setGridView NOTIFY viewChanged)
-    Q_PROPERTY(bool isActionsExpanded READ isActionsExpanded NOTIFY actionsExpandedChanged)
-    Q_PROPERTY(QStringList orderNoteSuggestions READ orderNoteSuggestions CONSTANT)
+    // Sales screen frame: its panels, the header's extra actions, the note presets
+    Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
     // The held-orders sheet: the context's held orders, their search and loading
     Q_PROPERTY(orvek::HeldOrderList *heldOrders READ heldOrders CONSTANT)
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
     using BillingMode = OrderContext::BillingMode;
-    enum class ViewType { numeric, catalogue };
-    Q_ENUM(ViewType)
 
     struct Options
     {
@@ -141,8 +134,8 @@ public:
     CatalogueBrowser *catalogue() const { return catalogue_; }
     const QList<TaxsettingsModel> &taxes() const { return catalogue_->taxes(); }
 
-    QString inputValue() const { return inputValue_; }
-    QString displayValue() const { return displayValue_; }
+    OrderKeypad *keypad() const { return keypad_; }
+    SalesScreenFrame *frame() const { return frame_; }
 
     bool isKOTEnable() const { return isKOTEnable_; }
     void setKOTEnable(bool on);
@@ -206,19 +199,8 @@ public:
     Q_INVOKABLE void startPickHeldOrder(const QString &id);
     Q_INVOKABLE void loadHeldOrders();
     Q_INVOKABLE void selectPriceListById(const QString &id);
-    Q_INVOKABLE void cycleView();
-    Q_INVOKABLE void toggleNumericView();
-    Q_INVOKABLE void toggleActionsExpanded();
-    // The order-note field's text after a preset chip was tapped.
-    Q_INVOKABLE static QString withNotePreset(const QString &text, const QString &preset);
-    ViewType currentView() const { return currentView_; }
-    ViewType nextView() const;
-    QString nextViewIcon() const;
-    bool isNumericViewVisible() const { return isNumericViewVisible_; }
-    bool isGridView() const { return isGridView_; }
-    void setGridView(bool grid);
-    bool isActionsExpanded() const { return isActionsExpanded_; }
-    QStringList orderNoteSuggestions() const { return orderNoteSuggestions_; }
+    Q_INVOKABLE void cycleView() { frame_->cycleView(); }
+    Q_INVOKABLE void toggleNumericView() { frame_->toggleNumericView(); }
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
 
     // --- totals and taxes ---
@@ -278,19 +260,8 @@ public:
     void playSound(const QString &assetPath);
     SoundQueue &soundQueue() { return *sounds_; }
 
-    // --- keypad grammar and hardware keys (billing_keypad.cpp, billing_key_map.cpp) ---
-    // One key of the keypad's postfix entry; the on-screen keypad and the hardware
-    // keys (through handleHardwareKey) both end here.
-    Q_INVOKABLE void onButtonPressed(const QString &key);
-    // A key-down of the sales screen (Qt key code, typed text, Qt modifiers):
-    // answers whether the key was consumed.
-    Q_INVOKABLE bool handleHardwareKey(int key, const QString &text, int modifiers);
-    // "=": a member code, a product code (or the refund pick), else the checkout.
-    QCoro::Task<> handleEqual();
-    void adjustLastItemQty(const QString &key);
-    void updateLastItemQtyDecimal(double value);
-    void updateLastItemPrice(double value);
-    void addCustomItem(double price);
+    // --- the keypad (OrderKeypad; what its keys do to the order: billing_keypad.cpp) ---
+    Q_INVOKABLE void onButtonPressed(const QString &key) { keypad_->onButtonPressed(key); }
     // A line the kitchen already has: the till may not change its quantity or note.
     bool isProtectedLine(const ProductModel &line) const;
     // A line within the order's bounds of amount and price; else the refusal is
@@ -445,11 +416,8 @@ public:
 
 signals:
     void orderItemsChanged();
-    void keypadChanged();
     // canSendKOT or isKOTPrinting may have changed.
     void kotStateChanged();
-    // A hardware key asked for a screen action: "removeBill", "scanQRCode" or "cycleView".
-    void keyActionRequested(const QString &action);
     void switchesChanged();
     void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
@@ -458,9 +426,7 @@ signals:
     void pointsRefreshRequested();
     void scrollToBottomRequested();
 
-    // Sales screen frame and order header
-    void viewChanged();
-    void actionsExpandedChanged();
+    // Order header
     void orderActionRunningChanged();
     void heldOrderPicked(bool restored);
 
@@ -472,8 +438,8 @@ private:
     static QString translated(const char *key);
     void initializeApp();
     void watchRestaurantBilling();
-    void setKeypad(const QString &input, const QString &display);
-    void clearKeypad() { setKeypad({}, {}); }
+    // What the keypad's keys read and write of the order.
+    OrderKeypad::Order keypadOrder();
     void resetOrderLines();
     void refreshAllLineTaxes();
     void triggerAutoSave();
@@ -523,16 +489,10 @@ private:
     bool requireRight(const QString &code);
     QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
-    // Sales screen frame and order header
-    ViewType currentView_ = ViewType::numeric;
-    bool isNumericViewVisible_ = true;
-    bool isGridView_ = true;
-    bool isActionsExpanded_ = false;
-    QStringList orderNoteSuggestions_ = makeOrderNoteSuggestions();
+    // Order header
     bool isOrderActionRunning_ = false;
     int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
     bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
-    static QStringList makeOrderNoteSuggestions();
     QCoro::Task<> cleanUpAfterLeaving();
     QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
     QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
@@ -544,15 +504,7 @@ private:
     QCoro::Task<> attachCustomerInBackground(QString id);
     void setOrderActionRunning(bool running);
 
-    // Keypad
-    QString inputValue_, displayValue_;
-
-    // Keypad, line edits and kitchen tickets
-    void handleOperators();
-    // The line the keypad's operators act on: the selected row, else the last line.
-    int targetLineIndex() const;
-    // "-" took the line out: a selection on it goes too.
-    void removeStepLine(int index);
+    // Kitchen tickets
     bool watchKotState();
     // The printed lines become "sent", the printed cancellations leave the order;
     // without a list of printed lines, every pending line counts as printed.
@@ -586,6 +538,8 @@ private:
     CatalogueBrowser *catalogue_ = nullptr;
     OrderRefund *refund_ = nullptr;
     OrderAmounts *amounts_ = nullptr;
+    OrderKeypad *keypad_ = nullptr;
+    SalesScreenFrame *frame_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

@@ -40,12 +40,12 @@ FocusScope {
 
     // Keys that stand for a screen action rather than a keypad key.
     Connections {
-        target: view.controller
+        target: view.controller?.keypad ?? null
         function onKeyActionRequested(action) {
             if (action === "removeBill")
                 view.controller.startRemoveBill()
             else if (action === "cycleView")
-                view.controller.cycleView()
+                view.controller.frame.cycleView()
             else if (action === "scanQRCode" && typeof view.controller.scanQRCode === "function")
                 view.controller.scanQRCode()
         }
@@ -70,7 +70,7 @@ FocusScope {
                 event.accepted = true
                 return
             }
-            if (view.controller?.handleHardwareKey(event.key, event.text, event.modifiers))
+            if (view.controller?.keypad?.handleHardwareKey(event.key, event.text, event.modifiers))
                 event.accepted = true
         }
 

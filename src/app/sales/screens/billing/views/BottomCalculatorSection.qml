@@ -35,7 +35,7 @@ Item {
         }
         NumericView {
             objectName: "bottomKeypad"
-            visible: panel.midWidth && (panel.controller?.isNumericViewVisible ?? true)
+            visible: panel.midWidth && (panel.controller?.frame?.isNumericViewVisible ?? true)
             Layout.preferredWidth: Math.min(320, panel.w * 0.42)
             Layout.fillHeight: true
             controller: panel.controller

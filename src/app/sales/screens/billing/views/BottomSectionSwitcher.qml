@@ -7,7 +7,7 @@ Loader {
     id: switcher
     required property BillingController controller
     // ViewType's keys are lower-case, out of QML's reach: 1 is the catalogue.
-    readonly property bool showCatalogue: (controller?.currentView ?? 0) === 1
+    readonly property bool showCatalogue: (controller?.frame?.currentView ?? 0) === 1
 
     sourceComponent: showCatalogue ? catalogue : keypad
 

@@ -16,7 +16,8 @@ ColumnLayout {
     // A column of its own width beside whatever fills the row.
     Layout.fillWidth: false
 
-    readonly property bool keypadShown: controller?.isNumericViewVisible ?? true
+    readonly property SalesScreenFrame frame: controller?.frame ?? null
+    readonly property bool keypadShown: frame?.isNumericViewVisible ?? true
 
     Item { Layout.preferredHeight: 10 }
     Item {
@@ -30,15 +31,15 @@ ColumnLayout {
             anchors.right: parent.right
             visible: !column.desktop
             color: "#2E7D32"
-            icon: !column.besideCatalogue ? (column.controller?.nextViewIcon ?? "catalogue")
+            icon: !column.besideCatalogue ? (column.frame?.nextViewIcon ?? "catalogue")
                                           : column.keypadShown ? "catalogue" : "dialpad"
             tooltip: !column.besideCatalogue ? qsTr("change_view")
                                              : column.keypadShown ? qsTr("show_catalogue") : qsTr("show_keypad")
             action: function () {
                 if (column.besideCatalogue)
-                    column.controller.toggleNumericView()
+                    column.frame.toggleNumericView()
                 else
-                    column.controller.cycleView()
+                    column.frame.cycleView()
             }
         }
     }
@@ -74,11 +75,7 @@ ColumnLayout {
                     radius: 8
                     color: parent.isEquals ? Theme.primary : AppColors.withAlpha(Theme.text, parent.down ? 0.16 : 0.08)
                 }
-                onClicked: {
-                    const press = column.controller?.onButtonPressed
-                    if (typeof press === "function")
-                        column.controller.onButtonPressed(modelData)
-                }
+                onClicked: column.controller?.keypad?.onButtonPressed(modelData)
             }
         }
     }

@@ -30,8 +30,7 @@ Item {
     Layout.preferredHeight: fill ? implicitHeight * flex : implicitHeight
 
     function press() {
-        if (typeof controller?.onButtonPressed === "function")
-            controller.onButtonPressed(keyString)
+        controller?.keypad?.onButtonPressed(keyString)
     }
 
     // The raised edge.

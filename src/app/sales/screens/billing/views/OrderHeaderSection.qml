@@ -165,11 +165,11 @@ Rectangle {
                 IconButton {
                     objectName: "toggleActionsButton"
                     visible: header.narrow && header.kitchenActions
-                    readonly property bool expanded: header.controller?.isActionsExpanded ?? false
+                    readonly property bool expanded: header.controller?.frame?.isActionsExpanded ?? false
                     icon: expanded ? "arrow_up" : "arrow_down"
                     tooltip: expanded ? qsTr("hide_actions") : qsTr("show_actions")
                     color: Theme.primary
-                    action: function () { header.controller.toggleActionsExpanded() }
+                    action: function () { header.controller.frame.toggleActionsExpanded() }
                 }
                 KOTButton {
                     visible: !header.narrow && header.kitchenActions
@@ -234,7 +234,7 @@ Rectangle {
         // The kitchen actions of a narrow header, once opened.
         RowLayout {
             objectName: "extraActions"
-            visible: header.narrow && header.kitchenActions && (header.controller?.isActionsExpanded ?? false)
+            visible: header.narrow && header.kitchenActions && (header.controller?.frame?.isActionsExpanded ?? false)
             Layout.alignment: Qt.AlignRight
             spacing: 8
 

@@ -61,7 +61,7 @@ Dialog {
                     width: parent.width
                     spacing: 8
                     Repeater {
-                        model: dialog.controller?.orderNoteSuggestions ?? []
+                        model: dialog.controller?.frame?.orderNoteSuggestions ?? []
                         delegate: Button {
                             required property string modelData
                             text: modelData
@@ -75,7 +75,7 @@ Dialog {
                                 border.color: AppColors.withAlpha(Theme.primary, 0.35)
                             }
                             onClicked: {
-                                field.text = dialog.controller.withNotePreset(field.text, modelData)
+                                field.text = dialog.controller.frame.withNotePreset(field.text, modelData)
                                 field.cursorPosition = field.text.length
                             }
                         }

@@ -17,7 +17,7 @@ Item {
     readonly property bool loading: (catalogue?.isLoadingCategories ?? false) || (catalogue?.isLoadingProducts ?? false)
     readonly property bool hasCatalogue: (catalogue?.categories.length ?? 0) > 0
                                          && (catalogue?.catalogueTiles?.total ?? 0) > 0
-    readonly property bool gridMode: controller?.isGridView ?? ownGridMode
+    readonly property bool gridMode: controller?.frame?.isGridView ?? ownGridMode
     // The search text the tiles follow: set on Apply, dropped with the text.
     property string appliedSearch: ""
     // The tiles the applied search and the chip leave: a list model the order
@@ -28,8 +28,8 @@ Item {
     property bool ownGridMode: true
 
     function setGridMode(on) {
-        if ("isGridView" in controller)
-            controller.isGridView = on
+        if (controller?.frame)
+            controller.frame.isGridView = on
         else
             ownGridMode = on
     }

@@ -1,19 +1,15 @@
-// What the sales screen shows besides the order itself: the panel of a narrow
-// bottom area, the keypad beside the catalogue, the catalogue's grid or list, the
-// header's extra actions and the order-note presets.
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/sales_screen_frame.h"
 
 #include "core/translations/app_translations.h"
-
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+#include "sales/screens/billing/controllers/catalogue_browser.h"
+#include "sales/screens/billing/controllers/part_property.h"
 
 namespace orvek {
 
-QStringList BillingController::makeOrderNoteSuggestions()
+namespace {
+
+QStringList makeOrderNoteSuggestions()
 {
-    // Translated once, in the language of the moment the controller is made.
     static const char *const presets[] = {
         "rush_order", "take_your_time",  "serve_starters_first", "serve_all_together",
         "jain_no_onion_garlic", "less_oil", "less_salt", "non_spicy_kids",
@@ -25,19 +21,24 @@ QStringList BillingController::makeOrderNoteSuggestions()
     return texts;
 }
 
-// --- panels ---
+} // namespace
 
-BillingController::ViewType BillingController::nextView() const
+SalesScreenFrame::SalesScreenFrame(CatalogueBrowser *catalogue, QObject *parent)
+    : QObject(parent), catalogue_(catalogue), orderNoteSuggestions_(makeOrderNoteSuggestions())
+{
+}
+
+SalesScreenFrame::ViewType SalesScreenFrame::nextView() const
 {
     return currentView_ == ViewType::catalogue ? ViewType::numeric : ViewType::catalogue;
 }
 
-QString BillingController::nextViewIcon() const
+QString SalesScreenFrame::nextViewIcon() const
 {
     return nextView() == ViewType::catalogue ? QStringLiteral("catalogue") : QStringLiteral("dialpad");
 }
 
-void BillingController::cycleView()
+void SalesScreenFrame::cycleView()
 {
     currentView_ = nextView();
     if (currentView_ == ViewType::catalogue) {
@@ -45,30 +46,29 @@ void BillingController::cycleView()
         catalogue_->setSearchText({});
         catalogue_->showAll();
     }
-    emit viewChanged();
+    // With two panels each step moves all three.
+    emit currentViewChanged();
+    emit nextViewChanged();
+    emit nextViewIconChanged();
 }
 
-void BillingController::toggleNumericView()
+void SalesScreenFrame::toggleNumericView()
 {
     isNumericViewVisible_ = !isNumericViewVisible_;
-    emit viewChanged();
+    emit isNumericViewVisibleChanged();
 }
 
-void BillingController::setGridView(bool grid)
+void SalesScreenFrame::setGridView(bool grid)
 {
-    if (grid == isGridView_)
-        return;
-    isGridView_ = grid;
-    emit viewChanged();
+    assignProperty(this, isGridView_, grid, &SalesScreenFrame::isGridViewChanged);
 }
 
-void BillingController::toggleActionsExpanded()
+void SalesScreenFrame::setActionsExpanded(bool expanded)
 {
-    isActionsExpanded_ = !isActionsExpanded_;
-    emit actionsExpandedChanged();
+    assignProperty(this, isActionsExpanded_, expanded, &SalesScreenFrame::isActionsExpandedChanged);
 }
 
-QString BillingController::withNotePreset(const QString &text, const QString &preset)
+QString SalesScreenFrame::withNotePreset(const QString &text, const QString &preset)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())

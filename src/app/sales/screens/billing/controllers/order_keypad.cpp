@@ -1,0 +1,261 @@
+#include "sales/screens/billing/controllers/order_keypad.h"
+
+#include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/hardware_key_map.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/models/keypad_keys.h"
+#include "sales/screens/billing/models/line_bounds.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QUuid>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+
+namespace orvek {
+
+namespace {
+
+const QString backspaceKey = QStringLiteral("\u232B");
+
+QString translated(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+OrderKeypad::OrderKeypad(Order order, OrderContext *context, OrderRefund *refund, QObject *parent)
+    : QObject(parent), order_(std::move(order)), context_(context), refund_(refund)
+{
+}
+
+void OrderKeypad::setEntry(const QString &input, const QString &display)
+{
+    // Both are in place before either is announced.
+    const bool inputMoved = input != inputValue_, displayMoved = display != displayValue_;
+    inputValue_ = input;
+    displayValue_ = display;
+    if (inputMoved)
+        emit inputValueChanged();
+    if (displayMoved)
+        emit displayValueChanged();
+}
+
+void OrderKeypad::onButtonPressed(const QString &key)
+{
+    order_.click();
+    const bool emptyEntry = inputValue_.isEmpty();
+    if (key == QLatin1String("ESCAPE")) {
+        if (!emptyEntry)
+            clear();
+    } else if (key == backspaceKey) {
+        if (!emptyEntry) {
+            const QString shorter = inputValue_.chopped(1);
+            setEntry(shorter, shorter);
+        }
+    } else if ((key == QLatin1String("+") || key == QLatin1String("-")) && emptyEntry) {
+        adjustLastItemQty(key);
+    } else if (key == QLatin1String("+") || key == QLatin1String("-") || key == QLatin1String("*") || key == KeypadKeys::priceKey) {
+        const QString entry = inputValue_ + key;
+        setEntry(entry, entry);
+        handleOperators();
+    } else if (key == QLatin1String("%")) {
+        order_.openDiscount();
+    } else if (key == QLatin1String("=")) {
+        handleEqual();
+    } else {
+        const QString entry = inputValue_ + key;
+        setEntry(entry, entry);
+    }
+}
+
+bool OrderKeypad::handleHardwareKey(int key, const QString &text, int modifiers)
+{
+    const HardwareKeyAction action = hardwareKeyAction(key, text, Qt::KeyboardModifiers(modifiers));
+    switch (action.kind) {
+    case HardwareKeyAction::Kind::unhandled:
+        return false;
+    case HardwareKeyAction::Kind::keypadKey:
+        onButtonPressed(action.key);
+        return true;
+    default:
+        emit keyActionRequested(hardwareActionName(action.kind));
+        return true;
+    }
+}
+
+void OrderKeypad::handleOperators()
+{
+    // ASCII digits only: a number the grammar reads must read back as that number.
+    static const QRegularExpression amountPattern(QStringLiteral("^([0-9]+(?:\\.[0-9]{1,3})?)\\*$"));
+    static const QRegularExpression pricePattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\u20B9$"));
+    static const QRegularExpression openItemPattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\\+$"));
+
+    const QString entry = inputValue_;
+    if (const auto match = amountPattern.match(entry); match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        if (value > 0) {
+            qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item quantity/weight to" << value;
+            updateLastItemQtyDecimal(value);
+        }
+    } else if (const auto match = pricePattern.match(entry); match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item price to" << value;
+        updateLastItemPrice(value);
+    } else if (const auto match = openItemPattern.match(entry); match.hasMatch()) {
+        const double value = match.captured(1).toDouble();
+        qCDebug(lcBilling).noquote() << "Pattern Matched: Add custom item with price" << value;
+        addCustomItem(value);
+    } else {
+        qCDebug(lcBilling).noquote() << "No specific operator pattern matched for: " + entry;
+    }
+    clear();
+}
+
+QCoro::Task<> OrderKeypad::handleEqual()
+{
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    const QString entry = inputValue_.trimmed();
+    if (entry.startsWith(u'C')) {
+        co_await order_.attachMember(entry);
+    } else if (digitsOnly.match(entry).hasMatch()) {
+        if (context_->isRefund()) {
+            for (const auto &line : order_.lines()) {
+                if (line.code == entry) {
+                    refund_->toggle(line);
+                    co_return;
+                }
+            }
+            order_.toast(translated("item_not_found_in_bill"));
+        } else {
+            co_await order_.addByCode(entry);
+        }
+    } else {
+        co_await order_.checkout();
+    }
+}
+
+int OrderKeypad::targetLineIndex() const
+{
+    const int selected = order_.selectedIndex();
+    const int size = int(order_.lines().size());
+    const int index = selected >= 0 ? selected : size - 1;
+    return index >= 0 && index < size ? index : -1;
+}
+
+int OrderKeypad::targetFor(double value, const std::optional<QString> &problem)
+{
+    const int index = targetLineIndex();
+    if (!(value > 0) || index < 0)
+        return -1;
+    if (problem) {
+        order_.toast(*problem);
+        return -1;
+    }
+    return index;
+}
+
+const ProductModel *OrderKeypad::changeableLine(int index)
+{
+    if (index < 0)
+        return nullptr;
+    const ProductModel &line = order_.lines()[index];
+    if (order_.isProtected(line)) {
+        order_.toast(translated("cannot_modify_items"));
+        return nullptr;
+    }
+    return &line;
+}
+
+bool OrderKeypad::accepts(const ProductModel &line)
+{
+    const auto problem = linebounds::lineProblem(line);
+    if (problem)
+        order_.toast(*problem);
+    return !problem;
+}
+
+void OrderKeypad::updateLastItemQtyDecimal(double value)
+{
+    const int index = targetFor(value, linebounds::amountProblem(value));
+    const ProductModel *target = changeableLine(index);
+    if (!target)
+        return;
+    const ProductModel &line = *target;
+    ProductModel changed;
+    bool differs = false;
+    if (line.isWeighed()) {
+        changed = line.copyWith({.weight = value});
+        differs = value != line.weight.value_or(0.0);
+    } else {
+        // Below one piece means one piece; from one up the fraction stays.
+        const Quantity quantity = value < 1 ? Quantity::whole(1) : Quantity::real(value);
+        changed = line.copyWith({.quantity = quantity});
+        differs = quantity.toDouble() != line.currentQuantity().toDouble();
+    }
+    // Outside an edit, a changed line is due to the kitchen again.
+    const bool kitchenFollows = !context_->editModesOn() && differs;
+    order_.replaceLine(index, kitchenFollows ? order_.dueToKitchen(changed) : changed);
+}
+
+void OrderKeypad::updateLastItemPrice(double value)
+{
+    const int index = targetFor(value, linebounds::priceProblem(value));
+    if (index < 0)
+        return;
+    // A price is the till's business, not the kitchen's: any line may take one.
+    order_.replaceLine(index, order_.lines()[index].copyWith({.price = value}));
+}
+
+void OrderKeypad::addCustomItem(double price)
+{
+    if (const auto problem = linebounds::priceProblem(price)) {
+        order_.toast(*problem);
+        return;
+    }
+    ProductModel line;
+    line.name = QStringLiteral("Open Item %1").arg(order_.nextOpenItemNumber());
+    line.price = price;
+    line.unit = ProductUnit::qty;
+    line.metadata = Metadata{ProductUnit::qty, std::nullopt};
+    line.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    line.quantity = Quantity::whole(1);
+    order_.appendLine(order_.dueToKitchen(line));
+}
+
+void OrderKeypad::adjustLastItemQty(const QString &key)
+{
+    const int index = targetLineIndex();
+    const ProductModel *target = changeableLine(index);
+    if (!target)
+        return;
+    const ProductModel &line = *target;
+    const bool up = key == QLatin1String("+");
+    if (line.isWeighed()) {
+        const double weight = line.weight.value_or(0.0);
+        if (up) {
+            const ProductModel grown = line.copyWith({.weight = weight > 0 ? weight + 1 : 1.0});
+            if (accepts(grown))
+                order_.replaceLine(index, order_.dueToKitchen(grown));
+        } else if (weight > 1) {
+            order_.replaceLine(index, line.copyWith({.weight = weight - 1}));
+        } else {
+            order_.removeLine(index);
+        }
+    } else {
+        const Quantity quantity = line.currentQuantity();
+        if (up) {
+            const ProductModel grown = line.copyWith({.quantity = quantity + Quantity::whole(1)});
+            if (accepts(grown))
+                order_.replaceLine(index, context_->editModesOn() ? grown : order_.dueToKitchen(grown));
+        } else if (quantity.toDouble() > 1) {
+            order_.replaceLine(index, line.copyWith({.quantity = quantity + Quantity::whole(-1)}));
+        } else {
+            order_.removeLine(index);
+        }
+    }
+}
+
+} // namespace orvek
