@@ -134,6 +134,29 @@ void HeldOrderSaver::release()
     emit saveFinished();
 }
 
+QCoro::Task<> HeldOrderSaver::rewriteRow()
+{
+    const QString id = currentHeldOrderId_;
+    if (id.isEmpty())
+        co_return;
+    QPointer<HeldOrderSaver> self(this);
+    auto acquiring = acquire();
+    co_await acquiring;
+    if (!self)
+        co_return;
+    HeldOrdersServices services = *services_; // stateless: a copy outlives this object
+    try {
+        auto update = services.updateHeldOrder(hooks_.payload(), id, hooks_.modeName());
+        co_await update;
+    } catch (...) {
+        if (self)
+            release();
+        throw;
+    }
+    if (self)
+        release();
+}
+
 QCoro::Task<> HeldOrderSaver::saveCurrentOrderToHeld()
 {
     auto save = saveAfterOthers(std::nullopt);

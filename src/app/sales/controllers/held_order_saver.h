@@ -59,6 +59,10 @@ public:
     QCoro::Task<> waitForIdle();
     QCoro::Task<> acquire();
     void release();
+    // Writes the order as it stands into its row once the save in flight ended,
+    // whatever the screen's mode (a kitchen ticket changed its lines); nothing
+    // without a row. A failure is raised.
+    QCoro::Task<> rewriteRow();
 
     // The order on the screen is now the held order with this row ("" for none):
     // a hold or restore took over. Starts a new generation.

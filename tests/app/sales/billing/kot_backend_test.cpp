@@ -13,6 +13,8 @@
 #include "support/printer_simulator.h"
 #include "support/test_backend.h"
 
+#include <QSignalSpy>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -87,9 +89,9 @@ TEST_F(KitchenTickets, EachPrinterGetsItsLinesAndTheLinesBecomeSent)
     // Tea to printer 1 (the kitchen), cake to printer 3 (not saved: the default printer).
     billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 3)});
     billing->updateKOTNote(QStringLiteral("rush order"));
-    ASSERT_TRUE(billing->canSendKOT());
+    ASSERT_TRUE(billing->kitchen()->canSendKOT());
 
-    awaitTask(billing->sendKitchenOrderTicket());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     settle();
 
     ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
@@ -103,8 +105,8 @@ TEST_F(KitchenTickets, EachPrinterGetsItsLinesAndTheLinesBecomeSent)
 
     EXPECT_EQ(statusOf(0), "sent");
     EXPECT_EQ(statusOf(1), "sent");
-    EXPECT_FALSE(billing->canSendKOT());
-    EXPECT_FALSE(billing->isKOTPrinting());
+    EXPECT_FALSE(billing->kitchen()->canSendKOT());
+    EXPECT_FALSE(billing->kitchen()->isKOTPrinting());
     EXPECT_TRUE(Messenger::instance().history().contains(trKey("kot_printed_successfully")));
     EXPECT_EQ(backend.sql("SELECT id FROM kot_logs").size(), 1u);
     const Json held = heldData();
@@ -116,7 +118,7 @@ TEST_F(KitchenTickets, TheTicketTimeOutlivesLaterSaves)
 {
     savePrinters();
     billing->loadOrderItems({line("Tea", "l-tea", 1)});
-    awaitTask(billing->sendKitchenOrderTicket());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     settle();
     ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
     const Json sentAt = heldData()["kot_sent_at"];
@@ -137,14 +139,14 @@ TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
 {
     savePrinters();
     billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 1)});
-    awaitTask(billing->sendKitchenOrderTicket());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     settle();
     ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
 
     billing->removeItemAt(0);
     EXPECT_EQ(statusOf(0), "cancelled");
-    ASSERT_TRUE(billing->canSendKOT());
-    awaitTask(billing->sendKitchenOrderTicket());
+    ASSERT_TRUE(billing->kitchen()->canSendKOT());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     settle();
 
     ASSERT_TRUE(kitchen.waitForCompletedJobs(2));
@@ -158,11 +160,11 @@ TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
 TEST_F(KitchenTickets, WithoutAnyPrinterTheLinesStayDue)
 {
     billing->loadOrderItems({line("Tea", "l-tea", 1)});
-    awaitTask(billing->sendKitchenOrderTicket());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     EXPECT_TRUE(Messenger::instance().history().contains(trKey("printer_not_connected")));
     EXPECT_EQ(statusOf(0), "notSent");
-    EXPECT_TRUE(billing->canSendKOT());
-    EXPECT_FALSE(billing->isKOTPrinting());
+    EXPECT_TRUE(billing->kitchen()->canSendKOT());
+    EXPECT_FALSE(billing->kitchen()->isKOTPrinting());
 }
 
 TEST_F(KitchenTickets, ARefusingPrinterKeepsItsLinesDueAndTheOthersAreSent)
@@ -170,12 +172,12 @@ TEST_F(KitchenTickets, ARefusingPrinterKeepsItsLinesDueAndTheOthersAreSent)
     kitchen.stop(); // the kitchen printer is switched off
     savePrinters();
     billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 2)});
-    awaitTask(billing->sendKitchenOrderTicket());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     settle();
     EXPECT_EQ(statusOf(0), "notSent") << "the kitchen never got the tea";
     EXPECT_EQ(statusOf(1), "sent");
     EXPECT_FALSE(Messenger::instance().history().contains(trKey("kot_printed_successfully")));
-    EXPECT_TRUE(billing->canSendKOT());
+    EXPECT_TRUE(billing->kitchen()->canSendKOT());
 }
 
 TEST_F(KitchenTickets, LinesNotForTheKitchenAreNeverDue)
@@ -184,10 +186,43 @@ TEST_F(KitchenTickets, LinesNotForTheKitchenAreNeverDue)
     drink.sendToKitchen = false;
     drink.kotSendStatus = QStringLiteral("notSent");
     billing->loadOrderItems({drink});
-    EXPECT_FALSE(billing->canSendKOT());
-    awaitTask(billing->sendKitchenOrderTicket());
+    EXPECT_FALSE(billing->kitchen()->canSendKOT());
+    awaitTask(billing->kitchen()->sendKitchenOrderTicket());
     EXPECT_EQ(kitchen.connectionCount(), 0);
     EXPECT_TRUE(backend.sql("SELECT id FROM kot_logs").empty());
+}
+
+// The kitchen button follows two properties: each announces itself once when it
+// moves, and not when a change leaves it as it was.
+TEST_F(KitchenTickets, EachPropertyAnnouncesItselfOnlyWhenItMoves)
+{
+    savePrinters();
+    orvek::KitchenTickets *tickets = billing->kitchen();
+    QSignalSpy canSend(tickets, &orvek::KitchenTickets::canSendKOTChanged);
+    QSignalSpy printing(tickets, &orvek::KitchenTickets::isKOTPrintingChanged);
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        int canSend, printing; // signals each step sends
+    };
+    const std::vector<Step> steps = {
+        {"a line for the kitchen", [&] { billing->loadOrderItems({line("Tea", "l-tea", 1)}); }, 1, 0},
+        {"a second one", [&] { billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 1)}); }, 0, 0},
+        {"the switch off", [&] { billing->setKOTEnable(false); }, 1, 0},
+        {"the switch on", [&] { billing->setKOTEnable(true); }, 1, 0},
+        {"the ticket sent", [&] { awaitTask(tickets->sendKitchenOrderTicket()); settle(); }, 1, 2},
+        {"a press with nothing due", [&] { awaitTask(tickets->sendKitchenOrderTicket()); }, 0, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        canSend.clear();
+        printing.clear();
+        step.act();
+        EXPECT_EQ(canSend.count(), step.canSend);
+        EXPECT_EQ(printing.count(), step.printing);
+    }
+    EXPECT_TRUE(kitchen.waitForCompletedJobs(1));
 }
 
 } // namespace kot_backend_test

@@ -131,7 +131,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     if (newContext && !anyFlag) {
         resetLocalOrderState();
         kotNote_.clear();
-        kotSentAt_.reset();
+        kitchen_->setSentAt({});
         lastContextKey_ = key;
     }
 

@@ -83,6 +83,22 @@ BillingController::BillingController(Options options, QObject *parent)
     heldOrders_ = new HeldOrderList(heldServices_, this);
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
+    kitchen_ = new KitchenTickets(client, heldSaver_.get(), clock_, this);
+    kitchen_->follow({.kitchenOn = [this] { return isKOTEnable_; },
+                      .lines = [this] { return orderItems_; },
+                      .statusOf = [this](const ProductModel &line) { return resolveKotStatus(line); },
+                      .replaceLines =
+                          [this](QList<ProductModel> lines) {
+                              orderItems_ = std::move(lines);
+                              if (selectedIndex_ >= orderItems_.size())
+                                  selectedIndex_ = -1;
+                              emit orderItemsChanged();
+                              recalculateTotals();
+                          },
+                      .mayPrint = [this] { return requireRight(QStringLiteral("pos.kot")); },
+                      .toast = [this](const QString &text) { showToast(text); }});
+    connect(this, &BillingController::orderItemsChanged, kitchen_, &KitchenTickets::refresh);
+    connect(this, &BillingController::switchesChanged, kitchen_, &KitchenTickets::refresh);
     refund_->follow([this] { return OrderRefund::Sale{orderItems_, amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
@@ -271,7 +287,7 @@ void BillingController::resetLocalOrderState()
 void BillingController::resetToStandardMode()
 {
     kotNote_.clear();
-    kotSentAt_.reset();
+    kitchen_->setSentAt({});
     context_->toStandardMode();
     lastContextKey_.clear();
     frame_->setActionsExpanded(false);

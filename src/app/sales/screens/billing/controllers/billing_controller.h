@@ -10,6 +10,7 @@
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
+#include "sales/screens/billing/controllers/kitchen_tickets.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
@@ -75,9 +76,8 @@ class BillingController : public Controller
     // The keypad's entry and grammar, the hardware keys
     Q_PROPERTY(orvek::OrderKeypad *keypad READ keypad CONSTANT)
 
-    // Kitchen order tickets
-    Q_PROPERTY(bool canSendKOT READ canSendKOT NOTIFY kotStateChanged)
-    Q_PROPERTY(bool isKOTPrinting READ isKOTPrinting NOTIFY kotStateChanged)
+    // Kitchen order tickets: whether a line is due, the send in progress
+    Q_PROPERTY(orvek::KitchenTickets *kitchen READ kitchen CONSTANT)
     // The order's kitchen note under the name the order header uses.
     Q_PROPERTY(QString orderNote READ kotNote NOTIFY orderItemsChanged)
 
@@ -290,11 +290,7 @@ public:
     // Weighs the line at the index again from the scale.
     Q_INVOKABLE void reMesure(int index);
 
-    // --- kitchen order tickets (billing_kot.cpp) ---
-    bool canSendKOT() const;
-    bool isKOTPrinting() const { return isKOTPrinting_; }
-    Q_INVOKABLE void printKOT();
-    QCoro::Task<> sendKitchenOrderTicket();
+    KitchenTickets *kitchen() const { return kitchen_; }
 
     // --- portions and price lists ---
     QCoro::Task<> handlePortionSelection(ProductModel product);
@@ -416,8 +412,6 @@ public:
 
 signals:
     void orderItemsChanged();
-    // canSendKOT or isKOTPrinting may have changed.
-    void kotStateChanged();
     void switchesChanged();
     void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
@@ -463,7 +457,6 @@ private:
     int selectedIndex_ = -1;
     int openItemCount_ = 0;
     QString kotNote_;
-    std::optional<QString> kotSentAt_; // when the order's last kitchen ticket went out
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
 
@@ -504,14 +497,6 @@ private:
     QCoro::Task<> attachCustomerInBackground(QString id);
     void setOrderActionRunning(bool running);
 
-    // Kitchen tickets
-    bool watchKotState();
-    // The printed lines become "sent", the printed cancellations leave the order;
-    // without a list of printed lines, every pending line counts as printed.
-    void applyKotUpdatesAfterSend(const std::optional<QStringList> &printedLineIds);
-    void setKOTPrinting(bool on);
-    bool isKOTPrinting_ = false;
-    const bool kotStateWatched_ = watchKotState();
 
     // Switches, store and user
     bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;
@@ -540,6 +525,7 @@ private:
     OrderAmounts *amounts_ = nullptr;
     OrderKeypad *keypad_ = nullptr;
     SalesScreenFrame *frame_ = nullptr;
+    KitchenTickets *kitchen_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

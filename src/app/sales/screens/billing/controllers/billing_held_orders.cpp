@@ -68,7 +68,7 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     if (isKOTEnable_)
         source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
     source.now = clock_();
-    source.kotSentAt = kotSentAt_;
+    source.kotSentAt = kitchen_->sentAt();
     return source;
 }
 
@@ -179,7 +179,7 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
             const QString keepNumber = context_->orderNumber();
             resetOrderLines();
             kotNote_.clear();
-            kotSentAt_.reset();
+            kitchen_->setSentAt({});
             isClearingInputs_ = false;
             context_->setOrderNumber(keepNumber);
             emit orderItemsChanged();
@@ -306,7 +306,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         context_->setOrderNumber(orderNumbers_->orderNumber());
         kotNote_ = order->data->note.value_or(QString());
-        kotSentAt_ = order->kotSentAt;
+        kitchen_->setSentAt(order->kotSentAt);
         customer_->setCustomer(heldCustomerId, std::move(heldCustomer));
         loadOrderItems(std::move(lines)); // totals, and with them the save
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(context_->orderNumber());

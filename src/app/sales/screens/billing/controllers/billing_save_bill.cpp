@@ -390,7 +390,7 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
         co_return;
     resetOrderLines();
     kotNote_.clear();
-    kotSentAt_.reset();
+    kitchen_->setSentAt({});
     openItemCount_ = 0;
     payment_->clearLines();
     customer_->dropLoyalty();

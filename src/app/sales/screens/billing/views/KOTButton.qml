@@ -6,10 +6,10 @@ KOTButtonFace {
     required property BillingController controller
     objectName: "kotButton"
 
-    canSend: controller?.canSendKOT ?? false
-    printing: controller?.isKOTPrinting ?? false
+    canSend: controller?.kitchen?.canSendKOT ?? false
+    printing: controller?.kitchen?.isKOTPrinting ?? false
     onSendRequested: {
-        if (typeof controller?.printKOT === "function")
-            controller.printKOT()
+        if (typeof controller?.kitchen?.printKOT === "function")
+            controller.kitchen.printKOT()
     }
 }

@@ -1,15 +1,16 @@
-// Kitchen order tickets: the lines the kitchen has not seen, and the
-// cancellations it has not seen, go to the kitchen printers the backend names.
-#include "sales/screens/billing/controllers/billing_controller.h"
-#include "sales/screens/billing/models/kot_send_status.h"
+#include "sales/screens/billing/controllers/kitchen_tickets.h"
 
+#include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
 #include "printers/services/printer_rules.h"
 #include "printers/services/printer_service.h"
-#include "core/storages/secure_storage.h"
-#include "sales/screens/billing/services/kot_services.h"
-#include "platform/backend_client/backend_client.h"
+#include "sales/controllers/held_order_saver.h"
+#include "sales/models/held_order_payload.h"
+#include "sales/screens/billing/models/kot_send_status.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+#include <algorithm>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
@@ -17,59 +18,71 @@ namespace orvek {
 
 namespace {
 
-using kotstatus::notSent;
-using kotstatus::sent;
-using kotstatus::cancelled;
-
-bool isPending(const QString &status)
+bool isKitchenPending(const QString &status)
 {
-    return status == notSent || status == cancelled;
+    return status == kotstatus::notSent || status == kotstatus::cancelled;
 }
 
 } // namespace
 
-bool BillingController::watchKotState()
+KitchenTickets::KitchenTickets(BackendClient *client, HeldOrderSaver *saver, std::function<QDateTime()> clock,
+                               QObject *parent)
+    : QObject(parent), saver_(saver), clock_(std::move(clock))
 {
-    connect(this, &BillingController::orderItemsChanged, this, &BillingController::kotStateChanged);
-    connect(this, &BillingController::switchesChanged, this, &BillingController::kotStateChanged);
-    return true;
+    if (client)
+        services_.emplace(*client);
 }
 
-bool BillingController::canSendKOT() const
+QString KitchenTickets::statusOf(const ProductModel &line) const
 {
-    if (!isKOTEnable_)
+    return order_.statusOf ? order_.statusOf(line) : line.kotSendStatusText();
+}
+
+void KitchenTickets::toast(const QString &text) const
+{
+    if (order_.toast)
+        order_.toast(text);
+}
+
+bool KitchenTickets::canSendKOT() const
+{
+    if (!kitchenOn())
         return false;
-    return std::any_of(orderItems_.cbegin(), orderItems_.cend(),
-                       [this](const ProductModel &line) { return isPending(resolveKotStatus(line)); });
+    const QList<ProductModel> all = lines();
+    return std::any_of(all.cbegin(), all.cend(),
+                       [this](const ProductModel &line) { return isKitchenPending(statusOf(line)); });
 }
 
-void BillingController::setKOTPrinting(bool on)
+void KitchenTickets::refresh()
 {
-    if (isKOTPrinting_ == on)
+    const bool can = canSendKOT();
+    if (can == canSend_)
         return;
-    isKOTPrinting_ = on;
-    emit kotStateChanged();
+    canSend_ = can;
+    emit canSendKOTChanged();
 }
 
-void BillingController::printKOT()
+void KitchenTickets::setPrinting(bool on)
 {
-    sendKitchenOrderTicket();
+    if (isPrinting_ == on)
+        return;
+    isPrinting_ = on;
+    emit isKOTPrintingChanged();
 }
 
-QCoro::Task<> BillingController::sendKitchenOrderTicket()
+QCoro::Task<> KitchenTickets::sendKitchenOrderTicket()
 {
-    // One ticket at a time: a second press during a send would print the lines twice.
-    if (!canSendKOT() || isKOTPrinting_ || !requireRight(QStringLiteral("pos.kot")))
+    if (!canSendKOT() || isPrinting_ || (order_.mayPrint && !order_.mayPrint()))
         co_return;
-    QPointer<BillingController> self(this);
-    setKOTPrinting(true);
+    QPointer<KitchenTickets> self(this);
+    setPrinting(true);
     struct EndOfSend
     {
-        QPointer<BillingController> controller;
+        QPointer<KitchenTickets> tickets;
         ~EndOfSend()
         {
-            if (controller)
-                controller->setKOTPrinting(false);
+            if (tickets)
+                tickets->setPrinting(false);
         }
     } endOfSend{self};
 
@@ -77,36 +90,38 @@ QCoro::Task<> BillingController::sendKitchenOrderTicket()
     // also when it has a row: the ticket must carry the lines as they are now, not
     // as the last auto-save left them.
     try {
-        auto save = heldSaver_->saveCurrentOrderToHeld();
+        auto save = saver_->saveCurrentOrderToHeld();
         co_await save;
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error saving the order before its KOT:" << error.what();
     }
     if (!self)
         co_return;
-    const QString heldId = heldSaver_->currentHeldOrderId();
+    const QString heldId = saver_->currentHeldOrderId();
     if (heldId.isEmpty()) {
-        showToast(translated("hold_order_before_kot"));
+        toast(trKey(QStringLiteral("hold_order_before_kot")));
         co_return;
     }
 
     try {
         if (!canSendKOT()) {
-            showToast(translated("nothing_to_print"));
+            toast(trKey(QStringLiteral("nothing_to_print")));
             co_return;
         }
-        const KotServices services(BackendClient::instance());
-        auto call = services.sendKOT(heldId);
-        const std::optional<KotRenderModel> answer = co_await call;
-        if (!self)
-            co_return;
+        std::optional<KotRenderModel> answer;
+        if (services_) {
+            auto call = services_->sendKOT(heldId);
+            answer = co_await call;
+            if (!self)
+                co_return;
+        }
         auto listRead = SecureStorage::getSavedPrintersList();
         const QList<SavedPrinter> printers = co_await listRead;
         if (!self)
             co_return;
         const QList<KotRenderModel::Job> jobs = answer ? answer->jobs : QList<KotRenderModel::Job>{};
         if (jobs.isEmpty()) {
-            showToast(translated("nothing_to_print"));
+            toast(trKey(QStringLiteral("nothing_to_print")));
             co_return;
         }
 
@@ -130,7 +145,7 @@ QCoro::Task<> BillingController::sendKitchenOrderTicket()
             }
             if (!printer) {
                 // The lines stay due, so the next ticket carries them again.
-                showToast(translated("printer_not_connected"));
+                toast(trKey(QStringLiteral("printer_not_connected")));
                 co_return;
             }
             bool jobPrinted = true;
@@ -161,57 +176,40 @@ QCoro::Task<> BillingController::sendKitchenOrderTicket()
             marked = QStringList{}; // no telling which lines came out: all stay due
         }
         // Every later save of the order carries the time too, or the next one would lose it.
-        kotSentAt_ = localTimeText(clock_());
+        sentAt_ = localTimeText(clock_());
         applyKotUpdatesAfterSend(marked);
 
-        const QString rowId = heldSaver_->currentHeldOrderId();
-        if (!rowId.isEmpty()) {
-            HeldOrderSaver *saver = heldSaver_.get();
-            auto acquiring = saver->acquire(); // after the save the line updates started
-            co_await acquiring;
-            if (!self)
-                co_return;
-            try {
-                const Json payload = buildHeldOrderPayload();
-                auto update = heldServices_.updateHeldOrder(payload, rowId, billingModeName());
-                co_await update;
-            } catch (...) {
-                if (self)
-                    saver->release();
-                throw;
-            }
-            if (!self)
-                co_return;
-            saver->release();
-        }
+        // After the save the line updates started.
+        auto rewrite = saver_->rewriteRow();
+        co_await rewrite;
+        if (!self)
+            co_return;
         // A printer that refused its job has said so already.
         if (everyJobPrinted)
-            showToast(translated("kot_printed_successfully"));
+            toast(trKey(QStringLiteral("kot_printed_successfully")));
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error sending KOT: " + QString::fromUtf8(error.what());
         if (self)
-            showToast(translated("failed_to_print_kot"));
+            toast(trKey(QStringLiteral("failed_to_print_kot")));
     }
 }
 
-void BillingController::applyKotUpdatesAfterSend(const std::optional<QStringList> &printedLineIds)
+void KitchenTickets::applyKotUpdatesAfterSend(const std::optional<QStringList> &printedLineIds)
 {
-    if (!isKOTEnable_)
+    if (!kitchenOn())
         return;
-    QList<ProductModel> lines;
-    lines.reserve(orderItems_.size());
-    for (const auto &line : orderItems_) {
+    const QList<ProductModel> all = lines();
+    QList<ProductModel> kept;
+    kept.reserve(all.size());
+    for (const auto &line : all) {
         const bool printed = !printedLineIds || (line.lineId && printedLineIds->contains(*line.lineId));
-        const QString status = resolveKotStatus(line);
-        if (printed && status == cancelled)
+        const QString status = statusOf(line);
+        if (printed && status == kotstatus::cancelled)
             continue; // the kitchen knows: the line leaves the order
-        lines.append(printed && status == notSent ? line.copyWith({.kotSendStatus = sent}) : line);
+        kept.append(printed && status == kotstatus::notSent ? line.copyWith({.kotSendStatus = kotstatus::sent}) : line);
     }
-    orderItems_ = std::move(lines);
-    if (selectedIndex_ >= orderItems_.size())
-        selectedIndex_ = -1;
-    emit orderItemsChanged();
-    recalculateTotals();
+    if (order_.replaceLines)
+        order_.replaceLines(std::move(kept));
 }
 
 } // namespace orvek
