@@ -62,12 +62,12 @@ TEST_F(RestaurantSettings, StoredValuesByRestaurantBilling)
         registerControllers(c.restaurantBilling);
         // The sales screen reads the key itself when it starts.
         const bool readByBilling = c.stored == QStringLiteral("true");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return billing->isTableTransferEnable() == readByBilling; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return billing->till()->isTableTransferEnable() == readByBilling; }, 20000));
         RestaurantSettingsController settings;
         awaitTask(settings._loadSettings());
         EXPECT_EQ(settings.isTableTransferEnable(), c.shownOn);
         EXPECT_EQ(awaitTask(SecureStorage::readText("is_table_transfer_enable")), c.storedAfter);
-        EXPECT_EQ(billing->isTableTransferEnable(), c.storedAfter == QStringLiteral("true"));
+        EXPECT_EQ(billing->till()->isTableTransferEnable(), c.storedAfter == QStringLiteral("true"));
     }
 }
 
@@ -79,14 +79,14 @@ TEST_F(RestaurantSettings, ChangesReachTheSalesScreenAndFollowTheMode)
     awaitTask(settings._loadSettings());
     settings.toggle("table_transfer", true);
     settings.toggle("kot", true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->isTableTransferEnable() && billing->isKOTEnable(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->till()->isTableTransferEnable() && billing->till()->isKOTEnable(); }, 20000));
     EXPECT_EQ(awaitTask(SecureStorage::readText("is_table_transfer_enable")), QStringLiteral("true"));
 
     // Restaurant billing switched off: every switch goes off, key and sales screen.
     auto *modes = ControllerRegistry::instance().find<BillingModeController>();
     awaitTask(modes->setExtraRestaurantBillingEnabled(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !settings.isTableTransferEnable() && !settings.isKOTEnable(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !billing->isTableTransferEnable(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !billing->till()->isTableTransferEnable(); }, 20000));
     EXPECT_EQ(awaitTask(SecureStorage::readText("is_table_transfer_enable")), QStringLiteral("false"));
     // And the switches no longer take taps.
     settings.toggle("kot", true);

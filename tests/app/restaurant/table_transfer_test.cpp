@@ -34,7 +34,7 @@ protected:
         };
         billing = std::make_unique<BillingController>(std::move(options));
         billing->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
-        billing->setTableTransferEnable(true);
+        billing->till()->setTableTransferEnable(true);
         Messenger::instance().setDialogAnswerer([this](const QString &title, const QString &message) {
             questions << title + ": " + message;
             return confirm;

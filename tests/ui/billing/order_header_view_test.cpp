@@ -81,7 +81,7 @@ protected:
 TEST_P(OrderHeaderView, ShowsTheActionsOfItsModeAndWidth)
 {
     const HeaderCase &c = GetParam();
-    billing->setKOTEnable(c.kot);
+    billing->till()->setKOTEnable(c.kot);
     enter(3, c.arguments, true);
     billing->loadOrderItems({tea(1)});
     settle();
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     enter(1, {});
     load(380);
     EXPECT_FALSE(shown("extraActions"));

@@ -39,9 +39,9 @@ TEST_F(SalesPanels, EveryPanelLoadsWithAFilledOrderWithoutAWarning)
     for (const char *file : files) {
         for (QSizeF size : {QSizeF(1280, 800), QSizeF(420, 860), QSizeF(0, 0)}) {
             ASSERT_TRUE(load(file, size)) << file;
-            billing->setKOTEnable(true);
+            billing->till()->setKOTEnable(true);
             settle();
-            billing->setKOTEnable(false);
+            billing->till()->setKOTEnable(false);
             settle();
             delete panel;
             panel = nullptr;
@@ -186,7 +186,7 @@ TEST_F(SalesPanels, LinesShowAmountsAndTotalsWithTax)
 
 TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     billing->loadOrderItems(kitchenOrder());
     ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
     const auto lines = all("lineActions");
@@ -212,7 +212,7 @@ TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
     }
 
     // Without kitchen tickets every line is plain and every action is offered.
-    billing->setKOTEnable(false);
+    billing->till()->setKOTEnable(false);
     billing->setSelectedIndex(0);
     settle();
     QQuickItem *actions = all("lineActions")[0];

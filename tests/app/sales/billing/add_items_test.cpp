@@ -61,7 +61,7 @@ TEST_F(AddingItems, UnknownOrInactiveCodeLeavesTheOrderUnchanged)
 
 TEST_F(AddingItems, WithKotOnASentLineIsNotGrown)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     addByCode("100");
     auto sent = line(0);
     sent.kotSendStatus = QStringLiteral("sent");
@@ -75,7 +75,7 @@ TEST_F(AddingItems, WithKotOnASentLineIsNotGrown)
 
 TEST_F(AddingItems, AddProductOutsideAnEditDoesNotGrowASentLine)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     billing->addProduct("100");
     auto sent = line(0);
     sent.kotSendStatus = QStringLiteral("sent");

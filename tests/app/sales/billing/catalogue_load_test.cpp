@@ -80,14 +80,14 @@ TEST_F(CatalogueLoading, StartUpLoadsCategoriesThenTaxesAndProducts)
     // until every one of them has landed, however slow the machine.
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return order.size() == 4 && !controller.catalogue()->isLoadingProducts() && !priceListsApplied.isEmpty()
-            && !controller.terminalName().isEmpty();
+            && !controller.till()->terminalName().isEmpty();
     }, 20000)) << order.join(", ").toStdString();
     // The price lists load on their own; only the catalogue chain has an order.
     EXPECT_TRUE(order.removeOne("priceLists"));
     EXPECT_EQ(order, (QStringList{"categories", "taxes", "products"}));
     EXPECT_EQ(controller.catalogue()->products().size(), 1);
     EXPECT_TRUE(controller.catalogue()->priceLists().isEmpty());
-    EXPECT_EQ(controller.terminalName(), "Unknown");
+    EXPECT_EQ(controller.till()->terminalName(), "Unknown");
     controller.onClose();
 }
 

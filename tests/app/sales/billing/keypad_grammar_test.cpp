@@ -128,7 +128,7 @@ protected:
         billing->catalogue()->applyProducts(QList<ProductModel>{
             product(R"({"id": "Tea", "name": "Tea", "price": 10, "barcode": "100"})"),
             product(R"({"id": "Rice", "name": "Rice", "price": 80, "barcode": "200", "metadata": {"unit": "kg"}})")});
-        billing->setKOTEnable(s.kot);
+        billing->till()->setKOTEnable(s.kot);
         billing->context()->setEditModes(s.editing, s.refunding, false);
         billing->loadOrderItems(s.lines);
         billing->setSelectedIndex(s.selected);

@@ -47,7 +47,7 @@ protected:
         options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
         billing = std::make_unique<BillingController>(std::move(options));
-        billing->setKOTEnable(true);
+        billing->till()->setKOTEnable(true);
     }
     void TearDown() override
     {
@@ -209,8 +209,8 @@ TEST_F(KitchenTickets, EachPropertyAnnouncesItselfOnlyWhenItMoves)
     const std::vector<Step> steps = {
         {"a line for the kitchen", [&] { billing->loadOrderItems({line("Tea", "l-tea", 1)}); }, 1, 0},
         {"a second one", [&] { billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 1)}); }, 0, 0},
-        {"the switch off", [&] { billing->setKOTEnable(false); }, 1, 0},
-        {"the switch on", [&] { billing->setKOTEnable(true); }, 1, 0},
+        {"the switch off", [&] { billing->till()->setKOTEnable(false); }, 1, 0},
+        {"the switch on", [&] { billing->till()->setKOTEnable(true); }, 1, 0},
         {"the ticket sent", [&] { awaitTask(tickets->sendKitchenOrderTicket()); settle(); }, 1, 2},
         {"a press with nothing due", [&] { awaitTask(tickets->sendKitchenOrderTicket()); }, 0, 0},
     };

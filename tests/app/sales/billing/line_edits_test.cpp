@@ -67,7 +67,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
         SCOPED_TRACE(r.name);
         BillingFixture::SetUp();
         billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
-        billing->setKOTEnable(r.kot);
+        billing->till()->setKOTEnable(r.kot);
         billing->context()->setEditModes(r.mode == Mode::editingBill, r.mode == Mode::refunding, false);
         billing->loadOrderItems({rice(1), tea(r.status)});
         billing->removeItemAt(1);
@@ -108,7 +108,7 @@ TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
 TEST_F(LineEdits, ANoteIsRefusedOnlyOnTheKitchensLines)
 {
     QSignalSpy saves(billing.get(), &BillingController::autoSaveRequested);
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     billing->loadOrderItems({tea("sent")});
     saves.clear();
     billing->updateProductNote(0, QStringLiteral("no sugar"));
@@ -116,7 +116,7 @@ TEST_F(LineEdits, ANoteIsRefusedOnlyOnTheKitchensLines)
     EXPECT_TRUE(toasts().contains(trKey("cannot_modify_items")));
     EXPECT_EQ(saves.size(), 0);
 
-    billing->setKOTEnable(false);
+    billing->till()->setKOTEnable(false);
     billing->updateProductNote(0, QStringLiteral("no sugar"));
     EXPECT_EQ(at(0).noteText(), "no sugar");
     EXPECT_EQ(at(0).kotSendStatusText(), "sent");
@@ -138,7 +138,7 @@ TEST_F(LineEdits, TheKitchenNoteIsTheOrdersAndIsSaved)
 
 TEST_F(LineEdits, ReMeasuringTakesAStableWeightAndKeepsTheStatus)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     auto sent = rice(0.5);
     sent.kotSendStatus = QStringLiteral("sent");
     billing->loadOrderItems({sent});
@@ -155,7 +155,7 @@ TEST_F(LineEdits, ReMeasuringTakesAStableWeightAndKeepsTheStatus)
 
 TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
 {
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     billing->loadOrderItems({tea("sent", 0)});
     QVariantMap shown;
     Messenger::instance().setSheetAnswerer([&](const QString &, const QVariantMap &properties) {

@@ -144,7 +144,7 @@ TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
 TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
 {
     enter(1, {});
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     answerDialogs(true);
 
     ProductModel sent = tea(1).copyWith({.kotSendStatus = QStringLiteral("sent")});

@@ -37,7 +37,7 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
         SCOPED_TRACE(c.name);
         Messenger::instance().clearHistory();
         sound->played.clear();
-        billing->setKOTEnable(c.kitchenTickets);
+        billing->till()->setKOTEnable(c.kitchenTickets);
         billing->loadOrderItems(c.lines);
         awaitTask(billing->checkout());
         EXPECT_EQ(toasts(), QStringList{trKey(QString::fromLatin1(c.message))});
@@ -46,7 +46,7 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
         sound->end(); // the queue plays the next sound once this one ends
     }
 
-    billing->setKOTEnable(false);
+    billing->till()->setKOTEnable(false);
     billing->loadOrderItems({line("Tea", 30)});
     awaitTask(billing->checkout());
     EXPECT_TRUE(paymentScreenOpen());

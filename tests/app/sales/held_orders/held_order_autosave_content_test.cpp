@@ -108,7 +108,7 @@ TEST_F(AutoSavedContent, ABurstOfChangesOnALongOrderIsSavedAsTheOrderIs)
     EXPECT_EQ(savedPayloadText(), freshPayloadText());
 
     // Kitchen tickets on: every line's status enters the payload.
-    billing->setKOTEnable(true);
+    billing->till()->setKOTEnable(true);
     add(5);
     settle();
     EXPECT_EQ(savedPayloadText(), freshPayloadText());

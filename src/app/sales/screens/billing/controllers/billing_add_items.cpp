@@ -113,7 +113,7 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                 for (int i = 0; i < orderItems_.size() && match < 0; ++i) {
                     const auto &line = orderItems_[i];
                     if (isLineOf(line, *product) && (!pricedAtTill || line.price == candidate->price)
-                        && (!isKOTEnable_ || line.kotSendStatus == notSent))
+                        && (!till_->isKOTEnable() || line.kotSendStatus == notSent))
                         match = i;
                 }
 
@@ -170,7 +170,7 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
     const bool weighed = addingUnit(product) == ProductUnit::kg;
     const double amount = weighed ? getLiveWeightFromScale() : 1.0;
     const double unitPrice = price ? *price : product.price.value_or(0.0);
-    const bool anyStatusMerges = !isKOTEnable_ || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
+    const bool anyStatusMerges = !till_->isKOTEnable() || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
 
     int match = -1;
     for (int i = 0; i < orderItems_.size() && match < 0; ++i) {

@@ -37,7 +37,7 @@ QCoro::Task<> BillingController::checkout()
     // Edits and refunds come from the bills screen, which checks their own rights.
     if (!context_->editModesOn() && !requireRight(QStringLiteral("pos.sale")))
         co_return;
-    if (isKOTEnable_ && !context_->editModesOn()) {
+    if (till_->isKOTEnable() && !context_->editModesOn()) {
         const bool unsent = std::any_of(orderItems_.begin(), orderItems_.end(), [this](const ProductModel &line) {
             return blocksCheckoutForKitchen(resolveKotStatus(line));
         });

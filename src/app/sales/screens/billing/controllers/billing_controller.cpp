@@ -6,7 +6,6 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "store/controllers/billing_mode_controller.h"
-#include "core/storages/secure_storage.h"
 #include "restaurant/restaurant_events.h"
 #include "sales/screens/billing/controllers/table_release.h"
 #include "store/store_events.h"
@@ -52,11 +51,11 @@ void followDomainsBelow(BillingController *controller)
         auto reload = controller->fetchPaymentMethods();
     });
     auto &restaurant = RestaurantEvents::instance();
-    QObject::connect(&restaurant, &RestaurantEvents::kotEnabledChanged, controller, &BillingController::setKOTEnable);
-    QObject::connect(&restaurant, &RestaurantEvents::guestBillEnabledChanged, controller,
-                     &BillingController::setGuestBillEnable);
-    QObject::connect(&restaurant, &RestaurantEvents::tableTransferEnabledChanged, controller,
-                     &BillingController::setTableTransferEnable);
+    TillDetails *till = controller->till();
+    QObject::connect(&restaurant, &RestaurantEvents::kotEnabledChanged, till, &TillDetails::setKOTEnable);
+    QObject::connect(&restaurant, &RestaurantEvents::guestBillEnabledChanged, till, &TillDetails::setGuestBillEnable);
+    QObject::connect(&restaurant, &RestaurantEvents::tableTransferEnabledChanged, till,
+                     &TillDetails::setTableTransferEnable);
 }
 
 } // namespace
@@ -83,8 +82,10 @@ BillingController::BillingController(Options options, QObject *parent)
     heldOrders_ = new HeldOrderList(heldServices_, this);
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
+    till_ = new TillDetails(this);
+    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { heldSaver_->noteTerminal(id); });
     kitchen_ = new KitchenTickets(client, heldSaver_.get(), clock_, this);
-    kitchen_->follow({.kitchenOn = [this] { return isKOTEnable_; },
+    kitchen_->follow({.kitchenOn = [this] { return till_->isKOTEnable(); },
                       .lines = [this] { return orderItems_; },
                       .statusOf = [this](const ProductModel &line) { return resolveKotStatus(line); },
                       .replaceLines =
@@ -98,7 +99,7 @@ BillingController::BillingController(Options options, QObject *parent)
                       .mayPrint = [this] { return requireRight(QStringLiteral("pos.kot")); },
                       .toast = [this](const QString &text) { showToast(text); }});
     connect(this, &BillingController::orderItemsChanged, kitchen_, &KitchenTickets::refresh);
-    connect(this, &BillingController::switchesChanged, kitchen_, &KitchenTickets::refresh);
+    connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
     refund_->follow([this] { return OrderRefund::Sale{orderItems_, amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
@@ -137,14 +138,14 @@ void BillingController::onInit()
 void BillingController::initializeApp()
 {
     // Started in this order; none waits for the one before.
-    loadStore();
-    fetchUserAndTerminalInfo();
-    loadGuestBillEnable();
+    till_->loadStore();
+    till_->fetchUserAndTerminalInfo();
+    till_->loadGuestBillEnable();
     fetchCategories();
     catalogue_->addProducts();
     fetchPriceList();
     fetchPortions();
-    loadTableTransferEnable();
+    till_->loadTableTransferEnable();
     watchRestaurantBilling();
 }
 
@@ -164,99 +165,9 @@ void BillingController::watchRestaurantBilling()
 
 void BillingController::onRestaurantBillingChanged()
 {
-    if (billingModes_ && !billingModes_->extraRestaurantBillingEnabled()) {
-        // Switching restaurant billing off turns its switches off; on changes nothing.
-        isKOTEnable_ = isGuestBillEnable_ = isTableTransferEnable_ = false;
-        emit switchesChanged();
-    }
-}
-
-// --- store, switches and user ---
-
-QCoro::Task<> BillingController::loadStore()
-{
-    QPointer<BillingController> self(this);
-    using Getter = QCoro::Task<std::optional<QString>> (*)();
-    const std::pair<Getter, QString BillingController::*> texts[] = {
-        {&SecureStorage::getBusinessName, &BillingController::businessName_},
-        {&SecureStorage::getMobile, &BillingController::businessMobile_},
-        {&SecureStorage::getBusinessAddress, &BillingController::businessAddress_},
-        {&SecureStorage::getMerchantName, &BillingController::merchantName_},
-        {&SecureStorage::getUpiId, &BillingController::upiId_},
-        {&SecureStorage::getTaxId, &BillingController::storeTaxId_},
-    };
-    try {
-        // In turn: after a failure the fields not yet read keep their values.
-        for (const auto &[read, field] : texts) {
-            auto pending = read();
-            const std::optional<QString> value = co_await pending;
-            if (!self)
-                co_return;
-            this->*field = value.value_or(QString());
-            emit storeChanged();
-        }
-        auto kot = SecureStorage::getIsKOTEnable();
-        const bool on = co_await kot;
-        if (self)
-            setKOTEnable(on);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error loading store:" << error.what();
-    }
-}
-
-QCoro::Task<> BillingController::loadGuestBillEnable()
-{
-    QPointer<BillingController> self(this);
-    try {
-        auto read = SecureStorage::getIsGuestBillEnable();
-        const bool on = co_await read;
-        if (self)
-            setGuestBillEnable(on);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error loading guest bill switch:" << error.what();
-    }
-}
-
-QCoro::Task<> BillingController::loadTableTransferEnable()
-{
-    QPointer<BillingController> self(this);
-    try {
-        auto read = SecureStorage::getIsTableTransferEnable();
-        const bool on = co_await read;
-        if (self)
-            setTableTransferEnable(on);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error loading table transfer switch:" << error.what();
-    }
-}
-
-QCoro::Task<> BillingController::fetchUserAndTerminalInfo()
-{
-    QPointer<BillingController> self(this);
-    try {
-        auto user = SecureStorage::getUserId();
-        const std::optional<QString> id = co_await user;
-        if (!self)
-            co_return;
-        userId_ = id.value_or(QString());
-        auto name = SecureStorage::getUserName();
-        const std::optional<QString> userName = co_await name;
-        if (!self)
-            co_return;
-        userName_ = userName.value_or(QString());
-        auto terminal = SecureStorage::getTerminalId();
-        const QString terminalId = co_await terminal;
-        if (!self)
-            co_return;
-        heldSaver_->noteTerminal(terminalId);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
-        if (!self)
-            co_return;
-    }
-    // No terminal naming exists yet, so every order says "Unknown".
-    if (terminalName_.isEmpty())
-        terminalName_ = QStringLiteral("Unknown");
+    // Switching restaurant billing off turns its switches off; on changes nothing.
+    if (billingModes_ && !billingModes_->extraRestaurantBillingEnabled())
+        till_->switchRestaurantOff();
 }
 
 // --- resets ---
@@ -315,24 +226,6 @@ void BillingController::setSelectedIndex(int index)
         return;
     selectedIndex_ = index;
     emit orderItemsChanged();
-}
-
-void BillingController::setKOTEnable(bool on)
-{
-    isKOTEnable_ = on;
-    emit switchesChanged();
-}
-
-void BillingController::setGuestBillEnable(bool on)
-{
-    isGuestBillEnable_ = on;
-    emit switchesChanged();
-}
-
-void BillingController::setTableTransferEnable(bool on)
-{
-    isTableTransferEnable_ = on;
-    emit switchesChanged();
 }
 
 QVariantList BillingController::orderItemsVariant() const

@@ -11,6 +11,7 @@
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
+#include "sales/screens/billing/controllers/till_details.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
@@ -81,14 +82,8 @@ class BillingController : public Controller
     // The order's kitchen note under the name the order header uses.
     Q_PROPERTY(QString orderNote READ kotNote NOTIFY orderItemsChanged)
 
-    // Switches and store
-    Q_PROPERTY(bool isKOTEnable READ isKOTEnable WRITE setKOTEnable NOTIFY switchesChanged)
-    Q_PROPERTY(bool isGuestBillEnable READ isGuestBillEnable WRITE setGuestBillEnable NOTIFY switchesChanged)
-    Q_PROPERTY(bool isTableTransferEnable READ isTableTransferEnable WRITE setTableTransferEnable NOTIFY switchesChanged)
-    Q_PROPERTY(QString businessName READ businessName NOTIFY storeChanged)
-    Q_PROPERTY(QString businessAddress READ businessAddress NOTIFY storeChanged)
-    Q_PROPERTY(QString businessMobile READ businessMobile NOTIFY storeChanged)
-    Q_PROPERTY(QString storeTaxId READ storeTaxId NOTIFY storeChanged)
+    // The restaurant switches, the store's details, the member and the terminal
+    Q_PROPERTY(orvek::TillDetails *till READ till CONSTANT)
 
     // Sales screen frame: its panels, the header's extra actions, the note presets
     Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
@@ -137,27 +132,7 @@ public:
     OrderKeypad *keypad() const { return keypad_; }
     SalesScreenFrame *frame() const { return frame_; }
 
-    bool isKOTEnable() const { return isKOTEnable_; }
-    void setKOTEnable(bool on);
-    bool isGuestBillEnable() const { return isGuestBillEnable_; }
-    void setGuestBillEnable(bool on);
-    bool isTableTransferEnable() const { return isTableTransferEnable_; }
-    void setTableTransferEnable(bool on);
-    QString terminalName() const { return terminalName_; }
-    QString businessName() const { return businessName_; }
-    QString businessAddress() const { return businessAddress_; }
-    QString businessMobile() const { return businessMobile_; }
-    QString storeTaxId() const { return storeTaxId_; }
-    QString merchantName() const { return merchantName_; }
-    QString upiId() const { return upiId_; }
-    QString userId() const { return userId_; }
-    QString userName() const { return userName_; }
-
-    // --- store, switches and user, from the secure store ---
-    QCoro::Task<> loadStore();
-    QCoro::Task<> loadGuestBillEnable();
-    QCoro::Task<> loadTableTransferEnable();
-    QCoro::Task<> fetchUserAndTerminalInfo();
+    TillDetails *till() const { return till_; }
 
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories() { return catalogue_->fetchCategories(); }
@@ -412,8 +387,6 @@ public:
 
 signals:
     void orderItemsChanged();
-    void switchesChanged();
-    void storeChanged();
     // Every change of the order ends here; the held-order auto-save listens.
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
@@ -498,12 +471,6 @@ private:
     void setOrderActionRunning(bool running);
 
 
-    // Switches, store and user
-    bool isKOTEnable_ = false, isGuestBillEnable_ = false, isTableTransferEnable_ = false;
-    QString terminalName_;
-    QString businessName_, businessAddress_, businessMobile_, storeTaxId_, merchantName_, upiId_;
-    QString userId_, userName_;
-
     // Guards
     bool isClearingInputs_ = false;
     bool isPortionPickerOpen_ = false;
@@ -526,6 +493,7 @@ private:
     OrderKeypad *keypad_ = nullptr;
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
+    TillDetails *till_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

@@ -60,12 +60,12 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     source.tableName = tableField(context_->selectedTable(), "label");
     source.floorName = context_->floorName();
     source.kotNote = kotNote_;
-    if (!userId_.isEmpty())
-        source.userId = userId_;
-    source.userName = userName_;
-    source.terminalName = terminalName_;
+    if (!till_->userId().isEmpty())
+        source.userId = till_->userId();
+    source.userName = till_->userName();
+    source.terminalName = till_->terminalName();
     source.catalogue = catalogueForPrinterNumbers(orderItems_, *catalogue_);
-    if (isKOTEnable_)
+    if (till_->isKOTEnable())
         source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
     source.now = clock_();
     source.kotSentAt = kitchen_->sentAt();

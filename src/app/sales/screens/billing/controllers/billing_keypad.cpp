@@ -47,7 +47,7 @@ bool BillingController::acceptsLine(const ProductModel &line)
 
 bool BillingController::isProtectedLine(const ProductModel &line) const
 {
-    if (!isKOTEnable_ || context_->editModesOn())
+    if (!till_->isKOTEnable() || context_->editModesOn())
         return false;
     const QString status = resolveKotStatus(line);
     return status == QLatin1String("sent") || status == QLatin1String("cancelled");

@@ -120,7 +120,7 @@ void BillingController::removeItemAt(int index)
             amounts_->show({amounts_->subtotal(), amounts_->totalTax(), 0, 0});
         return;
     }
-    const QString status = isKOTEnable_ && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
+    const QString status = till_->isKOTEnable() && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
     if (status == sent) {
         // The kitchen has it: it stays, cancelled, until a ticket tells the kitchen.
         orderItems_[index] = orderItems_[index].copyWith({.kotSendStatus = cancelled});

@@ -83,7 +83,7 @@ QCoro::Task<> BillingController::removeBill()
     if (!self || !confirmed)
         co_return;
 
-    if (isKOTEnable_ && !context_->editModesOn()) {
+    if (till_->isKOTEnable() && !context_->editModesOn()) {
         bool anySent = false;
         for (const auto &line : orderItems_) {
             const QString status = resolveKotStatus(line);

@@ -87,7 +87,7 @@ QCoro::Task<> BillingController::runTableTransfer()
         targetOrders && !targetOrders->isEmpty() ? targetOrders->first().id : std::nullopt;
     const bool merge = targetHeldId.has_value();
 
-    if (!isTableTransferEnable_) {
+    if (!till_->isTableTransferEnable()) {
         showToast(translated("table_transfer_disabled"));
         co_return;
     }

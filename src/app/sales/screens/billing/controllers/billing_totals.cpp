@@ -60,7 +60,7 @@ QString BillingController::resolveKotStatus(const ProductModel &line) const
 {
     const QString stored = line.kotSendStatus.value_or(QString()).trimmed();
     if (stored.isEmpty())
-        return isKOTEnable_ ? notSent : notApplicable;
+        return till_->isKOTEnable() ? notSent : notApplicable;
     if (!line.sendToKitchen.value_or(true))
         return notApplicable;
     return line.kotSendStatus.value_or(QString());
@@ -68,7 +68,7 @@ QString BillingController::resolveKotStatus(const ProductModel &line) const
 
 ProductModel BillingController::ensureKotNotSent(const ProductModel &line) const
 {
-    if (isKOTEnable_ && line.kotSendStatus != notSent)
+    if (till_->isKOTEnable() && line.kotSendStatus != notSent)
         return line.copyWith({.kotSendStatus = notSent});
     return line;
 }

@@ -18,11 +18,11 @@ Rectangle {
     readonly property bool editing: (controller?.context?.isEdit ?? false) || (controller?.context?.isRefund ?? false)
                                     || (controller?.context?.isRefundEdit ?? false)
     readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
-    readonly property bool kotOn: controller?.isKOTEnable ?? false
+    readonly property bool kotOn: controller?.till?.isKOTEnable ?? false
     readonly property bool hasItems: (controller?.orderLines.count ?? 0) > 0
     readonly property bool kitchenActions: kotOn && !editing
     readonly property bool mayTransfer: restaurant && allowed("pos.table_transfer")
-                                        && (controller?.isTableTransferEnable ?? false)
+                                        && (controller?.till?.isTableTransferEnable ?? false)
 
     function allowed(code) {
         return permissions ? permissions.flags[code] === true : false

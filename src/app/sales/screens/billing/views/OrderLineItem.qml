@@ -19,11 +19,11 @@ Rectangle {
     readonly property var refundItems: controller?.refund?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
     readonly property string status: line.kotSendStatus
-    readonly property bool kitchenKept: (controller?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
+    readonly property bool kitchenKept: (controller?.till?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
     readonly property bool showsActions: selected && !(controller?.context?.isRefund ?? false)
 
     function statusColor() {
-        if (!(controller?.isKOTEnable ?? false))
+        if (!(controller?.till?.isKOTEnable ?? false))
             return Theme.text
         if (status === "sent")
             return Theme.dark ? "#66BB6A" : "#2E7D32"
@@ -77,7 +77,7 @@ Rectangle {
                 Layout.fillWidth: true
                 cells: OrderLineFigures.cells(tile.line)
                 textColor: tile.statusColor()
-                struck: (tile.controller?.isKOTEnable ?? false) && tile.status === "cancelled"
+                struck: (tile.controller?.till?.isKOTEnable ?? false) && tile.status === "cancelled"
             }
         }
 
@@ -88,13 +88,13 @@ Rectangle {
             spacing: 6
             Label {
                 objectName: "kotStatus"
-                visible: tile.controller?.isKOTEnable ?? false
+                visible: tile.controller?.till?.isKOTEnable ?? false
                 text: qsTr("kot") + ": " + tile.status
                 color: tile.statusColor()
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            Item { Layout.fillWidth: true; visible: !(tile.controller?.isKOTEnable ?? false) }
+            Item { Layout.fillWidth: true; visible: !(tile.controller?.till?.isKOTEnable ?? false) }
             IconButton {
                 objectName: "reMeasureButton"
                 visible: tile.line.weighed

@@ -82,7 +82,7 @@ Page {
 
         Pane {
             Layout.fillWidth: true
-            visible: page.restaurantBilling && page.controller !== null && page.controller.isGuestBillEnable
+            visible: page.restaurantBilling && (page.controller?.till?.isGuestBillEnable ?? false)
                      && page.allowed("pos.guest_bill")
             RowLayout {
                 anchors.fill: parent
