@@ -175,7 +175,7 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
 
     awaitTask(billing.addProductByCodeDirect("200"));
     awaitTask(billing.addProductByCodeDirect("200"));
-    billing.setPortionChooser([](const ProductModel &, const QList<BillingController::PortionDisplay> &choices)
+    billing.setPortionChooser([](const ProductModel &, const QList<PortionDisplay> &choices)
                                   -> QCoro::Task<std::optional<int>> {
         for (int i = 0; i < choices.size(); ++i)
             if (choices[i].portion.label == "Large")

@@ -77,7 +77,7 @@ protected:
             QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
         offers = {offer("tea", "S"), offer("tea", "L"), offer("soup", "X")};
         prices = {price("tea", "happy", "S", 40), price("tea", "happy", "L", 60), price("tea", "late", "L", 70)};
-        billing->setPortionChooser([this](const ProductModel &, const QList<BillingController::PortionDisplay> &choices)
+        billing->setPortionChooser([this](const ProductModel &, const QList<PortionDisplay> &choices)
                                        -> QCoro::Task<std::optional<int>> {
             shown = choices;
             for (int i = 0; i < choices.size(); ++i)
@@ -89,7 +89,7 @@ protected:
 
     QList<ProductPortionTypesModel> offers;
     QList<ProductPricesModel> prices;
-    QList<BillingController::PortionDisplay> shown;
+    QList<PortionDisplay> shown;
     QString choose;
     bool portionReadFails = false;
     int priceReads = 0;

@@ -163,7 +163,7 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
 // its own way; the screens are: home, bills list, sales route, payment screen.
 TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
 {
-    using Kind = BillingController::OrderKind;
+    using Kind = OrderKind;
     struct Case
     {
         const char *name;
@@ -203,7 +203,7 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         router.pushPage(BillingController::paymentViewFile(), {});
         freed = 0;
 
-        awaitTask(billing->finishSale(BillingController::saleEnd(c.kind, c.printPath)));
+        awaitTask(billing->finishSale(saleEnd(c.kind, c.printPath)));
 
         EXPECT_EQ(router.currentPath(), c.top);
         if (c.billingResult) {

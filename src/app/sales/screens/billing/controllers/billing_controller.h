@@ -12,6 +12,8 @@
 #include "sales/screens/billing/controllers/held_order_list.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 #include "sales/screens/billing/controllers/till_details.h"
+#include "sales/screens/billing/controllers/portion_choice.h"
+#include "sales/screens/billing/controllers/sale_end.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
@@ -321,20 +323,6 @@ public:
     // (a lost answer, a retry) gets the first bill back; a new order gets a new key.
     QString billRequestKey();
     static QString paymentViewFile() { return QStringLiteral("sales/screens/billing/views/PaymentView.qml"); }
-    // How an order ends once its bill is stored, by the kind of order and
-    // whether the receipt path (print) or the save-only path ran.
-    enum class OrderKind { counterSale, restaurantTable, edit, refund };
-    struct SaleEnd
-    {
-        bool refreshMenu = false;     // the menu's figures of the cash sequence
-        bool freeTable = false;       // the table "free" and unlocked
-        bool dropOrderNumber = false; // the context's stored order number goes
-        bool fetchNextNumber = false;
-        bool leaveEditModes = false;
-        int screensToClose = 1;       // the payment screen first, then the ones below it
-        QVariant result = true;       // what each closed screen returns
-    };
-    static SaleEnd saleEnd(OrderKind kind, bool printPath);
     OrderKind orderKind() const;
     // Clears the order as `end` says and closes the screens.
     QCoro::Task<> finishSale(SaleEnd end);
@@ -368,21 +356,8 @@ public:
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
 
-    // The line editor of a product sold at a price set at the till; answers the
-    // edited candidate, or nothing when dismissed.
-    using LineEditor = std::function<QCoro::Task<std::optional<ProductModel>>(const ProductModel &product)>;
+    // The dialogs a test or another screen answers instead (portion_choice.h).
     void setLineEditor(LineEditor editor) { lineEditor_ = std::move(editor); }
-
-    // One choice of the portion picker.
-    struct PortionDisplay
-    {
-        ProductPortionTypesModel portionType;
-        ProductPortionModel portion;
-        std::optional<double> price;
-    };
-    // The portion dialog: answers the index of the chosen entry, or nothing.
-    using PortionChooser = std::function<QCoro::Task<std::optional<int>>(const ProductModel &product,
-                                                                          const QList<PortionDisplay> &choices)>;
     void setPortionChooser(PortionChooser chooser) { portionChooser_ = std::move(chooser); }
 
 signals:

@@ -184,7 +184,7 @@ QCoro::Task<> BillingController::freeTable()
     co_await release;
 }
 
-BillingController::OrderKind BillingController::orderKind() const
+OrderKind BillingController::orderKind() const
 {
     if (context_->isEdit())
         return OrderKind::edit;
@@ -193,29 +193,6 @@ BillingController::OrderKind BillingController::orderKind() const
     if (context_->isRestaurantMode() && context_->selectedTable().isValid())
         return OrderKind::restaurantTable;
     return OrderKind::counterSale;
-}
-
-BillingController::SaleEnd BillingController::saleEnd(OrderKind kind, bool printPath)
-{
-    SaleEnd end;
-    switch (kind) {
-    case OrderKind::counterSale:
-        end = {.refreshMenu = printPath, .dropOrderNumber = true, .fetchNextNumber = true};
-        break;
-    case OrderKind::restaurantTable:
-        // The table board below the sales screen takes "paid" to reload its tables.
-        end = {.refreshMenu = printPath, .freeTable = true, .dropOrderNumber = true, .screensToClose = 2,
-               .result = QStringLiteral("paid")};
-        break;
-    case OrderKind::edit:
-        // Back to the screen that opened the bill (the bills list, a bill history).
-        end = {.leaveEditModes = true, .screensToClose = 3};
-        break;
-    case OrderKind::refund:
-        end = {.dropOrderNumber = true, .leaveEditModes = true, .screensToClose = 3};
-        break;
-    }
-    return end;
 }
 
 void BillingController::refreshMenuFigures()
