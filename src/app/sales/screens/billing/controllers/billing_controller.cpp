@@ -71,7 +71,7 @@ BillingController::BillingController(Options options, QObject *parent)
                                          : ControllerRegistry::instance().find<BillingModeController>()),
       heldServices_(orderClient(options.client))
 {
-    BackendClient *client = orderClient(options.client);
+    BackendClient *client = client_ = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;
     if (client)
         methods.emplace(*client);
@@ -117,12 +117,19 @@ BillingController::BillingController(Options options, QObject *parent)
     allows_ = std::move(options.allows);
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
-    tableRelease_ = releaseTableThroughServices;
+    tableRelease_ = [client](QVariant table) { return releaseTableThroughServices(client, std::move(table)); };
     connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
     followDomainsBelow(this);
 }
 
 BillingController::~BillingController() = default;
+
+BackendClient &BillingController::client() const
+{
+    if (!client_)
+        throw std::logic_error("The sales screen has no backend client.");
+    return *client_;
+}
 
 QString BillingController::translated(const char *key)
 {

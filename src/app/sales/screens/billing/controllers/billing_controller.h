@@ -114,6 +114,8 @@ public:
     explicit BillingController(QObject *parent = nullptr);
     explicit BillingController(Options options, QObject *parent = nullptr);
     ~BillingController() override;
+    // The client the order's services call; throws without one, as the application's does.
+    BackendClient &client() const;
 
     void onInit() override;
     void onClose() override;
@@ -469,6 +471,7 @@ private:
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
     TillDetails *till_ = nullptr;
+    BackendClient *client_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
     QString billingModeName() const;

@@ -153,9 +153,9 @@ bool BillingController::refuseOverpayment()
 
 QCoro::Task<std::optional<RenderPrint2Model>> BillingController::sendBill(bool printPath)
 {
-    if (!BackendClient::isInitialized())
+    if (!client_)
         co_return std::nullopt;
-    const BillsServices services(BackendClient::instance());
+    const BillsServices services(*client_);
     auto call = services.rendercreateBillRenderAndPrint(billArgs(printPath));
     auto answer = co_await call;
     co_return answer;
@@ -320,8 +320,8 @@ QCoro::Task<> BillingController::printGuestBill()
     try {
         if (orderItems_.isEmpty()) {
             showToast(translated("please_add_item"));
-        } else if (BackendClient::isInitialized()) {
-            const BillsServices services(BackendClient::instance());
+        } else if (client_) {
+            const BillsServices services(*client_);
             auto render = services.renderGuestBill(guestBillRequest());
             const auto answer = co_await render;
             if (!self)

@@ -107,7 +107,7 @@ QCoro::Task<> BillingController::runTableTransfer()
         const QString memberId = storedMember.value_or(QString());
         if (!self)
             co_return;
-        RestaurantServices tables(BackendClient::instance());
+        RestaurantServices tables(client());
 
         // 1. The target becomes ours; the holder the board let us unlock may lose it.
         auto claim = tables.claimTable(*target.id, memberId, {target.lockOwner()});
@@ -115,7 +115,7 @@ QCoro::Task<> BillingController::runTableTransfer()
         if (!self)
             co_return;
         if (claimed.kind == TableWriteOutcome::heldByAnother) {
-            UserService users(BackendClient::instance());
+            UserService users(client());
             auto lookup = users.getUserById(claimed.holderId);
             const auto holder = co_await lookup;
             const QString name = holder && holder->displayName && !holder->displayName->isEmpty()

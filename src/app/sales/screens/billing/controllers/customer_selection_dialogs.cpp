@@ -53,10 +53,12 @@ QVariantList membershipDetailRows(const LoyaltyMembershipsModel &membership)
 
 QCoro::Task<> showCustomerSheet(QPointer<BillingController> billing)
 {
+    if (!billing)
+        co_return;
     auto &registry = ControllerRegistry::instance();
     // Registered once: a later opening finds the search, the pages and a form
     // whose create failed just as they were left.
-    auto *selection = registry.put(new CustomerSelectionController(CustomerService(BackendClient::instance())));
+    auto *selection = registry.put(new CustomerSelectionController(CustomerService(billing->client())));
     auto *form = registry.put(new CreateCustomerController);
     selection->setBilling(billing);
     QVariantMap properties;

@@ -6,12 +6,13 @@
 #include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcTableRelease, "orvek.billing.table")
 
 namespace orvek {
 
-QCoro::Task<> releaseTableThroughServices(QVariant table)
+QCoro::Task<> releaseTableThroughServices(BackendClient *client, QVariant table)
 {
     try {
         TablesModel record = TablesModel::fromVariant(table);
@@ -19,7 +20,9 @@ QCoro::Task<> releaseTableThroughServices(QVariant table)
             co_return;
         record.status = tableStatusName(TableStatus::free);
         record.setLockOwner({});
-        RestaurantServices services(BackendClient::instance());
+        if (!client)
+            throw std::logic_error("no backend client");
+        RestaurantServices services(*client);
         auto write = services.updateTablestatus(record, true);
         co_await write;
         auto drop = TableOrderStorage::clearOrderNumber(*record.id);
