@@ -75,7 +75,7 @@ void BM_ScanItemIntoOrderOf200(benchmark::State &state)
             state.ResumeTiming();
         }
     }
-    state.counters["lines"] = static_cast<double>(controller->orderItems().size());
+    state.counters["lines"] = static_cast<double>(controller->lines()->items().size());
 }
 BENCHMARK(BM_ScanItemIntoOrderOf200)
     ->Unit(benchmark::kMicrosecond)

@@ -147,7 +147,7 @@ void BM_AddItemWithTotalsOn200Lines(benchmark::State &state)
         QCoro::waitFor(controller->addProductByCodeDirect(codeOf((i++ % orderLines) * 401)));
         QCoreApplication::processEvents();
     }
-    state.counters["lines"] = static_cast<double>(controller->orderItems().size());
+    state.counters["lines"] = static_cast<double>(controller->lines()->items().size());
 }
 BENCHMARK(BM_AddItemWithTotalsOn200Lines)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

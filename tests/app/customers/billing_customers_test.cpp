@@ -77,7 +77,7 @@ TEST_F(BillingCustomersTest, APercentageBecomesAnAmountOnce)
 {
     BillingController &order = orderOf200();
     ASSERT_TRUE(order.applyDiscountEntry(true, QStringLiteral("10")));
-    order.loadOrderItems({order.orderItems().first(), line("lassi", 100)});
+    order.loadOrderItems({order.lines()->items().first(), line("lassi", 100)});
     EXPECT_DOUBLE_EQ(order.amounts()->discount(), 20) << "a later line does not rescale it";
     EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), 290);
     order.removeDiscount();

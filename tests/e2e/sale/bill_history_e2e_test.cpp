@@ -87,7 +87,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
 {
     billing->tapProduct(productIds["Masala Tea"]);
     billing->tapProduct(productIds["Butter Bun"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 2; }));
     payInCash();
     ASSERT_EQ(backend->sql("SELECT COUNT(*) AS n FROM bills").front()["n"], 1)
         << Messenger::instance().history().join(" | ").toStdString();
@@ -103,10 +103,10 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == QStringLiteral("/billing"); }))
         << Router::instance().currentPath().toStdString();
     billing->getDatasFromArguments();
-    ASSERT_TRUE(waitUntil([&] { return billing->context()->isRefund() && billing->orderItems().size() == 2; }));
-    const auto bun = std::find_if(billing->orderItems().begin(), billing->orderItems().end(),
+    ASSERT_TRUE(waitUntil([&] { return billing->context()->isRefund() && billing->lines()->items().size() == 2; }));
+    const auto bun = std::find_if(billing->lines()->items().begin(), billing->lines()->items().end(),
                                   [](const ProductModel &line) { return line.nameText() == "Butter Bun"; });
-    ASSERT_NE(bun, billing->orderItems().end());
+    ASSERT_NE(bun, billing->lines()->items().end());
     billing->toggleRefundItemSelection(*bun);
     EXPECT_EQ(billing->refund()->refundTotal(), 12.5);
     payInCash();
@@ -129,7 +129,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
 TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
 {
     billing->tapProduct(productIds["Masala Tea"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     payInCash();
     const auto before = backend->sql("SELECT id, invoice_number FROM bills");
     ASSERT_EQ(before.size(), 1u);
@@ -141,9 +141,9 @@ TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
     detail->edit();
     ASSERT_EQ(Router::instance().currentPath(), QStringLiteral("/billing"));
     billing->getDatasFromArguments();
-    ASSERT_TRUE(waitUntil([&] { return billing->context()->isEdit() && billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->context()->isEdit() && billing->lines()->items().size() == 1; }));
     billing->tapProduct(productIds["Butter Bun"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 2; }));
     payInCash();
 
     ASSERT_TRUE(waitUntil([&] { return Router::instance().currentPath() == QStringLiteral("/bills"); }))

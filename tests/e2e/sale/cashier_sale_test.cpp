@@ -131,12 +131,12 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 
     // A tile, and "+" on the keypad for a second cup.
     billing->tapProduct(productIds["Masala Tea"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     press("+");
     // A code typed into the search field, and a barcode read through the keypad, then "3*".
     awaitTask(billing->addProductByCodeDirect(QStringLiteral("200")));
     press("300=");
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 3; }));
     press("3*");
     ASSERT_EQ(billing->amounts()->subtotal(), 147.5); // 2 × 30 + 12.5 + 3 × 25
 
@@ -209,7 +209,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 
     // The screen is ready for the next customer under a new number.
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
     EXPECT_EQ(billing->amounts()->discount(), 0.0);
@@ -223,7 +223,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
 {
     billing->tapProduct(productIds["Masala Tea"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     awaitTask(billing->checkout());
     tap("card");
     billing->payment()->updatePaymentAmountText(0, QStringLiteral("50"));
@@ -237,7 +237,7 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
     EXPECT_TRUE(rows("bills").empty());
     EXPECT_TRUE(rows("payments").empty());
     EXPECT_EQ(printer.connectionCount(), 0);
-    EXPECT_EQ(billing->orderItems().size(), 1) << "the order stays to be mended";
+    EXPECT_EQ(billing->lines()->items().size(), 1) << "the order stays to be mended";
     EXPECT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
     ASSERT_FALSE(Messenger::instance().history().isEmpty());
     EXPECT_EQ(Messenger::instance().history().last(), billing->payment()->paymentProblem());
@@ -279,7 +279,7 @@ TEST_F(CashierSaleTest, APublishedTemplateEditShapesTheNextReceipt)
     backend->sql("UPDATE store_members SET is_owner = 0 WHERE id = ?", {member.memberId});
 
     billing->tapProduct(productIds["Masala Tea"]);
-    ASSERT_TRUE(waitUntil([&] { return billing->orderItems().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     awaitTask(billing->checkout());
     tap("cash");
     ASSERT_TRUE(billing->payment()->validatePayments());

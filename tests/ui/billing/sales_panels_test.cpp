@@ -156,8 +156,8 @@ TEST_F(SalesPanels, ATileTapAddsThatProduct)
                                   [](const ProductModel &p) { return p.nameText() == "Tea"; });
     ASSERT_NE(tea, billing->catalogue()->products().end());
     QMetaObject::invokeMethod(grid, "productTapped", Q_ARG(QVariant, QVariant::fromValue(*tea)));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return billing->orderItems().size() == 1; }));
-    EXPECT_EQ(billing->orderItems().first().nameText(), "Tea");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return billing->lines()->items().size() == 1; }));
+    EXPECT_EQ(billing->lines()->items().first().nameText(), "Tea");
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
@@ -197,7 +197,7 @@ TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
     const Case cases[] = {{0, false, false, "sent", false}, {1, false, false, "cancelled", true},
                           {2, true, true, "notSent", false}};
     for (const Case &c : cases) {
-        billing->setSelectedIndex(c.index);
+        billing->lines()->setSelectedIndex(c.index);
         settle();
         QQuickItem *actions = all("lineActions")[c.index];
         EXPECT_TRUE(shown(actions)) << c.index;
@@ -213,7 +213,7 @@ TEST_F(SalesPanels, LineActionsFollowTheKitchenStatus)
 
     // Without kitchen tickets every line is plain and every action is offered.
     billing->till()->setKOTEnable(false);
-    billing->setSelectedIndex(0);
+    billing->lines()->setSelectedIndex(0);
     settle();
     QQuickItem *actions = all("lineActions")[0];
     EXPECT_FALSE(shown(under(actions, "kotStatus").value(0)));
@@ -226,13 +226,13 @@ TEST_F(SalesPanels, RemovingASelectedLineClearsTheSelection)
 {
     billing->loadOrderItems(kitchenOrder());
     ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
-    billing->setSelectedIndex(1);
+    billing->lines()->setSelectedIndex(1);
     settle();
     QQuickItem *remove = under(all("lineActions")[1], "removeButton").value(0);
     ASSERT_TRUE(remove);
     QMetaObject::invokeMethod(remove, "activate");
     settle();
-    EXPECT_EQ(billing->selectedIndex(), -1);
+    EXPECT_EQ(billing->lines()->selectedIndex(), -1);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
@@ -242,7 +242,7 @@ TEST_F(SalesPanels, TheListGlidesToTheLineJustAdded)
     for (const char *code : {"100", "12", "2001", "300"})
         addByCode(code);
     for (int i = 0; i < 12; ++i)
-        billing->loadOrderItems(billing->orderItems() + QList<ProductModel>{billing->orderItems().first()});
+        billing->loadOrderItems(billing->lines()->items() + QList<ProductModel>{billing->lines()->items().first()});
     addByCode("12");
     QQuickItem *list = one("orderLines");
     ASSERT_TRUE(list);
@@ -265,7 +265,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
     ASSERT_TRUE(list);
     ASSERT_GT(list->property("bottomY").toDouble(), 200);
     list->setProperty("contentY", 200.0);
-    billing->setSelectedIndex(12);
+    billing->lines()->setSelectedIndex(12);
     settle();
     const QList<QQuickItem *> tilesBefore = all("lineCells");
     ASSERT_EQ(tilesBefore.size(), 30);
@@ -278,7 +278,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
     EXPECT_EQ(cellTexts(tilesBefore[12]).value(1), "3");
     EXPECT_EQ(cellTexts(tilesBefore[11]).value(1), "1");
     EXPECT_EQ(list->property("contentY").toDouble(), 200.0);
-    EXPECT_EQ(billing->selectedIndex(), 12);
+    EXPECT_EQ(billing->lines()->selectedIndex(), 12);
     EXPECT_TRUE(under(all("lineActions")[12], "removeButton").value(0)->isVisible()) << "its actions stay open";
 
     // A line further down goes; the tiles above it and the view stay.
@@ -288,7 +288,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
     expected.removeAt(25);
     EXPECT_EQ(all("lineCells"), expected);
     EXPECT_EQ(list->property("contentY").toDouble(), 200.0);
-    EXPECT_EQ(billing->selectedIndex(), 12);
+    EXPECT_EQ(billing->lines()->selectedIndex(), 12);
     EXPECT_EQ(one("itemsRow")->property("value").toString(), "29");
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }

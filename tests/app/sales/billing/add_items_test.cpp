@@ -25,14 +25,14 @@ protected:
             product(R"({"id": "old", "name": "Old", "price": 1, "barcode": "777", "active": false})")});
     }
 
-    const ProductModel &line(int i) const { return billing->orderItems().at(i); }
+    const ProductModel &line(int i) const { return billing->lines()->items().at(i); }
 };
 
 TEST_F(AddingItems, SameCodeTwiceMergesIntoOneCountedLine)
 {
     addByCode("100");
     addByCode("100");
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity(), Quantity::whole(2));
     EXPECT_EQ(line(0).tax, 1.0);
     EXPECT_FALSE(line(0).lineIdText().isEmpty());
@@ -50,7 +50,7 @@ TEST_F(AddingItems, UnknownOrInactiveCodeLeavesTheOrderUnchanged)
     const Json before = line(0).toJson();
     for (const char *code : {"12345", "777", "", " 100"}) {
         addByCode(code);
-        EXPECT_EQ(billing->orderItems().size(), 1) << code;
+        EXPECT_EQ(billing->lines()->items().size(), 1) << code;
         EXPECT_EQ(line(0).toJson(), before) << code;
         EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
     }
@@ -67,7 +67,7 @@ TEST_F(AddingItems, WithKotOnASentLineIsNotGrown)
     sent.kotSendStatus = QStringLiteral("sent");
     billing->loadOrderItems({sent});
     addByCode("100");
-    ASSERT_EQ(billing->orderItems().size(), 2);
+    ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).kotSendStatus, "sent");
     EXPECT_EQ(line(0).currentQuantity(), Quantity::whole(1));
     EXPECT_EQ(line(1).kotSendStatus, "notSent");
@@ -81,7 +81,7 @@ TEST_F(AddingItems, AddProductOutsideAnEditDoesNotGrowASentLine)
     sent.kotSendStatus = QStringLiteral("sent");
     billing->loadOrderItems({sent});
     billing->addProduct("100"); // outside an edit: a new line
-    EXPECT_EQ(billing->orderItems().size(), 2);
+    EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(1).currentQuantity(), Quantity::real(1.0));
 }
 
@@ -89,13 +89,13 @@ TEST_F(AddingItems, WeighedLinesTakeTheStableScaleReadingInKilograms)
 {
     scale.publish(reading(1.25, true, "kg", "1.250 kg"));
     addByCode("200");
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).weight, 1.25);
     EXPECT_EQ(billing->amounts()->subtotal(), 100.0);
 
     scale.publish(reading(0.5, true, "g", "500 g")); // the reading is already kilograms
     addByCode("200");
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).weight, 1.75);
 }
 
@@ -122,12 +122,12 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
             scale.clear();
         EXPECT_EQ(billing->getLiveWeightFromScale(), 0.0);
         addByCode("200");
-        ASSERT_EQ(billing->orderItems().size(), 1);
+        ASSERT_EQ(billing->lines()->items().size(), 1);
         EXPECT_EQ(line(0).weight, 0.0) << c.toast;
         EXPECT_EQ(toasts(), QStringList{trKey(c.toast)});
 
         addByCode("300"); // a preset weight stands in for the missing reading
-        EXPECT_EQ(billing->orderItems().last().weight, 0.5);
+        EXPECT_EQ(billing->lines()->items().last().weight, 0.5);
     }
 }
 
@@ -137,18 +137,18 @@ TEST_F(AddingItems, ProductWithoutPriceIsPricedInTheEditor)
     billing->setLineEditor([&](const ProductModel &) -> QCoro::Task<std::optional<ProductModel>> { co_return answer; });
 
     addByCode("900"); // dismissed
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 
     const ProductModel open = billing->catalogue()->products()[3];
     answer = open.copyWith({.price = 12.0, .quantity = Quantity::real(2)});
     addByCode("900");
     addByCode("900");
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity().toDouble(), 4);
     answer = open.copyWith({.price = 15.0, .quantity = Quantity::real(1)});
     addByCode("900");
-    ASSERT_EQ(billing->orderItems().size(), 2);
+    ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(1).price, 15.0);
 }
 
@@ -163,7 +163,7 @@ TEST_F(AddingItems, DefaultEditorIsTheAddProductSheet)
     addByCode("900");
     EXPECT_EQ(asked.value("title"), "Add Product");
     EXPECT_EQ(asked.value("confirmLabel"), "Add");
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).price, 7.5);
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(3));
 }
@@ -173,13 +173,13 @@ TEST_F(AddingItems, ATileWithoutACodeAddsThatVeryProduct)
     billing->tapProduct("cake");
     billing->tapProduct("cake");
     billing->tapProduct("bun");
-    ASSERT_EQ(billing->orderItems().size(), 2);
+    ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).id, "cake");
     EXPECT_EQ(line(0).currentQuantity(), Quantity::whole(2));
     EXPECT_EQ(line(1).id, "bun");
 
     billing->tapProduct("no-such-product");
-    EXPECT_EQ(billing->orderItems().size(), 2);
+    EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_TRUE(toasts().contains(trKey("product_not_found")));
 }
 
@@ -188,7 +188,7 @@ TEST_F(AddingItems, AddProductAtAPriceAndPortion)
     billing->addProduct(" 100 ", 12.0, QString("L"), QString("Large"));
     billing->addProduct("100", 14.0, QString("L"), QString("Large"));
     billing->addProduct("100", std::nullopt, QString("S"), QString("Small"));
-    ASSERT_EQ(billing->orderItems().size(), 2);
+    ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).name, "Tea (Large)");
     EXPECT_EQ(line(0).price, 14.0); // a merge takes the new price
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(2.0));
@@ -196,7 +196,7 @@ TEST_F(AddingItems, AddProductAtAPriceAndPortion)
 
     billing->addProduct("");
     billing->addProduct("12345");
-    EXPECT_EQ(billing->orderItems().size(), 2);
+    EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_TRUE(toasts().contains("Product not found"));
 }
 

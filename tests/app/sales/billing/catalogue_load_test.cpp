@@ -33,7 +33,7 @@ TEST_F(CatalogueLoading, AFailedProductReadKeepsTheCatalogueOtherReadsEmptyTheir
     billing->catalogue()->applyPortions(std::nullopt);
     EXPECT_EQ(billing->catalogue()->products().size(), 1);
     EXPECT_TRUE(billing->catalogue()->categories().isEmpty());
-    EXPECT_TRUE(billing->taxes().isEmpty());
+    EXPECT_TRUE(billing->catalogue()->taxes().isEmpty());
     EXPECT_EQ(billing->catalogue()->portions().size(), 1);
 }
 
@@ -97,10 +97,10 @@ TEST_F(CatalogueLoading, ResetsClearTheOrderButKeepTheCatalogue)
     addByCode("1");
     billing->catalogue()->setSearchText("tea");
     billing->resetLocalOrderState();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_EQ(billing->amounts()->grandTotal(), 0);
     EXPECT_TRUE(billing->catalogue()->searchText().isEmpty());
-    EXPECT_EQ(billing->selectedIndex(), -1);
+    EXPECT_EQ(billing->lines()->selectedIndex(), -1);
     EXPECT_EQ(billing->catalogue()->products().size(), 1);
 }
 

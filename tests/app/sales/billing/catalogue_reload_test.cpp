@@ -96,8 +96,8 @@ TEST_F(CatalogueReload, TheLoadingStateSpansTheReadAndTheScreenSellsMeanwhile)
     ASSERT_TRUE(heldAtGate());
     // While the new catalogue is out, the one on screen still sells.
     awaitTask(billing->addProductByCodeDirect("1000"));
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_EQ(billing->orderItems()[0].name, "Product 0");
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].name, "Product 0");
     EXPECT_TRUE(billing->catalogue()->isLoadingProducts());
     EXPECT_EQ(billing->catalogue()->products().size(), 39);
 

@@ -94,7 +94,7 @@ TEST_F(HardwareKeys, KeysFeedTheKeypadAndScreenActionsAreAsked)
     EXPECT_TRUE(press(Qt::Key_3, "3"));
     EXPECT_EQ(billing->keypad()->inputValue(), "3");
     EXPECT_TRUE(press(Qt::Key_8, "*", Qt::ShiftModifier));
-    EXPECT_EQ(billing->orderItems()[0].quantityValue(), 3.0);
+    EXPECT_EQ(billing->lines()->items()[0].quantityValue(), 3.0);
     EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 
     EXPECT_TRUE(press(Qt::Key_F2, ""));

@@ -131,7 +131,7 @@ protected:
         billing->till()->setKOTEnable(s.kot);
         billing->context()->setEditModes(s.editing, s.refunding, false);
         billing->loadOrderItems(s.lines);
-        billing->setSelectedIndex(s.selected);
+        billing->lines()->setSelectedIndex(s.selected);
     }
 };
 
@@ -143,7 +143,7 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         for (const QString &key : QString::fromUtf8(sequence.keys).split(u' ', Qt::SkipEmptyParts))
             billing->onButtonPressed(key);
         QStringList order;
-        for (const auto &l : billing->orderItems())
+        for (const auto &l : billing->lines()->items())
             order << describe(l);
         EXPECT_EQ(order, sequence.order);
         EXPECT_EQ(billing->keypad()->inputValue(), QString::fromUtf8(sequence.entry));
@@ -194,11 +194,11 @@ TEST_F(KeypadGrammar, RemovingTheSelectedLineBySteppingClearsTheSelection)
 {
     start({{tea(1), rice(2)}, false, false, false, 0});
     billing->onButtonPressed("-");
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_EQ(billing->orderItems()[0].nameText(), "Rice");
-    EXPECT_EQ(billing->selectedIndex(), -1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].nameText(), "Rice");
+    EXPECT_EQ(billing->lines()->selectedIndex(), -1);
     billing->onButtonPressed("-"); // now the last line
-    EXPECT_EQ(billing->orderItems()[0].weightValue(), 1.0);
+    EXPECT_EQ(billing->lines()->items()[0].weightValue(), 1.0);
 }
 
 TEST_F(KeypadGrammar, ANewOrderCountsOpenItemsFromOneAgain)
@@ -209,8 +209,8 @@ TEST_F(KeypadGrammar, ANewOrderCountsOpenItemsFromOneAgain)
     billing->resetLocalOrderState();
     for (const char *key : {"7", "+"})
         billing->onButtonPressed(QString::fromLatin1(key));
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_EQ(billing->orderItems()[0].nameText(), "Open Item 1");
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].nameText(), "Open Item 1");
 }
 
 // The entry and its display each announce their own move: a product tile with a
@@ -249,7 +249,7 @@ TEST_F(KeypadGrammar, EntryAndDisplayAnnounceOnlyTheirOwnMove)
         EXPECT_EQ(input.count(), step.input);
         EXPECT_EQ(display.count(), step.display);
     }
-    EXPECT_EQ(billing->orderItems()[0].quantityValue(), 4.0);
+    EXPECT_EQ(billing->lines()->items()[0].quantityValue(), 4.0);
 }
 
 } // namespace keypad_grammar_test

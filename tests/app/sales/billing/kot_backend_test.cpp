@@ -63,7 +63,7 @@ protected:
         awaitTask(SecureStorage::savePrinter(screenPrinter(QStringLiteral("bar_1"))));
     }
 
-    QString statusOf(int i) const { return billing->orderItems().at(i).kotSendStatusText(); }
+    QString statusOf(int i) const { return billing->lines()->items().at(i).kotSendStatusText(); }
     QString screenTicket() { return awaitTask(SecureStorage::getScreenPreview(QStringLiteral("bar_1"))).value_or(""); }
     Json heldData()
     {
@@ -152,8 +152,8 @@ TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
     ASSERT_TRUE(kitchen.waitForCompletedJobs(2));
     EXPECT_TRUE(kitchen.lastJob().contains("CANCEL Tea"));
     EXPECT_FALSE(kitchen.lastJob().contains("Cake")) << "the cake was on the first ticket";
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_EQ(billing->orderItems()[0].nameText(), "Cake");
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].nameText(), "Cake");
     EXPECT_EQ(billing->amounts()->grandTotal(), 20.0);
 }
 

@@ -134,7 +134,7 @@ protected:
 
     double valueOf(Field field) const
     {
-        const ProductModel &l = billing->orderItems().at(0);
+        const ProductModel &l = billing->lines()->items().at(0);
         if (field == Field::price)
             return l.priceValue();
         return l.isWeighed() ? l.weightValue() : l.quantityValue();
@@ -153,16 +153,16 @@ TEST_F(LineBounds, EveryPathTakesTheSameBounds)
         const QString expected = c.field == Field::amount ? *linebounds::amountProblem(2 * linebounds::largestAmount)
                                                           : *linebounds::priceProblem(2 * linebounds::largestUnitPrice);
         if (c.accepted) {
-            ASSERT_EQ(billing->orderItems().size(), 1);
+            ASSERT_EQ(billing->lines()->items().size(), 1);
             EXPECT_DOUBLE_EQ(valueOf(c.field), c.value);
             EXPECT_NE(refusal, expected);
         } else {
             EXPECT_EQ(refusal, expected);
             if (c.path == Path::restore) {
-                EXPECT_TRUE(billing->orderItems().isEmpty()) << "nothing of the held order comes back";
+                EXPECT_TRUE(billing->lines()->items().isEmpty()) << "nothing of the held order comes back";
                 EXPECT_EQ(heldRows().size(), 1u) << "and it stays held";
             } else {
-                ASSERT_EQ(billing->orderItems().size(), 1);
+                ASSERT_EQ(billing->lines()->items().size(), 1);
                 EXPECT_DOUBLE_EQ(valueOf(c.field), c.field == Field::price ? 10.0 : 1.0) << "the line is unchanged";
             }
         }

@@ -37,7 +37,7 @@ protected:
         Messenger::instance().setSheetAnswerer({});
         BillingFixture::TearDown();
     }
-    const ProductModel &at(int i) const { return billing->orderItems().at(i); }
+    const ProductModel &at(int i) const { return billing->lines()->items().at(i); }
 };
 
 enum class Mode { sale, editingBill, refunding };
@@ -72,7 +72,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
         billing->loadOrderItems({rice(1), tea(r.status)});
         billing->removeItemAt(1);
         const bool stays = *r.after != '\0';
-        ASSERT_EQ(billing->orderItems().size(), stays ? 2 : 1);
+        ASSERT_EQ(billing->lines()->items().size(), stays ? 2 : 1);
         if (stays) {
             EXPECT_EQ(at(1).kotSendStatusText(), r.after);
         }
@@ -85,11 +85,11 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
 TEST_F(LineEdits, RemovingKeepsTheSelectionOnItsLine)
 {
     billing->loadOrderItems({tea(), rice(1), ProductModel::fromJson(Json{{"name", "Bun"}, {"price", 5}})});
-    billing->setSelectedIndex(2);
+    billing->lines()->setSelectedIndex(2);
     billing->removeItemAt(0);
-    EXPECT_EQ(billing->selectedIndex(), 1);
+    EXPECT_EQ(billing->lines()->selectedIndex(), 1);
     billing->removeItemAt(1);
-    EXPECT_EQ(billing->selectedIndex(), -1);
+    EXPECT_EQ(billing->lines()->selectedIndex(), -1);
 }
 
 TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
@@ -97,10 +97,10 @@ TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
     billing->loadOrderItems({tea()});
     billing->removeItemAt(5);
     billing->removeItemAt(-1);
-    EXPECT_EQ(billing->orderItems().size(), 1);
+    EXPECT_EQ(billing->lines()->items().size(), 1);
     billing->removeItemAt(0);
     billing->removeItemAt(0); // an empty order: nothing to remove, nothing to pay
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_EQ(billing->amounts()->discount(), 0.0);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
 }
@@ -130,8 +130,8 @@ TEST_F(LineEdits, TheKitchenNoteIsTheOrdersAndIsSaved)
 {
     QSignalSpy saves(billing.get(), &BillingController::autoSaveRequested);
     billing->updateKOTNote(QStringLiteral("parcel all "));
-    EXPECT_EQ(billing->kotNote(), "parcel all ");
-    EXPECT_EQ(billing->property("orderNote").toString(), "parcel all ");
+    EXPECT_EQ(billing->lines()->kotNote(), "parcel all ");
+    EXPECT_EQ(billing->lines()->property("kotNote").toString(), "parcel all ");
     EXPECT_EQ(billing->buildHeldOrderPayload()["note"], "parcel all ");
     EXPECT_EQ(saves.size(), 1);
 }
@@ -204,7 +204,7 @@ TEST_F(LineEdits, AnEditGoesToItsLineEvenWhenTheOrderMovedMeanwhile)
         return QVariant(QVariantMap{{"price", 100.0}, {"quantity", 4.0}});
     });
     awaitTask(billing->showEditDialog(at(1), true, 1));
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(at(0).nameText(), "Tea");
     EXPECT_EQ(at(0).quantityValue(), 4.0);
 }

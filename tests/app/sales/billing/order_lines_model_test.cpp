@@ -122,7 +122,7 @@ protected:
                                                          {"barcode", std::to_string(1000 + i)},
                                                          {"tax_id", "t5"}}));
         billing->catalogue()->applyProducts(catalogue);
-        model = billing->orderLines();
+        model = billing->lines()->model();
         tester = std::make_unique<QAbstractItemModelTester>(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         for (int i = 0; i < 20; ++i)
             addByCode(QString::number(1000 + i));
@@ -132,7 +132,7 @@ protected:
     QStringList controllerIds() const
     {
         QStringList ids;
-        for (const auto &line : billing->orderItems())
+        for (const auto &line : billing->lines()->items())
             ids << line.idText();
         return ids;
     }
@@ -153,7 +153,7 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
     addByCode("1025"); // a new product: one row at the end
     EXPECT_EQ(events->take(), QStringList{"+20..20"});
 
-    billing->setSelectedIndex(7);
+    billing->lines()->setSelectedIndex(7);
     EXPECT_EQ(events->take(), QStringList{}) << "a selection changes no line";
     for (const char *key : {"4", "*"})
         billing->onButtonPressed(QString::fromLatin1(key)); // the selected line's quantity becomes 4
@@ -167,12 +167,12 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
 
     billing->removeItemAt(10);
     EXPECT_EQ(events->take(), QStringList{"-10..10"});
-    EXPECT_EQ(billing->selectedIndex(), 7) << "the selection stays on its line";
+    EXPECT_EQ(billing->lines()->selectedIndex(), 7) << "the selection stays on its line";
 
     EXPECT_EQ(rowIds(*model), controllerIds());
     for (int row = 0; row < model->rowCount(); ++row)
         EXPECT_TRUE(model->data(model->index(row), OrderLinesModel::LineRole).value<ProductModel>()
-                    == billing->orderItems()[row]);
+                    == billing->lines()->items()[row]);
 }
 
 TEST_F(OrderLinesOfTheController, ANewTaxRateChangesEveryTaxedRowButAddsNone)

@@ -99,7 +99,7 @@ protected:
     {
         QTest::qWaitFor([this] { return !billing->isPortionPickerOpen(); });
     }
-    const ProductModel &line(int i) const { return billing->orderItems().at(i); }
+    const ProductModel &line(int i) const { return billing->lines()->items().at(i); }
 };
 
 TEST_F(Portions, ChoosingLargeTwiceGivesOneLineAtTheListPrice)
@@ -115,7 +115,7 @@ TEST_F(Portions, ChoosingLargeTwiceGivesOneLineAtTheListPrice)
     EXPECT_EQ(shown[0].portion.label, "Small");
     EXPECT_EQ(shown[0].price, 40.0);
     EXPECT_EQ(shown[1].price, 60.0);
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).name, "Tea (Large)");
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(2.0));
     EXPECT_EQ(line(0).price, 60.0);
@@ -142,7 +142,7 @@ TEST_F(Portions, UnknownPortionTypesOrAFailedReadAddThePlainProduct)
     portionReadFails = true;
     addByCode("100");
     waitPickerClosed();
-    ASSERT_EQ(billing->orderItems().size(), 2);
+    ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).name, "Soup");
     EXPECT_EQ(line(0).price, 50.0);
     EXPECT_FALSE(line(0).portionId.has_value());
@@ -157,7 +157,7 @@ TEST_F(Portions, ASecondTapWhileThePickerIsBusyDoesNothing)
     EXPECT_TRUE(billing->isPortionPickerOpen());
     auto second = billing->addProductByCodeDirect("100");
     waitPickerClosed();
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(1.0));
 }
 
@@ -166,7 +166,7 @@ TEST_F(Portions, CancellingThePickerAddsNothing)
     choose = "";
     addByCode("100");
     waitPickerClosed();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
 }
 
 TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
@@ -192,10 +192,10 @@ TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
     billing->addProduct("100", 60.0, QString("L"), QString("Large"));
     const QString largeId = line(1).lineIdText();
     // While the first line's prices are read, the cashier removes that line.
-    beforePriceAnswer = [this] { billing->loadOrderItems({billing->orderItems().at(1)}); };
+    beforePriceAnswer = [this] { billing->loadOrderItems({billing->lines()->items().at(1)}); };
 
     run(billing->selectPriceList(priceList("late")));
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).lineIdText(), largeId);
     EXPECT_EQ(line(0).price, 70.0);
     EXPECT_EQ(line(0).name, "Tea (Large)");

@@ -27,7 +27,7 @@ protected:
         billing->setDiscount(10);
     }
 
-    const ProductModel &sold(int row) const { return billing->orderItems().at(row); }
+    const ProductModel &sold(int row) const { return billing->lines()->items().at(row); }
     double amountOf(const QString &lineId) const
     {
         for (const auto &entry : billing->refund()->refundItems())

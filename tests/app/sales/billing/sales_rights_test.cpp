@@ -21,7 +21,7 @@ protected:
         billing->catalogue()->applyProducts(
             QList<ProductModel>{product(R"({"id": "p1", "name": "Tea", "price": 10, "barcode": "100"})")});
         addByCode("100");
-        ASSERT_EQ(billing->orderItems().size(), 1);
+        ASSERT_EQ(billing->lines()->items().size(), 1);
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          },
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"checking out", "pos.sale", [](BillingController &b) { b.startCheckout(); },
-         [](BillingController &b) { return b.payment()->paymentMethods().isEmpty() && b.orderItems().size() == 1; }},
+         [](BillingController &b) { return b.payment()->paymentMethods().isEmpty() && b.lines()->items().size() == 1; }},
     };
     // Neighbouring cases name different rights: the screen does not repeat a toast at once.
     for (const auto &c : cases) {

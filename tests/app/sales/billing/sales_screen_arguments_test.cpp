@@ -110,7 +110,7 @@ TEST_F(SalesScreenFixture, EditTakesTheBillsFiguresAndLines)
     EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "Card");
     EXPECT_DOUBLE_EQ(billing->payment()->paidAmount(), 250.0);
 
-    const auto &lines = billing->orderItems();
+    const auto &lines = billing->lines()->items();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].idText(), "cake") << "the catalogue product behind the line";
     EXPECT_EQ(lines[0].codeText(), "200");
@@ -131,8 +131,8 @@ TEST_F(SalesScreenFixture, ARebuildOnTheSameEntryDoesNotWipeTheEdit)
     enter(7, editArguments, true);
     billing->loadOrderItems({cake(5)}); // the cashier changes the bill
     enter(7, editArguments, true);      // the view is built again
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_DOUBLE_EQ(billing->orderItems()[0].quantityValue(), 5.0);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_DOUBLE_EQ(billing->lines()->items()[0].quantityValue(), 5.0);
     EXPECT_TRUE(billing->context()->isEdit());
 }
 
@@ -160,7 +160,7 @@ TEST_F(SalesScreenFixture, TheSaleLeftForATableComesBackOnTheHomePage)
     const QString saleNumber = billing->context()->orderNumber();
 
     enter(2, {{"mode", "restaurant"}, {"table", table("t1", "T1")}}, true);
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_NE(billing->context()->orderNumber(), saleNumber) << "the table has a number of its own";
     billing->loadOrderItems({cake(1)});
     settle();
@@ -192,7 +192,7 @@ TEST_F(SalesScreenFixture, LeavingAnEditDropsItWithoutHoldingAnything)
     settle();
     EXPECT_FALSE(billing->context()->isRefund());
     EXPECT_FALSE(billing->context()->isEdit());
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_EQ(heldRows().size(), rowsBefore);
 }
 

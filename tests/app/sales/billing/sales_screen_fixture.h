@@ -63,7 +63,7 @@ protected:
     QStringList lineNames() const
     {
         QStringList names;
-        for (const auto &line : billing->orderItems())
+        for (const auto &line : billing->lines()->items())
             names.append(line.nameText());
         return names;
     }

@@ -129,12 +129,12 @@ TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
 
     answerDialogs(false);
     awaitTask(billing->removeBill());
-    EXPECT_EQ(billing->orderItems().size(), 2) << "\"No\" keeps the order";
+    EXPECT_EQ(billing->lines()->items().size(), 2) << "\"No\" keeps the order";
 
     answerDialogs(true);
     awaitTask(billing->removeBill());
     settle();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(heldRows().empty());
     EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
     EXPECT_NE(billing->context()->orderNumber(), number);
@@ -153,13 +153,13 @@ TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
     settle();
     awaitTask(billing->removeBill());
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 1) << "lines not sent go, the sent one stays";
-    EXPECT_EQ(billing->orderItems()[0].kotSendStatusText(), "cancelled");
+    ASSERT_EQ(billing->lines()->items().size(), 1) << "lines not sent go, the sent one stays";
+    EXPECT_EQ(billing->lines()->items()[0].kotSendStatusText(), "cancelled");
     EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 0.0);
     ASSERT_EQ(heldRows().size(), 1u) << "kept for the cancellation ticket";
 
     awaitTask(billing->removeBill());
-    EXPECT_EQ(billing->orderItems().size(), 1) << "a cancellation not yet sent blocks the removal";
+    EXPECT_EQ(billing->lines()->items().size(), 1) << "a cancellation not yet sent blocks the removal";
     EXPECT_TRUE(Messenger::instance().history().contains(trKey("send_kot_before_remove")));
 }
 
@@ -180,7 +180,7 @@ TEST_F(SalesScreenActions, RemovingATableOrderFreesTheTableAndReturnsToStandard)
     settle();
     EXPECT_EQ(releasedTable.toMap().value("id").toString(), "t9");
     EXPECT_TRUE(heldRows().empty());
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_EQ(billing->context()->billingMode(), BillingController::BillingMode::standard);
     EXPECT_TRUE(billing->context()->floorName().isEmpty());
 }

@@ -31,9 +31,9 @@ TEST_F(Totals, WorkedExample)
     addByCode("200");
     billing->setDiscount(1);
 
-    ASSERT_EQ(billing->orderItems().size(), 2);
-    EXPECT_EQ(billing->orderItems()[0].tax, 1.5);
-    EXPECT_EQ(billing->orderItems()[1].tax, 0.5); // 0.4995 rounded
+    ASSERT_EQ(billing->lines()->items().size(), 2);
+    EXPECT_EQ(billing->lines()->items()[0].tax, 1.5);
+    EXPECT_EQ(billing->lines()->items()[1].tax, 0.5); // 0.4995 rounded
     EXPECT_EQ(billing->amounts()->subtotal(), 34.16); // 30 + 4.1625, rounded once
     EXPECT_EQ(billing->amounts()->totalTax(), 2.0);
     EXPECT_EQ(billing->amounts()->grandTotal(), 35.16);
@@ -44,14 +44,14 @@ TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
     addByCode("100");
     billing->setDiscount(2);
     ASSERT_EQ(billing->amounts()->discount(), 2);
-    auto line = billing->orderItems()[0];
+    auto line = billing->lines()->items()[0];
     line.kotSendStatus = QStringLiteral("cancelled");
     billing->loadOrderItems({line});
     EXPECT_EQ(billing->amounts()->subtotal(), 0);
     EXPECT_EQ(billing->amounts()->totalTax(), 0);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0);
     EXPECT_EQ(billing->amounts()->discount(), 0);
-    ASSERT_EQ(billing->orderItems().size(), 1); // the cancelled line stays on the order
+    ASSERT_EQ(billing->lines()->items().size(), 1); // the cancelled line stays on the order
 
     billing->setDiscount(5);
     billing->loadOrderItems({});
@@ -88,7 +88,7 @@ TEST_F(Totals, LineTaxRules)
     };
     for (const Case &c : cases) {
         billing->loadOrderItems({product(c.line)});
-        EXPECT_EQ(billing->orderItems()[0].tax, c.expectedTax) << c.why;
+        EXPECT_EQ(billing->lines()->items()[0].tax, c.expectedTax) << c.why;
         EXPECT_EQ(billing->amounts()->totalTax(), c.expectedTax) << c.why;
     }
 }
@@ -109,20 +109,20 @@ TEST_F(Totals, TaxPerUnitAndRate)
     const auto counted = product(R"({"price": 200, "tax_id": "t12", "quantity": 4})");
     const auto weighed = product(R"({"price": 200, "tax_id": "t12", "weight": 0.5, "metadata": {"unit": "kg"}})");
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t12", 18)});
-    EXPECT_EQ(billing->getTaxRate(counted), 36);
-    EXPECT_EQ(billing->getTaxRate(weighed), 36);
-    EXPECT_EQ(billing->ultaTax(counted), 18);
-    EXPECT_EQ(billing->ultaTax(product(R"({"price": 1})")), 0);
+    EXPECT_EQ(billing->lines()->getTaxRate(counted), 36);
+    EXPECT_EQ(billing->lines()->getTaxRate(weighed), 36);
+    EXPECT_EQ(billing->lines()->ultaTax(counted), 18);
+    EXPECT_EQ(billing->lines()->ultaTax(product(R"({"price": 1})")), 0);
 }
 
 TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)
 {
     billing->catalogue()->applyTaxes({});
     addByCode("100");
-    EXPECT_EQ(billing->orderItems()[0].tax, 0);
+    EXPECT_EQ(billing->lines()->items()[0].tax, 0);
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     billing->recalculateTotals();
-    EXPECT_EQ(billing->orderItems()[0].tax, 0.5);
+    EXPECT_EQ(billing->lines()->items()[0].tax, 0.5);
     EXPECT_EQ(billing->amounts()->grandTotal(), 10.5);
 }
 

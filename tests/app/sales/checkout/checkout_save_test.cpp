@@ -96,7 +96,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     // The receipt reached the printer; the order is gone and the next one has its number.
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
     EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
@@ -128,7 +128,7 @@ TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
     awaitTask(std::move(first));
     EXPECT_EQ(count("bills"), 1);
     EXPECT_EQ(toasts().count(trKey("printer_not_connected")), 1) << "no printer saved: the order still closes";
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
 
     // The next order has a key of its own and a bill of its own.
     billing->loadOrderItems({line("Bun", 12.5)});
@@ -155,7 +155,7 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
     EXPECT_EQ(count("bills"), 0);
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
     EXPECT_FALSE(paymentScreenOpen());
-    EXPECT_EQ(billing->orderItems().size(), 1) << "nothing is lost";
+    EXPECT_EQ(billing->lines()->items().size(), 1) << "nothing is lost";
     EXPECT_FALSE(billing->payment()->isSavingBill());
 }
 
@@ -210,7 +210,7 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
             EXPECT_EQ(awaitTask(std::move(salesRoutes.back())), *c.billingResult);
         }
         EXPECT_EQ(freed, c.tableFreed ? 1 : 0);
-        EXPECT_TRUE(billing->orderItems().isEmpty());
+        EXPECT_TRUE(billing->lines()->items().isEmpty());
         if (c.kind == Kind::counterSale) {
             EXPECT_NE(billing->context()->orderNumber(), "A-17") << "the next order's number is fetched";
         }
@@ -238,7 +238,7 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     ASSERT_TRUE(printer.acceptEarlierConnections());
     EXPECT_EQ(printer.connectionCount(), 1) << "the second press printed nothing";
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
-    EXPECT_EQ(billing->orderItems().size(), 1);
+    EXPECT_EQ(billing->lines()->items().size(), 1);
     EXPECT_TRUE(paymentScreenOpen());
     EXPECT_EQ(count("bills"), 0);
 

@@ -227,10 +227,10 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         enter(cart);
 
         // At the till.
-        ASSERT_EQ(billing->orderItems().size(), qsizetype(cart.lines.size()));
+        ASSERT_EQ(billing->lines()->items().size(), qsizetype(cart.lines.size()));
         for (size_t i = 0; i < cart.lines.size(); ++i) {
             const auto &line = cart.lines[i];
-            const ProductModel &shown = billing->orderItems()[qsizetype(i)];
+            const ProductModel &shown = billing->lines()->items()[qsizetype(i)];
             ASSERT_EQ(shown.tax, double(line.taxCents()) / 100.0) << line.name;
             ASSERT_EQ(OrderLineFigures::lineTotal(shown).cents(), line.amountCents() + line.taxCents()) << line.name;
         }
@@ -361,10 +361,10 @@ protected:
                                                          {"isRefund", true}}));
         awaitTask(screen.fetchPaymentMethods());
         for (const auto &[name, amount] : amounts) {
-            const auto line = std::find_if(screen.orderItems().begin(), screen.orderItems().end(), [&](const ProductModel &l) {
+            const auto line = std::find_if(screen.lines()->items().begin(), screen.lines()->items().end(), [&](const ProductModel &l) {
                 return l.name.value_or(QString()).toStdString() == name;
             });
-            if (line == screen.orderItems().end()) {
+            if (line == screen.lines()->items().end()) {
                 ADD_FAILURE() << name << " is not on the bill";
                 return std::nullopt;
             }
@@ -602,7 +602,7 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     enter(cart);
     EXPECT_EQ(billing->amounts()->subtotal(), 0.19);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.19);
-    EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->orderItems()[0])).last(), "0.19");
+    EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->lines()->items()[0])).last(), "0.19");
     CreateBillArgs args = billing->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
     ASSERT_TRUE(answer && answer->preview);

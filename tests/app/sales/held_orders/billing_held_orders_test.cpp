@@ -58,14 +58,14 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     ASSERT_FALSE(id.isEmpty());
 
     awaitTask(billing->holdOrder());
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     ASSERT_EQ(heldRows().size(), 1u) << "holding keeps the same row";
 
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(id)));
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 1);
-    EXPECT_EQ(billing->orderItems()[0].currentQuantity(), Quantity::whole(2));
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].currentQuantity(), Quantity::whole(2));
     EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     EXPECT_TRUE(heldRows().empty()) << "a standard restore takes the order off the backend";
     const auto copy = awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard")));
@@ -77,7 +77,7 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     billing = makeController();
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(id)));
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
 
     // Its next change makes a row again and the device copy goes.
     billing->loadOrderItems({tea(3)});

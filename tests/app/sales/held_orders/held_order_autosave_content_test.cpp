@@ -60,7 +60,7 @@ protected:
     void add(int i) { QCoro::waitFor(billing->addProductByCodeDirect(code(i))); }
     void setSelectedQuantity(int index, const char *keys)
     {
-        billing->setSelectedIndex(index);
+        billing->lines()->setSelectedIndex(index);
         for (const char key : std::string(keys))
             billing->onButtonPressed(QString(QChar::fromLatin1(key)));
     }
@@ -87,7 +87,7 @@ TEST_F(AutoSavedContent, ABurstOfChangesOnALongOrderIsSavedAsTheOrderIs)
     for (int i = 0; i < 200; ++i)
         add(i);
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 200);
+    ASSERT_EQ(billing->lines()->items().size(), 200);
     EXPECT_EQ(savedPayloadText(), freshPayloadText());
 
     // A burst, none of it waiting for a save: lines grow, quantities are typed,
@@ -99,12 +99,12 @@ TEST_F(AutoSavedContent, ABurstOfChangesOnALongOrderIsSavedAsTheOrderIs)
     billing->updateProductNote(11, QStringLiteral("less \"spicy\""));
     billing->removeItemAt(0);
     billing->removeItemAt(150);
-    billing->removeItemAt(billing->orderItems().size() - 1);
+    billing->removeItemAt(billing->lines()->items().size() - 1);
     for (int i = 200; i < 230; ++i)
         add(i);
     billing->updateKOTNote(QStringLiteral("parcel all"));
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 227);
+    ASSERT_EQ(billing->lines()->items().size(), 227);
     EXPECT_EQ(savedPayloadText(), freshPayloadText());
 
     // Kitchen tickets on: every line's status enters the payload.

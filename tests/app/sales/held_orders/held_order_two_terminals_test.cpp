@@ -123,7 +123,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     EXPECT_FALSE(awaitTask(billing->pickHeldOrder(*order)));
     EXPECT_TRUE(Messenger::instance().history().contains("This order is open on another terminal."))
         << Messenger::instance().history().join('|').toStdString();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value())
         << "no device copy of an order this terminal did not get";
     EXPECT_EQ(holderOf(id), kOtherTerminal);
@@ -135,7 +135,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     EXPECT_FALSE(shownOpenElsewhere(id));
     ASSERT_TRUE(awaitTask(billing->pickHeldOrder(*order)));
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     // Open here: the order's row, made again by its next change, is this terminal's.
     billing->loadOrderItems({coffee(3)});
     settle();
@@ -161,7 +161,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderTheOtherTerminalFinishedIsNoLongerThere)
     EXPECT_FALSE(awaitTask(billing->pickHeldOrder(*order)));
     EXPECT_TRUE(Messenger::instance().history().contains("This order is no longer held."))
         << Messenger::instance().history().join('|').toStdString();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
 }
 
 TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
@@ -182,9 +182,9 @@ TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
         if (oursOpened) {
             // Told it is open here, or, once this terminal moved it to its device, that it is gone.
             EXPECT_TRUE(theirs["state"] == "taken" || theirs["state"] == "gone") << theirs.dump();
-            EXPECT_EQ(billing->orderItems().size(), 1);
+            EXPECT_EQ(billing->lines()->items().size(), 1);
         } else {
-            EXPECT_TRUE(billing->orderItems().isEmpty());
+            EXPECT_TRUE(billing->lines()->items().isEmpty());
             EXPECT_EQ(holderOf(id), kOtherTerminal);
             EXPECT_TRUE(otherCalls("give_back_held_order", id)["given_back"].get<bool>());
         }
@@ -221,12 +221,12 @@ TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHel
     billing = std::make_unique<BillingController>(std::move(options));
     awaitTask(billing->applyRouteArguments(1, false, QVariant()));
     settle();
-    ASSERT_EQ(billing->orderItems().size(), 1);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
     billing->loadOrderItems({coffee(3)});
     settle();
     awaitTask(billing->holdOrder());
     settle();
-    EXPECT_TRUE(billing->orderItems().isEmpty());
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
     const auto rows = backend.sql("SELECT id FROM held_bills");
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_TRUE(reports.empty());
@@ -292,7 +292,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
         settle();
 
         QStringList onScreen;
-        for (const ProductModel &line : billing->orderItems())
+        for (const ProductModel &line : billing->lines()->items())
             onScreen << line.nameText() + u'x' + QString::number(line.quantityValue());
         EXPECT_TRUE(onScreen.contains(QStringLiteral("Teax1"))) << onScreen.join(u',').toStdString();
         const auto coffeeHeld = backend.sql(

@@ -37,15 +37,6 @@ bool isLineOf(const ProductModel &line, const ProductModel &product)
 
 } // namespace
 
-int BillingController::indexOfLine(const QString &lineId) const
-{
-    for (int i = 0; i < orderItems_.size(); ++i) {
-        if (orderItems_[i].lineId == lineId)
-            return i;
-    }
-    return -1;
-}
-
 // --- entry points ---
 
 QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
@@ -109,16 +100,17 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                 if (addingUnit(*candidate) == ProductUnit::qty && candidate->currentQuantity().toDouble() <= 0)
                     candidate->quantity = Quantity::whole(1);
 
+                const QList<ProductModel> &current = lines_->items();
                 int match = -1;
-                for (int i = 0; i < orderItems_.size() && match < 0; ++i) {
-                    const auto &line = orderItems_[i];
+                for (int i = 0; i < current.size() && match < 0; ++i) {
+                    const auto &line = current[i];
                     if (isLineOf(line, *product) && (!pricedAtTill || line.price == candidate->price)
                         && (!till_->isKOTEnable() || line.kotSendStatus == notSent))
                         match = i;
                 }
 
                 double weight = getLiveWeightFromScale();
-                if ((candidate->isWeighed() || (match >= 0 && orderItems_[match].isWeighed())) && weight <= 0) {
+                if ((candidate->isWeighed() || (match >= 0 && current[match].isWeighed())) && weight <= 0) {
                     if (candidate->weight.value_or(0.0) > 0)
                         weight = *candidate->weight;
                     else
@@ -127,7 +119,7 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                                                  : "scale_zero_msg"));
                 }
 
-                ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : orderItems_[match];
+                ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : current[match];
                 if (match < 0 && candidate->isWeighed())
                     line.weight = weight;
                 else if (match >= 0 && line.isWeighed())
@@ -135,11 +127,11 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                 else if (match >= 0)
                     line.quantity = line.currentQuantity() + candidate->currentQuantity();
                 if (acceptsLine(line)) {
-                    line = withTaxAmount(ensureKotNotSent(line));
+                    line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
                     if (match < 0)
-                        orderItems_.append(line);
+                        lines_->append(line);
                     else
-                        orderItems_[match] = line;
+                        lines_->replaceAt(match, line);
                     finishAdding();
                 }
             }
@@ -172,9 +164,10 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
     const double unitPrice = price ? *price : product.price.value_or(0.0);
     const bool anyStatusMerges = !till_->isKOTEnable() || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
 
+    const QList<ProductModel> &current = lines_->items();
     int match = -1;
-    for (int i = 0; i < orderItems_.size() && match < 0; ++i) {
-        const auto &line = orderItems_[i];
+    for (int i = 0; i < current.size() && match < 0; ++i) {
+        const auto &line = current[i];
         if (isLineOf(line, product) && line.portionId == portionId
             && (anyStatusMerges || line.kotSendStatus == notSent))
             match = i;
@@ -195,7 +188,7 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
         else
             line.quantity = Quantity::real(1.0);
     } else {
-        line = orderItems_[match].copyWith({.price = unitPrice});
+        line = current[match].copyWith({.price = unitPrice});
         if (line.isWeighed())
             line.weight = line.weight.value_or(0.0) + amount;
         else
@@ -203,18 +196,17 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
     }
     if (!acceptsLine(line))
         return;
-    line = withTaxAmount(ensureKotNotSent(line));
+    line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
     if (match < 0)
-        orderItems_.append(line);
+        lines_->append(line);
     else
-        orderItems_[match] = line;
+        lines_->replaceAt(match, line);
     finishAdding();
 }
 
 void BillingController::finishAdding()
 {
     playAddSound();
-    emit orderItemsChanged();
     emit scrollToBottomRequested();
     recalculateTotals();
 }

@@ -130,7 +130,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     }
     if (newContext && !anyFlag) {
         resetLocalOrderState();
-        kotNote_.clear();
+        lines_->setKotNote({});
         kitchen_->setSentAt({});
         lastContextKey_ = key;
     }
@@ -177,7 +177,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         }
         auto list = listHeldOrders();
         co_await list;
-        if (!self || heldOrders_->orders().isEmpty() || !orderItems_.isEmpty())
+        if (!self || heldOrders_->orders().isEmpty() || !lines_->items().isEmpty())
             co_return; // nothing held, or the cashier has begun an order meanwhile
         const HeldOrdersModel &newest = heldOrders_->orders().first();
         const QString firstId = newest.id.value_or(QString());

@@ -26,7 +26,7 @@ void BillingController::startCheckout()
 
 QCoro::Task<> BillingController::checkout()
 {
-    if (orderItems_.isEmpty()) {
+    if (lines_->items().isEmpty()) {
         showToast(translated("please_add_item"));
         co_return;
     }
@@ -38,15 +38,15 @@ QCoro::Task<> BillingController::checkout()
     if (!context_->editModesOn() && !requireRight(QStringLiteral("pos.sale")))
         co_return;
     if (till_->isKOTEnable() && !context_->editModesOn()) {
-        const bool unsent = std::any_of(orderItems_.begin(), orderItems_.end(), [this](const ProductModel &line) {
-            return blocksCheckoutForKitchen(resolveKotStatus(line));
+        const bool unsent = std::any_of(lines_->items().begin(), lines_->items().end(), [this](const ProductModel &line) {
+            return blocksCheckoutForKitchen(lines_->resolveKotStatus(line));
         });
         if (unsent) {
             refuse("please_send_kot");
             co_return;
         }
     }
-    if (std::any_of(orderItems_.begin(), orderItems_.end(), isZeroWeightLine)) {
+    if (std::any_of(lines_->items().begin(), lines_->items().end(), isZeroWeightLine)) {
         refuse("cannot_checkout_zero_weight");
         co_return;
     }

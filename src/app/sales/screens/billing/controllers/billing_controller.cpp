@@ -83,25 +83,25 @@ BillingController::BillingController(Options options, QObject *parent)
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
     till_ = new TillDetails(this);
+    lines_ = new OrderLines(catalogue_, till_, context_, this);
     connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { heldSaver_->noteTerminal(id); });
     kitchen_ = new KitchenTickets(client, heldSaver_.get(), clock_, this);
     kitchen_->follow({.kitchenOn = [this] { return till_->isKOTEnable(); },
-                      .lines = [this] { return orderItems_; },
-                      .statusOf = [this](const ProductModel &line) { return resolveKotStatus(line); },
+                      .lines = [this] { return lines_->items(); },
+                      .statusOf = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
                       .replaceLines =
                           [this](QList<ProductModel> lines) {
-                              orderItems_ = std::move(lines);
-                              if (selectedIndex_ >= orderItems_.size())
-                                  selectedIndex_ = -1;
-                              emit orderItemsChanged();
+                              if (lines_->selectedIndex() >= lines.size())
+                                  lines_->setSelectedIndex(-1);
+                              lines_->setItems(std::move(lines));
                               recalculateTotals();
                           },
                       .mayPrint = [this] { return requireRight(QStringLiteral("pos.kot")); },
                       .toast = [this](const QString &text) { showToast(text); }});
-    connect(this, &BillingController::orderItemsChanged, kitchen_, &KitchenTickets::refresh);
+    connect(lines_, &OrderLines::itemsChanged, kitchen_, &KitchenTickets::refresh);
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
-    refund_->follow([this] { return OrderRefund::Sale{orderItems_, amounts_->discount()}; });
-    keypad_ = new OrderKeypad(keypadOrder(), context_, refund_, this);
+    refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
+    keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
@@ -118,7 +118,6 @@ BillingController::BillingController(Options options, QObject *parent)
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
     tableRelease_ = [client](QVariant table) { return releaseTableThroughServices(client, std::move(table)); };
-    connect(this, &BillingController::orderItemsChanged, &orderLines_, [this] { orderLines_.follow(orderItems_); });
     followDomainsBelow(this);
 }
 
@@ -183,15 +182,12 @@ void BillingController::resetOrderLines()
 {
     context_->setCurrentHeldOrderId({});
     heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
-    selectedIndex_ = -1;
-    openItemCount_ = 0;
-    orderItems_.clear();
     keypad_->clear();
     amounts_->show({});
     catalogue_->setSearchText({});
     payment_->forgetOrder();
     refund_->clear();
-    emit orderItemsChanged();
+    lines_->clear();
     customer_->setCustomer({}, std::nullopt);
 }
 
@@ -204,12 +200,11 @@ void BillingController::resetLocalOrderState()
 
 void BillingController::resetToStandardMode()
 {
-    kotNote_.clear();
+    lines_->setKotNote({});
     kitchen_->setSentAt({});
     context_->toStandardMode();
     lastContextKey_.clear();
     frame_->setActionsExpanded(false);
-    emit orderItemsChanged();
 }
 
 // --- toast ---
@@ -223,21 +218,6 @@ void BillingController::showToast(const QString &text)
     Messenger::instance().toast(text);
     lastToastMessage_ = text;
     lastToastAt_ = now;
-}
-
-// --- fields ---
-
-void BillingController::setSelectedIndex(int index)
-{
-    if (index == selectedIndex_)
-        return;
-    selectedIndex_ = index;
-    emit orderItemsChanged();
-}
-
-QVariantList BillingController::orderItemsVariant() const
-{
-    return recordVariants(orderItems_);
 }
 
 } // namespace orvek

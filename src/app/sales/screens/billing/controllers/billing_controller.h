@@ -4,9 +4,9 @@
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "core/utils/sound_queue.h"
-#include "sales/screens/billing/models/order_lines_model.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
@@ -25,7 +25,6 @@
 #include "sales/controllers/order_numbers.h"
 #include "sales/models/held_order_payload.h"
 #include "customers/models/loyalty_memberships_model.h"
-#include "money/order_arithmetic.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -44,8 +43,8 @@ class BillingModeController;
 // operations. One instance serves the home view's sales page and "/billing".
 //
 // The class is split by concern: billing_controller.cpp (fields, start-up, store,
-// resets, toast), billing_totals.cpp (line taxes and totals), billing_add_items.cpp
-// (adding items, scale weight, sounds), billing_portions.cpp (portions, price lists).
+// resets, toast), billing_totals.cpp (totals), billing_add_items.cpp (adding items,
+// scale weight, sounds), billing_portions.cpp (portions, price lists).
 class BillingController : public Controller
 {
     Q_OBJECT
@@ -55,13 +54,8 @@ class BillingController : public Controller
     // Which order: counter or table, sale, edit or refund, its numbers
     Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
 
-    // Order contents and totals
-    Q_PROPERTY(QVariantList orderItems READ orderItemsVariant NOTIFY orderItemsChanged)
-    // The same lines as a list model that announces only the rows that changed.
-    Q_PROPERTY(OrderLinesModel *orderLines READ orderLines CONSTANT)
-    Q_PROPERTY(int selectedIndex READ selectedIndex WRITE setSelectedIndex NOTIFY orderItemsChanged)
-    Q_PROPERTY(int openItemCount READ openItemCount NOTIFY orderItemsChanged)
-    Q_PROPERTY(QString kotNote READ kotNote NOTIFY orderItemsChanged)
+    // The lines, the selected row, the open items and the kitchen note; the lines' taxes
+    Q_PROPERTY(orvek::OrderLines *lines READ lines CONSTANT)
     // What the lines come to: subtotal, tax, discount and total
     Q_PROPERTY(orvek::OrderAmounts *amounts READ amounts CONSTANT)
     // Who is attached, their loyalty and points, held orders' customer names
@@ -81,8 +75,6 @@ class BillingController : public Controller
 
     // Kitchen order tickets: whether a line is due, the send in progress
     Q_PROPERTY(orvek::KitchenTickets *kitchen READ kitchen CONSTANT)
-    // The order's kitchen note under the name the order header uses.
-    Q_PROPERTY(QString orderNote READ kotNote NOTIFY orderItemsChanged)
 
     // The restaurant switches, the store's details, the member and the terminal
     Q_PROPERTY(orvek::TillDetails *till READ till CONSTANT)
@@ -122,16 +114,8 @@ public:
 
     // --- fields ---
 
-    const QList<ProductModel> &orderItems() const { return orderItems_; }
-    QVariantList orderItemsVariant() const;
-    OrderLinesModel *orderLines() { return &orderLines_; }
-    int selectedIndex() const { return selectedIndex_; }
-    void setSelectedIndex(int index);
-    int openItemCount() const { return openItemCount_; }
-    QString kotNote() const { return kotNote_; }
-
+    OrderLines *lines() const { return lines_; }
     CatalogueBrowser *catalogue() const { return catalogue_; }
-    const QList<TaxsettingsModel> &taxes() const { return catalogue_->taxes(); }
 
     OrderKeypad *keypad() const { return keypad_; }
     SalesScreenFrame *frame() const { return frame_; }
@@ -185,19 +169,6 @@ public:
     // --- totals and taxes ---
     OrderAmounts *amounts() const { return amounts_; }
     void recalculateTotals();
-    QList<ProductModel> activeOrderItems() const;
-    // Price times weight or quantity, exact: rounded only in the subtotal.
-    static ExactAmount lineBaseAmount(const ProductModel &line);
-    PercentRate taxRateForId(const std::optional<QString> &taxId) const;
-    // The line's base at its rate, rounded once.
-    Money computeTaxAmount(const ProductModel &line) const;
-    ProductModel withTaxAmount(const ProductModel &line) const;
-    // The tax of one unit of the line (a piece or a kilogram): an amount, not a rate.
-    double getTaxRate(const ProductModel &line) const;
-    // The rate in percent of the line's tax configuration.
-    double ultaTax(const ProductModel &line) const;
-    QString resolveKotStatus(const ProductModel &line) const;
-    ProductModel ensureKotNotSent(const ProductModel &line) const;
 
     // --- held orders and order numbers (billing_held_orders.cpp) ---
     HeldPayloadSource heldPayloadSource() const;
@@ -241,8 +212,6 @@ public:
 
     // --- the keypad (OrderKeypad; what its keys do to the order: billing_keypad.cpp) ---
     Q_INVOKABLE void onButtonPressed(const QString &key) { keypad_->onButtonPressed(key); }
-    // A line the kitchen already has: the till may not change its quantity or note.
-    bool isProtectedLine(const ProductModel &line) const;
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
@@ -363,7 +332,6 @@ public:
     void setPortionChooser(PortionChooser chooser) { portionChooser_ = std::move(chooser); }
 
 signals:
-    void orderItemsChanged();
     // Every change of the order ends here; the held-order auto-save listens.
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
@@ -385,10 +353,7 @@ private:
     // What the keypad's keys read and write of the order.
     OrderKeypad::Order keypadOrder();
     void resetOrderLines();
-    void refreshAllLineTaxes();
     void triggerAutoSave();
-    const TaxsettingsModel *findTax(const QString &taxId) const;
-    int indexOfLine(const QString &lineId) const;
 
     QCoro::Task<> addItemByCode(QString code);
     QCoro::Task<> addResolvedProduct(std::optional<ProductModel> product);
@@ -400,13 +365,7 @@ private:
 
     QString lastContextKey_; // the order context the open order belongs to
 
-    // Order contents and totals
-    QList<ProductModel> orderItems_;
-    OrderLinesModel orderLines_; // follows orderItems_ on every orderItemsChanged
     mutable HeldLineJsonCache heldLineCache_; // the lines of the last payload, as JSON
-    int selectedIndex_ = -1;
-    int openItemCount_ = 0;
-    QString kotNote_;
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
 
@@ -465,6 +424,7 @@ private:
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;
     CatalogueBrowser *catalogue_ = nullptr;
+    OrderLines *lines_ = nullptr;
     OrderRefund *refund_ = nullptr;
     OrderAmounts *amounts_ = nullptr;
     OrderKeypad *keypad_ = nullptr;

@@ -37,7 +37,7 @@ QCoro::Task<> BillingController::openDiscountDialog()
 {
     if (!requireRight(QStringLiteral("pos.discount.apply")))
         co_return;
-    if (orderItems_.isEmpty()) {
+    if (lines_->items().isEmpty()) {
         showToast(QStringLiteral("Please add an item"));
         co_return;
     }

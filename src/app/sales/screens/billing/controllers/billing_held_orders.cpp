@@ -49,7 +49,7 @@ HeldOrderContext BillingController::heldOrderContext() const
 HeldPayloadSource BillingController::heldPayloadSource() const
 {
     HeldPayloadSource source;
-    source.lines = orderItems_;
+    source.lines = lines_->items();
     source.orderNumber = context_->orderNumber();
     source.grandTotal = amounts_->grandTotal();
     source.totalTax = amounts_->totalTax();
@@ -59,14 +59,14 @@ HeldPayloadSource BillingController::heldPayloadSource() const
     source.tableId = tableField(context_->selectedTable(), "id");
     source.tableName = tableField(context_->selectedTable(), "label");
     source.floorName = context_->floorName();
-    source.kotNote = kotNote_;
+    source.kotNote = lines_->kotNote();
     if (!till_->userId().isEmpty())
         source.userId = till_->userId();
     source.userName = till_->userName();
     source.terminalName = till_->terminalName();
-    source.catalogue = catalogueForPrinterNumbers(orderItems_, *catalogue_);
+    source.catalogue = catalogueForPrinterNumbers(lines_->items(), *catalogue_);
     if (till_->isKOTEnable())
-        source.kotStatus = [this](const ProductModel &line) { return resolveKotStatus(line); };
+        source.kotStatus = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); };
     source.now = clock_();
     source.kotSentAt = kitchen_->sentAt();
     return source;
@@ -110,7 +110,7 @@ QCoro::Task<> BillingController::holdOrder()
         showToast(translated("cannot_hold_in_mode"));
         co_return;
     }
-    if (orderItems_.isEmpty()) {
+    if (lines_->items().isEmpty()) {
         showToast(translated("please_add_item"));
         co_return;
     }
@@ -119,7 +119,7 @@ QCoro::Task<> BillingController::holdOrder()
 
 QCoro::Task<bool> BillingController::autoHold()
 {
-    if (context_->editModesOn() || orderItems_.isEmpty())
+    if (context_->editModesOn() || lines_->items().isEmpty())
         co_return true;
     co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
 }
@@ -178,11 +178,10 @@ QCoro::Task<bool> BillingController::persistHeldOrder(bool clearInputsAfter, QSt
             isClearingInputs_ = true;
             const QString keepNumber = context_->orderNumber();
             resetOrderLines();
-            kotNote_.clear();
+            lines_->setKotNote({});
             kitchen_->setSentAt({});
             isClearingInputs_ = false;
             context_->setOrderNumber(keepNumber);
-            emit orderItemsChanged();
         } else {
             saver->adoptHeldOrder(*heldId);
         }
@@ -260,7 +259,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
     QPointer<BillingController> self(this);
     // The cashier may add lines while the order is looked up: into an empty cart, such a
     // line keeps the screen rather than vanish under the restored order.
-    const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !orderItems_.isEmpty(); };
+    const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !lines_->items().isEmpty(); };
     try {
         if (heldSaver_->currentHeldOrderId() != id) {
             if (cartTaken())
@@ -305,7 +304,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
         heldSaver_->adoptHeldOrder(order->id.value_or(QString()));
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         context_->setOrderNumber(orderNumbers_->orderNumber());
-        kotNote_ = order->data->note.value_or(QString());
+        lines_->setKotNote(order->data->note.value_or(QString()));
         kitchen_->setSentAt(order->kotSentAt);
         customer_->setCustomer(heldCustomerId, std::move(heldCustomer));
         loadOrderItems(std::move(lines)); // totals, and with them the save

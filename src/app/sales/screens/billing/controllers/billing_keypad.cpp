@@ -8,26 +8,9 @@ namespace orvek {
 OrderKeypad::Order BillingController::keypadOrder()
 {
     return {
-        .lines = [this]() -> const QList<ProductModel> & { return orderItems_; },
-        .selectedIndex = [this] { return selectedIndex_; },
-        .replaceLine =
-            [this](int index, ProductModel line) {
-                orderItems_[index] = std::move(line);
-                emit orderItemsChanged();
-                recalculateTotals();
-            },
-        .appendLine =
-            [this](ProductModel line) {
-                orderItems_.append(std::move(line));
-                playAddSound();
-                emit scrollToBottomRequested();
-                emit orderItemsChanged();
-                recalculateTotals();
-            },
+        .lineChanged = [this] { recalculateTotals(); },
+        .lineAdded = [this] { finishAdding(); },
         .removeLine = [this](int index) { removeItemAt(index); },
-        .nextOpenItemNumber = [this] { return ++openItemCount_; },
-        .isProtected = [this](const ProductModel &line) { return isProtectedLine(line); },
-        .dueToKitchen = [this](const ProductModel &line) { return ensureKotNotSent(line); },
         .attachMember = [this](QString code) { return handleCustomerCode(std::move(code)); },
         .addByCode = [this](QString code) { return addProductByCodeDirect(std::move(code)); },
         .checkout = [this] { return checkout(); },
@@ -43,14 +26,6 @@ bool BillingController::acceptsLine(const ProductModel &line)
     if (problem)
         showToast(*problem);
     return !problem;
-}
-
-bool BillingController::isProtectedLine(const ProductModel &line) const
-{
-    if (!till_->isKOTEnable() || context_->editModesOn())
-        return false;
-    const QString status = resolveKotStatus(line);
-    return status == QLatin1String("sent") || status == QLatin1String("cancelled");
 }
 
 } // namespace orvek

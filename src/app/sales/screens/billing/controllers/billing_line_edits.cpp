@@ -2,7 +2,6 @@
 // line's note, the order's kitchen note, and removing. While kitchen tickets are
 // on, a line the kitchen already has keeps its note and is cancelled, not dropped.
 #include "sales/screens/billing/controllers/billing_controller.h"
-#include "sales/screens/billing/models/kot_send_status.h"
 
 #include "core/messenger.h"
 #include "core/utils/date_time_utils.h"
@@ -10,9 +9,6 @@
 namespace orvek {
 
 namespace {
-
-using kotstatus::sent;
-using kotstatus::cancelled;
 
 // The editor's answer applied to the line: its name, price and amount (the
 // weight of a weighed line, else the quantity). Nothing when the amount is not
@@ -44,7 +40,7 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
     properties.insert(QStringLiteral("title"), isEdit ? translated("edit_product") : QStringLiteral("Add Product"));
     properties.insert(QStringLiteral("confirmLabel"), isEdit ? translated("update") : QStringLiteral("Add"));
     properties.insert(QStringLiteral("product"), QVariant::fromValue(line));
-    properties.insert(QStringLiteral("taxRate"), ultaTax(line));
+    properties.insert(QStringLiteral("taxRate"), lines_->ultaTax(line));
     properties.insert(QStringLiteral("currencySymbol"), getCurrencySymbol());
     const QString sheetFile = QStringLiteral("sales/screens/billing/views/LineEditorSheet.qml");
     auto sheet = Messenger::instance().openSheet(sheetFile, properties);
@@ -54,15 +50,15 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
     const std::optional<ProductModel> changed = editedLine(line, answer.toMap());
     if (!changed || !acceptsLine(*changed))
         co_return std::nullopt;
-    const ProductModel edited = withTaxAmount(*changed);
+    const ProductModel edited = lines_->withTaxAmount(*changed);
     if (index != -1) {
         // The order may have moved while the editor was open: the edit goes to
         // the same line, wherever it is now, and to no other.
-        const bool samePlace = index >= 0 && index < orderItems_.size() && orderItems_[index].lineId == line.lineId;
-        const int at = samePlace ? index : (line.lineId ? indexOfLine(*line.lineId) : -1);
+        const QList<ProductModel> &current = lines_->items();
+        const bool samePlace = index >= 0 && index < current.size() && current[index].lineId == line.lineId;
+        const int at = samePlace ? index : (line.lineId ? lines_->indexOfLine(*line.lineId) : -1);
         if (at >= 0) {
-            orderItems_[at] = edited;
-            emit orderItemsChanged();
+            lines_->replaceAt(at, edited);
             recalculateTotals();
         }
     }
@@ -71,68 +67,49 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
 
 void BillingController::editLineAt(int index)
 {
-    if (index >= 0 && index < orderItems_.size())
-        showEditDialog(orderItems_[index], true, index);
+    if (index >= 0 && index < lines_->items().size())
+        showEditDialog(lines_->items()[index], true, index);
 }
 
 void BillingController::reMesure(int index)
 {
-    if (index < 0 || index >= orderItems_.size())
+    if (index < 0 || index >= lines_->items().size())
         return;
     const double weight = getLiveWeightFromScale();
     if (weight <= 0)
         return; // nothing on the scale: the line keeps its weight
-    const ProductModel weighed = orderItems_[index].copyWith({.weight = weight});
+    const ProductModel weighed = lines_->items()[index].copyWith({.weight = weight});
     if (!acceptsLine(weighed))
         return;
-    orderItems_[index] = weighed;
-    emit orderItemsChanged();
+    lines_->replaceAt(index, weighed);
     recalculateTotals();
 }
 
 void BillingController::updateProductNote(int index, const QString &note)
 {
-    if (index < 0 || index >= orderItems_.size())
+    if (index < 0 || index >= lines_->items().size())
         return;
-    const ProductModel &line = orderItems_[index];
-    if (isProtectedLine(line)) {
+    if (lines_->isProtectedLine(lines_->items()[index])) {
         showToast(translated("cannot_modify_items"));
         return;
     }
-    Metadata metadata = line.metadata.value_or(Metadata{});
-    metadata.note = note;
-    orderItems_[index] = line.copyWith({.metadata = metadata});
-    emit orderItemsChanged();
+    lines_->setNote(index, note);
     triggerAutoSave();
 }
 
 void BillingController::updateKOTNote(const QString &note)
 {
-    kotNote_ = note;
-    emit orderItemsChanged();
+    lines_->setKotNote(note);
     triggerAutoSave();
 }
 
 void BillingController::removeItemAt(int index)
 {
-    if (index < 0 || index >= orderItems_.size()) {
-        if (orderItems_.isEmpty())
+    if (!lines_->removeAt(index)) {
+        if (lines_->items().isEmpty())
             amounts_->show({amounts_->subtotal(), amounts_->totalTax(), 0, 0});
         return;
     }
-    const QString status = till_->isKOTEnable() && !context_->editModesOn() ? resolveKotStatus(orderItems_[index]) : QString();
-    if (status == sent) {
-        // The kitchen has it: it stays, cancelled, until a ticket tells the kitchen.
-        orderItems_[index] = orderItems_[index].copyWith({.kotSendStatus = cancelled});
-    } else if (status != cancelled) {
-        orderItems_.removeAt(index);
-        // The selection stays on the line it was on; a removed line's goes.
-        if (selectedIndex_ == index)
-            selectedIndex_ = -1;
-        else if (selectedIndex_ > index)
-            --selectedIndex_;
-    }
-    emit orderItemsChanged();
     recalculateTotals();
     playRemoveSound();
 }

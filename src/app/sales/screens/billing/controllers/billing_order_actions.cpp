@@ -85,8 +85,8 @@ QCoro::Task<> BillingController::removeBill()
 
     if (till_->isKOTEnable() && !context_->editModesOn()) {
         bool anySent = false;
-        for (const auto &line : orderItems_) {
-            const QString status = resolveKotStatus(line);
+        for (const auto &line : lines_->items()) {
+            const QString status = lines_->resolveKotStatus(line);
             if (status == u"cancelled") {
                 showToast(translated("send_kot_before_remove"));
                 co_return;
@@ -97,8 +97,8 @@ QCoro::Task<> BillingController::removeBill()
             // The kitchen already has part of it: the order stays open, its sent
             // lines cancelled, for a cancellation ticket.
             QList<ProductModel> kept;
-            for (const auto &line : orderItems_) {
-                const QString status = resolveKotStatus(line);
+            for (const auto &line : lines_->items()) {
+                const QString status = lines_->resolveKotStatus(line);
                 if (status == u"notSent")
                     continue;
                 kept.append(status == u"sent" ? line.copyWith({.kotSendStatus = QStringLiteral("cancelled")}) : line);

@@ -104,15 +104,15 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
     // Each line is re-priced in turn; other actions may change the order in between,
     // so a price is written back to the line it was read for, found again by its id.
     QStringList portionedLines;
-    for (const auto &line : orderItems_) {
+    for (const auto &line : lines_->items()) {
         if (line.portionId && line.lineId)
             portionedLines.append(*line.lineId);
     }
     for (const QString &lineId : portionedLines) {
-        int index = indexOfLine(lineId);
+        int index = lines_->indexOfLine(lineId);
         if (index < 0)
             continue;
-        const ProductModel before = orderItems_[index];
+        const ProductModel before = lines_->items()[index];
         std::optional<QList<ProductPricesModel>> prices;
         try {
             auto read = catalogue_->productPrices(before.id.value_or(QString()), priceList.id);
@@ -122,10 +122,10 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
         }
         if (!self)
             co_return;
-        index = indexOfLine(lineId);
+        index = lines_->indexOfLine(lineId);
         if (index < 0)
             continue; // removed while its prices were read
-        const ProductModel &line = orderItems_[index];
+        const ProductModel &line = lines_->items()[index];
         std::optional<double> price;
         for (const auto &row : prices.value_or(QList<ProductPricesModel>{})) {
             if (row.portionTypeId == line.portionId) {
@@ -145,9 +145,8 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
         }
         ProductModel repriced = line.copyWith({.price = *price});
         repriced.priceListId = priceList.id;
-        orderItems_[index] = withTaxAmount(repriced);
+        lines_->replaceAt(index, lines_->withTaxAmount(repriced));
     }
-    emit orderItemsChanged();
     recalculateTotals();
     triggerAutoSave();
 }

@@ -61,9 +61,9 @@ CreateBillArgs BillingController::billArgs(bool printPath)
     args.totalDiscount = args.billDiscount;
     args.totalTax = context_->isRefund() ? refund_->refundTax() : amounts_->totalTax();
     args.isRefundEdit = context_->isRefundEdit();
-    const QList<ProductModel> lines = args.action == BillAction::Refund ? refund_->refundItems() : activeOrderItems();
+    const QList<ProductModel> lines = args.action == BillAction::Refund ? refund_->refundItems() : lines_->activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
-    args.notes = kotNote_;
+    args.notes = lines_->kotNote();
     args.payments = payment_->paymentsJson();
     args.refundNotes = payment_->refundReason();
     args.idempotencyKey = billRequestKey();
@@ -79,14 +79,14 @@ Json BillingController::guestBillRequest() const
     };
     Json items = Json::array();
     int position = 0;
-    for (const ProductModel &line : activeOrderItems()) {
+    for (const ProductModel &line : lines_->activeOrderItems()) {
         const double quantity = line.isWeighed() ? line.weight.value_or(0.0) : line.currentQuantity().toDouble();
         items.push_back({{"sno", ++position},
                          {"name", line.name.value_or(QString()).toStdString()},
                          {"qty", quantity},
                          {"rate", Money::ofDouble(line.price.value_or(0.0)).text()},
                          {"tax", Money::ofDouble(line.tax.value_or(0.0)).text()},
-                         {"amount", lineBaseAmount(line).rounded().text()}});
+                         {"amount", OrderLines::lineBaseAmount(line).rounded().text()}});
     }
     const std::optional<CustomerModel> &selected = customer_->selectedCustomer();
     return Json{{"request", {{"display_no", number.toStdString()}}},
@@ -94,7 +94,7 @@ Json BillingController::guestBillRequest() const
                  {{"number", number.toStdString()},
                   {"table_name", table.isEmpty() ? std::string("-") : table.toStdString()},
                   {"order_ref", context_->orderNumber().toStdString()},
-                  {"notes", kotNote_.toStdString()}}},
+                  {"notes", lines_->kotNote().toStdString()}}},
                 {"customer",
                  {{"name", orDash(selected ? selected->name : std::nullopt)},
                   {"phone", orDash(selected ? selected->phone : std::nullopt)}}},
@@ -318,7 +318,7 @@ QCoro::Task<> BillingController::printGuestBill()
     QPointer<BillingController> self(this);
     payment_->setGuestBillPrinting(true);
     try {
-        if (orderItems_.isEmpty()) {
+        if (lines_->items().isEmpty()) {
             showToast(translated("please_add_item"));
         } else if (client_) {
             const BillsServices services(*client_);
@@ -366,13 +366,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     if (!self)
         co_return;
     resetOrderLines();
-    kotNote_.clear();
+    lines_->setKotNote({});
     kitchen_->setSentAt({});
-    openItemCount_ = 0;
     payment_->clearLines();
     customer_->dropLoyalty();
     isClearingInputs_ = false;
-    emit orderItemsChanged();
 }
 
 } // namespace orvek

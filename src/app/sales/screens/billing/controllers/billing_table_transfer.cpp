@@ -57,7 +57,7 @@ QCoro::Task<> BillingController::showConfirmationDialog(QString message, std::fu
 QCoro::Task<> BillingController::runTableTransfer()
 {
     QPointer self(this);
-    if (orderItems_.isEmpty()) {
+    if (lines_->items().isEmpty()) {
         showToast(translated("please_add_item"));
         co_return;
     }
@@ -128,7 +128,7 @@ QCoro::Task<> BillingController::runTableTransfer()
             target = *claimed.row;
 
         // 2. The order moves under the target.
-        const QList<ProductModel> movedLines = orderItems_;
+        const QList<ProductModel> movedLines = lines_->items();
         const QString sourceHeldId = context_->currentHeldOrderId();
         context_->setSelectedTable(target.toVariantMap());
         if (merge) {
@@ -136,7 +136,7 @@ QCoro::Task<> BillingController::runTableTransfer()
             const bool restored = co_await restore;
             if (!self)
                 co_return;
-            QList<ProductModel> lines = restored ? orderItems_ : QList<ProductModel>();
+            QList<ProductModel> lines = restored ? lines_->items() : QList<ProductModel>();
             lines.append(movedLines);
             loadOrderItems(std::move(lines));
         } else {

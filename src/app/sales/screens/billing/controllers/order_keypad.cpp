@@ -3,6 +3,7 @@
 #include "core/translations/app_translations.h"
 #include "sales/screens/billing/controllers/hardware_key_map.h"
 #include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/models/keypad_keys.h"
 #include "sales/screens/billing/models/line_bounds.h"
@@ -26,9 +27,15 @@ QString translated(const char *key)
 
 } // namespace
 
-OrderKeypad::OrderKeypad(Order order, OrderContext *context, OrderRefund *refund, QObject *parent)
-    : QObject(parent), order_(std::move(order)), context_(context), refund_(refund)
+OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
+    : QObject(parent), order_(std::move(order)), lines_(lines), context_(context), refund_(refund)
 {
+}
+
+void OrderKeypad::replaceLine(int index, ProductModel line)
+{
+    lines_->replaceAt(index, std::move(line));
+    order_.lineChanged();
 }
 
 void OrderKeypad::setEntry(const QString &input, const QString &display)
@@ -122,7 +129,7 @@ QCoro::Task<> OrderKeypad::handleEqual()
         co_await order_.attachMember(entry);
     } else if (digitsOnly.match(entry).hasMatch()) {
         if (context_->isRefund()) {
-            for (const auto &line : order_.lines()) {
+            for (const auto &line : lines_->items()) {
                 if (line.code == entry) {
                     refund_->toggle(line);
                     co_return;
@@ -139,8 +146,8 @@ QCoro::Task<> OrderKeypad::handleEqual()
 
 int OrderKeypad::targetLineIndex() const
 {
-    const int selected = order_.selectedIndex();
-    const int size = int(order_.lines().size());
+    const int selected = lines_->selectedIndex();
+    const int size = int(lines_->items().size());
     const int index = selected >= 0 ? selected : size - 1;
     return index >= 0 && index < size ? index : -1;
 }
@@ -161,8 +168,8 @@ const ProductModel *OrderKeypad::changeableLine(int index)
 {
     if (index < 0)
         return nullptr;
-    const ProductModel &line = order_.lines()[index];
-    if (order_.isProtected(line)) {
+    const ProductModel &line = lines_->items()[index];
+    if (lines_->isProtectedLine(line)) {
         order_.toast(translated("cannot_modify_items"));
         return nullptr;
     }
@@ -197,7 +204,7 @@ void OrderKeypad::updateLastItemQtyDecimal(double value)
     }
     // Outside an edit, a changed line is due to the kitchen again.
     const bool kitchenFollows = !context_->editModesOn() && differs;
-    order_.replaceLine(index, kitchenFollows ? order_.dueToKitchen(changed) : changed);
+    replaceLine(index, kitchenFollows ? lines_->ensureKotNotSent(changed) : changed);
 }
 
 void OrderKeypad::updateLastItemPrice(double value)
@@ -206,7 +213,7 @@ void OrderKeypad::updateLastItemPrice(double value)
     if (index < 0)
         return;
     // A price is the till's business, not the kitchen's: any line may take one.
-    order_.replaceLine(index, order_.lines()[index].copyWith({.price = value}));
+    replaceLine(index, lines_->items()[index].copyWith({.price = value}));
 }
 
 void OrderKeypad::addCustomItem(double price)
@@ -216,13 +223,14 @@ void OrderKeypad::addCustomItem(double price)
         return;
     }
     ProductModel line;
-    line.name = QStringLiteral("Open Item %1").arg(order_.nextOpenItemNumber());
+    line.name = QStringLiteral("Open Item %1").arg(lines_->nextOpenItemNumber());
     line.price = price;
     line.unit = ProductUnit::qty;
     line.metadata = Metadata{ProductUnit::qty, std::nullopt};
     line.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     line.quantity = Quantity::whole(1);
-    order_.appendLine(order_.dueToKitchen(line));
+    lines_->append(lines_->ensureKotNotSent(line));
+    order_.lineAdded();
 }
 
 void OrderKeypad::adjustLastItemQty(const QString &key)
@@ -238,9 +246,9 @@ void OrderKeypad::adjustLastItemQty(const QString &key)
         if (up) {
             const ProductModel grown = line.copyWith({.weight = weight > 0 ? weight + 1 : 1.0});
             if (accepts(grown))
-                order_.replaceLine(index, order_.dueToKitchen(grown));
+                replaceLine(index, lines_->ensureKotNotSent(grown));
         } else if (weight > 1) {
-            order_.replaceLine(index, line.copyWith({.weight = weight - 1}));
+            replaceLine(index, line.copyWith({.weight = weight - 1}));
         } else {
             order_.removeLine(index);
         }
@@ -249,9 +257,9 @@ void OrderKeypad::adjustLastItemQty(const QString &key)
         if (up) {
             const ProductModel grown = line.copyWith({.quantity = quantity + Quantity::whole(1)});
             if (accepts(grown))
-                order_.replaceLine(index, context_->editModesOn() ? grown : order_.dueToKitchen(grown));
+                replaceLine(index, context_->editModesOn() ? grown : lines_->ensureKotNotSent(grown));
         } else if (quantity.toDouble() > 1) {
-            order_.replaceLine(index, line.copyWith({.quantity = quantity + Quantity::whole(-1)}));
+            replaceLine(index, line.copyWith({.quantity = quantity + Quantity::whole(-1)}));
         } else {
             order_.removeLine(index);
         }

@@ -13,6 +13,7 @@
 namespace orvek {
 
 class OrderContext;
+class OrderLines;
 class OrderRefund;
 
 // The keypad of the sales screen: the entry typed so far and its postfix grammar,
@@ -28,22 +29,15 @@ class OrderKeypad : public QObject
     Q_PROPERTY(QString displayValue READ displayValue NOTIFY displayValueChanged)
 
 public:
-    // The order the keys act on, as the sales screen's controller keeps it.
+    // What the sales screen's controller does around the keys' changes of the lines.
     struct Order
     {
-        std::function<const QList<ProductModel> &()> lines;
-        std::function<int()> selectedIndex; // -1 for none
-        // Each write announces the lines and totals them again.
-        std::function<void(int index, ProductModel line)> replaceLine;
-        // A new last line, with the add sound and a scroll down to it.
-        std::function<void(ProductModel line)> appendLine;
+        // A line was changed: the order is totalled again.
+        std::function<void()> lineChanged;
+        // A new last line: the add sound, a scroll down to it, and the totals.
+        std::function<void()> lineAdded;
+        // Removes the line with the remove sound (or cancels it for the kitchen).
         std::function<void(int index)> removeLine;
-        // The number of the order's next open item, 1 for its first.
-        std::function<int()> nextOpenItemNumber;
-        // The kitchen's say: a line the till may not change, and a changed line
-        // marked as due to the kitchen again (as it is when tickets are off).
-        std::function<bool(const ProductModel &line)> isProtected;
-        std::function<ProductModel(const ProductModel &line)> dueToKitchen;
         // What "=" and "%" start.
         std::function<QCoro::Task<>(QString code)> attachMember;
         std::function<QCoro::Task<>(QString code)> addByCode;
@@ -53,9 +47,9 @@ public:
         std::function<void(const QString &text)> toast;
     };
 
-    // The context says whether a refund or an edit is on; a digit code on a
-    // refund picks the sold line from the refund.
-    OrderKeypad(Order order, OrderContext *context, OrderRefund *refund, QObject *parent = nullptr);
+    // The keys read and write the lines; the context says whether a refund or an
+    // edit is on; a digit code on a refund picks the sold line from the refund.
+    OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent = nullptr);
 
     QString inputValue() const { return inputValue_; }
     QString displayValue() const { return displayValue_; }
@@ -96,8 +90,10 @@ private:
     const ProductModel *changeableLine(int index);
     // A line within the order's bounds of amount and price; else the refusal is shown.
     bool accepts(const ProductModel &line);
+    void replaceLine(int index, ProductModel line);
 
     Order order_;
+    OrderLines *lines_;
     OrderContext *context_;
     OrderRefund *refund_;
     QString inputValue_, displayValue_;

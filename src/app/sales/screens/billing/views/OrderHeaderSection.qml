@@ -19,7 +19,7 @@ Rectangle {
                                     || (controller?.context?.isRefundEdit ?? false)
     readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property bool kotOn: controller?.till?.isKOTEnable ?? false
-    readonly property bool hasItems: (controller?.orderLines.count ?? 0) > 0
+    readonly property bool hasItems: (controller?.lines?.model.count ?? 0) > 0
     readonly property bool kitchenActions: kotOn && !editing
     readonly property bool mayTransfer: restaurant && allowed("pos.table_transfer")
                                         && (controller?.till?.isTableTransferEnable ?? false)

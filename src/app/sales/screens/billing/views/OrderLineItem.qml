@@ -15,7 +15,7 @@ Rectangle {
     signal noteRequested(int index, var line)
 
     readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
-    readonly property bool selected: (controller?.selectedIndex ?? -1) === index
+    readonly property bool selected: (controller?.lines?.selectedIndex ?? -1) === index
     readonly property var refundItems: controller?.refund?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
     readonly property string status: line.kotSendStatus
@@ -54,7 +54,7 @@ Rectangle {
             if (tile.refundMode)
                 tile.toggleRefundPick()
             else
-                tile.controller.selectedIndex = tile.selected ? -1 : tile.index
+                tile.controller.lines.selectedIndex = tile.selected ? -1 : tile.index
         }
     }
 
@@ -126,7 +126,7 @@ Rectangle {
                 color: "#E53935"
                 action: () => {
                     tile.call("removeItemAt", tile.index)
-                    tile.controller.selectedIndex = -1
+                    tile.controller.lines.selectedIndex = -1
                 }
             }
         }
@@ -140,7 +140,7 @@ Rectangle {
             // Read only while refunding: the whole order is not read again for
             // every tile on every change of a line.
             controls: tile.refundMode ? OrderLineFigures.refundControls(tile.line, tile.refundItems,
-                                                                         tile.controller?.orderItems ?? [])
+                                                                         tile.controller?.lines?.items ?? [])
                                       : ({})
         }
     }

@@ -30,7 +30,7 @@ Flickable {
         Repeater {
             id: rows
             objectName: "orderLineRows"
-            model: list.controller?.orderLines ?? null
+            model: list.controller?.lines?.model ?? null
             delegate: Column {
                 required property int index
                 required property var line

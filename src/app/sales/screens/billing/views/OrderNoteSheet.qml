@@ -11,9 +11,7 @@ Dialog {
 
     function openFor(billing) {
         controller = billing
-        // The note field may still carry its older name on this order.
-        const note = billing.orderNote !== undefined ? billing.orderNote : billing.kotNote
-        field.text = note ?? ""
+        field.text = billing?.lines?.kotNote ?? ""
         open()
         field.forceActiveFocus()
     }

@@ -23,7 +23,7 @@ RowLayout {
             objectName: "itemsRow"
             Layout.fillWidth: true
             label: qsTr("items")
-            value: StoreFormat.figure(totals.controller?.orderLines.count ?? 0)
+            value: StoreFormat.figure(totals.controller?.lines?.model.count ?? 0)
         }
         OrderTotalsRow {
             Layout.fillWidth: true
