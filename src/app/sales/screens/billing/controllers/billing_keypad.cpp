@@ -30,7 +30,7 @@ OrderKeypad::Order BillingController::keypadOrder()
         .dueToKitchen = [this](const ProductModel &line) { return ensureKotNotSent(line); },
         .attachMember = [this](QString code) { return handleCustomerCode(std::move(code)); },
         .addByCode = [this](QString code) { return addProductByCodeDirect(std::move(code)); },
-        .checkout = [this] { return checkout(); },
+        .checkout = [this] { return checkout_->open(); },
         .openDiscount = [this] { showDiscountOptions(); },
         .click = [this] { playClickSound(); },
         .toast = [this](const QString &text) { showToast(text); },
