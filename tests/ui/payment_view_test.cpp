@@ -44,7 +44,7 @@ protected:
 
     void load(bool isRefund)
     {
-        view = host.show(BillingController::paymentViewFile(),
+        view = host.show(BillCheckout::paymentViewFile(),
                          {{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(billing.get()))},
                           {QStringLiteral("isRefund"), isRefund}});
         ASSERT_NE(view, nullptr) << host.error.toStdString();
@@ -90,7 +90,7 @@ protected:
 TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
 {
     billing->loadOrderItems({tea()});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     load(false);
     host.settle();
     billing->payment()->tapPaymentMethod(methodIndex("card"));

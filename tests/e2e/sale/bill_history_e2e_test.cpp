@@ -53,12 +53,12 @@ protected:
 
     void payInCash()
     {
-        awaitTask(billing->checkout());
+        awaitTask(billing->checkout()->open());
         for (int i = 0; i < billing->payment()->paymentMethods().size(); ++i)
             if (billing->payment()->paymentMethods()[i].code == QLatin1String("cash"))
                 billing->payment()->tapPaymentMethod(i);
         ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
-        awaitTask(billing->printBill());
+        awaitTask(billing->checkout()->printBill());
     }
 
     // The list as its view opens it, then the bill of the row.

@@ -148,8 +148,8 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     press("C0042=");
     ASSERT_TRUE(waitUntil([&] { return billing->customer()->customerId() == customerId && billing->customer()->selectedCustomer(); }));
 
-    awaitTask(billing->checkout());
-    ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
+    awaitTask(billing->checkout()->open());
+    ASSERT_EQ(Router::instance().currentPath(), BillCheckout::paymentViewFile());
     tap("card");
     billing->payment()->updatePaymentAmountText(0, QStringLiteral("100"));
     billing->payment()->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-77"));
@@ -161,7 +161,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
     ASSERT_TRUE(billing->payment()->validatePayments());
 
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
 
     const auto bills = rows("bills");
     ASSERT_EQ(bills.size(), 1u) << Messenger::instance().history().join(" | ").toStdString();
@@ -224,7 +224,7 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
 {
     billing->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("card");
     billing->payment()->updatePaymentAmountText(0, QStringLiteral("50"));
     billing->payment()->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-78"));
@@ -232,13 +232,13 @@ TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
     EXPECT_FALSE(billing->payment()->paymentProblem().isEmpty());
     EXPECT_FALSE(billing->payment()->isPrintEnabled());
 
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
 
     EXPECT_TRUE(rows("bills").empty());
     EXPECT_TRUE(rows("payments").empty());
     EXPECT_EQ(printer.connectionCount(), 0);
     EXPECT_EQ(billing->lines()->items().size(), 1) << "the order stays to be mended";
-    EXPECT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile());
+    EXPECT_EQ(Router::instance().currentPath(), BillCheckout::paymentViewFile());
     ASSERT_FALSE(Messenger::instance().history().isEmpty());
     EXPECT_EQ(Messenger::instance().history().last(), billing->payment()->paymentProblem());
 }
@@ -280,10 +280,10 @@ TEST_F(CashierSaleTest, APublishedTemplateEditShapesTheNextReceipt)
 
     billing->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("cash");
     ASSERT_TRUE(billing->payment()->validatePayments());
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     const QByteArray receipt = printer.lastJob();
     const qsizetype label = receipt.indexOf("AMOUNT DUE");

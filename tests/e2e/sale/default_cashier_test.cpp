@@ -89,8 +89,8 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     EXPECT_FALSE(billing->applyDiscountEntry(true, QStringLiteral("50")));
     EXPECT_EQ(billing->amounts()->discount(), 0.0);
 
-    awaitTask(billing->checkout());
-    ASSERT_EQ(Router::instance().currentPath(), BillingController::paymentViewFile())
+    awaitTask(billing->checkout()->open());
+    ASSERT_EQ(Router::instance().currentPath(), BillCheckout::paymentViewFile())
         << lastMessage().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !billing->payment()->isPaymentMethodsLoading(); }));
     ASSERT_FALSE(billing->payment()->paymentMethods().isEmpty()) << "the store's methods are listed for the cashier";
@@ -99,7 +99,7 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     ASSERT_EQ(billing->payment()->paymentLines().size(), 1);
     ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
     ASSERT_TRUE(billing->payment()->validatePayments());
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
 
     const auto bills = backend->sql("SELECT grand_total, total_discount, user_id FROM bills");
     ASSERT_EQ(bills.size(), 1u) << Messenger::instance().history().join(" | ").toStdString();

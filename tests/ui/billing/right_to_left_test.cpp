@@ -152,7 +152,7 @@ TEST_P(RightToLeft, NothingLeavesTheWindowAndDigitsReadLeftToRight)
             EXPECT_LT(keys[row[1]], keys[row[2]]) << row.join(u' ').toStdString();
         }
     } else {
-        EXPECT_STREQ(screen.file, BillingController::paymentViewFile().toLatin1().constData())
+        EXPECT_STREQ(screen.file, BillCheckout::paymentViewFile().toLatin1().constData())
             << "the sales screen shows its keypad at this size";
     }
     EXPECT_TRUE(problems().isEmpty()) << problems().join(u'\n').toStdString();

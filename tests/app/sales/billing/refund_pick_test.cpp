@@ -91,7 +91,7 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     EXPECT_DOUBLE_EQ(billing->refund()->refundDiscount(), 6.15);
     EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 77.85);
     billing->context()->setEditModes(false, true, false);
-    const CreateBillArgs args = billing->billArgs(false);
+    const CreateBillArgs args = billing->checkout()->billArgs(false);
     EXPECT_DOUBLE_EQ(args.billDiscount, 6.15);
     EXPECT_DOUBLE_EQ(args.totalDiscount, 6.15);
     EXPECT_DOUBLE_EQ(args.grandTotal, 77.85);

@@ -50,7 +50,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
              b.attachCustomer(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
          },
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
-        {"checking out", "pos.sale", [](BillingController &b) { b.startCheckout(); },
+        {"checking out", "pos.sale", [](BillingController &b) { b.checkout()->start(); },
          [](BillingController &b) { return b.payment()->paymentMethods().isEmpty() && b.lines()->items().size() == 1; }},
     };
     // Neighbouring cases name different rights: the screen does not repeat a toast at once.

@@ -166,7 +166,7 @@ TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
 TEST_F(SalesScreenActions, RemovingATableOrderFreesTheTableAndReturnsToStandard)
 {
     QVariant releasedTable;
-    billing->setTableRelease([&](QVariant table) -> QCoro::Task<> {
+    billing->checkout()->setTableRelease([&](QVariant table) -> QCoro::Task<> {
         releasedTable = table;
         co_return;
     });

@@ -39,7 +39,7 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
         sound->played.clear();
         billing->till()->setKOTEnable(c.kitchenTickets);
         billing->loadOrderItems(c.lines);
-        awaitTask(billing->checkout());
+        awaitTask(billing->checkout()->open());
         EXPECT_EQ(toasts(), QStringList{trKey(QString::fromLatin1(c.message))});
         EXPECT_EQ(sound->played.contains("sounds/notfound.mp3"), c.sound);
         EXPECT_FALSE(paymentScreenOpen());
@@ -48,7 +48,7 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
 
     billing->till()->setKOTEnable(false);
     billing->loadOrderItems({line("Tea", 30)});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     EXPECT_TRUE(paymentScreenOpen());
     EXPECT_EQ(billing->payment()->paymentMethods().size(), 5);
     EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "cash") << "the first method is selected";
@@ -119,7 +119,7 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
         Router::instance().back(); // the next scenario opens its own payment screen
         if (s.sent.empty())
             continue;
-        const Json payments = billing->billArgs(true).payments;
+        const Json payments = billing->checkout()->billArgs(true).payments;
         ASSERT_EQ(payments["lines"].size(), s.sent.size());
         EXPECT_DOUBLE_EQ(payments["total_paid_amount"].get<double>(), s.due);
         for (size_t i = 0; i < s.sent.size(); ++i) {
@@ -167,7 +167,7 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
     EXPECT_EQ(messages, (QStringList{"Reference No " + required, trKey("amount") + " " + required,
                                      "UPI Ref No " + required}));
 
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
     EXPECT_FALSE(billing->payment()->isSavingBill());
     EXPECT_EQ(count("bills"), 0) << "nothing is sent";
     EXPECT_TRUE(paymentScreenOpen());
@@ -207,7 +207,7 @@ TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)
     openPaymentFor(100);
     tap("credit");
     billing->payment()->updatePaymentAmount(0, 120);
-    awaitTask(billing->saveBillWithoutPrinting());
+    awaitTask(billing->checkout()->saveBillWithoutPrinting());
     EXPECT_EQ(toasts().last(), trKey("overpaid_without_cash"));
     EXPECT_EQ(count("bills"), 0);
     EXPECT_TRUE(paymentScreenOpen());
@@ -227,14 +227,14 @@ TEST_F(CheckoutController, AStoreWithoutAnEarningRuleIsToldSo)
     const Json held = insert("held_bills", Json::array({{{"data", payload}, {"mode", "standard"}}}));
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
 
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     ASSERT_TRUE(billing->customer()->loyaltyMembership().has_value());
     EXPECT_FALSE(billing->customer()->storeEarnsPoints());
     EXPECT_EQ(billing->customer()->earnedPoints(), 0);
 
     backend.sql("INSERT INTO loyalty_earn_rules (id, store_id, amount_per_point) VALUES (?, ?, 10)",
                 {"rule-2", member.storeId});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     EXPECT_TRUE(billing->customer()->storeEarnsPoints());
     EXPECT_EQ(billing->customer()->earnedPoints(), 10);
 }
@@ -258,7 +258,7 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
     ASSERT_EQ(billing->customer()->customerId(), QString::fromStdString(asha));
 
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     ASSERT_TRUE(billing->customer()->loyaltyMembership().has_value());
     EXPECT_EQ(billing->customer()->earnedPoints(), 10) << "100 earns a point per 10";
 
@@ -285,7 +285,7 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     EXPECT_EQ(billing->payment()->balance(), 0.0);
 
     // The payment is sent as points; detaching the customer takes the line off.
-    const Json sent = billing->billArgs(true).payments["lines"];
+    const Json sent = billing->checkout()->billArgs(true).payments["lines"];
     EXPECT_EQ(sent[1]["method_code"], "points");
     EXPECT_EQ(sent[1]["paid_amount"], 20.0);
     billing->payment()->removePaymentLinesOfCode("POINTS");

@@ -67,7 +67,7 @@ protected:
     void openPaymentFor(double due)
     {
         billing->loadOrderItems({line("Masala Tea", due)});
-        awaitTask(billing->checkout());
+        awaitTask(billing->checkout()->open());
     }
 
     int methodIndex(const char *code) const
@@ -81,7 +81,7 @@ protected:
 
     void tap(const char *code) { billing->payment()->tapPaymentMethod(methodIndex(code)); }
 
-    bool paymentScreenOpen() const { return Router::instance().currentPath() == BillingController::paymentViewFile(); }
+    bool paymentScreenOpen() const { return Router::instance().currentPath() == BillCheckout::paymentViewFile(); }
 
     QStringList toasts() const { return Messenger::instance().history(); }
 

@@ -63,7 +63,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     ASSERT_EQ(billing->amounts()->grandTotal(), 75.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("held_bills") == 1; })) << "the open order is kept as held";
 
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     ASSERT_TRUE(paymentScreenOpen());
     tap("card");
     billing->payment()->updatePaymentAmount(0, 50);
@@ -74,7 +74,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     EXPECT_EQ(billing->payment()->balance(), 4.5);
     ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
 
     // The bill as the bill screens read it back.
     const auto bills = billsModelFromJson(awaitTask(client->from("bills").select().execute()).dump());
@@ -110,20 +110,20 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
 TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
 {
     billing->loadOrderItems({line("Masala Tea", 40)});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("cash");
-    const QString key = billing->billRequestKey();
-    EXPECT_EQ(billing->billRequestKey(), key) << "kept while the order stays";
+    const QString key = billing->checkout()->billRequestKey();
+    EXPECT_EQ(billing->checkout()->billRequestKey(), key) << "kept while the order stays";
 
     // The first request reached the backend but its answer was lost.
     const BillsServices services(*client);
-    ASSERT_TRUE(awaitTask(services.rendercreateBillRenderAndPrint(billing->billArgs(true))).has_value());
+    ASSERT_TRUE(awaitTask(services.rendercreateBillRenderAndPrint(billing->checkout()->billArgs(true))).has_value());
     ASSERT_EQ(count("bills"), 1);
 
     // The cashier presses the bill button twice: the second press is ignored, and the
     // first one gets the bill already stored.
-    auto first = billing->printBill();
-    auto second = billing->printBill();
+    auto first = billing->checkout()->printBill();
+    auto second = billing->checkout()->printBill();
     awaitTask(std::move(second));
     awaitTask(std::move(first));
     EXPECT_EQ(count("bills"), 1);
@@ -132,10 +132,10 @@ TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
 
     // The next order has a key of its own and a bill of its own.
     billing->loadOrderItems({line("Bun", 12.5)});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("cash");
-    EXPECT_NE(billing->billRequestKey(), key);
-    awaitTask(billing->saveBillWithoutPrinting());
+    EXPECT_NE(billing->checkout()->billRequestKey(), key);
+    awaitTask(billing->checkout()->saveBillWithoutPrinting());
     EXPECT_EQ(count("bills"), 2);
     EXPECT_EQ(count("bill_requests"), 2);
     EXPECT_EQ(Router::instance().currentPath(), "/home");
@@ -144,14 +144,14 @@ TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
 TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
 {
     billing->loadOrderItems({line("Masala Tea", 40)});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("cash");
     // The session has run out and the bill function does not renew it: no answer.
     BackendSession expired = *client->auth().currentSession();
     expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
     expired.expiresAt = 0;
     client->auth().adoptSession(expired);
-    awaitTask(billing->saveBillWithoutPrinting());
+    awaitTask(billing->checkout()->saveBillWithoutPrinting());
     EXPECT_EQ(count("bills"), 0);
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
     EXPECT_FALSE(paymentScreenOpen());
@@ -187,7 +187,7 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
     std::vector<QCoro::Task<QVariant>> salesRoutes; // each completes when its route is popped
     salesRoutes.reserve(cases.size());
     int freed = 0;
-    billing->setTableRelease([&freed](QVariant) -> QCoro::Task<> {
+    billing->checkout()->setTableRelease([&freed](QVariant) -> QCoro::Task<> {
         ++freed;
         co_return;
     });
@@ -200,10 +200,10 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         billing->loadOrderItems({line("Masala Tea", 40)});
         awaitTask(billing->orderNumbers().persistOrderNumberForContext("A-17"));
         billing->orderNumbers().setOrderNumber("A-17");
-        router.pushPage(BillingController::paymentViewFile(), {});
+        router.pushPage(BillCheckout::paymentViewFile(), {});
         freed = 0;
 
-        awaitTask(billing->finishSale(saleEnd(c.kind, c.printPath)));
+        awaitTask(billing->checkout()->finishSale(saleEnd(c.kind, c.printPath)));
 
         EXPECT_EQ(router.currentPath(), c.top);
         if (c.billingResult) {
@@ -221,17 +221,17 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
 
 TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
 {
-    awaitTask(billing->printGuestBill());
+    awaitTask(billing->checkout()->printGuestBill());
     EXPECT_EQ(toasts().last(), trKey("please_add_item"));
 
     billing->loadOrderItems({line("Masala Tea", 30, 2)});
-    awaitTask(billing->checkout());
-    awaitTask(billing->printGuestBill());
+    awaitTask(billing->checkout()->open());
+    awaitTask(billing->checkout()->printGuestBill());
     EXPECT_EQ(toasts().last(), trKey("printer_not_connected"));
 
     savePrinter();
-    auto first = billing->printGuestBill();
-    auto second = billing->printGuestBill(); // a second press while the first renders
+    auto first = billing->checkout()->printGuestBill();
+    auto second = billing->checkout()->printGuestBill(); // a second press while the first renders
     awaitTask(std::move(second));
     awaitTask(std::move(first));
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
@@ -242,7 +242,7 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     EXPECT_TRUE(paymentScreenOpen());
     EXPECT_EQ(count("bills"), 0);
 
-    const Json request = billing->guestBillRequest();
+    const Json request = billing->checkout()->guestBillRequest();
     EXPECT_EQ(request["items"][0]["qty"], 2.0);
     EXPECT_EQ(request["items"][0]["amount"], "60.00");
     EXPECT_EQ(request["totals"]["grand_total"], "60.00");
@@ -253,10 +253,10 @@ TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
 {
     savePrinter();
     billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice, qint64(linebounds::largestAmount))});
-    awaitTask(billing->checkout());
+    awaitTask(billing->checkout()->open());
     tap("cash");
     ASSERT_TRUE(billing->payment()->isPrintEnabled());
-    awaitTask(billing->printBill());
+    awaitTask(billing->checkout()->printBill());
 
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     const QString receipt = QString::fromLatin1(printer.lastJob());

@@ -159,7 +159,7 @@ protected:
         for (const auto &rate : kRates)
             taxes.append(tax(rate.id, rate.percent));
         billing->catalogue()->applyTaxes(taxes);
-        awaitTask(billing->fetchPaymentMethods());
+        awaitTask(billing->checkout()->fetchPaymentMethods());
     }
 
     static TaxsettingsModel tax(const char *id, double rate)
@@ -210,7 +210,7 @@ protected:
         }
         if (cart.cashCents() > 0)
             pay("cash", cart.cashCents());
-        billing->checkBalance();
+        billing->checkout()->checkBalance();
     }
 };
 
@@ -242,7 +242,7 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
         // The bill as the backend creates it, stored and rendered.
-        CreateBillArgs args = billing->billArgs(true);
+        CreateBillArgs args = billing->checkout()->billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto answer = awaitTask(services.rendercreateBillRenderAndPrint(args));
         ASSERT_TRUE(answer && answer->result && answer->result->billId) << "the bill was refused";
@@ -315,7 +315,7 @@ protected:
     std::string sell(const Cart &cart)
     {
         enter(cart);
-        CreateBillArgs args = billing->billArgs(true);
+        CreateBillArgs args = billing->checkout()->billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
         EXPECT_TRUE(answer && answer->result && answer->result->billId) << "the sale was refused";
@@ -359,7 +359,7 @@ protected:
                                                          {"billItem", soldLines},
                                                          {"refundedItem", refundedLines},
                                                          {"isRefund", true}}));
-        awaitTask(screen.fetchPaymentMethods());
+        awaitTask(screen.checkout()->fetchPaymentMethods());
         for (const auto &[name, amount] : amounts) {
             const auto line = std::find_if(screen.lines()->items().begin(), screen.lines()->items().end(), [&](const ProductModel &l) {
                 return l.name.value_or(QString()).toStdString() == name;
@@ -380,8 +380,8 @@ protected:
             if (methods[i].code == QStringLiteral("cash"))
                 screen.payment()->tapPaymentMethod(i);
         screen.payment()->updatePaymentAmount(0, refund.refundTotal());
-        screen.checkBalance();
-        CreateBillArgs args = screen.billArgs(true);
+        screen.checkout()->checkBalance();
+        CreateBillArgs args = screen.checkout()->billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
         if (!answer || !answer->result || !answer->result->billId) {
@@ -574,8 +574,8 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     ASSERT_TRUE(billing->applyDiscountEntry(false, QStringLiteral("0.77")));
     tap("cash");
     billing->payment()->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
-    billing->checkBalance();
-    CreateBillArgs args = billing->billArgs(true);
+    billing->checkout()->checkBalance();
+    CreateBillArgs args = billing->checkout()->billArgs(true);
     ASSERT_TRUE(args.customerId && *args.customerId == customerId);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
     ASSERT_TRUE(answer && answer->result && answer->result->billId);
@@ -603,7 +603,7 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     EXPECT_EQ(billing->amounts()->subtotal(), 0.19);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.19);
     EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->lines()->items()[0])).last(), "0.19");
-    CreateBillArgs args = billing->billArgs(true);
+    CreateBillArgs args = billing->checkout()->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
     ASSERT_TRUE(answer && answer->preview);
     const std::string receipt = answer->preview->toStdString();

@@ -1,84 +1,26 @@
-// Checkout: the checks before payment and opening the payment screen.
+// What the checkout (BillCheckout) reads and does of the order, and the points
+// that follow the totals.
 #include "sales/screens/billing/controllers/billing_controller.h"
-
-#include "core/router.h"
 
 namespace orvek {
 
-namespace {
-
-bool blocksCheckoutForKitchen(const QString &status)
+BillCheckout::Order BillingController::checkoutOrder()
 {
-    return status == QStringLiteral("notSent") || status == QStringLiteral("cancelled");
-}
-
-bool isZeroWeightLine(const ProductModel &line)
-{
-    return line.unit == ProductUnit::kg && line.weight && *line.weight == 0.0;
-}
-
-} // namespace
-
-void BillingController::startCheckout()
-{
-    checkout();
-}
-
-QCoro::Task<> BillingController::checkout()
-{
-    if (lines_->items().isEmpty()) {
-        showToast(translated("please_add_item"));
-        co_return;
-    }
-    const auto refuse = [this](const char *key) {
-        playNotFoundSound();
-        showToast(translated(key));
+    return {
+        .lines = [this]() -> const QList<ProductModel> & { return lines_->items(); },
+        .activeLines = [this] { return lines_->activeOrderItems(); },
+        .kotStatus = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
+        .kotNote = [this] { return lines_->kotNote(); },
+        .requireRight = [this](const QString &code) { return requireRight(code); },
+        .toast = [this](const QString &text) { showToast(text); },
+        .refuse =
+            [this](const QString &text) {
+                playNotFoundSound();
+                showToast(text);
+            },
+        .loadLoyalty = [this] { return updateCustomerLoyalty(); },
+        .clearOrder = [this] { return clearInputs(true); },
     };
-    // Edits and refunds come from the bills screen, which checks their own rights.
-    if (!context_->editModesOn() && !requireRight(QStringLiteral("pos.sale")))
-        co_return;
-    if (till_->isKOTEnable() && !context_->editModesOn()) {
-        const bool unsent = std::any_of(lines_->items().begin(), lines_->items().end(), [this](const ProductModel &line) {
-            return blocksCheckoutForKitchen(lines_->resolveKotStatus(line));
-        });
-        if (unsent) {
-            refuse("please_send_kot");
-            co_return;
-        }
-    }
-    if (std::any_of(lines_->items().begin(), lines_->items().end(), isZeroWeightLine)) {
-        refuse("cannot_checkout_zero_weight");
-        co_return;
-    }
-    if (!Money::ofDouble(amounts_->grandTotal()).isPositive()) {
-        refuse("cannot_checkout_zero_total");
-        co_return;
-    }
-    checkBalance();
-    const bool refund = context_->isRefund();
-    auto open = showPaymentOptions(refund);
-    co_await open;
-}
-
-QCoro::Task<> BillingController::showPaymentOptions(bool refund)
-{
-    if (!refund && !Money::ofDouble(amounts_->grandTotal()).isPositive()) {
-        showToast(translated("invalid_total_msg"));
-        co_return;
-    }
-    QPointer<BillingController> self(this);
-    context_->setRefund(refund);
-    payment_->reset();
-    payment_->setRefundReason({});
-    auto loyalty = updateCustomerLoyalty();
-    co_await loyalty;
-    if (!self)
-        co_return;
-    const QVariantMap properties{{QStringLiteral("controller"), QVariant::fromValue(static_cast<QObject *>(this))},
-                                 {QStringLiteral("isRefund"), refund}};
-    Router::instance().pushPage(paymentViewFile(), properties);
-    auto methods = fetchPaymentMethods();
-    co_await methods;
 }
 
 QMetaObject::Connection BillingController::watchTotalsForPoints()

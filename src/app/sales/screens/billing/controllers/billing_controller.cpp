@@ -7,7 +7,6 @@
 #include "core/translations/app_translations.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "restaurant/restaurant_events.h"
-#include "sales/screens/billing/controllers/table_release.h"
 #include "store/store_events.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -48,7 +47,7 @@ void followDomainsBelow(BillingController *controller)
     // change it reads them again and selects the new first one.
     QObject::connect(&StoreEvents::instance(), &StoreEvents::paymentMethodsChanged, controller, [controller] {
         controller->payment()->setSelectedPaymentMethod(QString());
-        auto reload = controller->fetchPaymentMethods();
+        auto reload = controller->checkout()->fetchPaymentMethods();
     });
     auto &restaurant = RestaurantEvents::instance();
     TillDetails *till = controller->till();
@@ -103,8 +102,18 @@ BillingController::BillingController(Options options, QObject *parent)
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
+    checkout_ = new BillCheckout({.context = context_,
+                                  .payment = payment_,
+                                  .customer = customer_,
+                                  .amounts = amounts_,
+                                  .refund = refund_,
+                                  .till = till_,
+                                  .heldSaver = heldSaver_.get(),
+                                  .orderNumbers = orderNumbers_.get()},
+                                 client, checkoutOrder(), this);
     payment_->follow([this] {
-        return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
+        return OrderPayment::Order{checkout_->amountDue(), customer_->pointsBalance(),
+                                   !customer_->customerId().isEmpty()};
     });
     // The payment follows what is due and the customer's points as they change.
     connect(amounts_, &OrderAmounts::grandTotalChanged, payment_, &OrderPayment::sync);
@@ -117,7 +126,6 @@ BillingController::BillingController(Options options, QObject *parent)
     allows_ = std::move(options.allows);
     if (!openRoute_)
         openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
-    tableRelease_ = [client](QVariant table) { return releaseTableThroughServices(client, std::move(table)); };
     followDomainsBelow(this);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "sales/screens/billing/controllers/bill_checkout.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "core/utils/sound_queue.h"
@@ -13,12 +14,9 @@
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 #include "sales/screens/billing/controllers/till_details.h"
 #include "sales/screens/billing/controllers/portion_choice.h"
-#include "sales/screens/billing/controllers/sale_end.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
-#include "sales/models/render_print2_model.h"
-#include "sales/services/bill_request_body.h"
 #include "customers/models/customer_model.h"
 #include "sales/controllers/held_order_context.h"
 #include "sales/controllers/held_order_saver.h"
@@ -66,6 +64,8 @@ class BillingController : public Controller
 
     // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
     Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
+    // Opening the payment screen, saving the bill and its receipt, the guest bill
+    Q_PROPERTY(orvek::BillCheckout *checkout READ checkout CONSTANT)
 
     // Catalogue: products, categories, price lists, the panel's search and their loading
     Q_PROPERTY(orvek::CatalogueBrowser *catalogue READ catalogue CONSTANT)
@@ -248,22 +248,10 @@ public:
     // The one toast path of the order: the same text is not repeated within 1000 ms.
     void showToast(const QString &text);
 
-    // --- checkout: payment lines, loyalty, UPI, saving the bill (billing_checkout.cpp) ---
-    // Runs the checks of the order and opens the payment screen.
-    QCoro::Task<> checkout();
-    Q_INVOKABLE void startCheckout();
-    // Resets the payment state, loads the customer's loyalty, opens the payment
-    // screen and loads the methods.
-    QCoro::Task<> showPaymentOptions(bool refund);
+    // --- checkout: the payment screen and saving the bill (BillCheckout), loyalty, UPI ---
+    BillCheckout *checkout() const { return checkout_; }
     OrderContext *context() const { return context_; }
     OrderPayment *payment() { return payment_; }
-    QCoro::Task<> fetchPaymentMethods()
-    {
-        return payment_->fetchPaymentMethods(context_->isRefund() || context_->isRefundEdit());
-    }
-    void checkBalance() { payment_->checkBalance(); }
-    // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const { return context_->isRefund() ? refund_->refundTotal() : amounts_->grandTotal(); }
 
     // Loyalty (billing_loyalty.cpp)
     OrderCustomer *customer() const { return customer_; }
@@ -277,31 +265,9 @@ public:
     double earnedPointsEligibleAmount() const;
     QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
 
-    // Saving and printing the bill (billing_save_bill.cpp)
-    QCoro::Task<> printBill();
-    QCoro::Task<> saveBillWithoutPrinting();
-    QCoro::Task<> printGuestBill();
-    // The bill button: saves and prints, or only saves, as the receipt switch says.
-    Q_INVOKABLE void pressBillButton();
-    Q_INVOKABLE void pressGuestBill();
-    // Cancel or back on the payment screen: the payment lines stay for now.
-    Q_INVOKABLE void leavePaymentScreen();
+    // Clears the order's lines, note, payment lines and loyalty; with clearHeldOrder
+    // its held row and device copy go too (billing_order_actions.cpp).
     QCoro::Task<> clearInputs(bool clearHeldOrder = true);
-    // The request of the bill as it stands. printPath: each line's tax as text.
-    CreateBillArgs billArgs(bool printPath);
-    Json guestBillRequest() const;
-    // One key per order, sent with every save of it, so that a repeated save
-    // (a lost answer, a retry) gets the first bill back; a new order gets a new key.
-    QString billRequestKey();
-    static QString paymentViewFile() { return QStringLiteral("sales/screens/billing/views/PaymentView.qml"); }
-    OrderKind orderKind() const;
-    // Clears the order as `end` says and closes the screens.
-    QCoro::Task<> finishSale(SaleEnd end);
-    // Frees a restaurant table once its bill is saved or its order removed
-    // (status "free", no lock owner, its stored order number dropped). By
-    // default through the table services on the application client.
-    using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
-    void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
     // --- discounts and customers (billing_customers.cpp) ---
     // The discount dialog; the keypad's "%" key opens it.
@@ -369,19 +335,11 @@ private:
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
 
-    // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
-    void closePaymentScreen(const QVariant &result);
-    void refreshMenuFigures();
-    void fail(const QString &message);
-    QString tableLabel() const;
-    QCoro::Task<> freeTable();
-    QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
-    QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
-    bool refuseOverpayment();
+    // Checkout (billing_checkout.cpp, billing_loyalty.cpp)
+    // What the checkout reads and does of the order.
+    BillCheckout::Order checkoutOrder();
     QMetaObject::Connection watchTotalsForPoints();
-    quint64 billKeyGeneration_ = 0;
-    QString billKey_;
-    TableRelease tableRelease_;
+    BillCheckout *checkout_ = nullptr;
     std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
     std::function<bool(const QString &)> allows_;
     // Rights of the signed-in member (billing_rights.cpp).

@@ -13,7 +13,7 @@ OrderKeypad::Order BillingController::keypadOrder()
         .removeLine = [this](int index) { removeItemAt(index); },
         .attachMember = [this](QString code) { return handleCustomerCode(std::move(code)); },
         .addByCode = [this](QString code) { return addProductByCodeDirect(std::move(code)); },
-        .checkout = [this] { return checkout(); },
+        .checkout = [this] { return checkout_->open(); },
         .openDiscount = [this] { showDiscountOptions(); },
         .click = [this] { playClickSound(); },
         .toast = [this](const QString &text) { showToast(text); },

@@ -7,6 +7,7 @@
 #include "core/messenger.h"
 #include "core/router.h"
 
+#include <QDebug>
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
@@ -112,8 +113,8 @@ QCoro::Task<> BillingController::removeBill()
 
     const bool restaurant = context_->isRestaurantMode();
     if (restaurant) {
-        if (tableRelease_) {
-            auto release = tableRelease_(context_->selectedTable());
+        if (checkout_->releasesTables()) {
+            auto release = checkout_->freeTable();
             co_await release;
             if (!self)
                 co_return;
@@ -137,6 +138,33 @@ QCoro::Task<> BillingController::removeBill()
     }
     auto fetch = orderNumbers_->getOrderNumber(false);
     co_await fetch;
+}
+
+QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
+{
+    QPointer<BillingController> self(this);
+    isClearingInputs_ = true;
+    try {
+        if (clearHeldOrder) {
+            const QString heldId = heldSaver_->currentHeldOrderId();
+            auto forget = forgetHeldOrder(); // a new order generation; the device copy goes
+            co_await forget;
+            if (self && !heldId.isEmpty()) {
+                auto release = releaseHeldOrder(heldId);
+                co_await release;
+            }
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error clearing the held order: " << error.what();
+    }
+    if (!self)
+        co_return;
+    resetOrderLines();
+    lines_->setKotNote({});
+    kitchen_->setSentAt({});
+    payment_->clearLines();
+    customer_->dropLoyalty();
+    isClearingInputs_ = false;
 }
 
 } // namespace orvek

@@ -24,7 +24,7 @@ Page {
     readonly property bool hasCustomer: controller !== null && controller.customer.customerId !== ""
 
     function money(amount) { return StoreFormat.money(amount) }
-    function leave() { if (controller) controller.leavePaymentScreen() }
+    function leave() { if (controller) controller.checkout.leavePaymentScreen() }
 
     // The screen never pops by itself: back goes through the controller.
     Keys.onBackPressed: (event) => { event.accepted = true; page.leave() }
@@ -92,7 +92,7 @@ Page {
                     flat: true
                     label: qsTr("guest_bill")
                     busy: page.controller !== null && page.controller.payment.isGuestBillPrinting
-                    onClicked: page.controller.pressGuestBill()
+                    onClicked: page.controller.checkout.pressGuestBill()
                 }
             }
         }
@@ -207,7 +207,7 @@ Page {
                 busy: page.controller !== null && page.controller.payment.isSavingBill
                 enabled: page.controller !== null && !busy && page.controller.payment.isPrintEnabled
                          && page.finalBillingAllowed && !(page.isRefund && page.controller.payment.refundReason === "")
-                onClicked: page.controller.pressBillButton()
+                onClicked: page.controller.checkout.pressBillButton()
             }
         }
     }

@@ -35,7 +35,7 @@ Pane {
             text: qsTr("refund")
             highlighted: true
             enabled: bar.controller?.refund?.hasRefundItems ?? false
-            onClicked: bar.controller.startCheckout()
+            onClicked: bar.controller.checkout.start()
         }
     }
 }
