@@ -1,5 +1,6 @@
 #include "people/services/login_service.h"
 
+#include "core/services/application_client.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
@@ -45,7 +46,7 @@ LoginService::LoginService(BackendClient *client) : client_(client) {}
 
 BackendClient &LoginService::client() const
 {
-    return client_ ? *client_ : BackendClient::instance();
+    return clientOrApplication(client_);
 }
 
 QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, QString deviceToken)

@@ -1,5 +1,6 @@
 #include "people/services/role_services.h"
 
+#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
@@ -41,7 +42,7 @@ RoleServices::RoleServices(BackendClient *client) : client_(client) {}
 
 BackendClient &RoleServices::client() const
 {
-    return client_ ? *client_ : BackendClient::instance();
+    return clientOrApplication(client_);
 }
 
 QCoro::Task<std::optional<QList<AuthPermissionModel>>> RoleServices::fetchPermissions()

@@ -7,6 +7,8 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // The code check's answer as a record; an unreadable one is reported under
 // `operation` and gives nothing.
 std::optional<VerificationModel> readVerification(const nlohmann::ordered_json &answer, const QString &operation);
@@ -15,10 +17,16 @@ std::optional<VerificationModel> readVerification(const nlohmann::ordered_json &
 class VerificationService
 {
 public:
+    // Without a client, the application's.
+    explicit VerificationService(BackendClient *client = nullptr) : client_(client) {}
+
     // The session of the verified number, or nothing (the toast says why).
     QCoro::Task<std::optional<VerificationModel>> verifyOTP(QString code, QString phone);
     // True when a new sign-up code was sent.
     QCoro::Task<bool> reSendOTP(QString phone);
+
+private:
+    BackendClient *client_;
 };
 
 } // namespace orvek

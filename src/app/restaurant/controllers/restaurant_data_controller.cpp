@@ -1,5 +1,6 @@
 #include "restaurant/controllers/restaurant_data_controller.h"
 
+#include "core/services/application_client.h"
 #include "restaurant/services/floor_services.h"
 #include "restaurant/services/tables_services.h"
 #include "platform/backend_client/backend_client.h"
@@ -18,7 +19,7 @@ RestaurantDataController::RestaurantDataController(BackendClient *client, QObjec
 
 BackendClient &RestaurantDataController::client() const
 {
-    return client_ ? *client_ : BackendClient::instance();
+    return clientOrApplication(client_);
 }
 
 void RestaurantDataController::onInit()

@@ -1,6 +1,7 @@
 #include "store/services/store_onboarding_service.h"
 
 #include "core/messenger.h"
+#include "core/services/application_client.h"
 #include "core/functions/function_call.h"
 #include "core/exceptions/exception_reporter.h"
 
@@ -8,7 +9,10 @@
 
 namespace orvek {
 
-StoreOnboardingService::StoreOnboardingService(QString assetPath) : assetPath_(std::move(assetPath)) {}
+StoreOnboardingService::StoreOnboardingService(QString assetPath, BackendClient *client)
+    : assetPath_(std::move(assetPath)), client_(client)
+{
+}
 
 std::optional<QList<CountyStateModel>> StoreOnboardingService::countryStates() const
 {
@@ -27,7 +31,7 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
 {
     // The verified number's session opens the store, not whatever session was left.
     try {
-        AuthClient &auth = BackendClient::instance().auth();
+        AuthClient &auth = clientOrApplication(client_).auth();
         co_await auth.signOut();
     } catch (...) {
         co_return std::nullopt;
@@ -42,7 +46,7 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
     const HeaderList headers = {{"Content-Type", "application/json"},
                                 {"Authorization", "Bearer " + store.accessToken.toUtf8()}};
     const QString function = QString::fromUtf8("onboard_new_store");
-    auto call = callFunction(BackendClient::instance(), function, body, headers, AuthRetry::Never);
+    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::Never);
     const FunctionOutcome outcome = co_await call;
     if (outcome.answer) {
         // Any 2xx means the store exists; only the body's shape can still fail. An

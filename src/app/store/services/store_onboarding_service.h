@@ -8,11 +8,15 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // The last step of a new store: the countries to choose from and the creation itself.
 class StoreOnboardingService
 {
 public:
-    explicit StoreOnboardingService(QString assetPath = QString::fromLatin1(countriesStatesAssetPath));
+    // Without a client, the application's.
+    explicit StoreOnboardingService(QString assetPath = QString::fromLatin1(countriesStatesAssetPath),
+                                    BackendClient *client = nullptr);
 
     // The countries asset, or nothing when it is missing or unreadable.
     std::optional<QList<CountyStateModel>> countryStates() const;
@@ -32,6 +36,7 @@ public:
 
 private:
     QString assetPath_;
+    BackendClient *client_;
 };
 
 } // namespace orvek

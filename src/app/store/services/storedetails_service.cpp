@@ -1,5 +1,6 @@
 #include "store/services/storedetails_service.h"
 
+#include "core/services/application_client.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
@@ -10,7 +11,7 @@ StoredetailsService::StoredetailsService(BackendClient *client) : client_(client
 
 QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
 {
-    BackendClient &client = client_ ? *client_ : BackendClient::instance();
+    BackendClient &client = clientOrApplication(client_);
     std::exception_ptr failure;
     QString logLine;
     try {

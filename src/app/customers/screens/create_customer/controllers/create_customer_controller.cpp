@@ -1,5 +1,6 @@
 #include "customers/screens/create_customer/controllers/create_customer_controller.h"
 
+#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -34,15 +35,20 @@ QString customerFormDateText(const std::optional<QDateTime> &time)
 
 } // namespace
 
-CreateCustomerController::CreateCustomerController(QObject *parent)
-    : LoadingController(parent), phoneEntry_(new PhoneEntry(this))
+CreateCustomerController::CreateCustomerController(QObject *parent, BackendClient *client)
+    : LoadingController(parent), phoneEntry_(new PhoneEntry(this)), client_(client)
 {
 }
 
-CreateCustomerController::CreateCustomerController(QVariant routeArgument, QObject *parent)
-    : CreateCustomerController(parent)
+CreateCustomerController::CreateCustomerController(QVariant routeArgument, QObject *parent, BackendClient *client)
+    : CreateCustomerController(parent, client)
 {
     routeArgument_ = std::move(routeArgument);
+}
+
+BackendClient &CreateCustomerController::client() const
+{
+    return clientOrApplication(client_);
 }
 
 void CreateCustomerController::onInit()
@@ -218,7 +224,7 @@ QCoro::Task<> CreateCustomerController::fetchLoyaltyData(QString customerId)
     std::optional<QList<LoyaltyMembershipsModel>> memberships;
     std::optional<bool> earns;
     try {
-        LoyaltyMembershipsServices service(BackendClient::instance());
+        LoyaltyMembershipsServices service(client());
         auto read = service.getLoyaltyMembershipDetailsByCustomerId(customerId);
         memberships = co_await read;
         if (self && memberships && !memberships->isEmpty()) {
@@ -336,7 +342,7 @@ QCoro::Task<bool> CreateCustomerController::save()
     std::optional<CustomerFieldErrors> refused;
     const bool creating = !customer_;
     try {
-        CustomerService service(BackendClient::instance());
+        CustomerService service(client());
         if (creating) {
             auto create = service.createCustomer(record);
             const CustomerCreation outcome = co_await create;
@@ -374,7 +380,7 @@ QCoro::Task<bool> CreateCustomerController::canCreate()
     CustomerCreation outcome;
     try {
         const CustomerModel record = buildRecord();
-        CustomerService service(BackendClient::instance());
+        CustomerService service(client());
         auto create = service.createCustomer(record);
         outcome = co_await create;
     } catch (const std::exception &error) {

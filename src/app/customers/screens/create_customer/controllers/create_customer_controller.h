@@ -14,6 +14,8 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // The customer form's state and its writes: the editor at "/create-customer"
 // (every field, the customer's membership, save) and the sales screen's short
 // inline form (name, phone with its dial code, e-mail, tax id, first address line).
@@ -45,10 +47,11 @@ class CreateCustomerController : public LoadingController
     // False once a read says the store has no active earning rule: the points tab says so.
     Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY membershipChanged)
 public:
-    explicit CreateCustomerController(QObject *parent = nullptr);
+    // Without a client, the application's, looked up at each read or write.
+    explicit CreateCustomerController(QObject *parent = nullptr, BackendClient *client = nullptr);
     // The editor's: on init the countries load, then the form fills from the
     // route's argument (a customer to edit, anything else for a new one).
-    CreateCustomerController(QVariant routeArgument, QObject *parent = nullptr);
+    CreateCustomerController(QVariant routeArgument, QObject *parent = nullptr, BackendClient *client = nullptr);
 
     void onInit() override;
     void onClose() override;
@@ -136,6 +139,7 @@ signals:
     void membershipChanged();
 
 private:
+    BackendClient &client() const;
     void setErrors(const QString &nameError, const QString &emailError);
     void setText(QString &field, const QString &value);
     void setMembership(std::optional<LoyaltyMembershipsModel> membership);
@@ -153,6 +157,7 @@ private:
     std::optional<LoyaltyMembershipsModel> membership_;
     bool storeEarnsPoints_ = true; // until a read says otherwise
     QList<CountyModel> countries_;
+    BackendClient *client_;
 };
 
 // The editor's own form at "/create-customer". The sales screen's customer picker

@@ -2,6 +2,7 @@
 #include "sales/sales_events.h"
 
 #include "core/messenger.h"
+#include "core/services/application_client.h"
 #include "people/services/member_sign_out.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -25,9 +26,10 @@
 
 namespace orvek {
 
-Menucontroller::Menucontroller(QObject *parent)
+Menucontroller::Menucontroller(QObject *parent, BackendClient *client)
     : Controller(parent),
-      closecashServices_(std::make_unique<ClosecashServices>(BackendClient::instance())),
+      client_(clientOrApplication(client)),
+      closecashServices_(std::make_unique<ClosecashServices>(client_)),
       permissions_(std::make_unique<PermissionFlags>([this] { emit permissionsChanged(); })),
       billingModes_(std::make_unique<BillingModeFlags>([this] {
           emit restaurantModeHintChanged();
@@ -55,7 +57,7 @@ bool Menucontroller::showRestaurantModeHint() const
 QCoro::Task<> Menucontroller::loadStoreHasTables()
 {
     QPointer<Menucontroller> self(this);
-    TablesServices tables(BackendClient::instance());
+    TablesServices tables(client_);
     auto read = tables.getTables();
     const std::optional<QList<TablesModel>> found = co_await read;
     if (!self || !found) // an unread list leaves the hint as it was
@@ -193,7 +195,7 @@ QCoro::Task<> Menucontroller::loadStoreSettingsRow()
 {
     QPointer<Menucontroller> self(this);
     try {
-        StoresettingsService service(BackendClient::instance());
+        StoresettingsService service(client_);
         const auto row = co_await service.fetchStoreSettings();
         if (!self || !row)
             co_return;

@@ -13,6 +13,7 @@
 
 namespace orvek {
 
+class BackendClient;
 class BillingModeFlags;
 class ClosecashServices;
 class PermissionFlags;
@@ -37,7 +38,8 @@ class Menucontroller : public Controller
     Q_PROPERTY(bool showQuickFigures READ showQuickFigures NOTIFY permissionsChanged)
     Q_PROPERTY(bool showRestaurantModeHint READ showRestaurantModeHint NOTIFY restaurantModeHintChanged)
 public:
-    explicit Menucontroller(QObject *parent = nullptr);
+    // Without a client, the application's.
+    explicit Menucontroller(QObject *parent = nullptr, BackendClient *client = nullptr);
     ~Menucontroller() override;
 
     void onInit() override;
@@ -105,6 +107,7 @@ private:
     bool allowed(const QString &code) const;
     void setBusinessName(const QString &name);
 
+    BackendClient &client_;
     std::unique_ptr<ClosecashServices> closecashServices_;
     std::unique_ptr<PermissionFlags> permissions_;
     std::unique_ptr<BillingModeFlags> billingModes_;

@@ -1,5 +1,6 @@
 #include "people/screens/delete_account/controllers/delete_account_controller.h"
 
+#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -25,7 +26,8 @@ void showToast(const char *key)
 
 } // namespace
 
-DeleteAccountController::DeleteAccountController(QObject *parent) : Controller(parent)
+DeleteAccountController::DeleteAccountController(QObject *parent, BackendClient *client)
+    : Controller(parent), client_(client), loginService_(client)
 {
     phone_.setMessageKeys(QString::fromUtf8("enter_phone_number"), QString::fromUtf8("enter_valid_phone_number"));
 }
@@ -211,13 +213,18 @@ QCoro::Task<bool> DeleteAccountController::verifyOtp(QString phone, QString code
     co_return false;
 }
 
+BackendClient &DeleteAccountController::client() const
+{
+    return clientOrApplication(client_);
+}
+
 QCoro::Task<> DeleteAccountController::deleteAccount(QString phone)
 {
     QPointer<DeleteAccountController> self(this);
     setBusy(true);
     bool deleted = false;
     try {
-        StoresettingsService service(BackendClient::instance());
+        StoresettingsService service(client());
         auto request = service.deleteStore(phone);
         deleted = co_await request;
     } catch (const std::exception &error) {

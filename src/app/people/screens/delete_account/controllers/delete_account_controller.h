@@ -31,7 +31,8 @@ public:
     enum Step { PolicyStep = 0, PhoneStep = 1, CodeStep = 2 };
     static constexpr int kResendSeconds = 30;
 
-    explicit DeleteAccountController(QObject *parent = nullptr);
+    // Without a client, the application's, looked up at each call.
+    explicit DeleteAccountController(QObject *parent = nullptr, BackendClient *client = nullptr);
 
     void onInit() override;
     void onClose() override;
@@ -78,7 +79,9 @@ private:
     void setSending(bool sending);
     void setBusy(bool busy);
     void setSubmittedPhone(const QString &phone);
+    BackendClient &client() const;
 
+    BackendClient *client_;
     LoginService loginService_;
     PhoneEntry phone_;
     Countdown countdown_{0};

@@ -8,12 +8,17 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // The three backend steps of a forgotten PIN: a code to the registered number, its
 // check (which opens a short session), and the new PIN under that session.
 // No operation raises; each shows or returns what went wrong.
 class ResetpinService
 {
 public:
+    // Without a client, the application's.
+    explicit ResetpinService(BackendClient *client = nullptr) : client_(client) {}
+
     // Nothing when the code was sent; else {"mobile_number": message for the phone
     // row} or {"_general": message for a toast}.
     QCoro::Task<std::optional<QVariantMap>> sendResetOTP(QString mobile);
@@ -21,6 +26,9 @@ public:
     QCoro::Task<std::optional<VerificationModel>> verifyOTP(QString otp, QString mobile);
     // True when the backend took the new PIN; false after a toast saying why.
     QCoro::Task<bool> resetPIN(QString newPin, QString token);
+
+private:
+    BackendClient *client_;
 };
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
 
+#include "core/services/application_client.h"
 #include "people/controllers/permission_controller.h"
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/messenger.h"
@@ -89,7 +90,7 @@ RestaurantDataController &RestaurantController::store() const
 
 BackendClient &RestaurantController::client() const
 {
-    return options_.client ? *options_.client : BackendClient::instance();
+    return clientOrApplication(options_.client);
 }
 
 bool RestaurantController::allows(const QString &code) const

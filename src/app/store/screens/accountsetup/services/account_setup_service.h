@@ -6,13 +6,21 @@
 
 namespace orvek {
 
+class BackendClient;
+
 // Asks the backend for a sign-up code for a number no store uses yet.
 class AccountSetupService
 {
 public:
+    // Without a client, the application's.
+    explicit AccountSetupService(BackendClient *client = nullptr) : client_(client) {}
+
     // Nothing when the code was sent; else {"mobile_number": message for the phone
     // row} or {"_general": message for a toast}.
     QCoro::Task<std::optional<QVariantMap>> sendOTP(QString phone);
+
+private:
+    BackendClient *client_;
 };
 
 } // namespace orvek
