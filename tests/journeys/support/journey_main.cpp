@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -41,6 +42,11 @@ int main(int argc, char **argv)
         qputenv(folder, path.toLocal8Bit());
     }
     qputenv("HOME", home.path().toLocal8Bit());
+    // A shop's till keeps the shop's local time, and the journeys' shops sign up in
+    // India: on the machine's own zone "today" on the till and in the store's reports
+    // are different days for part of every day.
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
 
     QApplication app(argc, argv);
     orvek::prepareApplication();
