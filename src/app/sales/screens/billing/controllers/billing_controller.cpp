@@ -68,8 +68,7 @@ BillingController::BillingController(Options options, QObject *parent)
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
-                                         : ControllerRegistry::instance().find<BillingModeController>()),
-      heldServices_(orderClient(options.client))
+                                         : ControllerRegistry::instance().find<BillingModeController>())
 {
     BackendClient *client = client_ = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;
@@ -79,12 +78,20 @@ BillingController::BillingController(Options options, QObject *parent)
     payment_ = new OrderPayment(std::move(methods), this);
     customer_ = new OrderCustomer(client, this);
     catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
-    heldOrders_ = new HeldOrderList(heldServices_, this);
+    held_ = new HeldOrderFlow(client, clock_, this);
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
     till_ = new TillDetails(this);
-    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { heldSaver_->noteTerminal(id); });
-    kitchen_ = new KitchenTickets(client, heldSaver_.get(), clock_, this);
+    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { held_->saver().noteTerminal(id); });
+    kitchen_ = new KitchenTickets(client, &held_->saver(), clock_, this);
+    held_->follow({.context = context_,
+                   .amounts = amounts_,
+                   .customer = customer_,
+                   .till = till_,
+                   .kitchen = kitchen_,
+                   .catalogue = catalogue_},
+                  heldOrder());
+    connect(this, &BillingController::autoSaveRequested, &held_->saver(), &HeldOrderSaver::triggerAutoSave);
     kitchen_->follow({.kitchenOn = [this] { return till_->isKOTEnable(); },
                       .lines = [this] { return orderItems_; },
                       .statusOf = [this](const ProductModel &line) { return resolveKotStatus(line); },
@@ -182,7 +189,7 @@ void BillingController::onRestaurantBillingChanged()
 void BillingController::resetOrderLines()
 {
     context_->setCurrentHeldOrderId({});
-    heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
+    held_->saver().adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     selectedIndex_ = -1;
     openItemCount_ = 0;
     orderItems_.clear();

@@ -35,7 +35,7 @@ QString BillingController::tableLabel() const
 QString BillingController::billRequestKey()
 {
     // The held-order generation changes whenever another order takes the screen.
-    const quint64 generation = heldSaver_->generation();
+    const quint64 generation = held_->saver().generation();
     if (billKey_.isEmpty() || generation != billKeyGeneration_) {
         billKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
         billKeyGeneration_ = generation;
@@ -212,7 +212,7 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
             co_return;
     }
     if (end.dropOrderNumber) {
-        auto dropNumber = orderNumbers_->clearOrderNumberForContext();
+        auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
         co_await dropNumber;
         if (!self)
             co_return;
@@ -222,7 +222,7 @@ QCoro::Task<> BillingController::finishSale(SaleEnd end)
     if (!self)
         co_return;
     if (end.fetchNextNumber) {
-        auto nextNumber = orderNumbers_->getOrderNumber(false);
+        auto nextNumber = held_->orderNumbers().getOrderNumber(false);
         co_await nextNumber;
         if (!self)
             co_return;
@@ -352,11 +352,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     isClearingInputs_ = true;
     try {
         if (clearHeldOrder) {
-            const QString heldId = heldSaver_->currentHeldOrderId();
-            auto forget = forgetHeldOrder(); // a new order generation; the device copy goes
+            const QString heldId = held_->saver().currentHeldOrderId();
+            auto forget = held_->forgetHeldOrder(); // a new order generation; the device copy goes
             co_await forget;
             if (self && !heldId.isEmpty()) {
-                auto release = releaseHeldOrder(heldId);
+                auto release = held_->releaseHeldOrder(heldId);
                 co_await release;
             }
         }
