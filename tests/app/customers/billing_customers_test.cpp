@@ -30,7 +30,7 @@ protected:
 
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
     }
 };
@@ -227,7 +227,7 @@ TEST_F(MemberCodeTest, ARestoredHeldOrderBringsItsCustomerBack)
             QStringLiteral("standard")));
         ASSERT_TRUE(held);
         BillingController &order = makeBilling();
-        ASSERT_TRUE(awaitTask(order.restoreHeldOrder(*held)));
+        ASSERT_TRUE(awaitTask(order.held()->restoreHeldOrder(*held)));
         settle();
         EXPECT_EQ(order.customer()->customerId(), c.customerId);
         EXPECT_EQ(order.customer()->selectedCustomer().has_value(), c.found);

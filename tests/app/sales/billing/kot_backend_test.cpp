@@ -72,7 +72,7 @@ protected:
     }
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(waitUntil([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
     }
 

@@ -124,7 +124,7 @@ protected:
             const auto id = awaitTask(services.createHeldOrder(buildHeldOrderPayload(source), "standard"));
             if (!id)
                 return QStringLiteral("no held order");
-            awaitTask(billing->restoreHeldOrder(*id));
+            awaitTask(billing->held()->restoreHeldOrder(*id));
             break;
         }
         }

@@ -132,7 +132,7 @@ TEST_F(LineEdits, TheKitchenNoteIsTheOrdersAndIsSaved)
     billing->updateKOTNote(QStringLiteral("parcel all "));
     EXPECT_EQ(billing->lines()->kotNote(), "parcel all ");
     EXPECT_EQ(billing->lines()->property("kotNote").toString(), "parcel all ");
-    EXPECT_EQ(billing->buildHeldOrderPayload()["note"], "parcel all ");
+    EXPECT_EQ(billing->held()->buildHeldOrderPayload()["note"], "parcel all ");
     EXPECT_EQ(saves.size(), 1);
 }
 

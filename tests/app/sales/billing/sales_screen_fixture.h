@@ -50,7 +50,7 @@ protected:
     // Waits until no auto-save is running or pending.
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
     }
 

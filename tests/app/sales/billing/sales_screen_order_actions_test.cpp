@@ -22,14 +22,14 @@ protected:
         billing->loadOrderItems(std::move(lines));
         settle();
         const QString number = billing->context()->orderNumber();
-        awaitTask(billing->holdOrder());
+        awaitTask(billing->held()->holdOrder());
         settle();
         return number;
     }
 
     QString rowIdOfNumber(const QString &number)
     {
-        for (const auto &row : billing->heldOrders()->rows()) {
+        for (const auto &row : billing->held()->list()->rows()) {
             if (row.toMap().value("orderNumber").toString() == number)
                 return row.toMap().value("id").toString();
         }
@@ -38,7 +38,7 @@ protected:
 
     void loadSheet()
     {
-        awaitTask(billing->listHeldOrders());
+        awaitTask(billing->held()->listHeldOrders());
     }
 };
 
@@ -49,26 +49,26 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     const QString cakeNumber = holdSale({cake(1)});
     ASSERT_NE(teaNumber, cakeNumber);
 
-    QSignalSpy changes(billing->heldOrders(), &HeldOrderList::isLoadingChanged);
+    QSignalSpy changes(billing->held()->list(), &HeldOrderList::isLoadingChanged);
     loadSheet();
     EXPECT_GE(changes.count(), 2) << "loading is announced when it starts and when it ends";
-    EXPECT_FALSE(billing->heldOrders()->isLoading());
-    ASSERT_EQ(billing->heldOrders()->rows().size(), 2);
-    const QVariantMap first = billing->heldOrders()->rows().first().toMap();
+    EXPECT_FALSE(billing->held()->list()->isLoading());
+    ASSERT_EQ(billing->held()->list()->rows().size(), 2);
+    const QVariantMap first = billing->held()->list()->rows().first().toMap();
     EXPECT_TRUE(first.value("createdAt").toDateTime().isValid());
     EXPECT_GT(first.value("grandTotal").toDouble(), 0.0);
 
     // The search trims and ignores case, and filters only what is loaded.
-    billing->heldOrders()->setSearchText("  " + cakeNumber.toUpper() + " ");
-    ASSERT_FALSE(billing->heldOrders()->rows().isEmpty());
-    for (const auto &row : billing->heldOrders()->rows())
+    billing->held()->list()->setSearchText("  " + cakeNumber.toUpper() + " ");
+    ASSERT_FALSE(billing->held()->list()->rows().isEmpty());
+    for (const auto &row : billing->held()->list()->rows())
         EXPECT_TRUE(row.toMap().value("orderNumber").toString().contains(cakeNumber, Qt::CaseInsensitive));
-    billing->heldOrders()->setSearchText("no such order");
-    EXPECT_TRUE(billing->heldOrders()->rows().isEmpty());
-    billing->heldOrders()->setSearchText({});
+    billing->held()->list()->setSearchText("no such order");
+    EXPECT_TRUE(billing->held()->list()->rows().isEmpty());
+    billing->held()->list()->setSearchText({});
 
-    QSignalSpy picked(billing.get(), &BillingController::heldOrderPicked);
-    billing->startPickHeldOrder(rowIdOfNumber(teaNumber));
+    QSignalSpy picked(billing->held(), &HeldOrderFlow::heldOrderPicked);
+    billing->held()->startPickHeldOrder(rowIdOfNumber(teaNumber));
     ASSERT_TRUE(picked.wait(20000));
     EXPECT_TRUE(picked.first().first().toBool());
     settle();
@@ -100,12 +100,12 @@ TEST_F(SalesScreenActions, PressesDuringARunningActionAreIgnored)
     answerDialogs(true);
 
     backend.setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/held_bills");
-    QSignalSpy picked(billing.get(), &BillingController::heldOrderPicked);
-    billing->startPickHeldOrder(id);
+    QSignalSpy picked(billing->held(), &HeldOrderFlow::heldOrderPicked);
+    billing->held()->startPickHeldOrder(id);
     EXPECT_TRUE(billing->isOrderActionRunning());
-    billing->startPickHeldOrder(id);
+    billing->held()->startPickHeldOrder(id);
     billing->startRemoveBill();
-    billing->startHoldOrder();
+    billing->held()->startHoldOrder();
     ASSERT_TRUE(picked.wait(20000));
     backend.setResponseDelay(std::chrono::milliseconds(0), "/rest/v1/held_bills");
     settle();

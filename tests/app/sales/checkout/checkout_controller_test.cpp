@@ -221,11 +221,11 @@ TEST_F(CheckoutController, AStoreWithoutAnEarningRuleIsToldSo)
     const std::string ravi = customers[0]["id"];
     insert("loyalty_memberships", Json::array({{{"customer_id", ravi}, {"member_code", "C0043"}}}));
     billing->loadOrderItems({line("Masala Tea", 100)});
-    Json payload = billing->buildHeldOrderPayload();
+    Json payload = billing->held()->buildHeldOrderPayload();
     payload["customer_id"] = ravi;
     billing->loadOrderItems({});
     const Json held = insert("held_bills", Json::array({{{"data", payload}, {"mode", "standard"}}}));
-    ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
+    ASSERT_TRUE(awaitTask(billing->held()->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
 
     awaitTask(billing->checkout()->open());
     ASSERT_TRUE(billing->customer()->loyaltyMembership().has_value());
@@ -251,11 +251,11 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
 
     // The customer comes with a held order of 100 that the cashier restores.
     billing->loadOrderItems({line("Masala Tea", 100)});
-    Json payload = billing->buildHeldOrderPayload();
+    Json payload = billing->held()->buildHeldOrderPayload();
     payload["customer_id"] = asha;
     billing->loadOrderItems({});
     const Json held = insert("held_bills", Json::array({{{"data", payload}, {"mode", "standard"}}}));
-    ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
+    ASSERT_TRUE(awaitTask(billing->held()->restoreHeldOrder(QString::fromStdString(held[0]["id"].get<std::string>()))));
     ASSERT_EQ(billing->customer()->customerId(), QString::fromStdString(asha));
 
     awaitTask(billing->checkout()->open());

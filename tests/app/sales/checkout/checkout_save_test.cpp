@@ -55,7 +55,7 @@ protected:
 TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
 {
     savePrinter();
-    awaitTask(billing->orderNumbers().getOrderNumber(false));
+    awaitTask(billing->held()->orderNumbers().getOrderNumber(false));
     const QString firstNumber = billing->context()->orderNumber();
     ASSERT_FALSE(firstNumber.isEmpty());
 
@@ -198,8 +198,8 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         router.push("/bills");
         salesRoutes.push_back(router.toNamed("/billing"));
         billing->loadOrderItems({line("Masala Tea", 40)});
-        awaitTask(billing->orderNumbers().persistOrderNumberForContext("A-17"));
-        billing->orderNumbers().setOrderNumber("A-17");
+        awaitTask(billing->held()->orderNumbers().persistOrderNumberForContext("A-17"));
+        billing->held()->orderNumbers().setOrderNumber("A-17");
         router.pushPage(BillCheckout::paymentViewFile(), {});
         freed = 0;
 
@@ -214,7 +214,7 @@ TEST_F(SavingTheBill, EndOfSaleForEachKindOfOrder)
         if (c.kind == Kind::counterSale) {
             EXPECT_NE(billing->context()->orderNumber(), "A-17") << "the next order's number is fetched";
         }
-        awaitTask(billing->orderNumbers().getOrderNumber(false));
+        awaitTask(billing->held()->orderNumbers().getOrderNumber(false));
         EXPECT_EQ(billing->context()->orderNumber() == "A-17", c.numberKept);
     }
 }

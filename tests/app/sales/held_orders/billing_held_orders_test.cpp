@@ -42,7 +42,7 @@ protected:
 
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
     }
 
@@ -57,12 +57,12 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     const QString id = billing->context()->currentHeldOrderId();
     ASSERT_FALSE(id.isEmpty());
 
-    awaitTask(billing->holdOrder());
+    awaitTask(billing->held()->holdOrder());
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
     ASSERT_EQ(heldRows().size(), 1u) << "holding keeps the same row";
 
-    ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(id)));
+    ASSERT_TRUE(awaitTask(billing->held()->restoreHeldOrder(id)));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(billing->lines()->items()[0].currentQuantity(), Quantity::whole(2));
@@ -75,7 +75,7 @@ TEST_F(BillingHeldOrders, HoldThenRestoreMovesTheOrderToTheDevice)
     // Killed here: the next run finds the order on the device.
     billing.reset();
     billing = makeController();
-    ASSERT_TRUE(awaitTask(billing->restoreHeldOrder(id)));
+    ASSERT_TRUE(awaitTask(billing->held()->restoreHeldOrder(id)));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
 
@@ -92,10 +92,10 @@ TEST_F(BillingHeldOrders, PaidOrderLeavesNothingToRestore)
     billing->loadOrderItems({tea(1)});
     settle();
     const QString id = billing->context()->currentHeldOrderId();
-    awaitTask(billing->releaseHeldOrder(id)); // the checkout releases the row
-    awaitTask(billing->forgetHeldOrder());
+    awaitTask(billing->held()->releaseHeldOrder(id)); // the checkout releases the row
+    awaitTask(billing->held()->forgetHeldOrder());
     EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
-    EXPECT_FALSE(awaitTask(billing->restoreHeldOrder(id)));
+    EXPECT_FALSE(awaitTask(billing->held()->restoreHeldOrder(id)));
 }
 
 TEST_F(BillingHeldOrders, AFailedRestoreFromTheListKeepsTheRow)
@@ -105,7 +105,8 @@ TEST_F(BillingHeldOrders, AFailedRestoreFromTheListKeepsTheRow)
     ASSERT_TRUE(created);
     const auto row = awaitTask(services.fetchHeldOrderById(*created));
     ASSERT_TRUE(row);
-    EXPECT_FALSE(awaitTask(billing->pickHeldOrder(*row))) << "a restaurant order does not restore into standard billing";
+    EXPECT_FALSE(awaitTask(billing->held()->pickHeldOrder(*row)))
+        << "a restaurant order does not restore into standard billing";
     EXPECT_EQ(heldRows().size(), 1u) << "the held order must not be lost";
 }
 

@@ -66,11 +66,11 @@ protected:
     }
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 30000));
     }
     // The order on the screen as a payload written line by line, with no line kept from before.
-    std::string freshPayloadText() const { return buildHeldOrderPayload(billing->heldPayloadSource()).dump(); }
+    std::string freshPayloadText() const { return buildHeldOrderPayload(billing->held()->heldPayloadSource()).dump(); }
     std::string savedPayloadText()
     {
         const auto rows = heldRows();
@@ -120,7 +120,7 @@ TEST_F(AutoSavedContent, AChangeDuringASaveIsSavedAfterIt)
         add(i);
     settle();
     backend.setResponseDelay(300ms, QStringLiteral("/rest/v1/held_bills"));
-    auto &saver = billing->heldOrderSaver();
+    auto &saver = billing->held()->saver();
 
     add(3);
     ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isSaving(); }, 20000)) << "the save of the first change is on the wire";

@@ -56,7 +56,7 @@ protected:
 
     void settle()
     {
-        auto &saver = billing->heldOrderSaver();
+        auto &saver = billing->held()->saver();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
         awaitTask(saver.waitForGiveBacks());
     }
@@ -66,7 +66,7 @@ protected:
     {
         billing->loadOrderItems({coffee(cups)});
         settle();
-        awaitTask(billing->holdOrder());
+        awaitTask(billing->held()->holdOrder());
         settle();
         const auto rows = backend.sql("SELECT id FROM held_bills ORDER BY created_at DESC");
         return rows.empty() ? QString() : QString::fromStdString(rows.front()["id"].get<std::string>());
@@ -88,8 +88,8 @@ protected:
 
     std::optional<HeldOrdersModel> listed(const QString &id)
     {
-        awaitTask(billing->listHeldOrders());
-        for (const auto &order : billing->heldOrders()->orders())
+        awaitTask(billing->held()->listHeldOrders());
+        for (const auto &order : billing->held()->list()->orders())
             if (order.id == std::optional<QString>(id))
                 return order;
         return std::nullopt;
@@ -97,7 +97,7 @@ protected:
 
     bool shownOpenElsewhere(const QString &id)
     {
-        for (const QVariant &row : billing->heldOrders()->rows())
+        for (const QVariant &row : billing->held()->list()->rows())
             if (row.toMap().value("id").toString() == id)
                 return row.toMap().value("openElsewhere").toBool();
         ADD_FAILURE() << "not listed: " << id.toStdString();
@@ -120,7 +120,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     EXPECT_TRUE(shownOpenElsewhere(id));
 
     // Picked here meanwhile: refused with the reason, nothing changes on either side.
-    EXPECT_FALSE(awaitTask(billing->pickHeldOrder(*order)));
+    EXPECT_FALSE(awaitTask(billing->held()->pickHeldOrder(*order)));
     EXPECT_TRUE(Messenger::instance().history().contains("This order is open on another terminal."))
         << Messenger::instance().history().join('|').toStdString();
     EXPECT_TRUE(billing->lines()->items().isEmpty());
@@ -133,7 +133,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     order = listed(id);
     ASSERT_TRUE(order);
     EXPECT_FALSE(shownOpenElsewhere(id));
-    ASSERT_TRUE(awaitTask(billing->pickHeldOrder(*order)));
+    ASSERT_TRUE(awaitTask(billing->held()->pickHeldOrder(*order)));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
     // Open here: the order's row, made again by its next change, is this terminal's.
@@ -158,7 +158,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderTheOtherTerminalFinishedIsNoLongerThere)
     // The other terminal opened it and paid it (its row is gone) after this list was read.
     EXPECT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
     ASSERT_EQ(other->del("/rest/v1/held_bills?id=eq." + id).status, 204);
-    EXPECT_FALSE(awaitTask(billing->pickHeldOrder(*order)));
+    EXPECT_FALSE(awaitTask(billing->held()->pickHeldOrder(*order)));
     EXPECT_TRUE(Messenger::instance().history().contains("This order is no longer held."))
         << Messenger::instance().history().join('|').toStdString();
     EXPECT_TRUE(billing->lines()->items().isEmpty());
@@ -173,7 +173,7 @@ TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
         ASSERT_TRUE(order);
         Messenger::instance().clearHistory();
         // This terminal's pick is on its way when the other's claim goes out.
-        auto pick = billing->pickHeldOrder(*order);
+        auto pick = billing->held()->pickHeldOrder(*order);
         const Json theirs = otherCalls("claim_held_order", id);
         const bool oursOpened = awaitTask(std::move(pick));
         settle();
@@ -189,7 +189,7 @@ TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
             EXPECT_TRUE(otherCalls("give_back_held_order", id)["given_back"].get<bool>());
         }
         // The screen starts over for the next round.
-        awaitTask(billing->forgetHeldOrder());
+        awaitTask(billing->held()->forgetHeldOrder());
         backend.sql("DELETE FROM held_bills");
     }
 }
@@ -224,7 +224,7 @@ TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHel
     ASSERT_EQ(billing->lines()->items().size(), 1);
     billing->loadOrderItems({coffee(3)});
     settle();
-    awaitTask(billing->holdOrder());
+    awaitTask(billing->held()->holdOrder());
     settle();
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     const auto rows = backend.sql("SELECT id FROM held_bills");
@@ -272,8 +272,8 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
             QTimer::singleShot(0, screen, [screen] { screen->tapProduct(QStringLiteral("tea")); });
         };
         if (c.moment == Moment::heldOrdersListed)
-            QObject::connect(screen->heldOrders(), &HeldOrderList::isLoadingChanged, screen, [&] {
-                if (!screen->heldOrders()->isLoading())
+            QObject::connect(screen->held()->list(), &HeldOrderList::isLoadingChanged, screen, [&] {
+                if (!screen->held()->list()->isLoading())
                     tapOnNextTurn();
             });
         if (c.moment == Moment::heldNumberShown)

@@ -116,17 +116,18 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"), refundEdit = flagOf(args, "isRefundEdit");
     const bool anyFlag = edit || refund || refundEdit;
     const QString modeName = mode == BillingMode::restaurant ? QStringLiteral("restaurant") : QStringLiteral("standard");
-    const QString key = orderNumbers_->contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
+    const QString key =
+        held_->orderNumbers().contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
     const bool newContext = key != lastContextKey_;
 
     if (anyFlag && !context_->editModesOn()) {
         // The sale on screen is parked with a row of its own before the stored bill
         // takes the screen, so nothing done to the bill can reach it.
-        auto park = autoHold();
+        auto park = held_->autoHold();
         co_await park;
         if (!self)
             co_return;
-        heldSaver_->adoptHeldOrder({});
+        held_->saver().adoptHeldOrder({});
     }
     if (newContext && !anyFlag) {
         resetLocalOrderState();
@@ -157,11 +158,11 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     const QVariant orderNo = plain(args.value(QStringLiteral("orderNo")));
     if (!isAbsent(orderNo)) {
         const QString number = orderNo.toString();
-        orderNumbers_->setOrderNumber(number);
+        held_->orderNumbers().setOrderNumber(number);
         // A stored bill's number is shown while it is edited, but never becomes the
         // number of the next new order of this context.
         if (!anyFlag) {
-            auto persist = orderNumbers_->persistOrderNumberForContext(number);
+            auto persist = held_->orderNumbers().persistOrderNumberForContext(number);
             co_await persist;
             if (!self)
                 co_return;
@@ -170,20 +171,20 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
 
     if (newContext && !anyFlag) {
         if (context_->orderNumber().isEmpty()) {
-            auto fetch = orderNumbers_->getOrderNumber(false);
+            auto fetch = held_->orderNumbers().getOrderNumber(false);
             co_await fetch;
             if (!self)
                 co_return;
         }
-        auto list = listHeldOrders();
+        auto list = held_->listHeldOrders();
         co_await list;
-        if (!self || heldOrders_->orders().isEmpty() || !lines_->items().isEmpty())
+        if (!self || held_->list()->orders().isEmpty() || !lines_->items().isEmpty())
             co_return; // nothing held, or the cashier has begun an order meanwhile
-        const HeldOrdersModel &newest = heldOrders_->orders().first();
+        const HeldOrdersModel &newest = held_->list()->orders().first();
         const QString firstId = newest.id.value_or(QString());
-        if (firstId.isEmpty() || heldOrders_->isOpenElsewhere(newest))
+        if (firstId.isEmpty() || held_->list()->isOpenElsewhere(newest))
             co_return; // another terminal has it open: the screen starts empty
-        auto restore = restoreHeldOrder(firstId, RestoreInto::emptyCart);
+        auto restore = held_->restoreHeldOrder(firstId, HeldOrderFlow::RestoreInto::emptyCart);
         co_await restore;
     }
 }
@@ -291,7 +292,7 @@ QCoro::Task<> BillingController::cleanUpAfterLeaving()
 {
     QPointer<BillingController> self(this);
     const bool wasEditing = context_->editModesOn();
-    auto park = autoHold(); // parks a sale with lines; an edit or refund is dropped
+    auto park = held_->autoHold(); // parks a sale with lines; an edit or refund is dropped
     co_await park;
     if (!self)
         co_return;
@@ -303,7 +304,7 @@ QCoro::Task<> BillingController::cleanUpAfterLeaving()
     if (wasEditing) {
         context_->setBill({}, {}, {});
         // The stored bill's number goes; the context's own number comes back.
-        auto fetch = orderNumbers_->getOrderNumber(false);
+        auto fetch = held_->orderNumbers().getOrderNumber(false);
         co_await fetch;
         if (!self)
             co_return;

@@ -67,8 +67,7 @@ BillingController::BillingController(Options options, QObject *parent)
       weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
-                                         : ControllerRegistry::instance().find<BillingModeController>()),
-      heldServices_(orderClient(options.client))
+                                         : ControllerRegistry::instance().find<BillingModeController>())
 {
     BackendClient *client = client_ = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;
@@ -78,13 +77,21 @@ BillingController::BillingController(Options options, QObject *parent)
     payment_ = new OrderPayment(std::move(methods), this);
     customer_ = new OrderCustomer(client, this);
     catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
-    heldOrders_ = new HeldOrderList(heldServices_, this);
+    held_ = new HeldOrderFlow(client, clock_, this);
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
     till_ = new TillDetails(this);
     lines_ = new OrderLines(catalogue_, till_, context_, this);
-    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { heldSaver_->noteTerminal(id); });
-    kitchen_ = new KitchenTickets(client, heldSaver_.get(), clock_, this);
+    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { held_->saver().noteTerminal(id); });
+    kitchen_ = new KitchenTickets(client, &held_->saver(), clock_, this);
+    held_->follow({.context = context_,
+                   .amounts = amounts_,
+                   .customer = customer_,
+                   .till = till_,
+                   .kitchen = kitchen_,
+                   .catalogue = catalogue_},
+                  heldOrder());
+    connect(this, &BillingController::autoSaveRequested, &held_->saver(), &HeldOrderSaver::triggerAutoSave);
     kitchen_->follow({.kitchenOn = [this] { return till_->isKOTEnable(); },
                       .lines = [this] { return lines_->items(); },
                       .statusOf = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
@@ -108,8 +115,8 @@ BillingController::BillingController(Options options, QObject *parent)
                                   .amounts = amounts_,
                                   .refund = refund_,
                                   .till = till_,
-                                  .heldSaver = heldSaver_.get(),
-                                  .orderNumbers = orderNumbers_.get()},
+                                  .heldSaver = &held_->saver(),
+                                  .orderNumbers = &held_->orderNumbers()},
                                  client, checkoutOrder(), this);
     payment_->follow([this] {
         return OrderPayment::Order{checkout_->amountDue(), customer_->pointsBalance(),
@@ -189,7 +196,7 @@ void BillingController::onRestaurantBillingChanged()
 void BillingController::resetOrderLines()
 {
     context_->setCurrentHeldOrderId({});
-    heldSaver_->adoptHeldOrder({}); // late saves of the cleared order attach nowhere
+    held_->saver().adoptHeldOrder({}); // late saves of the cleared order attach nowhere
     keypad_->clear();
     amounts_->show({});
     catalogue_->setSearchText({});

@@ -10,7 +10,7 @@
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_payment.h"
-#include "sales/screens/billing/controllers/held_order_list.h"
+#include "sales/screens/billing/controllers/held_order_flow.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 #include "sales/screens/billing/controllers/till_details.h"
 #include "sales/screens/billing/controllers/portion_choice.h"
@@ -18,10 +18,6 @@
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
 #include "customers/models/customer_model.h"
-#include "sales/controllers/held_order_context.h"
-#include "sales/controllers/held_order_saver.h"
-#include "sales/controllers/order_numbers.h"
-#include "sales/models/held_order_payload.h"
 #include "customers/models/loyalty_memberships_model.h"
 
 #include <QDateTime>
@@ -81,8 +77,8 @@ class BillingController : public Controller
 
     // Sales screen frame: its panels, the header's extra actions, the note presets
     Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
-    // The held-orders sheet: the context's held orders, their search and loading
-    Q_PROPERTY(orvek::HeldOrderList *heldOrders READ heldOrders CONSTANT)
+    // Held orders and order numbers: hold, restore, pick, release; the held-orders sheet's list
+    Q_PROPERTY(orvek::HeldOrderFlow *held READ held CONSTANT)
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
@@ -155,12 +151,9 @@ public:
     // cleared; a table order goes back to the board with true.
     QCoro::Task<> leaveScreen();
     // The view's side of leaving and of the order header's buttons. Hold, remove
-    // and pick ignore presses while one of them runs.
+    // and pick (HeldOrderFlow) ignore presses while one of them runs.
     Q_INVOKABLE void requestBack();
-    Q_INVOKABLE void startHoldOrder();
     Q_INVOKABLE void startRemoveBill();
-    Q_INVOKABLE void startPickHeldOrder(const QString &id);
-    Q_INVOKABLE void loadHeldOrders();
     Q_INVOKABLE void selectPriceListById(const QString &id);
     Q_INVOKABLE void cycleView() { frame_->cycleView(); }
     Q_INVOKABLE void toggleNumericView() { frame_->toggleNumericView(); }
@@ -170,28 +163,8 @@ public:
     OrderAmounts *amounts() const { return amounts_; }
     void recalculateTotals();
 
-    // --- held orders and order numbers (billing_held_orders.cpp) ---
-    HeldPayloadSource heldPayloadSource() const;
-    Json buildHeldOrderPayload() const;
-    HeldOrderContext heldOrderContext() const;
-    HeldOrderSaver &heldOrderSaver() { return *heldSaver_; }
-    OrderNumbers &orderNumbers() { return *orderNumbers_; }
-    QCoro::Task<> holdOrder();
-    QCoro::Task<bool> autoHold();
-    // What a restored held order replaces: the order on the screen, parked as a held
-    // order first, or only an empty cart (the screen's own opening on entry: a line
-    // the cashier added meanwhile keeps the screen, and the held order stays held).
-    enum class RestoreInto { parkingTheScreen, emptyCart };
-    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen);
-    // A held order picked from the list: kept as the device copy, restored, and
-    // its row released only when the restore succeeded.
-    QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
-    // Reads the context's held orders into the sheet's list.
-    QCoro::Task<std::optional<bool>> listHeldOrders() { return heldOrders_->load(heldOrderContext()); }
-    QCoro::Task<bool> releaseHeldOrder(QString id);
-    // The order was paid or thrown away: no row, no device copy, a new generation.
-    QCoro::Task<> forgetHeldOrder();
-    HeldOrderList *heldOrders() const { return heldOrders_; }
+    // --- held orders and order numbers (HeldOrderFlow; its view of the order: billing_held_orders.cpp) ---
+    HeldOrderFlow *held() const { return held_; }
 
     // --- adding items ---
     QCoro::Task<> addProductByCodeDirect(QString code);
@@ -306,7 +279,6 @@ signals:
 
     // Order header
     void orderActionRunningChanged();
-    void heldOrderPicked(bool restored);
 
 private slots:
     void onRestaurantBillingChanged();
@@ -331,7 +303,6 @@ private:
 
     QString lastContextKey_; // the order context the open order belongs to
 
-    mutable HeldLineJsonCache heldLineCache_; // the lines of the last payload, as JSON
     // Discounts and customers (billing_customers.cpp)
     QCoro::Task<> openDiscountDialog();
 
@@ -355,7 +326,6 @@ private:
     bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
     QCoro::Task<> cleanUpAfterLeaving();
     QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
-    QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
     void applyBillArgument(const QVariant &value);
     void applyPaymentArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);
@@ -392,20 +362,8 @@ private:
     BackendClient *client_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)
-    QString billingModeName() const;
-    QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
-                                       bool showSuccessToast);
-    std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
-    std::unique_ptr<OrderNumbers> makeOrderNumbers();
-    // This terminal opens the held order (one claim in the backend); false, with
-    // the reason toasted, when another terminal has it open or, for an order
-    // picked from the list, when its row is gone and it is not this device's copy.
-    QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
-    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
-    HeldOrdersServices heldServices_;
-    HeldOrderList *heldOrders_ = nullptr;
-    std::unique_ptr<HeldOrderSaver> heldSaver_ = makeHeldOrderSaver();
-    std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
+    HeldOrderFlow::Order heldOrder();
+    HeldOrderFlow *held_ = nullptr;
     QMetaObject::Connection restaurantBillingWatch_;
 };
 

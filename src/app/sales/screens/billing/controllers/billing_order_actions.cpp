@@ -1,7 +1,7 @@
 // The order-level actions of the sales screen's header: clearing and removing the
-// order, holding it, picking a held order, and the price list. The buttons that
-// start backend work share one busy flag, so a second press while one runs (or a
-// press on another of them) is ignored.
+// order, and the price list. The buttons that start backend work (holding and
+// picking a held order too, HeldOrderFlow) share one busy flag, so a second press
+// while one runs (or a press on another of them) is ignored.
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 #include "core/messenger.h"
@@ -38,34 +38,9 @@ QCoro::Task<> BillingController::runOrderAction(std::function<QCoro::Task<>()> a
         setOrderActionRunning(false);
 }
 
-void BillingController::startHoldOrder()
-{
-    runOrderAction([this] { return holdOrder(); });
-}
-
 void BillingController::startRemoveBill()
 {
     runOrderAction([this] { return removeBill(); });
-}
-
-void BillingController::startPickHeldOrder(const QString &id)
-{
-    if (auto order = heldOrders_->find(id))
-        runOrderAction([this, order = *order] { return pickHeldOrderFromSheet(order); });
-}
-
-QCoro::Task<> BillingController::pickHeldOrderFromSheet(HeldOrdersModel order)
-{
-    QPointer<BillingController> self(this);
-    auto pick = pickHeldOrder(std::move(order));
-    const bool restored = co_await pick;
-    if (self)
-        emit heldOrderPicked(restored);
-}
-
-void BillingController::loadHeldOrders()
-{
-    listHeldOrders();
 }
 
 void BillingController::selectPriceListById(const QString &id)
@@ -105,7 +80,7 @@ QCoro::Task<> BillingController::removeBill()
                 kept.append(status == u"sent" ? line.copyWith({.kotSendStatus = QStringLiteral("cancelled")}) : line);
             }
             loadOrderItems(std::move(kept));
-            auto save = heldSaver_->saveCurrentOrderToHeld();
+            auto save = held_->saver().saveCurrentOrderToHeld();
             co_await save;
             co_return;
         }
@@ -122,7 +97,7 @@ QCoro::Task<> BillingController::removeBill()
             qCWarning(lcBilling) << "No table service: the removed order's table keeps its status";
         }
     }
-    auto dropNumber = orderNumbers_->clearOrderNumberForContext();
+    auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
     co_await dropNumber;
     if (!self)
         co_return;
@@ -136,7 +111,7 @@ QCoro::Task<> BillingController::removeBill()
         Router::instance().back(true);
         co_return;
     }
-    auto fetch = orderNumbers_->getOrderNumber(false);
+    auto fetch = held_->orderNumbers().getOrderNumber(false);
     co_await fetch;
 }
 
@@ -146,11 +121,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     isClearingInputs_ = true;
     try {
         if (clearHeldOrder) {
-            const QString heldId = heldSaver_->currentHeldOrderId();
-            auto forget = forgetHeldOrder(); // a new order generation; the device copy goes
+            const QString heldId = held_->saver().currentHeldOrderId();
+            auto forget = held_->forgetHeldOrder(); // a new order generation; the device copy goes
             co_await forget;
             if (self && !heldId.isEmpty()) {
-                auto release = releaseHeldOrder(heldId);
+                auto release = held_->releaseHeldOrder(heldId);
                 co_await release;
             }
         }

@@ -64,7 +64,7 @@ QCoro::Task<> BillingController::runTableTransfer()
     TablesModel source = TablesModel::fromVariant(context_->selectedTable());
     if (!context_->selectedTable().isValid() || !source.id)
         co_return;
-    auto park = autoHold();
+    auto park = held_->autoHold();
     co_await park;
     if (!self)
         co_return;
@@ -79,7 +79,7 @@ QCoro::Task<> BillingController::runTableTransfer()
     if (!target.id)
         co_return;
 
-    auto openOrders = heldServices_.listHeldOrders(QStringLiteral("restaurant"), *target.id);
+    auto openOrders = held_->services().listHeldOrders(QStringLiteral("restaurant"), *target.id);
     const auto targetOrders = co_await openOrders;
     if (!self)
         co_return;
@@ -132,7 +132,7 @@ QCoro::Task<> BillingController::runTableTransfer()
         const QString sourceHeldId = context_->currentHeldOrderId();
         context_->setSelectedTable(target.toVariantMap());
         if (merge) {
-            auto restore = restoreHeldOrder(*targetHeldId);
+            auto restore = held_->restoreHeldOrder(*targetHeldId);
             const bool restored = co_await restore;
             if (!self)
                 co_return;
@@ -149,13 +149,13 @@ QCoro::Task<> BillingController::runTableTransfer()
                 co_await keep;
             }
         }
-        auto save = autoHold();
+        auto save = held_->autoHold();
         const bool saved = co_await save;
         if (!self)
             co_return;
         requireTransferStep(saved && !context_->currentHeldOrderId().isEmpty(), "the order could not be saved to the target table");
         if (!sourceHeldId.isEmpty() && sourceHeldId != context_->currentHeldOrderId()) {
-            auto release = heldServices_.releaseHeldOrder(sourceHeldId);
+            auto release = held_->services().releaseHeldOrder(sourceHeldId);
             const bool released = co_await release;
             if (!self)
                 co_return;

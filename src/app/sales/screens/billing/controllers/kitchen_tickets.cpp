@@ -6,6 +6,7 @@
 #include "printers/services/printer_service.h"
 #include "sales/controllers/held_order_saver.h"
 #include "sales/models/held_order_payload.h"
+#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/models/kot_send_status.h"
 
 #include <QLoggingCategory>
@@ -55,19 +56,12 @@ bool KitchenTickets::canSendKOT() const
 
 void KitchenTickets::refresh()
 {
-    const bool can = canSendKOT();
-    if (can == canSend_)
-        return;
-    canSend_ = can;
-    emit canSendKOTChanged();
+    assignProperty(this, canSend_, canSendKOT(), &KitchenTickets::canSendKOTChanged);
 }
 
 void KitchenTickets::setPrinting(bool on)
 {
-    if (isPrinting_ == on)
-        return;
-    isPrinting_ = on;
-    emit isKOTPrintingChanged();
+    assignProperty(this, isPrinting_, on, &KitchenTickets::isKOTPrintingChanged);
 }
 
 QCoro::Task<> KitchenTickets::sendKitchenOrderTicket()

@@ -13,8 +13,8 @@ DraggableSheet {
     function openFor(billing) {
         controller = billing
         search.text = ""
-        billing.heldOrders.searchText = "" // the field starts empty, and so does the filter
-        billing.loadHeldOrders()
+        billing.held.list.searchText = "" // the field starts empty, and so does the filter
+        billing.held.loadHeldOrders()
         openSheet()
     }
 
@@ -23,7 +23,7 @@ DraggableSheet {
     maximumShare: 0.95
 
     Connections {
-        target: sheet.controller
+        target: sheet.controller?.held ?? null
         function onHeldOrderPicked(restored) { sheet.close() }
     }
 
@@ -39,7 +39,7 @@ DraggableSheet {
             Layout.fillWidth: true
             placeholderText: "Search order number..."
             leftPadding: 40
-            onTextEdited: if (sheet.controller) sheet.controller.heldOrders.searchText = text
+            onTextEdited: if (sheet.controller) sheet.controller.held.list.searchText = text
             AppIcon {
                 anchors.left: parent.left
                 anchors.leftMargin: 10
@@ -54,8 +54,8 @@ DraggableSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            readonly property var rows: sheet.controller?.heldOrders.rows ?? []
-            readonly property bool loading: sheet.controller?.heldOrders.isLoading ?? false
+            readonly property var rows: sheet.controller?.held.list.rows ?? []
+            readonly property bool loading: sheet.controller?.held.list.isLoading ?? false
 
             Row {
                 objectName: "heldLoading"
@@ -100,7 +100,7 @@ DraggableSheet {
                 delegate: HeldOrderRow {
                     width: list.width
                     controller: sheet.controller
-                    onPicked: (id) => sheet.controller.startPickHeldOrder(id)
+                    onPicked: (id) => sheet.controller.held.startPickHeldOrder(id)
                 }
             }
             BusyIndicator {

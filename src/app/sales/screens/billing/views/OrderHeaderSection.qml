@@ -210,7 +210,7 @@ Rectangle {
                     icon: "unarchive"
                     tooltip: qsTr("hold_order")
                     color: "#607D8B"
-                    action: header.hasItems ? function () { header.controller.startHoldOrder() } : null
+                    action: header.hasItems ? function () { header.controller.held.startHoldOrder() } : null
                 }
                 IconButton {
                     objectName: "heldOrdersButton"

@@ -1,0 +1,241 @@
+// The held orders and order numbers of the sales screen: the payload of the open
+// order, its auto-save, holding, listing and releasing. Restoring and picking a
+// held order: held_order_flow_restore.cpp.
+#include "sales/screens/billing/controllers/held_order_flow.h"
+
+#include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
+#include "json/ordered_json.h"
+#include "sales/screens/billing/controllers/catalogue_browser.h"
+#include "sales/screens/billing/controllers/kitchen_tickets.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/till_details.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace orvek {
+
+namespace {
+
+QString heldFlowTableField(const QVariant &table, const char *key)
+{
+    return table.toMap().value(QString::fromLatin1(key)).toString();
+}
+
+// The payload looks a line's printer numbers up in the catalogue when the line has
+// none. Every change saves the order, so it gets only the products it may look up,
+// found through the code index: scanning a large catalogue once per line per save
+// made each scanned item cost milliseconds.
+QList<ProductModel> catalogueForPrinterNumbers(const QList<ProductModel> &lines, const CatalogueBrowser &catalogue)
+{
+    QList<ProductModel> needed;
+    for (const auto &line : lines) {
+        if (line.printerNumbers || !line.id)
+            continue;
+        const ProductModel *product = catalogue.findProductByCode(line.code.value_or(QString()));
+        if (!product || product->id != line.id)
+            return catalogue.catalogueProducts(); // a line the index cannot place: the whole catalogue
+        needed.append(*product);
+    }
+    return needed;
+}
+
+} // namespace
+
+HeldOrderFlow::HeldOrderFlow(BackendClient *client, std::function<QDateTime()> clock, QObject *parent)
+    : QObject(parent), services_(client), clock_(std::move(clock)), list_(new HeldOrderList(services_, this))
+{
+}
+
+void HeldOrderFlow::follow(Parts parts, Order order)
+{
+    parts_ = parts;
+    order_ = std::move(order);
+}
+
+QString HeldOrderFlow::translated(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
+QString HeldOrderFlow::billingModeName() const
+{
+    return parts_.context->isRestaurantMode() ? QStringLiteral("restaurant") : QStringLiteral("standard");
+}
+
+HeldOrderContext HeldOrderFlow::heldOrderContext() const
+{
+    const OrderContext &context = *parts_.context;
+    return {billingModeName(), context.isRestaurantMode(), heldFlowTableField(context.selectedTable(), "id")};
+}
+
+HeldPayloadSource HeldOrderFlow::heldPayloadSource() const
+{
+    const OrderContext &context = *parts_.context;
+    const TillDetails &till = *parts_.till;
+    const QList<ProductModel> &lines = order_.lines();
+    HeldPayloadSource source;
+    source.lines = lines;
+    source.orderNumber = context.orderNumber();
+    source.grandTotal = parts_.amounts->grandTotal();
+    source.totalTax = parts_.amounts->totalTax();
+    source.subtotal = parts_.amounts->subtotal();
+    source.customerId = parts_.customer->customerId();
+    source.restaurant = context.isRestaurantMode();
+    source.tableId = heldFlowTableField(context.selectedTable(), "id");
+    source.tableName = heldFlowTableField(context.selectedTable(), "label");
+    source.floorName = context.floorName();
+    source.kotNote = order_.note();
+    if (!till.userId().isEmpty())
+        source.userId = till.userId();
+    source.userName = till.userName();
+    source.terminalName = till.terminalName();
+    source.catalogue = catalogueForPrinterNumbers(lines, *parts_.catalogue);
+    if (till.isKOTEnable())
+        source.kotStatus = order_.kotStatus;
+    source.now = clock_();
+    source.kotSentAt = parts_.kitchen->sentAt();
+    return source;
+}
+
+Json HeldOrderFlow::buildHeldOrderPayload() const
+{
+    return orvek::buildHeldOrderPayload(heldPayloadSource(), &lineCache_);
+}
+
+std::unique_ptr<HeldOrderSaver> HeldOrderFlow::makeHeldOrderSaver()
+{
+    auto saver = std::make_unique<HeldOrderSaver>(
+        &services_, HeldOrderSaver::Hooks{
+                        .savesAllowed = [this] { return !parts_.context->editModesOn() && !order_.isClearing(); },
+                        .payload = [this] { return buildHeldOrderPayload(); },
+                        .modeName = [this] { return billingModeName(); },
+                        .keepsDeviceCopy = [this] { return !parts_.context->isRestaurantMode(); }});
+    connect(saver.get(), &HeldOrderSaver::currentHeldOrderIdChanged, this, [this] {
+        parts_.context->setCurrentHeldOrderId(saver_->currentHeldOrderId());
+    });
+    return saver;
+}
+
+std::unique_ptr<OrderNumbers> HeldOrderFlow::makeOrderNumbers()
+{
+    auto numbers = std::make_unique<OrderNumbers>(
+        &services_,
+        OrderNumbers::Context{.isRestaurant = [this] { return parts_.context->isRestaurantMode(); },
+                              .modeName = [this] { return billingModeName(); },
+                              .tableId = [this] { return heldFlowTableField(parts_.context->selectedTable(), "id"); }});
+    connect(numbers.get(), &OrderNumbers::orderNumberChanged, this, [this] {
+        parts_.context->setOrderNumber(orderNumbers_->orderNumber());
+    });
+    return numbers;
+}
+
+void HeldOrderFlow::startHoldOrder()
+{
+    order_.runAction([this] { return holdOrder(); });
+}
+
+QCoro::Task<> HeldOrderFlow::holdOrder()
+{
+    if (parts_.context->editModesOn() || order_.isClearing()) {
+        order_.toast(translated("cannot_hold_in_mode"));
+        co_return;
+    }
+    if (order_.lines().isEmpty()) {
+        order_.toast(translated("please_add_item"));
+        co_return;
+    }
+    co_await persistHeldOrder(true, QStringLiteral("failed_to_hold_order"), true, true);
+}
+
+QCoro::Task<bool> HeldOrderFlow::autoHold()
+{
+    if (parts_.context->editModesOn() || order_.lines().isEmpty())
+        co_return true;
+    co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
+}
+
+QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
+                                                  bool showSuccessToast)
+{
+    if (parts_.context->editModesOn() || order_.isClearing())
+        co_return false;
+    QPointer<HeldOrderFlow> self(this);
+    HeldOrderSaver *saver = saver_.get();
+    // Holding writes the row itself; no auto-save may create a second one meanwhile.
+    co_await saver->acquire();
+    if (!self)
+        co_return false;
+    std::optional<QString> heldId;
+    try {
+        const Json payload = buildHeldOrderPayload();
+        const QString mode = billingModeName();
+        const QString id = saver->currentHeldOrderId();
+        bool updated = false;
+        if (!id.isEmpty()) {
+            const auto answer = co_await services_.updateHeldOrder(payload, id, mode);
+            updated = answer == std::optional<bool>(true);
+        }
+        if (updated) {
+            heldId = id;
+        } else {
+            heldId = co_await services_.createHeldOrder(payload, mode);
+            if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !parts_.context->isRestaurantMode())
+                co_await SecureStorage::clearHeldOrder(mode);
+        }
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "holdBill Exception: " << error.what();
+        heldId.reset();
+    }
+    if (!self)
+        co_return false;
+    saver->release();
+    if (!heldId || heldId->isEmpty()) {
+        order_.toast(translated(failureMessage.toUtf8().constData()));
+        co_return false;
+    }
+    try {
+        if (isNewOrder) {
+            co_await orderNumbers_->clearOrderNumberForContext();
+            if (self)
+                co_await orderNumbers_->getOrderNumber();
+        }
+        if (!self)
+            co_return false;
+        if (showSuccessToast)
+            order_.toast(translated("order_held"));
+        if (clearInputsAfter)
+            order_.startEmptyOrder();
+        else
+            saver->adoptHeldOrder(*heldId);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "holdBill Exception: " << error.what();
+        order_.toast(translated(failureMessage.toUtf8().constData()));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> HeldOrderFlow::releaseHeldOrder(QString id)
+{
+    if (id.trimmed().isEmpty())
+        co_return false;
+    QPointer<HeldOrderFlow> self(this);
+    const bool released = co_await services_.releaseHeldOrder(id);
+    if (!released || !self)
+        co_return false;
+    if (saver_->currentHeldOrderId() == id)
+        saver_->adoptHeldOrder({}); // the order on the screen has no row now; its next save makes one
+    co_await listHeldOrders();
+    co_return true;
+}
+
+QCoro::Task<> HeldOrderFlow::forgetHeldOrder()
+{
+    co_await saver_->forgetCurrentOrder();
+}
+
+} // namespace orvek

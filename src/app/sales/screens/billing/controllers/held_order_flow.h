@@ -1,0 +1,142 @@
+#pragma once
+
+#include "catalogue/models/product_model.h"
+#include "json/ordered_json_fwd.h"
+#include "sales/controllers/held_order_context.h"
+#include "sales/controllers/held_order_saver.h"
+#include "sales/controllers/order_numbers.h"
+#include "sales/models/held_order_payload.h"
+#include "sales/models/held_orders_model.h"
+#include "sales/screens/billing/controllers/held_order_list.h"
+#include "sales/services/held_orders_services.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvek {
+
+class BackendClient;
+class CatalogueBrowser;
+class KitchenTickets;
+class OrderAmounts;
+class OrderContext;
+class OrderCustomer;
+class TillDetails;
+
+// The held orders of the sales screen and the numbers of its orders: the order on
+// the screen saved as a held order while it changes, held on demand, parked when
+// another order takes the screen, restored from the sheet or on entry, and its row
+// released once it is paid or thrown away. The sheet's list is part of it.
+class HeldOrderFlow : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of BillingController")
+    // The held-orders sheet: the context's held orders, their search and loading
+    Q_PROPERTY(orvek::HeldOrderList *list READ list CONSTANT)
+
+public:
+    // The parts of the sales screen the held orders read and fill.
+    struct Parts
+    {
+        OrderContext *context = nullptr;
+        OrderAmounts *amounts = nullptr;
+        OrderCustomer *customer = nullptr;
+        TillDetails *till = nullptr;
+        KitchenTickets *kitchen = nullptr;
+        CatalogueBrowser *catalogue = nullptr;
+    };
+
+    // What the held orders read and change of the order the sales screen's
+    // controller keeps.
+    struct Order
+    {
+        std::function<const QList<ProductModel> &()> lines;
+        // Replaces the lines wholesale and totals them; the save follows.
+        std::function<void(QList<ProductModel> lines)> loadLines;
+        std::function<QString()> note; // the order's kitchen note
+        std::function<void(QString note)> setNote;
+        std::function<QString(const ProductModel &line)> kotStatus;
+        // The screen is being cleared: nothing is saved or held meanwhile.
+        std::function<bool()> isClearing;
+        // The held order keeps its row; the screen starts an empty order under
+        // the same number.
+        std::function<void()> startEmptyOrder;
+        // The order header's buttons run one at a time; a press while one runs is ignored.
+        std::function<void(std::function<QCoro::Task<>()> action)> runAction;
+        std::function<void(const QString &text)> toast;
+    };
+
+    // The held orders and numbers are read and written through the client; without
+    // one every call fails as a call without an answer does.
+    HeldOrderFlow(BackendClient *client, std::function<QDateTime()> clock, QObject *parent = nullptr);
+
+    // The kitchen tickets save through this part's saver, so the parts come after it.
+    void follow(Parts parts, Order order);
+
+    HeldOrderList *list() const { return list_; }
+    HeldOrderSaver &saver() { return *saver_; }
+    OrderNumbers &orderNumbers() { return *orderNumbers_; }
+    HeldOrdersServices &services() { return services_; }
+
+    HeldPayloadSource heldPayloadSource() const;
+    Json buildHeldOrderPayload() const;
+    HeldOrderContext heldOrderContext() const;
+
+    QCoro::Task<> holdOrder();
+    QCoro::Task<bool> autoHold();
+    // What a restored held order replaces: the order on the screen, parked as a held
+    // order first, or only an empty cart (the screen's own opening on entry: a line
+    // the cashier added meanwhile keeps the screen, and the held order stays held).
+    enum class RestoreInto { parkingTheScreen, emptyCart };
+    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen);
+    // A held order picked from the list: kept as the device copy, restored, and
+    // its row released only when the restore succeeded.
+    QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
+    // Reads the context's held orders into the sheet's list.
+    QCoro::Task<std::optional<bool>> listHeldOrders() { return list_->load(heldOrderContext()); }
+    QCoro::Task<bool> releaseHeldOrder(QString id);
+    // The order was paid or thrown away: no row, no device copy, a new generation.
+    QCoro::Task<> forgetHeldOrder();
+
+    // The order header's hold button and the sheet's rows.
+    Q_INVOKABLE void startHoldOrder();
+    Q_INVOKABLE void startPickHeldOrder(const QString &id);
+    Q_INVOKABLE void loadHeldOrders() { listHeldOrders(); }
+
+signals:
+    void heldOrderPicked(bool restored);
+
+private:
+    // The current language's text of a translation key.
+    static QString translated(const char *key);
+    QString billingModeName() const;
+    QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
+                                       bool showSuccessToast);
+    std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> makeOrderNumbers();
+    // This terminal opens the held order (one claim in the backend); false, with
+    // the reason toasted, when another terminal has it open or, for an order
+    // picked from the list, when its row is gone and it is not this device's copy.
+    QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
+    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
+    QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
+
+    HeldOrdersServices services_;
+    std::function<QDateTime()> clock_;
+    Parts parts_;
+    Order order_;
+    HeldOrderList *list_ = nullptr;
+    mutable HeldLineJsonCache lineCache_; // the lines of the last payload, as JSON
+    std::unique_ptr<HeldOrderSaver> saver_ = makeHeldOrderSaver();
+    std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
+};
+
+} // namespace orvek
