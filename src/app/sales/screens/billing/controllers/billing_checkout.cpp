@@ -70,7 +70,7 @@ QCoro::Task<> BillingController::showPaymentOptions(bool refund)
     context_->setRefund(refund);
     payment_->reset();
     payment_->setRefundReason({});
-    auto loyalty = updateCustomerLoyalty();
+    auto loyalty = customer_->updateLoyalty();
     co_await loyalty;
     if (!self)
         co_return;
@@ -79,16 +79,6 @@ QCoro::Task<> BillingController::showPaymentOptions(bool refund)
     Router::instance().pushPage(paymentViewFile(), properties);
     auto methods = fetchPaymentMethods();
     co_await methods;
-}
-
-QMetaObject::Connection BillingController::watchTotalsForPoints()
-{
-    // Every recalculation of the totals: the points line refits and the earned points follow.
-    return connect(this, &BillingController::pointsRefreshRequested, this, [this] {
-        payment_->updatePointsLineAmount();
-        payment_->checkBalance();
-        calculateEarnedPoints();
-    });
 }
 
 } // namespace orvek

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "restaurant/restaurant_events.h"
 #include "sales/screens/billing/controllers/table_release.h"
@@ -77,7 +78,6 @@ BillingController::BillingController(Options options, QObject *parent)
         methods.emplace(*client);
     context_ = new OrderContext(QDateTime::currentDateTime(), this);
     payment_ = new OrderPayment(std::move(methods), this);
-    customer_ = new OrderCustomer(client, this);
     catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
     heldOrders_ = new HeldOrderList(heldServices_, this);
     amounts_ = new OrderAmounts(this);
@@ -103,6 +103,25 @@ BillingController::BillingController(Options options, QObject *parent)
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
+    customer_ = new OrderCustomer(
+        client, {.context = context_, .amounts = amounts_, .payment = payment_},
+        {.requireRight = [this](const QString &code) { return requireRight(code); },
+         .toast = [this](const QString &text) { showToast(text); },
+         .sound = [this](bool found) { found ? playAddSound() : playNotFoundSound(); },
+         .changed = [this] { triggerAutoSave(); },
+         .openSheet =
+             [this](bool details) {
+                 if (details)
+                     orvek::showSelectedCustomerDialog(this);
+                 else
+                     orvek::showCustomerSheet(this);
+             }},
+        this);
+    connect(this, &BillingController::pointsRefreshRequested, customer_, &OrderCustomer::refreshPoints);
+    discount_ = new OrderDiscount({.requireRight = [this](const QString &code) { return requireRight(code); },
+                                   .toast = [this](const QString &text) { showToast(text); },
+                                   .retotal = [this] { recalculateTotals(); }},
+                                  lines_, amounts_, this);
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
     });
@@ -112,7 +131,6 @@ BillingController::BillingController(Options options, QObject *parent)
     for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
         connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
-    connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
     if (!openRoute_)

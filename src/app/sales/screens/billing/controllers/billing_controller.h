@@ -8,6 +8,7 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_discount.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_list.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
@@ -60,6 +61,8 @@ class BillingController : public Controller
     Q_PROPERTY(orvek::OrderAmounts *amounts READ amounts CONSTANT)
     // Who is attached, their loyalty and points, held orders' customer names
     Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
+    // The bill discount as the cashier enters it: its dialog, its checks, its removal
+    Q_PROPERTY(orvek::OrderDiscount *discount READ discount CONSTANT)
 
     // The lines picked for a refund and what the refund gives back
     Q_PROPERTY(orvek::OrderRefund *refund READ refund CONSTANT)
@@ -130,8 +133,6 @@ public:
 
     // Replaces the lines wholesale (restored or rebuilt orders) and totals them.
     void loadOrderItems(QList<ProductModel> lines);
-    // The bill-level discount amount; it lowers the total, never the tax.
-    void setDiscount(double amount);
 
     // --- resets ---
     void resetLocalOrderState();
@@ -215,17 +216,8 @@ public:
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
-    // The refund pick (OrderRefund) under the names the sales screen calls.
+    // The refund pick (OrderRefund).
     OrderRefund *refund() const { return refund_; }
-    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line) { refund_->toggle(line); }
-    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId) { refund_->increase(lineId); }
-    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId) { refund_->decrease(lineId); }
-    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text)
-    {
-        refund_->setAmount(lineId, text);
-    }
-    Q_INVOKABLE void refreshAfterRefundChange() { refund_->recompute(); }
-    void updateRefundTotal() { refund_->recompute(); }
 
     // --- editing lines (billing_line_edits.cpp) ---
     // The line editor; answers the edited line, or nothing when dismissed. With an
@@ -265,16 +257,6 @@ public:
     // What the payment screen collects: the refund total on a refund, else the grand total.
     double amountDue() const { return context_->isRefund() ? refund_->refundTotal() : amounts_->grandTotal(); }
 
-    // Loyalty (billing_loyalty.cpp)
-    OrderCustomer *customer() const { return customer_; }
-    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId)
-    {
-        return customer_->membershipOf(std::move(customerId));
-    }
-    // Follows the attached customer: their membership and the points the sale earns.
-    QCoro::Task<> updateCustomerLoyalty();
-    QCoro::Task<> calculateEarnedPoints();
-    double earnedPointsEligibleAmount() const;
     QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
 
     // Saving and printing the bill (billing_save_bill.cpp)
@@ -303,26 +285,9 @@ public:
     using TableRelease = std::function<QCoro::Task<>(QVariant table)>;
     void setTableRelease(TableRelease release) { tableRelease_ = std::move(release); }
 
-    // --- discounts and customers (billing_customers.cpp) ---
-    // The discount dialog; the keypad's "%" key opens it.
-    Q_INVOKABLE void showDiscountOptions();
-    // The dialog's "Apply": a percentage of the subtotal or an amount, as typed.
-    // False, with a toast, for a value not above 0 or a discount above the subtotal.
-    Q_INVOKABLE bool applyDiscountEntry(bool percentage, const QString &value);
-    Q_INVOKABLE void removeDiscount();
-    // Attaches the customer of a loyalty member code typed or scanned at the till.
-    QCoro::Task<> handleCustomerCode(QString code);
-    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id) { return customer_->customerById(std::move(id)); }
-    // Sets the id, then the record, and saves the order.
-    void attachCustomer(const CustomerModel &customer);
-    // Drops the customer, its membership and points, and the points payment line.
-    Q_INVOKABLE void detachCustomer();
-    // Resolves a held order's customer id into customerNames (once per id).
-    QCoro::Task<> fetchCustomerName(QString id) { return customer_->fetchName(std::move(id)); }
-    Q_INVOKABLE void requestCustomerName(const QString &id) { fetchCustomerName(id); }
-    // The customer picker, and the attached customer's details (the picker when none).
-    Q_INVOKABLE void showCustomerSheet();
-    Q_INVOKABLE void showSelectedCustomerDialog();
+    // --- discounts and customers (OrderDiscount, OrderCustomer) ---
+    OrderCustomer *customer() const { return customer_; }
+    OrderDiscount *discount() const { return discount_; }
 
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
@@ -366,10 +331,8 @@ private:
     QString lastContextKey_; // the order context the open order belongs to
 
     mutable HeldLineJsonCache heldLineCache_; // the lines of the last payload, as JSON
-    // Discounts and customers (billing_customers.cpp)
-    QCoro::Task<> openDiscountDialog();
 
-    // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_loyalty.cpp, billing_save_bill.cpp)
+    // Checkout (billing_checkout.cpp, billing_payment_lines.cpp, billing_save_bill.cpp)
     void closePaymentScreen(const QVariant &result);
     void refreshMenuFigures();
     void fail(const QString &message);
@@ -378,7 +341,6 @@ private:
     QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
     QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
     bool refuseOverpayment();
-    QMetaObject::Connection watchTotalsForPoints();
     quint64 billKeyGeneration_ = 0;
     QString billKey_;
     TableRelease tableRelease_;
@@ -389,7 +351,6 @@ private:
     // False, with the not-found sound and a toast naming the permission, when the
     // member's role lacks it.
     bool requireRight(const QString &code);
-    QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
     // Order header
     bool isOrderActionRunning_ = false;
@@ -403,7 +364,6 @@ private:
     void applyBillItemsArgument(const QVariant &value);
     // "refundedItem": the lines of the bill's earlier refunds (a refund only).
     void applyRefundedArgument(const QVariant &value);
-    QCoro::Task<> attachCustomerInBackground(QString id);
     void setOrderActionRunning(bool running);
 
 
@@ -423,6 +383,7 @@ private:
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;
+    OrderDiscount *discount_ = nullptr;
     CatalogueBrowser *catalogue_ = nullptr;
     OrderLines *lines_ = nullptr;
     OrderRefund *refund_ = nullptr;

@@ -276,7 +276,7 @@ QCoro::Task<bool> BillingController::restoreClaimedHeldOrder(QString id, Restore
             co_return false;
         // Looked up before anything changes: no wait falls inside the replacement.
         const QString heldCustomerId = order->data->customerId.value_or(QString());
-        auto customerLookup = getCustomerById(heldCustomerId);
+        auto customerLookup = customer_->customerById(heldCustomerId);
         std::optional<CustomerModel> heldCustomer = co_await customerLookup;
         if (!self)
             co_return false;
