@@ -61,7 +61,7 @@ TEST_F(BillingCustomersTest, DiscountEntries)
     for (const Case &c : cases) {
         Messenger::instance().clearHistory();
         BillingController &order = orderOf200();
-        const bool applied = order.applyDiscountEntry(c.percentage, QString::fromLatin1(c.typed));
+        const bool applied = order.discount()->applyEntry(c.percentage, QString::fromLatin1(c.typed));
         EXPECT_EQ(applied, c.toast.isEmpty()) << c.typed;
         EXPECT_DOUBLE_EQ(order.amounts()->discount(), c.discount) << c.typed;
         EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), c.grandTotal) << c.typed;
@@ -76,18 +76,18 @@ TEST_F(BillingCustomersTest, DiscountEntries)
 TEST_F(BillingCustomersTest, APercentageBecomesAnAmountOnce)
 {
     BillingController &order = orderOf200();
-    ASSERT_TRUE(order.applyDiscountEntry(true, QStringLiteral("10")));
+    ASSERT_TRUE(order.discount()->applyEntry(true, QStringLiteral("10")));
     order.loadOrderItems({order.lines()->items().first(), line("lassi", 100)});
     EXPECT_DOUBLE_EQ(order.amounts()->discount(), 20) << "a later line does not rescale it";
     EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), 290);
-    order.removeDiscount();
+    order.discount()->remove();
     EXPECT_DOUBLE_EQ(order.amounts()->discount(), 0);
     EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), 310);
     settle();
 
     BillingController &odd = makeBilling();
     odd.loadOrderItems({line("cake", 99.99)});
-    ASSERT_TRUE(odd.applyDiscountEntry(true, QStringLiteral("15")));
+    ASSERT_TRUE(odd.discount()->applyEntry(true, QStringLiteral("15")));
     EXPECT_DOUBLE_EQ(odd.amounts()->discount(), 15.00) << "14.9985 becomes whole cents once, when entered";
     EXPECT_DOUBLE_EQ(odd.amounts()->grandTotal(), 84.99);
     settle();
@@ -102,20 +102,20 @@ TEST_F(BillingCustomersTest, TheDiscountDialogOpensOnlyOverSomethingToDiscount)
         return QVariant();
     });
     BillingController &order = makeBilling();
-    order.showDiscountOptions();
+    order.discount()->showOptions();
     EXPECT_EQ(toasts().last(), QStringLiteral("Please add an item"));
     order.loadOrderItems({line("water", 0)});
-    order.showDiscountOptions();
+    order.discount()->showOptions();
     EXPECT_EQ(toasts().last(), QStringLiteral("Can't apply discount when total is 0.00"));
     EXPECT_TRUE(opened.isEmpty());
 
     order.loadOrderItems({line("water", 20)});
-    order.showDiscountOptions();
+    order.discount()->showOptions();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_FALSE(opened[0].value("hasDiscount").toBool());
-    EXPECT_EQ(opened[0].value("billing").value<QObject *>(), &order);
-    ASSERT_TRUE(order.applyDiscountEntry(false, QStringLiteral("5")));
-    order.showDiscountOptions();
+    EXPECT_EQ(opened[0].value("discount").value<QObject *>(), order.discount());
+    ASSERT_TRUE(order.discount()->applyEntry(false, QStringLiteral("5")));
+    order.discount()->showOptions();
     ASSERT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[1].value("hasDiscount").toBool()) << "Remove Discount is offered";
     settle();
@@ -161,7 +161,7 @@ TEST_F(MemberCodeTest, CodesAttachOnlyAnActiveMembersCustomer)
     for (const Case &c : cases) {
         Messenger::instance().clearHistory();
         BillingController &order = makeBilling();
-        awaitTask(order.handleCustomerCode(QString::fromLatin1(c.code)));
+        awaitTask(order.customer()->attachByCode(QString::fromLatin1(c.code)));
         EXPECT_EQ(order.customer()->customerId(), c.attached ? asha : QString()) << c.code;
         EXPECT_EQ(order.customer()->selectedCustomer().has_value(), c.attached) << c.code;
         EXPECT_EQ(toasts(), QStringList{QString::fromLatin1(c.toast)}) << c.code;
@@ -172,7 +172,7 @@ TEST_F(MemberCodeTest, CodesAttachOnlyAnActiveMembersCustomer)
     // The paused membership active again attaches its customer.
     backend.sql("UPDATE loyalty_memberships SET status = 'active' WHERE member_code = 'C0043'");
     BillingController &order = makeBilling();
-    awaitTask(order.handleCustomerCode(QStringLiteral("C0043")));
+    awaitTask(order.customer()->attachByCode(QStringLiteral("C0043")));
     EXPECT_EQ(order.customer()->customerId(), asha);
     EXPECT_EQ(order.customer()->customerNames().value(asha).toString(), QStringLiteral("Asha"));
 }
@@ -181,12 +181,12 @@ TEST_F(MemberCodeTest, DetachingClearsTheCustomerAndSavesTheOrder)
 {
     BillingController &order = makeBilling();
     order.loadOrderItems({line("tea", 30)});
-    awaitTask(order.handleCustomerCode(QStringLiteral("C0042")));
+    awaitTask(order.customer()->attachByCode(QStringLiteral("C0042")));
     settle();
     ASSERT_EQ(heldRows().size(), 1u);
     EXPECT_EQ(Json::parse(heldRows()[0]["data"].get<std::string>()).value("customer_id", ""), asha.toStdString());
 
-    order.detachCustomer();
+    order.customer()->detach();
     EXPECT_TRUE(order.customer()->customerId().isEmpty());
     EXPECT_FALSE(order.customer()->selectedCustomer());
     EXPECT_EQ(order.customer()->earnedPoints(), 0);
@@ -198,8 +198,8 @@ TEST_F(MemberCodeTest, DetachingClearsTheCustomerAndSavesTheOrder)
 TEST_F(MemberCodeTest, CustomerNamesAreReadOncePerId)
 {
     BillingController &order = makeBilling();
-    auto first = order.fetchCustomerName(asha);
-    auto second = order.fetchCustomerName(asha); // returns at once: the first read runs
+    auto first = order.customer()->fetchName(asha);
+    auto second = order.customer()->fetchName(asha); // returns at once: the first read runs
     awaitTask(std::move(second));
     EXPECT_FALSE(order.customer()->customerNames().contains(asha));
     awaitTask(std::move(first));
@@ -207,9 +207,9 @@ TEST_F(MemberCodeTest, CustomerNamesAreReadOncePerId)
 
     const QString gone = addCustomer({{"name", "Gone"}});
     backend.sql("DELETE FROM customers WHERE id = ?", {gone.toStdString()});
-    awaitTask(order.fetchCustomerName(gone));
+    awaitTask(order.customer()->fetchName(gone));
     EXPECT_EQ(order.customer()->customerNames().value(gone).toString(), gone) << "a deleted customer shows its id";
-    awaitTask(order.fetchCustomerName(QString()));
+    awaitTask(order.customer()->fetchName(QString()));
     EXPECT_EQ(order.customer()->customerNames().size(), 2);
 }
 

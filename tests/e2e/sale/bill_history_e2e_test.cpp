@@ -107,7 +107,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
     const auto bun = std::find_if(billing->lines()->items().begin(), billing->lines()->items().end(),
                                   [](const ProductModel &line) { return line.nameText() == "Butter Bun"; });
     ASSERT_NE(bun, billing->lines()->items().end());
-    billing->toggleRefundItemSelection(*bun);
+    billing->refund()->toggle(*bun);
     EXPECT_EQ(billing->refund()->refundTotal(), 12.5);
     payInCash();
 

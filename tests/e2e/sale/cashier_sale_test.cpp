@@ -140,7 +140,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     press("3*");
     ASSERT_EQ(billing->amounts()->subtotal(), 147.5); // 2 × 30 + 12.5 + 3 × 25
 
-    ASSERT_TRUE(billing->applyDiscountEntry(true, QStringLiteral("10")));
+    ASSERT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("10")));
     EXPECT_EQ(billing->amounts()->discount(), 14.75);
     EXPECT_EQ(billing->amounts()->grandTotal(), 132.75);
 

@@ -84,9 +84,9 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
 
     // A discount is the owner's to give: refused, and the screen says which right it needs.
-    billing->showDiscountOptions();
+    billing->discount()->showOptions();
     ASSERT_TRUE(waitUntil([&] { return lastMessage().contains("Sales: discount apply"); })) << lastMessage().toStdString();
-    EXPECT_FALSE(billing->applyDiscountEntry(true, QStringLiteral("50")));
+    EXPECT_FALSE(billing->discount()->applyEntry(true, QStringLiteral("50")));
     EXPECT_EQ(billing->amounts()->discount(), 0.0);
 
     awaitTask(billing->checkout()->open());

@@ -120,7 +120,7 @@ TEST_F(CustomerDialogsTest, ApplyADiscount)
 {
     billing->loadOrderItems({ProductModel::fromJson(
         Json{{"id", "tea"}, {"name", "Tea"}, {"price", 100}, {"quantity", 1}, {"line_id", "line-1"}})});
-    billing->showDiscountOptions();
+    billing->discount()->showOptions();
     QObject *dialog = shown("discountDialog");
     ASSERT_TRUE(dialog);
     QObject *value = nullptr;

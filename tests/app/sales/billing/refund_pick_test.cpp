@@ -24,7 +24,7 @@ protected:
         billing->loadOrderItems(
             {product(R"j({"id": "pA", "name": "A", "price": 50, "quantity": 2, "tax": 5.0, "tax_id": "t5", "line_id": "lA"})j"),
              product(R"j({"id": "pB", "name": "B", "price": 30, "quantity": 1, "tax": 1.5, "tax_id": "t5", "line_id": "lB"})j")});
-        billing->setDiscount(10);
+        billing->discount()->set(10);
     }
 
     const ProductModel &sold(int row) const { return billing->lines()->items().at(row); }
@@ -48,21 +48,21 @@ TEST_F(RefundPick, FiguresFollowEveryChange)
     };
     const std::vector<Step> steps = {
         // 100 of the 130 sold: 10 x 100 / 130 = 7.69 of the discount.
-        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 100, 5, 97.31},
-        {"pick B: the whole bill, less its discount", [&] { billing->toggleRefundItemSelection(sold(1)); }, 130, 6.5,
+        {"pick A", [&] { billing->refund()->toggle(sold(0)); }, 100, 5, 97.31},
+        {"pick B: the whole bill, less its discount", [&] { billing->refund()->toggle(sold(1)); }, 130, 6.5,
          126.5},
         {"minus on A: A's tax and the discount follow its one unit (6.15)",
-         [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 77.85},
-        {"minus on A at 1 stays 1", [&] { billing->decreaseRefundItemQuantity("lA"); }, 80, 4, 77.85},
-        {"plus on A: the whole bill again", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
-        {"plus at the sold amount stays", [&] { billing->increaseRefundItemQuantity("lA"); }, 130, 6.5, 126.5},
-        {"a refresh keeps the discount of the whole bill", [&] { billing->refreshAfterRefundChange(); }, 130, 6.5,
+         [&] { billing->refund()->decrease("lA"); }, 80, 4, 77.85},
+        {"minus on A at 1 stays 1", [&] { billing->refund()->decrease("lA"); }, 80, 4, 77.85},
+        {"plus on A: the whole bill again", [&] { billing->refund()->increase("lA"); }, 130, 6.5, 126.5},
+        {"plus at the sold amount stays", [&] { billing->refund()->increase("lA"); }, 130, 6.5, 126.5},
+        {"a refresh keeps the discount of the whole bill", [&] { billing->refund()->recompute(); }, 130, 6.5,
          126.5},
-        {"unpick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 100, 5, 97.31},
+        {"unpick B", [&] { billing->refund()->toggle(sold(1)); }, 100, 5, 97.31},
         {"toggling B twice changes nothing",
          [&] {
-             billing->toggleRefundItemSelection(sold(1));
-             billing->toggleRefundItemSelection(sold(1));
+             billing->refund()->toggle(sold(1));
+             billing->refund()->toggle(sold(1));
          },
          100, 5, 97.31},
     };
@@ -81,10 +81,10 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     // One A went back before with 3.85 of the discount (10 x 50 / 130): the rest
     // of the bill is 80 of goods, 4.00 of tax and 6.15 of discount.
     billing->refund()->setRefundedBefore({{OrderRefund::lineKey("pA", "A"), 1000}});
-    billing->toggleRefundItemSelection(sold(0));
-    billing->toggleRefundItemSelection(sold(1));
+    billing->refund()->toggle(sold(0));
+    billing->refund()->toggle(sold(1));
     EXPECT_EQ(amountOf("lA"), 1); // picked with what is left, and the plus stops there
-    billing->increaseRefundItemQuantity("lA");
+    billing->refund()->increase("lA");
     EXPECT_EQ(amountOf("lA"), 1);
     EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 80);
     EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 4);
@@ -97,20 +97,20 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     EXPECT_DOUBLE_EQ(args.grandTotal, 77.85);
 
     // Everything went back already: nothing is left to pick.
-    billing->toggleRefundItemSelection(sold(0));
-    billing->toggleRefundItemSelection(sold(1));
+    billing->refund()->toggle(sold(0));
+    billing->refund()->toggle(sold(1));
     billing->refund()->setRefundedBefore({{OrderRefund::lineKey("pA", "A"), 2000},
                                           {OrderRefund::lineKey("pB", "B"), 1000}});
-    billing->toggleRefundItemSelection(sold(0));
+    billing->refund()->toggle(sold(0));
     EXPECT_TRUE(billing->refund()->refundItems().isEmpty());
 }
 
 TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
 {
     loadExample();
-    billing->setDiscount(0);
-    billing->toggleRefundItemSelection(sold(0));
-    billing->toggleRefundItemSelection(sold(1));
+    billing->discount()->set(0);
+    billing->refund()->toggle(sold(0));
+    billing->refund()->toggle(sold(1));
     EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 136.5);
 }
 
@@ -118,7 +118,7 @@ TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
 {
     billing->loadOrderItems({product(
         R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
-    billing->toggleRefundItemSelection(sold(0));
+    billing->refund()->toggle(sold(0));
     struct Step
     {
         bool plus;
@@ -127,9 +127,9 @@ TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
     const Step steps[] = {{true, 1.2}, {false, 0.7}, {false, 0.5}, {false, 0.5}, {true, 1.0}, {true, 1.2}};
     for (const Step &step : steps) {
         if (step.plus)
-            billing->increaseRefundItemQuantity("lR");
+            billing->refund()->increase("lR");
         else
-            billing->decreaseRefundItemQuantity("lR");
+            billing->refund()->decrease("lR");
         EXPECT_NEAR(amountOf("lR"), step.weight, 1e-9);
     }
     EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 0.6); // 12.00 at 5 percent
@@ -140,10 +140,10 @@ TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
     billing->loadOrderItems(
         {product(R"j({"id": "pT", "name": "Tea (Small)", "price": 10, "quantity": 3, "tax_id": "t5", "line_id": "l1"})j"),
          product(R"j({"id": "pT", "name": "Tea (Large)", "price": 20, "quantity": 3, "tax_id": "t5", "line_id": "l2"})j")});
-    billing->toggleRefundItemSelection(sold(0));
-    billing->toggleRefundItemSelection(sold(1));
-    billing->decreaseRefundItemQuantity("l2");
-    billing->decreaseRefundItemQuantity("l2");
+    billing->refund()->toggle(sold(0));
+    billing->refund()->toggle(sold(1));
+    billing->refund()->decrease("l2");
+    billing->refund()->decrease("l2");
     EXPECT_EQ(amountOf("l1"), 3);
     EXPECT_EQ(amountOf("l2"), 1);
     EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 50);
@@ -154,8 +154,8 @@ TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
     billing->loadOrderItems(
         {product(R"j({"id": "pA", "name": "A", "price": 10, "quantity": 5, "tax_id": "t5", "line_id": "lA"})j"),
          product(R"j({"id": "pR", "name": "Rice", "price": 10, "weight": 1.2, "tax_id": "t5", "line_id": "lR", "metadata": {"unit": "kg"}})j")});
-    billing->toggleRefundItemSelection(sold(0));
-    billing->toggleRefundItemSelection(sold(1));
+    billing->refund()->toggle(sold(0));
+    billing->refund()->toggle(sold(1));
     struct Case
     {
         const char *lineId;
@@ -169,7 +169,7 @@ TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.lineId) + " typed " + c.typed);
-        billing->setRefundItemAmount(c.lineId, c.typed);
+        billing->refund()->setAmount(c.lineId, c.typed);
         EXPECT_NEAR(amountOf(c.lineId), c.amount, 1e-9);
     }
     EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 42); // 3 x 10 + 1.2 kg x 10
@@ -193,14 +193,14 @@ TEST_F(RefundPick, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
         int items, picked, figures; // signals each step sends; figures: subtotal, tax and total alike
     };
     const std::vector<Step> steps = {
-        {"pick A", [&] { billing->toggleRefundItemSelection(sold(0)); }, 1, 1, 1},
-        {"minus on A", [&] { billing->decreaseRefundItemQuantity("lA"); }, 1, 0, 1},
-        {"minus on A at 1 moves nothing", [&] { billing->decreaseRefundItemQuantity("lA"); }, 0, 0, 0},
-        {"a refresh moves nothing", [&] { billing->refreshAfterRefundChange(); }, 0, 0, 0},
-        {"pick B", [&] { billing->toggleRefundItemSelection(sold(1)); }, 1, 0, 1},
+        {"pick A", [&] { billing->refund()->toggle(sold(0)); }, 1, 1, 1},
+        {"minus on A", [&] { billing->refund()->decrease("lA"); }, 1, 0, 1},
+        {"minus on A at 1 moves nothing", [&] { billing->refund()->decrease("lA"); }, 0, 0, 0},
+        {"a refresh moves nothing", [&] { billing->refund()->recompute(); }, 0, 0, 0},
+        {"pick B", [&] { billing->refund()->toggle(sold(1)); }, 1, 0, 1},
         {"unpick both", [&] {
-             billing->toggleRefundItemSelection(sold(0));
-             billing->toggleRefundItemSelection(sold(1));
+             billing->refund()->toggle(sold(0));
+             billing->refund()->toggle(sold(1));
          }, 2, 1, 2},
     };
     for (const auto &step : steps) {

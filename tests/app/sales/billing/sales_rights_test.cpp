@@ -34,7 +34,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
         std::function<void(BillingController &)> act;
         std::function<bool(BillingController &)> unchanged;
     } cases[] = {
-        {"the discount dialog", "pos.discount.apply", [](BillingController &b) { b.showDiscountOptions(); },
+        {"the discount dialog", "pos.discount.apply", [](BillingController &b) { b.discount()->showOptions(); },
          [](BillingController &b) { return b.amounts()->discount() == 0.0; }},
         {"a member card on the keypad", "pos.customer.attach",
          [](BillingController &b) {
@@ -43,11 +43,11 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          },
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"a discount typed in", "pos.discount.apply",
-         [](BillingController &b) { b.applyDiscountEntry(true, QStringLiteral("50")); },
+         [](BillingController &b) { b.discount()->applyEntry(true, QStringLiteral("50")); },
          [](BillingController &b) { return b.amounts()->discount() == 0.0 && b.amounts()->grandTotal() == 10.0; }},
         {"a customer from the picker", "pos.customer.attach",
          [](BillingController &b) {
-             b.attachCustomer(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
+             b.customer()->attach(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
          },
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"checking out", "pos.sale", [](BillingController &b) { b.checkout()->start(); },
@@ -65,7 +65,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
     }
     // With the right the same discount is given.
     allowed = [](const QString &) { return true; };
-    EXPECT_TRUE(billing->applyDiscountEntry(true, QStringLiteral("50")));
+    EXPECT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("50")));
     EXPECT_EQ(billing->amounts()->discount(), 5.0);
 }
 

@@ -81,12 +81,12 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
 TEST_F(SalesScreenActions, ACustomerWhoseNameCannotBeFoundIsShownByItsIdOnce)
 {
     QSignalSpy names(billing->customer(), &OrderCustomer::customerNamesChanged);
-    billing->fetchCustomerName("cust-1");
+    billing->customer()->fetchName("cust-1");
     ASSERT_TRUE(QTest::qWaitFor([&] { return billing->customer()->customerNames().contains("cust-1"); }, 5000));
     EXPECT_EQ(billing->customer()->customerNames().value("cust-1").toString(), "cust-1");
     // Each call runs to its end: a repeated read would have announced itself by then.
-    awaitTask(billing->fetchCustomerName("cust-1"));
-    awaitTask(billing->fetchCustomerName({}));
+    awaitTask(billing->customer()->fetchName("cust-1"));
+    awaitTask(billing->customer()->fetchName({}));
     EXPECT_EQ(names.count(), 1);
 }
 

@@ -29,7 +29,7 @@ TEST_F(Totals, WorkedExample)
         addByCode("100");
     scale.publish(reading(0.333, true));
     addByCode("200");
-    billing->setDiscount(1);
+    billing->discount()->set(1);
 
     ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(billing->lines()->items()[0].tax, 1.5);
@@ -42,7 +42,7 @@ TEST_F(Totals, WorkedExample)
 TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
 {
     addByCode("100");
-    billing->setDiscount(2);
+    billing->discount()->set(2);
     ASSERT_EQ(billing->amounts()->discount(), 2);
     auto line = billing->lines()->items()[0];
     line.kotSendStatus = QStringLiteral("cancelled");
@@ -53,7 +53,7 @@ TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
     EXPECT_EQ(billing->amounts()->discount(), 0);
     ASSERT_EQ(billing->lines()->items().size(), 1); // the cancelled line stays on the order
 
-    billing->setDiscount(5);
+    billing->discount()->set(5);
     billing->loadOrderItems({});
     EXPECT_EQ(billing->amounts()->discount(), 0);
 }
@@ -61,7 +61,7 @@ TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
 TEST_F(Totals, DiscountNeverMakesTheTotalNegativeNorLowersTax)
 {
     addByCode("100"); // 10 + 0.5 tax
-    billing->setDiscount(50);
+    billing->discount()->set(50);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0);
     EXPECT_EQ(billing->amounts()->totalTax(), 0.5);
 }
@@ -151,7 +151,7 @@ TEST_F(Totals, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
     };
     const std::vector<Step> steps = {
         {"a tea", [&] { addByCode("100"); }, 1, 1, 0, 1},
-        {"a discount", [&] { billing->setDiscount(1); }, 0, 0, 1, 1},
+        {"a discount", [&] { billing->discount()->set(1); }, 0, 0, 1, 1},
         {"the same figures again", [&] { billing->recalculateTotals(); }, 0, 0, 0, 0},
         {"the last line goes, and the discount with it", [&] { billing->loadOrderItems({}); }, 1, 1, 1, 1},
     };

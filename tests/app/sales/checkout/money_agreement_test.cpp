@@ -188,14 +188,14 @@ protected:
     void enter(const Cart &cart)
     {
         billing->payment()->reset();
-        billing->removeDiscount();
+        billing->discount()->remove();
         QList<ProductModel> lines;
         for (const auto &line : cart.lines)
             lines.append(orderLine(line));
         billing->loadOrderItems(lines);
         if (cart.discountFigure > 0) {
             const std::string figure = centsText(cart.discountFigure);
-            ASSERT_TRUE(billing->applyDiscountEntry(cart.percentDiscount, QString::fromStdString(figure))) << figure;
+            ASSERT_TRUE(billing->discount()->applyEntry(cart.percentDiscount, QString::fromStdString(figure))) << figure;
         }
         int index = 0;
         const auto pay = [&](const char *method, std::int64_t cents) {
@@ -368,8 +368,8 @@ protected:
                 ADD_FAILURE() << name << " is not on the bill";
                 return std::nullopt;
             }
-            screen.toggleRefundItemSelection(*line);
-            screen.setRefundItemAmount(line->lineIdText(), QString::fromStdString(amount));
+            screen.refund()->toggle(*line);
+            screen.refund()->setAmount(line->lineIdText(), QString::fromStdString(amount));
         }
         const OrderRefund &refund = *screen.refund();
         const Figures shown{Money::ofDouble(refund.refundSubtotal()).cents(), Money::ofDouble(refund.refundTax()).cents(),
@@ -563,7 +563,7 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     model.id = customerId;
     model.name = QStringLiteral("Asha");
     billing->payment()->reset();
-    billing->attachCustomer(model);
+    billing->customer()->attach(model);
     Cart cart;
     cart.lines = {{"Loose rice", 37, true, 500, 1}, {"Tea", 199, false, 2000, 4}};
     cart.discountFigure = 77;
@@ -571,7 +571,7 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     for (const auto &line : cart.lines)
         lines.append(orderLine(line));
     billing->loadOrderItems(lines);
-    ASSERT_TRUE(billing->applyDiscountEntry(false, QStringLiteral("0.77")));
+    ASSERT_TRUE(billing->discount()->applyEntry(false, QStringLiteral("0.77")));
     tap("cash");
     billing->payment()->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
     billing->checkout()->checkBalance();

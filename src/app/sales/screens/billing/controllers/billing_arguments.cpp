@@ -204,21 +204,7 @@ void BillingController::applyBillArgument(const QVariant &value)
                     amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
-        attachCustomerInBackground(customer_->customerId());
-}
-
-QCoro::Task<> BillingController::attachCustomerInBackground(QString id)
-{
-    QPointer<BillingController> self(this);
-    try {
-        auto lookup = getCustomerById(id);
-        const std::optional<CustomerModel> customer = co_await lookup;
-        if (!self || !customer || customer_->customerId() != id)
-            co_return;
-        customer_->setSelectedCustomer(customer);
-    } catch (const std::exception &error) {
-        qCWarning(lcBilling).noquote() << "Error attaching the bill's customer:" << error.what();
-    }
+        customer_->attachInBackground(customer_->customerId());
 }
 
 void BillingController::applyPaymentArgument(const QVariant &value)

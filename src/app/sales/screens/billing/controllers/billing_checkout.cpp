@@ -1,5 +1,4 @@
-// What the checkout (BillCheckout) reads and does of the order, and the points
-// that follow the totals.
+// What the checkout (BillCheckout) reads and does of the order.
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 namespace orvek {
@@ -18,19 +17,9 @@ BillCheckout::Order BillingController::checkoutOrder()
                 playNotFoundSound();
                 showToast(text);
             },
-        .loadLoyalty = [this] { return updateCustomerLoyalty(); },
+        .loadLoyalty = [this] { return customer_->updateLoyalty(); },
         .clearOrder = [this] { return clearInputs(true); },
     };
-}
-
-QMetaObject::Connection BillingController::watchTotalsForPoints()
-{
-    // Every recalculation of the totals: the points line refits and the earned points follow.
-    return connect(this, &BillingController::pointsRefreshRequested, this, [this] {
-        payment_->updatePointsLineAmount();
-        payment_->checkBalance();
-        calculateEarnedPoints();
-    });
 }
 
 } // namespace orvek

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "restaurant/restaurant_events.h"
 #include "store/store_events.h"
@@ -75,13 +76,27 @@ BillingController::BillingController(Options options, QObject *parent)
         methods.emplace(*client);
     context_ = new OrderContext(QDateTime::currentDateTime(), this);
     payment_ = new OrderPayment(std::move(methods), this);
-    customer_ = new OrderCustomer(client, this);
     catalogue_ = new CatalogueBrowser(std::move(options.reads), billingModes_.data(), this);
     held_ = new HeldOrderFlow(client, clock_, this);
     amounts_ = new OrderAmounts(this);
     refund_ = new OrderRefund(this);
     till_ = new TillDetails(this);
     lines_ = new OrderLines(catalogue_, till_, context_, this);
+    customer_ = new OrderCustomer(
+        client, {.context = context_, .amounts = amounts_, .payment = payment_},
+        {.requireRight = [this](const QString &code) { return requireRight(code); },
+         .toast = [this](const QString &text) { showToast(text); },
+         .sound = [this](bool found) { found ? playAddSound() : playNotFoundSound(); },
+         .changed = [this] { triggerAutoSave(); },
+         .openSheet =
+             [this](bool details) {
+                 if (details)
+                     orvek::showSelectedCustomerDialog(this);
+                 else
+                     orvek::showCustomerSheet(this);
+             }},
+        this);
+    connect(this, &BillingController::pointsRefreshRequested, customer_, &OrderCustomer::refreshPoints);
     connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { held_->saver().noteTerminal(id); });
     kitchen_ = new KitchenTickets(client, &held_->saver(), clock_, this);
     held_->follow({.context = context_,
@@ -109,6 +124,10 @@ BillingController::BillingController(Options options, QObject *parent)
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
+    discount_ = new OrderDiscount({.requireRight = [this](const QString &code) { return requireRight(code); },
+                                   .toast = [this](const QString &text) { showToast(text); },
+                                   .retotal = [this] { recalculateTotals(); }},
+                                  lines_, amounts_, this);
     checkout_ = new BillCheckout({.context = context_,
                                   .payment = payment_,
                                   .customer = customer_,
@@ -128,7 +147,6 @@ BillingController::BillingController(Options options, QObject *parent)
     for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
         connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
-    connect(payment_, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
     openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
     if (!openRoute_)

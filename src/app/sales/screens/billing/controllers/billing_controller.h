@@ -9,6 +9,7 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_discount.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/held_order_flow.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
@@ -54,6 +55,8 @@ class BillingController : public Controller
     Q_PROPERTY(orvek::OrderAmounts *amounts READ amounts CONSTANT)
     // Who is attached, their loyalty and points, held orders' customer names
     Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
+    // The bill discount as the cashier enters it: its dialog, its checks, its removal
+    Q_PROPERTY(orvek::OrderDiscount *discount READ discount CONSTANT)
 
     // The lines picked for a refund and what the refund gives back
     Q_PROPERTY(orvek::OrderRefund *refund READ refund CONSTANT)
@@ -126,8 +129,6 @@ public:
 
     // Replaces the lines wholesale (restored or rebuilt orders) and totals them.
     void loadOrderItems(QList<ProductModel> lines);
-    // The bill-level discount amount; it lowers the total, never the tax.
-    void setDiscount(double amount);
 
     // --- resets ---
     void resetLocalOrderState();
@@ -188,17 +189,8 @@ public:
     // A line within the order's bounds of amount and price; else the refusal is
     // shown and the caller leaves the order as it was.
     bool acceptsLine(const ProductModel &line);
-    // The refund pick (OrderRefund) under the names the sales screen calls.
+    // The refund pick (OrderRefund).
     OrderRefund *refund() const { return refund_; }
-    Q_INVOKABLE void toggleRefundItemSelection(const orvek::ProductModel &line) { refund_->toggle(line); }
-    Q_INVOKABLE void increaseRefundItemQuantity(const QString &lineId) { refund_->increase(lineId); }
-    Q_INVOKABLE void decreaseRefundItemQuantity(const QString &lineId) { refund_->decrease(lineId); }
-    Q_INVOKABLE void setRefundItemAmount(const QString &lineId, const QString &text)
-    {
-        refund_->setAmount(lineId, text);
-    }
-    Q_INVOKABLE void refreshAfterRefundChange() { refund_->recompute(); }
-    void updateRefundTotal() { refund_->recompute(); }
 
     // --- editing lines (billing_line_edits.cpp) ---
     // The line editor; answers the edited line, or nothing when dismissed. With an
@@ -226,42 +218,15 @@ public:
     OrderContext *context() const { return context_; }
     OrderPayment *payment() { return payment_; }
 
-    // Loyalty (billing_loyalty.cpp)
-    OrderCustomer *customer() const { return customer_; }
-    QCoro::Task<std::optional<LoyaltyMembershipsModel>> getLoyaltyForCustomer(QString customerId)
-    {
-        return customer_->membershipOf(std::move(customerId));
-    }
-    // Follows the attached customer: their membership and the points the sale earns.
-    QCoro::Task<> updateCustomerLoyalty();
-    QCoro::Task<> calculateEarnedPoints();
-    double earnedPointsEligibleAmount() const;
     QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
 
     // Clears the order's lines, note, payment lines and loyalty; with clearHeldOrder
     // its held row and device copy go too (billing_order_actions.cpp).
     QCoro::Task<> clearInputs(bool clearHeldOrder = true);
 
-    // --- discounts and customers (billing_customers.cpp) ---
-    // The discount dialog; the keypad's "%" key opens it.
-    Q_INVOKABLE void showDiscountOptions();
-    // The dialog's "Apply": a percentage of the subtotal or an amount, as typed.
-    // False, with a toast, for a value not above 0 or a discount above the subtotal.
-    Q_INVOKABLE bool applyDiscountEntry(bool percentage, const QString &value);
-    Q_INVOKABLE void removeDiscount();
-    // Attaches the customer of a loyalty member code typed or scanned at the till.
-    QCoro::Task<> handleCustomerCode(QString code);
-    QCoro::Task<std::optional<CustomerModel>> getCustomerById(QString id) { return customer_->customerById(std::move(id)); }
-    // Sets the id, then the record, and saves the order.
-    void attachCustomer(const CustomerModel &customer);
-    // Drops the customer, its membership and points, and the points payment line.
-    Q_INVOKABLE void detachCustomer();
-    // Resolves a held order's customer id into customerNames (once per id).
-    QCoro::Task<> fetchCustomerName(QString id) { return customer_->fetchName(std::move(id)); }
-    Q_INVOKABLE void requestCustomerName(const QString &id) { fetchCustomerName(id); }
-    // The customer picker, and the attached customer's details (the picker when none).
-    Q_INVOKABLE void showCustomerSheet();
-    Q_INVOKABLE void showSelectedCustomerDialog();
+    // --- discounts and customers (OrderDiscount, OrderCustomer) ---
+    OrderCustomer *customer() const { return customer_; }
+    OrderDiscount *discount() const { return discount_; }
 
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
@@ -303,13 +268,8 @@ private:
 
     QString lastContextKey_; // the order context the open order belongs to
 
-    // Discounts and customers (billing_customers.cpp)
-    QCoro::Task<> openDiscountDialog();
-
-    // Checkout (billing_checkout.cpp, billing_loyalty.cpp)
-    // What the checkout reads and does of the order.
+    // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
-    QMetaObject::Connection watchTotalsForPoints();
     BillCheckout *checkout_ = nullptr;
     std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
     std::function<bool(const QString &)> allows_;
@@ -318,7 +278,6 @@ private:
     // False, with the not-found sound and a toast naming the permission, when the
     // member's role lacks it.
     bool requireRight(const QString &code);
-    QMetaObject::Connection pointsWatch_ = watchTotalsForPoints();
 
     // Order header
     bool isOrderActionRunning_ = false;
@@ -331,7 +290,6 @@ private:
     void applyBillItemsArgument(const QVariant &value);
     // "refundedItem": the lines of the bill's earlier refunds (a refund only).
     void applyRefundedArgument(const QVariant &value);
-    QCoro::Task<> attachCustomerInBackground(QString id);
     void setOrderActionRunning(bool running);
 
 
@@ -351,6 +309,7 @@ private:
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;
+    OrderDiscount *discount_ = nullptr;
     CatalogueBrowser *catalogue_ = nullptr;
     OrderLines *lines_ = nullptr;
     OrderRefund *refund_ = nullptr;

@@ -11,10 +11,10 @@ OrderKeypad::Order BillingController::keypadOrder()
         .lineChanged = [this] { recalculateTotals(); },
         .lineAdded = [this] { finishAdding(); },
         .removeLine = [this](int index) { removeItemAt(index); },
-        .attachMember = [this](QString code) { return handleCustomerCode(std::move(code)); },
+        .attachMember = [this](QString code) { return customer_->attachByCode(std::move(code)); },
         .addByCode = [this](QString code) { return addProductByCodeDirect(std::move(code)); },
         .checkout = [this] { return checkout_->open(); },
-        .openDiscount = [this] { showDiscountOptions(); },
+        .openDiscount = [this] { discount_->showOptions(); },
         .click = [this] { playClickSound(); },
         .toast = [this](const QString &text) { showToast(text); },
     };

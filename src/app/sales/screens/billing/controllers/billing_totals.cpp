@@ -19,12 +19,6 @@ void BillingController::loadOrderItems(QList<ProductModel> lines)
     recalculateTotals();
 }
 
-void BillingController::setDiscount(double amount)
-{
-    amounts_->setDiscount(amount);
-    recalculateTotals();
-}
-
 void BillingController::triggerAutoSave()
 {
     if (isClearingInputs_)

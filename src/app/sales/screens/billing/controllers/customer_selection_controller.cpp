@@ -35,7 +35,7 @@ void CustomerSelectionController::selectCustomer(int row)
     const std::optional<CustomerModel> customer = pages_.at(row);
     if (!billing_ || !customer)
         return;
-    billing_->attachCustomer(*customer);
+    billing_->customer()->attach(*customer);
 }
 
 void CustomerSelectionController::createCustomer()
@@ -68,7 +68,7 @@ QCoro::Task<bool> CustomerSelectionController::createAndAttach()
     if (!created || !form)
         co_return false; // the form's toast said why; the typed values stay
     if (const auto &customer = form->customer(); customer && billing_)
-        billing_->attachCustomer(*customer);
+        billing_->customer()->attach(*customer);
     form->clearData();
     refresh();
     co_return true;

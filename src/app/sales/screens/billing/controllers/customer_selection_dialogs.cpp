@@ -92,7 +92,7 @@ QCoro::Task<> showSelectedCustomerDialog(QPointer<BillingController> billing)
     if (!billing)
         co_return;
     if (choice == QLatin1String("remove")) {
-        billing->detachCustomer();
+        billing->customer()->detach();
     } else if (choice == QLatin1String("change")) {
         auto picker = showCustomerSheet(billing);
         co_await picker;

@@ -1,16 +1,24 @@
 #include "sales/screens/billing/controllers/order_customer.h"
 
+#include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/order_payment.h"
+
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
 namespace orvek {
 
-OrderCustomer::OrderCustomer(BackendClient *client, QObject *parent) : QObject(parent)
+OrderCustomer::OrderCustomer(BackendClient *client, Parts parts, Screen screen, QObject *parent)
+    : QObject(parent), parts_(parts), screen_(std::move(screen))
 {
     if (client) {
         customers_.emplace(*client);
         memberships_.emplace(*client);
     }
+    connect(parts_.payment, &OrderPayment::earningBaseChanged, this, [this] { calculateEarnedPoints(); });
 }
 
 QVariant OrderCustomer::selectedCustomerVariant() const
@@ -53,6 +61,79 @@ void OrderCustomer::dropLoyalty()
     if (loyaltyMembership_)
         setLoyaltyMembership(std::nullopt);
     setEarnedPoints(0);
+}
+
+void OrderCustomer::attach(const CustomerModel &customer)
+{
+    if (!screen_.requireRight(QStringLiteral("pos.customer.attach")))
+        return;
+    setCustomer(customer.idText(), customer);
+    screen_.changed();
+    updateLoyalty(); // the points the customer holds and earns follow at once
+}
+
+void OrderCustomer::detach()
+{
+    dropLoyalty();
+    parts_.payment->dropPoints();
+    setCustomer(QString(), std::nullopt);
+    screen_.changed();
+    // Points belong to the customer: without one they cannot pay.
+    parts_.payment->removePaymentLinesOfCode(QStringLiteral("points"));
+}
+
+QCoro::Task<> OrderCustomer::attachByCode(QString code)
+{
+    if (!screen_.requireRight(QStringLiteral("pos.customer.attach")))
+        co_return;
+    // A code or a customer not found: the not-found sound and which one.
+    const auto notFound = [this](const QString &text) {
+        screen_.sound(false);
+        screen_.toast(text);
+    };
+    QPointer<OrderCustomer> self(this);
+    try {
+        auto read = membershipByCode(code);
+        const std::optional<LoyaltyMembershipsModel> found = co_await read;
+        if (!self)
+            co_return;
+        if (!found) {
+            notFound(trKey(QStringLiteral("membership_not_found")));
+            co_return;
+        }
+        const QString customerId = found->customerId.value_or(QString());
+        if (customerId.isEmpty()) {
+            qWarning().noquote() << "Invalid customer ID";
+            co_return;
+        }
+        auto lookup = customerById(customerId);
+        const std::optional<CustomerModel> customer = co_await lookup;
+        if (!self)
+            co_return;
+        if (!customer) {
+            notFound(trKey(QStringLiteral("customer_not_found")));
+            co_return;
+        }
+        attach(*customer);
+        screen_.sound(true);
+        screen_.toast(trParams(QStringLiteral("customer_selected"), {{QStringLiteral("name"), customer->nameText()}}));
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Error handling customer code: " << error.what();
+    }
+}
+
+QCoro::Task<> OrderCustomer::attachInBackground(QString id)
+{
+    QPointer<OrderCustomer> self(this);
+    try {
+        auto lookup = customerById(id);
+        const std::optional<CustomerModel> customer = co_await lookup;
+        if (!self || !customer || customerId_ != id)
+            co_return;
+        setSelectedCustomer(customer);
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error attaching the bill's customer:" << error.what();
+    }
 }
 
 void OrderCustomer::rememberName(const QString &id, const QString &name)

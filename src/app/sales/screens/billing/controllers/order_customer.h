@@ -12,14 +12,20 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 namespace orvek {
 
-// The customer of the order: who is attached, their loyalty membership, the
-// points the sale earns, and the names of the customers the held orders name.
-// Each property has its own signal, sent only when its value changed; the
-// customer and membership records announce every write.
+class OrderAmounts;
+class OrderContext;
+class OrderPayment;
+
+// The customer of the order: who is attached (by member code, from the picker
+// or with a stored bill), their loyalty membership, the points the sale earns,
+// and the names of the customers the held orders name. Each property has its
+// own signal, sent only when its value changed; the customer and membership
+// records announce every write.
 class OrderCustomer : public QObject
 {
     Q_OBJECT
@@ -35,8 +41,30 @@ class OrderCustomer : public QObject
     Q_PROPERTY(QVariantMap customerNames READ customerNames NOTIFY customerNamesChanged)
 
 public:
+    // What the customer's actions read and change of the order besides the customer.
+    struct Parts
+    {
+        OrderContext *context = nullptr;
+        OrderAmounts *amounts = nullptr;
+        // The points payment line leaves with the customer; its amount is earned on.
+        OrderPayment *payment = nullptr;
+    };
+    // What the sales screen's controller does around the customer's changes.
+    struct Screen
+    {
+        // False, with the refusal shown, when the member may not attach a customer.
+        std::function<bool(const QString &code)> requireRight;
+        std::function<void(const QString &text)> toast;
+        // The add sound for a member code found, the not-found sound otherwise.
+        std::function<void(bool found)> sound;
+        // The order changed: the held-order auto-save follows.
+        std::function<void()> changed;
+        // The picker (false), or the attached customer's details (true).
+        std::function<void(bool details)> openSheet;
+    };
+
     // Without a backend client every read answers nothing.
-    explicit OrderCustomer(BackendClient *client, QObject *parent = nullptr);
+    OrderCustomer(BackendClient *client, Parts parts, Screen screen, QObject *parent = nullptr);
 
     QString customerId() const { return customerId_; }
     const std::optional<CustomerModel> &selectedCustomer() const { return selectedCustomer_; }
@@ -78,6 +106,30 @@ public:
     // Resolves a held order's customer id into customerNames, once per id; an id
     // whose customer cannot be found shows as itself.
     QCoro::Task<> fetchName(QString id);
+    Q_INVOKABLE void requestName(const QString &id) { fetchName(id); }
+
+    // Sets the id, then the record, and saves the order; its loyalty follows at once.
+    void attach(const CustomerModel &customer);
+    // Drops the customer, its membership and points, and the points payment line.
+    Q_INVOKABLE void detach();
+    // Attaches the customer of a loyalty member code typed or scanned at the till.
+    QCoro::Task<> attachByCode(QString code);
+    // The record of the customer id a stored bill names, read in the background;
+    // dropped when another customer was attached meanwhile.
+    QCoro::Task<> attachInBackground(QString id);
+    // The customer picker, and the attached customer's details (the picker when none).
+    Q_INVOKABLE void showPicker() { screen_.openSheet(false); }
+    Q_INVOKABLE void showDetails() { screen_.openSheet(true); }
+
+    // Loyalty (order_customer_loyalty.cpp). Follows the attached customer: their
+    // membership and the points the sale earns.
+    QCoro::Task<> updateLoyalty();
+    QCoro::Task<> calculateEarnedPoints();
+    // What the sale earns points on: the total less its tax and the points redeemed.
+    double earnedPointsEligibleAmount() const;
+    // The totals moved while lines exist: the points line refits and the earned
+    // points follow.
+    void refreshPoints();
 
 signals:
     void customerIdChanged();
@@ -90,6 +142,8 @@ signals:
 private:
     void rememberName(const QString &id, const QString &name);
 
+    Parts parts_;
+    Screen screen_;
     std::optional<CustomerService> customers_;
     std::optional<LoyaltyMembershipsServices> memberships_;
     QString customerId_;

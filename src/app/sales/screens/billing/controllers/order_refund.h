@@ -52,19 +52,19 @@ public:
 
     // A sold line is picked when it was not, else unpicked. It is picked with
     // what earlier refunds left of it; a line with nothing left is not picked.
-    void toggle(const ProductModel &line);
+    Q_INVOKABLE void toggle(const orvek::ProductModel &line);
     // The amount of one picked line (by its line id): one unit or 0.5 kg more,
     // capped at what is left to refund; one unit or 0.5 kg less, never below that.
-    void increase(const QString &lineId);
-    void decrease(const QString &lineId);
+    Q_INVOKABLE void increase(const QString &lineId);
+    Q_INVOKABLE void decrease(const QString &lineId);
     // The amount dialog's text, read in the store's locale: a weight above 0, or
     // a whole count above 0, capped at what is left to refund; anything else
     // leaves the amount. The figures are recomputed either way.
-    void setAmount(const QString &lineId, const QString &text);
+    Q_INVOKABLE void setAmount(const QString &lineId, const QString &text);
     // Recomputes the figures (refundFigures): the picked lines, their share of
     // the sold lines' tax and of the bill's discount, after what the bill's
     // earlier refunds gave back.
-    void recompute();
+    Q_INVOKABLE void recompute();
 
     // What earlier refunds of the bill gave back, in thousandths, by the line's
     // key (lineKey), as the backend counts it.

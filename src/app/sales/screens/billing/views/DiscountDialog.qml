@@ -4,12 +4,12 @@ import QtQuick.Layouts
 import Orvek
 
 // The order's bill discount: a value read as a percentage of the subtotal or as an
-// amount. The order controller checks and applies it; the dialog stays open when
+// amount. The order's discount part checks and applies it; the dialog stays open when
 // it refuses the value. Closes with nothing.
 Item {
     id: dialog
     objectName: "discountDialog"
-    property BillingController billing: null
+    property OrderDiscount discount: null
     property bool hasDiscount: false
     property bool percentage: true
     signal done(var result)
@@ -59,7 +59,7 @@ Item {
             flat: true
             text: "Remove Discount"
             onClicked: {
-                dialog.billing.removeDiscount()
+                dialog.discount.remove()
                 dialog.done(undefined)
             }
         }
@@ -71,7 +71,7 @@ Item {
                 objectName: "applyDiscountButton"
                 text: "Apply"
                 onClicked: {
-                    if (dialog.billing.applyDiscountEntry(dialog.percentage, valueField.text))
+                    if (dialog.discount.applyEntry(dialog.percentage, valueField.text))
                         dialog.done(undefined)
                 }
             }

@@ -15,7 +15,7 @@ ItemDelegate {
     readonly property string customerId: modelData.customerId ?? ""
     readonly property string customerName: (controller?.customer.customerNames ?? {})[customerId] ?? ""
 
-    Component.onCompleted: if (customerId.length && controller) controller.requestCustomerName(customerId)
+    Component.onCompleted: if (customerId.length && controller) controller.customer.requestName(customerId)
     onClicked: picked(modelData.id)
     opacity: (modelData.openElsewhere ?? false) ? 0.6 : 1
 

@@ -193,7 +193,13 @@ Rectangle {
                                       : qsTr("attach_customer")
                     color: attached ? "#2E7D32" : "#1E88E5"
                     action: function () {
-                        header.callIfPresent(attached ? "showSelectedCustomerDialog" : "showCustomerSheet")
+                        const customer = header.controller?.customer
+                        if (!customer)
+                            return
+                        if (attached)
+                            customer.showDetails()
+                        else
+                            customer.showPicker()
                     }
                 }
                 IconButton {

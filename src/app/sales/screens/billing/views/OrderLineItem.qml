@@ -38,7 +38,7 @@ Rectangle {
     }
 
     function toggleRefundPick() {
-        call("toggleRefundItemSelection", line)
+        controller?.refund?.toggle(line)
     }
 
     implicitHeight: body.implicitHeight + 10

@@ -20,7 +20,7 @@ RowLayout {
         icon: "minus"
         tooltip: qsTr("decrease_refund_qty")
         color: row.controls.canDecrease ? Theme.primary : Theme.hint
-        action: row.controls.canDecrease ? () => row.controller?.decreaseRefundItemQuantity(row.lineId) : null
+        action: row.controls.canDecrease ? () => row.controller?.refund.decrease(row.lineId) : null
     }
     Label {
         objectName: "refundAmount"
@@ -36,7 +36,7 @@ RowLayout {
         icon: "plus"
         tooltip: qsTr("increase_refund_qty")
         color: row.controls.canIncrease ? Theme.primary : Theme.hint
-        action: row.controls.canIncrease ? () => row.controller?.increaseRefundItemQuantity(row.lineId) : null
+        action: row.controls.canIncrease ? () => row.controller?.refund.increase(row.lineId) : null
     }
 
     Dialog {
@@ -71,7 +71,7 @@ RowLayout {
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }
-        onAccepted: row.controller?.setRefundItemAmount(row.lineId, amountField.text)
+        onAccepted: row.controller?.refund.setAmount(row.lineId, amountField.text)
 
         TextField {
             id: amountField

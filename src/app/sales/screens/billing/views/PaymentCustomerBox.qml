@@ -14,11 +14,12 @@ Pane {
     readonly property bool attached: controller !== null && controller.customer.customerId !== ""
     readonly property var customer: controller ? controller.customer.selectedCustomer : undefined
 
-    // The picker and the details dialog belong to the sales screen's customer
-    // handling; the box calls them when the order controller offers them.
+    // The picker and the details dialog belong to the order's customer part;
+    // the box calls them when the order controller offers one.
     function call(name) {
-        if (controller && typeof controller[name] === "function")
-            controller[name]()
+        const part = controller ? controller.customer : null
+        if (part && typeof part[name] === "function")
+            part[name]()
     }
 
     Material.elevation: 1
@@ -45,7 +46,7 @@ Pane {
             }
             TapHandler {
                 enabled: !box.readOnly
-                onTapped: box.call(box.attached ? "showSelectedCustomerDialog" : "showCustomerSheet")
+                onTapped: box.call(box.attached ? "showDetails" : "showPicker")
             }
         }
         ToolButton {
@@ -53,13 +54,13 @@ Pane {
             ToolTip.text: qsTr("remove_customer")
             ToolTip.visible: hovered
             contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
-            onClicked: box.call("detachCustomer")
+            onClicked: box.call("detach")
         }
         Button {
             visible: !box.readOnly && !box.attached
             flat: true
             text: qsTr("add")
-            onClicked: box.call("showCustomerSheet")
+            onClicked: box.call("showPicker")
         }
     }
 }

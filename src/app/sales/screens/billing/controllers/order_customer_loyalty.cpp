@@ -1,37 +1,42 @@
 // Loyalty at checkout: the attached customer's membership and the points the
 // sale earns.
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/order_customer.h"
 
 #include "core/storages/secure_storage.h"
+#include "money/money.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_payment.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <cmath>
 
 namespace orvek {
 
-QCoro::Task<> BillingController::updateCustomerLoyalty()
+QCoro::Task<> OrderCustomer::updateLoyalty()
 {
-    QPointer<BillingController> self(this);
+    QPointer<OrderCustomer> self(this);
     try {
-        const QString customerId = customer_->customerId();
-        if (customerId.isEmpty()) {
-            customer_->dropLoyalty();
+        const QString id = customerId_;
+        if (id.isEmpty()) {
+            dropLoyalty();
             co_return;
         }
-        auto read = getLoyaltyForCustomer(customerId);
+        auto read = membershipOf(id);
         auto membership = co_await read;
         if (!self)
             co_return;
         // Read with each customer: the points shown say why a sale earns nothing.
-        auto ruleRead = customer_->storeHasEarnRule();
+        auto ruleRead = storeHasEarnRule();
         const std::optional<bool> earns = co_await ruleRead;
         if (!self)
             co_return;
-        customer_->setStoreEarnsPoints(earns.value_or(true));
+        setStoreEarnsPoints(earns.value_or(true));
         const bool member = membership.has_value();
-        customer_->setLoyaltyMembership(std::move(membership));
+        setLoyaltyMembership(std::move(membership));
         if (!member) {
-            customer_->setEarnedPoints(0);
+            setEarnedPoints(0);
         } else {
             auto earned = calculateEarnedPoints();
             co_await earned;
@@ -41,40 +46,47 @@ QCoro::Task<> BillingController::updateCustomerLoyalty()
     }
 }
 
-double BillingController::earnedPointsEligibleAmount() const
+double OrderCustomer::earnedPointsEligibleAmount() const
 {
-    if (context_->isRefund() || customer_->customerId().isEmpty())
+    if (parts_.context->isRefund() || customerId_.isEmpty())
         return 0;
-    const PaymentLedger &ledger = payment_->ledger();
+    const PaymentLedger &ledger = parts_.payment->ledger();
     const int pointsLine = ledger.pointsLineIndex();
     const double redeemed = pointsLine < 0 ? 0.0 : ledger.lines()[pointsLine].amount;
-    const Money eligible =
-        Money::ofDouble(amounts_->grandTotal()) - Money::ofDouble(amounts_->totalTax()) - Money::ofDouble(redeemed);
+    const Money eligible = Money::ofDouble(parts_.amounts->grandTotal()) -
+                           Money::ofDouble(parts_.amounts->totalTax()) - Money::ofDouble(redeemed);
     return eligible.isPositive() ? eligible.toDouble() : 0.0;
 }
 
-QCoro::Task<> BillingController::calculateEarnedPoints()
+QCoro::Task<> OrderCustomer::calculateEarnedPoints()
 {
-    QPointer<BillingController> self(this);
+    QPointer<OrderCustomer> self(this);
     try {
         auto storeRead = SecureStorage::getStoreId();
         const std::optional<QString> storeId = co_await storeRead;
         if (!self)
             co_return;
         int earned = 0;
-        if (storeId && !storeId->isEmpty() && !context_->isRefund() && !customer_->customerId().isEmpty()) {
-            auto calculate = customer_->pointsEarnedOn(*storeId, earnedPointsEligibleAmount());
+        if (storeId && !storeId->isEmpty() && !parts_.context->isRefund() && !customerId_.isEmpty()) {
+            auto calculate = pointsEarnedOn(*storeId, earnedPointsEligibleAmount());
             const double points = co_await calculate;
             if (!self)
                 co_return;
             earned = static_cast<int>(std::trunc(points));
         }
-        customer_->setEarnedPoints(earned);
+        setEarnedPoints(earned);
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error calculating earned points: " << error.what();
         if (self)
-            customer_->setEarnedPoints(0);
+            setEarnedPoints(0);
     }
+}
+
+void OrderCustomer::refreshPoints()
+{
+    parts_.payment->updatePointsLineAmount();
+    parts_.payment->checkBalance();
+    calculateEarnedPoints();
 }
 
 } // namespace orvek
