@@ -31,7 +31,7 @@ QCoro::Task<> BillingController::checkout()
         co_return;
     }
     const auto refuse = [this](const char *key) {
-        playNotFoundSound();
+        entry_->playNotFoundSound();
         showToast(translated(key));
     };
     // Edits and refunds come from the bills screen, which checks their own rights.

@@ -64,8 +64,6 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
-      sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
-      weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
                                          : ControllerRegistry::instance().find<BillingModeController>()),
@@ -102,6 +100,10 @@ BillingController::BillingController(Options options, QObject *parent)
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
+    entry_ = new ItemEntry(entryOrder(),
+                           {.catalogue = catalogue_, .lines = lines_, .keypad = keypad_, .context = context_, .till = till_},
+                           options.player ? std::move(options.player) : makeMediaSoundPlayer(),
+                           options.weight ? options.weight : &LiveWeightSource::instance(), this);
     frame_ = new SalesScreenFrame(catalogue_, this);
     payment_->follow([this] {
         return OrderPayment::Order{amountDue(), customer_->pointsBalance(), !customer_->customerId().isEmpty()};
@@ -158,7 +160,7 @@ void BillingController::initializeApp()
 void BillingController::onClose()
 {
     disconnect(restaurantBillingWatch_);
-    sounds_->stop();
+    entry_->soundQueue().stop();
     Controller::onClose();
 }
 

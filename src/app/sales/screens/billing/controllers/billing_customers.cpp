@@ -113,7 +113,7 @@ QCoro::Task<> BillingController::handleCustomerCode(QString code)
         if (!self)
             co_return;
         if (!found) {
-            playNotFoundSound();
+            entry_->playNotFoundSound();
             showToast(translated("membership_not_found"));
             co_return;
         }
@@ -127,12 +127,12 @@ QCoro::Task<> BillingController::handleCustomerCode(QString code)
         if (!self)
             co_return;
         if (!customer) {
-            playNotFoundSound();
+            entry_->playNotFoundSound();
             showToast(translated("customer_not_found"));
             co_return;
         }
         attachCustomer(*customer);
-        playAddSound();
+        entry_->playAddSound();
         showToast(trParams(QStringLiteral("customer_selected"), {{QStringLiteral("name"), customer->nameText()}}));
     } catch (const std::exception &error) {
         qWarning().noquote() << "Error handling customer code: " << error.what();

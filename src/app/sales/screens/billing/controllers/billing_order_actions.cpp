@@ -67,12 +67,6 @@ void BillingController::loadHeldOrders()
     listHeldOrders();
 }
 
-void BillingController::selectPriceListById(const QString &id)
-{
-    if (const PriceListModel *list = catalogue_->priceListById(id))
-        selectPriceList(*list);
-}
-
 QCoro::Task<> BillingController::removeBill()
 {
     QPointer<BillingController> self(this);
