@@ -138,13 +138,13 @@ void BM_AddItemWithTotalsOn200Lines(benchmark::State &state)
     auto controller = makeController();
     controller->catalogue()->applyProducts(readProductList(catalogueJson()));
     for (int i = 0; i < orderLines; ++i)
-        QCoro::waitFor(controller->addProductByCodeDirect(codeOf(i * 401)));
+        QCoro::waitFor(controller->entry()->addProductByCodeDirect(codeOf(i * 401)));
     int i = 0;
     for (auto _ : state) {
         // Grows one of the 200 lines: lookup, merge, line tax, and every total again;
         // then the event loop comes back and the held-order save of the change starts
         // (it builds the payload; this benchmark has no backend to send it to).
-        QCoro::waitFor(controller->addProductByCodeDirect(codeOf((i++ % orderLines) * 401)));
+        QCoro::waitFor(controller->entry()->addProductByCodeDirect(codeOf((i++ % orderLines) * 401)));
         QCoreApplication::processEvents();
     }
     state.counters["lines"] = static_cast<double>(controller->lines()->items().size());

@@ -85,8 +85,8 @@ protected:
 
 TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
 {
-    billing->tapProduct(productIds["Masala Tea"]);
-    billing->tapProduct(productIds["Butter Bun"]);
+    billing->entry()->tapProduct(productIds["Masala Tea"]);
+    billing->entry()->tapProduct(productIds["Butter Bun"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 2; }));
     payInCash();
     ASSERT_EQ(backend->sql("SELECT COUNT(*) AS n FROM bills").front()["n"], 1)
@@ -128,7 +128,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
 
 TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
 {
-    billing->tapProduct(productIds["Masala Tea"]);
+    billing->entry()->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     payInCash();
     const auto before = backend->sql("SELECT id, invoice_number FROM bills");
@@ -142,7 +142,7 @@ TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
     ASSERT_EQ(Router::instance().currentPath(), QStringLiteral("/billing"));
     billing->getDatasFromArguments();
     ASSERT_TRUE(waitUntil([&] { return billing->context()->isEdit() && billing->lines()->items().size() == 1; }));
-    billing->tapProduct(productIds["Butter Bun"]);
+    billing->entry()->tapProduct(productIds["Butter Bun"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 2; }));
     payInCash();
 

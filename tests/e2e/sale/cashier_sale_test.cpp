@@ -130,11 +130,11 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     const QString firstNumber = billing->context()->orderNumber();
 
     // A tile, and "+" on the keypad for a second cup.
-    billing->tapProduct(productIds["Masala Tea"]);
+    billing->entry()->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     press("+");
     // A code typed into the search field, and a barcode read through the keypad, then "3*".
-    awaitTask(billing->addProductByCodeDirect(QStringLiteral("200")));
+    awaitTask(billing->entry()->addProductByCodeDirect(QStringLiteral("200")));
     press("300=");
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 3; }));
     press("3*");
@@ -222,7 +222,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
 
 TEST_F(CashierSaleTest, MoreGivenThanDueWithoutCashStoresAndPrintsNothing)
 {
-    billing->tapProduct(productIds["Masala Tea"]);
+    billing->entry()->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     awaitTask(billing->checkout()->open());
     tap("card");
@@ -278,7 +278,7 @@ TEST_F(CashierSaleTest, APublishedTemplateEditShapesTheNextReceipt)
     ASSERT_EQ(rows("store_printer_templates").size(), 1u) << Messenger::instance().history().join(" | ").toStdString();
     backend->sql("UPDATE store_members SET is_owner = 0 WHERE id = ?", {member.memberId});
 
-    billing->tapProduct(productIds["Masala Tea"]);
+    billing->entry()->tapProduct(productIds["Masala Tea"]);
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
     awaitTask(billing->checkout()->open());
     tap("cash");

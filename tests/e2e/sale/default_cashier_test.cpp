@@ -80,7 +80,7 @@ protected:
 
 TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
 {
-    billing->tapProduct(billing->catalogue()->catalogueProducts().first().id.value_or(QString()));
+    billing->entry()->tapProduct(billing->catalogue()->catalogueProducts().first().id.value_or(QString()));
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 1; }));
 
     // A discount is the owner's to give: refused, and the screen says which right it needs.

@@ -143,7 +143,7 @@ QQuickItem *SalesPanelsFixture::one(const char *objectName) const
 
 void SalesPanelsFixture::addByCode(const char *code)
 {
-    awaitTask(billing->addProductByCodeDirect(QString::fromLatin1(code)));
+    awaitTask(billing->entry()->addProductByCodeDirect(QString::fromLatin1(code)));
     settle();
 }
 

@@ -76,11 +76,11 @@ TEST_F(AddingItems, WithKotOnASentLineIsNotGrown)
 TEST_F(AddingItems, AddProductOutsideAnEditDoesNotGrowASentLine)
 {
     billing->till()->setKOTEnable(true);
-    billing->addProduct("100");
+    billing->entry()->addProduct("100");
     auto sent = line(0);
     sent.kotSendStatus = QStringLiteral("sent");
     billing->loadOrderItems({sent});
-    billing->addProduct("100"); // outside an edit: a new line
+    billing->entry()->addProduct("100"); // outside an edit: a new line
     EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(1).currentQuantity(), Quantity::real(1.0));
 }
@@ -120,7 +120,7 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
             scale.publish(*c.reading);
         else
             scale.clear();
-        EXPECT_EQ(billing->getLiveWeightFromScale(), 0.0);
+        EXPECT_EQ(billing->entry()->getLiveWeightFromScale(), 0.0);
         addByCode("200");
         ASSERT_EQ(billing->lines()->items().size(), 1);
         EXPECT_EQ(line(0).weight, 0.0) << c.toast;
@@ -134,7 +134,7 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
 TEST_F(AddingItems, ProductWithoutPriceIsPricedInTheEditor)
 {
     std::optional<ProductModel> answer;
-    billing->setLineEditor([&](const ProductModel &) -> QCoro::Task<std::optional<ProductModel>> { co_return answer; });
+    billing->entry()->setLineEditor([&](const ProductModel &) -> QCoro::Task<std::optional<ProductModel>> { co_return answer; });
 
     addByCode("900"); // dismissed
     EXPECT_TRUE(billing->lines()->items().isEmpty());
@@ -170,32 +170,32 @@ TEST_F(AddingItems, DefaultEditorIsTheAddProductSheet)
 
 TEST_F(AddingItems, ATileWithoutACodeAddsThatVeryProduct)
 {
-    billing->tapProduct("cake");
-    billing->tapProduct("cake");
-    billing->tapProduct("bun");
+    billing->entry()->tapProduct("cake");
+    billing->entry()->tapProduct("cake");
+    billing->entry()->tapProduct("bun");
     ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).id, "cake");
     EXPECT_EQ(line(0).currentQuantity(), Quantity::whole(2));
     EXPECT_EQ(line(1).id, "bun");
 
-    billing->tapProduct("no-such-product");
+    billing->entry()->tapProduct("no-such-product");
     EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_TRUE(toasts().contains(trKey("product_not_found")));
 }
 
 TEST_F(AddingItems, AddProductAtAPriceAndPortion)
 {
-    billing->addProduct(" 100 ", 12.0, QString("L"), QString("Large"));
-    billing->addProduct("100", 14.0, QString("L"), QString("Large"));
-    billing->addProduct("100", std::nullopt, QString("S"), QString("Small"));
+    billing->entry()->addProduct(" 100 ", 12.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", 14.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", std::nullopt, QString("S"), QString("Small"));
     ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).name, "Tea (Large)");
     EXPECT_EQ(line(0).price, 14.0); // a merge takes the new price
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(2.0));
     EXPECT_EQ(line(1).price, 10.0);
 
-    billing->addProduct("");
-    billing->addProduct("12345");
+    billing->entry()->addProduct("");
+    billing->entry()->addProduct("12345");
     EXPECT_EQ(billing->lines()->items().size(), 2);
     EXPECT_TRUE(toasts().contains("Product not found"));
 }

@@ -73,7 +73,7 @@ protected:
     virtual CatalogueReads reads() { return {}; }
 
     void run(QCoro::Task<> task) { QCoro::waitFor(std::move(task)); }
-    void addByCode(const QString &code) { run(billing->addProductByCodeDirect(code)); }
+    void addByCode(const QString &code) { run(billing->entry()->addProductByCodeDirect(code)); }
     QStringList toasts() const { return Messenger::instance().history(); }
 
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-01-01T10:00:00Z"), Qt::ISODate);

@@ -173,16 +173,16 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
     EXPECT_EQ(billing.catalogue()->selectedPriceList()->code, "HH");
     EXPECT_EQ(billing.catalogue()->findProductByCode("999"), nullptr); // inactive
 
-    awaitTask(billing.addProductByCodeDirect("200"));
-    awaitTask(billing.addProductByCodeDirect("200"));
-    billing.setPortionChooser([](const ProductModel &, const QList<PortionDisplay> &choices)
+    awaitTask(billing.entry()->addProductByCodeDirect("200"));
+    awaitTask(billing.entry()->addProductByCodeDirect("200"));
+    billing.entry()->setPortionChooser([](const ProductModel &, const QList<PortionDisplay> &choices)
                                   -> QCoro::Task<std::optional<int>> {
         for (int i = 0; i < choices.size(); ++i)
             if (choices[i].portion.label == "Large")
                 co_return i;
         co_return std::nullopt;
     });
-    awaitTask(billing.addProductByCodeDirect("100"));
+    awaitTask(billing.entry()->addProductByCodeDirect("100"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return billing.lines()->items().size() == 2; }));
     EXPECT_EQ(billing.lines()->items()[1].name, "Tea (Large)");
     EXPECT_EQ(billing.lines()->items()[1].price, 60.0);
@@ -191,7 +191,7 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
     EXPECT_EQ(billing.amounts()->totalTax(), 6.0);
     EXPECT_EQ(billing.amounts()->grandTotal(), 91.0);
 
-    awaitTask(billing.selectPriceList(PriceListModel::fromJson(lists[1])));
+    awaitTask(billing.entry()->selectPriceList(PriceListModel::fromJson(lists[1])));
     EXPECT_EQ(billing.lines()->items()[1].price, 70.0);
     EXPECT_EQ(billing.amounts()->grandTotal(), 101.5);
 

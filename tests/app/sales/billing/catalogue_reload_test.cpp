@@ -95,7 +95,7 @@ TEST_F(CatalogueReload, TheLoadingStateSpansTheReadAndTheScreenSellsMeanwhile)
     EXPECT_TRUE(billing->catalogue()->isLoadingProducts());
     ASSERT_TRUE(heldAtGate());
     // While the new catalogue is out, the one on screen still sells.
-    awaitTask(billing->addProductByCodeDirect("1000"));
+    awaitTask(billing->entry()->addProductByCodeDirect("1000"));
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(billing->lines()->items()[0].name, "Product 0");
     EXPECT_TRUE(billing->catalogue()->isLoadingProducts());

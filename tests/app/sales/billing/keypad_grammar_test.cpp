@@ -238,7 +238,7 @@ TEST_F(KeypadGrammar, EntryAndDisplayAnnounceOnlyTheirOwnMove)
         {"backspace on an empty entry", press({"\u232B"}), 0, 0},
         {"escape on an empty entry", press({"ESCAPE"}), 0, 0},
         {"an operator, read at once", press({"3", "*"}), 3, 3},
-        {"a tile with a code", [&] { run(billing->addCatalogueProduct(*billing->catalogue()->findProductByCode("100"))); },
+        {"a tile with a code", [&] { run(billing->entry()->addCatalogueProduct(*billing->catalogue()->findProductByCode("100"))); },
          2, 0},
     };
     for (const Step &step : steps) {

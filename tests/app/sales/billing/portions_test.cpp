@@ -77,7 +77,7 @@ protected:
             QList<ProductPortionModel>{portionType("S", "Small"), portionType("L", "Large")});
         offers = {offer("tea", "S"), offer("tea", "L"), offer("soup", "X")};
         prices = {price("tea", "happy", "S", 40), price("tea", "happy", "L", 60), price("tea", "late", "L", 70)};
-        billing->setPortionChooser([this](const ProductModel &, const QList<PortionDisplay> &choices)
+        billing->entry()->setPortionChooser([this](const ProductModel &, const QList<PortionDisplay> &choices)
                                        -> QCoro::Task<std::optional<int>> {
             shown = choices;
             for (int i = 0; i < choices.size(); ++i)
@@ -97,7 +97,7 @@ protected:
 
     void waitPickerClosed()
     {
-        QTest::qWaitFor([this] { return !billing->isPortionPickerOpen(); });
+        QTest::qWaitFor([this] { return !billing->entry()->isPortionPickerOpen(); });
     }
     const ProductModel &line(int i) const { return billing->lines()->items().at(i); }
 };
@@ -153,9 +153,9 @@ TEST_F(Portions, UnknownPortionTypesOrAFailedReadAddThePlainProduct)
 TEST_F(Portions, ASecondTapWhileThePickerIsBusyDoesNothing)
 {
     choose = "Small";
-    auto first = billing->addProductByCodeDirect("100");
-    EXPECT_TRUE(billing->isPortionPickerOpen());
-    auto second = billing->addProductByCodeDirect("100");
+    auto first = billing->entry()->addProductByCodeDirect("100");
+    EXPECT_TRUE(billing->entry()->isPortionPickerOpen());
+    auto second = billing->entry()->addProductByCodeDirect("100");
     waitPickerClosed();
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(1.0));
@@ -171,12 +171,12 @@ TEST_F(Portions, CancellingThePickerAddsNothing)
 
 TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
 {
-    billing->addProduct("100", 40.0, QString("S"), QString("Small"));
-    billing->addProduct("300");
-    billing->addProduct("100", 60.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", 40.0, QString("S"), QString("Small"));
+    billing->entry()->addProduct("300");
+    billing->entry()->addProduct("100", 60.0, QString("L"), QString("Large"));
     prices.removeIf([](const ProductPricesModel &p) { return p.portionTypeId == "S"; });
 
-    run(billing->selectPriceList(priceList("late")));
+    run(billing->entry()->selectPriceList(priceList("late")));
     EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "late");
     EXPECT_EQ(line(0).price, 30.0); // no row for Small in that list: the catalogue price
     EXPECT_EQ(line(0).priceListId, "late");
@@ -188,13 +188,13 @@ TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
 
 TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
 {
-    billing->addProduct("100", 40.0, QString("S"), QString("Small"));
-    billing->addProduct("100", 60.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", 40.0, QString("S"), QString("Small"));
+    billing->entry()->addProduct("100", 60.0, QString("L"), QString("Large"));
     const QString largeId = line(1).lineIdText();
     // While the first line's prices are read, the cashier removes that line.
     beforePriceAnswer = [this] { billing->loadOrderItems({billing->lines()->items().at(1)}); };
 
-    run(billing->selectPriceList(priceList("late")));
+    run(billing->entry()->selectPriceList(priceList("late")));
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).lineIdText(), largeId);
     EXPECT_EQ(line(0).price, 70.0);

@@ -57,7 +57,7 @@ protected:
     }
 
     static QString code(int i) { return QString::number(5000 + i); }
-    void add(int i) { QCoro::waitFor(billing->addProductByCodeDirect(code(i))); }
+    void add(int i) { QCoro::waitFor(billing->entry()->addProductByCodeDirect(code(i))); }
     void setSelectedQuantity(int index, const char *keys)
     {
         billing->lines()->setSelectedIndex(index);

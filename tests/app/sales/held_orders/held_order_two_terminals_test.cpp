@@ -269,7 +269,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
         const auto tapOnNextTurn = [screen, &tapped] {
             if (std::exchange(tapped, true))
                 return;
-            QTimer::singleShot(0, screen, [screen] { screen->tapProduct(QStringLiteral("tea")); });
+            QTimer::singleShot(0, screen, [screen] { screen->entry()->tapProduct(QStringLiteral("tea")); });
         };
         if (c.moment == Moment::heldOrdersListed)
             QObject::connect(screen->held()->list(), &HeldOrderList::isLoadingChanged, screen, [&] {
@@ -284,7 +284,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
         auto entering = billing->applyRouteArguments(1, false, QVariant());
         if (c.moment == Moment::atEntry) {
             tapped = true;
-            billing->tapProduct(QStringLiteral("tea"));
+            billing->entry()->tapProduct(QStringLiteral("tea"));
         }
         awaitTask(std::move(entering));
         ASSERT_TRUE(QTest::qWaitFor([&] { return tapped; }, 20000)) << "the moment never came";

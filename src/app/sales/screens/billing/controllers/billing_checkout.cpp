@@ -14,7 +14,7 @@ BillCheckout::Order BillingController::checkoutOrder()
         .toast = [this](const QString &text) { showToast(text); },
         .refuse =
             [this](const QString &text) {
-                playNotFoundSound();
+                entry_->playNotFoundSound();
                 showToast(text);
             },
         .loadLoyalty = [this] { return customer_->updateLoyalty(); },

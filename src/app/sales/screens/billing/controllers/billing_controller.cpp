@@ -64,8 +64,6 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
-      sounds_(std::make_unique<SoundQueue>(options.player ? std::move(options.player) : makeMediaSoundPlayer())),
-      weight_(options.weight ? options.weight : &LiveWeightSource::instance()),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
                                          : ControllerRegistry::instance().find<BillingModeController>())
@@ -86,7 +84,7 @@ BillingController::BillingController(Options options, QObject *parent)
         client, {.context = context_, .amounts = amounts_, .payment = payment_},
         {.requireRight = [this](const QString &code) { return requireRight(code); },
          .toast = [this](const QString &text) { showToast(text); },
-         .sound = [this](bool found) { found ? playAddSound() : playNotFoundSound(); },
+         .sound = [this](bool found) { found ? entry_->playAddSound() : entry_->playNotFoundSound(); },
          .changed = [this] { triggerAutoSave(); },
          .openSheet =
              [this](bool details) {
@@ -123,6 +121,10 @@ BillingController::BillingController(Options options, QObject *parent)
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
+    entry_ = new ItemEntry(entryOrder(),
+                           {.catalogue = catalogue_, .lines = lines_, .keypad = keypad_, .context = context_, .till = till_},
+                           options.player ? std::move(options.player) : makeMediaSoundPlayer(),
+                           options.weight ? options.weight : &LiveWeightSource::instance(), this);
     frame_ = new SalesScreenFrame(catalogue_, this);
     discount_ = new OrderDiscount({.requireRight = [this](const QString &code) { return requireRight(code); },
                                    .toast = [this](const QString &text) { showToast(text); },
@@ -191,7 +193,7 @@ void BillingController::initializeApp()
 void BillingController::onClose()
 {
     disconnect(restaurantBillingWatch_);
-    sounds_->stop();
+    entry_->soundQueue().stop();
     Controller::onClose();
 }
 

@@ -3,8 +3,7 @@
 #include "core/controller.h"
 #include "sales/screens/billing/controllers/bill_checkout.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
-#include "sales/screens/billing/controllers/live_weight_source.h"
-#include "core/utils/sound_queue.h"
+#include "sales/screens/billing/controllers/item_entry.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
@@ -38,8 +37,8 @@ class BillingModeController;
 // operations. One instance serves the home view's sales page and "/billing".
 //
 // The class is split by concern: billing_controller.cpp (fields, start-up, store,
-// resets, toast), billing_totals.cpp (totals), billing_add_items.cpp (adding items,
-// scale weight, sounds), billing_portions.cpp (portions, price lists).
+// resets, toast), billing_totals.cpp (totals); adding items, the scale, the sounds,
+// portions and price lists are the part ItemEntry.
 class BillingController : public Controller
 {
     Q_OBJECT
@@ -68,6 +67,9 @@ class BillingController : public Controller
 
     // Catalogue: products, categories, price lists, the panel's search and their loading
     Q_PROPERTY(orvek::CatalogueBrowser *catalogue READ catalogue CONSTANT)
+
+    // Adding items: codes, catalogue tiles, portions, the scale, price lists; the sounds
+    Q_PROPERTY(orvek::ItemEntry *entry READ entry CONSTANT)
 
     // The keypad's entry and grammar, the hardware keys
     Q_PROPERTY(orvek::OrderKeypad *keypad READ keypad CONSTANT)
@@ -155,7 +157,6 @@ public:
     // and pick (HeldOrderFlow) ignore presses while one of them runs.
     Q_INVOKABLE void requestBack();
     Q_INVOKABLE void startRemoveBill();
-    Q_INVOKABLE void selectPriceListById(const QString &id);
     Q_INVOKABLE void cycleView() { frame_->cycleView(); }
     Q_INVOKABLE void toggleNumericView() { frame_->toggleNumericView(); }
     bool isOrderActionRunning() const { return isOrderActionRunning_; }
@@ -167,22 +168,8 @@ public:
     // --- held orders and order numbers (HeldOrderFlow; its view of the order: billing_held_orders.cpp) ---
     HeldOrderFlow *held() const { return held_; }
 
-    // --- adding items ---
-    QCoro::Task<> addProductByCodeDirect(QString code);
-    // A catalogue tile or row: adds that very product, with or without a code.
-    QCoro::Task<> addCatalogueProduct(ProductModel product);
-    Q_INVOKABLE void tapProduct(const QString &productId);
-    void addProduct(const QString &code, std::optional<double> price = std::nullopt,
-                    std::optional<QString> portionId = std::nullopt,
-                    std::optional<QString> portionName = std::nullopt);
-    // Kilograms of a stable, positive reading of the scale; 0 otherwise.
-    double getLiveWeightFromScale() const;
-    void playAddSound();
-    void playNotFoundSound();
-    void playRemoveSound();
-    void playClickSound();
-    void playSound(const QString &assetPath);
-    SoundQueue &soundQueue() { return *sounds_; }
+    // --- adding items, the scale, the sounds, portions and price lists ---
+    ItemEntry *entry() const { return entry_; }
 
     // --- the keypad (OrderKeypad; what its keys do to the order: billing_keypad.cpp) ---
     Q_INVOKABLE void onButtonPressed(const QString &key) { keypad_->onButtonPressed(key); }
@@ -205,11 +192,6 @@ public:
 
     KitchenTickets *kitchen() const { return kitchen_; }
 
-    // --- portions and price lists ---
-    QCoro::Task<> handlePortionSelection(ProductModel product);
-    QCoro::Task<> selectPriceList(PriceListModel priceList);
-    bool isPortionPickerOpen() const { return isPortionPickerOpen_; }
-
     // The one toast path of the order: the same text is not repeated within 1000 ms.
     void showToast(const QString &text);
 
@@ -231,16 +213,11 @@ public:
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
 
-    // The dialogs a test or another screen answers instead (portion_choice.h).
-    void setLineEditor(LineEditor editor) { lineEditor_ = std::move(editor); }
-    void setPortionChooser(PortionChooser chooser) { portionChooser_ = std::move(chooser); }
-
 signals:
     // Every change of the order ends here; the held-order auto-save listens.
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
     void pointsRefreshRequested();
-    void scrollToBottomRequested();
 
     // Order header
     void orderActionRunningChanged();
@@ -258,13 +235,8 @@ private:
     void resetOrderLines();
     void triggerAutoSave();
 
-    QCoro::Task<> addItemByCode(QString code);
-    QCoro::Task<> addResolvedProduct(std::optional<ProductModel> product);
-    void addProductAt(const ProductModel &product, std::optional<double> price, std::optional<QString> portionId,
-                      std::optional<QString> portionName);
-    void finishAdding();
-    QCoro::Task<std::optional<ProductModel>> openLineEditor(const ProductModel &product);
-    QCoro::Task<std::optional<int>> choosePortion(const ProductModel &product, const QList<PortionDisplay> &choices);
+    // What adding an item asks of the order.
+    ItemEntry::Order entryOrder();
 
     QString lastContextKey_; // the order context the open order belongs to
 
@@ -295,16 +267,11 @@ private:
 
     // Guards
     bool isClearingInputs_ = false;
-    bool isPortionPickerOpen_ = false;
     std::optional<QString> lastToastMessage_;
     std::optional<QDateTime> lastToastAt_;
 
     // Collaborators
-    std::unique_ptr<SoundQueue> sounds_;
-    QPointer<LiveWeightSource> weight_;
     std::function<QDateTime()> clock_;
-    LineEditor lineEditor_;
-    PortionChooser portionChooser_;
     QPointer<BillingModeController> billingModes_;
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
@@ -315,6 +282,7 @@ private:
     OrderRefund *refund_ = nullptr;
     OrderAmounts *amounts_ = nullptr;
     OrderKeypad *keypad_ = nullptr;
+    ItemEntry *entry_ = nullptr;
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
     TillDetails *till_ = nullptr;

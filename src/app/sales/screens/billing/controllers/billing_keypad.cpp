@@ -1,5 +1,5 @@
-// What the keypad's keys (OrderKeypad) read and write of the order, and the
-// line rules the keypad shares with the line edits.
+// What the keypad's keys (OrderKeypad) and adding an item (ItemEntry) read and
+// write of the order, and the line rules they share with the line edits.
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "sales/screens/billing/models/line_bounds.h"
 
@@ -9,14 +9,25 @@ OrderKeypad::Order BillingController::keypadOrder()
 {
     return {
         .lineChanged = [this] { recalculateTotals(); },
-        .lineAdded = [this] { finishAdding(); },
+        .lineAdded = [this] { entry_->finishAdding(); },
         .removeLine = [this](int index) { removeItemAt(index); },
         .attachMember = [this](QString code) { return customer_->attachByCode(std::move(code)); },
-        .addByCode = [this](QString code) { return addProductByCodeDirect(std::move(code)); },
+        .addByCode = [this](QString code) { return entry_->addProductByCodeDirect(std::move(code)); },
         .checkout = [this] { return checkout_->open(); },
         .openDiscount = [this] { discount_->showOptions(); },
-        .click = [this] { playClickSound(); },
+        .click = [this] { entry_->playClickSound(); },
         .toast = [this](const QString &text) { showToast(text); },
+    };
+}
+
+ItemEntry::Order BillingController::entryOrder()
+{
+    return {
+        .toast = [this](const QString &text) { showToast(text); },
+        .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
+        .linesChanged = [this] { recalculateTotals(); },
+        .autoSave = [this] { triggerAutoSave(); },
+        .editLine = [this](const ProductModel &product) { return showEditDialog(product, false, -1); },
     };
 }
 

@@ -75,7 +75,7 @@ void BillingController::reMesure(int index)
 {
     if (index < 0 || index >= lines_->items().size())
         return;
-    const double weight = getLiveWeightFromScale();
+    const double weight = entry_->getLiveWeightFromScale();
     if (weight <= 0)
         return; // nothing on the scale: the line keeps its weight
     const ProductModel weighed = lines_->items()[index].copyWith({.weight = weight});
@@ -111,7 +111,7 @@ void BillingController::removeItemAt(int index)
         return;
     }
     recalculateTotals();
-    playRemoveSound();
+    entry_->playRemoveSound();
 }
 
 } // namespace orvek

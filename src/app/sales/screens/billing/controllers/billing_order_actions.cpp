@@ -43,12 +43,6 @@ void BillingController::startRemoveBill()
     runOrderAction([this] { return removeBill(); });
 }
 
-void BillingController::selectPriceListById(const QString &id)
-{
-    if (const PriceListModel *list = catalogue_->priceListById(id))
-        selectPriceList(*list);
-}
-
 QCoro::Task<> BillingController::removeBill()
 {
     QPointer<BillingController> self(this);

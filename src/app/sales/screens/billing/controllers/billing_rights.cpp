@@ -22,7 +22,7 @@ bool BillingController::requireRight(const QString &code)
     if (isAllowed(code))
         return true;
     auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-    playNotFoundSound();
+    entry_->playNotFoundSound();
     showToast(permissions ? permissions->missingRight(code) : missingRightText(code));
     return false;
 }

@@ -73,7 +73,7 @@ Flickable {
     }
 
     Connections {
-        target: list.controller
+        target: list.controller?.entry ?? null
         function onScrollToBottomRequested() { list.scrollToBottom() }
     }
 }

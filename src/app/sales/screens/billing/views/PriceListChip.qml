@@ -58,7 +58,7 @@ ItemDelegate {
                     }
                     AppIcon { visible: chosen; name: "check"; size: 18; color: Theme.primary }
                 }
-                onTriggered: chip.controller.selectPriceListById(modelData.id)
+                onTriggered: chip.controller.entry.selectPriceListById(modelData.id)
             }
         }
     }

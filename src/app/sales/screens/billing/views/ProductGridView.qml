@@ -132,7 +132,7 @@ Item {
             objectName: "catalogueGrid"
             columns: panel.columns
             products: panel.shownProducts
-            onProductTapped: product => panel.controller.tapProduct(product.id)
+            onProductTapped: product => panel.controller.entry.tapProduct(product.id)
         }
     }
     Component {
@@ -140,7 +140,7 @@ Item {
         CatalogueList {
             objectName: "catalogueList"
             products: panel.shownProducts
-            onProductTapped: product => panel.controller.tapProduct(product.id)
+            onProductTapped: product => panel.controller.entry.tapProduct(product.id)
         }
     }
 

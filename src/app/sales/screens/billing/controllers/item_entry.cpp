@@ -1,5 +1,11 @@
-#include "core/messenger.h"
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/item_entry.h"
+
+#include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/catalogue_browser.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_keypad.h"
+#include "sales/screens/billing/controllers/order_lines.h"
+#include "sales/screens/billing/controllers/till_details.h"
 #include "sales/screens/billing/models/kot_send_status.h"
 
 #include <QLoggingCategory>
@@ -35,11 +41,30 @@ bool isLineOf(const ProductModel &line, const ProductModel &product)
     return line.code.value_or(QString()).isEmpty() && product.id && line.id == product.id;
 }
 
+QString entryText(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
 } // namespace
+
+ItemEntry::ItemEntry(Order order, Parts parts, std::unique_ptr<SoundPlayer> player, LiveWeightSource *weight,
+                     QObject *parent)
+    : QObject(parent),
+      order_(std::move(order)),
+      catalogue_(parts.catalogue),
+      lines_(parts.lines),
+      keypad_(parts.keypad),
+      context_(parts.context),
+      till_(parts.till),
+      sounds_(std::make_unique<SoundQueue>(std::move(player))),
+      weight_(weight)
+{
+}
 
 // --- entry points ---
 
-QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
+QCoro::Task<> ItemEntry::addProductByCodeDirect(QString code)
 {
     const ProductModel *product = catalogue_->findProductByCode(code);
     if (product && product->hasPortions.value_or(false)) {
@@ -51,7 +76,7 @@ QCoro::Task<> BillingController::addProductByCodeDirect(QString code)
     co_await addItemByCode(code);
 }
 
-QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
+QCoro::Task<> ItemEntry::addCatalogueProduct(ProductModel product)
 {
     if (!product.code.value_or(QString()).isEmpty()) {
         co_await addProductByCodeDirect(*product.code);
@@ -65,7 +90,7 @@ QCoro::Task<> BillingController::addCatalogueProduct(ProductModel product)
     co_await addResolvedProduct(product);
 }
 
-void BillingController::tapProduct(const QString &productId)
+void ItemEntry::tapProduct(const QString &productId)
 {
     const ProductModel *product = catalogue_->findProductById(productId);
     if (!product) {
@@ -75,7 +100,7 @@ void BillingController::tapProduct(const QString &productId)
     addCatalogueProduct(*product);
 }
 
-QCoro::Task<> BillingController::addItemByCode(QString code)
+QCoro::Task<> ItemEntry::addItemByCode(QString code)
 {
     std::optional<ProductModel> found;
     if (const ProductModel *product = catalogue_->findProductByCode(code))
@@ -83,13 +108,13 @@ QCoro::Task<> BillingController::addItemByCode(QString code)
     co_await addResolvedProduct(std::move(found));
 }
 
-QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> product)
+QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
 {
-    QPointer<BillingController> self(this);
+    QPointer<ItemEntry> self(this);
     try {
         if (!product) {
             playNotFoundSound();
-            showToast(translated("product_not_found"));
+            order_.toast(entryText("product_not_found"));
         } else {
             // A product without a price is priced at the till.
             const bool pricedAtTill = product->price.value_or(0.0) == 0.0;
@@ -114,7 +139,7 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                     if (candidate->weight.value_or(0.0) > 0)
                         weight = *candidate->weight;
                     else
-                        showToast(translated(weight_ && weight_->latest() && !weight_->latest()->stable
+                        order_.toast(entryText(weight_ && weight_->latest() && !weight_->latest()->stable
                                                  ? "scale_unstable_msg"
                                                  : "scale_zero_msg"));
                 }
@@ -126,7 +151,7 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
                     line.weight = line.weight.value_or(0.0) + weight;
                 else if (match >= 0)
                     line.quantity = line.currentQuantity() + candidate->currentQuantity();
-                if (acceptsLine(line)) {
+                if (order_.acceptsLine(line)) {
                     line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
                     if (match < 0)
                         lines_->append(line);
@@ -143,20 +168,20 @@ QCoro::Task<> BillingController::addResolvedProduct(std::optional<ProductModel> 
         keypad_->clear();
 }
 
-void BillingController::addProduct(const QString &code, std::optional<double> price, std::optional<QString> portionId,
+void ItemEntry::addProduct(const QString &code, std::optional<double> price, std::optional<QString> portionId,
                                    std::optional<QString> portionName)
 {
     const QString trimmed = code.trimmed();
     const ProductModel *product = trimmed.isEmpty() ? nullptr : catalogue_->findProductByCode(trimmed);
     if (!product) {
         qCWarning(lcBilling).noquote() << "addProduct: product not found for code=" + trimmed;
-        showToast(QStringLiteral("Product not found"));
+        order_.toast(QStringLiteral("Product not found"));
         return;
     }
     addProductAt(*product, price, std::move(portionId), std::move(portionName));
 }
 
-void BillingController::addProductAt(const ProductModel &product, std::optional<double> price,
+void ItemEntry::addProductAt(const ProductModel &product, std::optional<double> price,
                                      std::optional<QString> portionId, std::optional<QString> portionName)
 {
     const bool weighed = addingUnit(product) == ProductUnit::kg;
@@ -194,7 +219,7 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
         else
             line.quantity = line.currentQuantity() + Quantity::real(1.0);
     }
-    if (!acceptsLine(line))
+    if (!order_.acceptsLine(line))
         return;
     line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
     if (match < 0)
@@ -204,24 +229,23 @@ void BillingController::addProductAt(const ProductModel &product, std::optional<
     finishAdding();
 }
 
-void BillingController::finishAdding()
+void ItemEntry::finishAdding()
 {
     playAddSound();
     emit scrollToBottomRequested();
-    recalculateTotals();
+    order_.linesChanged();
 }
 
-QCoro::Task<std::optional<ProductModel>> BillingController::openLineEditor(const ProductModel &product)
+QCoro::Task<std::optional<ProductModel>> ItemEntry::openLineEditor(const ProductModel &product)
 {
     if (lineEditor_)
         co_return co_await lineEditor_(product);
-    auto editor = showEditDialog(product, false, -1);
-    co_return co_await editor;
+    co_return co_await order_.editLine(product);
 }
 
 // --- scale ---
 
-double BillingController::getLiveWeightFromScale() const
+double ItemEntry::getLiveWeightFromScale() const
 {
     if (!weight_ || !weight_->latest())
         return 0.0;
@@ -234,27 +258,27 @@ double BillingController::getLiveWeightFromScale() const
 
 // --- sounds ---
 
-void BillingController::playSound(const QString &assetPath)
+void ItemEntry::playSound(const QString &assetPath)
 {
     sounds_->enqueue(assetPath);
 }
 
-void BillingController::playAddSound()
+void ItemEntry::playAddSound()
 {
     playSound(QStringLiteral("sounds/ding.mp3"));
 }
 
-void BillingController::playNotFoundSound()
+void ItemEntry::playNotFoundSound()
 {
     playSound(QStringLiteral("sounds/notfound.mp3"));
 }
 
-void BillingController::playRemoveSound()
+void ItemEntry::playRemoveSound()
 {
     playSound(QStringLiteral("sounds/remove.mp3"));
 }
 
-void BillingController::playClickSound()
+void ItemEntry::playClickSound()
 {
     playSound(QStringLiteral("sounds/click.mp3"));
 }

@@ -1,6 +1,9 @@
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/item_entry.h"
 
 #include "core/messenger.h"
+#include "money/money.h"
+#include "sales/screens/billing/controllers/catalogue_browser.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 
 #include <QLoggingCategory>
 #include <QScopeGuard>
@@ -9,7 +12,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
 namespace orvek {
 
-QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
+QCoro::Task<> ItemEntry::handlePortionSelection(ProductModel product)
 {
     if (!product.hasPortions.value_or(false)) {
         addProductAt(product, std::nullopt, std::nullopt, std::nullopt);
@@ -18,7 +21,7 @@ QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
     if (isPortionPickerOpen_)
         co_return;
     isPortionPickerOpen_ = true;
-    QPointer<BillingController> self(this);
+    QPointer<ItemEntry> self(this);
     // Whichever way the picker ends, it is closed again.
     const auto close = qScopeGuard([self] {
         if (self)
@@ -70,7 +73,7 @@ QCoro::Task<> BillingController::handlePortionSelection(ProductModel product)
     addProductAt(product, entry.price, entry.portionType.portionTypeId, entry.portion.label);
 }
 
-QCoro::Task<std::optional<int>> BillingController::choosePortion(const ProductModel &product,
+QCoro::Task<std::optional<int>> ItemEntry::choosePortion(const ProductModel &product,
                                                                  const QList<PortionDisplay> &choices)
 {
     if (portionChooser_)
@@ -96,9 +99,9 @@ QCoro::Task<std::optional<int>> BillingController::choosePortion(const ProductMo
     co_return result.toInt();
 }
 
-QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
+QCoro::Task<> ItemEntry::selectPriceList(PriceListModel priceList)
 {
-    QPointer<BillingController> self(this);
+    QPointer<ItemEntry> self(this);
     catalogue_->setSelectedPriceList(priceList);
 
     // Each line is re-priced in turn; other actions may change the order in between,
@@ -147,8 +150,14 @@ QCoro::Task<> BillingController::selectPriceList(PriceListModel priceList)
         repriced.priceListId = priceList.id;
         lines_->replaceAt(index, lines_->withTaxAmount(repriced));
     }
-    recalculateTotals();
-    triggerAutoSave();
+    order_.linesChanged();
+    order_.autoSave();
+}
+
+void ItemEntry::selectPriceListById(const QString &id)
+{
+    if (const PriceListModel *list = catalogue_->priceListById(id))
+        selectPriceList(*list);
 }
 
 } // namespace orvek
