@@ -151,14 +151,8 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
                     line.weight = line.weight.value_or(0.0) + weight;
                 else if (match >= 0)
                     line.quantity = line.currentQuantity() + candidate->currentQuantity();
-                if (order_.acceptsLine(line)) {
-                    line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
-                    if (match < 0)
-                        lines_->append(line);
-                    else
-                        lines_->replaceAt(match, line);
-                    finishAdding();
-                }
+                if (order_.acceptsLine(line))
+                    placeLine(std::move(line), match);
             }
         }
     } catch (const std::exception &error) {
@@ -219,8 +213,12 @@ void ItemEntry::addProductAt(const ProductModel &product, std::optional<double> 
         else
             line.quantity = line.currentQuantity() + Quantity::real(1.0);
     }
-    if (!order_.acceptsLine(line))
-        return;
+    if (order_.acceptsLine(line))
+        placeLine(std::move(line), match);
+}
+
+void ItemEntry::placeLine(ProductModel line, int match)
+{
     line = lines_->withTaxAmount(lines_->ensureKotNotSent(line));
     if (match < 0)
         lines_->append(line);

@@ -96,6 +96,8 @@ signals:
     void scrollToBottomRequested();
 
 private:
+    // An accepted line, taxed and due to the kitchen, as a new line or over the line at `match`.
+    void placeLine(ProductModel line, int match);
     // Coroutines take their arguments by value: a reference into a list could dangle
     // across a wait.
     QCoro::Task<> addItemByCode(QString code);
