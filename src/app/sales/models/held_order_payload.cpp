@@ -40,7 +40,10 @@ std::string textOr(const std::optional<QString> &text)
 
 QString localTimeText(const QDateTime &time)
 {
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    // The till's wall clock with its offset: a timestamp column takes text without
+    // one for UTC, which moved every held order by the till's offset.
+    const QDateTime local = time.toLocalTime();
+    return local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODateWithMs);
 }
 
 Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source)

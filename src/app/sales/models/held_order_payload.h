@@ -63,7 +63,7 @@ Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source);
 // stays unset. Throws ModelFormatError for a line that cannot be a cart line.
 ProductModel lineFromHeldItem(const Item &item, const QList<ProductModel> &catalogue);
 
-// Local time without a zone designator, as the payload writes times.
+// The till's local time with its offset from UTC, as the payload writes times.
 QString localTimeText(const QDateTime &time);
 
 } // namespace orvek

@@ -1,7 +1,9 @@
 // The held-order payload and the cart lines rebuilt from it.
 #include "sales/models/held_order_payload.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
+#include <ctime>
 #include <functional>
 
 using namespace orvek;
@@ -138,6 +140,25 @@ TEST(HeldOrderPayload, KeptLinesGiveTheTextOfEveryLineWrittenAgain)
     EXPECT_NE(first["items"].back()["line_id"], second["items"].back()["line_id"])
         << "a line without an id gets a new one in every payload";
     EXPECT_EQ(withoutLineIds(first).dump(), withoutLineIds(buildHeldOrderPayload(source)).dump());
+}
+
+// A till off UTC: the written time names its offset, so a reader, or a timestamp
+// column that takes a time without one for UTC, gets the same instant back.
+TEST(HeldOrderPayload, TimesNameTheTillsOffset)
+{
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Kolkata");
+    tzset();
+    const QDateTime instant(QDate(2026, 12, 16), QTime(19, 29, 5, 120), QTimeZone::utc());
+    const QString text = localTimeText(instant);
+    if (hadZone)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_EQ(text, QStringLiteral("2026-12-17T00:59:05.120+05:30"));
+    EXPECT_EQ(QDateTime::fromString(text, Qt::ISODateWithMs).toUTC(), instant);
 }
 
 } // namespace held_order_payload_test
