@@ -104,7 +104,15 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     screen.waitUntil([this] { return fieldText("phoneField") == QLatin1String("9845000001"); }, "her phone number");
 
     // Her points, and the same word about earning them.
-    screen.clickText(tr("loyalty"), "tabs");
+    // The tab bar appears once her membership has loaded, and it pushes the form down:
+    // a tap measured while the bar was still taking its place lands beside the tab, so
+    // the step taps until the tab is the current one.
+    const auto loyaltyTabIsCurrent = [this] { return screen.control("tabs")->property("currentIndex").toInt() == 1; };
+    for (int tap = 0; tap < 3 && !loyaltyTabIsCurrent(); ++tap) {
+        screen.settle();
+        screen.click("loyaltyTab");
+    }
+    ASSERT_TRUE(loyaltyTabIsCurrent()) << "the loyalty tab did not open";
     screen.waitUntil([this] { return textOf("pointsBalance") == QLatin1String("40"); }, "her points balance");
     screen.waitUntil([this] { return screen.shows("membershipEarnNotice"); }, "the word on earning points");
     EXPECT_EQ(textOf("membershipEarnNotice"), tr("store_has_no_earn_rule"));
