@@ -200,7 +200,7 @@ TEST_F(TableTransfer, RemovingATableOrderFreesTheTable)
     settle();
     ASSERT_TRUE(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).has_value());
     answerDialogs(true);
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     settle();
     EXPECT_EQ(tableRow(source)["status"], "free");
     EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());

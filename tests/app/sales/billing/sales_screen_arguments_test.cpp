@@ -167,7 +167,7 @@ TEST_F(SalesScreenFixture, TheSaleLeftForATableComesBackOnTheHomePage)
 
     billing->frame()->toggleActionsExpanded();
     // The table order is left through its back action, then the home page is shown.
-    awaitTask(billing->leaveScreen());
+    awaitTask(billing->actions()->leaveScreen());
     settle();
     EXPECT_EQ(billing->context()->billingMode(), Mode::standard);
     EXPECT_FALSE(billing->frame()->isActionsExpanded());
@@ -188,7 +188,7 @@ TEST_F(SalesScreenFixture, LeavingAnEditDropsItWithoutHoldingAnything)
     enter(1, {});
     enter(2, {{"isRefund", true}, {"billItem", QVariantList{billLine("cake", "Cake", 80.0, 1, "qty")}}}, true);
     const auto rowsBefore = heldRows().size();
-    awaitTask(billing->leaveScreen());
+    awaitTask(billing->actions()->leaveScreen());
     settle();
     EXPECT_FALSE(billing->context()->isRefund());
     EXPECT_FALSE(billing->context()->isEdit());

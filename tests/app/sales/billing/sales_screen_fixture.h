@@ -56,7 +56,7 @@ protected:
 
     void enter(int routeEntry, const QVariantMap &arguments, bool isBillingRoute = false)
     {
-        awaitTask(billing->applyRouteArguments(routeEntry, isBillingRoute, arguments));
+        awaitTask(billing->arguments()->applyRouteArguments(routeEntry, isBillingRoute, arguments));
         settle();
     }
 

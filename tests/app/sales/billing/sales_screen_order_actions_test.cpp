@@ -5,6 +5,7 @@
 
 #include "core/translations/app_translations.h"
 #include "core/storages/secure_storage.h"
+#include "platform/async/next_emission.h"
 
 #include <QSignalSpy>
 
@@ -75,7 +76,7 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     EXPECT_EQ(lineNames(), QStringList{"Tea"});
     EXPECT_EQ(billing->context()->orderNumber(), teaNumber);
     EXPECT_EQ(heldRows().size(), 1u) << "the picked order's row is released";
-    EXPECT_FALSE(billing->isOrderActionRunning());
+    EXPECT_FALSE(billing->actions()->isOrderActionRunning());
 }
 
 TEST_F(SalesScreenActions, ACustomerWhoseNameCannotBeFoundIsShownByItsIdOnce)
@@ -102,9 +103,9 @@ TEST_F(SalesScreenActions, PressesDuringARunningActionAreIgnored)
     backend.setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/held_bills");
     QSignalSpy picked(billing->held(), &HeldOrderFlow::heldOrderPicked);
     billing->held()->startPickHeldOrder(id);
-    EXPECT_TRUE(billing->isOrderActionRunning());
+    EXPECT_TRUE(billing->actions()->isOrderActionRunning());
     billing->held()->startPickHeldOrder(id);
-    billing->startRemoveBill();
+    billing->actions()->startRemoveBill();
     billing->held()->startHoldOrder();
     ASSERT_TRUE(picked.wait(20000));
     backend.setResponseDelay(std::chrono::milliseconds(0), "/rest/v1/held_bills");
@@ -113,10 +114,42 @@ TEST_F(SalesScreenActions, PressesDuringARunningActionAreIgnored)
     EXPECT_EQ(picked.count(), 1);
     EXPECT_EQ(dialogsAsked, 0) << "the removal never asked";
     EXPECT_EQ(lineNames(), QStringList{"Tea"}) << "nothing was held or removed meanwhile";
-    EXPECT_FALSE(billing->isOrderActionRunning());
+    EXPECT_FALSE(billing->actions()->isOrderActionRunning());
 
-    billing->startRemoveBill(); // free again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogsAsked == 1 && !billing->isOrderActionRunning(); }, 20000));
+    billing->actions()->startRemoveBill(); // free again
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogsAsked == 1 && !billing->actions()->isOrderActionRunning(); }, 20000));
+}
+
+// The busy flag belongs to the order header's part: each move is announced once,
+// a press while an action runs starts nothing, and a failed action frees it.
+TEST_F(SalesScreenActions, TheBusyFlagAnnouncesEachMoveOnce)
+{
+    OrderActions *actions = billing->actions();
+    QSignalSpy busy(actions, &OrderActions::isOrderActionRunningChanged);
+    QObject gate;
+    int started = 0;
+    const auto untilGateOpens = [&]() -> QCoro::Task<> {
+        ++started;
+        auto opened = nextEmission(&gate, &QObject::objectNameChanged);
+        co_await opened;
+    };
+    actions->runOrderAction(untilGateOpens);
+    EXPECT_TRUE(actions->isOrderActionRunning());
+    actions->runOrderAction(untilGateOpens);
+    EXPECT_EQ(started, 1) << "the second press started nothing";
+    EXPECT_EQ(busy.count(), 1);
+
+    gate.setObjectName("open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions->isOrderActionRunning(); }, 20000));
+    EXPECT_EQ(busy.count(), 2);
+
+    actions->runOrderAction([]() -> QCoro::Task<> {
+        throw std::runtime_error("the backend refused");
+        co_return;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busy.count() >= 4; }, 20000));
+    EXPECT_FALSE(actions->isOrderActionRunning());
+    EXPECT_EQ(busy.count(), 4) << "up and down again";
 }
 
 TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
@@ -128,11 +161,11 @@ TEST_F(SalesScreenActions, RemovingAStandardOrderDropsItsRowAndNumber)
     const QString number = billing->context()->orderNumber();
 
     answerDialogs(false);
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     EXPECT_EQ(billing->lines()->items().size(), 2) << "\"No\" keeps the order";
 
     answerDialogs(true);
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     settle();
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(heldRows().empty());
@@ -151,14 +184,14 @@ TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
     ProductModel waiting = cake(1).copyWith({.kotSendStatus = QStringLiteral("notSent")});
     billing->loadOrderItems({sent, waiting});
     settle();
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1) << "lines not sent go, the sent one stays";
     EXPECT_EQ(billing->lines()->items()[0].kotSendStatusText(), "cancelled");
     EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 0.0);
     ASSERT_EQ(heldRows().size(), 1u) << "kept for the cancellation ticket";
 
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     EXPECT_EQ(billing->lines()->items().size(), 1) << "a cancellation not yet sent blocks the removal";
     EXPECT_TRUE(Messenger::instance().history().contains(trKey("send_kot_before_remove")));
 }
@@ -176,7 +209,7 @@ TEST_F(SalesScreenActions, RemovingATableOrderFreesTheTableAndReturnsToStandard)
     ASSERT_EQ(heldRows().size(), 1u);
 
     answerDialogs(true);
-    awaitTask(billing->removeBill());
+    awaitTask(billing->actions()->removeBill());
     settle();
     EXPECT_EQ(releasedTable.toMap().value("id").toString(), "t9");
     EXPECT_TRUE(heldRows().empty());

@@ -354,11 +354,12 @@ protected:
         options.allows = [](const QString &) { return true; };
         options.player = std::make_unique<ScriptedSoundPlayer>();
         BillingController screen(std::move(options));
-        awaitTask(screen.applyRouteArguments(1, true,
-                                             QVariantMap{{"bill", jsonToVariant(BillsModel::fromJson(bill[0]).toJson())},
-                                                         {"billItem", soldLines},
-                                                         {"refundedItem", refundedLines},
-                                                         {"isRefund", true}}));
+        awaitTask(screen.arguments()->applyRouteArguments(
+            1, true,
+            QVariantMap{{"bill", jsonToVariant(BillsModel::fromJson(bill[0]).toJson())},
+                        {"billItem", soldLines},
+                        {"refundedItem", refundedLines},
+                        {"isRefund", true}}));
         awaitTask(screen.checkout()->fetchPaymentMethods());
         for (const auto &[name, amount] : amounts) {
             const auto line = std::find_if(screen.lines()->items().begin(), screen.lines()->items().end(), [&](const ProductModel &l) {

@@ -219,7 +219,7 @@ TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHel
     options.allows = [](const QString &) { return true; };
     options.reads = CatalogueReads{};
     billing = std::make_unique<BillingController>(std::move(options));
-    awaitTask(billing->applyRouteArguments(1, false, QVariant()));
+    awaitTask(billing->arguments()->applyRouteArguments(1, false, QVariant()));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
     billing->loadOrderItems({coffee(3)});
@@ -281,7 +281,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
                 if (screen->context()->orderNumber() == heldNumber)
                     tapOnNextTurn();
             });
-        auto entering = billing->applyRouteArguments(1, false, QVariant());
+        auto entering = billing->arguments()->applyRouteArguments(1, false, QVariant());
         if (c.moment == Moment::atEntry) {
             tapped = true;
             billing->entry()->tapProduct(QStringLiteral("tea"));

@@ -41,9 +41,9 @@ void followDomainsBelow(BillingController *controller)
 {
     auto &catalogue = CatalogueEvents::instance();
     QObject::connect(&catalogue, &CatalogueEvents::priceListsChanged, controller,
-                     [controller] { auto reload = controller->fetchPriceList(); });
+                     [controller] { auto reload = controller->catalogue()->fetchPriceList(); });
     QObject::connect(&catalogue, &CatalogueEvents::portionsChanged, controller,
-                     [controller] { auto reload = controller->fetchPortions(); });
+                     [controller] { auto reload = controller->catalogue()->fetchPortions(); });
     // Checkout lists the methods in the store's order and selects the first: after a
     // change it reads them again and selects the new first one.
     QObject::connect(&StoreEvents::instance(), &StoreEvents::paymentMethodsChanged, controller, [controller] {
@@ -139,6 +139,20 @@ BillingController::BillingController(Options options, QObject *parent)
                                   .heldSaver = &held_->saver(),
                                   .orderNumbers = &held_->orderNumbers()},
                                  client, checkoutOrder(), this);
+    actions_ = new OrderActions(
+        {.toast = [this](const QString &text) { showToast(text); },
+         .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
+         .clearInputs = [this](bool clearHeldOrder) { return clearInputs(clearHeldOrder); },
+         .toStandardMode = [this] { resetToStandardMode(); },
+         .leftByItself = [this] { arguments_->noteLeftByItself(); }},
+        {.context = context_, .lines = lines_, .held = held_, .checkout = checkout_, .till = till_}, this);
+    arguments_ = new RouteArguments(
+        {.resetOrder = [this] { resetLocalOrderState(); },
+         .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
+         .cleanUpAfterLeaving = [this] { return actions_->cleanUpAfterLeaving(); }},
+        {.context = context_, .held = held_, .lines = lines_, .kitchen = kitchen_, .customer = customer_,
+         .amounts = amounts_, .payment = payment_, .catalogue = catalogue_, .refund = refund_},
+        clock_, this);
     payment_->follow([this] {
         return OrderPayment::Order{checkout_->amountDue(), customer_->pointsBalance(),
                                    !customer_->customerId().isEmpty()};
@@ -184,8 +198,8 @@ void BillingController::initializeApp()
     till_->loadGuestBillEnable();
     fetchCategories();
     catalogue_->addProducts();
-    fetchPriceList();
-    fetchPortions();
+    catalogue_->fetchPriceList();
+    catalogue_->fetchPortions();
     till_->loadTableTransferEnable();
     watchRestaurantBilling();
 }
@@ -238,7 +252,7 @@ void BillingController::resetToStandardMode()
     lines_->setKotNote({});
     kitchen_->setSentAt({});
     context_->toStandardMode();
-    lastContextKey_.clear();
+    arguments_->forgetContext();
     frame_->setActionsExpanded(false);
 }
 

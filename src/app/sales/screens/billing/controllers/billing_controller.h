@@ -16,6 +16,8 @@
 #include "sales/screens/billing/controllers/portion_choice.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
+#include "sales/screens/billing/controllers/order_actions.h"
+#include "sales/screens/billing/controllers/route_arguments.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
 #include "customers/models/customer_model.h"
 #include "customers/models/loyalty_memberships_model.h"
@@ -84,7 +86,8 @@ class BillingController : public Controller
     Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
     // Held orders and order numbers: hold, restore, pick, release; the held-orders sheet's list
     Q_PROPERTY(orvek::HeldOrderFlow *held READ held CONSTANT)
-    Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
+    // The order header's leaving and removing, and the busy flag the header's actions share
+    Q_PROPERTY(orvek::OrderActions *actions READ actions CONSTANT)
 
 public:
     using BillingMode = OrderContext::BillingMode;
@@ -126,8 +129,6 @@ public:
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories() { return catalogue_->fetchCategories(); }
     QCoro::Task<> fetchProducts() { return catalogue_->fetchProducts(); }
-    QCoro::Task<> fetchPriceList() { return catalogue_->fetchPriceList(); }
-    QCoro::Task<> fetchPortions() { return catalogue_->fetchPortions(); }
 
     // Replaces the lines wholesale (restored or rebuilt orders) and totals them.
     void loadOrderItems(QList<ProductModel> lines);
@@ -139,9 +140,10 @@ public:
     // --- sales screen frame and order header ---
     // Route entry: the arguments of the route on top, applied once per entry to it
     // (a rebuild of the view must not wipe an edit in progress).
-    Q_INVOKABLE void getDatasFromArguments();
-    QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
-    QCoro::Task<> removeBill();
+    Q_INVOKABLE void getDatasFromArguments() { arguments_->applyCurrentRoute(); }
+    RouteArguments *arguments() const { return arguments_; }
+    // Leaving, removing the order, and the busy flag of the header's actions.
+    OrderActions *actions() const { return actions_; }
     // --- table transfer (billing_table_transfer.cpp) ---
     // The order header's Table Transfer key: moves the open order to a table
     // picked on the board, or merges it into that table's open order.
@@ -150,16 +152,8 @@ public:
     // A dialog with "No" and "Yes" that a tap outside cannot dismiss; "Yes"
     // starts the action without waiting for it.
     QCoro::Task<> showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action, QString title);
-    // Leaving the screen: a standard sale is parked as a held order and the screen
-    // cleared; a table order goes back to the board with true.
-    QCoro::Task<> leaveScreen();
-    // The view's side of leaving and of the order header's buttons. Hold, remove
-    // and pick (HeldOrderFlow) ignore presses while one of them runs.
-    Q_INVOKABLE void requestBack();
-    Q_INVOKABLE void startRemoveBill();
     Q_INVOKABLE void cycleView() { frame_->cycleView(); }
     Q_INVOKABLE void toggleNumericView() { frame_->toggleNumericView(); }
-    bool isOrderActionRunning() const { return isOrderActionRunning_; }
 
     // --- totals and taxes ---
     OrderAmounts *amounts() const { return amounts_; }
@@ -200,10 +194,8 @@ public:
     OrderContext *context() const { return context_; }
     OrderPayment *payment() { return payment_; }
 
-    QCoro::Task<> initUpiDetails() { return payment_->upi()->initUpiDetails(); }
-
     // Clears the order's lines, note, payment lines and loyalty; with clearHeldOrder
-    // its held row and device copy go too (billing_order_actions.cpp).
+    // its held row and device copy go too (billing_clear_order.cpp).
     QCoro::Task<> clearInputs(bool clearHeldOrder = true);
 
     // --- discounts and customers (OrderDiscount, OrderCustomer) ---
@@ -218,9 +210,6 @@ signals:
     void autoSaveRequested();
     // The totals moved while lines exist: the points line and earned points follow.
     void pointsRefreshRequested();
-
-    // Order header
-    void orderActionRunningChanged();
 
 private slots:
     void onRestaurantBillingChanged();
@@ -238,8 +227,6 @@ private:
     // What adding an item asks of the order.
     ItemEntry::Order entryOrder();
 
-    QString lastContextKey_; // the order context the open order belongs to
-
     // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
     BillCheckout *checkout_ = nullptr;
@@ -250,20 +237,6 @@ private:
     // False, with the not-found sound and a toast naming the permission, when the
     // member's role lacks it.
     bool requireRight(const QString &code);
-
-    // Order header
-    bool isOrderActionRunning_ = false;
-    int appliedRouteEntry_ = -1;      // the route entry whose arguments are applied
-    bool appliedEntryIsRoute_ = false; // that entry was "/billing" itself, not the home page
-    QCoro::Task<> cleanUpAfterLeaving();
-    QCoro::Task<> runOrderAction(std::function<QCoro::Task<>()> action);
-    void applyBillArgument(const QVariant &value);
-    void applyPaymentArgument(const QVariant &value);
-    void applyBillItemsArgument(const QVariant &value);
-    // "refundedItem": the lines of the bill's earlier refunds (a refund only).
-    void applyRefundedArgument(const QVariant &value);
-    void setOrderActionRunning(bool running);
-
 
     // Guards
     bool isClearingInputs_ = false;
@@ -286,6 +259,8 @@ private:
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
     TillDetails *till_ = nullptr;
+    OrderActions *actions_ = nullptr;
+    RouteArguments *arguments_ = nullptr;
     BackendClient *client_ = nullptr;
 
     // Held orders (billing_held_orders.cpp)

@@ -23,7 +23,7 @@ HeldOrderFlow::Order BillingController::heldOrder()
                 isClearingInputs_ = false;
                 context_->setOrderNumber(keepNumber);
             },
-        .runAction = [this](std::function<QCoro::Task<>()> action) { runOrderAction(std::move(action)); },
+        .runAction = [this](std::function<QCoro::Task<>()> action) { actions_->runOrderAction(std::move(action)); },
         .toast = [this](const QString &text) { showToast(text); },
     };
 }

@@ -41,7 +41,7 @@ void requireTransferStep(bool done, const char *step)
 
 void BillingController::transferTable()
 {
-    runOrderAction([this] { return runTableTransfer(); });
+    actions_->runOrderAction([this] { return runTableTransfer(); });
 }
 
 QCoro::Task<> BillingController::showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action,

@@ -43,7 +43,7 @@ FocusScope {
         target: view.controller?.keypad ?? null
         function onKeyActionRequested(action) {
             if (action === "removeBill")
-                view.controller.startRemoveBill()
+                view.controller.actions.startRemoveBill()
             else if (action === "cycleView")
                 view.controller.frame.cycleView()
             else if (action === "scanQRCode" && typeof view.controller.scanQRCode === "function")
@@ -66,7 +66,7 @@ FocusScope {
             if (event.isAutoRepeat)
                 return // a held key counts once
             if (event.key === Qt.Key_Back && view.isRouteView) {
-                view.controller.requestBack()
+                view.controller.actions.requestBack()
                 event.accepted = true
                 return
             }

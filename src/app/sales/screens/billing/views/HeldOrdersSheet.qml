@@ -95,7 +95,7 @@ DraggableSheet {
                 anchors.fill: parent
                 clip: true
                 model: parent.rows
-                enabled: !(sheet.controller?.isOrderActionRunning ?? false)
+                enabled: !(sheet.controller?.actions?.isOrderActionRunning ?? false)
                 opacity: enabled ? 1 : 0.6
                 delegate: HeldOrderRow {
                     width: list.width
@@ -105,7 +105,7 @@ DraggableSheet {
             }
             BusyIndicator {
                 anchors.centerIn: parent
-                running: sheet.controller?.isOrderActionRunning ?? false
+                running: sheet.controller?.actions?.isOrderActionRunning ?? false
                 visible: running
             }
         }

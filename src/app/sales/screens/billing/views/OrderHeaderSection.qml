@@ -42,7 +42,7 @@ Rectangle {
 
     function openNote() { noteSheet.openFor(controller) }
     function transfer() { callIfPresent("transferTable") }
-    function remove() { controller.startRemoveBill() }
+    function remove() { controller.actions.startRemoveBill() }
 
     ColumnLayout {
         id: rows
@@ -72,8 +72,8 @@ Rectangle {
                         fillMode: Image.PreserveAspectFit
                     }
                 }
-                enabled: !(header.controller?.isOrderActionRunning ?? false)
-                onClicked: header.controller.requestBack()
+                enabled: !(header.controller?.actions?.isOrderActionRunning ?? false)
+                onClicked: header.controller.actions.requestBack()
             }
             Item {
                 visible: header.restaurant

@@ -24,8 +24,8 @@ Pane {
             text: qsTr("cancel")
             Material.background: AppColors.grey600
             Material.foreground: "white"
-            enabled: !(bar.controller?.isOrderActionRunning ?? false)
-            onClicked: bar.controller.requestBack()
+            enabled: !(bar.controller?.actions?.isOrderActionRunning ?? false)
+            onClicked: bar.controller.actions.requestBack()
         }
         Button {
             objectName: "refundButton"

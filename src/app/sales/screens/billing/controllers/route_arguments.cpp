@@ -1,14 +1,23 @@
-// Entering and leaving the sales screen: the arguments of the route that shows it
-// (the home page, or "/billing" for a table order, a bill edit or a refund), and
-// what leaving it does to the order.
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/route_arguments.h"
 
 #include "core/router.h"
 #include "core/utils/variant_json.h"
+#include "customers/models/customer_model.h"
+#include "json/ordered_json.h"
 #include "sales/models/bills_model.h"
+#include "sales/screens/billing/controllers/catalogue_browser.h"
+#include "sales/screens/billing/controllers/held_order_flow.h"
+#include "sales/screens/billing/controllers/kitchen_tickets.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_lines.h"
+#include "sales/screens/billing/controllers/order_payment.h"
+#include "sales/screens/billing/controllers/order_refund.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QUuid>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
@@ -33,13 +42,6 @@ bool isAbsent(const QVariant &value)
     return !value.isValid() || value.isNull();
 }
 
-// The records behind the arguments are read from JSON, so a map handed over keeps
-// its numbers' kinds: a real stays a real for the records' strict fields.
-Json argumentJson(const QVariant &input)
-{
-    return variantToJson(input);
-}
-
 // Only exactly true counts: "true", 1 or a missing flag do not.
 bool flagOf(const QVariantMap &arguments, const char *key)
 {
@@ -47,15 +49,15 @@ bool flagOf(const QVariantMap &arguments, const char *key)
     return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
-BillingController::BillingMode modeOf(const QVariant &input)
+OrderContext::BillingMode modeOf(const QVariant &input)
 {
-    using Mode = BillingController::BillingMode;
+    using Mode = OrderContext::BillingMode;
     const QVariant value = plain(input);
     if (value.metaType() == QMetaType::fromType<Mode>())
         return value.value<Mode>();
     if (value.typeId() == QMetaType::QString)
         return value.toString().compare(QStringLiteral("restaurant"), Qt::CaseInsensitive) == 0 ? Mode::restaurant
-                                                                                               : Mode::standard;
+                                                                                                : Mode::standard;
     if (!isAbsent(value) && value.canConvert<int>())
         return value.toInt() == static_cast<int>(Mode::restaurant) ? Mode::restaurant : Mode::standard;
     return Mode::standard;
@@ -65,7 +67,9 @@ template<class Record>
 std::optional<Record> recordOf(const QVariant &value, const char *what)
 {
     try {
-        const Json json = argumentJson(value);
+        // Read from JSON, so a map handed over keeps its numbers' kinds: a real
+        // stays a real for the records' strict fields.
+        const Json json = variantToJson(value);
         if (json.is_object())
             return Record::fromJson(json);
         qCWarning(lcBilling).noquote() << "Route argument" << what << "is not a record; ignored";
@@ -82,7 +86,22 @@ QString optionalText(const std::optional<Json> &value)
 
 } // namespace
 
-void BillingController::getDatasFromArguments()
+RouteArguments::RouteArguments(Order order, Parts parts, std::function<QDateTime()> clock, QObject *parent)
+    : QObject(parent),
+      order_(std::move(order)),
+      context_(parts.context),
+      held_(parts.held),
+      lines_(parts.lines),
+      kitchen_(parts.kitchen),
+      customer_(parts.customer),
+      amounts_(parts.amounts),
+      payment_(parts.payment),
+      catalogue_(parts.catalogue),
+      refund_(parts.refund),
+      clock_(std::move(clock))
+{}
+
+void RouteArguments::applyCurrentRoute()
 {
     Router &router = Router::instance();
     const QString path = router.currentPath();
@@ -93,29 +112,31 @@ void BillingController::getDatasFromArguments()
     applyRouteArguments(router.currentEntryId(), path == billingRoute, router.arguments());
 }
 
-QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments)
+QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments)
 {
     // A rebuild of the view on the same entry keeps the order in progress.
     if (routeEntry == appliedRouteEntry_)
         co_return;
-    QPointer<BillingController> self(this);
+    QPointer<RouteArguments> self(this);
     const bool leftBillingRoute = appliedEntryIsRoute_;
     appliedRouteEntry_ = routeEntry;
     appliedEntryIsRoute_ = isBillingRoute;
     if (leftBillingRoute) {
         // "/billing" was closed by something other than its own back action.
-        auto cleanUp = cleanUpAfterLeaving();
+        auto cleanUp = order_.cleanUpAfterLeaving();
         co_await cleanUp;
         if (!self)
             co_return;
     }
 
     const QVariantMap args = plain(arguments).toMap();
-    const BillingMode mode = modeOf(args.value(QStringLiteral("mode")));
+    const OrderContext::BillingMode mode = modeOf(args.value(QStringLiteral("mode")));
     const QVariant table = plain(args.value(QStringLiteral("table")));
-    const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"), refundEdit = flagOf(args, "isRefundEdit");
+    const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"),
+               refundEdit = flagOf(args, "isRefundEdit");
     const bool anyFlag = edit || refund || refundEdit;
-    const QString modeName = mode == BillingMode::restaurant ? QStringLiteral("restaurant") : QStringLiteral("standard");
+    const QString modeName =
+        mode == OrderContext::BillingMode::restaurant ? QStringLiteral("restaurant") : QStringLiteral("standard");
     const QString key =
         held_->orderNumbers().contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
     const bool newContext = key != lastContextKey_;
@@ -130,7 +151,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
         held_->saver().adoptHeldOrder({});
     }
     if (newContext && !anyFlag) {
-        resetLocalOrderState();
+        order_.resetOrder();
         lines_->setKotNote({});
         kitchen_->setSentAt({});
         lastContextKey_ = key;
@@ -138,7 +159,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
 
     const QVariant floor = plain(args.value(QStringLiteral("floorName")));
     context_->setPlace(mode, isAbsent(table) ? QVariant() : table,
-                       isAbsent(floor) ? std::nullopt : std::optional<QString>(floor.toString()));
+        isAbsent(floor) ? std::nullopt : std::optional<QString>(floor.toString()));
     context_->setEditModes(edit, refund, refundEdit);
 
     applyBillArgument(args.value(QStringLiteral("bill")));
@@ -189,7 +210,7 @@ QCoro::Task<> BillingController::applyRouteArguments(int routeEntry, bool isBill
     }
 }
 
-void BillingController::applyBillArgument(const QVariant &value)
+void RouteArguments::applyBillArgument(const QVariant &value)
 {
     if (isAbsent(plain(value)))
         return;
@@ -197,17 +218,17 @@ void BillingController::applyBillArgument(const QVariant &value)
     if (!bill)
         return;
     context_->setBill(bill->id.value_or(QString()),
-                      bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
-                      bill->invoiceNumber.value_or(QString()));
+        bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
+        bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
     amounts_->show({amounts_->subtotal(), bill->totalTax.value_or(0.0), bill->totalDiscount.value_or(0.0),
-                    amounts_->grandTotal()});
+        amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
         customer_->attachInBackground(customer_->customerId());
 }
 
-void BillingController::applyPaymentArgument(const QVariant &value)
+void RouteArguments::applyPaymentArgument(const QVariant &value)
 {
     if (isAbsent(plain(value)))
         return;
@@ -218,7 +239,7 @@ void BillingController::applyPaymentArgument(const QVariant &value)
     payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
 }
 
-void BillingController::applyBillItemsArgument(const QVariant &value)
+void RouteArguments::applyBillItemsArgument(const QVariant &value)
 {
     const QVariant list = plain(value);
     if (isAbsent(list))
@@ -255,10 +276,10 @@ void BillingController::applyBillItemsArgument(const QVariant &value)
         line.lineId = meta.lineId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
         lines.append(line);
     }
-    loadOrderItems(std::move(lines));
+    order_.loadLines(std::move(lines));
 }
 
-void BillingController::applyRefundedArgument(const QVariant &value)
+void RouteArguments::applyRefundedArgument(const QVariant &value)
 {
     QHash<QString, qint64> refunded;
     for (const QVariant &element : plain(value).toList()) {
@@ -266,55 +287,10 @@ void BillingController::applyRefundedArgument(const QVariant &value)
         if (!item || !item->quantity || !item->quantity->is_number())
             continue;
         const auto quantity = DecimalQuantity::ofDouble(item->quantity->get<double>());
-        refunded[OrderRefund::lineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))]
-            += quantity.thousandths();
+        refunded[OrderRefund::lineKey(item->productId.value_or(QString()), item->productName.value_or(QString()))] +=
+            quantity.thousandths();
     }
     refund_->setRefundedBefore(std::move(refunded));
-}
-
-// --- leaving ---
-
-QCoro::Task<> BillingController::cleanUpAfterLeaving()
-{
-    QPointer<BillingController> self(this);
-    const bool wasEditing = context_->editModesOn();
-    auto park = held_->autoHold(); // parks a sale with lines; an edit or refund is dropped
-    co_await park;
-    if (!self)
-        co_return;
-    auto clear = clearInputs(false);
-    co_await clear;
-    if (!self)
-        co_return;
-    context_->setEditModes(false, false, false);
-    if (wasEditing) {
-        context_->setBill({}, {}, {});
-        // The stored bill's number goes; the context's own number comes back.
-        auto fetch = held_->orderNumbers().getOrderNumber(false);
-        co_await fetch;
-        if (!self)
-            co_return;
-    }
-}
-
-QCoro::Task<> BillingController::leaveScreen()
-{
-    QPointer<BillingController> self(this);
-    const bool restaurant = context_->isRestaurantMode();
-    auto cleanUp = cleanUpAfterLeaving();
-    co_await cleanUp;
-    if (!self)
-        co_return;
-    if (restaurant)
-        resetToStandardMode();
-    appliedEntryIsRoute_ = false; // cleaned up here: the page below has nothing left to do
-    // The board takes true as "the order was kept, the table stays occupied".
-    Router::instance().back(restaurant ? QVariant(true) : QVariant());
-}
-
-void BillingController::requestBack()
-{
-    runOrderAction([this] { return leaveScreen(); });
 }
 
 } // namespace orvek

@@ -1,0 +1,175 @@
+#include "sales/screens/billing/controllers/order_actions.h"
+
+#include "core/messenger.h"
+#include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "sales/screens/billing/controllers/bill_checkout.h"
+#include "sales/screens/billing/controllers/held_order_flow.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_lines.h"
+#include "sales/screens/billing/controllers/part_property.h"
+#include "sales/screens/billing/controllers/till_details.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_DECLARE_LOGGING_CATEGORY(lcBilling)
+
+namespace orvek {
+
+namespace {
+
+// The current language's text of a translation key.
+QString orderActionText(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
+} // namespace
+
+OrderActions::OrderActions(Order order, Parts parts, QObject *parent)
+    : QObject(parent),
+      order_(std::move(order)),
+      context_(parts.context),
+      lines_(parts.lines),
+      held_(parts.held),
+      checkout_(parts.checkout),
+      till_(parts.till)
+{
+}
+
+QCoro::Task<> OrderActions::runOrderAction(std::function<QCoro::Task<>()> action)
+{
+    if (isOrderActionRunning_)
+        co_return;
+    QPointer<OrderActions> self(this);
+    assignProperty(this, isOrderActionRunning_, true, &OrderActions::isOrderActionRunningChanged);
+    try {
+        auto task = action();
+        co_await task;
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Order action failed:" << error.what();
+    }
+    if (self)
+        assignProperty(this, isOrderActionRunning_, false, &OrderActions::isOrderActionRunningChanged);
+}
+
+void OrderActions::requestBack()
+{
+    runOrderAction([this] { return leaveScreen(); });
+}
+
+void OrderActions::startRemoveBill()
+{
+    runOrderAction([this] { return removeBill(); });
+}
+
+// --- leaving ---
+
+QCoro::Task<> OrderActions::cleanUpAfterLeaving()
+{
+    QPointer<OrderActions> self(this);
+    const bool wasEditing = context_->editModesOn();
+    auto park = held_->autoHold(); // parks a sale with lines; an edit or refund is dropped
+    co_await park;
+    if (!self)
+        co_return;
+    auto clear = order_.clearInputs(false);
+    co_await clear;
+    if (!self)
+        co_return;
+    context_->setEditModes(false, false, false);
+    if (wasEditing) {
+        context_->setBill({}, {}, {});
+        // The stored bill's number goes; the context's own number comes back.
+        auto fetch = held_->orderNumbers().getOrderNumber(false);
+        co_await fetch;
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<> OrderActions::leaveScreen()
+{
+    QPointer<OrderActions> self(this);
+    const bool restaurant = context_->isRestaurantMode();
+    auto cleanUp = cleanUpAfterLeaving();
+    co_await cleanUp;
+    if (!self)
+        co_return;
+    if (restaurant)
+        order_.toStandardMode();
+    order_.leftByItself(); // cleaned up here: the page below has nothing left to do
+    // The board takes true as "the order was kept, the table stays occupied".
+    Router::instance().back(restaurant ? QVariant(true) : QVariant());
+}
+
+// --- removing ---
+
+QCoro::Task<> OrderActions::removeBill()
+{
+    QPointer<OrderActions> self(this);
+    const QString title = orderActionText("remove_order_title"), message = orderActionText("remove_order_msg");
+    const QString yes = orderActionText("yes"), no = orderActionText("no");
+    auto ask = Messenger::instance().confirm(title, message, yes, no);
+    const bool confirmed = co_await ask;
+    if (!self || !confirmed)
+        co_return;
+
+    if (till_->isKOTEnable() && !context_->editModesOn()) {
+        bool anySent = false;
+        for (const auto &line : lines_->items()) {
+            const QString status = lines_->resolveKotStatus(line);
+            if (status == u"cancelled") {
+                order_.toast(orderActionText("send_kot_before_remove"));
+                co_return;
+            }
+            anySent = anySent || status == u"sent";
+        }
+        if (anySent) {
+            // The kitchen already has part of it: the order stays open, its sent
+            // lines cancelled, for a cancellation ticket.
+            QList<ProductModel> kept;
+            for (const auto &line : lines_->items()) {
+                const QString status = lines_->resolveKotStatus(line);
+                if (status == u"notSent")
+                    continue;
+                kept.append(status == u"sent" ? line.copyWith({.kotSendStatus = QStringLiteral("cancelled")}) : line);
+            }
+            order_.loadLines(std::move(kept));
+            auto save = held_->saver().saveCurrentOrderToHeld();
+            co_await save;
+            co_return;
+        }
+    }
+
+    const bool restaurant = context_->isRestaurantMode();
+    if (restaurant) {
+        if (checkout_->releasesTables()) {
+            auto release = checkout_->freeTable();
+            co_await release;
+            if (!self)
+                co_return;
+        } else {
+            qCWarning(lcBilling) << "No table service: the removed order's table keeps its status";
+        }
+    }
+    auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
+    co_await dropNumber;
+    if (!self)
+        co_return;
+    auto clear = order_.clearInputs(true);
+    co_await clear;
+    if (!self)
+        co_return;
+    if (restaurant) {
+        order_.toStandardMode();
+        order_.leftByItself(); // nothing left for the page below to clean
+        Router::instance().back(true);
+        co_return;
+    }
+    auto fetch = held_->orderNumbers().getOrderNumber(false);
+    co_await fetch;
+}
+
+} // namespace orvek
