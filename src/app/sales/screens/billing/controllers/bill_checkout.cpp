@@ -10,6 +10,7 @@
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/table_release.h"
@@ -41,6 +42,7 @@ bool isZeroWeightLine(const ProductModel &line)
 BillCheckout::BillCheckout(Parts parts, BackendClient *client, Order order, QObject *parent)
     : QObject(parent),
       context_(parts.context),
+      lines_(parts.lines),
       payment_(parts.payment),
       customer_(parts.customer),
       amounts_(parts.amounts),
@@ -61,7 +63,7 @@ void BillCheckout::start()
 
 QCoro::Task<> BillCheckout::open()
 {
-    const QList<ProductModel> &lines = order_.lines();
+    const QList<ProductModel> &lines = lines_->items();
     if (lines.isEmpty()) {
         order_.toast(trKey(QStringLiteral("please_add_item")));
         co_return;
@@ -71,7 +73,7 @@ QCoro::Task<> BillCheckout::open()
         co_return;
     if (till_->isKOTEnable() && !context_->editModesOn()) {
         const bool unsent = std::any_of(lines.begin(), lines.end(), [this](const ProductModel &line) {
-            return blocksCheckoutForKitchen(order_.kotStatus(line));
+            return blocksCheckoutForKitchen(lines_->resolveKotStatus(line));
         });
         if (unsent) {
             order_.refuse(trKey(QStringLiteral("please_send_kot")));
@@ -203,9 +205,10 @@ CreateBillArgs BillCheckout::billArgs(bool printPath)
     args.totalDiscount = args.billDiscount;
     args.totalTax = context_->isRefund() ? refund_->refundTax() : amounts_->totalTax();
     args.isRefundEdit = context_->isRefundEdit();
-    const QList<ProductModel> lines = args.action == BillAction::Refund ? refund_->refundItems() : order_.activeLines();
+    const QList<ProductModel> lines =
+        args.action == BillAction::Refund ? refund_->refundItems() : lines_->activeOrderItems();
     args.items = billItemsJson(lines, printPath, tableLabel());
-    args.notes = order_.kotNote();
+    args.notes = lines_->kotNote();
     args.payments = payment_->paymentsJson();
     args.refundNotes = payment_->refundReason();
     args.idempotencyKey = billRequestKey();
@@ -221,7 +224,7 @@ Json BillCheckout::guestBillRequest() const
     };
     Json items = Json::array();
     int position = 0;
-    for (const ProductModel &line : order_.activeLines()) {
+    for (const ProductModel &line : lines_->activeOrderItems()) {
         const double quantity = line.isWeighed() ? line.weight.value_or(0.0) : line.currentQuantity().toDouble();
         items.push_back({{"sno", ++position},
                          {"name", line.name.value_or(QString()).toStdString()},
@@ -236,7 +239,7 @@ Json BillCheckout::guestBillRequest() const
                  {{"number", number.toStdString()},
                   {"table_name", table.isEmpty() ? std::string("-") : table.toStdString()},
                   {"order_ref", context_->orderNumber().toStdString()},
-                  {"notes", order_.kotNote().toStdString()}}},
+                  {"notes", lines_->kotNote().toStdString()}}},
                 {"customer",
                  {{"name", orDash(selected ? selected->name : std::nullopt)},
                   {"phone", orDash(selected ? selected->phone : std::nullopt)}}},

@@ -1,13 +1,11 @@
 #pragma once
 
-#include "catalogue/models/product_model.h"
 #include "json/ordered_json_fwd.h"
 #include "sales/models/render_print2_model.h"
 #include "sales/screens/billing/controllers/sale_end.h"
 #include "sales/services/bill_request_body.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -22,6 +20,7 @@ class HeldOrderSaver;
 class OrderAmounts;
 class OrderContext;
 class OrderCustomer;
+class OrderLines;
 class OrderNumbers;
 class OrderPayment;
 class OrderRefund;
@@ -41,6 +40,7 @@ public:
     struct Parts
     {
         OrderContext *context = nullptr;
+        const OrderLines *lines = nullptr;
         OrderPayment *payment = nullptr;
         OrderCustomer *customer = nullptr;
         OrderAmounts *amounts = nullptr;
@@ -50,13 +50,9 @@ public:
         OrderNumbers *orderNumbers = nullptr;
     };
 
-    // What the checkout reads and does of the order, as the sales screen's controller keeps it.
+    // What the checkout asks of the sales screen's controller: rights, toasts, loyalty, clearing.
     struct Order
     {
-        std::function<const QList<ProductModel> &()> lines;
-        std::function<QList<ProductModel>()> activeLines; // without the cancelled ones
-        std::function<QString(const ProductModel &line)> kotStatus;
-        std::function<QString()> kotNote;
         // False, with the refusal shown, when the member's role lacks the right.
         std::function<bool(const QString &code)> requireRight;
         std::function<void(const QString &text)> toast;
@@ -120,6 +116,7 @@ private:
     bool refuseOverpayment();
 
     OrderContext *context_;
+    const OrderLines *lines_;
     OrderPayment *payment_;
     OrderCustomer *customer_;
     OrderAmounts *amounts_;

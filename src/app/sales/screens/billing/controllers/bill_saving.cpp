@@ -9,6 +9,7 @@
 #include "sales/controllers/order_numbers.h"
 #include "sales/sales_events.h"
 #include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
@@ -183,7 +184,7 @@ QCoro::Task<> BillCheckout::printGuestBill()
     QPointer<BillCheckout> self(this);
     payment_->setGuestBillPrinting(true);
     try {
-        if (order_.lines().isEmpty()) {
+        if (lines_->items().isEmpty()) {
             order_.toast(trKey(QStringLiteral("please_add_item")));
         } else if (client_) {
             const BillsServices services(*client_);

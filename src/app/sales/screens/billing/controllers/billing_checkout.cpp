@@ -6,10 +6,6 @@ namespace orvek {
 BillCheckout::Order BillingController::checkoutOrder()
 {
     return {
-        .lines = [this]() -> const QList<ProductModel> & { return lines_->items(); },
-        .activeLines = [this] { return lines_->activeOrderItems(); },
-        .kotStatus = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
-        .kotNote = [this] { return lines_->kotNote(); },
         .requireRight = [this](const QString &code) { return requireRight(code); },
         .toast = [this](const QString &text) { showToast(text); },
         .refuse =

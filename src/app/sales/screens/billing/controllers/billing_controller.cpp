@@ -96,8 +96,9 @@ BillingController::BillingController(Options options, QObject *parent)
         this);
     connect(this, &BillingController::pointsRefreshRequested, customer_, &OrderCustomer::refreshPoints);
     connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { held_->saver().noteTerminal(id); });
-    kitchen_ = new KitchenTickets(client, &held_->saver(), clock_, this);
+    kitchen_ = new KitchenTickets(client, &held_->saver(), lines_, clock_, this);
     held_->follow({.context = context_,
+                   .lines = lines_,
                    .amounts = amounts_,
                    .customer = customer_,
                    .till = till_,
@@ -106,8 +107,6 @@ BillingController::BillingController(Options options, QObject *parent)
                   heldOrder());
     connect(this, &BillingController::autoSaveRequested, &held_->saver(), &HeldOrderSaver::triggerAutoSave);
     kitchen_->follow({.kitchenOn = [this] { return till_->isKOTEnable(); },
-                      .lines = [this] { return lines_->items(); },
-                      .statusOf = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
                       .replaceLines =
                           [this](QList<ProductModel> lines) {
                               if (lines_->selectedIndex() >= lines.size())
@@ -131,6 +130,7 @@ BillingController::BillingController(Options options, QObject *parent)
                                    .retotal = [this] { recalculateTotals(); }},
                                   lines_, amounts_, this);
     checkout_ = new BillCheckout({.context = context_,
+                                  .lines = lines_,
                                   .payment = payment_,
                                   .customer = customer_,
                                   .amounts = amounts_,

@@ -1,5 +1,5 @@
-// What the held orders (HeldOrderFlow) read and change of the order the sales
-// screen keeps: its lines, its kitchen note, clearing the screen after a hold.
+// What the held orders (HeldOrderFlow) ask of the sales screen beyond its lines:
+// loading restored lines with their totals, clearing the screen after a hold.
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 namespace orvek {
@@ -7,11 +7,7 @@ namespace orvek {
 HeldOrderFlow::Order BillingController::heldOrder()
 {
     return {
-        .lines = [this]() -> const QList<ProductModel> & { return lines_->items(); },
         .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
-        .note = [this] { return lines_->kotNote(); },
-        .setNote = [this](QString note) { lines_->setKotNote(note); },
-        .kotStatus = [this](const ProductModel &line) { return lines_->resolveKotStatus(line); },
         .isClearing = [this] { return isClearingInputs_; },
         .startEmptyOrder =
             [this] {

@@ -11,6 +11,7 @@
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/till_details.h"
 
 #include <QDebug>
@@ -76,7 +77,7 @@ HeldPayloadSource HeldOrderFlow::heldPayloadSource() const
 {
     const OrderContext &context = *parts_.context;
     const TillDetails &till = *parts_.till;
-    const QList<ProductModel> &lines = order_.lines();
+    const QList<ProductModel> &lines = parts_.lines->items();
     HeldPayloadSource source;
     source.lines = lines;
     source.orderNumber = context.orderNumber();
@@ -88,14 +89,14 @@ HeldPayloadSource HeldOrderFlow::heldPayloadSource() const
     source.tableId = heldFlowTableField(context.selectedTable(), "id");
     source.tableName = heldFlowTableField(context.selectedTable(), "label");
     source.floorName = context.floorName();
-    source.kotNote = order_.note();
+    source.kotNote = parts_.lines->kotNote();
     if (!till.userId().isEmpty())
         source.userId = till.userId();
     source.userName = till.userName();
     source.terminalName = till.terminalName();
     source.catalogue = catalogueForPrinterNumbers(lines, *parts_.catalogue);
     if (till.isKOTEnable())
-        source.kotStatus = order_.kotStatus;
+        source.kotStatus = [lines = parts_.lines](const ProductModel &line) { return lines->resolveKotStatus(line); };
     source.now = clock_();
     source.kotSentAt = parts_.kitchen->sentAt();
     return source;
@@ -144,7 +145,7 @@ QCoro::Task<> HeldOrderFlow::holdOrder()
         order_.toast(translated("cannot_hold_in_mode"));
         co_return;
     }
-    if (order_.lines().isEmpty()) {
+    if (parts_.lines->items().isEmpty()) {
         order_.toast(translated("please_add_item"));
         co_return;
     }
@@ -153,7 +154,7 @@ QCoro::Task<> HeldOrderFlow::holdOrder()
 
 QCoro::Task<bool> HeldOrderFlow::autoHold()
 {
-    if (parts_.context->editModesOn() || order_.lines().isEmpty())
+    if (parts_.context->editModesOn() || parts_.lines->items().isEmpty())
         co_return true;
     co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
 }

@@ -28,6 +28,7 @@ class KitchenTickets;
 class OrderAmounts;
 class OrderContext;
 class OrderCustomer;
+class OrderLines;
 class TillDetails;
 
 // The held orders of the sales screen and the numbers of its orders: the order on
@@ -47,6 +48,7 @@ public:
     struct Parts
     {
         OrderContext *context = nullptr;
+        OrderLines *lines = nullptr; // the lines and the kitchen note
         OrderAmounts *amounts = nullptr;
         OrderCustomer *customer = nullptr;
         TillDetails *till = nullptr;
@@ -54,16 +56,12 @@ public:
         CatalogueBrowser *catalogue = nullptr;
     };
 
-    // What the held orders read and change of the order the sales screen's
-    // controller keeps.
+    // What the held orders ask of the sales screen's controller: the totals of
+    // restored lines, clearing the screen, its header's buttons, its toasts.
     struct Order
     {
-        std::function<const QList<ProductModel> &()> lines;
         // Replaces the lines wholesale and totals them; the save follows.
         std::function<void(QList<ProductModel> lines)> loadLines;
-        std::function<QString()> note; // the order's kitchen note
-        std::function<void(QString note)> setNote;
-        std::function<QString(const ProductModel &line)> kotStatus;
         // The screen is being cleared: nothing is saved or held meanwhile.
         std::function<bool()> isClearing;
         // The held order keeps its row; the screen starts an empty order under

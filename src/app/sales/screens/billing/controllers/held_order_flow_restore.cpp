@@ -9,6 +9,7 @@
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/models/line_bounds.h"
 
 #include <QDebug>
@@ -82,7 +83,7 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
     QPointer<HeldOrderFlow> self(this);
     // The cashier may add lines while the order is looked up: into an empty cart, such a
     // line keeps the screen rather than vanish under the restored order.
-    const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !order_.lines().isEmpty(); };
+    const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !parts_.lines->items().isEmpty(); };
     try {
         if (saver_->currentHeldOrderId() != id) {
             if (cartTaken())
@@ -127,7 +128,7 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         saver_->adoptHeldOrder(order->id.value_or(QString()));
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         parts_.context->setOrderNumber(orderNumbers_->orderNumber());
-        order_.setNote(order->data->note.value_or(QString()));
+        parts_.lines->setKotNote(order->data->note.value_or(QString()));
         parts_.kitchen->setSentAt(order->kotSentAt);
         parts_.customer->setCustomer(heldCustomerId, std::move(heldCustomer));
         order_.loadLines(std::move(lines)); // totals, and with them the save

@@ -6,6 +6,7 @@
 #include "printers/services/printer_service.h"
 #include "sales/controllers/held_order_saver.h"
 #include "sales/models/held_order_payload.h"
+#include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/models/kot_send_status.h"
 
@@ -26,17 +27,12 @@ bool isKitchenPending(const QString &status)
 
 } // namespace
 
-KitchenTickets::KitchenTickets(BackendClient *client, HeldOrderSaver *saver, std::function<QDateTime()> clock,
-                               QObject *parent)
-    : QObject(parent), saver_(saver), clock_(std::move(clock))
+KitchenTickets::KitchenTickets(BackendClient *client, HeldOrderSaver *saver, const OrderLines *lines,
+                               std::function<QDateTime()> clock, QObject *parent)
+    : QObject(parent), saver_(saver), lines_(lines), clock_(std::move(clock))
 {
     if (client)
         services_.emplace(*client);
-}
-
-QString KitchenTickets::statusOf(const ProductModel &line) const
-{
-    return order_.statusOf ? order_.statusOf(line) : line.kotSendStatusText();
 }
 
 void KitchenTickets::toast(const QString &text) const
@@ -49,9 +45,9 @@ bool KitchenTickets::canSendKOT() const
 {
     if (!kitchenOn())
         return false;
-    const QList<ProductModel> all = lines();
+    const QList<ProductModel> &all = lines_->items();
     return std::any_of(all.cbegin(), all.cend(),
-                       [this](const ProductModel &line) { return isKitchenPending(statusOf(line)); });
+                       [this](const ProductModel &line) { return isKitchenPending(lines_->resolveKotStatus(line)); });
 }
 
 void KitchenTickets::refresh()
@@ -192,12 +188,12 @@ void KitchenTickets::applyKotUpdatesAfterSend(const std::optional<QStringList> &
 {
     if (!kitchenOn())
         return;
-    const QList<ProductModel> all = lines();
+    const QList<ProductModel> all = lines_->items();
     QList<ProductModel> kept;
     kept.reserve(all.size());
     for (const auto &line : all) {
         const bool printed = !printedLineIds || (line.lineId && printedLineIds->contains(*line.lineId));
-        const QString status = statusOf(line);
+        const QString status = lines_->resolveKotStatus(line);
         if (printed && status == kotstatus::cancelled)
             continue; // the kitchen knows: the line leaves the order
         kept.append(printed && status == kotstatus::notSent ? line.copyWith({.kotSendStatus = kotstatus::sent}) : line);

@@ -17,6 +17,7 @@ namespace orvek {
 
 class BackendClient;
 class HeldOrderSaver;
+class OrderLines;
 
 // The kitchen order tickets of the order on the screen: whether a line is due
 // for the kitchen, whether a ticket is being printed, and the send itself (the
@@ -36,17 +37,15 @@ public:
     struct Order
     {
         std::function<bool()> kitchenOn;                       // the till sends tickets at all
-        std::function<QList<ProductModel>()> lines;            // the order's lines as they stand
-        std::function<QString(const ProductModel &)> statusOf; // a line's kitchen status
         std::function<void(QList<ProductModel>)> replaceLines; // the lines once a ticket went out
         std::function<bool()> mayPrint;                        // the member's right; a refusal says so itself
         std::function<void(const QString &)> toast;
     };
 
     // The backend renders the tickets of the row the saver keeps the order in;
-    // without a client there is nothing to print.
-    KitchenTickets(BackendClient *client, HeldOrderSaver *saver, std::function<QDateTime()> clock,
-                   QObject *parent = nullptr);
+    // without a client there is nothing to print. The lines say which are due.
+    KitchenTickets(BackendClient *client, HeldOrderSaver *saver, const OrderLines *lines,
+                   std::function<QDateTime()> clock, QObject *parent = nullptr);
 
     void follow(Order order) { order_ = std::move(order); }
 
@@ -73,13 +72,12 @@ signals:
 
 private:
     bool kitchenOn() const { return order_.kitchenOn && order_.kitchenOn(); }
-    QList<ProductModel> lines() const { return order_.lines ? order_.lines() : QList<ProductModel>{}; }
-    QString statusOf(const ProductModel &line) const;
     void toast(const QString &text) const;
     void setPrinting(bool on);
 
     std::optional<KotServices> services_;
     HeldOrderSaver *saver_;
+    const OrderLines *lines_;
     std::function<QDateTime()> clock_;
     Order order_;
     std::optional<QString> sentAt_;
