@@ -282,7 +282,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
     EXPECT_TRUE(under(all("lineActions")[12], "removeButton").value(0)->isVisible()) << "its actions stay open";
 
     // A line further down goes; the tiles above it and the view stay.
-    billing->removeItemAt(25);
+    billing->edits()->removeItemAt(25);
     settle();
     QList<QQuickItem *> expected = tilesBefore;
     expected.removeAt(25);

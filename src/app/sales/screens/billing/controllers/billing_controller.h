@@ -4,6 +4,7 @@
 #include "sales/screens/billing/controllers/bill_checkout.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/item_entry.h"
+#include "sales/screens/billing/controllers/line_edits.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
@@ -17,6 +18,7 @@
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
+#include "sales/screens/billing/controllers/table_transfer.h"
 #include "customers/models/customer_model.h"
 #include "customers/models/loyalty_memberships_model.h"
 
@@ -70,6 +72,8 @@ class BillingController : public Controller
 
     // Adding items: codes, catalogue tiles, portions, the scale, price lists; the sounds
     Q_PROPERTY(orvek::ItemEntry *entry READ entry CONSTANT)
+    // Changing lines after they were added: the editor, the scale again, notes, removing
+    Q_PROPERTY(orvek::LineEdits *edits READ edits CONSTANT)
 
     // The keypad's entry and grammar, the hardware keys
     Q_PROPERTY(orvek::OrderKeypad *keypad READ keypad CONSTANT)
@@ -84,6 +88,8 @@ class BillingController : public Controller
     Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
     // Held orders and order numbers: hold, restore, pick, release; the held-orders sheet's list
     Q_PROPERTY(orvek::HeldOrderFlow *held READ held CONSTANT)
+    // Moving the table's order to another table, or merging it into that table's order
+    Q_PROPERTY(orvek::TableTransfer *transfer READ transfer CONSTANT)
     Q_PROPERTY(bool isOrderActionRunning READ isOrderActionRunning NOTIFY orderActionRunningChanged)
 
 public:
@@ -142,14 +148,10 @@ public:
     Q_INVOKABLE void getDatasFromArguments();
     QCoro::Task<> applyRouteArguments(int routeEntry, bool isBillingRoute, QVariant arguments);
     QCoro::Task<> removeBill();
-    // --- table transfer (billing_table_transfer.cpp) ---
-    // The order header's Table Transfer key: moves the open order to a table
-    // picked on the board, or merges it into that table's open order.
-    Q_INVOKABLE void transferTable();
-    QCoro::Task<> runTableTransfer();
-    // A dialog with "No" and "Yes" that a tap outside cannot dismiss; "Yes"
-    // starts the action without waiting for it.
-    QCoro::Task<> showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action, QString title);
+    // --- table transfer (TableTransfer) ---
+    // The order header's Table Transfer key, one order action at a time.
+    Q_INVOKABLE void transferTable() { runOrderAction([this] { return transfer_->run(); }); }
+    TableTransfer *transfer() const { return transfer_; }
     // Leaving the screen: a standard sale is parked as a held order and the screen
     // cleared; a table order goes back to the board with true.
     QCoro::Task<> leaveScreen();
@@ -179,16 +181,8 @@ public:
     // The refund pick (OrderRefund).
     OrderRefund *refund() const { return refund_; }
 
-    // --- editing lines (billing_line_edits.cpp) ---
-    // The line editor; answers the edited line, or nothing when dismissed. With an
-    // index the edited line replaces the line there.
-    QCoro::Task<std::optional<ProductModel>> showEditDialog(ProductModel line, bool isEdit, int index);
-    Q_INVOKABLE void editLineAt(int index);
-    Q_INVOKABLE void removeItemAt(int index);
-    Q_INVOKABLE void updateProductNote(int index, const QString &note);
-    Q_INVOKABLE void updateKOTNote(const QString &note);
-    // Weighs the line at the index again from the scale.
-    Q_INVOKABLE void reMesure(int index);
+    // --- editing lines (LineEdits) ---
+    LineEdits *edits() const { return edits_; }
 
     KitchenTickets *kitchen() const { return kitchen_; }
 
@@ -243,7 +237,6 @@ private:
     // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
     BillCheckout *checkout_ = nullptr;
-    std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
     std::function<bool(const QString &)> allows_;
     // Rights of the signed-in member (billing_rights.cpp).
     bool isAllowed(const QString &code) const;
@@ -283,6 +276,8 @@ private:
     OrderAmounts *amounts_ = nullptr;
     OrderKeypad *keypad_ = nullptr;
     ItemEntry *entry_ = nullptr;
+    LineEdits *edits_ = nullptr;
+    TableTransfer *transfer_ = nullptr;
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
     TillDetails *till_ = nullptr;
