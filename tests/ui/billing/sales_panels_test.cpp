@@ -232,7 +232,33 @@ TEST_F(SalesPanels, RemovingASelectedLineClearsTheSelection)
     ASSERT_TRUE(remove);
     QMetaObject::invokeMethod(remove, "activate");
     settle();
+    EXPECT_EQ(billing->lines()->items().size(), 2) << "the key removes the line itself";
     EXPECT_EQ(billing->lines()->selectedIndex(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// The note a line's note key opens is saved on that line.
+TEST_F(SalesPanels, TheLineNoteDialogSavesTheNoteOnItsLine)
+{
+    billing->loadOrderItems(kitchenOrder());
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
+    billing->lines()->setSelectedIndex(2);
+    settle();
+    QQuickItem *note = under(all("lineActions")[2], "noteButton").value(0);
+    ASSERT_TRUE(note);
+    QMetaObject::invokeMethod(note, "activate");
+    settle();
+    auto *field = panel->findChild<QQuickItem *>(QStringLiteral("noteField"));
+    ASSERT_TRUE(field);
+    QObject *dialog = field->parent();
+    while (dialog && !dialog->inherits("QQuickDialog"))
+        dialog = dialog->parent();
+    ASSERT_TRUE(dialog);
+    const QString typed = QStringLiteral("no salt");
+    field->setProperty("text", typed);
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return billing->lines()->items()[2].noteText() == typed; }));
+    EXPECT_NE(billing->lines()->items()[0].noteText(), typed);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
