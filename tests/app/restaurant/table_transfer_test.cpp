@@ -103,7 +103,7 @@ TEST_F(TableTransfer, MoveKeepsTheHeldOrderAndItsNumber)
     const QString number = awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).value_or("");
 
     picked = QVariant::fromValue(tableRecord(target));
-    awaitTask(billing->runTableTransfer());
+    awaitTask(billing->transfer()->run());
     settle();
 
     ASSERT_EQ(routesOpened.size(), 1);
@@ -136,7 +136,7 @@ TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
     ASSERT_EQ(heldRows().size(), 2u);
 
     picked = QVariant::fromValue(tableRecord(target));
-    awaitTask(billing->runTableTransfer());
+    awaitTask(billing->transfer()->run());
     settle();
 
     EXPECT_EQ(questions, QStringList{"Transfer Table?: Merge current order with T2?"});
@@ -157,7 +157,7 @@ TEST_F(TableTransfer, NothingMovesWhenCancelledOrWhenTheTargetIsTaken)
     picked = QVariant::fromValue(tableRecord(target));
 
     confirm = false;
-    awaitTask(billing->runTableTransfer());
+    awaitTask(billing->transfer()->run());
     EXPECT_EQ(heldTableOf(heldRows().front()), source);
     EXPECT_EQ(tableRow(source)["status"], "locked");
 
@@ -167,7 +167,7 @@ TEST_F(TableTransfer, NothingMovesWhenCancelledOrWhenTheTargetIsTaken)
         backend.sql("UPDATE restaurant_tables SET status = 'locked', locked_by_member_id = ? WHERE id = ?",
                     {other.memberId, target});
     };
-    awaitTask(billing->runTableTransfer());
+    awaitTask(billing->transfer()->run());
     settle();
     EXPECT_TRUE(Messenger::instance().history().contains("Transfer Failed: Table opened by Staff."))
         << Messenger::instance().history().join('|').toStdString();
@@ -184,7 +184,7 @@ TEST_F(TableTransfer, AFailedReleaseOfTheSourceIsNoSuccess)
     picked = QVariant::fromValue(tableRecord(target));
     backend.sql("CREATE TRIGGER keep_source_locked BEFORE UPDATE ON restaurant_tables WHEN NEW.id = '" + source
                 + "' AND NEW.status = 'free' BEGIN SELECT RAISE(ABORT, 'the source stays'); END");
-    awaitTask(billing->runTableTransfer());
+    awaitTask(billing->transfer()->run());
     settle();
     EXPECT_FALSE(Messenger::instance().history().contains("Transfer Successful!"));
     EXPECT_TRUE(Messenger::instance().history().contains("Transfer Failed: the source table could not be freed"))

@@ -125,6 +125,24 @@ TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
     EXPECT_TRUE(shown("extraActions"));
 }
 
+// The kitchen note typed in its sheet becomes the order's.
+TEST_F(OrderHeaderView, TheKitchenNoteSheetSavesTheOrdersNote)
+{
+    billing->till()->setKOTEnable(true);
+    enter(1, {});
+    load(900);
+    QObject *sheet = header->findChild<QObject *>(QStringLiteral("orderNoteDialog"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "openFor", Q_ARG(QVariant, QVariant::fromValue<QObject *>(billing.get())));
+    auto *field = sheet->findChild<QQuickItem *>(QStringLiteral("orderNoteField"));
+    ASSERT_NE(field, nullptr);
+    field->setProperty("text", QStringLiteral("parcel all "));
+    QMetaObject::invokeMethod(sheet, "accept");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return billing->lines()->kotNote() == QStringLiteral("parcel all "); }))
+        << billing->lines()->kotNote().toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 // The held orders sheet goes away as a sheet does: a tap above it, the Escape key,
 // or its handle dragged down; nothing is restored by any of them.
 TEST_F(OrderHeaderView, TheHeldOrdersSheetCanBeDismissed)

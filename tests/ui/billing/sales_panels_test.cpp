@@ -232,7 +232,33 @@ TEST_F(SalesPanels, RemovingASelectedLineClearsTheSelection)
     ASSERT_TRUE(remove);
     QMetaObject::invokeMethod(remove, "activate");
     settle();
+    EXPECT_EQ(billing->lines()->items().size(), 2) << "the key removes the line itself";
     EXPECT_EQ(billing->lines()->selectedIndex(), -1);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// The note a line's note key opens is saved on that line.
+TEST_F(SalesPanels, TheLineNoteDialogSavesTheNoteOnItsLine)
+{
+    billing->loadOrderItems(kitchenOrder());
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
+    billing->lines()->setSelectedIndex(2);
+    settle();
+    QQuickItem *note = under(all("lineActions")[2], "noteButton").value(0);
+    ASSERT_TRUE(note);
+    QMetaObject::invokeMethod(note, "activate");
+    settle();
+    auto *field = panel->findChild<QQuickItem *>(QStringLiteral("noteField"));
+    ASSERT_TRUE(field);
+    QObject *dialog = field->parent();
+    while (dialog && !dialog->inherits("QQuickDialog"))
+        dialog = dialog->parent();
+    ASSERT_TRUE(dialog);
+    const QString typed = QStringLiteral("no salt");
+    field->setProperty("text", typed);
+    QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return billing->lines()->items()[2].noteText() == typed; }));
+    EXPECT_NE(billing->lines()->items()[0].noteText(), typed);
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
@@ -282,7 +308,7 @@ TEST_F(SalesPanels, EditingOrRemovingALineKeepsTheOtherTilesTheScrollAndTheSelec
     EXPECT_TRUE(under(all("lineActions")[12], "removeButton").value(0)->isVisible()) << "its actions stay open";
 
     // A line further down goes; the tiles above it and the view stay.
-    billing->removeItemAt(25);
+    billing->edits()->removeItemAt(25);
     settle();
     QList<QQuickItem *> expected = tilesBefore;
     expected.removeAt(25);

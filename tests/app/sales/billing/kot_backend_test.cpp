@@ -88,7 +88,7 @@ TEST_F(KitchenTickets, EachPrinterGetsItsLinesAndTheLinesBecomeSent)
     savePrinters();
     // Tea to printer 1 (the kitchen), cake to printer 3 (not saved: the default printer).
     billing->loadOrderItems({line("Tea", "l-tea", 1), line("Cake", "l-cake", 3)});
-    billing->updateKOTNote(QStringLiteral("rush order"));
+    billing->edits()->updateKOTNote(QStringLiteral("rush order"));
     ASSERT_TRUE(billing->kitchen()->canSendKOT());
 
     awaitTask(billing->kitchen()->sendKitchenOrderTicket());
@@ -125,10 +125,10 @@ TEST_F(KitchenTickets, TheTicketTimeOutlivesLaterSaves)
     ASSERT_TRUE(sentAt.is_string());
 
     // Two more changes, each saved on its own: the ticket's time stays.
-    billing->updateKOTNote(QStringLiteral("less ice"));
+    billing->edits()->updateKOTNote(QStringLiteral("less ice"));
     settle();
     ASSERT_EQ(heldData()["note"], "less ice");
-    billing->removeItemAt(0); // sent, so it stays, cancelled, for the next ticket
+    billing->edits()->removeItemAt(0); // sent, so it stays, cancelled, for the next ticket
     settle();
     const Json held = heldData();
     ASSERT_EQ(held["items"][0]["kot_send_status"], "cancelled");
@@ -143,7 +143,7 @@ TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
     settle();
     ASSERT_TRUE(kitchen.waitForCompletedJobs(1));
 
-    billing->removeItemAt(0);
+    billing->edits()->removeItemAt(0);
     EXPECT_EQ(statusOf(0), "cancelled");
     ASSERT_TRUE(billing->kitchen()->canSendKOT());
     awaitTask(billing->kitchen()->sendKitchenOrderTicket());

@@ -106,12 +106,12 @@ protected:
                 refused = form.problem();
                 return answer;
             });
-            awaitTask(billing->showEditDialog(start, true, 0));
+            awaitTask(billing->edits()->showEditDialog(start, true, 0));
             return refused;
         }
         case Path::scale:
             scale.publish(WeightReading{c.value, true, QString(), QDateTime::currentDateTime(), QStringLiteral("kg")});
-            billing->reMesure(0);
+            billing->edits()->reMesure(0);
             break;
         case Path::restore: {
             HeldPayloadSource source;

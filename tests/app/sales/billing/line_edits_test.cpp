@@ -70,7 +70,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
         billing->till()->setKOTEnable(r.kot);
         billing->context()->setEditModes(r.mode == Mode::editingBill, r.mode == Mode::refunding, false);
         billing->loadOrderItems({rice(1), tea(r.status)});
-        billing->removeItemAt(1);
+        billing->edits()->removeItemAt(1);
         const bool stays = *r.after != '\0';
         ASSERT_EQ(billing->lines()->items().size(), stays ? 2 : 1);
         if (stays) {
@@ -86,20 +86,20 @@ TEST_F(LineEdits, RemovingKeepsTheSelectionOnItsLine)
 {
     billing->loadOrderItems({tea(), rice(1), ProductModel::fromJson(Json{{"name", "Bun"}, {"price", 5}})});
     billing->lines()->setSelectedIndex(2);
-    billing->removeItemAt(0);
+    billing->edits()->removeItemAt(0);
     EXPECT_EQ(billing->lines()->selectedIndex(), 1);
-    billing->removeItemAt(1);
+    billing->edits()->removeItemAt(1);
     EXPECT_EQ(billing->lines()->selectedIndex(), -1);
 }
 
 TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
 {
     billing->loadOrderItems({tea()});
-    billing->removeItemAt(5);
-    billing->removeItemAt(-1);
+    billing->edits()->removeItemAt(5);
+    billing->edits()->removeItemAt(-1);
     EXPECT_EQ(billing->lines()->items().size(), 1);
-    billing->removeItemAt(0);
-    billing->removeItemAt(0); // an empty order: nothing to remove, nothing to pay
+    billing->edits()->removeItemAt(0);
+    billing->edits()->removeItemAt(0); // an empty order: nothing to remove, nothing to pay
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_EQ(billing->amounts()->discount(), 0.0);
     EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
@@ -111,25 +111,25 @@ TEST_F(LineEdits, ANoteIsRefusedOnlyOnTheKitchensLines)
     billing->till()->setKOTEnable(true);
     billing->loadOrderItems({tea("sent")});
     saves.clear();
-    billing->updateProductNote(0, QStringLiteral("no sugar"));
+    billing->edits()->updateProductNote(0, QStringLiteral("no sugar"));
     EXPECT_TRUE(at(0).noteText().isEmpty());
     EXPECT_TRUE(toasts().contains(trKey("cannot_modify_items")));
     EXPECT_EQ(saves.size(), 0);
 
     billing->till()->setKOTEnable(false);
-    billing->updateProductNote(0, QStringLiteral("no sugar"));
+    billing->edits()->updateProductNote(0, QStringLiteral("no sugar"));
     EXPECT_EQ(at(0).noteText(), "no sugar");
     EXPECT_EQ(at(0).kotSendStatusText(), "sent");
     EXPECT_EQ(saves.size(), 1);
 
-    billing->updateProductNote(3, QStringLiteral("lost")); // outside the order
+    billing->edits()->updateProductNote(3, QStringLiteral("lost")); // outside the order
     EXPECT_EQ(saves.size(), 1);
 }
 
 TEST_F(LineEdits, TheKitchenNoteIsTheOrdersAndIsSaved)
 {
     QSignalSpy saves(billing.get(), &BillingController::autoSaveRequested);
-    billing->updateKOTNote(QStringLiteral("parcel all "));
+    billing->edits()->updateKOTNote(QStringLiteral("parcel all "));
     EXPECT_EQ(billing->lines()->kotNote(), "parcel all ");
     EXPECT_EQ(billing->lines()->property("kotNote").toString(), "parcel all ");
     EXPECT_EQ(billing->held()->buildHeldOrderPayload()["note"], "parcel all ");
@@ -143,11 +143,11 @@ TEST_F(LineEdits, ReMeasuringTakesAStableWeightAndKeepsTheStatus)
     sent.kotSendStatus = QStringLiteral("sent");
     billing->loadOrderItems({sent});
     scale.publish(reading(0, true, "kg", "0.000 kg"));
-    billing->reMesure(0);
+    billing->edits()->reMesure(0);
     EXPECT_EQ(at(0).weightValue(), 0.5);
     scale.publish(reading(1.25, true, "kg", "1.250 kg"));
-    billing->reMesure(0);
-    billing->reMesure(4);
+    billing->edits()->reMesure(0);
+    billing->edits()->reMesure(4);
     EXPECT_EQ(at(0).weightValue(), 1.25);
     EXPECT_EQ(at(0).kotSendStatusText(), "sent");
     EXPECT_EQ(billing->amounts()->grandTotal(), 100.0);
@@ -162,7 +162,7 @@ TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
         shown = properties;
         return QVariant(QVariantMap{{"name", "Masala Tea"}, {"price", 120.0}, {"quantity", 2.5}});
     });
-    const auto edited = awaitTask(billing->showEditDialog(at(0), true, 0));
+    const auto edited = awaitTask(billing->edits()->showEditDialog(at(0), true, 0));
     ASSERT_TRUE(edited);
     EXPECT_EQ(shown.value("title").toString(), trKey("edit_product"));
     EXPECT_EQ(shown.value("confirmLabel").toString(), trKey("update"));
@@ -178,7 +178,7 @@ TEST_F(LineEdits, TheEditorSetsTheWeightOfAWeighedLine)
     billing->loadOrderItems({rice(1)});
     Messenger::instance().setSheetAnswerer(
         [](const QString &, const QVariantMap &) { return QVariant(QVariantMap{{"price", 80.0}, {"quantity", 0.75}}); });
-    awaitTask(billing->showEditDialog(at(0), true, 0));
+    awaitTask(billing->edits()->showEditDialog(at(0), true, 0));
     EXPECT_EQ(at(0).weightValue(), 0.75);
     EXPECT_EQ(at(0).nameText(), "Rice");
     EXPECT_EQ(billing->amounts()->grandTotal(), 60.0);
@@ -191,7 +191,7 @@ TEST_F(LineEdits, ADismissedOrEmptyEditorChangesNothing)
     for (const QVariant &answer : {QVariant(), QVariant(QVariantMap{{"price", 5.0}, {"quantity", 0.0}}),
                                    QVariant(QVariantMap{{"price", 5.0}, {"quantity", "abc"}})}) {
         Messenger::instance().setSheetAnswerer([&](const QString &, const QVariantMap &) { return answer; });
-        EXPECT_FALSE(awaitTask(billing->showEditDialog(at(0), true, 0)));
+        EXPECT_FALSE(awaitTask(billing->edits()->showEditDialog(at(0), true, 0)));
         EXPECT_EQ(at(0).toJson(), before);
     }
 }
@@ -200,10 +200,10 @@ TEST_F(LineEdits, AnEditGoesToItsLineEvenWhenTheOrderMovedMeanwhile)
 {
     billing->loadOrderItems({rice(1), tea()});
     Messenger::instance().setSheetAnswerer([this](const QString &, const QVariantMap &) {
-        billing->removeItemAt(0); // the rice leaves while the editor is open
+        billing->edits()->removeItemAt(0); // the rice leaves while the editor is open
         return QVariant(QVariantMap{{"price", 100.0}, {"quantity", 4.0}});
     });
-    awaitTask(billing->showEditDialog(at(1), true, 1));
+    awaitTask(billing->edits()->showEditDialog(at(1), true, 1));
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(at(0).nameText(), "Tea");
     EXPECT_EQ(at(0).quantityValue(), 4.0);

@@ -162,10 +162,10 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
     EXPECT_FALSE(typed.isEmpty());
     EXPECT_EQ(typed.count(QStringLiteral("~7..7")), typed.size()) << typed.join(' ').toStdString();
 
-    billing->updateProductNote(3, QStringLiteral("no sugar"));
+    billing->edits()->updateProductNote(3, QStringLiteral("no sugar"));
     EXPECT_EQ(events->take(), QStringList{"~3..3"});
 
-    billing->removeItemAt(10);
+    billing->edits()->removeItemAt(10);
     EXPECT_EQ(events->take(), QStringList{"-10..10"});
     EXPECT_EQ(billing->lines()->selectedIndex(), 7) << "the selection stays on its line";
 

@@ -49,19 +49,19 @@ TEST_F(OrderLines, EachPropertyAnnouncesOnlyItsOwnMove)
         {"the first line selected", [&] { lines->setSelectedIndex(0); }, 0, 1, 0, 0},
         {"the same line selected again", [&] { lines->setSelectedIndex(0); }, 0, 0, 0, 0},
         {"an open item typed", [&] { press("5+"); }, 1, 0, 1, 0},
-        {"the kitchen note", [&] { billing->updateKOTNote(QStringLiteral("parcel")); }, 0, 0, 0, 1},
-        {"the same kitchen note", [&] { billing->updateKOTNote(QStringLiteral("parcel")); }, 0, 0, 0, 0},
-        {"a line's note", [&] { billing->updateProductNote(1, QStringLiteral("no sugar")); }, 1, 0, 0, 0},
+        {"the kitchen note", [&] { billing->edits()->updateKOTNote(QStringLiteral("parcel")); }, 0, 0, 0, 1},
+        {"the same kitchen note", [&] { billing->edits()->updateKOTNote(QStringLiteral("parcel")); }, 0, 0, 0, 0},
+        {"a line's note", [&] { billing->edits()->updateProductNote(1, QStringLiteral("no sugar")); }, 1, 0, 0, 0},
         {"the lines as they are", [&] { billing->loadOrderItems(lines->items()); }, 0, 0, 0, 0},
-        {"a line after the selection removed", [&] { billing->removeItemAt(2); }, 1, 0, 0, 0},
+        {"a line after the selection removed", [&] { billing->edits()->removeItemAt(2); }, 1, 0, 0, 0},
         {"a line before the selection removed",
          [&] {
              lines->setSelectedIndex(1);
              selected.clear();
-             billing->removeItemAt(0);
+             billing->edits()->removeItemAt(0);
          },
          1, 1, 0, 0},
-        {"the selected line removed", [&] { billing->removeItemAt(0); }, 1, 1, 0, 0},
+        {"the selected line removed", [&] { billing->edits()->removeItemAt(0); }, 1, 1, 0, 0},
         {"a line again, and the order cleared",
          [&] {
              addByCode("100");

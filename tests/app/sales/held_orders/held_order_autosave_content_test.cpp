@@ -96,13 +96,13 @@ TEST_F(AutoSavedContent, ABurstOfChangesOnALongOrderIsSavedAsTheOrderIs)
         add(i);
     setSelectedQuantity(42, "3*");
     setSelectedQuantity(7, "2.5*");
-    billing->updateProductNote(11, QStringLiteral("less \"spicy\""));
-    billing->removeItemAt(0);
-    billing->removeItemAt(150);
-    billing->removeItemAt(billing->lines()->items().size() - 1);
+    billing->edits()->updateProductNote(11, QStringLiteral("less \"spicy\""));
+    billing->edits()->removeItemAt(0);
+    billing->edits()->removeItemAt(150);
+    billing->edits()->removeItemAt(billing->lines()->items().size() - 1);
     for (int i = 200; i < 230; ++i)
         add(i);
-    billing->updateKOTNote(QStringLiteral("parcel all"));
+    billing->edits()->updateKOTNote(QStringLiteral("parcel all"));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 227);
     EXPECT_EQ(savedPayloadText(), freshPayloadText());
@@ -126,7 +126,7 @@ TEST_F(AutoSavedContent, AChangeDuringASaveIsSavedAfterIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return saver.isSaving(); }, 20000)) << "the save of the first change is on the wire";
     const std::string onTheWire = freshPayloadText();
     add(60);
-    billing->removeItemAt(10);
+    billing->edits()->removeItemAt(10);
     setSelectedQuantity(20, "4*");
     const std::string latest = freshPayloadText();
     ASSERT_NE(latest, onTheWire);

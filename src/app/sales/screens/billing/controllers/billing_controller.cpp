@@ -124,6 +124,11 @@ BillingController::BillingController(Options options, QObject *parent)
                            {.catalogue = catalogue_, .lines = lines_, .keypad = keypad_, .context = context_, .till = till_},
                            options.player ? std::move(options.player) : makeMediaSoundPlayer(),
                            options.weight ? options.weight : &LiveWeightSource::instance(), this);
+    edits_ = new LineEdits({.toast = [this](const QString &text) { showToast(text); },
+                            .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
+                            .retotal = [this] { recalculateTotals(); },
+                            .autoSave = [this] { triggerAutoSave(); }},
+                           {.lines = lines_, .amounts = amounts_, .entry = entry_}, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
     discount_ = new OrderDiscount({.requireRight = [this](const QString &code) { return requireRight(code); },
                                    .toast = [this](const QString &text) { showToast(text); },
@@ -163,10 +168,16 @@ BillingController::BillingController(Options options, QObject *parent)
     for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
         connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
-    openRoute_ = std::move(options.openRoute);
     allows_ = std::move(options.allows);
-    if (!openRoute_)
-        openRoute_ = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
+    TableTransfer::RouteOpener openRoute = std::move(options.openRoute);
+    if (!openRoute)
+        openRoute = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
+    transfer_ = new TableTransfer({.requireRight = [this](const QString &code) { return requireRight(code); },
+                                   .toast = [this](const QString &text) { showToast(text); },
+                                   .loadLines =
+                                       [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); }},
+                                  {.lines = lines_, .context = context_, .held = held_, .till = till_}, client,
+                                  std::move(openRoute), this);
     followDomainsBelow(this);
 }
 

@@ -4,6 +4,7 @@
 #include "sales/screens/billing/controllers/bill_checkout.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/item_entry.h"
+#include "sales/screens/billing/controllers/line_edits.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
@@ -19,13 +20,10 @@
 #include "sales/screens/billing/controllers/order_actions.h"
 #include "sales/screens/billing/controllers/route_arguments.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
-#include "customers/models/customer_model.h"
-#include "customers/models/loyalty_memberships_model.h"
+#include "sales/screens/billing/controllers/table_transfer.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -34,13 +32,10 @@ namespace orvek {
 class BackendClient;
 class BillingModeController;
 
-// The order of the sales screen: its lines, totals and taxes, the catalogue it is
-// assembled from, the order context, and the toasts and sounds of the order's
-// operations. One instance serves the home view's sales page and "/billing".
-//
-// The class is split by concern: billing_controller.cpp (fields, start-up, store,
-// resets, toast), billing_totals.cpp (totals); adding items, the scale, the sounds,
-// portions and price lists are the part ItemEntry.
+// The order of the sales screen, as its views reach it. One instance serves the home
+// view's sales page and "/billing". Its state lives in the parts below, one concern
+// each; what stays here is what ties them together: start-up, resets, totals, rights
+// and the one toast path.
 class BillingController : public Controller
 {
     Q_OBJECT
@@ -49,7 +44,6 @@ class BillingController : public Controller
 
     // Which order: counter or table, sale, edit or refund, its numbers
     Q_PROPERTY(orvek::OrderContext *context READ context CONSTANT)
-
     // The lines, the selected row, the open items and the kitchen note; the lines' taxes
     Q_PROPERTY(orvek::OrderLines *lines READ lines CONSTANT)
     // What the lines come to: subtotal, tax, discount and total
@@ -58,36 +52,32 @@ class BillingController : public Controller
     Q_PROPERTY(orvek::OrderCustomer *customer READ customer CONSTANT)
     // The bill discount as the cashier enters it: its dialog, its checks, its removal
     Q_PROPERTY(orvek::OrderDiscount *discount READ discount CONSTANT)
-
     // The lines picked for a refund and what the refund gives back
     Q_PROPERTY(orvek::OrderRefund *refund READ refund CONSTANT)
-
     // Checkout: the payment screen's lines, methods, UPI sheet and save in progress
     Q_PROPERTY(orvek::OrderPayment *payment READ payment CONSTANT)
     // Opening the payment screen, saving the bill and its receipt, the guest bill
     Q_PROPERTY(orvek::BillCheckout *checkout READ checkout CONSTANT)
-
     // Catalogue: products, categories, price lists, the panel's search and their loading
     Q_PROPERTY(orvek::CatalogueBrowser *catalogue READ catalogue CONSTANT)
-
     // Adding items: codes, catalogue tiles, portions, the scale, price lists; the sounds
     Q_PROPERTY(orvek::ItemEntry *entry READ entry CONSTANT)
-
+    // Changing lines after they were added: the editor, the scale again, notes, removing
+    Q_PROPERTY(orvek::LineEdits *edits READ edits CONSTANT)
     // The keypad's entry and grammar, the hardware keys
     Q_PROPERTY(orvek::OrderKeypad *keypad READ keypad CONSTANT)
-
     // Kitchen order tickets: whether a line is due, the send in progress
     Q_PROPERTY(orvek::KitchenTickets *kitchen READ kitchen CONSTANT)
-
     // The restaurant switches, the store's details, the member and the terminal
     Q_PROPERTY(orvek::TillDetails *till READ till CONSTANT)
-
     // Sales screen frame: its panels, the header's extra actions, the note presets
     Q_PROPERTY(orvek::SalesScreenFrame *frame READ frame CONSTANT)
     // Held orders and order numbers: hold, restore, pick, release; the held-orders sheet's list
     Q_PROPERTY(orvek::HeldOrderFlow *held READ held CONSTANT)
     // The order header's leaving and removing, and the busy flag the header's actions share
     Q_PROPERTY(orvek::OrderActions *actions READ actions CONSTANT)
+    // Moving the table's order to another table, or merging it into that table's order
+    Q_PROPERTY(orvek::TableTransfer *transfer READ transfer CONSTANT)
 
 public:
     using BillingMode = OrderContext::BillingMode;
@@ -116,14 +106,11 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // --- fields ---
-
+    // --- the parts ---
     OrderLines *lines() const { return lines_; }
     CatalogueBrowser *catalogue() const { return catalogue_; }
-
     OrderKeypad *keypad() const { return keypad_; }
     SalesScreenFrame *frame() const { return frame_; }
-
     TillDetails *till() const { return till_; }
 
     // --- catalogue loading ---
@@ -144,14 +131,9 @@ public:
     RouteArguments *arguments() const { return arguments_; }
     // Leaving, removing the order, and the busy flag of the header's actions.
     OrderActions *actions() const { return actions_; }
-    // --- table transfer (billing_table_transfer.cpp) ---
-    // The order header's Table Transfer key: moves the open order to a table
-    // picked on the board, or merges it into that table's open order.
-    Q_INVOKABLE void transferTable();
-    QCoro::Task<> runTableTransfer();
-    // A dialog with "No" and "Yes" that a tap outside cannot dismiss; "Yes"
-    // starts the action without waiting for it.
-    QCoro::Task<> showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action, QString title);
+    // The order header's Table Transfer key, one order action at a time.
+    Q_INVOKABLE void transferTable() { actions_->runOrderAction([this] { return transfer_->run(); }); }
+    TableTransfer *transfer() const { return transfer_; }
     Q_INVOKABLE void cycleView() { frame_->cycleView(); }
     Q_INVOKABLE void toggleNumericView() { frame_->toggleNumericView(); }
 
@@ -173,16 +155,8 @@ public:
     // The refund pick (OrderRefund).
     OrderRefund *refund() const { return refund_; }
 
-    // --- editing lines (billing_line_edits.cpp) ---
-    // The line editor; answers the edited line, or nothing when dismissed. With an
-    // index the edited line replaces the line there.
-    QCoro::Task<std::optional<ProductModel>> showEditDialog(ProductModel line, bool isEdit, int index);
-    Q_INVOKABLE void editLineAt(int index);
-    Q_INVOKABLE void removeItemAt(int index);
-    Q_INVOKABLE void updateProductNote(int index, const QString &note);
-    Q_INVOKABLE void updateKOTNote(const QString &note);
-    // Weighs the line at the index again from the scale.
-    Q_INVOKABLE void reMesure(int index);
+    // --- editing lines (LineEdits) ---
+    LineEdits *edits() const { return edits_; }
 
     KitchenTickets *kitchen() const { return kitchen_; }
 
@@ -201,9 +175,6 @@ public:
     // --- discounts and customers (OrderDiscount, OrderCustomer) ---
     OrderCustomer *customer() const { return customer_; }
     OrderDiscount *discount() const { return discount_; }
-
-    // Coroutines take their arguments by value: a reference into a list could dangle
-    // across a wait.
 
 signals:
     // Every change of the order ends here; the held-order auto-save listens.
@@ -230,7 +201,6 @@ private:
     // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
     BillCheckout *checkout_ = nullptr;
-    std::function<QCoro::Task<QVariant>(QString, QVariant)> openRoute_;
     std::function<bool(const QString &)> allows_;
     // Rights of the signed-in member (billing_rights.cpp).
     bool isAllowed(const QString &code) const;
@@ -256,6 +226,8 @@ private:
     OrderAmounts *amounts_ = nullptr;
     OrderKeypad *keypad_ = nullptr;
     ItemEntry *entry_ = nullptr;
+    LineEdits *edits_ = nullptr;
+    TableTransfer *transfer_ = nullptr;
     SalesScreenFrame *frame_ = nullptr;
     KitchenTickets *kitchen_ = nullptr;
     TillDetails *till_ = nullptr;

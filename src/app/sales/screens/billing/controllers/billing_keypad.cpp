@@ -10,7 +10,7 @@ OrderKeypad::Order BillingController::keypadOrder()
     return {
         .lineChanged = [this] { recalculateTotals(); },
         .lineAdded = [this] { entry_->finishAdding(); },
-        .removeLine = [this](int index) { removeItemAt(index); },
+        .removeLine = [this](int index) { edits_->removeItemAt(index); },
         .attachMember = [this](QString code) { return customer_->attachByCode(std::move(code)); },
         .addByCode = [this](QString code) { return entry_->addProductByCodeDirect(std::move(code)); },
         .checkout = [this] { return checkout_->open(); },
@@ -27,7 +27,7 @@ ItemEntry::Order BillingController::entryOrder()
         .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
         .linesChanged = [this] { recalculateTotals(); },
         .autoSave = [this] { triggerAutoSave(); },
-        .editLine = [this](const ProductModel &product) { return showEditDialog(product, false, -1); },
+        .editLine = [this](const ProductModel &product) { return edits_->showEditDialog(product, false, -1); },
     };
 }
 

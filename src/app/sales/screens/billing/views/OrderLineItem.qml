@@ -32,9 +32,10 @@ Rectangle {
         return Theme.text
     }
 
-    function call(member, ...args) {
-        if (typeof controller[member] === "function")
-            controller[member](...args)
+    function edit(member, ...args) {
+        const edits = controller?.edits
+        if (edits && typeof edits[member] === "function")
+            edits[member](...args)
     }
 
     function toggleRefundPick() {
@@ -101,7 +102,7 @@ Rectangle {
                 icon: "scale"
                 tooltip: qsTr("re_measure")
                 color: AppColors.grey600
-                action: () => tile.call("reMesure", tile.index)
+                action: () => tile.edit("reMesure", tile.index)
             }
             IconButton {
                 objectName: "noteButton"
@@ -117,7 +118,7 @@ Rectangle {
                 icon: "edit"
                 tooltip: qsTr("edit_product")
                 color: "#1E88E5"
-                action: () => tile.call("editLineAt", tile.index)
+                action: () => tile.edit("editLineAt", tile.index)
             }
             IconButton {
                 objectName: "removeButton"
@@ -125,7 +126,7 @@ Rectangle {
                 tooltip: qsTr("remove_product")
                 color: "#E53935"
                 action: () => {
-                    tile.call("removeItemAt", tile.index)
+                    tile.edit("removeItemAt", tile.index)
                     tile.controller.lines.selectedIndex = -1
                 }
             }

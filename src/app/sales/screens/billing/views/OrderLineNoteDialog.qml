@@ -84,7 +84,7 @@ Dialog {
     }
 
     onAccepted: {
-        if (typeof controller?.updateProductNote === "function")
-            controller.updateProductNote(lineIndex, field.text)
+        if (typeof controller?.edits?.updateProductNote === "function")
+            controller.edits.updateProductNote(lineIndex, field.text)
     }
 }

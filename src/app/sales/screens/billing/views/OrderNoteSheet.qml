@@ -99,7 +99,7 @@ Dialog {
 
     onAccepted: {
         // The note as typed, untrimmed.
-        if (controller && typeof controller.updateKOTNote === "function")
-            controller.updateKOTNote(field.text)
+        if (typeof controller?.edits?.updateKOTNote === "function")
+            controller.edits.updateKOTNote(field.text)
     }
 }

@@ -3,17 +3,22 @@
 // table another terminal has just opened stops the transfer before anything
 // moved; every step's answer is checked, and the source table is freed only
 // once the target holds the order.
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/table_transfer.h"
 
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
 #include "restaurant/models/table_order_storage.h"
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
 #include "restaurant/services/restaurant_services.h"
 #include "restaurant/models/table_status.h"
 #include "people/services/user_service.h"
 #include "platform/backend_client/backend_client.h"
+#include "sales/screens/billing/controllers/held_order_flow.h"
+#include "sales/screens/billing/controllers/order_context.h"
+#include "sales/screens/billing/controllers/order_lines.h"
+#include "sales/screens/billing/controllers/till_details.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -39,13 +44,27 @@ void requireTransferStep(bool done, const char *step)
 
 } // namespace
 
-void BillingController::transferTable()
+TableTransfer::TableTransfer(Order order, Parts parts, BackendClient *client, RouteOpener openRoute, QObject *parent)
+    : QObject(parent),
+      order_(std::move(order)),
+      lines_(parts.lines),
+      context_(parts.context),
+      held_(parts.held),
+      till_(parts.till),
+      client_(client),
+      openRoute_(std::move(openRoute))
 {
-    actions_->runOrderAction([this] { return runTableTransfer(); });
 }
 
-QCoro::Task<> BillingController::showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action,
-                                                        QString title)
+BackendClient &TableTransfer::client() const
+{
+    if (!client_)
+        throw std::logic_error("The sales screen has no backend client.");
+    return *client_;
+}
+
+QCoro::Task<> TableTransfer::showConfirmationDialog(QString message, std::function<QCoro::Task<>()> action,
+                                                    QString title)
 {
     QPointer self(this);
     auto ask = Messenger::instance().confirm(title, message, QStringLiteral("Yes"), QStringLiteral("No"));
@@ -54,11 +73,11 @@ QCoro::Task<> BillingController::showConfirmationDialog(QString message, std::fu
         action();
 }
 
-QCoro::Task<> BillingController::runTableTransfer()
+QCoro::Task<> TableTransfer::run()
 {
     QPointer self(this);
     if (lines_->items().isEmpty()) {
-        showToast(translated("please_add_item"));
+        order_.toast(trKey(QStringLiteral("please_add_item")));
         co_return;
     }
     TablesModel source = TablesModel::fromVariant(context_->selectedTable());
@@ -88,15 +107,15 @@ QCoro::Task<> BillingController::runTableTransfer()
     const bool merge = targetHeldId.has_value();
 
     if (!till_->isTableTransferEnable()) {
-        showToast(translated("table_transfer_disabled"));
+        order_.toast(trKey(QStringLiteral("table_transfer_disabled")));
         co_return;
     }
-    if (!requireRight(QStringLiteral("pos.table_transfer")))
+    if (!order_.requireRight(QStringLiteral("pos.table_transfer")))
         co_return;
     const QString question = (merge ? QStringLiteral("Merge current order with ") : QStringLiteral("Move current order to "))
                              + target.labelOrCode() + QStringLiteral("?");
-    auto ask = Messenger::instance().confirm(QStringLiteral("Transfer Table?"), question, translated("confirm"),
-                                             translated("cancel"));
+    const QString confirm = trKey(QStringLiteral("confirm")), cancel = trKey(QStringLiteral("cancel"));
+    auto ask = Messenger::instance().confirm(QStringLiteral("Transfer Table?"), question, confirm, cancel);
     const bool confirmed = co_await ask;
     if (!self || !confirmed)
         co_return;
@@ -138,7 +157,7 @@ QCoro::Task<> BillingController::runTableTransfer()
                 co_return;
             QList<ProductModel> lines = restored ? lines_->items() : QList<ProductModel>();
             lines.append(movedLines);
-            loadOrderItems(std::move(lines));
+            order_.loadLines(std::move(lines));
         } else {
             auto readNumber = TableOrderStorage::getOrderNumber(*source.id);
             const auto number = co_await readNumber;
@@ -184,12 +203,12 @@ QCoro::Task<> BillingController::runTableTransfer()
 
         if (auto *board = ControllerRegistry::instance().find<RestaurantController>())
             board->reloadTablesSilently();
-        showToast(QStringLiteral("Transfer Successful!"));
+        order_.toast(QStringLiteral("Transfer Successful!"));
     } catch (const std::exception &error) {
         if (!self)
             co_return;
         qCWarning(lcTableTransfer).noquote() << "Transfer error:" << error.what();
-        showToast(QStringLiteral("Transfer Failed: ") + QString::fromUtf8(error.what()));
+        order_.toast(QStringLiteral("Transfer Failed: ") + QString::fromUtf8(error.what()));
     }
 }
 

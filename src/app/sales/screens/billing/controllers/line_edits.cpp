@@ -1,10 +1,17 @@
 // Changing a line after it was added: the line editor, the scale again, the
 // line's note, the order's kitchen note, and removing. While kitchen tickets are
 // on, a line the kitchen already has keeps its note and is cancelled, not dropped.
-#include "sales/screens/billing/controllers/billing_controller.h"
+#include "sales/screens/billing/controllers/line_edits.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "sales/screens/billing/controllers/item_entry.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
+#include "sales/screens/billing/controllers/order_lines.h"
+
+#include <QPointer>
+#include <QVariantMap>
 
 namespace orvek {
 
@@ -33,12 +40,18 @@ std::optional<ProductModel> editedLine(const ProductModel &line, const QVariantM
 
 } // namespace
 
-QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(ProductModel line, bool isEdit, int index)
+LineEdits::LineEdits(Order order, Parts parts, QObject *parent)
+    : QObject(parent), order_(std::move(order)), lines_(parts.lines), amounts_(parts.amounts), entry_(parts.entry)
 {
-    QPointer<BillingController> self(this);
+}
+
+QCoro::Task<std::optional<ProductModel>> LineEdits::showEditDialog(ProductModel line, bool isEdit, int index)
+{
+    QPointer<LineEdits> self(this);
     QVariantMap properties;
-    properties.insert(QStringLiteral("title"), isEdit ? translated("edit_product") : QStringLiteral("Add Product"));
-    properties.insert(QStringLiteral("confirmLabel"), isEdit ? translated("update") : QStringLiteral("Add"));
+    const QString title = isEdit ? trKey(QStringLiteral("edit_product")) : QStringLiteral("Add Product");
+    properties.insert(QStringLiteral("title"), title);
+    properties.insert(QStringLiteral("confirmLabel"), isEdit ? trKey(QStringLiteral("update")) : QStringLiteral("Add"));
     properties.insert(QStringLiteral("product"), QVariant::fromValue(line));
     properties.insert(QStringLiteral("taxRate"), lines_->ultaTax(line));
     properties.insert(QStringLiteral("currencySymbol"), getCurrencySymbol());
@@ -48,7 +61,7 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
     if (!self)
         co_return std::nullopt;
     const std::optional<ProductModel> changed = editedLine(line, answer.toMap());
-    if (!changed || !acceptsLine(*changed))
+    if (!changed || !order_.acceptsLine(*changed))
         co_return std::nullopt;
     const ProductModel edited = lines_->withTaxAmount(*changed);
     if (index != -1) {
@@ -59,19 +72,19 @@ QCoro::Task<std::optional<ProductModel>> BillingController::showEditDialog(Produ
         const int at = samePlace ? index : (line.lineId ? lines_->indexOfLine(*line.lineId) : -1);
         if (at >= 0) {
             lines_->replaceAt(at, edited);
-            recalculateTotals();
+            order_.retotal();
         }
     }
     co_return edited;
 }
 
-void BillingController::editLineAt(int index)
+void LineEdits::editLineAt(int index)
 {
     if (index >= 0 && index < lines_->items().size())
         showEditDialog(lines_->items()[index], true, index);
 }
 
-void BillingController::reMesure(int index)
+void LineEdits::reMesure(int index)
 {
     if (index < 0 || index >= lines_->items().size())
         return;
@@ -79,38 +92,38 @@ void BillingController::reMesure(int index)
     if (weight <= 0)
         return; // nothing on the scale: the line keeps its weight
     const ProductModel weighed = lines_->items()[index].copyWith({.weight = weight});
-    if (!acceptsLine(weighed))
+    if (!order_.acceptsLine(weighed))
         return;
     lines_->replaceAt(index, weighed);
-    recalculateTotals();
+    order_.retotal();
 }
 
-void BillingController::updateProductNote(int index, const QString &note)
+void LineEdits::updateProductNote(int index, const QString &note)
 {
     if (index < 0 || index >= lines_->items().size())
         return;
     if (lines_->isProtectedLine(lines_->items()[index])) {
-        showToast(translated("cannot_modify_items"));
+        order_.toast(trKey(QStringLiteral("cannot_modify_items")));
         return;
     }
     lines_->setNote(index, note);
-    triggerAutoSave();
+    order_.autoSave();
 }
 
-void BillingController::updateKOTNote(const QString &note)
+void LineEdits::updateKOTNote(const QString &note)
 {
     lines_->setKotNote(note);
-    triggerAutoSave();
+    order_.autoSave();
 }
 
-void BillingController::removeItemAt(int index)
+void LineEdits::removeItemAt(int index)
 {
     if (!lines_->removeAt(index)) {
         if (lines_->items().isEmpty())
             amounts_->show({amounts_->subtotal(), amounts_->totalTax(), 0, 0});
         return;
     }
-    recalculateTotals();
+    order_.retotal();
     entry_->playRemoveSound();
 }
 
