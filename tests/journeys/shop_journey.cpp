@@ -88,14 +88,16 @@ void ShopJourney::tapProduct(const QString &name)
     // A window too narrow for both shows the keypad or the catalogue: the view button
     // beside the keypad switches.
     // The catalogue shows once loaded (a member's first sale loads it).
-    screen.waitUntil(
-        [this] {
-            return screen.shows("catalogueGrid") || screen.shows("catalogueList") || screen.shows("viewSwitchButton");
-        },
-        "the catalogue, or the button that shows it");
+    const auto catalogueShown = [this] { return screen.shows("catalogueGrid") || screen.shows("catalogueList"); };
+    screen.waitUntil([&] { return catalogueShown() || screen.shows("viewSwitchButton"); },
+                     "the catalogue, or the button that shows it");
     screen.settle();
-    if (!screen.shows("catalogueGrid") && !screen.shows("catalogueList"))
+    if (!catalogueShown()) {
         screen.click("viewSwitchButton");
+        // The switch can take a frame to show the catalogue: which list holds the tile is
+        // only known once it shows.
+        screen.waitUntil(catalogueShown, "the catalogue after the view switch");
+    }
     screen.clickText(name, screen.shows("catalogueGrid") ? "catalogueGrid" : "catalogueList");
 }
 
