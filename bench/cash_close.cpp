@@ -2,7 +2,8 @@
 // or two payments each in one open sequence. The main menu reads the summary
 // after every sale; an X report is recorded, assembled and rendered; a purge
 // clears 100,000 bills of closed sequences, once with ids that sort as the bills
-// were made and once with random ids and lines, as a shop's rows are.
+// were made and once with random ids, lines and stored answers, as a shop's rows
+// are, while another terminal reads and writes.
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/cash_seed.h"
@@ -23,7 +24,8 @@ enum class Rows
 {
     // Ids that sort as the bills were made, no lines.
     Ordered,
-    // Random ids as a shop's are, with one or two lines a bill.
+    // Random ids as a shop's are, one or two lines a bill, and the answer each
+    // bill's request got, kept against a repeat of it.
     AsAShopHasThem,
 };
 
@@ -32,12 +34,13 @@ enum class Rows
 void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const std::string &sequenceId,
                  Rows rows = Rows::Ordered)
 {
-    const std::string id = rows == Rows::Ordered ? "printf('%s-%07d', ?, i)" : "lower(hex(randomblob(16)) || ?)";
+    const bool ordered = rows == Rows::Ordered;
+    const std::string id = ordered ? "printf('%s-%07d', ?, i)" : "lower(hex(randomblob(16)) || ?)";
     backend.sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
                 "INSERT INTO bills (id, store_id, sequence_id, transaction_type, grand_total, created_at, invoice_number) "
                 "SELECT " + id + ", ?, ?, CASE WHEN i % 10 = 0 THEN 'refund' ELSE 'sale' END, "
                 "(i % 97) + 0.25, '2026-03-05T10:00:00.000+00:00', printf('%s-%07d', ?, i) FROM n",
-                {kBills, rows == Rows::Ordered ? sequenceId : std::string(), storeId, sequenceId, sequenceId});
+                {kBills, ordered ? sequenceId : std::string(), storeId, sequenceId, sequenceId});
     const std::string cash = nlohmann::ordered_json{{"method_id", test::kCashMethod}, {"method_code", "cash"}}.dump();
     const std::string card = nlohmann::ordered_json{{"method_id", test::kCardMethod}, {"method_code", "card"}}.dump();
     backend.sql("INSERT INTO payments (id, bill_id, store_id, method, amount, metadata, created_at, method_id, "
@@ -49,7 +52,7 @@ void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const s
                 "method_code) SELECT id || '-k', id, store_id, 'Card', grand_total - 0.25, ?, created_at, ?, 'card' "
                 "FROM bills WHERE sequence_id = ? AND rowid % 3 = 0",
                 {card, test::kCardMethod, sequenceId});
-    if (rows == Rows::Ordered)
+    if (ordered)
         return;
     for (const int everyNth : {1, 2})
         backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_id, product_name, quantity, unit_price, "
@@ -57,6 +60,15 @@ void seedBusyDay(test::TestBackend &backend, const std::string &storeId, const s
                     "'Product ' || (rowid % 50), 1, grand_total, 0, grand_total, created_at FROM bills "
                     "WHERE sequence_id = ? AND rowid % ? = 0",
                     {sequenceId, everyNth});
+    // An answer as a bill saved without printing gets it.
+    backend.sql("INSERT INTO bill_requests (store_id, idempotency_key, bill_id, answer, created_at, request_hash) "
+                "SELECT store_id, lower(hex(randomblob(16))), id, json_object('ok', json('true'), 'result', "
+                "json_object('mode', 'save', 'totals', json_object('paid', grand_total, 'subtotal', grand_total, "
+                "'tax_total', 0, 'grand_total', grand_total, 'discount_total', 0), 'bill_id', id, 'drawer_id', "
+                "lower(hex(randomblob(16))), 'sequence_id', sequence_id, 'sequence_no', rowid, 'invoice_no_seq', rowid, "
+                "'invoice_number', invoice_number), 'print_mode', json('[]'), 'printer', json_object('kind', 'escpos', "
+                "'version', 2)), created_at, lower(hex(randomblob(32))) FROM bills WHERE sequence_id = ?",
+                {sequenceId});
 }
 
 struct BusyShop
@@ -118,9 +130,14 @@ void XReportRecordPayloadRender(benchmark::State &state)
 }
 BENCHMARK(XReportRecordPayloadRender)->UseRealTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The counters also give how long another terminal waited meanwhile: for the
+// longest of the reads it kept making (payment methods, as a till reads them),
+// and for one write (an order number) sent just after the purge.
 void PurgeOfClosedSequences(benchmark::State &state)
 {
     double nextWriteMs = 0;
+    qint64 longestReadMs = 0;
+    qint64 writeWaitMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<BusyShop>(static_cast<Rows>(state.range(0)));
@@ -129,9 +146,24 @@ void PurgeOfClosedSequences(benchmark::State &state)
         s->backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
         test::awaitTask(s->client->rpc(QStringLiteral("rpc_cash_close_v2"),
                                        Json{{"p_sequence_id", s->sequenceId}, {"p_declared_methods", Json::array()}}));
+        const Json methods{{"p_store_id", s->member.storeId}};
         state.ResumeTiming();
-        const Json answer = test::awaitTask(s->client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}}));
+        QElapsedTimer sincePurge;
+        sincePurge.start();
+        auto purge = s->client->rpc(QStringLiteral("rpc_purge_transactions"), Json{{"p_dry_run", false}});
+        auto write = s->client->rpc(QStringLiteral("rpc_next_doc_number"), Json{{"p_kind", "order"}});
+        qint64 writeAnsweredMs = -1;
+        while (!purge.isReady() || writeAnsweredMs < 0) {
+            QElapsedTimer read;
+            read.start();
+            test::awaitTask(s->client->rpc(QStringLiteral("get_store_sale_payment_methods"), methods));
+            longestReadMs = std::max(longestReadMs, read.elapsed());
+            if (writeAnsweredMs < 0 && write.isReady())
+                writeAnsweredMs = sincePurge.elapsed();
+        }
+        const Json answer = test::awaitTask(std::move(purge));
         state.PauseTiming();
+        writeWaitMs = std::max(writeWaitMs, writeAnsweredMs);
         if (answer.value("bills", 0) != kBills)
             state.SkipWithError("not every bill was purged");
         // After answering, the writer copies the purge's log back into the file:
@@ -147,6 +179,8 @@ void PurgeOfClosedSequences(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["next_write_ms"] = nextWriteMs / static_cast<double>(state.iterations());
+    state.counters["longest_read_ms"] = static_cast<double>(longestReadMs);
+    state.counters["write_answered_ms"] = static_cast<double>(writeWaitMs);
 }
 BENCHMARK(PurgeOfClosedSequences)
     ->ArgName("shop_like_rows")

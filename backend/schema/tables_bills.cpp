@@ -39,7 +39,9 @@ std::vector<Table> billTables()
                    .columns = {uuid("store_id").required().ref("stores", "CASCADE"), text("idempotency_key").required(),
                                uuid("bill_id"), json("answer"), createdAt(), text("request_hash")},
                    .primaryKey = {"store_id", "idempotency_key"},
-                   .access = Access::Private};
+                   .access = Access::Private,
+                   // Removing a bill (a hard delete, a purge) removes its stored answer.
+                   .indexes = {{"bill_id"}}};
 
     return {lines, payments, counters, requests};
 }
