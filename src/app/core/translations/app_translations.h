@@ -71,6 +71,11 @@ inline QString trKey(const QString &key)
     return AppTranslations::instance().text(key);
 }
 
+inline QString trKey(const char *key)
+{
+    return trKey(QString::fromLatin1(key));
+}
+
 inline QString trParams(const QString &key, const AppTranslations::Params &params)
 {
     return AppTranslations::fill(trKey(key), params);

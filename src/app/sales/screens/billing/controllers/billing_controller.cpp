@@ -4,7 +4,6 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "core/translations/app_translations.h"
 #include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "restaurant/restaurant_events.h"
@@ -188,11 +187,6 @@ BackendClient &BillingController::client() const
     if (!client_)
         throw std::logic_error("The sales screen has no backend client.");
     return *client_;
-}
-
-QString BillingController::translated(const char *key)
-{
-    return trKey(QString::fromLatin1(key));
 }
 
 void BillingController::onInit()

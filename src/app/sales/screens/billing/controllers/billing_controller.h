@@ -186,8 +186,6 @@ private slots:
     void onRestaurantBillingChanged();
 
 private:
-    // The current language's text of a translation key.
-    static QString translated(const char *key);
     void initializeApp();
     void watchRestaurantBilling();
     // What the keypad's keys read and write of the order.

@@ -57,11 +57,6 @@ void HeldOrderFlow::follow(Parts parts, Order order)
     order_ = std::move(order);
 }
 
-QString HeldOrderFlow::translated(const char *key)
-{
-    return trKey(QString::fromLatin1(key));
-}
-
 QString HeldOrderFlow::billingModeName() const
 {
     return parts_.context->isRestaurantMode() ? QStringLiteral("restaurant") : QStringLiteral("standard");
@@ -142,11 +137,11 @@ void HeldOrderFlow::startHoldOrder()
 QCoro::Task<> HeldOrderFlow::holdOrder()
 {
     if (parts_.context->editModesOn() || order_.isClearing()) {
-        order_.toast(translated("cannot_hold_in_mode"));
+        order_.toast(trKey("cannot_hold_in_mode"));
         co_return;
     }
     if (parts_.lines->items().isEmpty()) {
-        order_.toast(translated("please_add_item"));
+        order_.toast(trKey("please_add_item"));
         co_return;
     }
     co_await persistHeldOrder(true, QStringLiteral("failed_to_hold_order"), true, true);
@@ -195,7 +190,7 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
         co_return false;
     saver->release();
     if (!heldId || heldId->isEmpty()) {
-        order_.toast(translated(failureMessage.toUtf8().constData()));
+        order_.toast(trKey(failureMessage.toUtf8().constData()));
         co_return false;
     }
     try {
@@ -207,14 +202,14 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
         if (!self)
             co_return false;
         if (showSuccessToast)
-            order_.toast(translated("order_held"));
+            order_.toast(trKey("order_held"));
         if (clearInputsAfter)
             order_.startEmptyOrder();
         else
             saver->adoptHeldOrder(*heldId);
     } catch (const std::exception &error) {
         qWarning().noquote() << "holdBill Exception: " << error.what();
-        order_.toast(translated(failureMessage.toUtf8().constData()));
+        order_.toast(trKey(failureMessage.toUtf8().constData()));
         co_return false;
     }
     co_return true;

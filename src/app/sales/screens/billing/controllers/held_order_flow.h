@@ -113,8 +113,6 @@ signals:
     void heldOrderPicked(bool restored);
 
 private:
-    // The current language's text of a translation key.
-    static QString translated(const char *key);
     QString billingModeName() const;
     QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
                                        bool showSuccessToast);

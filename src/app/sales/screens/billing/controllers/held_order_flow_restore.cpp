@@ -4,6 +4,7 @@
 #include "sales/screens/billing/controllers/held_order_flow.h"
 
 #include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
 #include "json/ordered_json.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
@@ -34,7 +35,7 @@ QCoro::Task<bool> HeldOrderFlow::claimHeldOrderForScreen(QString id, bool fromLi
     case HeldOrderClaim::claimed:
         co_return true;
     case HeldOrderClaim::taken:
-        order_.toast(translated("held_order_taken"));
+        order_.toast(trKey("held_order_taken"));
         co_return false;
     case HeldOrderClaim::gone: {
         // No row: only this device's own copy of the order may still open.
@@ -49,7 +50,7 @@ QCoro::Task<bool> HeldOrderFlow::claimHeldOrderForScreen(QString id, bool fromLi
             co_return false;
         if (copy && copy->is_object() && copy->value("id", Json()) == Json(id.toStdString()))
             co_return true;
-        order_.toast(translated("held_order_gone"));
+        order_.toast(trKey("held_order_gone"));
         co_return false;
     }
     case HeldOrderClaim::failed:
@@ -58,7 +59,7 @@ QCoro::Task<bool> HeldOrderFlow::claimHeldOrderForScreen(QString id, bool fromLi
     // The backend could not say: an order picked from its list stays where it
     // is; one reopened by the screen falls back on what this device keeps.
     if (fromList)
-        order_.toast(translated("failed_to_restore_order"));
+        order_.toast(trKey("failed_to_restore_order"));
     co_return !fromList;
 }
 
@@ -150,7 +151,7 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
     } catch (const std::exception &error) {
         qWarning().noquote() << "restoreHeldOrder Exception: " << error.what();
         if (self)
-            order_.toast(translated("failed_to_restore_order"));
+            order_.toast(trKey("failed_to_restore_order"));
         co_return false;
     }
 }

@@ -41,11 +41,6 @@ bool isLineOf(const ProductModel &line, const ProductModel &product)
     return line.code.value_or(QString()).isEmpty() && product.id && line.id == product.id;
 }
 
-QString entryText(const char *key)
-{
-    return trKey(QString::fromLatin1(key));
-}
-
 } // namespace
 
 ItemEntry::ItemEntry(Order order, Parts parts, std::unique_ptr<SoundPlayer> player, LiveWeightSource *weight,
@@ -114,7 +109,7 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
     try {
         if (!product) {
             playNotFoundSound();
-            order_.toast(entryText("product_not_found"));
+            order_.toast(trKey("product_not_found"));
         } else {
             // A product without a price is priced at the till.
             const bool pricedAtTill = product->price.value_or(0.0) == 0.0;
@@ -139,7 +134,7 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
                     if (candidate->weight.value_or(0.0) > 0)
                         weight = *candidate->weight;
                     else
-                        order_.toast(entryText(weight_ && weight_->latest() && !weight_->latest()->stable
+                        order_.toast(trKey(weight_ && weight_->latest() && !weight_->latest()->stable
                                                  ? "scale_unstable_msg"
                                                  : "scale_zero_msg"));
                 }

@@ -17,16 +17,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
 namespace orvek {
 
-namespace {
-
-// The current language's text of a translation key.
-QString orderActionText(const char *key)
-{
-    return trKey(QString::fromLatin1(key));
-}
-
-} // namespace
-
 OrderActions::OrderActions(Order order, Parts parts, QObject *parent)
     : QObject(parent),
       order_(std::move(order)),
@@ -84,8 +74,6 @@ QCoro::Task<> OrderActions::cleanUpAfterLeaving()
         // The stored bill's number goes; the context's own number comes back.
         auto fetch = held_->orderNumbers().getOrderNumber(false);
         co_await fetch;
-        if (!self)
-            co_return;
     }
 }
 
@@ -109,8 +97,8 @@ QCoro::Task<> OrderActions::leaveScreen()
 QCoro::Task<> OrderActions::removeBill()
 {
     QPointer<OrderActions> self(this);
-    const QString title = orderActionText("remove_order_title"), message = orderActionText("remove_order_msg");
-    const QString yes = orderActionText("yes"), no = orderActionText("no");
+    const QString title = trKey("remove_order_title"), message = trKey("remove_order_msg");
+    const QString yes = trKey("yes"), no = trKey("no");
     auto ask = Messenger::instance().confirm(title, message, yes, no);
     const bool confirmed = co_await ask;
     if (!self || !confirmed)
@@ -121,7 +109,7 @@ QCoro::Task<> OrderActions::removeBill()
         for (const auto &line : lines_->items()) {
             const QString status = lines_->resolveKotStatus(line);
             if (status == u"cancelled") {
-                order_.toast(orderActionText("send_kot_before_remove"));
+                order_.toast(trKey("send_kot_before_remove"));
                 co_return;
             }
             anySent = anySent || status == u"sent";

@@ -20,11 +20,6 @@ namespace {
 
 const QString backspaceKey = QStringLiteral("\u232B");
 
-QString translated(const char *key)
-{
-    return trKey(QString::fromLatin1(key));
-}
-
 } // namespace
 
 OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
@@ -135,7 +130,7 @@ QCoro::Task<> OrderKeypad::handleEqual()
                     co_return;
                 }
             }
-            order_.toast(translated("item_not_found_in_bill"));
+            order_.toast(trKey("item_not_found_in_bill"));
         } else {
             co_await order_.addByCode(entry);
         }
@@ -170,7 +165,7 @@ const ProductModel *OrderKeypad::changeableLine(int index)
         return nullptr;
     const ProductModel &line = lines_->items()[index];
     if (lines_->isProtectedLine(line)) {
-        order_.toast(translated("cannot_modify_items"));
+        order_.toast(trKey("cannot_modify_items"));
         return nullptr;
     }
     return &line;
