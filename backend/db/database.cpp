@@ -43,8 +43,10 @@ Database::Database(const std::string &path)
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // Temporary tables and sorts stay in memory: on a file of their own, with its
+    // small page cache, a purge's list of bills went back and forth to disk.
     exec("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;"
-         "PRAGMA case_sensitive_like=ON;");
+         "PRAGMA case_sensitive_like=ON; PRAGMA temp_store=MEMORY;");
     sqlite3_create_function_v2(m_db, "orvek_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                unicodeLower, nullptr, nullptr, nullptr);
 }

@@ -149,13 +149,17 @@ CallResult purgeTransactions(CallContext &context)
         requests = counted("SELECT COUNT(*) AS n FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")",
                            childArgs);
     } else {
-        // The rows each delete removed are what a count beforehand would give. The
-        // cash tallies of the sequences touched and the report tallies of the days
-        // touched are counted once at the end.
-        const auto touched = context.db.query(
-            "SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT sequence_id FROM bills WHERE " + purged
-                + " AND sequence_id IS NOT NULL)",
-            purgedArgs);
+        // The bills to purge are found once, with their sequences; the deletes
+        // below look their rows up by these ids instead of running the purge's
+        // conditions over the bills for each table again. The rows each delete
+        // removed are what a count beforehand would give. The cash tallies of the
+        // sequences touched and the report tallies of the days touched are counted
+        // once at the end.
+        context.db.exec("DROP TABLE IF EXISTS temp.purged_bills");
+        context.db.exec("CREATE TEMP TABLE purged_bills (id TEXT PRIMARY KEY, sequence_id TEXT) WITHOUT ROWID");
+        context.db.query("INSERT INTO temp.purged_bills SELECT id, sequence_id FROM bills WHERE " + purged, purgedArgs);
+        const auto touched = context.db.query("SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT "
+                                              "sequence_id FROM temp.purged_bills WHERE sequence_id IS NOT NULL)");
         // The report tallies' days the range reaches, read from the tallies themselves
         // rather than from every bill purged.
         std::string daysInRange = "store_id = ?";
@@ -178,14 +182,17 @@ CallResult purgeTransactions(CallContext &context)
         // their indexes. Tables without rowids keyed by the ids made the file larger
         // and the purge no faster; the foreign keys, secure deletion and a cache
         // larger than this one each made no difference worth having.
-        context.db.query("DELETE FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        lines = context.db.changes();
-        context.db.query("DELETE FROM payments WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        payments = context.db.changes();
-        context.db.query("DELETE FROM bill_requests WHERE store_id = ? AND bill_id IN (" + billIds + ")", childArgs);
-        requests = context.db.changes();
-        context.db.query("DELETE FROM bills WHERE " + purged, purgedArgs);
-        bills = context.db.changes();
+        const auto removed = [&](const std::string &table, const std::string &billColumn) {
+            context.db.query("DELETE FROM " + table + " WHERE store_id = ? AND " + billColumn
+                                 + " IN (SELECT id FROM temp.purged_bills)",
+                             {storeId});
+            return context.db.changes();
+        };
+        lines = removed("bill_line_items", "bill_id");
+        payments = removed("payments", "bill_id");
+        requests = removed("bill_requests", "bill_id");
+        bills = removed("bills", "id");
+        context.db.exec("DROP TABLE temp.purged_bills");
         schema::recountCashTallies(context.db, touched.front()["ids"].get<std::string>());
         schema::recountReportTallies(context.db, storeId, days.front()["days"].get<std::string>());
     }
