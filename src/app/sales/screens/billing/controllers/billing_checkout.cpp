@@ -6,8 +6,8 @@ namespace orvek {
 BillCheckout::Order BillingController::checkoutOrder()
 {
     return {
-        .requireRight = [this](const QString &code) { return requireRight(code); },
-        .toast = [this](const QString &text) { showToast(text); },
+        .requireRight = hooks_.requireRight,
+        .toast = hooks_.toast,
         .refuse =
             [this](const QString &text) {
                 entry_->playNotFoundSound();

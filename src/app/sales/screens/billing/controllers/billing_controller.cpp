@@ -81,10 +81,10 @@ BillingController::BillingController(Options options, QObject *parent)
     lines_ = new OrderLines(catalogue_, till_, context_, this);
     customer_ = new OrderCustomer(
         client, {.context = context_, .amounts = amounts_, .payment = payment_},
-        {.requireRight = [this](const QString &code) { return requireRight(code); },
-         .toast = [this](const QString &text) { showToast(text); },
+        {.requireRight = hooks_.requireRight,
+         .toast = hooks_.toast,
          .sound = [this](bool found) { found ? entry_->playAddSound() : entry_->playNotFoundSound(); },
-         .changed = [this] { triggerAutoSave(); },
+         .changed = hooks_.autoSave,
          .openSheet =
              [this](bool details) {
                  if (details)
@@ -114,7 +114,7 @@ BillingController::BillingController(Options options, QObject *parent)
                               recalculateTotals();
                           },
                       .mayPrint = [this] { return requireRight(QStringLiteral("pos.kot")); },
-                      .toast = [this](const QString &text) { showToast(text); }});
+                      .toast = hooks_.toast});
     connect(lines_, &OrderLines::itemsChanged, kitchen_, &KitchenTickets::refresh);
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
@@ -123,15 +123,15 @@ BillingController::BillingController(Options options, QObject *parent)
                            {.catalogue = catalogue_, .lines = lines_, .keypad = keypad_, .context = context_, .till = till_},
                            options.player ? std::move(options.player) : makeMediaSoundPlayer(),
                            options.weight ? options.weight : &LiveWeightSource::instance(), this);
-    edits_ = new LineEdits({.toast = [this](const QString &text) { showToast(text); },
-                            .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
-                            .retotal = [this] { recalculateTotals(); },
-                            .autoSave = [this] { triggerAutoSave(); }},
+    edits_ = new LineEdits({.toast = hooks_.toast,
+                            .acceptsLine = hooks_.acceptsLine,
+                            .retotal = hooks_.retotal,
+                            .autoSave = hooks_.autoSave},
                            {.lines = lines_, .amounts = amounts_, .entry = entry_}, this);
     frame_ = new SalesScreenFrame(catalogue_, this);
-    discount_ = new OrderDiscount({.requireRight = [this](const QString &code) { return requireRight(code); },
-                                   .toast = [this](const QString &text) { showToast(text); },
-                                   .retotal = [this] { recalculateTotals(); }},
+    discount_ = new OrderDiscount({.requireRight = hooks_.requireRight,
+                                   .toast = hooks_.toast,
+                                   .retotal = hooks_.retotal},
                                   lines_, amounts_, this);
     checkout_ = new BillCheckout({.context = context_,
                                   .lines = lines_,
@@ -144,15 +144,15 @@ BillingController::BillingController(Options options, QObject *parent)
                                   .orderNumbers = &held_->orderNumbers()},
                                  client, checkoutOrder(), this);
     actions_ = new OrderActions(
-        {.toast = [this](const QString &text) { showToast(text); },
-         .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
+        {.toast = hooks_.toast,
+         .loadLines = hooks_.loadLines,
          .clearInputs = [this](bool clearHeldOrder) { return clearInputs(clearHeldOrder); },
          .toStandardMode = [this] { resetToStandardMode(); },
          .leftByItself = [this] { arguments_->noteLeftByItself(); }},
         {.context = context_, .lines = lines_, .held = held_, .checkout = checkout_, .till = till_}, this);
     arguments_ = new RouteArguments(
         {.resetOrder = [this] { resetLocalOrderState(); },
-         .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
+         .loadLines = hooks_.loadLines,
          .cleanUpAfterLeaving = [this] { return actions_->cleanUpAfterLeaving(); }},
         {.context = context_, .held = held_, .lines = lines_, .kitchen = kitchen_, .customer = customer_,
          .amounts = amounts_, .payment = payment_, .catalogue = catalogue_, .refund = refund_},
@@ -171,16 +171,25 @@ BillingController::BillingController(Options options, QObject *parent)
     TableTransfer::RouteOpener openRoute = std::move(options.openRoute);
     if (!openRoute)
         openRoute = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
-    transfer_ = new TableTransfer({.requireRight = [this](const QString &code) { return requireRight(code); },
-                                   .toast = [this](const QString &text) { showToast(text); },
-                                   .loadLines =
-                                       [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); }},
+    transfer_ = new TableTransfer({.requireRight = hooks_.requireRight,
+                                   .toast = hooks_.toast,
+                                   .loadLines = hooks_.loadLines},
                                   {.lines = lines_, .context = context_, .held = held_, .till = till_}, client,
                                   std::move(openRoute), this);
     followDomainsBelow(this);
 }
 
 BillingController::~BillingController() = default;
+
+BillingController::Hooks BillingController::ownHooks()
+{
+    return {.toast = [this](const QString &text) { showToast(text); },
+            .requireRight = [this](const QString &code) { return requireRight(code); },
+            .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
+            .retotal = [this] { recalculateTotals(); },
+            .autoSave = [this] { triggerAutoSave(); },
+            .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); }};
+}
 
 BackendClient &BillingController::client() const
 {

@@ -186,6 +186,19 @@ private slots:
     void onRestaurantBillingChanged();
 
 private:
+    // The controller's own steps that the order's parts call back, made once for all of them.
+    struct Hooks
+    {
+        std::function<void(const QString &text)> toast;
+        std::function<bool(const QString &code)> requireRight;
+        std::function<bool(const ProductModel &line)> acceptsLine;
+        std::function<void()> retotal;
+        std::function<void()> autoSave;
+        std::function<void(QList<ProductModel> lines)> loadLines;
+    };
+    Hooks ownHooks();
+    const Hooks hooks_ = ownHooks();
+
     void initializeApp();
     void watchRestaurantBilling();
     // What the keypad's keys read and write of the order.

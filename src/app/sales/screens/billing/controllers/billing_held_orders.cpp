@@ -7,7 +7,7 @@ namespace orvek {
 HeldOrderFlow::Order BillingController::heldOrder()
 {
     return {
-        .loadLines = [this](QList<ProductModel> lines) { loadOrderItems(std::move(lines)); },
+        .loadLines = hooks_.loadLines,
         .isClearing = [this] { return isClearingInputs_; },
         .startEmptyOrder =
             [this] {
@@ -20,7 +20,7 @@ HeldOrderFlow::Order BillingController::heldOrder()
                 context_->setOrderNumber(keepNumber);
             },
         .runAction = [this](std::function<QCoro::Task<>()> action) { actions_->runOrderAction(std::move(action)); },
-        .toast = [this](const QString &text) { showToast(text); },
+        .toast = hooks_.toast,
     };
 }
 

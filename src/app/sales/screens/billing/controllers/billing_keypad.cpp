@@ -8,7 +8,7 @@ namespace orvek {
 OrderKeypad::Order BillingController::keypadOrder()
 {
     return {
-        .lineChanged = [this] { recalculateTotals(); },
+        .lineChanged = hooks_.retotal,
         .lineAdded = [this] { entry_->finishAdding(); },
         .removeLine = [this](int index) { edits_->removeItemAt(index); },
         .attachMember = [this](QString code) { return customer_->attachByCode(std::move(code)); },
@@ -16,17 +16,17 @@ OrderKeypad::Order BillingController::keypadOrder()
         .checkout = [this] { return checkout_->open(); },
         .openDiscount = [this] { discount_->showOptions(); },
         .click = [this] { entry_->playClickSound(); },
-        .toast = [this](const QString &text) { showToast(text); },
+        .toast = hooks_.toast,
     };
 }
 
 ItemEntry::Order BillingController::entryOrder()
 {
     return {
-        .toast = [this](const QString &text) { showToast(text); },
-        .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
-        .linesChanged = [this] { recalculateTotals(); },
-        .autoSave = [this] { triggerAutoSave(); },
+        .toast = hooks_.toast,
+        .acceptsLine = hooks_.acceptsLine,
+        .linesChanged = hooks_.retotal,
+        .autoSave = hooks_.autoSave,
         .editLine = [this](const ProductModel &product) { return edits_->showEditDialog(product, false, -1); },
     };
 }
