@@ -131,4 +131,34 @@ TEST_F(PrinterViewsTest, BillPreviewViewSaysItIsThere)
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+// A type without printers says so in the middle of the list, whichever way the
+// screen reads.
+TEST_F(PrinterViewsTest, AnEmptyListSaysSoInItsMiddle)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QGuiApplication::setLayoutDirection(direction);
+        ASSERT_NE(host.show(QStringLiteral("printers/widgets/PrinterDeviceList.qml"),
+                            {{QStringLiteral("devices"), QVariantList()}, {QStringLiteral("connectionType"), "NETWORK"}}),
+                  nullptr)
+            << host.error.toStdString();
+        host.settle();
+        for (const QString &text : {QStringLiteral("No Network printers found"),
+                                    QStringLiteral("Add a printer using the IP address")}) {
+            QQuickItem *label = nullptr;
+            for (QQuickItem *item : host.view->findChildren<QQuickItem *>())
+                if (item->property("text").toString() == text && item->isVisible())
+                    label = item;
+            ASSERT_NE(label, nullptr) << text.toStdString();
+            const QRectF shown = label->mapRectToItem(host.view, QRectF(0, 0, label->width(), label->height()));
+            const qreal inkStart = shown.left() + (label->width() - label->property("contentWidth").toReal()) / 2;
+            EXPECT_NEAR(inkStart + label->property("contentWidth").toReal() / 2, host.view->width() / 2, 2)
+                << text.toStdString();
+            EXPECT_GE(inkStart, 0) << text.toStdString();
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 } // namespace

@@ -48,14 +48,20 @@ ColumnLayout {
             color: Material.foreground
             name: list.connectionType === "NETWORK" ? "wifi" : list.connectionType === "USB" ? "usb" : "bluetooth"
         }
+        // The texts fill the row and centre themselves: a nested layout is only as
+        // wide as its widest child that cannot grow, and would sit at one side.
         Label {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             font.bold: true
             text: list.connectionType === "NETWORK" ? "No Network printers found"
                   : list.connectionType === "USB" ? "No USB devices found" : "No Bluetooth devices found"
         }
         Label {
-            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
             opacity: 0.7
             text: list.connectionType === "NETWORK" ? "Add a printer using the IP address"
                   : list.connectionType === "USB" ? "Connect your USB printer to this device"

@@ -25,7 +25,9 @@ Item {
         anchors.bottom: parent.bottom
         anchors.margins: 16
         spacing: 12
-        opacity: bar.collapse
+        // The greeting is gone by the half-way point and the store name only comes
+        // after it, so the two never show over each other mid-scroll.
+        opacity: Math.max(0, 2 * bar.collapse - 1)
 
         StoreLogo {
             url: bar.controller?.storeLogoUrl ?? ""
@@ -65,7 +67,7 @@ Item {
         font.bold: true
         font.pixelSize: 18
         color: "white"
-        opacity: 1 - bar.collapse
+        opacity: Math.max(0, 1 - 2 * bar.collapse)
     }
 
     Row {
