@@ -8,6 +8,7 @@
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "support/await_task.h"
+#include "support/colour_contrast.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 using namespace orvek;
+using namespace orvek::test;
 
 namespace {
 
@@ -104,33 +106,6 @@ INSTANTIATE_TEST_SUITE_P(Languages, RootDirectionTest,
 // What a control draws must stand apart from what it is drawn on: a brand-coloured
 // edit icon on a card, a button's label on its face, an app bar's title. Checked on the
 // window the application installs its theme on, in the light and the dark theme.
-double themeContrastLuminance(const QColor &colour)
-{
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : qPow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-// The contrast ratio of two colours (1 for the same colour, 21 for black on white); a
-// translucent foreground counts as blended onto its backdrop.
-// A translucent colour as it shows over an opaque one.
-QColor themeContrastOver(const QColor &top, const QColor &under)
-{
-    const double alpha = top.alphaF();
-    return QColor::fromRgbF(top.redF() * alpha + under.redF() * (1 - alpha),
-                            top.greenF() * alpha + under.greenF() * (1 - alpha),
-                            top.blueF() * alpha + under.blueF() * (1 - alpha));
-}
-
-double themeContrastRatio(QColor foreground, const QColor &backdrop)
-{
-    foreground = themeContrastOver(foreground, backdrop);
-    const double a = themeContrastLuminance(foreground);
-    const double b = themeContrastLuminance(backdrop);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The brand teal on white reaches about 2.5; a colour drawn on a near-equal one (the
 // screen background on a white card) about 1.1 and cannot be found.
 constexpr double kLeastContrast = 2.0;

@@ -2,6 +2,7 @@
 #include "store/screens/setupsuccess/controllers/setupsuccess_controller.h"
 #include "people/screens/welcome/controllers/welcome_controller.h"
 #include "core/registry.h"
+#include "support/colour_contrast.h"
 #include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"
 
@@ -57,6 +58,37 @@ TEST_F(WelcomeScreensTest, GetStartedLeavesOnlyTheSignInOnTheStack)
     EXPECT_FALSE(findInView("getStartedButton")->property("enabled").toBool());
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == "/login"; }));
     EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
+}
+
+// The sign-in screens stand on the brand gradient, which ends in near black at the
+// bottom, where their text buttons are: a button's label drawn in the page's usual
+// dark text vanishes there.
+TEST_F(WelcomeScreensTest, TextButtonsOnTheGradientDrawTheirLabelsLight)
+{
+    const QColor gradientEnd(QStringLiteral("#121212"));
+    for (const char *route : {"/welcome", "/accountsetup", "/login", "/register"}) {
+        SCOPED_TRACE(route);
+        Router::instance().offAll(route);
+        settle();
+        auto *view = qobject_cast<QQuickItem *>(currentView());
+        ASSERT_NE(view, nullptr);
+        int buttons = 0;
+        for (QQuickItem *item : view->findChildren<QQuickItem *>()) {
+            if (!item->inherits("QQuickAbstractButton") || !item->property("flat").toBool() || !item->isVisible())
+                continue;
+            // A face of the view's own (the dial code's flag and number) colours its parts itself.
+            auto *label = item->property("contentItem").value<QQuickItem *>();
+            if (!label || label->metaObject()->indexOfProperty("color") < 0)
+                continue;
+            ++buttons;
+            const QColor drawn = label->property("color").value<QColor>();
+            EXPECT_GE(themeContrastRatio(drawn, gradientEnd), 4.5)
+                << item->objectName().toStdString() << " " << item->property("text").toString().toStdString() << " in "
+                << drawn.name(QColor::HexArgb).toStdString();
+        }
+        EXPECT_GT(buttons, 0);
+    }
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
 }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
@@ -107,6 +108,7 @@ Page {
                         Button {
                             objectName: "editButton"
                             flat: true
+                            Material.foreground: "white"
                             text: qsTr("edit")
                             onClicked: page.controller?.editPhoneNumber()
                         }

@@ -107,6 +107,7 @@ Page {
                             Button {
                                 objectName: "changePhoneButton"
                                 flat: true
+                                Material.foreground: "white"
                                 text: page.hasPhone ? qsTr("change") : qsTr("add_phone")
                                 onClicked: page.openPhoneDialog()
                             }
@@ -220,6 +221,7 @@ Page {
                         }
                         Button {
                             flat: true
+                            Material.foreground: "white"
                             focusPolicy: Qt.NoFocus
                             text: qsTr("sign_up")
                             onClicked: Router.replaceAll("/accountsetup")

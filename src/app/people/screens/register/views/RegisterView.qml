@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
@@ -55,6 +56,7 @@ Page {
                     Button {
                         objectName: "signInButton"
                         flat: true
+                        Material.foreground: "white"
                         text: "Sign In"
                         onClicked: page.controller?.signIn()
                     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
@@ -52,6 +53,17 @@ Page {
                     objectName: "signInButton"
                     Layout.fillWidth: true
                     flat: true
+                    // Light text and edge: the gradient is darkest behind it.
+                    Material.foreground: "white"
+                    Rectangle {
+                        x: parent.leftInset
+                        y: parent.topInset
+                        width: parent.width - parent.leftInset - parent.rightInset
+                        height: parent.height - parent.topInset - parent.bottomInset
+                        radius: 2
+                        color: "transparent"
+                        border.color: Qt.rgba(1, 1, 1, 0.7)
+                    }
                     label: qsTr("sign_in_existing")
                     busy: page.controller?.isSigningIn ?? false
                     onClicked: page.controller?.signIn()

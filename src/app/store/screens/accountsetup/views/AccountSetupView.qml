@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
@@ -49,8 +50,11 @@ Page {
                 }
                 RowLayout {
                     Layout.fillWidth: true
+                    // The box and the sign-in below stand where the gradient is darkest:
+                    // they are drawn light.
                     CheckBox {
                         objectName: "termsCheckBox"
+                        Material.theme: Material.Dark
                         checked: (page.controller?.termsAccepted) ?? false
                         onToggled: page.controller.termsAccepted = checked
                     }
@@ -82,6 +86,7 @@ Page {
                     Button {
                         objectName: "signInButton"
                         flat: true
+                        Material.foreground: "white"
                         text: qsTr("sign_in")
                         onClicked: page.controller?.signIn()
                     }
