@@ -127,6 +127,7 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     // Her bill, shared: kept among the owner's documents, and the screen says where.
     screen.click("billHistoryTile");
     screen.waitUntil([this] { return screen.route() == "/billhistory"; }, "her bill");
+    screen.waitUntil([&] { return textOf("receiptText").contains(invoice); }, "her bill's receipt");
     screen.click("shareButton");
     screen.waitForText(QStringLiteral("Bill saved as "), true);
     QString told;

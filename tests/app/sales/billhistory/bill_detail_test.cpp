@@ -74,9 +74,21 @@ protected:
         return jsonToVariant(rows.at(0));
     }
 
+    // The bill as a customer's history hands it over: the bill itself.
+    QVariant fromHistory(const std::string &billId)
+    {
+        const Json rows = http->get(QString::fromStdString("/rest/v1/bills?id=eq." + billId)).json();
+        return QVariant::fromValue(BillsModel::fromJson(rows.at(0)));
+    }
+
     std::unique_ptr<BillhistoryController> open(const std::string &billId)
     {
-        auto controller = std::make_unique<BillhistoryController>(*client, listed(billId));
+        return open(listed(billId));
+    }
+
+    std::unique_ptr<BillhistoryController> open(const QVariant &handedOver)
+    {
+        auto controller = std::make_unique<BillhistoryController>(*client, handedOver);
         controller->onInit();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return !controller->isRendering() && controller->linesLoaded() && !controller->payments().isEmpty();
@@ -90,12 +102,19 @@ protected:
 TEST_F(BillDetail, ShowsTheReceiptOfCreationAndLoadsLinesPaymentsAndCustomer)
 {
     const Json sale = store(3);
-    auto detail = open(sale["result"]["bill_id"]);
-    EXPECT_EQ(detail->receiptPreview().toStdString(), sale["preview"].get<std::string>());
-    EXPECT_EQ(detail->receiptBase64().toStdString(), sale["print_escpos_b64"].get<std::string>());
-    EXPECT_EQ(detail->billItems().size(), 1);
-    EXPECT_EQ(detail->payments().first().method, "Cash");
-    EXPECT_FALSE(detail->isRefund());
+    const std::string billId = sale["result"]["bill_id"];
+    const std::pair<const char *, QVariant> handOvers[] = {{"from the bills list", listed(billId)},
+                                                           {"from a customer's history", fromHistory(billId)}};
+    for (const auto &[from, handedOver] : handOvers) {
+        SCOPED_TRACE(from);
+        auto detail = open(handedOver);
+        EXPECT_EQ(detail->receiptPreview().toStdString(), sale["preview"].get<std::string>());
+        EXPECT_EQ(detail->receiptBase64().toStdString(), sale["print_escpos_b64"].get<std::string>());
+        EXPECT_EQ(detail->billItems().size(), 1);
+        ASSERT_FALSE(detail->payments().isEmpty());
+        EXPECT_EQ(detail->payments().first().method, "Cash");
+        EXPECT_FALSE(detail->isRefund());
+    }
     EXPECT_TRUE(reports.empty());
 }
 

@@ -23,8 +23,12 @@ namespace orvek {
 
 namespace {
 
+// The bills list hands the bill over as its JSON fields, a customer's history as
+// the bill itself.
 BillsModel billOfArgument(const QVariant &argument)
 {
+    if (argument.metaType() == QMetaType::fromType<BillsModel>())
+        return argument.value<BillsModel>();
     try {
         const Json json = variantToJson(argument);
         if (json.is_object())
