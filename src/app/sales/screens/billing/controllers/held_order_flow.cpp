@@ -190,7 +190,7 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
         co_return false;
     saver->release();
     if (!heldId || heldId->isEmpty()) {
-        order_.toast(trKey(failureMessage.toUtf8().constData()));
+        order_.toast(trKey(failureMessage));
         co_return false;
     }
     try {
@@ -209,7 +209,7 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
             saver->adoptHeldOrder(*heldId);
     } catch (const std::exception &error) {
         qWarning().noquote() << "holdBill Exception: " << error.what();
-        order_.toast(trKey(failureMessage.toUtf8().constData()));
+        order_.toast(trKey(failureMessage));
         co_return false;
     }
     co_return true;

@@ -135,8 +135,8 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
                         weight = *candidate->weight;
                     else
                         order_.toast(trKey(weight_ && weight_->latest() && !weight_->latest()->stable
-                                                 ? "scale_unstable_msg"
-                                                 : "scale_zero_msg"));
+                                               ? "scale_unstable_msg"
+                                               : "scale_zero_msg"));
                 }
 
                 ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : current[match];
