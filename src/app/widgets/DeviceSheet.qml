@@ -53,6 +53,7 @@ Drawer {
         Label { text: "Devices"; font.pixelSize: 20; font.bold: true }
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             AppIcon { name: "scale"; size: 26; color: sheet.Material.foreground }
             ColumnLayout {
@@ -64,6 +65,8 @@ Drawer {
                 }
                 Label {
                     objectName: "scaleState"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     text: (sheet.home?.deviceName ?? "") || "Not connected"
                     opacity: 0.7
                 }
@@ -80,6 +83,7 @@ Drawer {
         MenuSeparator { Layout.fillWidth: true }
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 12
             AppIcon { name: "printer"; size: 26; color: sheet.Material.foreground }
             ColumnLayout {
@@ -91,6 +95,8 @@ Drawer {
                 }
                 Label {
                     objectName: "printerState"
+                    Layout.fillWidth: true
+                    elide: Text.ElideRight
                     text: sheet.sheetState && sheet.sheetState.hasPrinter ? sheet.sheetState.printerName : "No printer saved"
                     opacity: 0.7
                 }

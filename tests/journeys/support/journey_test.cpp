@@ -37,6 +37,10 @@ void JourneyTest::TearDown()
         ADD_FAILURE() << "route " << qPrintable(screen.route()) << ", the window (" << qPrintable(shot)
                       << ") shows:\n  " << qPrintable(screen.shownTexts().join(QStringLiteral("\n  ")));
     }
+    // A row that spreads its items or a label that will not wrap, where an item asked
+    // for the room: the trap of nested layouts, seen on a real page.
+    for (const QString &unfilled : screen.unfilledLayouts())
+        ADD_FAILURE() << "leaves room unfilled: " << qPrintable(unfilled);
     const QStringList problems = app->qmlProblems();
     // Script errors in a view are faults a user meets as a dead button or a blank field.
     for (const QString &problem : problems)

@@ -4,6 +4,7 @@
 
 #include "core/router.h"
 #include "support/settle_window.h"
+#include "support/unfilled_layouts.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -431,6 +432,11 @@ void Screen::click(QQuickItem *item)
         throw StepFailed(("covered by " + describe(cover) + ", cannot press " + describe(item)).toStdString());
     // The click may close the page the item stands on: what is said of it is taken before.
     const QString what = describe(item);
+    // Looked at as the user sees the page, before pressing on it.
+    for (const QString &unfilled : test::layoutsLeavingRoomUnfilled(m_window->contentItem())) {
+        if (!m_unfilledLayouts.contains(unfilled))
+            m_unfilledLayouts.append(unfilled);
+    }
     const int releases = m_count->of(QEvent::MouseButtonRelease);
     m_input->click(m_window->mapToGlobal(middle.toPoint()));
     waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + what);

@@ -80,6 +80,10 @@ public:
     // The top page's route, as the router names it.
     QString route() const;
 
+    // Rows and columns seen, before a press, leaving room unfilled that one of their
+    // items asked for (support/unfilled_layouts.h), each named once.
+    const QStringList &unfilledLayouts() const { return m_unfilledLayouts; }
+
     // A picture of the window, into the folder the journeys' pictures go to.
     QString saveScreenshot(const QString &name) const;
 
@@ -102,6 +106,7 @@ private:
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<XInput> m_input;
     std::unique_ptr<InputCount> m_count;
+    QStringList m_unfilledLayouts;
 };
 
 } // namespace orvek::journey

@@ -83,7 +83,7 @@ Item {
                                     ColumnLayout {
                                         Layout.fillWidth: true
                                         spacing: 0
-                                        Label { text: printerRow.modelData.name }
+                                        Label { Layout.fillWidth: true; text: printerRow.modelData.name; elide: Text.ElideRight }
                                         Label {
                                             text: printerRow.modelData.detail
                                             color: tab.Material.hintTextColor

@@ -19,8 +19,8 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { text: entry.title; font.weight: Font.DemiBold }
-            Label { text: entry.subtitle; opacity: 0.7; font.pixelSize: 12 }
+            Label { Layout.fillWidth: true; text: entry.title; font.weight: Font.DemiBold }
+            Label { Layout.fillWidth: true; text: entry.subtitle; opacity: 0.7; font.pixelSize: 12; wrapMode: Text.WordWrap }
         }
         AppIcon { name: "chevron"; size: 18; color: Theme.text }
     }

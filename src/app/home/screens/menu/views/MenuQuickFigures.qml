@@ -25,10 +25,17 @@ ColumnLayout {
             anchors.right: parent.right
             spacing: 12
             RowLayout {
+                Layout.fillWidth: true
                 ColumnLayout {
                     Layout.fillWidth: true
                     Label { text: qsTr("opened_at"); opacity: 0.7 }
-                    Label { objectName: "openedAt"; text: figures.controller?.formattedOpenedDate ?? "-"; font.bold: true }
+                    Label {
+                        objectName: "openedAt"
+                        Layout.fillWidth: true
+                        text: figures.controller?.formattedOpenedDate ?? "-"
+                        font.bold: true
+                        elide: Text.ElideRight
+                    }
                 }
                 ColumnLayout {
                     Label { text: qsTr("sequence"); opacity: 0.7; Layout.alignment: Qt.AlignRight }
@@ -41,6 +48,7 @@ ColumnLayout {
                 }
             }
             RowLayout {
+                Layout.fillWidth: true
                 spacing: 12
                 MenuStatCard {
                     objectName: "salesCard"

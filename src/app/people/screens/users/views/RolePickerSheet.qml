@@ -68,8 +68,8 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: row.name; font.weight: Font.DemiBold }
-                        Label { text: row.isDefault ? "Default role" : "Custom role"; opacity: 0.7 }
+                        Label { Layout.fillWidth: true; text: row.name; font.weight: Font.DemiBold; elide: Text.ElideRight }
+                        Label { Layout.fillWidth: true; text: row.isDefault ? "Default role" : "Custom role"; opacity: 0.7 }
                     }
                     AppIcon {
                         visible: sheet.controller !== null && sheet.controller.selectedRoleId === row.roleId // qmllint disable unqualified

@@ -68,8 +68,14 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: row.modelData.title; color: row.tint; font.weight: Font.DemiBold }
-                        Label { text: row.modelData.subtitle; color: Theme.secondaryText; font.pixelSize: 12 }
+                        Label { Layout.fillWidth: true; text: row.modelData.title; color: row.tint; font.weight: Font.DemiBold }
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.modelData.subtitle
+                            color: Theme.secondaryText
+                            font.pixelSize: 12
+                            wrapMode: Text.WordWrap
+                        }
                     }
                 }
             }

@@ -35,11 +35,14 @@ Pane {
             Layout.fillWidth: true
             spacing: 0
             Label {
+                Layout.fillWidth: true
                 text: box.attached ? (box.customer && box.customer.name ? box.customer.name : qsTr("customer"))
                                    : qsTr("no_customer_attached")
                 font.bold: box.attached
+                elide: Text.ElideRight
             }
             Label {
+                Layout.fillWidth: true
                 visible: text !== ""
                 text: box.attached && box.customer && box.customer.phone ? box.customer.phone : ""
                 opacity: 0.7

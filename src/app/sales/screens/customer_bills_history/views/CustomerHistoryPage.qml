@@ -105,6 +105,8 @@ Page {
                         spacing: 2
                         Label {
                             objectName: "customerName"
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
                             text: page.history?.customerName ?? ""
                             font.bold: true
                             font.pixelSize: 18

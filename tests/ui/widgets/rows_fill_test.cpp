@@ -1,0 +1,147 @@
+// Rows and columns give the room left over to the item that asks for it. A layout nested
+// in another one is only as large as its largest child that cannot grow, so a column of
+// labels asked to fill a row gets nothing: the row spreads its items instead, and the
+// labels of rows one under the other no longer line up.
+#include "support/qml_view_host.h"
+#include "support/unfilled_layouts.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using orvek::test::QmlViewHost;
+using orvek::test::layoutsLeavingRoomUnfilled;
+
+namespace {
+
+std::unique_ptr<QQuickItem> showInline(QmlViewHost &host, const QByteArray &qml, QString &error)
+{
+    QQmlComponent component(&host.engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Orvek\n" + qml,
+                      QUrl(QStringLiteral("qrc:/rows_fill_probe.qml")));
+    std::unique_ptr<QQuickItem> probe(qobject_cast<QQuickItem *>(component.create()));
+    if (!probe) {
+        error = component.errorString();
+        return probe;
+    }
+    probe->setParentItem(host.window.contentItem());
+    host.window.resize(360, 400);
+    host.window.show();
+    host.settle();
+    return probe;
+}
+
+struct Arrangement
+{
+    const char *name;
+    const char *qml;
+    bool leavesRoom;
+};
+
+class RowsFill : public ::testing::TestWithParam<Arrangement>
+{
+};
+
+// The check the journeys make on every page they press on: it must tell each fault
+// from its mended form.
+TEST_P(RowsFill, TheCheckTellsARowThatLeavesRoomFromOneThatFills)
+{
+    QmlViewHost host;
+    QString error;
+    const auto probe = showInline(host, GetParam().qml, error);
+    ASSERT_NE(probe, nullptr) << qPrintable(error);
+    EXPECT_EQ(!layoutsLeavingRoomUnfilled(probe.get()).isEmpty(), GetParam().leavesRoom)
+        << qPrintable(layoutsLeavingRoomUnfilled(probe.get()).join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, RowsFill,
+    ::testing::Values(
+        Arrangement{"ColumnOfLabelsAskedToFillARow", R"(
+RowLayout {
+    width: 360
+    Label { text: "icon" }
+    ColumnLayout { Layout.fillWidth: true; Label { text: "Title" } Label { text: "Subtitle" } }
+    Button { text: "Add" }
+})", true},
+        Arrangement{"ColumnWhoseLabelFills", R"(
+RowLayout {
+    width: 360
+    Label { text: "icon" }
+    ColumnLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Title" } Label { text: "Subtitle" } }
+    Button { text: "Add" }
+})", false},
+        // The row itself is then no wider than what it holds.
+        Arrangement{"RowAroundAColumnOfLabelsInAColumn", R"(
+ColumnLayout {
+    width: 360
+    RowLayout { ColumnLayout { Layout.fillWidth: true; Label { text: "Opened at" } } Label { text: "Sequence" } }
+})", true},
+        Arrangement{"RowAroundAColumnWhoseLabelFillsInAColumn", R"(
+ColumnLayout {
+    width: 360
+    RowLayout { ColumnLayout { Layout.fillWidth: true; Label { Layout.fillWidth: true; text: "Opened at" } } Label { text: "Sequence" } }
+})", false},
+        Arrangement{"RowThatAsksNothingOfItsRoom", R"(
+ColumnLayout {
+    width: 360
+    RowLayout { Layout.alignment: Qt.AlignHCenter; Label { text: "Opened at" } Label { text: "Sequence" } }
+})", false},
+        Arrangement{"FillerWithMarginsThatTakeTheRest", R"(
+RowLayout {
+    width: 360
+    Label { Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16; text: "Title" }
+})", false}),
+    [](const ::testing::TestParamInfo<Arrangement> &info) { return std::string(info.param.name); });
+
+// The floor plan's sheet and the products' add menu: each row's texts start where the
+// row's icon ends, the same in every row, and take the rest of the row.
+TEST(SheetRows, TextsTakeTheRowAfterTheIcon)
+{
+    QmlViewHost host;
+    QString error;
+    const auto probe = showInline(host, R"(
+Item {
+    anchors.fill: parent
+    ColumnLayout {
+        width: parent.width
+        AddMenuEntry { objectName: "entry"; Layout.fillWidth: true; iconName: "add"; title: "Add Product"; subtitle: "One product" }
+        AddMenuEntry { objectName: "entry"; Layout.fillWidth: true; iconName: "upload"; title: "Bulk Upload"; subtitle: "A file of them" }
+    }
+    FloorPlanSheet {
+        objectName: "sheet"
+        actions: [{name: "floor", icon: "add", title: "New Floor", subtitle: "Create a new floor level"},
+                  {name: "table", icon: "add", title: "New Table", subtitle: "Add a table to the selected floor"}]
+    }
+})",
+                                  error);
+    ASSERT_NE(probe, nullptr) << qPrintable(error);
+    QObject *sheet = probe->findChild<QObject *>(QStringLiteral("sheet"));
+    ASSERT_NE(sheet, nullptr);
+    QMetaObject::invokeMethod(sheet, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->property("opened").toBool(); }));
+    QList<QQuickItem *> rows;
+    QmlViewHost::collectNamed(host.window.contentItem(), QStringLiteral("entry"), rows);
+    QmlViewHost::collectNamed(host.window.contentItem(), QStringLiteral("sheetAction_floor"), rows);
+    QmlViewHost::collectNamed(host.window.contentItem(), QStringLiteral("sheetAction_table"), rows);
+    ASSERT_EQ(rows.size(), 4);
+    host.settle();
+
+    const QStringList unfilled = layoutsLeavingRoomUnfilled(host.window.contentItem());
+    EXPECT_TRUE(unfilled.isEmpty()) << qPrintable(unfilled.join(u'\n'));
+    QList<qreal> textStarts;
+    for (QQuickItem *row : rows) {
+        auto *content = row->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
+        const QList<QQuickItem *> parts = content->childItems();
+        ASSERT_GE(parts.size(), 2);
+        const QQuickItem *texts = parts.at(1);
+        textStarts.append(texts->mapToScene(QPointF(0, 0)).x() - row->mapToScene(QPointF(0, 0)).x());
+        EXPECT_LT(texts->x(), 60) << "the texts stand just after the icon";
+    }
+    EXPECT_EQ(textStarts.at(0), textStarts.at(1));
+    EXPECT_EQ(textStarts.at(2), textStarts.at(3));
+}
+
+} // namespace
