@@ -16,7 +16,7 @@
 #include "support/qml_view_host.h"
 #include "support/settle_window.h"
 #include "support/shown_control_text.h"
-#include "support/unfilled_layouts.h"
+#include "support/layout_faults.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -119,8 +119,8 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
     ASSERT_TRUE(settle());
     EXPECT_EQ(router.currentPath(), GetParam());
     EXPECT_EQ(test::controlsMisdrawingText(window()->contentItem()), QStringList());
-    const QStringList unfilled = test::layoutsLeavingRoomUnfilled(window()->contentItem());
-    EXPECT_TRUE(unfilled.isEmpty()) << qPrintable(unfilled.join(u'\n'));
+    const QStringList faults = test::layoutFaults(window()->contentItem());
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
     router.offAll(QString::fromLatin1(AppPages::initial));
     router.push(GetParam());
     ASSERT_TRUE(settle());

@@ -37,10 +37,10 @@ void JourneyTest::TearDown()
         ADD_FAILURE() << "route " << qPrintable(screen.route()) << ", the window (" << qPrintable(shot)
                       << ") shows:\n  " << qPrintable(screen.shownTexts().join(QStringLiteral("\n  ")));
     }
-    // A row that spreads its items or a label that will not wrap, where an item asked
-    // for the room: the trap of nested layouts, seen on a real page.
-    for (const QString &unfilled : screen.unfilledLayouts())
-        ADD_FAILURE() << "leaves room unfilled: " << qPrintable(unfilled);
+    // A row that spreads its items where one of them asked for the room (the trap of
+    // nested layouts), or a text drawn over its neighbours, seen on a real page.
+    for (const QString &fault : screen.layoutFaults())
+        ADD_FAILURE() << "laid out wrong: " << qPrintable(fault);
     const QStringList problems = app->qmlProblems();
     // Script errors in a view are faults a user meets as a dead button or a blank field.
     for (const QString &problem : problems)

@@ -4,7 +4,7 @@
 
 #include "core/router.h"
 #include "support/settle_window.h"
-#include "support/unfilled_layouts.h"
+#include "support/layout_faults.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -433,9 +433,9 @@ void Screen::click(QQuickItem *item)
     // The click may close the page the item stands on: what is said of it is taken before.
     const QString what = describe(item);
     // Looked at as the user sees the page, before pressing on it.
-    for (const QString &unfilled : test::layoutsLeavingRoomUnfilled(m_window->contentItem())) {
-        if (!m_unfilledLayouts.contains(unfilled))
-            m_unfilledLayouts.append(unfilled);
+    for (const QString &fault : test::layoutFaults(m_window->contentItem())) {
+        if (!m_layoutFaults.contains(fault))
+            m_layoutFaults.append(fault);
     }
     const int releases = m_count->of(QEvent::MouseButtonRelease);
     m_input->click(m_window->mapToGlobal(middle.toPoint()));

@@ -81,8 +81,9 @@ public:
     QString route() const;
 
     // Rows and columns seen, before a press, leaving room unfilled that one of their
-    // items asked for (support/unfilled_layouts.h), each named once.
-    const QStringList &unfilledLayouts() const { return m_unfilledLayouts; }
+    // items asked for, and texts spilling over their room (support/layout_faults.h),
+    // each named once.
+    const QStringList &layoutFaults() const { return m_layoutFaults; }
 
     // A picture of the window, into the folder the journeys' pictures go to.
     QString saveScreenshot(const QString &name) const;
@@ -106,7 +107,7 @@ private:
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<XInput> m_input;
     std::unique_ptr<InputCount> m_count;
-    QStringList m_unfilledLayouts;
+    QStringList m_layoutFaults;
 };
 
 } // namespace orvek::journey

@@ -4,6 +4,8 @@
 #include "app_startup.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "support/granted_member.h"
+#include "support/layout_faults.h"
 #include "support/orvek_qml_plugin.h"
 #include "support/settle_window.h"
 
@@ -93,7 +95,32 @@ TEST_P(OrderHeaderView, ShowsTheActionsOfItsModeAndWidth)
         EXPECT_FALSE(shown(qPrintable(name))) << name.toStdString() << " should be hidden";
     const QString title = header->findChild<QQuickItem *>("orderTitle")->property("text").toString();
     EXPECT_TRUE(title.startsWith(trKey(c.title) + " #")) << title.toStdString();
+    // However little room the actions leave, no line is drawn under them.
+    const QStringList faults = layoutFaults(header);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// A phone-wide till, just wide enough to keep a table's kitchen actions on the first
+// row, with every one of them the member may use: the order's lines give way.
+TEST_F(OrderHeaderView, OnAPhoneTheOrderLinesGiveWayToATablesActions)
+{
+    billing->till()->setKOTEnable(true);
+    billing->till()->setTableTransferEnable(true);
+    enter(2, {{"mode", "restaurant"}, {"table", QVariantMap{{"id", "t1"}, {"label", "T1"}}}}, true);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    signInGranted(backend, *client, member, {"pos.customer.attach", "pos.table_transfer"});
+    load(408);
+
+    for (const char *action : {"kotNoteButton", "customerButton", "transferButton", "removeOrderButton"})
+        EXPECT_TRUE(shown(action)) << action;
+    EXPECT_FALSE(shown("toggleActionsButton"));
+    const QStringList faults = layoutFaults(header);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    delete header;
+    header = nullptr;
+    ControllerRegistry::instance().remove<PermissionController>();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -263,6 +263,7 @@ Rectangle {
         LiveClock {
             font.pixelSize: 12
             color: Theme.secondaryText
+            elide: Text.ElideRight
         }
     }
     Component {
@@ -271,6 +272,7 @@ Rectangle {
             text: StoreFormat.dateTime(header.controller.context.billDate)
             font.pixelSize: 12
             color: Theme.secondaryText
+            elide: Text.ElideRight
         }
     }
 

@@ -93,4 +93,35 @@ inline QStringList layoutsLeavingRoomUnfilled(const QQuickItem *root)
     return found;
 }
 
+// Texts drawn wider than the room they were given, spilling over what stands beside
+// them: a label that neither elides nor wraps, squeezed by its row. Each is named
+// "Type(objectName)@file 'text' drawn of room".
+inline QStringList textsSpillingOver(const QQuickItem *root)
+{
+    QStringList found;
+    if (!root || !root->isVisible() || root->opacity() <= 0)
+        return found;
+    // Text.ElideNone and Text.NoWrap, as the text item's enumerations number them.
+    constexpr int kElideNone = 3;
+    constexpr int kNoWrap = 0;
+    if (root->inherits("QQuickText") && root->width() > 0 && !root->clip()
+        && root->property("elide").toInt() == kElideNone && root->property("wrapMode").toInt() == kNoWrap) {
+        const qreal drawn = root->property("contentWidth").toReal();
+        if (drawn > root->width() + 1.5)
+            found.append(describeItem(root) + QStringLiteral(" '%1' %2 of %3")
+                                                  .arg(root->property("text").toString())
+                                                  .arg(drawn)
+                                                  .arg(root->width()));
+    }
+    for (const QQuickItem *child : root->childItems())
+        found.append(textsSpillingOver(child));
+    return found;
+}
+
+// Both faults of a page as laid out, as the journeys and the screens' tests look for them.
+inline QStringList layoutFaults(const QQuickItem *root)
+{
+    return layoutsLeavingRoomUnfilled(root) + textsSpillingOver(root);
+}
+
 } // namespace orvek::test

@@ -1,9 +1,10 @@
 // Rows and columns give the room left over to the item that asks for it. A layout nested
 // in another one is only as large as its largest child that cannot grow, so a column of
 // labels asked to fill a row gets nothing: the row spreads its items instead, and the
-// labels of rows one under the other no longer line up.
+// labels of rows one under the other no longer line up. A line squeezed by its row
+// elides or wraps, or it is drawn over what stands beside it.
 #include "support/qml_view_host.h"
-#include "support/unfilled_layouts.h"
+#include "support/layout_faults.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -11,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using orvek::test::QmlViewHost;
-using orvek::test::layoutsLeavingRoomUnfilled;
+using orvek::test::layoutFaults;
 
 namespace {
 
@@ -36,27 +37,27 @@ struct Arrangement
 {
     const char *name;
     const char *qml;
-    bool leavesRoom;
+    bool faulty;
 };
 
-class RowsFill : public ::testing::TestWithParam<Arrangement>
+class LayoutFaults : public ::testing::TestWithParam<Arrangement>
 {
 };
 
 // The check the journeys make on every page they press on: it must tell each fault
 // from its mended form.
-TEST_P(RowsFill, TheCheckTellsARowThatLeavesRoomFromOneThatFills)
+TEST_P(LayoutFaults, TheCheckTellsEachFaultFromItsMendedForm)
 {
     QmlViewHost host;
     QString error;
     const auto probe = showInline(host, GetParam().qml, error);
     ASSERT_NE(probe, nullptr) << qPrintable(error);
-    EXPECT_EQ(!layoutsLeavingRoomUnfilled(probe.get()).isEmpty(), GetParam().leavesRoom)
-        << qPrintable(layoutsLeavingRoomUnfilled(probe.get()).join(u'\n'));
+    const QStringList faults = layoutFaults(probe.get());
+    EXPECT_EQ(!faults.isEmpty(), GetParam().faulty) << qPrintable(faults.join(u'\n'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arrangements, RowsFill,
+    Arrangements, LayoutFaults,
     ::testing::Values(
         Arrangement{"ColumnOfLabelsAskedToFillARow", R"(
 RowLayout {
@@ -92,6 +93,19 @@ ColumnLayout {
 RowLayout {
     width: 360
     Label { Layout.fillWidth: true; Layout.leftMargin: 16; Layout.rightMargin: 16; text: "Title" }
+})", false},
+        // A line squeezed by the buttons beside it is drawn under them.
+        Arrangement{"LineSqueezedByItsRow", R"(
+RowLayout {
+    width: 200
+    Label { Layout.fillWidth: true; Layout.minimumWidth: 0; text: "17 Dec 2026, 10:30 am" }
+    Button { Layout.preferredWidth: 150; text: "KOT" }
+})", true},
+        Arrangement{"SqueezedLineThatElides", R"(
+RowLayout {
+    width: 200
+    Label { Layout.fillWidth: true; Layout.minimumWidth: 0; text: "17 Dec 2026, 10:30 am"; elide: Text.ElideRight }
+    Button { Layout.preferredWidth: 150; text: "KOT" }
 })", false}),
     [](const ::testing::TestParamInfo<Arrangement> &info) { return std::string(info.param.name); });
 
@@ -128,8 +142,8 @@ Item {
     ASSERT_EQ(rows.size(), 4);
     host.settle();
 
-    const QStringList unfilled = layoutsLeavingRoomUnfilled(host.window.contentItem());
-    EXPECT_TRUE(unfilled.isEmpty()) << qPrintable(unfilled.join(u'\n'));
+    const QStringList faults = layoutFaults(host.window.contentItem());
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
     QList<qreal> textStarts;
     for (QQuickItem *row : rows) {
         auto *content = row->property("contentItem").value<QQuickItem *>();
