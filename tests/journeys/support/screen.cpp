@@ -424,19 +424,35 @@ QQuickItem *Screen::coveringPopup(QQuickItem *item, QPointF at) const
     return nullptr;
 }
 
+void Screen::noteLayoutFaults()
+{
+    // A page still being laid out (a text just changed, its row not measured again yet)
+    // shows passing faults: only those that outlast a settling page count.
+    QStringList faults = test::layoutFaults(m_window->contentItem());
+    if (!faults.isEmpty()) {
+        QTest::qWaitFor(
+            [&] {
+                faults = test::layoutFaults(m_window->contentItem());
+                return faults.isEmpty();
+            },
+            int(stepTimeout().count() / 20));
+    }
+    for (const QString &fault : std::as_const(faults)) {
+        if (!m_layoutFaults.contains(fault))
+            m_layoutFaults.append(fault);
+    }
+}
+
 void Screen::click(QQuickItem *item)
 {
+    // Looked at as the user sees the page, before pressing on it.
+    noteLayoutFaults();
     scrollIntoView(item);
     const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (QQuickItem *cover = coveringPopup(item, middle))
         throw StepFailed(("covered by " + describe(cover) + ", cannot press " + describe(item)).toStdString());
     // The click may close the page the item stands on: what is said of it is taken before.
     const QString what = describe(item);
-    // Looked at as the user sees the page, before pressing on it.
-    for (const QString &fault : test::layoutFaults(m_window->contentItem())) {
-        if (!m_layoutFaults.contains(fault))
-            m_layoutFaults.append(fault);
-    }
     const int releases = m_count->of(QEvent::MouseButtonRelease);
     m_input->click(m_window->mapToGlobal(middle.toPoint()));
     waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + what);

@@ -101,6 +101,9 @@ private:
     bool reachableByScrolling(QQuickItem *item) const;
     bool hitReaches(QQuickItem *item) const;
 
+    // Adds the page's lasting layout faults to those seen (layoutFaults()).
+    void noteLayoutFaults();
+
     // Waits until the window has taken `count` more input events of that kind than `before`.
     void waitForInput(int kind, int before, int count, const QString &what);
 
