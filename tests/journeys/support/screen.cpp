@@ -3,8 +3,8 @@
 #include "journeys/support/x_input.h"
 
 #include "core/router.h"
-#include "support/settle_window.h"
 #include "support/layout_faults.h"
+#include "support/settle_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
