@@ -72,7 +72,7 @@ Dialog {
                 onClicked: dialog.step(1)
             }
         }
-        DayOfWeekRow {
+        WeekdayNamesRow {
             Layout.fillWidth: true
             locale: grid.locale
         }

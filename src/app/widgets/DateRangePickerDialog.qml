@@ -93,7 +93,7 @@ Dialog {
                 onClicked: dialog.step(1)
             }
         }
-        DayOfWeekRow {
+        WeekdayNamesRow {
             Layout.fillWidth: true
             locale: grid.locale
         }

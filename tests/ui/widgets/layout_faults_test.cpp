@@ -3,8 +3,8 @@
 // labels asked to fill a row gets nothing: the row spreads its items instead, and the
 // labels of rows one under the other no longer line up. A line squeezed by its row
 // elides or wraps, or it is drawn over what stands beside it.
-#include "support/qml_view_host.h"
 #include "support/layout_faults.h"
+#include "support/qml_view_host.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -157,5 +157,52 @@ Item {
     EXPECT_EQ(textStarts.at(0), textStarts.at(1));
     EXPECT_EQ(textStarts.at(2), textStarts.at(3));
 }
+
+
+struct WeekdayCase
+{
+    const char *name;
+    const char *locale;
+    int width;
+    bool narrowNames;
+};
+
+class WeekdayNames : public ::testing::TestWithParam<WeekdayCase>
+{
+};
+
+// A calendar's day names fit their columns: short names where they fit, else a letter each.
+TEST_P(WeekdayNames, FitTheirColumns)
+{
+    const WeekdayCase &c = GetParam();
+    QmlViewHost host;
+    QString error;
+    const auto probe = showInline(host,
+                                  QStringLiteral("WeekdayNamesRow { width: %1; locale: Qt.locale(\"%2\") }")
+                                      .arg(c.width)
+                                      .arg(QLatin1String(c.locale))
+                                      .toUtf8(),
+                                  error);
+    ASSERT_NE(probe, nullptr) << qPrintable(error);
+    QList<QQuickItem *> names;
+    QmlViewHost::collectNamed(probe.get(), QStringLiteral("weekdayName"), names);
+    ASSERT_EQ(names.size(), 7);
+    const QLocale locale(QLatin1String(c.locale));
+    for (QQuickItem *name : names) {
+        const QString shown = name->property("text").toString();
+        bool known = false;
+        for (int day = 1; day <= 7; ++day)
+            known = known || shown == locale.dayName(day, c.narrowNames ? QLocale::NarrowFormat : QLocale::ShortFormat);
+        EXPECT_TRUE(known) << qPrintable(shown);
+    }
+    const QStringList faults = layoutFaults(probe.get());
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, WeekdayNames,
+                         ::testing::Values(WeekdayCase{"EnglishOnAPhone", "en_GB", 280, false},
+                                           WeekdayCase{"ArabicOnAPhone", "ar", 280, true},
+                                           WeekdayCase{"ArabicOnADesk", "ar", 900, false}),
+                         [](const ::testing::TestParamInfo<WeekdayCase> &info) { return std::string(info.param.name); });
 
 } // namespace
