@@ -34,17 +34,22 @@ public:
     {
         close();
         QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
-        QObject *object = component.isError() ? nullptr : component.createWithInitialProperties(properties);
-        view = qobject_cast<QQuickItem *>(object);
-        if (!view) {
-            error = component.errorString();
-            delete object;
+        if (!adopt(component, component.isError() ? nullptr : component.createWithInitialProperties(properties)))
             return nullptr;
-        }
-        view->setParentItem(window.contentItem());
         view->setSize(window.size());
-        window.show();
         return view;
+    }
+
+    // Creates an item from QML text, with Qt Quick, its controls and layouts and the
+    // module imported, and shows it at the size it gives itself; null when it cannot be
+    // created, with the reason in `error`.
+    QQuickItem *showSource(const QByteArray &qml)
+    {
+        close();
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Orvek\n" + qml,
+                          QUrl(QStringLiteral("qrc:/inline_view.qml")));
+        return adopt(component, component.isError() ? nullptr : component.create());
     }
 
     // Runs what is queued and draws one frame: see settleWindow().
@@ -105,6 +110,21 @@ public:
     QQuickWindow window;
     QQuickItem *view = nullptr;
     QString error;
+
+private:
+    // Takes the created object as the view, in the window; its reason when it is none.
+    QQuickItem *adopt(const QQmlComponent &component, QObject *object)
+    {
+        view = qobject_cast<QQuickItem *>(object);
+        if (!view) {
+            error = component.errorString();
+            delete object;
+            return nullptr;
+        }
+        view->setParentItem(window.contentItem());
+        window.show();
+        return view;
+    }
 };
 
 } // namespace orvek::test

@@ -6,7 +6,6 @@
 #include "support/layout_faults.h"
 #include "support/qml_view_host.h"
 
-#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,23 +14,6 @@ using orvek::test::QmlViewHost;
 using orvek::test::layoutFaults;
 
 namespace {
-
-std::unique_ptr<QQuickItem> showInline(QmlViewHost &host, const QByteArray &qml, QString &error)
-{
-    QQmlComponent component(&host.engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Orvek\n" + qml,
-                      QUrl(QStringLiteral("qrc:/rows_fill_probe.qml")));
-    std::unique_ptr<QQuickItem> probe(qobject_cast<QQuickItem *>(component.create()));
-    if (!probe) {
-        error = component.errorString();
-        return probe;
-    }
-    probe->setParentItem(host.window.contentItem());
-    host.window.resize(360, 400);
-    host.window.show();
-    host.settle();
-    return probe;
-}
 
 struct Arrangement
 {
@@ -49,10 +31,10 @@ class LayoutFaults : public ::testing::TestWithParam<Arrangement>
 TEST_P(LayoutFaults, TheCheckTellsEachFaultFromItsMendedForm)
 {
     QmlViewHost host;
-    QString error;
-    const auto probe = showInline(host, GetParam().qml, error);
-    ASSERT_NE(probe, nullptr) << qPrintable(error);
-    const QStringList faults = layoutFaults(probe.get());
+    QQuickItem *probe = host.showSource(GetParam().qml);
+    ASSERT_NE(probe, nullptr) << qPrintable(host.error);
+    host.settle();
+    const QStringList faults = layoutFaults(probe);
     EXPECT_EQ(!faults.isEmpty(), GetParam().faulty) << qPrintable(faults.join(u'\n'));
 }
 
@@ -114,8 +96,7 @@ RowLayout {
 TEST(SheetRows, TextsTakeTheRowAfterTheIcon)
 {
     QmlViewHost host;
-    QString error;
-    const auto probe = showInline(host, R"(
+    QQuickItem *probe = host.showSource(R"(
 Item {
     anchors.fill: parent
     ColumnLayout {
@@ -128,9 +109,9 @@ Item {
         actions: [{name: "floor", icon: "add", title: "New Floor", subtitle: "Create a new floor level"},
                   {name: "table", icon: "add", title: "New Table", subtitle: "Add a table to the selected floor"}]
     }
-})",
-                                  error);
-    ASSERT_NE(probe, nullptr) << qPrintable(error);
+})");
+    ASSERT_NE(probe, nullptr) << qPrintable(host.error);
+    host.settle();
     QObject *sheet = probe->findChild<QObject *>(QStringLiteral("sheet"));
     ASSERT_NE(sheet, nullptr);
     QMetaObject::invokeMethod(sheet, "open");
@@ -176,16 +157,13 @@ TEST_P(WeekdayNames, FitTheirColumns)
 {
     const WeekdayCase &c = GetParam();
     QmlViewHost host;
-    QString error;
-    const auto probe = showInline(host,
-                                  QStringLiteral("WeekdayNamesRow { width: %1; locale: Qt.locale(\"%2\") }")
-                                      .arg(c.width)
-                                      .arg(QLatin1String(c.locale))
-                                      .toUtf8(),
-                                  error);
-    ASSERT_NE(probe, nullptr) << qPrintable(error);
-    QList<QQuickItem *> names;
-    QmlViewHost::collectNamed(probe.get(), QStringLiteral("weekdayName"), names);
+    QQuickItem *probe = host.showSource(QStringLiteral("WeekdayNamesRow { width: %1; locale: Qt.locale(\"%2\") }")
+                                            .arg(c.width)
+                                            .arg(QLatin1String(c.locale))
+                                            .toUtf8());
+    ASSERT_NE(probe, nullptr) << qPrintable(host.error);
+    host.settle();
+    const QList<QQuickItem *> names = host.itemsNamed(QStringLiteral("weekdayName"));
     ASSERT_EQ(names.size(), 7);
     const QLocale locale(QLatin1String(c.locale));
     for (QQuickItem *name : names) {
@@ -195,7 +173,7 @@ TEST_P(WeekdayNames, FitTheirColumns)
             known = known || shown == locale.dayName(day, c.narrowNames ? QLocale::NarrowFormat : QLocale::ShortFormat);
         EXPECT_TRUE(known) << qPrintable(shown);
     }
-    const QStringList faults = layoutFaults(probe.get());
+    const QStringList faults = layoutFaults(probe);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(u'\n'));
 }
 
