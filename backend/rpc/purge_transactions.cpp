@@ -2,11 +2,15 @@
 
 #include "backend/http/api_error.h"
 #include "backend/db/database.h"
+#include "backend/db/scoped_pragma.h"
+#include "backend/db/table_rebuild.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/cash_tallies.h"
 #include "backend/schema/report_tallies.h"
 
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace orvek::backend::rpc {
 
@@ -72,38 +76,67 @@ PurgeRange purgeRange(const Json &body, const StoreClock &clock)
 // payments and their indexes; with the connection's usual page cache they read
 // the same pages from the file again and again. The cache is made larger for the
 // purge and set back after it, whether it commits or throws.
-class LargerPageCache
+constexpr std::int64_t kPurgeCacheKiB = 64 * 1024;
+constexpr std::int64_t kMappedBytes = std::int64_t(1) << 30;
+
+std::int64_t pageCacheKiB(db::Database &db)
 {
-public:
-    explicit LargerPageCache(db::Database &db)
-        : m_db(db)
-        , m_cacheSize(pragmaValue("cache_size"))
-    {
-        const std::int64_t cacheKiB = m_cacheSize < 0 ? -m_cacheSize : m_cacheSize * pragmaValue("page_size") / 1024;
-        if (cacheKiB < kPurgeCacheKiB)
-            m_db.exec("PRAGMA cache_size = " + std::to_string(-kPurgeCacheKiB));
-    }
-    ~LargerPageCache()
-    {
-        try {
-            m_db.exec("PRAGMA cache_size = " + std::to_string(m_cacheSize));
-        } catch (...) {
-            // Only the connection's memory is at stake; the purge's outcome stands.
-        }
-    }
-    LargerPageCache(const LargerPageCache &) = delete;
-    LargerPageCache &operator=(const LargerPageCache &) = delete;
+    const std::int64_t pages = std::stoll(db::ScopedPragma::valueOf(db, "cache_size"));
+    return pages < 0 ? -pages : pages * std::stoll(db::ScopedPragma::valueOf(db, "page_size")) / 1024;
+}
 
-private:
-    std::int64_t pragmaValue(const char *name)
-    {
-        return m_db.query(std::string("PRAGMA ") + name).front().begin().value().get<std::int64_t>();
-    }
-
-    static constexpr std::int64_t kPurgeCacheKiB = 64 * 1024;
-    db::Database &m_db;
-    std::int64_t m_cacheSize;
+// What a purge took out of each table.
+struct PurgedRows
+{
+    std::int64_t bills = 0, lines = 0, payments = 0, requests = 0;
 };
+
+std::int64_t rowsOf(db::Database &db, const std::string &table)
+{
+    return db.query("SELECT COUNT(*) AS n FROM " + table).front()["n"].get<std::int64_t>();
+}
+
+// Each row is taken out of its table and every index it is in: nearly every
+// page of the tables and their indexes is rewritten. Tables without rowids keyed
+// by the ids made the file larger and the purge no faster; the foreign keys,
+// secure deletion and a larger cache each made no difference worth having.
+PurgedRows deleteRowByRow(db::Database &db, const std::string &storeId)
+{
+    const auto removed = [&](const std::string &table, const std::string &billColumn) {
+        db.query("DELETE FROM " + table + " WHERE store_id = ? AND " + billColumn
+                     + " IN (SELECT id FROM temp.purged_bills)",
+                 {storeId});
+        return std::int64_t(db.changes());
+    };
+    PurgedRows rows;
+    rows.lines = removed("bill_line_items", "bill_id");
+    rows.payments = removed("payments", "bill_id");
+    rows.requests = removed("bill_requests", "bill_id");
+    rows.bills = removed("bills", "id");
+    return rows;
+}
+
+// The bills and their rows that stay are copied into the tables made afresh
+// (db/table_rebuild.h): the time goes by the rows kept, not by those purged.
+PurgedRows rebuildWithoutPurged(db::Database &db, const std::string &storeId, std::int64_t billsKept)
+{
+    // Each line and payment names its bill (a foreign key): those of the bills
+    // kept stay, looked up by bill rather than read through. A stored answer
+    // goes with its bill too (as a hard delete takes it); answers of no bill and
+    // other stores' stay.
+    const std::string ofBillsKept = "bill_id IN (SELECT id FROM main.bills)";
+    const std::vector<db::KeptRows> kept{
+        {"bills", billsKept > 0 ? "id NOT IN (SELECT id FROM temp.purged_bills)" : "", {}},
+        {"bill_line_items", ofBillsKept, {}},
+        {"payments", ofBillsKept, {}},
+        {"bill_requests", "bill_id IS NULL OR " + ofBillsKept + " OR store_id < ?1 OR store_id > ?1", {storeId}},
+    };
+    std::vector<std::int64_t> before;
+    for (const db::KeptRows &table : kept)
+        before.push_back(rowsOf(db, "main." + table.table));
+    const std::vector<std::int64_t> after = db::rebuildKeeping(db, kept);
+    return PurgedRows{before[0] - after[0], before[1] - after[1], before[2] - after[2], before[3] - after[3]};
+}
 
 } // namespace
 
@@ -140,6 +173,9 @@ CallResult purgeTransactions(CallContext &context)
     keptArgs.push_back(storeId);
     const std::int64_t kept = counted("SELECT COUNT(*) AS n FROM bills WHERE " + inRange + " AND " + openSequence, keptArgs);
     std::int64_t bills = 0, lines = 0, payments = 0, requests = 0;
+    // A purge reads every page of the bills' tables, some more than once: mapped,
+    // a page is read without a copy each time.
+    const db::ScopedPragma mapped(context.db, "mmap_size", std::to_string(kMappedBytes));
     if (dryRun.get<bool>()) {
         bills = counted("SELECT COUNT(*) AS n FROM bills WHERE " + purged, purgedArgs);
         lines = counted("SELECT COUNT(*) AS n FROM bill_line_items WHERE store_id = ? AND bill_id IN (" + billIds + ")",
@@ -176,22 +212,20 @@ CallResult purgeTransactions(CallContext &context)
             "SELECT json_group_array(day) AS days FROM report_bill_tallies WHERE " + daysInRange, dayArgs);
         schema::pauseCashTallies(context.db);
         schema::pauseReportTallies(context.db);
-        const LargerPageCache cache(context.db);
-        // Nearly all of what follows is SQLite taking each row out of its table and
-        // every index it is in, which rewrites every page of the three tables and
-        // their indexes. Tables without rowids keyed by the ids made the file larger
-        // and the purge no faster; the foreign keys, secure deletion and a cache
-        // larger than this one each made no difference worth having.
-        const auto removed = [&](const std::string &table, const std::string &billColumn) {
-            context.db.query("DELETE FROM " + table + " WHERE store_id = ? AND " + billColumn
-                                 + " IN (SELECT id FROM temp.purged_bills)",
-                             {storeId});
-            return context.db.changes();
-        };
-        lines = removed("bill_line_items", "bill_id");
-        payments = removed("payments", "bill_id");
-        requests = removed("bill_requests", "bill_id");
-        bills = removed("bills", "id");
+        std::optional<db::ScopedPragma> largerCache;
+        if (pageCacheKiB(context.db) < kPurgeCacheKiB)
+            largerCache.emplace(context.db, "cache_size", std::to_string(-kPurgeCacheKiB));
+        // Taking a row out costs about what copying one back does: a purge of most
+        // of the bills keeps the rest rather than take the purged out.
+        const std::int64_t toPurge = rowsOf(context.db, "temp.purged_bills");
+        const std::int64_t billsKept = rowsOf(context.db, "main.bills") - toPurge;
+        const PurgedRows purgedRows = toPurge > 0 && toPurge >= billsKept
+                                          ? rebuildWithoutPurged(context.db, storeId, billsKept)
+                                          : deleteRowByRow(context.db, storeId);
+        lines = purgedRows.lines;
+        payments = purgedRows.payments;
+        requests = purgedRows.requests;
+        bills = purgedRows.bills;
         context.db.exec("DROP TABLE temp.purged_bills");
         schema::recountCashTallies(context.db, touched.front()["ids"].get<std::string>());
         schema::recountReportTallies(context.db, storeId, days.front()["days"].get<std::string>());

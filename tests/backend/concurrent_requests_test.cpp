@@ -1,6 +1,7 @@
 // Long work on the backend does not hold the other terminals: a sign-in that
-// checks thirty PINs, a write near the row bound and a 5 MiB import are each
-// parked just before they commit (their work done, the write lock theirs),
+// checks thirty PINs, a write near the row bound, a 5 MiB import and a purge
+// that makes the bills' tables afresh are each parked just before they commit
+// (their work done, the write lock theirs),
 // and meanwhile another terminal's reads are all answered, seeing the data as
 // it was, while its write waits its turn. Let go, the long request and the
 // waiting write both land whole. Procedures that only read go beside the
@@ -8,6 +9,7 @@
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
 #include "backend/rpc/test_hooks.h"
+#include "support/cash_seed.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -130,6 +132,13 @@ TEST_F(ConcurrentRequests, ReadsAreAnsweredWhileLongWorkRunsAndNothingIsLost)
              return QByteArray::fromStdString(Json{{"store_id", shop.storeId}, {"csv", csv}}.dump());
          },
          200, "SELECT count(*) AS n FROM products WHERE name LIKE 'Product %'", [&] { return importRows; }},
+        {"a purge of every bill, which makes the bills' tables afresh",
+         [&] {
+             for (int i = 0; i < 300; ++i)
+                 seedCashBill(backend, shop.storeId, nullptr, {cashPaid(1.0 + i)});
+         },
+         "/rest/v1/rpc/rpc_purge_transactions", [] { return QByteArray(R"({"p_dry_run":false})"); }, 200,
+         "SELECT count(*) AS n FROM bills", [] { return -300; }},
     };
 
     for (const Scenario &s : scenarios) {
@@ -148,13 +157,17 @@ TEST_F(ConcurrentRequests, ReadsAreAnsweredWhileLongWorkRunsAndNothingIsLost)
             send("/rest/v1/customers", R"({"name":"Walk-in"})", shop.accessToken));
 
         // Its reads are answered meanwhile, and see nothing of the long request.
-        for (int i = 0; i < 20; ++i) {
-            const auto read = otherTerminal->get(i % 2 ? "/rest/v1/products?select=id,name&limit=20"
-                                                       : "/rest/v1/customers?select=id,name&name=like.Customer*");
+        const long long billsBefore = count("SELECT count(*) AS n FROM bills");
+        for (int i = 0; i < 30; ++i) {
+            const char *reads[] = {"/rest/v1/customers?select=id,name&name=like.Customer*",
+                                   "/rest/v1/products?select=id,name&limit=20", "/rest/v1/bills?select=id"};
+            const auto read = otherTerminal->get(reads[i % 3]);
             ASSERT_EQ(read.status, 200) << read.body.toStdString();
-            if (i % 2 == 0) {
+            if (i % 3 == 0) {
                 EXPECT_EQ(read.json().size(),
                           size_t(count("SELECT count(*) AS n FROM customers WHERE name LIKE 'Customer %'")));
+            } else if (i % 3 == 2) {
+                EXPECT_EQ(read.json().size(), size_t(billsBefore));
             }
         }
         EXPECT_EQ(count(s.countSql), before);

@@ -1,10 +1,14 @@
 // Purging transactions: which bills each way of choosing deletes, with their
-// lines and payments; the open sequence's bills and other stores' stay.
+// lines and payments; the open sequence's bills and other stores' stay. A purge
+// of a few bills takes their rows out, one of most of them keeps the rest in
+// tables made afresh: both leave the same rows, with the same rowids, and the
+// tables' definitions, keys, triggers and running totals as they were.
 #include "cash_fixture.h"
 
 #include <QDateTime>
 
 #include <set>
+#include <vector>
 
 using namespace orvek::test;
 
@@ -125,6 +129,100 @@ TEST_F(PurgeTransactions, RefusesCashiersAndBadRequests)
         EXPECT_EQ(purge(params).status, 400);
     }
     EXPECT_EQ(remaining().size(), 6u);
+}
+
+TEST(PurgeOfAFewOrMostBills, LeavesTheSameRowsAndTablesThatWorkAsBefore)
+{
+    struct Case
+    {
+        const char *name;
+        int purged, kept, otherStores;
+        bool tablesMadeAfresh;
+    };
+    const Case cases[] = {
+        {"a few of the bills", 2, 5, 1, false},
+        {"most of them", 5, 2, 1, true},
+        {"all of them", 4, 0, 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBackend backend;
+        const auto shop = backend.createStoreWithMember("Corner Shop");
+        setUpStoreForCash(backend, shop.storeId);
+        const auto http = backend.clientFor(shop);
+        const auto sequence = [&] {
+            return http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}})
+                .json()["sequence_id"];
+        };
+        const auto count = [&](const std::string &sql, const std::vector<Json> &args = {}) {
+            return backend.sql(sql, args).front()["n"].get<std::int64_t>();
+        };
+        const auto answerFor = [&](const Json &billId, const std::string &storeId) {
+            backend.sql("INSERT INTO bill_requests (store_id, idempotency_key, bill_id, answer) VALUES (?, ?, ?, '{}')",
+                        {storeId, orvek::backend::schema::newUuid(), billId});
+        };
+
+        const Json closed = sequence();
+        for (int i = 0; i < c.purged; ++i)
+            answerFor(seedCashBill(backend, shop.storeId, closed, {cashPaid(1.0 + i), cardPaid(0.5)}), shop.storeId);
+        backend.sql("UPDATE cash_sequences SET closed_at = '2026-11-01T00:00:00.000+00:00' WHERE id = ?", {closed});
+        const Json open = sequence();
+        for (int i = 0; i < c.kept; ++i)
+            answerFor(seedCashBill(backend, shop.storeId, open, {cashPaid(2.0 + i)}), shop.storeId);
+        answerFor(nullptr, shop.storeId); // an answer that made no bill
+        const auto other = backend.createStoreWithMember("Other Shop");
+        for (int i = 0; i < c.otherStores; ++i)
+            answerFor(seedCashBill(backend, other.storeId, nullptr, {cashPaid(7.0)}), other.storeId);
+
+        const std::string ofPurged = "(SELECT id FROM bills WHERE sequence_id = '" + closed.get<std::string>() + "')";
+        const std::vector<std::pair<std::string, std::string>> left{
+            {"bills", "id NOT IN " + ofPurged},
+            {"bill_line_items", "bill_id NOT IN " + ofPurged},
+            {"payments", "bill_id NOT IN " + ofPurged},
+            {"bill_requests", "bill_id IS NULL OR bill_id NOT IN " + ofPurged},
+        };
+        const auto rowsLeft = [&](bool all) {
+            std::vector<std::vector<Json>> out;
+            for (const auto &[table, where] : left)
+                out.push_back(backend.sql("SELECT rowid AS row, * FROM " + table + (all ? "" : " WHERE " + where)
+                                          + " ORDER BY rowid"));
+            return out;
+        };
+        const auto expected = rowsLeft(false);
+        const auto definitions = [&] {
+            return backend.sql("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+        };
+        const auto schema = definitions();
+        const auto billsRoot = [&] { return backend.sql("SELECT rootpage FROM sqlite_master WHERE name = 'bills'"); };
+        const auto rootBefore = billsRoot();
+
+        const HttpResult answer = http->post("/rest/v1/rpc/rpc_purge_transactions", {{"p_dry_run", false}});
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.json()["bills"], c.purged);
+        EXPECT_EQ(answer.json()["bill_line_items"], c.purged);
+        EXPECT_EQ(answer.json()["payments"], 2 * c.purged);
+        EXPECT_EQ(answer.json()["requests"], c.purged);
+        EXPECT_EQ(answer.json()["kept_open_sequence"], c.kept);
+        EXPECT_EQ(rowsLeft(true), expected);
+        EXPECT_EQ(definitions(), schema);
+        EXPECT_EQ(billsRoot() != rootBefore, c.tablesMadeAfresh) << "the case takes the way it is meant to";
+
+        // The running totals were counted afresh, and their triggers count again.
+        EXPECT_EQ(count("SELECT COALESCE(SUM(net_count), 0) AS n FROM cash_sequence_tallies WHERE sequence_id = ?",
+                        {closed}),
+                  0);
+        seedCashBill(backend, shop.storeId, open, {cashPaid(3.0)});
+        EXPECT_EQ(count("SELECT COALESCE(SUM(net_count), 0) AS n FROM cash_sequence_tallies WHERE sequence_id = ?",
+                        {open}),
+                  c.kept + 1);
+        EXPECT_EQ(count("SELECT COALESCE(SUM(bills), 0) AS n FROM report_bill_tallies WHERE store_id = ?",
+                        {shop.storeId}),
+                  c.kept + 1);
+        // A bill's lines and payments still go with it.
+        backend.sql("DELETE FROM bills WHERE store_id = ?", {shop.storeId});
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM payments WHERE store_id = ?", {shop.storeId}), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) AS n FROM bill_line_items WHERE store_id = ?", {shop.storeId}), 0);
+    }
 }
 
 } // namespace
