@@ -102,6 +102,7 @@ std::int64_t rowsOf(db::Database &db, const std::string &table)
 // secure deletion and a larger cache each made no difference worth having.
 PurgedRows deleteRowByRow(db::Database &db, const std::string &storeId)
 {
+    db.exec("CREATE UNIQUE INDEX temp.purged_bills_by_id ON purged_bills (id)");
     const auto removed = [&](const std::string &table, const std::string &billColumn) {
         db.query("DELETE FROM " + table + " WHERE store_id = ? AND " + billColumn
                      + " IN (SELECT id FROM temp.purged_bills)",
@@ -192,7 +193,9 @@ CallResult purgeTransactions(CallContext &context)
         // sequences touched and the report tallies of the days touched are counted
         // once at the end.
         context.db.exec("DROP TABLE IF EXISTS temp.purged_bills");
-        context.db.exec("CREATE TEMP TABLE purged_bills (id TEXT PRIMARY KEY, sequence_id TEXT) WITHOUT ROWID");
+        // Kept in the order found: the deletes row by row look ids up in it and
+        // index it first; remaking the tables needs no index of it.
+        context.db.exec("CREATE TEMP TABLE purged_bills (id TEXT NOT NULL, sequence_id TEXT)");
         context.db.query("INSERT INTO temp.purged_bills SELECT id, sequence_id FROM bills WHERE " + purged, purgedArgs);
         const auto touched = context.db.query("SELECT json_group_array(sequence_id) AS ids FROM (SELECT DISTINCT "
                                               "sequence_id FROM temp.purged_bills WHERE sequence_id IS NOT NULL)");
