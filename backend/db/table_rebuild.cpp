@@ -114,7 +114,7 @@ std::vector<std::int64_t> rebuildKeeping(Database &db, const std::vector<KeptRow
                  tables[i].args);
         keptRows.push_back(db.changes());
     }
-        // The tables that name others go first: then no drop finds a foreign key to
+    // The tables that name others go first: then no drop finds a foreign key to
     // act on, and none takes rows out one by one.
     {
         // Where SQLite is built to zero every page it frees, a drop writes the

@@ -77,13 +77,15 @@ PurgeRange purgeRange(const Json &body, const StoreClock &clock)
 // the same pages from the file again and again. The cache is made larger for the
 // purge and set back after it, whether it commits or throws.
 constexpr std::int64_t kPurgeCacheKiB = 64 * 1024;
-constexpr std::int64_t kMappedBytes = std::int64_t(1) << 30;
 
 std::int64_t pageCacheKiB(db::Database &db)
 {
     const std::int64_t pages = std::stoll(db::ScopedPragma::valueOf(db, "cache_size"));
     return pages < 0 ? -pages : pages * std::stoll(db::ScopedPragma::valueOf(db, "page_size")) / 1024;
 }
+
+// How much of the file a purge reads mapped: more than a shop's bills take.
+constexpr std::int64_t kMappedBytes = std::int64_t(1) << 30;
 
 // What a purge took out of each table.
 struct PurgedRows
