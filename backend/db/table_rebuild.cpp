@@ -74,16 +74,14 @@ void requireNamedOnlyAmongThem(Database &db, const std::vector<KeptRows> &tables
     const auto others = db.query("SELECT name, sql FROM sqlite_master WHERE type IN ('trigger', 'view') "
                                  "AND tbl_name NOT IN (SELECT value FROM json_each(?)) AND sql IS NOT NULL",
                                  {names.dump()});
-    for (const Json &other : others) {
-        const QString sql = QString::fromStdString(other["sql"].get<std::string>());
-        for (const KeptRows &kept : tables) {
-            const QRegularExpression named(
-                QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(QString::fromStdString(kept.table))),
-                QRegularExpression::CaseInsensitiveOption);
-            if (named.match(sql).hasMatch())
+    for (const KeptRows &kept : tables) {
+        const QRegularExpression named(
+            QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(QString::fromStdString(kept.table))),
+            QRegularExpression::CaseInsensitiveOption);
+        for (const Json &other : others)
+            if (named.match(QString::fromStdString(other["sql"].get<std::string>())).hasMatch())
                 throw std::logic_error("cannot rebuild " + kept.table + ": " + other["name"].get<std::string>()
                                        + " names it");
-        }
     }
 }
 

@@ -121,7 +121,8 @@ PurgedRows deleteRowByRow(db::Database &db, const std::string &storeId)
 
 // The bills and their rows that stay are copied into the tables made afresh
 // (db/table_rebuild.h): the time goes by the rows kept, not by those purged.
-PurgedRows rebuildWithoutPurged(db::Database &db, const std::string &storeId, std::int64_t billsKept)
+PurgedRows rebuildWithoutPurged(db::Database &db, const std::string &storeId, std::int64_t billsPurged,
+                                std::int64_t billsKept)
 {
     // Each line and payment names its bill (a foreign key): those of the bills
     // kept stay, looked up by bill rather than read through. A stored answer
@@ -134,9 +135,9 @@ PurgedRows rebuildWithoutPurged(db::Database &db, const std::string &storeId, st
         {"payments", ofBillsKept, {}},
         {"bill_requests", "bill_id IS NULL OR " + ofBillsKept + " OR store_id < ?1 OR store_id > ?1", {storeId}},
     };
-    std::vector<std::int64_t> before;
-    for (const db::KeptRows &table : kept)
-        before.push_back(rowsOf(db, "main." + table.table));
+    std::vector<std::int64_t> before{billsPurged + billsKept};
+    for (size_t i = 1; i < kept.size(); ++i)
+        before.push_back(rowsOf(db, "main." + kept[i].table));
     const std::vector<std::int64_t> after = db::rebuildKeeping(db, kept);
     return PurgedRows{before[0] - after[0], before[1] - after[1], before[2] - after[2], before[3] - after[3]};
 }
@@ -225,7 +226,7 @@ CallResult purgeTransactions(CallContext &context)
         const std::int64_t toPurge = rowsOf(context.db, "temp.purged_bills");
         const std::int64_t billsKept = rowsOf(context.db, "main.bills") - toPurge;
         const PurgedRows purgedRows = toPurge > 0 && toPurge >= billsKept
-                                          ? rebuildWithoutPurged(context.db, storeId, billsKept)
+                                          ? rebuildWithoutPurged(context.db, storeId, toPurge, billsKept)
                                           : deleteRowByRow(context.db, storeId);
         lines = purgedRows.lines;
         payments = purgedRows.payments;

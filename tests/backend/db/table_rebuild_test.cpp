@@ -52,12 +52,7 @@ protected:
         return db->query("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
     }
 
-    std::vector<Json> rows(const std::string &table)
-    {
-        return db->query("SELECT rowid AS row, * FROM " + table + " ORDER BY rowid");
-    }
-
-    std::vector<Json> rowsWhere(const std::string &table, const std::string &where)
+    std::vector<Json> rows(const std::string &table, const std::string &where = "1")
     {
         return db->query("SELECT rowid AS row, * FROM " + table + " WHERE " + where + " ORDER BY rowid");
     }
@@ -90,8 +85,8 @@ TEST_F(TableRebuild, KeepsTheRowsNamedWithTheirRowidsAndTheTablesAsTheyWereDefin
         SetUp();
         const auto schema = definitions();
         const std::string shelvesWhere = c.shelvesKept.empty() ? "0" : c.shelvesKept;
-        const auto shelvesLeft = rowsWhere("shelves", shelvesWhere);
-        const auto itemsLeft = rowsWhere("items", "shelf_id IN (SELECT id FROM shelves WHERE " + shelvesWhere + ")");
+        const auto shelvesLeft = rows("shelves", shelvesWhere);
+        const auto itemsLeft = rows("items", "shelf_id IN (SELECT id FROM shelves WHERE " + shelvesWhere + ")");
 
         db::Transaction tx(*db);
         const auto kept = db::rebuildKeeping(
