@@ -11,7 +11,7 @@ Rectangle {
 
     signal done(var result)
 
-    readonly property QtObject scanner: SharedParts.qrScanner()
+    readonly property QRScannerController scanner: SharedParts.qrScanner()
     property bool closed: false
 
     function finish(result) {
@@ -67,12 +67,14 @@ Rectangle {
             visible: view.scanner && !view.scanner.hasCamera
             TextField {
                 id: typed
+                objectName: "scannerCodeField"
                 Layout.fillWidth: true
                 placeholderText: "Barcode or QR text"
                 color: "white"
                 onAccepted: view.scanner.submitTyped(text)
             }
             Button {
+                objectName: "scannerUseButton"
                 text: "Use"
                 enabled: typed.text.trim() !== ""
                 onClicked: view.scanner.submitTyped(typed.text)
@@ -83,6 +85,7 @@ Rectangle {
     RowLayout {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 8 }
         ToolButton {
+            objectName: "scannerBackButton"
             contentItem: AppIcon { name: "back"; color: "white" }
             onClicked: view.finish(undefined)
         }

@@ -7,8 +7,10 @@
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/models/keypad_keys.h"
 #include "sales/screens/billing/models/line_bounds.h"
+#include "widgets/shared_parts.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -20,11 +22,27 @@ namespace {
 
 const QString backspaceKey = QStringLiteral("\u232B");
 
+// ASCII digits only: what a product code is made of, typed or scanned.
+bool isDigitCode(const QString &text)
+{
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+    return digitsOnly.match(text).hasMatch();
+}
+
 } // namespace
 
 OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
     : QObject(parent), order_(std::move(order)), lines_(lines), context_(context), refund_(refund)
 {
+    connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, &OrderKeypad::keyTooltipsChanged);
+}
+
+QVariantMap OrderKeypad::keyTooltips() const
+{
+    QVariantMap tooltips;
+    for (const auto &[key, labelKey] : KeypadKeys::tooltipKeys())
+        tooltips.insert(key, trKey(labelKey));
+    return tooltips;
 }
 
 void OrderKeypad::replaceLine(int index, ProductModel line)
@@ -82,6 +100,9 @@ bool OrderKeypad::handleHardwareKey(int key, const QString &text, int modifiers)
     case HardwareKeyAction::Kind::keypadKey:
         onButtonPressed(action.key);
         return true;
+    case HardwareKeyAction::Kind::scanQRCode:
+        scanQRCode();
+        return true;
     default:
         emit keyActionRequested(hardwareActionName(action.kind));
         return true;
@@ -118,24 +139,65 @@ void OrderKeypad::handleOperators()
 
 QCoro::Task<> OrderKeypad::handleEqual()
 {
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
     const QString entry = inputValue_.trimmed();
     if (entry.startsWith(u'C')) {
         co_await order_.attachMember(entry);
-    } else if (digitsOnly.match(entry).hasMatch()) {
-        if (context_->isRefund()) {
-            for (const auto &line : lines_->items()) {
-                if (line.code == entry) {
-                    refund_->toggle(line);
-                    co_return;
-                }
-            }
-            order_.toast(trKey("item_not_found_in_bill"));
-        } else {
-            co_await order_.addByCode(entry);
-        }
+    } else if (isDigitCode(entry)) {
+        auto entering = enterCode(entry);
+        co_await entering;
     } else {
         co_await order_.checkout();
+    }
+}
+
+QCoro::Task<> OrderKeypad::enterCode(QString code)
+{
+    if (!context_->isRefund()) {
+        auto adding = order_.addByCode(code);
+        co_await adding;
+        co_return;
+    }
+    for (const auto &line : lines_->items()) {
+        if (line.code == code) {
+            refund_->toggle(line);
+            co_return;
+        }
+    }
+    order_.toast(trKey("item_not_found_in_bill"));
+}
+
+QCoro::Task<> OrderKeypad::scanQRCode()
+{
+    if (isScanning_)
+        co_return;
+    isScanning_ = true;
+    QPointer<OrderKeypad> self(this);
+    try {
+        auto scanning = scanCode();
+        const QString scanned = co_await scanning;
+        if (!self)
+            co_return;
+        isScanning_ = false;
+        const QString text = scanned.trimmed();
+        const bool memberCode = text.startsWith(u'C');
+        if (!memberCode && !isDigitCode(text))
+            co_return; // nothing a till can use: dropped
+        setEntry(text, displayValue_);
+        if (memberCode) {
+            auto attaching = order_.attachMember(text);
+            co_await attaching;
+        } else {
+            auto entering = enterCode(text);
+            co_await entering;
+        }
+        if (self)
+            clear();
+    } catch (const std::exception &error) {
+        qCWarning(lcBilling).noquote() << "Error scanning QR code: " + QString::fromUtf8(error.what());
+        if (self) {
+            isScanning_ = false;
+            clear();
+        }
     }
 }
 

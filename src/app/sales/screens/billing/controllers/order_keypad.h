@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ class OrderKeypad : public QObject
     QML_UNCREATABLE("Part of BillingController")
     Q_PROPERTY(QString inputValue READ inputValue NOTIFY inputValueChanged)
     Q_PROPERTY(QString displayValue READ displayValue NOTIFY displayValueChanged)
+    // Each key string's tooltip, in the interface language.
+    Q_PROPERTY(QVariantMap keyTooltips READ keyTooltips NOTIFY keyTooltipsChanged)
 
 public:
     // What the sales screen's controller does around the keys' changes of the lines.
@@ -53,6 +56,7 @@ public:
 
     QString inputValue() const { return inputValue_; }
     QString displayValue() const { return displayValue_; }
+    QVariantMap keyTooltips() const;
     // The entry and what the display shows of it (a code looked up keeps the display).
     void setEntry(const QString &input, const QString &display);
     void clear() { setEntry({}, {}); }
@@ -65,6 +69,11 @@ public:
 
     // "=": a member code, a product code (or the refund pick), else the checkout.
     QCoro::Task<> handleEqual();
+    // F1: the camera scanner. A member code ("C…") attaches that member, digits go
+    // where a typed code goes, anything else is dropped. One scanner at a time.
+    QCoro::Task<> scanQRCode();
+    // The camera scanner is open.
+    bool isScanning() const { return isScanning_; }
     // The target line (the selected row, else the last line) one up or down.
     void adjustLastItemQty(const QString &key);
     void updateLastItemQtyDecimal(double value);
@@ -74,12 +83,15 @@ public:
 signals:
     void inputValueChanged();
     void displayValueChanged();
-    // A hardware key asked for a screen action: "removeBill", "scanQRCode" or "cycleView".
+    // A hardware key asked for a screen action: "removeBill" or "cycleView".
     void keyActionRequested(const QString &action);
+    void keyTooltipsChanged();
 
 private:
     // The entry ends in an operator: it is read and cleared.
     void handleOperators();
+    // Digits as a product code: the refund's line of that code, else the product added.
+    QCoro::Task<> enterCode(QString code);
     // The line the operators act on: the selected row, else the last line; -1 for none.
     int targetLineIndex() const;
     // The target of a value typed for it: none, silently, for a value not above 0 or
@@ -97,6 +109,7 @@ private:
     OrderContext *context_;
     OrderRefund *refund_;
     QString inputValue_, displayValue_;
+    bool isScanning_ = false;
 };
 
 } // namespace orvek

@@ -13,6 +13,32 @@ QVariantList KeypadKeys::rows() const
             QStringList{QStringLiteral("0"), QStringLiteral("."), QStringLiteral("\u232B")}};
 }
 
+const QList<std::pair<QString, QString>> &KeypadKeys::tooltipKeys()
+{
+    static const QList<std::pair<QString, QString>> keys{
+        {QStringLiteral("*"), QStringLiteral("multiply")},
+        {QStringLiteral("-"), QStringLiteral("subtract")},
+        {QStringLiteral("+"), QStringLiteral("add_op")},
+        {QStringLiteral("="), QStringLiteral("equals")},
+        {QStringLiteral("ESCAPE"), QStringLiteral("clear")},
+        {priceKey, QStringLiteral("currency")},
+        {QStringLiteral("%"), QStringLiteral("percent")},
+        {QStringLiteral("\u232B"), QStringLiteral("backspace")},
+        {QStringLiteral("."), QStringLiteral("decimal_point")},
+        {QStringLiteral("0"), QStringLiteral("zero")},
+        {QStringLiteral("1"), QStringLiteral("one")},
+        {QStringLiteral("2"), QStringLiteral("two")},
+        {QStringLiteral("3"), QStringLiteral("three")},
+        {QStringLiteral("4"), QStringLiteral("four")},
+        {QStringLiteral("5"), QStringLiteral("five")},
+        {QStringLiteral("6"), QStringLiteral("six")},
+        {QStringLiteral("7"), QStringLiteral("seven")},
+        {QStringLiteral("8"), QStringLiteral("eight")},
+        {QStringLiteral("9"), QStringLiteral("nine")},
+    };
+    return keys;
+}
+
 QString KeypadKeys::face(const QString &key, const QString &currencySymbol) const
 {
     if (key == QLatin1String("*"))

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <utility>
 
 namespace orvek {
 
@@ -18,6 +20,9 @@ public:
     using QObject::QObject;
 
     static inline const QString priceKey = QStringLiteral("\u20B9");
+
+    // Each key string with the translation key of its tooltip.
+    static const QList<std::pair<QString, QString>> &tooltipKeys();
 
     // The keypad's rows, top to bottom.
     Q_INVOKABLE QVariantList rows() const;

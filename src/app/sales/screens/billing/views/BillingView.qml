@@ -46,8 +46,6 @@ FocusScope {
                 view.controller.actions.startRemoveBill()
             else if (action === "cycleView")
                 view.controller.frame.cycleView()
-            else if (action === "scanQRCode" && typeof view.controller.scanQRCode === "function")
-                view.controller.scanQRCode()
         }
     }
 

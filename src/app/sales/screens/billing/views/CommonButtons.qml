@@ -76,6 +76,9 @@ ColumnLayout {
                     color: parent.isEquals ? Theme.primary : AppColors.withAlpha(Theme.text, parent.down ? 0.16 : 0.08)
                 }
                 onClicked: column.controller?.keypad?.onButtonPressed(modelData)
+                ToolTip.visible: hovered
+                ToolTip.delay: 400
+                ToolTip.text: KeypadKeys.tooltip(modelData, column.controller?.keypad.keyTooltips ?? ({}))
             }
         }
     }

@@ -69,5 +69,5 @@ Item {
 
     ToolTip.visible: pointer.containsMouse
     ToolTip.delay: 400
-    ToolTip.text: KeypadKeys.tooltip(keyString, controller?.keypadKeyLabels ?? ({}))
+    ToolTip.text: KeypadKeys.tooltip(keyString, controller?.keypad.keyTooltips ?? ({}))
 }
