@@ -14,6 +14,17 @@ Page {
     readonly property QtObject permissions: Registry.find("PermissionController")
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
 
+    // Whether a row's switch is on, by the row's key.
+    function settingOn(key) {
+        if (!controller)
+            return false
+        if (key === "kot")
+            return controller.isKOTEnable
+        if (key === "guest_bill")
+            return controller.isGuestBillEnable
+        return controller.isTableTransferEnable
+    }
+
     header: AppBar {
         ToolButton {
             objectName: "backButton"
@@ -39,15 +50,14 @@ Page {
 
         Repeater {
             model: [
-                { key: "kot", title: "Enable KOT", permission: "pos.kot", field: "isKOTEnable" },
-                { key: "guest_bill", title: "Enable Guest Bill", permission: "pos.guest_bill", field: "isGuestBillEnable" },
-                { key: "table_transfer", title: "Enable Table Transfer", permission: "pos.table_transfer",
-                  field: "isTableTransferEnable" }
+                { key: "kot", title: "Enable KOT", permission: "pos.kot" },
+                { key: "guest_bill", title: "Enable Guest Bill", permission: "pos.guest_bill" },
+                { key: "table_transfer", title: "Enable Table Transfer", permission: "pos.table_transfer" }
             ]
             delegate: Frame {
                 id: row
                 required property var modelData
-                readonly property bool on: page.controller ? page.controller[modelData.field] === true : false
+                readonly property bool on: page.settingOn(modelData.key)
                 objectName: "settingRow_" + modelData.key
                 visible: page.flags[modelData.permission] === true
                 Layout.fillWidth: true

@@ -8,8 +8,5 @@ KOTButtonFace {
 
     canSend: controller?.kitchen?.canSendKOT ?? false
     printing: controller?.kitchen?.isKOTPrinting ?? false
-    onSendRequested: {
-        if (typeof controller?.kitchen?.printKOT === "function")
-            controller.kitchen.printKOT()
-    }
+    onSendRequested: controller?.kitchen.printKOT()
 }

@@ -27,11 +27,6 @@ Rectangle {
     function allowed(code) {
         return permissions ? permissions.flags[code] === true : false
     }
-    // Members that other screens of the sale add; until they exist the button does nothing.
-    function callIfPresent(name) {
-        if (controller && typeof controller[name] === "function")
-            controller[name]()
-    }
 
     color: Theme.screenBackground
     implicitHeight: rows.implicitHeight + 12
@@ -41,7 +36,7 @@ Rectangle {
     readonly property color transferColour: "#673AB7"
 
     function openNote() { noteSheet.openFor(controller) }
-    function transfer() { callIfPresent("transferTable") }
+    function transfer() { controller?.transferTable() }
     function remove() { controller.actions.startRemoveBill() }
 
     ColumnLayout {

@@ -32,12 +32,6 @@ Rectangle {
         return Theme.text
     }
 
-    function edit(member, ...args) {
-        const edits = controller?.edits
-        if (edits && typeof edits[member] === "function")
-            edits[member](...args)
-    }
-
     function toggleRefundPick() {
         controller?.refund?.toggle(line)
     }
@@ -102,7 +96,7 @@ Rectangle {
                 icon: "scale"
                 tooltip: qsTr("re_measure")
                 color: AppColors.grey600
-                action: () => tile.edit("reMesure", tile.index)
+                action: () => tile.controller?.edits.reMesure(tile.index)
             }
             IconButton {
                 objectName: "noteButton"
@@ -118,7 +112,7 @@ Rectangle {
                 icon: "edit"
                 tooltip: qsTr("edit_product")
                 color: "#1E88E5"
-                action: () => tile.edit("editLineAt", tile.index)
+                action: () => tile.controller?.edits.editLineAt(tile.index)
             }
             IconButton {
                 objectName: "removeButton"
@@ -126,7 +120,7 @@ Rectangle {
                 tooltip: qsTr("remove_product")
                 color: "#E53935"
                 action: () => {
-                    tile.edit("removeItemAt", tile.index)
+                    tile.controller?.edits.removeItemAt(tile.index)
                     tile.controller.lines.selectedIndex = -1
                 }
             }

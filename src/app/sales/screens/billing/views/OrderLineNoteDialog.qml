@@ -10,7 +10,7 @@ Dialog {
     required property BillingController controller
     property int lineIndex: -1
 
-    readonly property var presets: controller?.itemNoteSuggestions ?? [
+    readonly property var presets: [
         qsTr("less_spicy"), qsTr("extra_spicy"), qsTr("no_onion"), qsTr("no_garlic"), qsTr("no_cheese"),
         qsTr("extra_cheese"), qsTr("sauce_on_side"), qsTr("no_ice"), qsTr("no_sugar"), qsTr("takeaway"),
         qsTr("cut_1_2")]
@@ -84,7 +84,6 @@ Dialog {
     }
 
     onAccepted: {
-        if (typeof controller?.edits?.updateProductNote === "function")
-            controller.edits.updateProductNote(lineIndex, field.text)
+        controller?.edits.updateProductNote(lineIndex, field.text)
     }
 }

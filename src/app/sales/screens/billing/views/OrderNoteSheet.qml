@@ -99,7 +99,6 @@ Dialog {
 
     onAccepted: {
         // The note as typed, untrimmed.
-        if (typeof controller?.edits?.updateKOTNote === "function")
-            controller.edits.updateKOTNote(field.text)
+        controller?.edits.updateKOTNote(field.text)
     }
 }

@@ -14,13 +14,6 @@ Pane {
     readonly property bool attached: controller !== null && controller.customer.customerId !== ""
     readonly property var customer: controller ? controller.customer.selectedCustomer : undefined
 
-    // The picker and the details dialog belong to the order's customer part;
-    // the box calls them when the order controller offers one.
-    function call(name) {
-        const part = controller ? controller.customer : null
-        if (part && typeof part[name] === "function")
-            part[name]()
-    }
 
     Material.elevation: 1
 
@@ -49,7 +42,12 @@ Pane {
             }
             TapHandler {
                 enabled: !box.readOnly
-                onTapped: box.call(box.attached ? "showDetails" : "showPicker")
+                onTapped: {
+                    if (box.attached)
+                        box.controller?.customer.showDetails()
+                    else
+                        box.controller?.customer.showPicker()
+                }
             }
         }
         ToolButton {
@@ -57,13 +55,13 @@ Pane {
             ToolTip.text: qsTr("remove_customer")
             ToolTip.visible: hovered
             contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
-            onClicked: box.call("detach")
+            onClicked: box.controller?.customer.detach()
         }
         Button {
             visible: !box.readOnly && !box.attached
             flat: true
             text: qsTr("add")
-            onClicked: box.call("showPicker")
+            onClicked: box.controller?.customer.showPicker()
         }
     }
 }

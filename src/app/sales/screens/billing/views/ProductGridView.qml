@@ -17,28 +17,20 @@ Item {
     readonly property bool loading: (catalogue?.isLoadingCategories ?? false) || (catalogue?.isLoadingProducts ?? false)
     readonly property bool hasCatalogue: (catalogue?.categories.length ?? 0) > 0
                                          && (catalogue?.catalogueTiles?.total ?? 0) > 0
-    readonly property bool gridMode: controller?.frame?.isGridView ?? ownGridMode
+    readonly property bool gridMode: controller?.frame.isGridView ?? true
     // The search text the tiles follow: set on Apply, dropped with the text.
     property string appliedSearch: ""
     // The tiles the applied search and the chip leave: a list model the order
     // narrows, so a catalogue of any size is never turned into script values.
     readonly property var shownProducts: catalogue?.catalogueTiles ?? null
 
-    // Where the controller keeps no view mode, the panel keeps its own.
-    property bool ownGridMode: true
-
     function setGridMode(on) {
-        if (controller?.frame)
+        if (controller)
             controller.frame.isGridView = on
-        else
-            ownGridMode = on
     }
 
     function toggleGridMode() {
-        if (typeof controller.toggleProductViewMode === "function")
-            controller.toggleProductViewMode()
-        else
-            setGridMode(!gridMode)
+        setGridMode(!gridMode)
     }
 
     function imposeModeForWidth() {
@@ -49,8 +41,6 @@ Item {
 
     function applySearch(text) {
         appliedSearch = text
-        if (typeof controller.filterProducts === "function")
-            controller.filterProducts(text)
     }
 
     function clearSearch() {
@@ -59,10 +49,7 @@ Item {
     }
 
     function tapCategory(categoryId) {
-        if (typeof controller.filterByCategory === "function")
-            controller.filterByCategory(categoryId)
-        else
-            catalogue.selectedCategoryId = categoryId === catalogue.selectedCategoryId ? "" : categoryId
+        catalogue.selectedCategoryId = categoryId === catalogue.selectedCategoryId ? "" : categoryId
     }
 
     Binding {
