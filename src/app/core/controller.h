@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace orvek {
 
@@ -10,6 +11,8 @@ namespace orvek {
 class Controller : public QObject
 {
     Q_OBJECT
+    // Known to QML (and qmllint) as the base of every controller type it is handed.
+    QML_ANONYMOUS
 public:
     explicit Controller(QObject *parent = nullptr) : QObject(parent) {}
     ~Controller() override = default;

@@ -8,7 +8,7 @@ namespace orvek {
 
 // A controller whose screen shows that it is busy while a read or a write runs.
 // `isLoadingChanged` goes out only when the flag moves.
-class LoadingController : public Controller
+class LoadingController : public orvek::Controller
 {
     Q_OBJECT
     QML_ANONYMOUS

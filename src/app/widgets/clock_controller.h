@@ -9,7 +9,7 @@ namespace orvek {
 
 // The running clock's text in the store's zone and pattern, renewed every second.
 // One instance serves every clock on screen.
-class ClockController : public Controller
+class ClockController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ namespace orvek {
 // The camera scanner: shows the camera picture, decodes barcodes and QR codes from
 // it and reports the first text found, once. Without a camera the screen offers
 // typed entry instead.
-class QRScannerController : public Controller
+class QRScannerController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ namespace orvek {
 
 // The recording indicator's motion: a value running from 0 to 1 every 1.5 s, again
 // and again, while the controller lives. One instance serves every wave on screen.
-class WaveController : public Controller
+class WaveController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

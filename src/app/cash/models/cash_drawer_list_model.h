@@ -8,7 +8,7 @@
 namespace orvek {
 
 // The drawers on the cash drawers screen.
-class CashDrawerListModel : public RecordListModel
+class CashDrawerListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

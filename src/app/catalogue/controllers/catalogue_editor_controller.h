@@ -14,7 +14,7 @@ namespace orvek {
 // field (the name or the label), the required checks on the untrimmed texts,
 // the backend's refusals under their fields, and after a save the reload of
 // the list below and of the sales screen's copy, then the way back.
-class CatalogueEditorController : public Controller
+class CatalogueEditorController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

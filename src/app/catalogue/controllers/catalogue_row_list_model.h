@@ -18,7 +18,7 @@ struct CatalogueRow
 };
 
 // The rows a catalogue list screen shows.
-class CatalogueRowListModel : public RecordListModel
+class CatalogueRowListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,12 +14,12 @@ namespace orvek {
 // at once by the search text (lower-cased, untrimmed), a backend query 500 ms
 // after the last key, deletion without a reload, and the sales screen's reload
 // of its own copy after a change. A subclass reads, deletes and names its table.
-class CatalogueTableController : public LoadingController
+class CatalogueTableController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A base of the catalogue list controllers")
-    Q_PROPERTY(CatalogueRowListModel *rows READ shownRows CONSTANT)
+    Q_PROPERTY(orvek::CatalogueRowListModel *rows READ shownRows CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 public:
     static constexpr int kSearchDebounceMs = 500;

@@ -6,7 +6,7 @@
 namespace orvek {
 
 // Categories one row each: the chips of the products tab and the category list.
-class CategoryListModel : public RecordListModel
+class CategoryListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

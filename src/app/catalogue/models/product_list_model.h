@@ -10,7 +10,7 @@ namespace orvek {
 // The products the products tab shows: the last answer narrowed by the local
 // filter (name or barcode containing it, regardless of case), one row each.
 // The category names come from the screen's categories.
-class ProductListModel : public RecordListModel
+class ProductListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

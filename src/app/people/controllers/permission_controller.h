@@ -13,7 +13,7 @@ namespace orvek {
 // What the signed-in member may do: one flag per permission code, all off until the
 // grants of the member's role have loaded. Screens read `flags["pos.sale"]` (or
 // isAllowed) and follow its changes.
-class PermissionController : public Controller
+class PermissionController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

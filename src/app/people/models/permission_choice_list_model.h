@@ -6,7 +6,7 @@
 namespace orvek {
 
 // The permissions the role editor shows (its search applied), each ticked or not.
-class PermissionChoiceListModel : public RecordListModel
+class PermissionChoiceListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,7 +7,7 @@ namespace orvek {
 
 // The store's roles as a list or a picker shows them; `role` is the whole record,
 // handed to the role editor.
-class RoleListModel : public RecordListModel
+class RoleListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

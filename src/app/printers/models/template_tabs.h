@@ -30,7 +30,7 @@ TemplateTabs splitTemplateTabs(const QList<PrintTemplateModel> &store,
                                const QList<GlobalPrinterTemplatesModel> &global);
 
 // The cards of one tab.
-class TemplateCardListModel : public RecordListModel
+class TemplateCardListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

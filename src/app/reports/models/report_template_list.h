@@ -9,7 +9,7 @@ namespace orvek {
 
 // The report templates as a list for views: one entry per template, its name (or
 // the list's fallback name when it has none).
-class ReportTemplateList : public RecordListModel
+class ReportTemplateList : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -20,13 +20,13 @@ class BackendClient;
 // Loads of one list may overlap (a floor tapped while the previous floor still
 // loads): only the answer of the latest request is applied, and only it clears
 // the loading flag, so a late answer never shows under the wrong floor.
-class RestaurantDataController : public Controller
+class RestaurantDataController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered at start-up")
-    Q_PROPERTY(TableListModel *tables READ tables CONSTANT)
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::TableListModel *tables READ tables CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
     Q_PROPERTY(bool isFloorLoading READ isFloorLoading NOTIFY isFloorLoadingChanged)
     Q_PROPERTY(bool isTableLoading READ isTableLoading NOTIFY isTableLoadingChanged)
     Q_PROPERTY(QString selectedFloorId READ selectedFloorIdText WRITE setSelectedFloorIdText NOTIFY

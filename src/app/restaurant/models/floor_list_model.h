@@ -8,7 +8,7 @@
 namespace orvek {
 
 // The store's floors, oldest first. Each load replaces the whole list.
-class FloorListModel : public RecordListModel
+class FloorListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -9,7 +9,7 @@ namespace orvek {
 
 // The tables of the last load, in the backend's order (by label). Each load
 // replaces the whole list in one reset.
-class TableListModel : public RecordListModel
+class TableListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,7 +8,7 @@ namespace orvek {
 
 // The interface language: "en" unless the device's stored language names another.
 // Screens are laid out right to left for Arabic.
-class AppLanguageController : public Controller
+class AppLanguageController : public orvek::Controller
 {
     Q_OBJECT
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)

@@ -8,7 +8,7 @@ namespace orvek {
 
 // The two billing modes of this device: standard billing (the sales page) and
 // restaurant billing (the table board). At least one of them is always on.
-class BillingModeController : public Controller
+class BillingModeController : public orvek::Controller
 {
     Q_OBJECT
     Q_PROPERTY(bool standardBillingEnabled READ standardBillingEnabled NOTIFY standardBillingEnabledChanged)

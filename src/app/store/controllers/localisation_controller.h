@@ -19,7 +19,7 @@ namespace orvek {
 // The store's regional settings: locale, time zone, currency and number and date
 // patterns. One permanent instance lives for the whole run; the formatting helpers
 // read it on every call and the localisation screen edits it.
-class LocalisationController : public LoadingController
+class LocalisationController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,7 +11,7 @@
 namespace orvek {
 
 // One opened country picker: the whole countries asset and the rows the search leaves.
-class CountryPickerController : public LoadingController
+class CountryPickerController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -35,7 +35,7 @@ class StoreEditForm : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("store/screens/storesettings/controllers/storesettings_controller.h")
-    Q_PROPERTY(StoresettingsController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(orvek::StoresettingsController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString addressError READ addressError NOTIFY errorsChanged)
     Q_PROPERTY(QString phoneError READ phoneError NOTIFY errorsChanged)

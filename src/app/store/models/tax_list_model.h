@@ -6,7 +6,7 @@
 namespace orvek {
 
 // The taxes a list screen shows, one row each.
-class TaxListModel : public RecordListModel
+class TaxListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

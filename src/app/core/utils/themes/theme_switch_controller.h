@@ -6,7 +6,7 @@ namespace orvek {
 
 // Keeps the sun-and-moon switch's position and turns the application's theme
 // explicitly light or dark; follows the platform's switches while it lives.
-class ThemeSwitchController : public Controller
+class ThemeSwitchController : public orvek::Controller
 {
     Q_OBJECT
     Q_PROPERTY(bool isDarkMode READ isDarkMode NOTIFY isDarkModeChanged)

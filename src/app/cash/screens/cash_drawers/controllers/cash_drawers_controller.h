@@ -9,12 +9,12 @@
 namespace orvek {
 
 // The cash drawers screen: the store's drawers, narrowed by name, and their delete.
-class CashDrawersController : public LoadingController
+class CashDrawersController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by CashDrawersBinding")
-    Q_PROPERTY(CashDrawerListModel *drawers READ drawers CONSTANT)
+    Q_PROPERTY(orvek::CashDrawerListModel *drawers READ drawers CONSTANT)
     Q_PROPERTY(QString search READ search NOTIFY searchChanged)
 public:
     explicit CashDrawersController(BackendClient &client, QObject *parent = nullptr);

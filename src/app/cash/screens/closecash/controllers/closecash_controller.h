@@ -12,12 +12,12 @@ namespace orvek {
 // The cash close screen: the store's cash sequences, the summary of the one
 // selected, the declaration of the latest one (kept on the device as it is
 // typed, for that sequence only), the X report and the close with its Z report.
-class ClosecashController : public LoadingController
+class ClosecashController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ClosecashBinding")
-    Q_PROPERTY(DeclarationRowsModel *declarations READ declarations CONSTANT)
+    Q_PROPERTY(orvek::DeclarationRowsModel *declarations READ declarations CONSTANT)
     // LatestOpenSheetModel's JSON as a map; empty without a summary.
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
     // [{"id", "label", "openedAt"}], highest sequence number first.

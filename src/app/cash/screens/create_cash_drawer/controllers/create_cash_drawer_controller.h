@@ -7,7 +7,7 @@
 namespace orvek {
 
 // The drawer editor's place: it holds nothing yet.
-class CreateCashDrawerController : public Controller
+class CreateCashDrawerController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,12 +12,12 @@ namespace orvek {
 // The category list of "/categories" and of the products screen's second tab:
 // searched locally by name, edited in "/create-cetegory", deleted after asking.
 // A change also reloads the products screen's chips when that screen is open.
-class CategoriesController : public LoadingController
+class CategoriesController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by CategoriesBinding or ProductsBinding")
-    Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
+    Q_PROPERTY(orvek::CategoryListModel *categories READ categories CONSTANT)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
 public:
     explicit CategoriesController(CategoriesServices service, QObject *parent = nullptr);

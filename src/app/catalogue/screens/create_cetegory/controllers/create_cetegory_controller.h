@@ -12,7 +12,7 @@ namespace orvek {
 
 // The category editor of "/create-cetegory": creates a category (no argument)
 // or renames the CategoriesModel it is given; closes with true once saved.
-class CreateCetegoryController : public Controller
+class CreateCetegoryController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,7 +10,7 @@ namespace orvek {
 
 // "/create-price-list": a new price list, or the one given; its active flag is
 // kept as it was (new lists are active).
-class CreatePriceListController : public CatalogueEditorController
+class CreatePriceListController : public orvek::CatalogueEditorController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -30,7 +30,7 @@ class BackendClient;
 // restaurant billing on, its portion types, price lists and saved printers with
 // the product's own portion prices and kitchen printers; saving writes the product
 // and then those, and closes the route with true.
-class CreateProductController : public Controller
+class CreateProductController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -77,7 +77,7 @@ class CreateProductController : public Controller
     // The tab on show: 0 General, 1 Portion, 2 Restaurant.
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     // The "Print Labels" dialog's work, for a product with an id.
-    Q_PROPERTY(ProductLabelPrinter *labels READ labels CONSTANT)
+    Q_PROPERTY(orvek::ProductLabelPrinter *labels READ labels CONSTANT)
 public:
     static constexpr const char *kNoTaxId = "00000000-0000-0000-0000-000000000000";
     static constexpr const char *kFollowUpsFailed =

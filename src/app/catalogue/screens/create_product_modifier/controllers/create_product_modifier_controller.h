@@ -7,7 +7,7 @@
 namespace orvek {
 
 // "/create-product-modifier": a placeholder; modifiers have no data yet.
-class CreateProductModifierController : public Controller
+class CreateProductModifierController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

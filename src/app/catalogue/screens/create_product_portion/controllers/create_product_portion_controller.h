@@ -10,7 +10,7 @@ namespace orvek {
 
 // "/create-product-portion": a new portion type (sort order 0, active), or the
 // one given, whose sort order and active flag are kept.
-class CreateProductPortionController : public CatalogueEditorController
+class CreateProductPortionController : public orvek::CatalogueEditorController
 {
     Q_OBJECT
     QML_ELEMENT

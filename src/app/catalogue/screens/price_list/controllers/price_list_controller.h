@@ -8,7 +8,7 @@
 namespace orvek {
 
 // "/price-list": the store's price lists by name, searched by name.
-class PriceListController : public CatalogueTableController
+class PriceListController : public orvek::CatalogueTableController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,7 +7,7 @@
 namespace orvek {
 
 // "/product-modifiers": a placeholder; modifiers have no data yet.
-class ProductModifiersController : public Controller
+class ProductModifiersController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

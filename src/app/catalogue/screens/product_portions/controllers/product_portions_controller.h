@@ -8,7 +8,7 @@
 namespace orvek {
 
 // "/product-portions": the store's portion types by sort order, searched by label.
-class ProductPortionsController : public CatalogueTableController
+class ProductPortionsController : public orvek::CatalogueTableController
 {
     Q_OBJECT
     QML_ELEMENT

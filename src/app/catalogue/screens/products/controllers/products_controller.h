@@ -20,13 +20,13 @@ namespace orvek {
 // products searched by name or barcode, the editor for a new, edited or copied
 // product, deletion, and the bulk upload from a CSV file. Leaving it answers
 // true, so the sales screen reloads its catalogue.
-class ProductsController : public LoadingController
+class ProductsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ProductsBinding")
-    Q_PROPERTY(ProductListModel *products READ products CONSTANT)
-    Q_PROPERTY(CategoryListModel *categories READ categories CONSTANT)
+    Q_PROPERTY(orvek::ProductListModel *products READ products CONSTANT)
+    Q_PROPERTY(orvek::CategoryListModel *categories READ categories CONSTANT)
     Q_PROPERTY(QString selectedCategoryId READ selectedCategoryId NOTIFY selectedCategoryIdChanged)
     Q_PROPERTY(bool restaurantMode READ restaurantMode NOTIFY restaurantModeChanged)
     // The last answer held products (the filter may still leave none on show).

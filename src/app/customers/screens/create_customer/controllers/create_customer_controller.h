@@ -19,7 +19,7 @@ class BackendClient;
 // The customer form's state and its writes: the editor at "/create-customer"
 // (every field, the customer's membership, save) and the sales screen's short
 // inline form (name, phone with its dial code, e-mail, tax id, first address line).
-class CreateCustomerController : public LoadingController
+class CreateCustomerController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +37,7 @@ class CreateCustomerController : public LoadingController
     // The full number, dial code in front, as loaded or as last built by a save.
     Q_PROPERTY(QString phone READ phone NOTIFY formChanged)
     // The national number as typed, with the dial code and flag of the country picker.
-    Q_PROPERTY(PhoneEntry *phoneController READ phoneController CONSTANT)
+    Q_PROPERTY(orvek::PhoneEntry *phoneController READ phoneController CONSTANT)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
     Q_PROPERTY(QVariant customer READ customerVariant NOTIFY customerChanged)
@@ -164,7 +164,7 @@ private:
 // registers a CreateCustomerController for its inline form and keeps it while the
 // sales screen stands; a registration of that type would find the picker's form and
 // open the editor on it, empty, instead of on the customer tapped.
-class CustomerEditorController : public CreateCustomerController
+class CustomerEditorController : public orvek::CreateCustomerController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,13 +11,13 @@ namespace orvek {
 
 // The customers list (CustomerPages); opening, adding and deleting customers, the
 // list reloading after a change.
-class CustomersController : public Controller
+class CustomersController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by CustomersBinding")
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
-    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+    Q_PROPERTY(orvek::PagingController *pagingController READ pagingController CONSTANT)
 public:
     static constexpr int pageSize = CustomerPages::pageSize;
     static constexpr auto searchDebounce = CustomerPages::searchDebounce;

@@ -8,7 +8,7 @@ namespace orvek {
 
 // The memberships screen holds nothing yet: memberships are added over the
 // backend's table (see the backend's README), never from a screen.
-class LoyaltyMembershipsController : public Controller
+class LoyaltyMembershipsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

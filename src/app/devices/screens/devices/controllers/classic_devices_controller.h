@@ -13,7 +13,7 @@ namespace orvek {
 
 // Classic Bluetooth devices for the scale pairing screen: the bonded ones
 // first, then what discovery finds, one entry per address.
-class ClassicDevicesController : public Controller
+class ClassicDevicesController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,7 +14,7 @@ namespace orvek {
 
 // The Bluetooth LE scan of the scale pairing screen: what was heard, strongest
 // first, narrowed by a search text; a device tapped opens the terminal for it.
-class LeDevicesController : public Controller
+class LeDevicesController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

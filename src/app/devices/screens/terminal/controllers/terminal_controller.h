@@ -20,7 +20,7 @@ class ScaleRepositoryImpl;
 // A console for one scale, with a link of its own: every reading and every
 // outcome is a line. Connecting here makes the device the stored scale that the
 // home page connects to.
-class TerminalController : public Controller
+class TerminalController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

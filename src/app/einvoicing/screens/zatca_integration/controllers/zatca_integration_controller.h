@@ -15,7 +15,7 @@ namespace orvek {
 // from the backend's CSR schema with its value store, the submission, and the
 // profile the registration left. One instance serves the integration screen
 // and the onboarding page it opens.
-class ZatcaIntegrationController : public Controller
+class ZatcaIntegrationController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

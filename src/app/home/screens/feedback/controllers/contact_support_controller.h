@@ -7,7 +7,7 @@
 namespace orvek {
 
 // The contact screen has nothing to hold or do.
-class ContactSupportController : public Controller
+class ContactSupportController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

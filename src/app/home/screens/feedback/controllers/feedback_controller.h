@@ -13,7 +13,7 @@ namespace orvek {
 
 // The feedback form: a description and at most one attached file, sent through
 // FeedbackService. A failed send keeps both for another try; a sent one clears them.
-class FeedbackController : public Controller
+class FeedbackController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -20,7 +20,7 @@ class StoresettingsService;
 // the store name, and the weighing-scale link whose readings it publishes as text.
 // The view owns the page animation; the controller asks for moves with
 // pageMoveRequested and learns the shown page from pageShown.
-class HomeController : public Controller
+class HomeController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

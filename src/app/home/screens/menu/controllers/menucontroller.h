@@ -20,7 +20,7 @@ class PermissionFlags;
 
 // The main menu: greeting names, logo, the quick figures of the open cash sequence,
 // the quick actions and menu entries the member may use, and sign-out.
-class Menucontroller : public Controller
+class Menucontroller : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

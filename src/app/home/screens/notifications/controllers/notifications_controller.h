@@ -7,7 +7,7 @@
 namespace orvek {
 
 // Notifications: there are none to load yet, so the load finds nothing.
-class NotificationsController : public Controller
+class NotificationsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,19 +14,19 @@ namespace orvek {
 // Deleting the owner's account and store: the policy is accepted, the owner's number
 // must be the one this device signed up or reset with, and a code sent to it opens
 // the session that deletes. Afterwards the device keeps nothing.
-class DeleteAccountController : public Controller
+class DeleteAccountController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by DeleteAccountBinding")
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(bool policyAccepted READ policyAccepted WRITE setPolicyAccepted NOTIFY policyAcceptedChanged)
-    Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
+    Q_PROPERTY(orvek::PhoneEntry *phone READ phone CONSTANT)
     Q_PROPERTY(QString submittedPhone READ submittedPhone NOTIFY submittedPhoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(bool isSending READ isSending NOTIFY isSendingChanged)
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
-    Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
+    Q_PROPERTY(orvek::Countdown *countdown READ countdown CONSTANT)
 public:
     enum Step { PolicyStep = 0, PhoneStep = 1, CodeStep = 2 };
     static constexpr int kResendSeconds = 30;

@@ -10,7 +10,7 @@ namespace orvek {
 
 // The sign-in screen's state: the PIN being typed, the phone this device signs in
 // with, and the phone-change dialog's country, texts and busy flags.
-class LoginController : public LoadingController
+class LoginController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

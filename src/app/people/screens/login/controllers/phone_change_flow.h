@@ -17,7 +17,7 @@ class PhoneChangeFlow : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(LoginController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(orvek::LoginController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(PhoneDialogStep step READ step NOTIFY stepChanged)
     Q_PROPERTY(QString enteredPhone READ enteredPhone NOTIFY enteredPhoneChanged)
     Q_PROPERTY(int resendSeconds READ resendSeconds NOTIFY countdownChanged)

@@ -9,7 +9,7 @@ namespace orvek {
 
 // How a new store starts: signing up directly, or through a reseller (not offered
 // yet). Each button has its own busy flag, set during a short pause.
-class RegisterController : public Controller
+class RegisterController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

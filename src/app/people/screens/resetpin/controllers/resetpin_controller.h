@@ -14,14 +14,14 @@ namespace orvek {
 // A forgotten PIN in three steps: the registered number gets a code, the code is
 // checked, the new PIN is set with the session the check opened. Nothing is stored
 // on the device before the PIN has changed.
-class ResetpinController : public LoadingController
+class ResetpinController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ResetpinBinding")
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
-    Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
-    Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
+    Q_PROPERTY(orvek::PhoneEntry *phone READ phone CONSTANT)
+    Q_PROPERTY(orvek::Countdown *countdown READ countdown CONSTANT)
     Q_PROPERTY(QString fullPhone READ fullPhone NOTIFY fullPhoneChanged)
     Q_PROPERTY(QString otp READ otp WRITE setOtp NOTIFY otpChanged)
     Q_PROPERTY(QString newPin READ newPin WRITE setNewPin NOTIFY newPinChanged)

@@ -14,7 +14,7 @@ namespace orvek {
 // The role editor: a new role, or the role handed over as the route's argument,
 // with the permissions it grants. Saving closes the route with true; a failure
 // keeps the form as it is.
-class CreateRoleController : public LoadingController
+class CreateRoleController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +24,7 @@ class CreateRoleController : public LoadingController
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
     Q_PROPERTY(QString roleId READ roleId CONSTANT)
-    Q_PROPERTY(PermissionChoiceListModel *filteredPermissions READ filteredPermissions CONSTANT)
+    Q_PROPERTY(orvek::PermissionChoiceListModel *filteredPermissions READ filteredPermissions CONSTANT)
     Q_PROPERTY(bool areAllFilteredSelected READ areAllFilteredSelected NOTIFY selectionChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
 public:

@@ -10,12 +10,12 @@
 namespace orvek {
 
 // The store's roles: listed newest first, opened in the editor, deleted after asking.
-class RolesController : public LoadingController
+class RolesController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by RolesBinding or the users screen")
-    Q_PROPERTY(RoleListModel *roles READ roles CONSTANT)
+    Q_PROPERTY(orvek::RoleListModel *roles READ roles CONSTANT)
 public:
     explicit RolesController(RoleServices service, QObject *parent = nullptr);
 

@@ -11,7 +11,7 @@ namespace orvek {
 // The first screen: once the backend answers, it goes to the PIN sign-in when this
 // device has signed in before, else to the welcome screen. Without an answer it shows
 // the no-connection screen and checks again when that screen is closed.
-class SplashController : public Controller
+class SplashController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

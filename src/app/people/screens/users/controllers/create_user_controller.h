@@ -13,7 +13,7 @@ namespace orvek {
 // The member editor: a new member with name, PIN and role, or the member handed
 // over as the route's argument, whose name, role and status change here and
 // whose PIN changes in its own dialog. A refusal keeps everything as typed.
-class CreateUserController : public Controller
+class CreateUserController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -33,7 +33,7 @@ class CreateUserController : public Controller
     Q_PROPERTY(bool isChangingPin READ isChangingPin NOTIFY isChangingPinChanged)
     Q_PROPERTY(int roleCount READ roleCount NOTIFY rolesChanged)
     // The roles the picker shows: those matching the search.
-    Q_PROPERTY(RoleListModel *matchingRoles READ matchingRoles CONSTANT)
+    Q_PROPERTY(orvek::RoleListModel *matchingRoles READ matchingRoles CONSTANT)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString pinError READ pinError NOTIFY errorsChanged)
     Q_PROPERTY(QString confirmPinError READ confirmPinError NOTIFY errorsChanged)

@@ -12,13 +12,13 @@ namespace orvek {
 
 // The store's members and roles. Roles load before members so the role texts
 // resolve on the first list.
-class UsersController : public LoadingController
+class UsersController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by UsersBinding")
-    Q_PROPERTY(UserListModel *users READ users CONSTANT)
-    Q_PROPERTY(RoleListModel *roles READ roles CONSTANT)
+    Q_PROPERTY(orvek::UserListModel *users READ users CONSTANT)
+    Q_PROPERTY(orvek::RoleListModel *roles READ roles CONSTANT)
 public:
     UsersController(UserService service, RoleServices roleServices, QObject *parent = nullptr);
 

@@ -7,7 +7,7 @@
 namespace orvek {
 
 // The members a users list shows, with the role each holds by name.
-class UserListModel : public RecordListModel
+class UserListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -11,14 +11,14 @@
 namespace orvek {
 
 // Second step of a new store: the 6-digit code sent to the owner's number.
-class VerificationController : public LoadingController
+class VerificationController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by VerificationBinding")
     Q_PROPERTY(QString phone READ phone NOTIFY phoneChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
-    Q_PROPERTY(Countdown *countdown READ countdown CONSTANT)
+    Q_PROPERTY(orvek::Countdown *countdown READ countdown CONSTANT)
 public:
     using LoadingController::LoadingController;
 

@@ -9,7 +9,7 @@ namespace orvek {
 
 // The two ways in: sign up a new store or sign in to an existing one. Each button has
 // its own busy flag, set during a short pause before the route changes.
-class WelcomeController : public Controller
+class WelcomeController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ namespace orvek {
 
 // Finds printers (spooler and Bluetooth discovery, typed-in network entries, the
 // on-screen printer) and adds the chosen one to the saved printers.
-class AddPrinterController : public Controller
+class AddPrinterController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ namespace orvek {
 // undo and redo of whole texts, block and printer operations, the block and field
 // catalogues, and saving as a draft or live. Every operation reads the text afresh
 // and writes the whole text back.
-class CreatePrintTemplateController : public Controller
+class CreatePrintTemplateController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -36,9 +36,9 @@ class CreatePrintTemplateController : public Controller
     Q_PROPERTY(bool isLoadingFieldCatalog READ isLoadingFieldCatalog NOTIFY isLoadingFieldCatalogChanged)
     Q_PROPERTY(bool isSavingDraft READ isSavingDraft NOTIFY isSavingDraftChanged)
     Q_PROPERTY(bool isPublishing READ isPublishing NOTIFY isPublishingChanged)
-    Q_PROPERTY(CatalogRowsModel *blockCatalog READ blockCatalog CONSTANT)
-    Q_PROPERTY(CatalogRowsModel *fieldCatalog READ fieldCatalog CONSTANT)
-    Q_PROPERTY(LayoutPreviewModel *preview READ preview CONSTANT)
+    Q_PROPERTY(orvek::CatalogRowsModel *blockCatalog READ blockCatalog CONSTANT)
+    Q_PROPERTY(orvek::CatalogRowsModel *fieldCatalog READ fieldCatalog CONSTANT)
+    Q_PROPERTY(orvek::LayoutPreviewModel *preview READ preview CONSTANT)
 public:
     using Json = nlohmann::ordered_json;
     static constexpr int historyLimit = 50;

@@ -8,7 +8,7 @@ namespace orvek {
 // A catalogue the editor offers: the block kinds to insert ("title" = label,
 // "group" = category) or the variables for placeholders ("title" = field,
 // "group" = scope, "expr").
-class CatalogRowsModel : public RecordListModel
+class CatalogRowsModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -16,7 +16,7 @@ namespace orvek {
 // The device's one label printer (USB through the spooler, or network by IP):
 // chosen from the discovered and typed-in printers, kept as "label_printer",
 // tried with a sample label.
-class LabelPrinterController : public Controller
+class LabelPrinterController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

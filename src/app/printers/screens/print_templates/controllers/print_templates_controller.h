@@ -12,13 +12,13 @@ namespace orvek {
 // The template list: the store's own templates and the shared ones, split into the
 // "Live" and "Draft" tabs; opening one in the editor, deleting a store template
 // (which brings its global back) and reloading after either.
-class PrintTemplatesController : public LoadingController
+class PrintTemplatesController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by PrintTemplatesBinding")
-    Q_PROPERTY(TemplateCardListModel *liveTemplates READ liveTemplates CONSTANT)
-    Q_PROPERTY(TemplateCardListModel *draftTemplates READ draftTemplates CONSTANT)
+    Q_PROPERTY(orvek::TemplateCardListModel *liveTemplates READ liveTemplates CONSTANT)
+    Q_PROPERTY(orvek::TemplateCardListModel *draftTemplates READ draftTemplates CONSTANT)
 public:
     explicit PrintTemplatesController(PrintTemplateService service, QObject *parent = nullptr);
 

@@ -14,7 +14,7 @@ namespace orvek {
 
 // The saved printers in priority order: printer 1 (the first) is the default
 // printer for bills. Reorder, remove, and print a test page, one at a time.
-class PrinterController : public LoadingController
+class PrinterController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -19,7 +19,7 @@ struct ScreenPrinterPreview
 
 // The last preview of every saved screen printer, one selected at a time. The
 // view keeps its own scroll positions and resets them when the selection changes.
-class ScreenPrinterController : public LoadingController
+class ScreenPrinterController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@
 namespace orvek {
 
 // The report templates to chart; a member who may export charts opens one.
-class ChartsController : public TemplateListController
+class ChartsController : public orvek::TemplateListController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -17,7 +17,7 @@ namespace orvek {
 // Charts one report template over a range of days: six preset ranges or two
 // picked days, the key's rows fetched for them and turned into points once per
 // fetch.
-class ExecuteChartsController : public LoadingController
+class ExecuteChartsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -26,11 +26,15 @@ ChartView {
         labelsColor: Theme.text
         gridVisible: false
     }
+    // Qt 6.4's QtCharts type description names two types QValueAxis, and the second hides
+    // ValueAxis from qmllint; the engine knows it.
+    // qmllint disable import
     ValueAxis {
         id: values
         labelsColor: Theme.text
         labelFormat: "%.0f"
     }
+    // qmllint enable import
 
     function fill() {
         if (series && controller)

@@ -19,7 +19,7 @@ namespace platform { class ShareService; }
 
 // Runs one report template over a range of days, previews the rows as pages, and
 // turns them into a CSV or PDF file that is opened or shared.
-class ExecuteReportController : public LoadingController
+class ExecuteReportController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

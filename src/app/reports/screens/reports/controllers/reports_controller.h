@@ -5,7 +5,7 @@
 namespace orvek {
 
 // The report templates; a member who may export reports opens one to run it.
-class ReportsController : public TemplateListController
+class ReportsController : public orvek::TemplateListController
 {
     Q_OBJECT
     QML_ELEMENT

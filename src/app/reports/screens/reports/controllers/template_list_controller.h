@@ -12,7 +12,7 @@ namespace orvek {
 
 // A list of the report templates that opens one of them on another route, for the
 // member holding one permission. The reports and the charts lists are two of these.
-class TemplateListController : public LoadingController
+class TemplateListController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -21,7 +21,7 @@ class CameraPicker;
 // route's argument; its name and its plan picture. A picture picked on this
 // device is uploaded when the floor is saved; when that upload fails the floor
 // is not written, so a stored picture is never lost to a failed one.
-class CreateFloorController : public Controller
+class CreateFloorController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

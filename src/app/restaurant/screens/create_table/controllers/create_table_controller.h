@@ -18,7 +18,7 @@ namespace orvek {
 // code, floor and seats. It never writes a table's place, status or rotation.
 // A refused save keeps the screen open with what was typed: a taken code under
 // the code field, anything else (an expired sign-in too) as a toast.
-class CreateTableController : public Controller
+class CreateTableController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,8 +29,8 @@ class CreateTableController : public Controller
     Q_PROPERTY(QString selectedFloorId READ selectedFloorId NOTIFY selectedFloorIdChanged)
     // The chosen floor's name; empty while no loaded floor has that id ("Select Floor").
     Q_PROPERTY(QString selectedFloorName READ selectedFloorName NOTIFY selectedFloorIdChanged)
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
-    Q_PROPERTY(FloorListModel *filteredFloors READ filteredFloors CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *filteredFloors READ filteredFloors CONSTANT)
     // The fields' messages, as the last press of Create or Update left them.
     Q_PROPERTY(QString labelMessage READ labelMessage NOTIFY messagesChanged)
     Q_PROPERTY(QString codeMessage READ codeMessage NOTIFY messagesChanged)

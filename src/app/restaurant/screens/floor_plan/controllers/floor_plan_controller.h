@@ -32,13 +32,13 @@ Q_MOC_INCLUDE("restaurant/screens/tables/controllers/tables_controller.h")
 // A drag's pointer moves rarely add up to whole plan units one by one: each
 // table carries the fraction left over until its drag ends, so a slow drag at
 // a high scale still moves the table.
-class FloorPlanController : public Controller
+class FloorPlanController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by FloorPlanBinding")
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
-    Q_PROPERTY(TableListModel *tables READ tables CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::TableListModel *tables READ tables CONSTANT)
     Q_PROPERTY(bool isFloorLoading READ isFloorLoading NOTIFY isFloorLoadingChanged)
     Q_PROPERTY(bool isTableLoading READ isTableLoading NOTIFY isTableLoadingChanged)
     Q_PROPERTY(QString selectedFloorId READ selectedFloorIdText NOTIFY selectedFloorIdChanged)
@@ -52,9 +52,9 @@ class FloorPlanController : public Controller
     Q_PROPERTY(double planScale READ planScale NOTIFY planLayoutChanged)
     Q_PROPERTY(double planOffsetX READ planOffsetX NOTIFY planLayoutChanged)
     Q_PROPERTY(double planOffsetY READ planOffsetY NOTIFY planLayoutChanged)
-    Q_PROPERTY(RestaurantRights *rights READ rights CONSTANT)
+    Q_PROPERTY(orvek::RestaurantRights *rights READ rights CONSTANT)
     // The list mode's controller, found (so made) when the list is first shown.
-    Q_PROPERTY(TablesController *tablesController READ tablesController NOTIFY isFloorPlanViewChanged)
+    Q_PROPERTY(orvek::TablesController *tablesController READ tablesController NOTIFY isFloorPlanViewChanged)
 public:
     explicit FloorPlanController(RestaurantScreenOptions options = {}, TablesController *tablesController = nullptr,
                                  QObject *parent = nullptr);

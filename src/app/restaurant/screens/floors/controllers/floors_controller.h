@@ -15,14 +15,14 @@ class RestaurantDataController;
 // The floors list ("/floors", and the second tab of the tables screen): the
 // shared store's floors, the floor editor for a new or a chosen floor, and the
 // delete of a floor. A delete the backend refuses says why, and the list reloads.
-class FloorsController : public Controller
+class FloorsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the floors, tables and floor plan bindings")
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
     Q_PROPERTY(bool isFloorLoading READ isFloorLoading NOTIFY isFloorLoadingChanged)
-    Q_PROPERTY(RestaurantRights *rights READ rights CONSTANT)
+    Q_PROPERTY(orvek::RestaurantRights *rights READ rights CONSTANT)
 public:
     explicit FloorsController(RestaurantScreenOptions options = {}, QObject *parent = nullptr);
 

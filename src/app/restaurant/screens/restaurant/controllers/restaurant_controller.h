@@ -30,13 +30,13 @@ class SoundPlayer;
 //
 // Two terminals may open one table at once: the lock is claimed by a write that
 // names the owner it expects, so one wins and the other is told who did.
-class RestaurantController : public Controller
+class RestaurantController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the home and restaurant bindings")
-    Q_PROPERTY(TableListModel *tables READ tables CONSTANT)
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::TableListModel *tables READ tables CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
     Q_PROPERTY(bool isTableLoading READ isTableLoading NOTIFY loadingChanged)
     Q_PROPERTY(bool isFloorLoading READ isFloorLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString selectedFloorId READ selectedFloorIdText NOTIFY selectedFloorChanged)

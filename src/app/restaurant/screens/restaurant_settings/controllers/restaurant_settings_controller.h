@@ -15,7 +15,7 @@ class BillingModeController;
 // table transfer. Each is kept in the secure store ("true" or "false"; anything
 // else reads as off) and copied at once into the sales screen's controller
 // when one is registered. While restaurant billing is off they all go off.
-class RestaurantSettingsController : public Controller
+class RestaurantSettingsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

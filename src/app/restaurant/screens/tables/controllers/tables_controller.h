@@ -20,19 +20,19 @@ Q_MOC_INCLUDE("restaurant/screens/floors/controllers/floors_controller.h")
 // The Tables tab of "/tables" (and of the floor plan's list mode): the shared
 // store's tables of the chosen floor, the floor filter (the store's selected
 // floor, shared with the floor plan), the table editor and the delete of a table.
-class TablesController : public Controller
+class TablesController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the tables and floor plan bindings")
-    Q_PROPERTY(FloorListModel *floors READ floors CONSTANT)
+    Q_PROPERTY(orvek::FloorListModel *floors READ floors CONSTANT)
     // The listed tables: the selected floor's, or all the store's tables when no floor is chosen.
-    Q_PROPERTY(TableListModel *tables READ tables CONSTANT)
+    Q_PROPERTY(orvek::TableListModel *tables READ tables CONSTANT)
     Q_PROPERTY(int loadedTableCount READ loadedTableCount NOTIFY loadedTableCountChanged)
     Q_PROPERTY(bool isTableLoading READ isTableLoading NOTIFY isTableLoadingChanged)
     Q_PROPERTY(QString selectedFloorId READ selectedFloorId NOTIFY selectedFloorIdChanged)
-    Q_PROPERTY(RestaurantRights *rights READ rights CONSTANT)
-    Q_PROPERTY(FloorsController *floorsController READ floorsController CONSTANT)
+    Q_PROPERTY(orvek::RestaurantRights *rights READ rights CONSTANT)
+    Q_PROPERTY(orvek::FloorsController *floorsController READ floorsController CONSTANT)
 public:
     explicit TablesController(RestaurantScreenOptions options = {}, FloorsController *floorsController = nullptr,
                               QObject *parent = nullptr);

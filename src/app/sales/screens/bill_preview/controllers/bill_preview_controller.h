@@ -8,7 +8,7 @@ namespace orvek {
 
 // The bill preview page, kept beside the printer screens, does nothing yet: its
 // controller only holds the route's place.
-class BillPreviewController : public Controller
+class BillPreviewController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

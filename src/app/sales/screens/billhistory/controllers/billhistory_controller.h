@@ -13,7 +13,7 @@ namespace orvek {
 // One stored bill shown as its printed receipt, with its actions: share as PDF,
 // reprint, edit, refund and remove. The receipt, the lines (then the customer)
 // and the payments load side by side on entry.
-class BillhistoryController : public Controller
+class BillhistoryController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -36,7 +36,7 @@ class BillingModeController;
 // view's sales page and "/billing". Its state lives in the parts below, one concern
 // each; what stays here is what ties them together: start-up, resets, totals, rights
 // and the one toast path.
-class BillingController : public Controller
+class BillingController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

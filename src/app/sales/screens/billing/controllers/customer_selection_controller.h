@@ -15,13 +15,13 @@ class BillingController;
 
 // The customer picker's list of existing customers (CustomerPages), and the picker's
 // inline create, which attaches the customer it wrote.
-class CustomerSelectionController : public Controller
+class CustomerSelectionController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the customer picker")
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+    Q_PROPERTY(orvek::PagingController *pagingController READ pagingController CONSTANT)
 public:
     static constexpr int pageSize = CustomerPages::pageSize;
     static constexpr auto searchDebounce = CustomerPages::searchDebounce;

@@ -13,7 +13,7 @@ namespace orvek {
 // by the applied search text and the chosen category. The list is shared with the
 // controller, not copied, and a tile's product is handed to QML only when a tile
 // asks for it: a catalogue of 100,000 products never becomes 100,000 script values.
-class CatalogueTilesModel : public RecordListModel
+class CatalogueTilesModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -17,12 +17,12 @@ namespace orvek {
 // search and the filter sheet. Any filter change reads the list again from its
 // start. Each row is shown with the first payment's method and the customer's
 // name, read once per visit.
-class BillsController : public Controller
+class BillsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by BillsBinding")
-    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+    Q_PROPERTY(orvek::PagingController *pagingController READ pagingController CONSTANT)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString invoiceNumberFilter READ invoiceNumberFilter WRITE setInvoiceNumberFilter NOTIFY invoiceNumberFilterChanged)
     Q_PROPERTY(QString customerNameFilter READ customerNameFilter WRITE setCustomerNameFilter NOTIFY customerNameFilterChanged)

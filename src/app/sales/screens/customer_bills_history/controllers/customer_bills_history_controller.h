@@ -7,7 +7,7 @@ namespace orvek {
 
 // A customer's bills and refunds; a tapped bill opens in the bill detail screen,
 // and the list reads again from the top when that screen comes back with true.
-class CustomerBillsHistoryController : public CustomerHistoryController
+class CustomerBillsHistoryController : public orvek::CustomerHistoryController
 {
     Q_OBJECT
     QML_ELEMENT

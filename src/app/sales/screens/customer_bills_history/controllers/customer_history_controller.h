@@ -17,7 +17,7 @@ namespace orvek {
 // arguments ("customerId", "customerName", "customerPhone") and the list read
 // from offset 0 by pages of 20. A page the service could not read puts the list
 // in its error state (Retry refreshes from the first page), never an empty one.
-class CustomerHistoryController : public Controller
+class CustomerHistoryController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +25,7 @@ class CustomerHistoryController : public Controller
     Q_PROPERTY(QString customerId READ customerId CONSTANT)
     Q_PROPERTY(QString customerName READ customerName CONSTANT)
     Q_PROPERTY(QString customerPhone READ customerPhone CONSTANT)
-    Q_PROPERTY(PagingController *pagingController READ pagingController CONSTANT)
+    Q_PROPERTY(orvek::PagingController *pagingController READ pagingController CONSTANT)
 public:
     explicit CustomerHistoryController(const QVariant &routeArguments, QObject *parent = nullptr);
 

@@ -11,7 +11,7 @@ namespace orvek {
 
 // The purge screen: the way of choosing what goes, its months or dates, the
 // confirmation and the purge itself.
-class DeleteTransactionsController : public LoadingController
+class DeleteTransactionsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@
 namespace orvek {
 
 // A customer's points movements, read-only.
-class LoyaltyHistoryController : public CustomerHistoryController
+class LoyaltyHistoryController : public orvek::CustomerHistoryController
 {
     Q_OBJECT
     QML_ELEMENT

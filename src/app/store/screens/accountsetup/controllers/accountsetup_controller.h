@@ -10,12 +10,12 @@
 namespace orvek {
 
 // First step of a new store: the owner's WhatsApp number and the terms.
-class AccountsetupController : public LoadingController
+class AccountsetupController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by AccountsetupBinding")
-    Q_PROPERTY(PhoneEntry *phone READ phone CONSTANT)
+    Q_PROPERTY(orvek::PhoneEntry *phone READ phone CONSTANT)
     Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
 public:
     using LoadingController::LoadingController;

@@ -7,7 +7,7 @@
 namespace orvek {
 
 // The discount settings screen has nothing to hold or load yet.
-class DiscountsettingsController : public Controller
+class DiscountsettingsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

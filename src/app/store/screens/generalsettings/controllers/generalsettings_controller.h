@@ -7,7 +7,7 @@
 namespace orvek {
 
 // The general settings screen has nothing to hold or load yet.
-class GeneralsettingsController : public Controller
+class GeneralsettingsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -31,13 +31,13 @@ struct PaymentFlagChange
 // and for what. Removals, flag changes and reorders show at once and are undone
 // (a reorder reloaded) when the backend refuses them; an added method shows once
 // the backend has stored it.
-class StorePaymentSettingsController : public LoadingController
+class StorePaymentSettingsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by PaymentSettingsBinding")
-    Q_PROPERTY(StorePaymentMethodListModel *storePaymentMethods READ storePaymentMethods CONSTANT)
-    Q_PROPERTY(PaymentMethodChoiceListModel *availableMethods READ availableMethods CONSTANT)
+    Q_PROPERTY(orvek::StorePaymentMethodListModel *storePaymentMethods READ storePaymentMethods CONSTANT)
+    Q_PROPERTY(orvek::PaymentMethodChoiceListModel *availableMethods READ availableMethods CONSTANT)
     // Moves with every change of the store's list, for bindings that read a method's flags.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:

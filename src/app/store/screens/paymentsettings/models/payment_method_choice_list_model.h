@@ -6,7 +6,7 @@
 namespace orvek {
 
 // Catalogue methods a store can still add, as the add sheet offers them.
-class PaymentMethodChoiceListModel : public RecordListModel
+class PaymentMethodChoiceListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

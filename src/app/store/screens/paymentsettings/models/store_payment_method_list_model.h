@@ -9,7 +9,7 @@ namespace orvek {
 
 // The store's payment methods as the settings screen lists them, each with the
 // catalogue's label and its four flags (null when unset).
-class StorePaymentMethodListModel : public RecordListModel
+class StorePaymentMethodListModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,7 +8,7 @@
 namespace orvek {
 
 // Closes the sign-up of a new store: "Get Started" leads to the PIN sign-in.
-class SetupsuccessController : public LoadingController
+class SetupsuccessController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

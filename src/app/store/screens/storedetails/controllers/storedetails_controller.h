@@ -12,7 +12,7 @@ namespace orvek {
 
 // The last step of a new store: its name, the owner's PIN, address, country, state
 // and type; Finish creates the store.
-class StoredetailsController : public LoadingController
+class StoredetailsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -17,7 +17,7 @@ namespace orvek {
 
 // The store profile for the store settings and store edit screens: loads it, keeps
 // five of its values on this device, uploads a picked logo and saves the edit form.
-class StoresettingsController : public LoadingController
+class StoresettingsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +37,7 @@ class StoresettingsController : public LoadingController
     Q_PROPERTY(QString storeName READ storeName NOTIFY storeDetailsChanged)
     Q_PROPERTY(QVariantMap storeCard READ storeCard NOTIFY storeSettingsChanged)
     // Gallery and camera for a new logo; a picked picture becomes `logo`.
-    Q_PROPERTY(ImagePicker *imagePicker READ imagePicker CONSTANT)
+    Q_PROPERTY(orvek::ImagePicker *imagePicker READ imagePicker CONSTANT)
 public:
     explicit StoresettingsController(QObject *parent = nullptr);
     ~StoresettingsController() override;

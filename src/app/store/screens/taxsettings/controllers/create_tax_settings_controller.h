@@ -12,7 +12,7 @@ namespace orvek {
 
 // The tax editor: a new tax, or the tax handed over as the route's argument.
 // Saving closes the route with true; a refusal keeps the form as typed.
-class CreateTaxSettingsController : public Controller
+class CreateTaxSettingsController : public orvek::Controller
 {
     Q_OBJECT
     QML_ELEMENT

@@ -10,12 +10,12 @@
 namespace orvek {
 
 // The store's taxes, searched by name; opens the editor and deletes after asking.
-class TaxsettingsController : public LoadingController
+class TaxsettingsController : public orvek::LoadingController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Registered by TaxsettingsBinding")
-    Q_PROPERTY(TaxListModel *filteredTaxList READ filteredTaxList CONSTANT)
+    Q_PROPERTY(orvek::TaxListModel *filteredTaxList READ filteredTaxList CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
 public:
     explicit TaxsettingsController(TaxsettingsService service, QObject *parent = nullptr);

@@ -72,7 +72,7 @@ class BlockEditSheet : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(CreatePrintTemplateController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(orvek::CreatePrintTemplateController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool isOpen READ isOpen NOTIFY openedChanged)
     Q_PROPERTY(int index READ index NOTIFY openedChanged)
     Q_PROPERTY(QString kind READ kind NOTIFY openedChanged)
@@ -82,7 +82,7 @@ class BlockEditSheet : public QObject
     Q_PROPERTY(double minimumShare READ minimumShare NOTIFY openedChanged)
     Q_PROPERTY(double maximumShare READ maximumShare NOTIFY openedChanged)
     Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
-    Q_PROPERTY(SheetColumnsModel *columns READ columns CONSTANT)
+    Q_PROPERTY(orvek::SheetColumnsModel *columns READ columns CONSTANT)
 public:
     explicit BlockEditSheet(QObject *parent = nullptr);
 

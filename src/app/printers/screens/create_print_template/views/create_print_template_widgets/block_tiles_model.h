@@ -18,7 +18,7 @@ class BlockTilesModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(CreatePrintTemplateController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(orvek::CreatePrintTemplateController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { TypeRole = Qt::UserRole + 1, HeadlineRole, MonoRole, LinesRole, CellsRole, HiddenRole };
