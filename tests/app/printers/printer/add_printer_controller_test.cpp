@@ -6,6 +6,7 @@
 #include "printer_test_rig.h"
 #include "support/await_task.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -130,8 +131,8 @@ TEST_F(AddPrinterControllerTest, NetworkFormAddsEditsAndRemovesEntries)
 TEST_F(AddPrinterControllerTest, EachScreenPrinterIsNewAndSaved)
 {
     auto controller = open();
+    // Two in a row, well within a millisecond of each other.
     awaitTask(controller->addScreenPrinter());
-    QTest::qWait(2);
     awaitTask(controller->addScreenPrinter());
     const auto saved = awaitTask(SecureStorage::getSavedPrintersList());
     ASSERT_EQ(saved.size(), 2);
@@ -142,6 +143,11 @@ TEST_F(AddPrinterControllerTest, EachScreenPrinterIsNewAndSaved)
         EXPECT_FALSE(p.isConnected.has_value());
     }
     controller->onClose();
+    // Many more than a millisecond holds: no two alike.
+    QSet<QString> addresses;
+    for (int i = 0; i < 1000; ++i)
+        addresses.insert(AddPrinterController::newScreenPrinterAddress());
+    EXPECT_EQ(addresses.size(), 1000);
 }
 
 TEST_F(AddPrinterControllerTest, TappingTheSamePrinterTwiceSavesItTwice)

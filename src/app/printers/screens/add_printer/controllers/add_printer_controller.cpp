@@ -10,6 +10,7 @@
 #include <QHostInfo>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcAddPrinter, "orvek.printer.add")
 
@@ -178,7 +179,10 @@ QCoro::Task<> AddPrinterController::removeNetworkPrinter(QString ip)
 
 QString AddPrinterController::newScreenPrinterAddress()
 {
-    return QHostInfo::localHostName() + QStringLiteral(" - ") + QString::number(QDateTime::currentMSecsSinceEpoch());
+    // The address names the printer: two added within one millisecond still get two.
+    static qint64 lastStamp = 0;
+    lastStamp = std::max(QDateTime::currentMSecsSinceEpoch(), lastStamp + 1);
+    return QHostInfo::localHostName() + QStringLiteral(" - ") + QString::number(lastStamp);
 }
 
 QCoro::Task<> AddPrinterController::addScreenPrinter()

@@ -41,7 +41,8 @@ public:
     QCoro::Task<> addScreenPrinter();
 
     // The address a new screen printer gets: the computer's name, " - " and the
-    // time in milliseconds since 1970.
+    // time in milliseconds since 1970, moved on past the last one given, so that
+    // each is the only one.
     static QString newScreenPrinterAddress();
 
     const QList<SavedPrinter> &devices() const { return devices_; }
