@@ -147,8 +147,12 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     screen.control("declarationCard");
     const int beforeX = printer.connectionCount();
     screen.click("printButton");
+    // The X report: the open sequence's two sales and one refund, nothing declared yet.
     const QByteArray xReport = nextJob(beforeX);
-    EXPECT_FALSE(xReport.isEmpty());
+    for (const char *text : {"X REPORT", "Sales (2)", "55.00", "Refunds (1)", "30.00"})
+        EXPECT_TRUE(xReport.contains(text)) << "the X report lacks " << text << ": " << xReport.toStdString();
+    for (const char *text : {"Z REPORT", "Declared", "Closed:"})
+        EXPECT_FALSE(xReport.contains(text)) << "the X report shows " << text;
     screen.waitUntil([&] { return !app->sql("SELECT id FROM cash_x_reports WHERE sequence_id = ?", {closedSequence}).empty(); },
                      "the X report recorded");
     // What the drawer holds is counted for every method the sequence took.
@@ -157,9 +161,11 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     const int beforeZ = printer.connectionCount();
     screen.click("closeButton");
     screen.click("dialogConfirmButton");
+    // The Z report: the same sequence, closed, with what was declared against what was expected.
     const QByteArray zReport = nextJob(beforeZ);
-    EXPECT_FALSE(zReport.isEmpty());
-    EXPECT_NE(zReport, xReport);
+    for (const char *text : {"Z REPORT", "Sales (2)", "55.00", "Refunds (1)", "Closed:", "Declared", "25.00", "X reports: 1"})
+        EXPECT_TRUE(zReport.contains(text)) << "the Z report lacks " << text << ": " << zReport.toStdString();
+    EXPECT_FALSE(zReport.contains("X REPORT"));
     screen.waitUntil(
         [&] { return !app->sql("SELECT id FROM cash_sequences WHERE id = ? AND closed_at IS NOT NULL", {closedSequence}).empty(); },
         "the sequence closed in the backend");

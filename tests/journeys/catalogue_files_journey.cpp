@@ -1,6 +1,7 @@
 // The owner fills the catalogue: creates a tax, gives a new product a picture chosen in the
-// Gallery's file dialog, and uploads a CSV of products chosen in the file chooser, typing
-// the file's path as a user does. The app lives on through each, and the backend has the tax.
+// Gallery's file dialog and saves it, and uploads a CSV of products chosen in the file
+// chooser, typing the file's path as a user does. Each shows on the screen as it is done,
+// and the backend has the tax, the pictured product and the uploaded ones.
 #include "journeys/shop_journey.h"
 
 #include "json/ordered_json.h"
@@ -58,6 +59,7 @@ TEST_P(CatalogueFilesJourney, TaxProductPictureAndBulkUpload)
 {
     signUpStore();
     signIn(ownerPin);
+    stockShelves(); // a category to file the new product under
 
     // A tax: its row shows in the list the save returns to.
     openMenuEntry("stock_cat", "Taxes");
@@ -71,7 +73,8 @@ TEST_P(CatalogueFilesJourney, TaxProductPictureAndBulkUpload)
     backHome();
 
     // A product's picture from the Gallery: Qt's own file dialog in the window; the path
-    // typed into its location field.
+    // typed into its location field. The product is then saved, and its card in the list
+    // shows the picture.
     openMenuEntry("stock_cat", "Products");
     screen.click("addProductButton");
     screen.click("addSingleProduct");
@@ -83,6 +86,15 @@ TEST_P(CatalogueFilesJourney, TaxProductPictureAndBulkUpload)
     screen.pressKey("Return");
     screen.waitUntil([this] { return screen.control("uploadImage")->property("text") == "Change Image"; },
                      "the product's picture chosen");
+    fillNewProduct(QStringLiteral("Daily"), QStringLiteral("Leaf Tea"), QStringLiteral("Service Tax"), QStringLiteral("35"));
+    screen.click("saveButton");
+    screen.waitUntil([this] { return screen.shows("productsView") && !screen.shows("saveButton"); },
+                     "the products screen after the save");
+    screen.waitForText(QStringLiteral("Leaf Tea"));
+    screen.waitUntil([this] { return screen.shows("productPicture"); }, "the product's picture on its card");
+    const auto pictured = app->sql("SELECT image_url FROM products WHERE name = 'Leaf Tea'");
+    ASSERT_EQ(pictured.size(), 1u);
+    EXPECT_FALSE(pictured[0]["image_url"].get<std::string>().empty());
     backHome();
 
     // A CSV of products through the platform's file chooser: its name field has the keyboard.
@@ -94,8 +106,16 @@ TEST_P(CatalogueFilesJourney, TaxProductPictureAndBulkUpload)
     screen.typeKeys(files.filePath(QStringLiteral("products.csv")));
     screen.pressKey("Return");
     screen.waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, "the file chooser to close");
-    screen.waitUntil([this] { return screen.shows("productBulkUploadView") || screen.route() != "/products"; },
-                     "the bulk upload screen after the choice");
+    // The upload's own word on what it did, then the rows in the backend.
+    screen.waitForText(QStringLiteral("Bulk Upload Completed"));
+    EXPECT_TRUE(screen.showsText(QStringLiteral("Added: 2 products"), true));
+    screen.clickText(QStringLiteral("OK"));
+    screen.waitUntil([this] { return screen.shows("productsView"); }, "the products screen after the upload");
+    const auto uploaded = app->sql("SELECT name FROM products WHERE name LIKE '% Tea' AND name != 'Leaf Tea' "
+                                   "AND name != 'Masala Tea' ORDER BY name");
+    ASSERT_EQ(uploaded.size(), 2u);
+    EXPECT_EQ(uploaded[0]["name"], "Green Tea");
+    EXPECT_EQ(uploaded[1]["name"], "Lemon Tea");
 }
 
 INSTANTIATE_JOURNEY(CatalogueFilesJourney);

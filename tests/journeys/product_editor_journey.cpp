@@ -65,12 +65,7 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     // A new product filed under Daily: the list shows Daily with it, not the first category.
     screen.click("addProductButton");
     screen.click("addSingleProduct");
-    screen.click("categoryFieldInput");
-    screen.clickText(QStringLiteral("Daily"));
-    screen.type("nameFieldInput", QStringLiteral("Ginger Tea"));
-    screen.click("taxFieldInput");
-    screen.clickText(QStringLiteral("GST 5%"));
-    screen.type("priceFieldInput", QStringLiteral("20"));
+    fillNewProduct(QStringLiteral("Daily"), QStringLiteral("Ginger Tea"), QStringLiteral("GST 5%"), QStringLiteral("20"));
     screen.click("saveButton");
     backOnProducts("the products screen after creating a product");
     screen.waitForText(QStringLiteral("Ginger Tea"));

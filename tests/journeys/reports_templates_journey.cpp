@@ -4,13 +4,17 @@
 #include "journeys/shop_journey.h"
 
 #include "json/ordered_json.h"
-#include "reports/screens/execute_report/controllers/report_preview.h"
+#include "journeys/support/painted_texts.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
+#include <algorithm>
+#include <cmath>
 
 namespace orvek::journey {
 namespace {
@@ -41,13 +45,34 @@ protected:
         screen.waitUntil([this] { return !screen.shows("monthGrid"); }, "the calendar to close");
     }
 
-    // The report's pages as the preview draws them.
-    ReportPreview *preview()
+    // The first page of the report as it is drawn on the window: its lines of text.
+    QList<QList<PaintedText>> shownReportPage()
     {
-        auto *page = qobject_cast<ReportPreview *>(screen.control("previewPage")->property("preview").value<QObject *>());
+        auto *page = qobject_cast<QQuickPaintedItem *>(screen.control("previewPage"));
         if (!page)
-            throw StepFailed("the preview page draws no report");
-        return page;
+            throw StepFailed("the report's page is not a drawn page");
+        return paintedLines(paintedTexts(page));
+    }
+
+    // What the page shows in the first row under the table's heads, by head: each cell
+    // stands in the column whose head is level with it.
+    static QHash<QString, QString> firstRowByHead(const QList<QList<PaintedText>> &lines, const QString &oneHead)
+    {
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const auto &heads = lines[i];
+            if (std::none_of(heads.cbegin(), heads.cend(), [&](const PaintedText &t) { return t.text == oneHead; }))
+                continue;
+            QHash<QString, QString> row;
+            for (const PaintedText &cell : lines[i + 1]) {
+                const qreal middle = cell.box.center().x();
+                const auto nearest = std::min_element(heads.cbegin(), heads.cend(), [middle](const auto &a, const auto &b) {
+                    return std::abs(a.box.center().x() - middle) < std::abs(b.box.center().x() - middle);
+                });
+                row[nearest->text] += cell.text;
+            }
+            return row;
+        }
+        throw StepFailed(("the page shows no head " + oneHead).toStdString());
     }
 
     // The shown text that contains this, whole.
@@ -117,19 +142,18 @@ TEST_P(OwnerEveningJourney, RunsAndExportsTheDaysReport)
     screen.click("executeButton");
     screen.waitUntil([this] { return screen.shows("outputRow"); }, "the report's rows");
 
-    ReportPreview *report = preview();
-    ASSERT_EQ(report->recordCount(), 1);
-    const QStringList row = report->pageCells(0).value(0);
-    const QStringList headers = report->headers();
-    const auto cell = [&](const char *header) {
-        const qsizetype column = headers.indexOf(QLatin1String(header));
-        if (column < 0 || column >= row.size())
-            throw StepFailed("no column " + std::string(header) + " in " + headers.join(" | ").toStdString());
-        return row[column];
-    };
-    EXPECT_EQ(cell("Bills"), "2") << row.join(" | ").toStdString();
-    EXPECT_TRUE(cell("Total").contains("42.50")) << row.join(" | ").toStdString();
-    EXPECT_TRUE(report->grandTotalText().contains("42.50")) << report->grandTotalText().toStdString();
+    // Read off the page as it is drawn, elided cells and all.
+    const QList<QList<PaintedText>> page = shownReportPage();
+    QStringList shown;
+    for (const auto &line : page)
+        for (const PaintedText &text : line)
+            shown << text.text;
+    const QHash<QString, QString> row = firstRowByHead(page, QStringLiteral("Bills"));
+    EXPECT_EQ(row.value(QStringLiteral("Bills")), "2") << shown.join(" | ").toStdString();
+    EXPECT_TRUE(row.value(QStringLiteral("Total")).contains("42.50")) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [](const QString &text) {
+        return text.startsWith(QLatin1String("Grand Total")) && text.contains(QLatin1String("42.50"));
+    })) << shown.join(" | ").toStdString();
     shoot(QStringLiteral("report"));
 
     // Exported: the app says where the file is, and there it is, among the owner's documents.

@@ -1,6 +1,7 @@
 // A new shop's first day: the owner signs the store up, signs in with the PIN, sets up
 // the counter's receipt printer, rings up a sale and prints the receipt, holds an order
-// and restores it, and finds the held order again after the application is started anew.
+// and restores it, and finds the held order again after the application is started anew;
+// then reads the keypad's tooltips and scans a product and a loyalty card with F1.
 #include "journeys/shop_journey.h"
 
 #include "json/ordered_json.h"
@@ -36,6 +37,43 @@ protected:
     {
         screen.waitUntil([&] { return inLatinDigits(textOf("amountDue")).contains(QLatin1String(amount)); },
                          QStringLiteral("the amount due %1").arg(QLatin1String(amount)));
+    }
+
+    // The pointer rests on a key of the keypad (shown first where the window switches it
+    // with the catalogue) until its tooltip shows.
+    void readTooltip(const QString &key, const char *labelKey)
+    {
+        if (!screen.shows(key))
+            screen.click("viewSwitchButton");
+        screen.hover(key);
+        screen.waitForText(tr(labelKey));
+    }
+
+    // F1 opens the camera scanner. This computer has no camera: the scanner offers its
+    // field for the code instead, which reads as a scan does.
+    void openScanner()
+    {
+        screen.pressKey("F1");
+        screen.waitUntil([this] { return screen.shows("scannerCodeField"); }, "the scanner, after F1");
+    }
+    void scan(const QString &code)
+    {
+        openScanner();
+        screen.type("scannerCodeField", code);
+        shoot(QStringLiteral("sale-scanner"));
+        screen.click("scannerUseButton");
+        screen.waitUntil([this] { return !screen.shows("scannerCodeField"); }, "the scanner to close");
+    }
+
+    // Asha, whose loyalty card carries the code C0042.
+    void enrolMember()
+    {
+        const std::string store = app->sql("SELECT id FROM stores")[0]["id"].get<std::string>();
+        const std::string customer = "00000000-0000-4000-8000-00000000a5a1";
+        app->sql("INSERT INTO customers (id, store_id, name) VALUES (?, ?, 'Asha')", {customer, store});
+        app->sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, status) "
+                 "VALUES ('00000000-0000-4000-8000-00000000a5a2', ?, ?, 'C0042', 'active')",
+                 {store, customer});
     }
 };
 
@@ -106,6 +144,31 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     screen.waitUntil([&] { return orderNumber() == bunOrder; }, "the held bun order on the screen");
     waitForAmountDue("12.50");
     EXPECT_EQ(app->sql("SELECT count(*) AS n FROM bills")[0]["n"], 1);
+
+    // The held orders' sheet goes, as a person sends it away.
+    if (screen.shows("heldOrdersList"))
+        screen.pressKey("Escape");
+    screen.waitUntil([this] { return !screen.shows("heldOrdersList") && screen.standsStill(); }, "the held orders closed");
+
+    // The keys say what they are, in the screen's language.
+    readTooltip(QStringLiteral("operatorKey*"), "multiply");
+    shoot(QStringLiteral("sale-tooltip"));
+    readTooltip(QStringLiteral("keypadKey1"), "one");
+    readTooltip(QStringLiteral("keypadKey\u20B9"), "currency");
+
+    // F1: the tea's code adds the tea; a loyalty card's code attaches its member; going
+    // back from the scanner leaves the order as it was.
+    enrolMember();
+    scan(QStringLiteral("101"));
+    waitForAmountDue("42.50"); // 12.50 + 30
+    scan(QStringLiteral("C0042"));
+    screen.waitUntil([this] { return screen.shows("attachedCustomerName") && textOf("attachedCustomerName") == "Asha"; },
+                     "Asha on the order");
+    openScanner();
+    screen.click("scannerBackButton");
+    screen.waitUntil([this] { return !screen.shows("scannerCodeField"); }, "the scanner to close");
+    waitForAmountDue("42.50");
+    EXPECT_EQ(textOf("attachedCustomerName"), "Asha");
 }
 
 INSTANTIATE_JOURNEY_ALSO_RIGHT_TO_LEFT(SaleJourney);

@@ -83,6 +83,16 @@ void ShopJourney::stockShelves()
                   product.metadata ? nlohmann::ordered_json(product.metadata) : nlohmann::ordered_json()});
 }
 
+void ShopJourney::fillNewProduct(const QString &category, const QString &name, const QString &tax, const QString &price)
+{
+    screen.click("categoryFieldInput");
+    screen.clickText(category);
+    screen.type("nameFieldInput", name);
+    screen.click("taxFieldInput");
+    screen.clickText(tax);
+    screen.type("priceFieldInput", price);
+}
+
 void ShopJourney::tapProduct(const QString &name)
 {
     // A window too narrow for both shows the keypad or the catalogue: the view button

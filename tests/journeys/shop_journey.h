@@ -28,6 +28,10 @@ protected:
     // ("Basmati Rice", per kg). The owner's catalogue screens have journeys of their own.
     void stockShelves();
 
+    // The product editor's fields filled for a new product: its category and tax picked
+    // from their lists, its name and price typed. Saving is the journey's own step.
+    void fillNewProduct(const QString &category, const QString &name, const QString &tax, const QString &price);
+
     // A product of the sales screen's catalogue, as tile or list row, by its name.
     void tapProduct(const QString &name);
     // Keys of the sales keypad ("0.5*", "%"); "*", "+", "-" and "=" stand in the operator

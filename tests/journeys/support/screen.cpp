@@ -107,6 +107,7 @@ public:
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
         case QEvent::Wheel:
         case QEvent::KeyRelease:
             ++taken[event->type()];
@@ -470,6 +471,20 @@ void Screen::click(QQuickItem *item)
 void Screen::click(const QString &objectName)
 {
     click(control(objectName));
+}
+
+void Screen::hover(const QString &objectName)
+{
+    QQuickItem *item = control(objectName);
+    noteLayoutFaults();
+    scrollIntoView(item);
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (QQuickItem *cover = coveringPopup(item, middle))
+        throw StepFailed(("covered by " + describe(cover) + ", cannot point at " + describe(item)).toStdString());
+    const int moves = m_count->of(QEvent::MouseMove);
+    m_input->move(m_window->mapToGlobal(middle.toPoint()));
+    waitForInput(QEvent::MouseMove, moves, 1, QStringLiteral("the pointer over ") + describe(item));
+    settle();
 }
 
 void Screen::clickText(const QString &text, const QString &within)

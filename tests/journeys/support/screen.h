@@ -51,6 +51,9 @@ public:
     // A mouse click at the middle of the control, scrolled into the window first.
     void click(const QString &objectName);
     void click(QQuickItem *item);
+    // The pointer rests over the middle of the control (scrolled into the window first),
+    // as a person's does to read its tooltip.
+    void hover(const QString &objectName);
     // Clicks the shown item whose text is exactly this (a menu entry, a list row, a tab),
     // among the items of the named control when `within` names one.
     void clickText(const QString &text, const QString &within = {});

@@ -55,6 +55,15 @@ void XInput::click(QPoint global)
     flush();
 }
 
+void XInput::move(QPoint global)
+{
+    Display *display = displayOf(m_display);
+    // From beside the point, so that the pointer moves even when it already stood there.
+    XTestFakeMotionEvent(display, -1, global.x() + 1, global.y(), CurrentTime);
+    XTestFakeMotionEvent(display, -1, global.x(), global.y(), CurrentTime);
+    flush();
+}
+
 void XInput::wheel(QPoint global, bool towardsEnd, bool sideways)
 {
     Display *display = displayOf(m_display);

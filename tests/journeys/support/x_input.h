@@ -21,6 +21,8 @@ public:
 
     // A left click at a point of the screen.
     void click(QPoint global);
+    // The pointer moved to a point of the screen, from one beside it, with no button held.
+    void move(QPoint global);
     // One notch of the wheel at a point of the screen: towards the end of a list (down or,
     // sideways, right) or back.
     void wheel(QPoint global, bool towardsEnd, bool sideways);

@@ -78,6 +78,7 @@ Pane {
                 color: card.Material.theme === Material.Dark ? "#2c2c2c" : AppColors.grey100
                 Image {
                     id: picture
+                    objectName: "productPicture"
                     anchors.fill: parent
                     visible: card.imageUrl !== "" && status === Image.Ready
                     source: card.imageUrl
