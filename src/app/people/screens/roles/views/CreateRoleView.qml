@@ -31,6 +31,11 @@ Page {
             text: page.controller ? page.controller.name : ""
             onTextEdited: page.controller.name = text
         }
+        NameLimit {
+            objectName: "nameFieldLimit"
+            kind: "role"
+            text: page.controller ? page.controller.name : ""
+        }
         Label {
             objectName: "nameError"
             visible: text.length > 0

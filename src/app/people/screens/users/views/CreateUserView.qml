@@ -58,6 +58,11 @@ Page {
                     text: page.controller ? page.controller.displayName : ""
                     onTextEdited: page.controller.displayName = text
                 }
+                NameLimit {
+                    objectName: "nameFieldLimit"
+                    kind: "member"
+                    text: page.controller ? page.controller.displayName : ""
+                }
                 FieldError { objectName: "nameError"; text: page.controller ? page.controller.nameError : "" }
 
                 RowLayout {

@@ -64,6 +64,11 @@ Page {
                 text: page.controller ? page.controller.name : ""
                 onTextEdited: if (page.controller) page.controller.name = text
             }
+            NameLimit {
+                objectName: "nameFieldLimit"
+                kind: "floor"
+                text: page.controller ? page.controller.name : ""
+            }
             Label {
                 objectName: "nameError"
                 visible: text !== ""

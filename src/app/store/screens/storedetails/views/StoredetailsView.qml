@@ -47,6 +47,11 @@ Page {
                             error: page.controller?.errors?.storeName ?? ""
                             onEdited: text => page.controller.storeName = text
                         }
+                        NameLimit {
+                            objectName: "storeNameFieldLimit"
+                            kind: "store"
+                            text: page.controller?.storeName ?? ""
+                        }
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 12

@@ -40,6 +40,11 @@ ColumnLayout {
         error: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
         onEdited: text => form.controller.name = text
     }
+    NameLimit {
+        objectName: "nameFieldLimit"
+        kind: "product"
+        text: form.controller?.name ?? ""
+    }
     ProductTextField {
         objectName: "taxField"
         Layout.fillWidth: true
