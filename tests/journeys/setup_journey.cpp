@@ -58,6 +58,7 @@ protected:
         screen.type("rateField", "5");
         screen.click("saveButton");
         screen.waitForText(QStringLiteral("A name takes at most 40 characters"));
+        shoot(QStringLiteral("setup-tax-name-too-long"));
         screen.type("nameField", "gst 5%");
         screen.waitForText(QStringLiteral("6/40"));
         screen.click("saveButton");
