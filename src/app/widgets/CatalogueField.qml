@@ -29,6 +29,7 @@ ColumnLayout {
         visible: field.nameKind !== ""
         kind: field.nameKind
         text: input.text
+        fieldMessage: field.error
     }
     Label {
         Layout.fillWidth: true

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Orvek
 
 // Under a name field: the characters used of those its kind takes ("12/60"), and,
-// as soon as the name is too long, why it cannot be saved.
+// as soon as the name is too long, why it cannot be saved (unless the field's own
+// message, given as `fieldMessage`, already says what is wrong).
 RowLayout {
     id: limit
     // The kind of thing named: "store", "category", "product", "tax", "role",
@@ -12,6 +13,7 @@ RowLayout {
     // "table" or "cash_drawer".
     property string kind
     property string text
+    property string fieldMessage: ""
     readonly property bool over: kind !== "" && NameRules.isOver(kind, text)
 
     Layout.fillWidth: true
@@ -19,7 +21,7 @@ RowLayout {
     Label {
         objectName: limit.objectName + "Problem"
         Layout.fillWidth: true
-        text: limit.over ? NameRules.problem(limit.kind, limit.text) : ""
+        text: limit.over && limit.fieldMessage === "" ? NameRules.problem(limit.kind, limit.text) : ""
         color: "#d32f2f"
         wrapMode: Text.WordWrap
         font.pixelSize: 12

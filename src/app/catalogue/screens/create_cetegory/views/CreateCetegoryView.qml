@@ -37,6 +37,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             kind: "category"
             text: page.controller?.name ?? ""
+            fieldMessage: page.fieldError
         }
         Label {
             objectName: "categoryNameError"

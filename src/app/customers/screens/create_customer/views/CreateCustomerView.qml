@@ -109,6 +109,7 @@ Page {
                     Layout.rightMargin: 16
                     kind: "customer"
                     text: page.controller?.name ?? ""
+                    fieldMessage: page.controller?.nameError ?? ""
                 }
                 FieldError {
                     objectName: "nameError"

@@ -35,6 +35,7 @@ Page {
             objectName: "nameFieldLimit"
             kind: "role"
             text: page.controller ? page.controller.name : ""
+            fieldMessage: page.controller ? page.controller.nameError : ""
         }
         Label {
             objectName: "nameError"

@@ -62,6 +62,7 @@ Page {
                     objectName: "nameFieldLimit"
                     kind: "member"
                     text: page.controller ? page.controller.displayName : ""
+                    fieldMessage: page.controller ? page.controller.nameError : ""
                 }
                 FieldError { objectName: "nameError"; text: page.controller ? page.controller.nameError : "" }
 

@@ -68,6 +68,7 @@ Page {
                 objectName: "nameFieldLimit"
                 kind: "floor"
                 text: page.controller ? page.controller.name : ""
+                fieldMessage: page.controller ? page.controller.nameError : ""
             }
             Label {
                 objectName: "nameError"

@@ -70,6 +70,7 @@ Page {
                     objectName: "labelFieldLimit"
                     kind: "table"
                     text: page.controller ? page.controller.label : ""
+                    fieldMessage: page.controller ? page.controller.labelMessage : ""
                 }
                 FieldMessage { objectName: "labelMessage"; text: page.controller ? page.controller.labelMessage : "" }
             }

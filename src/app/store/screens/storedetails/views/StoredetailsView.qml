@@ -51,6 +51,7 @@ Page {
                             objectName: "storeNameFieldLimit"
                             kind: "store"
                             text: page.controller?.storeName ?? ""
+                            fieldMessage: page.controller?.errors?.storeName ?? ""
                         }
                         RowLayout {
                             Layout.fillWidth: true

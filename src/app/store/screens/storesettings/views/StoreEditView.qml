@@ -125,6 +125,7 @@ Page {
                 objectName: "nameFieldLimit"
                 kind: "store"
                 text: page.controller ? page.controller.name : ""
+                fieldMessage: form.nameError
             }
             FieldError { objectName: "nameError"; text: form.nameError }
             Label { text: qsTr("store_location_placeholder") }

@@ -32,6 +32,7 @@ Page {
             objectName: "nameFieldLimit"
             kind: "tax"
             text: page.controller ? page.controller.name : ""
+            fieldMessage: page.controller ? page.controller.nameError : ""
         }
         Label {
             objectName: "nameError"

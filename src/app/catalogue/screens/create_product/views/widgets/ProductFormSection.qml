@@ -44,6 +44,7 @@ ColumnLayout {
         objectName: "nameFieldLimit"
         kind: "product"
         text: form.controller?.name ?? ""
+        fieldMessage: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
     }
     ProductTextField {
         objectName: "taxField"
