@@ -6,6 +6,7 @@
 #include "backend/rights/member_access.h"
 #include "json/ordered_json.h"
 #include "money/money_bounds.h"
+#include "names/name_rule.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -71,7 +72,7 @@ std::string bulkImportField(const CsvRecord &record, int column)
 {
     if (column < 0 || size_t(column) >= record.fields.size())
         return {};
-    return QString::fromStdString(record.fields[size_t(column)]).trimmed().toStdString();
+    return names::trimmedName(record.fields[size_t(column)]);
 }
 
 // A plain decimal with "." (no sign, no exponent, no thousands separators), as
@@ -138,28 +139,23 @@ private:
             rest::selectRows(ctx_.db, ctx_.caller, "product_categories", rest::queryOf({{"select", "id,name"}}));
         for (const Json &row : categories)
             if (row["name"].is_string())
-                categoryIds_.emplace(caseKey(row["name"].get<std::string>()), row["id"].get<std::string>());
+                categoryIds_.emplace(names::comparisonKey(row["name"].get<std::string>()), row["id"].get<std::string>());
         const Json taxes =
             rest::selectRows(ctx_.db, ctx_.caller, "tax_configurations", rest::queryOf({{"select", "id,name,rate"}}));
         for (const Json &row : taxes) {
             const double rate = row["rate"].is_number() ? row["rate"].get<double>() : 0.0;
             taxIds_.emplace(PercentRate::ofDouble(rate).tenThousandths(), row["id"].get<std::string>());
             if (row["name"].is_string())
-                taxNames_.insert(row["name"].get<std::string>());
+                taxNames_.insert(names::comparisonKey(row["name"].get<std::string>()));
         }
         const Json products =
             rest::selectRows(ctx_.db, ctx_.caller, "products", rest::queryOf({{"select", "name,barcode"}}));
         for (const Json &row : products) {
             if (row["name"].is_string())
-                names_.insert(row["name"].get<std::string>());
+                names_.insert(names::comparisonKey(row["name"].get<std::string>()));
             if (row["barcode"].is_string() && !row["barcode"].get<std::string>().empty())
                 barcodes_.insert(row["barcode"].get<std::string>());
         }
-    }
-
-    static std::string caseKey(const std::string &text)
-    {
-        return QString::fromStdString(text).toCaseFolded().toStdString();
     }
 
     // The row's problem, or nothing when it was queued for insertion.
@@ -172,10 +168,11 @@ private:
         const std::string taxText = bulkImportField(record, columns.tax);
         const std::string priceText = bulkImportField(record, columns.price);
 
-        if (name.empty())
-            return std::string("the product name is blank");
-        if (category.empty())
-            return std::string("the category is blank");
+        if (const auto problem = nameProblem(names::NameKind::Product, "product name", name))
+            return problem;
+        if (const auto problem = nameProblem(names::NameKind::Category, "category", category);
+            problem && !categoryIds_.count(names::comparisonKey(category)))
+            return problem;
         const auto priceDecimal = bulkImportDecimal(priceText);
         if (!priceDecimal)
             return priceText.empty() ? std::string("the price is blank")
@@ -193,7 +190,8 @@ private:
         const auto rate = PercentRate::parse(*rateDecimal);
         if (!rate || !moneybounds::isSaneTaxRate(*rate))
             return "tax " + bulkImportQuoted(taxText) + " is not a rate from 0 to 100 %";
-        if (names_.count(name))
+        const std::string nameKey = names::comparisonKey(name);
+        if (names_.count(nameKey))
             return "product name " + bulkImportQuoted(name) + " is already in use";
         if (!barcode.empty() && barcodes_.count(barcode))
             return "barcode " + bulkImportQuoted(barcode) + " is already in use";
@@ -208,7 +206,7 @@ private:
             return "category " + bulkImportQuoted(category) + " does not exist, and "
                    + missingRight("catalog.category.create");
 
-        names_.insert(name);
+        names_.insert(nameKey);
         if (!barcode.empty())
             barcodes_.insert(barcode);
         pending_.push_back(Json{{"name", name},
@@ -224,6 +222,19 @@ private:
         return std::nullopt;
     }
 
+    // What is wrong with a name the row gives, as the row's message says it.
+    static std::optional<std::string> nameProblem(names::NameKind kind, const std::string &what, const std::string &name)
+    {
+        switch (names::nameFault(kind, name)) {
+        case names::NameFault::Blank: return "the " + what + " is blank";
+        case names::NameFault::TooLong:
+            return what + " " + bulkImportQuoted(name) + " is longer than "
+                   + std::to_string(names::longestName(kind)) + " characters";
+        case names::NameFault::None: break;
+        }
+        return std::nullopt;
+    }
+
     // What a row says when the import would create something the caller may not.
     static std::string missingRight(const std::string &code)
     {
@@ -233,7 +244,7 @@ private:
     // The category's id; empty when it does not exist and the caller may not create it.
     std::string categoryFor(const std::string &name)
     {
-        const std::string key = caseKey(name);
+        const std::string key = names::comparisonKey(name);
         if (const auto found = categoryIds_.find(key); found != categoryIds_.end())
             return found->second;
         if (!ctx_.member->holds("catalog.category.create"))
@@ -253,7 +264,7 @@ private:
         const std::int64_t key = rate.tenThousandths();
         if (const auto found = taxIds_.find(key); found != taxIds_.end())
             return found->second;
-        if (taxNames_.count(written))
+        if (taxNames_.count(names::comparisonKey(written)))
             return std::nullopt;
         if (!ctx_.member->holds("tax.settings.create"))
             return std::string();
@@ -262,7 +273,7 @@ private:
                                               Json{{"name", written}, {"rate", rate.toDouble()}});
         const std::string id = created.at(0).at("id").get<std::string>();
         taxIds_.emplace(key, id);
-        taxNames_.insert(written);
+        taxNames_.insert(names::comparisonKey(written));
         ++newTaxes_;
         return id;
     }
@@ -306,9 +317,9 @@ private:
     }
 
     rpc::CallContext &ctx_;
-    std::map<std::string, std::string> categoryIds_; // case-folded name -> id
+    std::map<std::string, std::string> categoryIds_; // name's comparison key -> id
     std::map<std::int64_t, std::string> taxIds_;     // rate in ten-thousandths of a percent -> id
-    std::set<std::string> taxNames_;
+    std::set<std::string> taxNames_; // comparison keys, as are the products' names
     std::set<std::string> names_;
     std::set<std::string> barcodes_;
     Json pending_ = Json::array();

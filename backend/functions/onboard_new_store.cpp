@@ -6,7 +6,7 @@
 #include "backend/functions/signup_inputs.h"
 #include "backend/functions/store_defaults.h"
 #include "backend/schema/value_codec.h"
-#include "money/name_bounds.h"
+#include "names/name_rule.h"
 
 #include <QString>
 
@@ -42,15 +42,15 @@ rpc::CallResult onboardNewStore(rpc::CallContext &context)
     if (isRegisteredPhone(context.db, *phone))
         return refuse(409, "This mobile number is already registered. Please sign in.");
 
-    const QString name = trimmed(context.body, "business_name");
+    const std::string name = names::trimmedName(bodyText(context.body, "business_name"));
     const QString address = trimmed(context.body, "address");
     const std::string pin = bodyText(context.body, "pin");
     const std::string country = trimmed(context.body, "country_code").toUpper().toStdString();
     const std::string state = trimmed(context.body, "state").toStdString();
     const std::string source = bodyText(context.body, "signup_source");
-    if (name.isEmpty() || namebounds::characterCount(name.toStdString()) > namebounds::kLongestStoreName)
-        return refuse(400, "Store name is required (at most " + std::to_string(namebounds::kLongestStoreName)
-                               + " characters)");
+    if (names::nameFault(names::NameKind::Store, name) != names::NameFault::None)
+        return refuse(400, "Store name is required: at least one visible character and at most "
+                               + std::to_string(names::longestName(names::NameKind::Store)) + " characters");
     if (address.isEmpty() || address.size() > kMaxAddressLength)
         return refuse(400, "Address is required (at most 500 characters)");
     if (!auth::isWellFormedPin(pin))
@@ -66,7 +66,7 @@ rpc::CallResult onboardNewStore(rpc::CallContext &context)
     const nlohmann::ordered_json metadata = {{"country_code", country}, {"state", state}};
     context.db.query("INSERT INTO stores (id, name, address, phone, signup_source, metadata, created_at, updated_at) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                     {storeId, name.toStdString(), address.toStdString(), mobile, source.empty() ? "self" : source,
+                     {storeId, name, address.toStdString(), mobile, source.empty() ? "self" : source,
                       metadata.dump(), now, now});
     const std::string ownerRole = createStoreDefaults(context.db, storeId, country);
     const auth::StoredPin stored = auth::storedPin(context.config.pinLookupSecret, mobile, pin);

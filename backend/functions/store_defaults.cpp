@@ -5,6 +5,7 @@
 #include "backend/rpc/cash_figures.h"
 #include "backend/seed/default_roles.h"
 #include "backend/schema/value_codec.h"
+#include "names/name_rule.h"
 
 #include <set>
 #include <utility>
@@ -19,8 +20,9 @@ std::string createRole(db::Database &db, const std::string &storeId, const std::
 {
     const std::string roleId = schema::newUuid();
     const std::string now = schema::nowTimestamp();
-    db.query("INSERT INTO store_roles (id, store_id, code, name, description, created_at) VALUES (?, ?, ?, ?, ?, ?)",
-             {roleId, storeId, code, name, description, now});
+    db.query("INSERT INTO store_roles (id, store_id, code, name, name_key, description, created_at) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?)",
+             {roleId, storeId, code, name, names::comparisonKey(name), description, now});
     for (const auto &permission : db.query("SELECT id, code FROM auth_permissions")) {
         const std::string permissionCode = permission["code"].is_string() ? permission["code"].get<std::string>() : "";
         db.query("INSERT INTO store_role_permissions (store_role_id, permission_id, allowed, created_at, store_id) "
@@ -62,11 +64,14 @@ std::string createStoreDefaults(db::Database &db, const std::string &storeId, co
     createRole(db, storeId, "cashier", "Cashier", "Sales at the counter",
                [](const std::string &code) { return seed::cashierGrants().count(code) > 0; });
 
-    db.query("INSERT INTO tax_configurations (id, store_id, name, rate, is_default, created_at) VALUES (?, ?, ?, 0, 1, ?)",
-             {schema::newUuid(), storeId, "No Tax", now});
+    const auto addTax = [&](const std::string &name, double rate, bool isDefault) {
+        db.query("INSERT INTO tax_configurations (id, store_id, name, name_key, rate, is_default, created_at) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                 {schema::newUuid(), storeId, name, names::comparisonKey(name), rate, isDefault ? 1 : 0, now});
+    };
+    addTax("No Tax", 0, true);
     for (const auto &[name, rate] : defaultTaxes(countryCode))
-        db.query("INSERT INTO tax_configurations (id, store_id, name, rate, is_default, created_at) VALUES (?, ?, ?, ?, 0, ?)",
-                 {schema::newUuid(), storeId, name, rate, now});
+        addTax(name, rate, false);
 
     int order = 0;
     for (const auto &method : db.query("SELECT id FROM payment_methods_master WHERE is_active = 1 AND default_enabled = 1 "

@@ -9,9 +9,8 @@ namespace orvek::backend::members {
 rpc::CallResult createStoreMember(rpc::CallContext &context)
 {
     const std::string &storeId = context.caller.storeId;
-    const std::string name = textParam(context.body, "p_display_name");
+    const std::string name = keptMemberName(textParam(context.body, "p_display_name"));
     const std::string pin = textParam(context.body, "p_pin");
-    requireName(name);
     requireWellFormedPin(pin);
     const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "p_store_role_id"));
     rights::requireMayHandOutRole(*context.member, roleId, "give a new member this role");

@@ -5,10 +5,10 @@
 #include "backend/auth/sessions.h"
 #include "backend/http/api_error.h"
 #include "backend/schema/value_codec.h"
+#include "names/name_rule.h"
 
 #include <QString>
 
-#include <algorithm>
 
 namespace orvek::backend::members {
 
@@ -37,17 +37,16 @@ void requireWellFormedPin(const std::string &pin)
         throw ApiError(400, "22023", "invalid_pin: the PIN must be exactly 6 digits");
 }
 
-void requireName(const std::string &name)
+std::string keptMemberName(const std::string &name)
 {
-    // A name of only white space, format characters (zero-width space, joiners,
-    // direction marks) or control characters shows as nothing.
-    const QList<uint> characters = QString::fromStdString(name).toUcs4();
-    const bool blank = std::all_of(characters.begin(), characters.end(), [](uint c) {
-        const QChar::Category category = QChar::category(char32_t(c));
-        return QChar::isSpace(char32_t(c)) || category == QChar::Other_Format || category == QChar::Other_Control;
-    });
-    if (blank)
-        throw ApiError(400, "22023", "blank_name: the member needs a name");
+    switch (names::nameFault(names::NameKind::Member, name)) {
+    case names::NameFault::Blank: throw ApiError(400, "22023", "blank_name: the member needs a name");
+    case names::NameFault::TooLong:
+        throw ApiError(400, "22001", "name_too_long: a member's name takes at most "
+                                         + std::to_string(names::longestName(names::NameKind::Member)) + " characters");
+    case names::NameFault::None: break;
+    }
+    return names::trimmedName(name);
 }
 
 std::string resolveRole(db::Database &db, const std::string &storeId, const std::string &idOrCode)

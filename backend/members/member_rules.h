@@ -17,8 +17,9 @@ namespace orvek::backend::members {
 std::string textParam(const nlohmann::ordered_json &body, const char *key);
 // Six decimal digits, else 400 "invalid_pin".
 void requireWellFormedPin(const std::string &pin);
-// Some non-blank text, else 400 "blank_name".
-void requireName(const std::string &name);
+// The member's name as it is kept (names/name_rule.h): 400 "blank_name" when
+// nothing visible is left, 400 "name_too_long" past a member's bound.
+std::string keptMemberName(const std::string &name);
 // The id of the caller's store's role named by id or by code; 400 "foreign_role"
 // when the store has no such role.
 std::string resolveRole(db::Database &db, const std::string &storeId, const std::string &idOrCode);

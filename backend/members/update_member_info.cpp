@@ -31,8 +31,7 @@ rpc::CallResult updateMemberInfo(rpc::CallContext &context)
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     rights::requireMayManageMember(*context.member, member, "change the details");
-    const std::string name = textParam(context.body, "display_name");
-    requireName(name);
+    const std::string name = keptMemberName(textParam(context.body, "display_name"));
     const std::string roleId = resolveRole(context.db, storeId, textParam(context.body, "store_role_id"));
     if (!holdsRole(context.db, storeId, member, roleId)) {
         // Whoever holds the owner's role may do everything: moving the owner to

@@ -5,6 +5,7 @@
 #include "backend/schema/value_codec.h"
 #include "money/money_bounds.h"
 #include "money/money_json.h"
+#include "names/name_rule.h"
 
 #include <algorithm>
 
@@ -40,6 +41,44 @@ bool saneSetUpFigure(const std::string &table, const std::string &column, const 
 
 } // namespace writer_figures
 
+namespace writer_names {
+
+// A name is matched by its comparison key: an upsert on the name meets the row
+// named alike, whatever the case.
+std::vector<std::string> keyedConflict(const schema::Table &table, std::vector<std::string> conflict)
+{
+    for (auto &name : conflict)
+        for (const auto &column : table.columns)
+            if (column.keyOf == name)
+                name = column.name;
+    return conflict;
+}
+
+// Each name written brings its comparison key along.
+void addNameKeys(const schema::Table &table, StoredValues &values)
+{
+    for (const auto &column : table.columns) {
+        if (column.keyOf.empty())
+            continue;
+        const auto named = std::find_if(values.begin(), values.end(),
+                                        [&](const auto &value) { return value.first->name == column.keyOf; });
+        if (named == values.end())
+            continue;
+        json key = named->second.is_string() ? json(names::comparisonKey(named->second.get<std::string>())) : json();
+        values.emplace_back(&column, std::move(key));
+    }
+}
+
+// A row whose name stays as it was keeps its key: rows that were twins before
+// names were compared regardless of case keep their places until renamed.
+std::string keptKeyUnlessRenamed(const schema::Column &key, const std::string &newName, const std::string &newKey)
+{
+    return quoteIdent(key.name) + " = CASE WHEN " + quoteIdent(key.keyOf) + " IS " + newName + " THEN "
+           + quoteIdent(key.name) + " ELSE " + newKey + " END";
+}
+
+} // namespace writer_names
+
 Writer::Values Writer::prepare(const schema::Table &table, const json &object, bool inserting) const
 {
     if (!object.is_object())
@@ -71,6 +110,7 @@ Writer::Values Writer::prepare(const schema::Table &table, const json &object, b
                 values.emplace_back(&column, schema::defaultValue(column));
         }
     }
+    writer_names::addNameKeys(table, values);
     return values;
 }
 
@@ -136,7 +176,8 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
 {
     checkWritable(table, m_caller);
     const json list = rows.is_array() ? rows : json::array({rows});
-    const std::vector<std::string> conflict = options.onConflict.empty() ? table.primaryKey : options.onConflict;
+    const std::vector<std::string> conflict = writer_names::keyedConflict(
+        table, options.onConflict.empty() ? table.primaryKey : options.onConflict);
     for (const auto &c : conflict)
         if (!table.hasColumn(c))
             throw errors::undefinedColumn(table.name, c);
@@ -172,6 +213,15 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
                     return column->name == "updated_at" && column->type == schema::ColumnType::Timestamp;
                 };
                 for (const auto &[column, value] : values) {
+                    if (!column->keyOf.empty()) {
+                        if (!row.contains(column->keyOf))
+                            continue;
+                        sql.add((first ? "" : ", ")
+                                + writer_names::keptKeyUnlessRenamed(*column, "excluded." + quoteIdent(column->keyOf),
+                                                                     "excluded." + quoteIdent(column->name)));
+                        first = false;
+                        continue;
+                    }
                     if (!row.contains(column->name) && column->name != table.storeColumn && !movesChangeTime(column))
                         continue;
                     sql.add((first ? "" : ", ") + quoteIdent(column->name) + " = excluded." + quoteIdent(column->name));
@@ -216,8 +266,18 @@ std::vector<std::int64_t> Writer::update(const schema::Table &table, const json 
         sql.add("SELECT rowid FROM " + quoteIdent(table.name) + " WHERE ");
     } else {
         sql.add("UPDATE " + quoteIdent(table.name) + " SET ");
-        for (size_t i = 0; i < values.size(); ++i)
-            sql.add((i ? ", " : "") + quoteIdent(values[i].first->name) + " = ").bind(values[i].second);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const schema::Column &column = *values[i].first;
+            if (column.keyOf.empty()) {
+                sql.add((i ? ", " : "") + quoteIdent(column.name) + " = ").bind(values[i].second);
+                continue;
+            }
+            const auto named = std::find_if(values.begin(), values.end(),
+                                            [&](const auto &value) { return value.first->name == column.keyOf; });
+            sql.add(i ? ", " : "").add(writer_names::keptKeyUnlessRenamed(column, "?", "?"));
+            sql.params.push_back(named->second);
+            sql.params.push_back(values[i].second);
+        }
         sql.add(" WHERE ");
     }
     sql.add(visibleRows(table, m_caller, table.name)).add(" AND ");

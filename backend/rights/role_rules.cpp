@@ -32,37 +32,10 @@ std::string permissionCode(MemberAccess &member, const std::string &permissionId
     return rows.empty() ? std::string() : roleText(rows.front()["code"]);
 }
 
-// Names that differ only in the case of their letters cannot be told apart in a
-// picker: a second one is refused as the store's key on the name would refuse it.
-void requireNameFreeInStore(const RowChange &change, MemberAccess &member, const std::string &keyName)
-{
-    if (change.operation == Operation::Delete || !change.change("name"))
-        return;
-    const std::string name = roleText(change.change("name")->after);
-    if (name.empty())
-        return;
-    const auto [storeBefore, storeAfter] = beforeAndAfter(change, "store_id");
-    const std::string storeId = storeAfter.empty() ? member.caller().storeId : storeAfter;
-    const auto [idBefore, idAfter] = beforeAndAfter(change, "id");
-    const auto clash = member.database().query("SELECT 1 AS taken FROM " + change.table.name
-                                                   + " WHERE store_id = ? AND orvek_lower(name) = orvek_lower(?)"
-                                                     " AND id <> ? LIMIT 1",
-                                               {storeId, name, idAfter});
-    if (!clash.empty())
-        throw ApiError(409, "23505", "duplicate key value violates unique constraint \"" + keyName + "\"",
-                       "Key (store_id, name)=(" + storeId + ", " + name + ") already exists.");
-}
-
 } // namespace role_rules_detail
-
-void guardCategoryName(const RowChange &change, MemberAccess &member)
-{
-    role_rules_detail::requireNameFreeInStore(change, member, "product_categories_store_id_name_key");
-}
 
 void guardStoreRole(const RowChange &change, MemberAccess &member)
 {
-    role_rules_detail::requireNameFreeInStore(change, member, "store_roles_store_id_name_key");
     if (change.operation == Operation::Insert)
         return;
     const auto id = change.before.find("id");

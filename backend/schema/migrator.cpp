@@ -4,6 +4,7 @@
 #include "backend/schema/report_tallies.h"
 #include "backend/schema/schema.h"
 #include "backend/seed/seeds.h"
+#include "names/name_rule.h"
 
 #include <set>
 #include <sstream>
@@ -94,6 +95,35 @@ void addMissingColumns(db::Database &db, const Table &table)
             db.exec("ALTER TABLE " + sqlIdent(table.name) + " ADD COLUMN " + columnDefinition(c, true));
 }
 
+std::string keptText(const nlohmann::ordered_json &value) { return value.is_string() ? value.get<std::string>() : value.dump(); }
+
+// Rows named before names had a comparison key get theirs. Of names that were
+// twins by that key the oldest row keeps it and the others go without until they
+// are renamed, so that a data directory holding such twins still opens.
+void fillNameKeys(db::Database &db, const Table &table)
+{
+    for (const auto &key : table.columns) {
+        if (key.keyOf.empty())
+            continue;
+        const std::string store = sqlIdent(table.storeColumn);
+        const auto unkeyed = db.query("SELECT rowid AS row_number, " + store + " AS store, " + sqlIdent(key.keyOf)
+                                      + " AS name FROM " + sqlIdent(table.name) + " WHERE " + sqlIdent(key.name)
+                                      + " IS NULL AND " + sqlIdent(key.keyOf) + " IS NOT NULL ORDER BY rowid");
+        if (unkeyed.empty())
+            continue;
+        std::set<std::pair<std::string, std::string>> taken;
+        for (const auto &row : db.query("SELECT " + store + " AS store, " + sqlIdent(key.name) + " AS name_key FROM "
+                                        + sqlIdent(table.name) + " WHERE " + sqlIdent(key.name) + " IS NOT NULL"))
+            taken.emplace(keptText(row["store"]), keptText(row["name_key"]));
+        for (const auto &row : unkeyed) {
+            std::string nameKey = names::comparisonKey(keptText(row["name"]));
+            if (taken.emplace(keptText(row["store"]), nameKey).second)
+                db.query("UPDATE " + sqlIdent(table.name) + " SET " + sqlIdent(key.name) + " = ? WHERE rowid = ?",
+                         {nameKey, row["row_number"]});
+        }
+    }
+}
+
 void createIndexes(db::Database &db, const Table &table)
 {
     for (const auto &u : table.uniques) {
@@ -124,8 +154,12 @@ std::int32_t fingerprint()
         text << t.name << '(';
         for (const auto &c : t.columns)
             text << c.name << ':' << int(c.type) << ',';
-        for (const auto &u : t.uniques)
-            text << u.name << u.exceptWhere << ';';
+        for (const auto &u : t.uniques) {
+            text << u.name << u.exceptWhere;
+            for (const auto &c : u.columns)
+                text << ',' << c;
+            text << ';';
+        }
         text << t.indexes.size() << ')';
     }
     for (const auto &trigger : cashTallyTriggers())
@@ -150,10 +184,12 @@ void migrate(db::Database &db)
     db::Transaction tx(db);
     for (const auto &table : tables()) {
         const bool exists = !db.query("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?", {table.name}).empty();
-        if (exists)
+        if (exists) {
             addMissingColumns(db, table);
-        else
+            fillNameKeys(db, table);
+        } else {
             createTable(db, table);
+        }
         createIndexes(db, table);
     }
     installCashTallies(db);

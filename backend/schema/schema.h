@@ -2,6 +2,7 @@
 
 #include "backend/rights/rule.h"
 #include "json/ordered_json.h"
+#include "names/name_kinds.h"
 
 #include <cstddef>
 #include <optional>
@@ -31,7 +32,12 @@ struct Column
     std::optional<ForeignKey> references;
     bool hidden = false; // secrets (PIN hashes): never read or written over REST
     std::optional<double> minimum; // numbers below it are refused, as a check constraint would
-    std::optional<std::size_t> longest; // texts of more characters are refused, as a varchar(n) would
+    // A name of a thing the store names: kept trimmed, refused blank or longer than
+    // its kind takes (names/name_rule.h).
+    std::optional<names::NameKind> nameKind;
+    // The comparison key of the named column: filled by every write of that column,
+    // so that a unique key over it refuses a name told apart only by case.
+    std::string keyOf;
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -43,7 +49,7 @@ struct Column
     Column secret() const { Column c = *this; c.hidden = true; return c; }
     Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
     Column atLeast(double lowest) const { Column c = *this; c.minimum = lowest; return c; }
-    Column atMost(std::size_t characters) const { Column c = *this; c.longest = characters; return c; }
+    Column naming(names::NameKind kind) const { Column c = *this; c.nameKind = kind; return c; }
     Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
     {
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};
@@ -63,6 +69,13 @@ inline Column uuid(std::string name) { return {std::move(name), ColumnType::Uuid
 // The usual primary key: a uuid generated on insert.
 inline Column uuidKey(std::string name = "id") { return uuid(std::move(name)).required().generated(); }
 inline Column createdAt(std::string name = "created_at") { return timestamp(std::move(name)).defaultNow(); }
+// "<named>_key", the comparison key of a name column; never read or written over REST.
+inline Column nameKeyOf(const std::string &named)
+{
+    Column c = text(named + "_key").secret();
+    c.keyOf = named;
+    return c;
+}
 
 struct UniqueConstraint
 {

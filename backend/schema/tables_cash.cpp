@@ -48,8 +48,8 @@ std::vector<Table> cashTables()
 
     // The drawers a store counts its cash in; a new store gets one, which new sequences take.
     Table drawers{.name = "cash_drawers",
-                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name"),
-                              boolean("is_shared").defaults(false), boolean("auto_new_seq").defaults(true),
+                  .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                              text("name").naming(names::NameKind::CashDrawer), boolean("is_shared").defaults(false), boolean("auto_new_seq").defaults(true),
                               boolean("is_active").defaults(true), json("metadata"), createdAt(),
                               timestamp("updated_at").defaultNow()},
                   .indexes = {{"store_id"}},

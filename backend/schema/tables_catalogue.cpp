@@ -1,9 +1,9 @@
 #include "backend/schema/table_groups.h"
 
-#include "backend/rights/role_rules.h"
-#include "money/name_bounds.h"
 
 namespace orvek::backend::schema {
+
+using names::NameKind;
 
 // The catalogue the sales order draws on: products with their categories, price
 // lists, portion types, prices per list and portion, offered portions and kitchen
@@ -20,40 +20,44 @@ std::vector<Table> catalogueTables()
         rights::anyOf({"catalog.product.create", "catalog.product.edit"}));
 
     Table categories{.name = "product_categories",
-                     .columns = {uuidKey(), text("name").required().atMost(namebounds::kLongestCategoryName), text("brand_id"), storeId,
+                     .columns = {uuidKey(), text("name").required().naming(NameKind::Category), text("brand_id"), storeId,
                                  uuid("parent_id").ref("product_categories", "SET NULL"), createdAt(),
-                                 boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix")},
-                     .uniques = {{"product_categories_store_id_name_key", {"store_id", "name"}}},
+                                 boolean("auto_barcode_enabled").defaults(false), text("barcode_prefix"),
+                                 nameKeyOf("name")},
+                     .uniques = {{"product_categories_store_id_name_key", {"store_id", "name_key"}}},
                      .indexes = {{"store_id"}},
-                     .rights = rights::managedBy("catalog.category").withRowGuard(rights::guardCategoryName)};
+                     .rights = rights::managedBy("catalog.category")};
 
     Table priceLists{.name = "price_lists",
-                     .columns = {uuidKey(), storeId, text("code").required(), text("name").required(),
-                                 boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
+                     .columns = {uuidKey(), storeId, text("code").required(), text("name").required().naming(NameKind::PriceList),
+                                 boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow(),
+                                 nameKeyOf("name")},
                      .uniques = {{"price_lists_store_id_code_key", {"store_id", "code"}},
-                                 {"price_lists_store_id_name_key", {"store_id", "name"}}},
+                                 {"price_lists_store_id_name_key", {"store_id", "name_key"}}},
                      .indexes = {{"store_id"}},
                      .rights = rights::managedBy("price_list")};
 
     Table portionTypes{.name = "portion_types",
-                       .columns = {uuidKey(), storeId, text("code").required(), text("label").required(),
-                                   text("print_label"), integer("sort_order").defaults(0),
-                                   boolean("active").defaults(true), createdAt(), timestamp("updated_at").defaultNow()},
+                       .columns = {uuidKey(), storeId, text("code").required(),
+                                   text("label").required().naming(NameKind::PortionType), text("print_label"),
+                                   integer("sort_order").defaults(0), boolean("active").defaults(true), createdAt(),
+                                   timestamp("updated_at").defaultNow(), nameKeyOf("label")},
                        .uniques = {{"portion_types_store_id_code_key", {"store_id", "code"}},
-                                   {"portion_types_store_id_label_key", {"store_id", "label"}}},
+                                   {"portion_types_store_id_label_key", {"store_id", "label_key"}}},
                        .indexes = {{"store_id"}},
                        .rights = rights::managedBy("catalog.portion")};
 
     Table products{.name = "products",
                    .columns = {uuidKey(), storeId, text("brand_product_id"),
                                uuid("category_id").ref("product_categories", "SET NULL"),
-                               uuid("tax_id").ref("tax_configurations", "SET NULL"), text("name").required(),
-                               numeric("price").defaults(0), text("sku"), text("barcode"), text("image_url"),
-                               json("metadata"), createdAt(), timestamp("updated_at").defaultNow(),
-                               boolean("active").defaults(true), boolean("send_to_kitchen").defaults(true)},
+                               uuid("tax_id").ref("tax_configurations", "SET NULL"),
+                               text("name").required().naming(NameKind::Product), numeric("price").defaults(0),
+                               text("sku"), text("barcode"), text("image_url"), json("metadata"), createdAt(),
+                               timestamp("updated_at").defaultNow(), boolean("active").defaults(true),
+                               boolean("send_to_kitchen").defaults(true), nameKeyOf("name")},
                    // A product without a barcode may have the empty text as well as null.
                    .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}, "barcode <> ''"},
-                               {"products_store_id_name_key", {"store_id", "name"}}},
+                               {"products_store_id_name_key", {"store_id", "name_key"}}},
                    .indexes = {{"store_id"}, {"store_id", "category_id"}},
                    .rights = rights::managedBy("catalog.product")};
 
@@ -97,7 +101,7 @@ std::vector<Table> customerTables()
     const std::vector<std::string> ledgerKept = {"points_balance", "lifetime_points", "last_activity_at"};
 
     Table customers{.name = "customers",
-                    .columns = {uuidKey(), storeId, text("name"), text("phone"), text("email"), text("gstin"),
+                    .columns = {uuidKey(), storeId, text("name").naming(NameKind::Customer), text("phone"), text("email"), text("gstin"),
                                 json("address"), json("tags").defaults(nlohmann::ordered_json::array()),
                                 text("notes"), json("metadata"), createdAt(), timestamp("updated_at").defaultNow()},
                     .uniques = {{"customers_store_phone_uniq", {"store_id", "phone"}}},

@@ -1,6 +1,5 @@
 #include "backend/schema/table_groups.h"
 #include "backend/rights/store_member_rules.h"
-#include "money/name_bounds.h"
 
 namespace orvek::backend::schema {
 
@@ -8,7 +7,7 @@ namespace orvek::backend::schema {
 std::vector<Table> coreTables()
 {
     Table stores{.name = "stores",
-                 .columns = {uuidKey(), uuid("brand_id"), text("name").atMost(namebounds::kLongestStoreName), text("location"),
+                 .columns = {uuidKey(), uuid("brand_id"), text("name").naming(names::NameKind::Store), text("location"),
                              text("signup_source"), createdAt(), json("metadata"), json("legal_name"),
                              text("tax_id"), text("address"), text("phone"), json("email"),
                              timestamp("updated_at").defaultNow()},
@@ -19,7 +18,7 @@ std::vector<Table> coreTables()
 
     Table members{.name = "store_members",
                   .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
-                              uuid("user_id"), text("phone"), text("code"), text("display_name"),
+                              uuid("user_id"), text("phone"), text("code"), text("display_name").naming(names::NameKind::Member),
                               text("role"), uuid("role_id"), boolean("is_active").defaults(true),
                               boolean("is_owner").defaults(false), text("pin_hash").secret(),
                               createdAt(), timestamp("updated_at").defaultNow(),

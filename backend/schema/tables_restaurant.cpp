@@ -8,8 +8,8 @@ namespace orvek::backend::schema {
 std::vector<Table> restaurantTables()
 {
     Table floors{.name = "restaurant_floors",
-                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name"),
-                             boolean("is_active").defaults(true), text("plan_image_url"), integer("canvas_w"),
+                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                             text("name").naming(names::NameKind::Floor), boolean("is_active").defaults(true), text("plan_image_url"), integer("canvas_w"),
                              integer("canvas_h"), createdAt(), timestamp("updated_at").defaultNow()},
                  .indexes = {{"store_id"}},
                  .rights = rights::managedBy("restaurant.floor")};
@@ -18,7 +18,8 @@ std::vector<Table> restaurantTables()
     Table tables{
         .name = "restaurant_tables",
         .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
-                    uuid("floor_id").ref("restaurant_floors"), text("code").required(), text("label"),
+                    uuid("floor_id").ref("restaurant_floors"), text("code").required(),
+                    text("label").naming(names::NameKind::RestaurantTable),
                     integer("seat_count"), boolean("is_active").defaults(true), text("status").defaults("free"),
                     text("status_note"), timestamp("occupied_since"),
                     uuid("locked_by_member_id").ref("store_members", "SET NULL"), text("locked_by_device"),

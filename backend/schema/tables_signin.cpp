@@ -9,7 +9,9 @@ std::vector<Table> signinTables()
 {
     Table roles{.name = "store_roles",
                 .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), uuid("auth_role_id"),
-                            text("code"), text("name"), text("description"), createdAt()},
+                            text("code"), text("name").naming(names::NameKind::Role), text("description"), createdAt(),
+                            nameKeyOf("name")},
+                .uniques = {{"store_roles_store_id_name_key", {"store_id", "name_key"}}},
                 .indexes = {{"store_id"}},
                 .rights = rights::managedBy("roles").withRowGuard(rights::guardStoreRole)};
 

@@ -6,9 +6,9 @@ namespace orvek::backend::schema {
 std::vector<Table> taxTables()
 {
     Table taxes{.name = "tax_configurations",
-                .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required(),
-                            numeric("rate").defaults(0).atLeast(0), boolean("is_default").defaults(false), createdAt()},
-                .uniques = {{"tax_configurations_store_id_name_key", {"store_id", "name"}}},
+                .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"), text("name").required().naming(names::NameKind::Tax), numeric("rate").defaults(0).atLeast(0),
+                            boolean("is_default").defaults(false), createdAt(), nameKeyOf("name")},
+                .uniques = {{"tax_configurations_store_id_name_key", {"store_id", "name_key"}}},
                 .indexes = {{"store_id"}},
                 .rights = rights::managedBy("tax.settings")};
     return {taxes};

@@ -1,6 +1,6 @@
 #include "backend/schema/value_codec.h"
 #include "backend/http/api_error.h"
-#include "money/name_bounds.h"
+#include "names/name_rule.h"
 #include "printing/json_limits.h"
 
 #include <QDateTime>
@@ -107,6 +107,21 @@ Json toText(const Json &value)
 
 } // namespace
 
+std::string keptName(names::NameKind kind, const std::string &field, const std::string &name)
+{
+    switch (names::nameFault(kind, name)) {
+    case names::NameFault::Blank:
+        throw ApiError(400, "23514", "new row violates check constraint \"" + field + "_not_blank\": \""
+                                         + field + "\" needs a visible character; spaces and invisible "
+                                                         "characters alone are no name");
+    case names::NameFault::TooLong:
+        throw ApiError(400, "22001", "value too long for column \"" + field + "\": at most "
+                                         + std::to_string(names::longestName(kind)) + " characters");
+    case names::NameFault::None: break;
+    }
+    return names::trimmedName(name);
+}
+
 const char *typeName(ColumnType type)
 {
     switch (type) {
@@ -134,10 +149,7 @@ Json toStorage(const Column &column, const Json &value)
     switch (column.type) {
     case ColumnType::Text: {
         Json text = toText(value);
-        if (column.longest && namebounds::characterCount(text.get_ref<const std::string &>()) > *column.longest)
-            throw ApiError(400, "22001", "value too long for column \"" + column.name + "\": at most "
-                                             + std::to_string(*column.longest) + " characters");
-        return text;
+        return column.nameKind ? Json(keptName(*column.nameKind, column.name, text.get_ref<const std::string &>())) : text;
     }
     case ColumnType::Integer: return toInteger(value);
     case ColumnType::Numeric: {

@@ -10,6 +10,10 @@ namespace orvek::backend::schema {
 // values of the wrong kind with Postgres' "invalid input syntax" errors.
 nlohmann::ordered_json toStorage(const Column &column, const nlohmann::ordered_json &value);
 
+// A name as it is kept (trimmed); a blank one or one longer than its kind takes is
+// refused with 400, the message naming the field and what is wrong.
+std::string keptName(names::NameKind kind, const std::string &field, const std::string &name);
+
 // A filter operand from the URL (always text) → the stored form.
 nlohmann::ordered_json filterOperand(const Column &column, const std::string &text);
 

@@ -122,12 +122,13 @@ TEST_F(ConcurrentRequests, ReadsAreAnsweredWhileLongWorkRunsAndNothingIsLost)
         {"an import of 5 MiB", [] {}, "/functions/v1/bulk-product-import",
          [&] {
              std::string csv = "Category,Barcode,SKU,Product Name,Tax,Price\n";
-             const std::string longName(480, 'n');
+             // Long SKUs make the file large: a name is held to a product name's bound.
+             const std::string longSku(480, 's');
              int &rows = importRows;
              while (csv.size() < 5u * 1024 * 1024 - 1024) { // just within the import's bound
                  ++rows;
                  csv += "Category " + std::to_string(rows % 20) + "," + std::to_string(700000 + rows) + ",SKU"
-                        + std::to_string(rows) + ",Product " + std::to_string(rows) + " " + longName + ",5%,2.50\n";
+                        + std::to_string(rows) + longSku + ",Product " + std::to_string(rows) + ",5%,2.50\n";
              }
              return QByteArray::fromStdString(Json{{"store_id", shop.storeId}, {"csv", csv}}.dump());
          },

@@ -47,10 +47,31 @@ protected:
         return app->sql("SELECT name, rate FROM tax_configurations WHERE name = ?", {name});
     }
 
+    // Under the name field: its count of the 40 characters a tax takes, the reason a
+    // longer name cannot be saved, and the store's "GST 5%" refusing its lower-case twin.
+    void refuseNamesATaxCannotTake()
+    {
+        const std::int64_t taxes = app->sql("SELECT COUNT(*) AS n FROM tax_configurations")[0]["n"].get<std::int64_t>();
+        screen.type("nameField", QString(41, u'T'));
+        screen.waitForText(QStringLiteral("41/40"));
+        screen.waitForText(QStringLiteral("A name takes at most 40 characters"));
+        screen.type("rateField", "5");
+        screen.click("saveButton");
+        screen.waitForText(QStringLiteral("A name takes at most 40 characters"));
+        shoot(QStringLiteral("setup-tax-name-too-long"));
+        screen.type("nameField", "gst 5%");
+        screen.waitForText(QStringLiteral("6/40"));
+        screen.click("saveButton");
+        screen.waitForText(QStringLiteral("This tax name is already in use."));
+        EXPECT_EQ(screen.route(), "/create-tax-settings");
+        EXPECT_EQ(app->sql("SELECT COUNT(*) AS n FROM tax_configurations")[0]["n"], taxes) << "nothing stored";
+    }
+
     void createEditAndDeleteATax()
     {
         openMenuEntry("stock_cat", "Taxes");
         screen.click("addTaxButton");
+        refuseNamesATaxCannotTake();
         screen.type("nameField", "Service Tax");
         screen.type("rateField", "7.5");
         screen.click("saveButton");

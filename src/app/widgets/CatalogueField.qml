@@ -9,6 +9,8 @@ ColumnLayout {
     property string label: ""
     property string hint: ""
     property string error: ""
+    // Set for a name: the field then shows its name rule under it (NameLimit).
+    property string nameKind: ""
     property alias text: input.text
     signal edited(string text)
 
@@ -21,6 +23,13 @@ ColumnLayout {
         Layout.fillWidth: true
         placeholderText: field.hint
         onTextEdited: field.edited(text)
+    }
+    NameLimit {
+        objectName: field.objectName + "Limit"
+        visible: field.nameKind !== ""
+        kind: field.nameKind
+        text: input.text
+        fieldMessage: field.error
     }
     Label {
         Layout.fillWidth: true

@@ -8,9 +8,11 @@
 #include "catalogue/screens/create_product_portion/controllers/create_product_portion_controller.h"
 #include "catalogue/screens/price_list/controllers/price_list_controller.h"
 #include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
+#include "names/name_rule.h"
 #include "support/signed_in_member.h"
 
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace orvek::test {
@@ -66,10 +68,18 @@ TEST_F(CatalogueTables, EditorsRefuseWhatTheStoreAlreadyHasOrIsBlank)
         {"price list: duplicate code", false, "STD", "Weekend", "", "This code is already in use.", "", {}, false},
         {"price list: duplicate name", false, "WKD", "Standard", "", "", "This name is already in use.", {}, false},
         {"price list: blank code and name", false, "", "", "", "", "", {"code", "title"}, false},
+        {"price list: the name in another case", false, "WK2", "STANDARD", "", "", "This name is already in use.", {},
+         false},
+        {"price list: invisible characters for a name", false, "WK3", "\u200B\u3164\u2800", "", "", "", {"title"}, false},
+        {"price list: a name longer than a price list takes", false, "WK4", QString(51, u'P'), "", "", "", {"title"},
+         false},
         {"price list: a new one", false, " WKD ", " Weekend ", "", "", "", {}, true},
         {"portion: duplicate code", true, "LRG", "Huge", "H", "This code is already in use.", "", {}, false},
         {"portion: duplicate label", true, "HUG", "Large", "H", "", "This label is already in use.", {}, false},
         {"portion: blank print label", true, "HUG", "Huge", "", "", "", {"printLabel"}, false},
+        {"portion: the label in another case", true, "HG2", "LARGE", "H", "", "This label is already in use.", {}, false},
+        {"portion: a label longer than a portion type takes", true, "HG3", QString(31, u'L'), "H", "", "", {"title"},
+         false},
         {"portion: a new one", true, "HUG", "Huge", "H", "", "", {}, true},
     };
     for (const Case &c : cases) {
@@ -166,6 +176,7 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
 {
     insert("product_categories",
            Json::array({{{"name", "Bakery"}}, {{"name", "bakehouse items"}}, {{"name", "Drinks"}}, {{"name", " Snacks"}}}));
+    // The backend keeps names trimmed: " Snacks" is stored as "Snacks".
     CategoriesController list{CategoriesServices(*client)};
     awaitTask(list.fetchCategories());
     ASSERT_EQ(list.allCategories().size(), 4);
@@ -174,7 +185,7 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
         QString query;
         int shown;
     };
-    for (const Search &s : std::vector<Search>{{"BAK", 2}, {"", 4}, {" s", 1}, {"zzz", 0}}) {
+    for (const Search &s : std::vector<Search>{{"BAK", 2}, {"", 4}, {"zzz", 0}, {" i", 1}, {" s", 0}}) {
         SCOPED_TRACE(s.query.toStdString());
         list.setSearchQuery(s.query);
         EXPECT_EQ(list.categories()->count(), s.shown);
@@ -190,7 +201,8 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
     const std::vector<Save> saves = {
         {"blank", "   ", "Category name is required", "", false},
         {"a name in use", "Drinks", "", "This category name is already in use.", false},
-        {"a new name, sent as typed", "  Fruit ", "", "", true},
+        {"a new name, sent without its blank ends", "  Fruit\u200B ", "", "", true},
+        {"invisible characters alone", "\u200B\u00A0\u3164", "Category name is required", "", false},
         {"one letter longer than a category takes", QString(51, u'L'), "Category name must be at most 50 characters", "",
          false},
         {"as long as a category takes", QString(50, u'M'), "", "", true},
@@ -209,7 +221,7 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
             editor.setName(s.typed + u'x'); // typing removes the backend's message
             EXPECT_EQ(editor.nameError(), "");
         }
-        if (!s.validation.isEmpty() && !s.typed.trimmed().isEmpty()) {
+        if (!s.validation.isEmpty() && !orvek::names::isBlankName(s.typed.toStdString())) {
             editor.setName(s.typed.left(3)); // the message leaves once the name is fixed
             EXPECT_EQ(editor.validationError(), "");
         }
@@ -223,7 +235,7 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
         EXPECT_EQ(editor.nameError(), "Category name must be at most 50 characters");
         EXPECT_EQ(Router::instance().currentPath(), "/editor");
     }
-    EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM product_categories WHERE name = '  Fruit '")[0]["n"], 1);
+    EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM product_categories WHERE name = 'Fruit'")[0]["n"], 1);
 
     // Renaming sends the trimmed name.
     awaitTask(list.fetchCategories());

@@ -197,6 +197,9 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
     const Case cases[] = {
         {"nothing typed", [](CreateProductController &) {}, "category", "Please select a category"},
         {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "Product Name can't be empty"},
+        {"invisible characters for a name",
+         [&](CreateProductController &e) { fill(e, QString::fromUtf8("\u200B\u00A0\u2060"), "10"); }, "name",
+         "Product Name can't be empty"},
         {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
          CreateProductController::kInvalidPrice},
         {"a negative price", [&](CreateProductController &e) { fill(e, "Tea", "-5"); }, "price",

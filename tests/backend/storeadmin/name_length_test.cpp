@@ -1,7 +1,7 @@
 // Names longer than a store or a category takes are refused whoever writes them,
 // with a message that says the figure; the screens hold names to the same figures.
 #include "../member_fixture.h"
-#include "money/name_bounds.h"
+#include "names/name_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ std::string repeated(const std::string &piece, std::size_t times)
 
 TEST_F(MemberFixture, NamesLongerThanTheirBoundAreRefusedAndNothingIsStored)
 {
-    using orvek::namebounds::kLongestCategoryName;
-    using orvek::namebounds::kLongestStoreName;
+    const std::size_t kLongestCategoryName = orvek::names::longestName(orvek::names::NameKind::Category);
+    const std::size_t kLongestStoreName = orvek::names::longestName(orvek::names::NameKind::Store);
     const QString storeRow = QString::fromStdString("/rest/v1/stores?id=eq." + shop.storeId);
     struct Case
     {

@@ -57,7 +57,7 @@ TEST_F(StoreMembers, ANewMemberSignsInWithTheOwnersPhoneAndItsPin)
     const std::string id = createOk("  Asha  ", "222222");
     ASSERT_FALSE(id.empty());
     const Json row = memberRow(id);
-    EXPECT_EQ(row["display_name"], "  Asha  ");
+    EXPECT_EQ(row["display_name"], "Asha") << "kept without its blank ends, as every name is";
     EXPECT_EQ(row["role_id"], cashierRole);
     EXPECT_EQ(row["phone"], shop.phone);
     EXPECT_NE(row["pin_hash"], "222222");
@@ -222,6 +222,46 @@ TEST_F(StoreMembers, RestWritesToMembersAreRefusedButARemoval)
     EXPECT_EQ(memberRow(asha)["display_name"], "Asha");
     EXPECT_EQ(http->del(path).status, 204);
     EXPECT_TRUE(memberRow(asha).is_null());
+}
+
+// A member's name follows the name rule of every named thing (names/name_rule.h).
+TEST_F(StoreMembers, ANameOfOnlyInvisibleCharactersOrTooLongIsRefusedAndBlankEndsAreTrimmed)
+{
+    const struct
+    {
+        const char *what;
+        std::string name;
+        const char *refusal; // "" when the member is made
+        const char *kept;
+    } cases[] = {
+        {"Hangul filler", "\u3164", "blank_name", ""},
+        {"halfwidth Hangul filler", "\uFFA0", "blank_name", ""},
+        {"braille blank", "\u2800", "blank_name", ""},
+        {"combining mark", "\u0301", "blank_name", ""},
+        {"variation selector", "\uFE0F", "blank_name", ""},
+        {"zero-width space and no-break space", "\u200B\u00A0", "blank_name", ""},
+        {"300 characters", std::string(300, 'A'), "name_too_long", ""},
+        {"blanks around", "\u00A0Asha\u200B ", "", "Asha"},
+    };
+    int pin = 222222;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const HttpResult answer = create(c.name, cashierRole, std::to_string(++pin));
+        if (*c.refusal) {
+            EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
+            EXPECT_NE(answer.body.toStdString().find(c.refusal), std::string::npos) << answer.body.toStdString();
+            continue;
+        }
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        const std::string id = answer.json().get<std::string>();
+        EXPECT_EQ(backend.sql("SELECT display_name FROM store_members WHERE id = ?", {id})[0]["display_name"], c.kept);
+        const HttpResult blanked = http->post("/functions/v1/update_member_info",
+                                              {{"member_id", id}, {"display_name", "\u3164"},
+                                               {"store_role_id", cashierRole}, {"code", ""}, {"is_active", true}});
+        EXPECT_EQ(blanked.status, 400) << blanked.body.toStdString();
+        EXPECT_EQ(backend.sql("SELECT display_name FROM store_members WHERE id = ?", {id})[0]["display_name"], c.kept);
+    }
+    EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM store_members WHERE store_id = ?", {shop.storeId})[0]["n"], 2);
 }
 
 } // namespace

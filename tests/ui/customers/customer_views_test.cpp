@@ -77,7 +77,7 @@ protected:
 TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
 {
     addCustomer({{"name", "Asha Rao"}, {"phone", "+919876543210"}, {"email", "asha@example.com"}});
-    addCustomer({{"name", "  "}, {"phone", "+919800000002"}});
+    addCustomer({{"name", nullptr}, {"phone", "+919800000002"}}); // a blank name is refused: no name is null
     struct Case
     {
         const char *what;

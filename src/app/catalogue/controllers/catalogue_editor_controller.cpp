@@ -1,4 +1,5 @@
 #include "catalogue/controllers/catalogue_editor_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/router.h"
 
@@ -33,8 +34,9 @@ QVariantMap CatalogueEditorController::missingFields() const
     QVariantMap missing;
     if (code_.isEmpty())
         missing.insert(QStringLiteral("code"), QStringLiteral("Please enter code"));
-    if (title_.isEmpty())
-        missing.insert(QStringLiteral("title"), QStringLiteral("Please enter ") + titleKey());
+    if (const QString problem = namecheck::problem(titleKind(), title_, QStringLiteral("Please enter ") + titleKey());
+        !problem.isEmpty())
+        missing.insert(QStringLiteral("title"), problem);
     return missing;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "names/name_kinds.h"
 #include "catalogue/services/catalogue_writes.h"
 
 #include <QVariantMap>
@@ -58,6 +59,8 @@ protected:
     virtual QCoro::Task<std::optional<CatalogueWriteAnswer>> writeRow() = 0;
     // The backend's key of the title field ("name" or "label").
     virtual QString titleKey() const = 0;
+    // What the title names, for the name rule it is held to.
+    virtual names::NameKind titleKind() const = 0;
     // The list below and the sales screen reload their rows.
     virtual void reloadAfterSave() = 0;
 

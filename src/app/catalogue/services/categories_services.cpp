@@ -2,7 +2,7 @@
 
 #include "core/services/list_read.h"
 #include "core/storages/secure_storage.h"
-#include "money/name_bounds.h"
+#include "names/name_kinds.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -28,7 +28,7 @@ UniqueKeyRules categoryWriteRules(const QString &operation)
 
 QString categoryNameTooLongMessage()
 {
-    return QStringLiteral("Category name must be at most %1 characters").arg(namebounds::kLongestCategoryName);
+    return QStringLiteral("Category name must be at most %1 characters").arg(names::longestName(names::NameKind::Category));
 }
 
 CategoriesServices::CategoriesServices(BackendClient &client) : client_(&client) {}

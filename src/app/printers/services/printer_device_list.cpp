@@ -1,4 +1,6 @@
 #include "printers/services/printer_device_list.h"
+#include "core/utils/name_check.h"
+#include "names/name_rule.h"
 
 #include "printers/services/printer_address_check.h"
 
@@ -116,8 +118,11 @@ std::optional<NetworkFormEntry> networkFormEntry(const QString &ip, const QStrin
     const QString trimmedIp = ip.trimmed();
     if (trimmedIp.isEmpty() || !networkPrinterAddressProblem(trimmedIp).isEmpty())
         return std::nullopt;
-    const QString trimmedName = name.trimmed();
-    return NetworkFormEntry{trimmedIp, trimmedName.isEmpty() ? defaultName : trimmedName};
+    // A printer may go unnamed (it takes the default name), never by a name too long to show.
+    const names::NameFault fault = names::nameFault(names::NameKind::Printer, name.toStdString());
+    if (fault == names::NameFault::TooLong)
+        return std::nullopt;
+    return NetworkFormEntry{trimmedIp, fault == names::NameFault::Blank ? defaultName : namecheck::kept(name)};
 }
 
 QCoro::Task<> removeNetworkPrinterAfterAsking(QPointer<QObject> screen, QString label, std::function<void()> remove)

@@ -58,8 +58,9 @@ bool sameDeviceRows(const QList<SavedPrinter> &a, const QList<SavedPrinter> &b);
 QList<SavedPrinter> printersFromNetworkEntries(const QList<QMap<QString, QString>> &entries);
 QList<QMap<QString, QString>> removeNetworkAddress(QList<SavedPrinter> &printers, const QString &ip);
 
-// What the network form adds: both texts trimmed, an empty name given the
-// default; nothing for an empty IP address.
+// What the network form adds: both texts trimmed, a blank name given the
+// default; nothing for an empty IP address nor for a name longer than a
+// printer's takes.
 struct NetworkFormEntry
 {
     QString ip;

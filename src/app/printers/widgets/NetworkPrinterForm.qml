@@ -22,7 +22,7 @@ ColumnLayout {
         if (ip.length === 0)
             return
         addressProblem.text = PrinterAddressCheck.problem(ip)
-        if (addressProblem.text.length === 0)
+        if (addressProblem.text.length === 0 && !nameLimit.over)
             form.submitted(ip, nameField.text)
     }
 
@@ -58,6 +58,14 @@ ColumnLayout {
             opacity: 0.7
         }
         onAccepted: ipField.forceActiveFocus()
+    }
+    NameLimit {
+        id: nameLimit
+        objectName: "printerNameFieldLimit"
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        kind: "printer"
+        text: nameField.text
     }
 
     RowLayout {

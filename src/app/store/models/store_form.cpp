@@ -2,7 +2,7 @@
 
 #include "core/translations/app_translations.h"
 #include "store/phone/phone_check.h"
-#include "money/name_bounds.h"
+#include "names/name_rule.h"
 #include "store/screens/storesettings/controllers/storesettings_controller.h"
 
 #include <QRegularExpression>
@@ -29,11 +29,12 @@ const char *const storeUpiPattern = R"re([a-zA-Z0-9.\-_]{2,256}@[a-zA-Z]{2,64})r
 
 QString nameError(const QString &name)
 {
-    if (name.trimmed().isEmpty())
+    const names::NameFault fault = names::nameFault(names::NameKind::Store, name.toStdString());
+    if (fault == names::NameFault::Blank)
         return QStringLiteral("store_name_required");
     if (name.size() < 3)
         return QStringLiteral("store_name_min_length");
-    if (namebounds::characterCount(name.toStdString()) > namebounds::kLongestStoreName)
+    if (fault == names::NameFault::TooLong)
         return QStringLiteral("store_name_max_length");
     return {};
 }
@@ -81,7 +82,7 @@ QString upiIdError(const QString &upiId)
 
 QString message(const QString &key)
 {
-    return trParams(key, {{QStringLiteral("max"), QString::number(namebounds::kLongestStoreName)}});
+    return trParams(key, {{QStringLiteral("max"), QString::number(names::longestName(names::NameKind::Store))}});
 }
 
 } // namespace storeform

@@ -1,4 +1,5 @@
 #include "store/models/tax_form.h"
+#include "core/utils/name_check.h"
 
 #include "money/money_bounds.h"
 
@@ -9,7 +10,7 @@ namespace orvek::taxform {
 
 QString nameMessage(const QString &name)
 {
-    return name.trimmed().isEmpty() ? QStringLiteral("Please enter tax name") : QString();
+    return namecheck::problem(names::NameKind::Tax, name, QStringLiteral("Please enter tax name"));
 }
 
 std::optional<QVariant> parseRate(const QString &rateText)

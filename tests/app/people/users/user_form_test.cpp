@@ -1,5 +1,6 @@
 // The member editor's field rules and the role texts of the users list.
 #include "people/screens/users/models/user_form.h"
+#include "core/translations/app_translations.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,10 @@ TEST(UserForm, FieldChecks)
     };
     const Case cases[] = {
         {"a name", userform::nameMessage("Asha"), ""},
-        {"spaces count as a name", userform::nameMessage("  "), ""},
+        {"spaces are no name", userform::nameMessage("  "), "Name is required"},
+        {"invisible characters are no name", userform::nameMessage(QString::fromUtf8("\u200B\u3164\u2800")),
+         "Name is required"},
+        {"as long as a member's name may be", userform::nameMessage(QString(60, u'A')), ""},
         {"no name", userform::nameMessage(""), "Name is required"},
         {"six digits", userform::pinMessage("012345"), ""},
         {"no PIN", userform::pinMessage(""), "PIN is required"},
@@ -34,7 +38,8 @@ TEST(UserForm, FieldChecks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.message, QString::fromUtf8(c.expected));
-    }
+    }    EXPECT_EQ(userform::nameMessage(QString(61, u'A')),
+              trParams(QStringLiteral("name_too_long"), {{QStringLiteral("max"), QStringLiteral("60")}}));
 }
 
 TEST(UserForm, RoleTextOfAMember)

@@ -52,8 +52,9 @@ protected:
 TEST_F(UsersAgainstBackend, CreateUpdateAndDelete)
 {
     EXPECT_EQ(awaitTask(service().createUser(" Asha ", "222222", cashierRole)), std::optional<bool>(true));
-    Json row = memberRow(" Asha ");
-    ASSERT_FALSE(row.is_null()) << "the name is sent as typed";
+    // The service sends the name as typed; the backend keeps it without its blank ends.
+    Json row = memberRow("Asha");
+    ASSERT_FALSE(row.is_null());
     const QString id = QString::fromStdString(row["id"].get<std::string>());
     backend.sql("UPDATE store_members SET code = 'A-1' WHERE id = ?", {id.toStdString()});
 

@@ -146,4 +146,30 @@ TEST(NetworkPrinterAddress, TypedAddressesAndWhyTheyAreRefused)
     }
 }
 
+// A printer may go unnamed (it takes the default name) but not by a name too long to show.
+TEST(NetworkPrinterForm, TheNameIsKeptTrimmedUnlessTooLong)
+{
+    const struct
+    {
+        const char *what;
+        QString typed;
+        std::optional<QString> kept; // none when the entry is refused
+    } cases[] = {
+        {"a name", QStringLiteral("Kitchen"), QStringLiteral("Kitchen")},
+        {"blank ends", QString::fromUtf8("\u00A0Kitchen\u200B "), QStringLiteral("Kitchen")},
+        {"no name", QString(), QStringLiteral("Network Printer")},
+        {"invisible characters only", QString::fromUtf8("\u200B\u3164"), QStringLiteral("Network Printer")},
+        {"as long as a printer's name may be", QString(50, u'P'), QString(50, u'P')},
+        {"one longer", QString(51, u'P'), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto entry = networkFormEntry(QStringLiteral("10.0.0.7"), c.typed, QStringLiteral("Network Printer"));
+        ASSERT_EQ(entry.has_value(), c.kept.has_value());
+        if (entry) {
+            EXPECT_EQ(entry->name, *c.kept);
+        }
+    }
+}
+
 } // namespace

@@ -2,7 +2,7 @@
 // logo: scaled to at most 800 by 800 as JPEG, from a file or a scripted camera.
 #include "core/image/image_sources.h"
 #include "store/models/store_form.h"
-#include "money/name_bounds.h"
+#include "names/name_kinds.h"
 #include "support/await_task.h"
 
 #include <QImageReader>
@@ -59,7 +59,7 @@ TEST(StoreFormChecks, EachFieldAnswersItsMessageKey)
 // The name's upper bound is the backend's, counted in letters whatever the script.
 TEST(StoreFormChecks, ANameLongerThanTheStoreTakesIsRefusedUnderItsField)
 {
-    const auto longest = static_cast<qsizetype>(namebounds::kLongestStoreName);
+    const auto longest = static_cast<qsizetype>(names::longestName(names::NameKind::Store));
     const struct
     {
         const char *what;

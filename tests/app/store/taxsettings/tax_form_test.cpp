@@ -1,5 +1,6 @@
 // The tax editor's field rules and how rates are written for the list and the form.
 #include "store/models/tax_form.h"
+#include "core/translations/app_translations.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@ TEST(TaxForm, FieldChecks)
         {"  VAT  ", "0", "", ""},
         {"", "", "Please enter tax name", "Please enter tax rate"},
         {"   ", "   ", "Please enter tax name", "Please enter tax rate"},
+        {"\u200B\u00A0\u2060", "5", "Please enter tax name", ""},
+        {"\u3164", "5", "Please enter tax name", ""},
         {"x", "12.5", "", ""},
         {"x", " 7 ", "", ""},
         {"x", "-1", "", "Enter a valid non-negative number"},
@@ -40,6 +43,10 @@ TEST(TaxForm, FieldChecks)
         EXPECT_EQ(taxform::nameMessage(QString::fromUtf8(c.name)), QString::fromUtf8(c.nameMessage));
         EXPECT_EQ(taxform::rateMessage(QString::fromUtf8(c.rate)), QString::fromUtf8(c.rateMessage));
     }
+    // A tax's name is held to the bound a tax takes, whatever the language shows.
+    EXPECT_EQ(taxform::nameMessage(QString(40, u'T')), QString());
+    EXPECT_EQ(taxform::nameMessage(QString(41, u'T')),
+              trParams(QStringLiteral("name_too_long"), {{QStringLiteral("max"), QStringLiteral("40")}}));
 }
 
 TEST(TaxForm, IntegerTextStaysAnIntegerDecimalTextADecimal)

@@ -1,7 +1,8 @@
 #include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
 
 #include "core/router.h"
-#include "money/name_bounds.h"
+#include "core/utils/name_check.h"
+#include "names/name_rule.h"
 
 #include <QPointer>
 
@@ -49,11 +50,11 @@ void CreateCetegoryController::save()
 
 QString CreateCetegoryController::nameCheck(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return QString::fromLatin1(kNameRequired);
-    // Counted as typed: a create sends the name untrimmed.
-    if (namebounds::characterCount(name.toStdString()) > namebounds::kLongestCategoryName)
-        return categoryNameTooLongMessage();
+    switch (names::nameFault(names::NameKind::Category, name.toStdString())) {
+    case names::NameFault::Blank: return QString::fromLatin1(kNameRequired);
+    case names::NameFault::TooLong: return categoryNameTooLongMessage();
+    case names::NameFault::None: break;
+    }
     return {};
 }
 
@@ -69,7 +70,7 @@ QCoro::Task<> CreateCetegoryController::createCategory()
     std::optional<CatalogueWriteAnswer> refusal;
     try {
         // Sent as typed: the name is the member's.
-        auto write = service_.createCategory(name_);
+        auto write = service_.createCategory(namecheck::kept(name_));
         refusal = co_await write;
     } catch (...) {
         if (self)
@@ -94,7 +95,7 @@ QCoro::Task<> CreateCetegoryController::updateCategory()
     setBusy(isUpdating_, true);
     std::optional<CatalogueWriteAnswer> refusal;
     try {
-        auto write = service_.updateCategory(*category_->id, name_.trimmed());
+        auto write = service_.updateCategory(*category_->id, namecheck::kept(name_));
         refusal = co_await write;
     } catch (...) {
         if (self)

@@ -31,6 +31,14 @@ Page {
             text: page.controller?.name ?? ""
             onTextEdited: if (page.controller) page.controller.name = text
         }
+        NameLimit {
+            objectName: "categoryNameFieldLimit"
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            kind: "category"
+            text: page.controller?.name ?? ""
+            fieldMessage: page.fieldError
+        }
         Label {
             objectName: "categoryNameError"
             Layout.fillWidth: true

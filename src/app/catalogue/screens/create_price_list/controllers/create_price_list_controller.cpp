@@ -1,4 +1,5 @@
 #include "catalogue/screens/create_price_list/controllers/create_price_list_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/registry.h"
 #include "catalogue/catalogue_events.h"
@@ -33,7 +34,7 @@ QCoro::Task<std::optional<CatalogueWriteAnswer>> CreatePriceListController::writ
     if (edited_)
         row.id = edited_->id;
     row.code = code().trimmed();
-    row.name = title().trimmed();
+    row.name = namecheck::kept(title());
     row.active = edited_ ? edited_->active.value_or(true) : true;
     if (edited_) {
         auto write = service_.updatePriceList(row);

@@ -23,6 +23,7 @@ public:
 protected:
     QCoro::Task<std::optional<CatalogueWriteAnswer>> writeRow() override;
     QString titleKey() const override { return QStringLiteral("name"); }
+    names::NameKind titleKind() const override { return names::NameKind::PriceList; }
     void reloadAfterSave() override;
 
 private:

@@ -21,6 +21,7 @@ CatalogueEditorPage {
     CatalogueField {
         objectName: "nameField"
         label: "Name"
+        nameKind: "price_list"
         hint: "e.g., Standard Price, Weekend Sale"
         text: page.controller?.title ?? ""
         error: page.controller?.requiredErrors["title"] ?? page.controller?.titleError ?? ""

@@ -1,4 +1,5 @@
 #include "catalogue/screens/create_product/controllers/create_product_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/router.h"
 #include "printers/services/printer_service.h"
@@ -619,8 +620,10 @@ bool CreateProductController::validateGeneral()
         errors.insert(QStringLiteral("category"), QStringLiteral("Please select a category"));
     if (barcode_.isEmpty())
         errors.insert(QStringLiteral("barcode"), QStringLiteral("Barcode can't be empty"));
-    if (name_.isEmpty())
-        errors.insert(QStringLiteral("name"), QStringLiteral("Product Name can't be empty"));
+    if (const QString problem = namecheck::problem(names::NameKind::Product, name_,
+                                                   QStringLiteral("Product Name can't be empty"));
+        !problem.isEmpty())
+        errors.insert(QStringLiteral("name"), problem);
     if (selectedTaxId_.isEmpty())
         errors.insert(QStringLiteral("tax"), QStringLiteral("Please select a tax"));
     if (priceText_.isEmpty())
@@ -680,7 +683,7 @@ QCoro::Task<> CreateProductController::saveProduct()
     write.price = Money::ofDouble(parsePriceText(priceText_).value_or(0)).toDouble();
     write.categoryId = selectedCategoryId_;
     write.taxId = selectedTaxId_.isEmpty() ? QString::fromLatin1(kNoTaxId) : selectedTaxId_;
-    write.name = name_;
+    write.name = namecheck::kept(name_);
     write.metadata = Json{{"unit", isQuantityBased_ ? "qty" : "kg"}};
     write.active = isActive_;
     write.sendToKitchen = sendToKitchen_;

@@ -1,4 +1,5 @@
 #include "catalogue/screens/create_product_portion/controllers/create_product_portion_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/registry.h"
 #include "catalogue/catalogue_events.h"
@@ -52,7 +53,7 @@ QCoro::Task<std::optional<CatalogueWriteAnswer>> CreateProductPortionController:
     if (edited_)
         row.id = edited_->id;
     row.code = code().trimmed();
-    row.label = title().trimmed();
+    row.label = namecheck::kept(title());
     row.printLabel = printLabel_.trimmed();
     bool isNumber = false;
     const qint64 order = sortOrder_.toLongLong(&isNumber);

@@ -30,6 +30,7 @@ protected:
     QVariantMap missingFields() const override;
     QCoro::Task<std::optional<CatalogueWriteAnswer>> writeRow() override;
     QString titleKey() const override { return QStringLiteral("label"); }
+    names::NameKind titleKind() const override { return names::NameKind::PortionType; }
     void reloadAfterSave() override;
 
 private:

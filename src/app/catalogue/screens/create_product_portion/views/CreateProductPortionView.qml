@@ -21,6 +21,7 @@ CatalogueEditorPage {
     CatalogueField {
         objectName: "labelField"
         label: "Label"
+        nameKind: "portion_type"
         hint: "e.g., Standard, Large"
         text: page.controller?.title ?? ""
         error: page.controller?.requiredErrors["title"] ?? page.controller?.titleError ?? ""

@@ -1,4 +1,6 @@
 #include "customers/screens/create_customer/controllers/create_customer_controller.h"
+#include "core/utils/name_check.h"
+#include "names/name_rule.h"
 
 #include "core/services/application_client.h"
 #include "core/messenger.h"
@@ -245,7 +247,12 @@ QCoro::Task<> CreateCustomerController::fetchLoyaltyData(QString customerId)
 
 QString CreateCustomerController::nameMessageKey(const QString &name)
 {
-    return name.trimmed().isEmpty() ? QStringLiteral("name_is_required") : QString();
+    switch (names::nameFault(names::NameKind::Customer, name.toStdString())) {
+    case names::NameFault::Blank: return QStringLiteral("name_is_required");
+    case names::NameFault::TooLong: return QStringLiteral("name_too_long");
+    case names::NameFault::None: break;
+    }
+    return {};
 }
 
 QString CreateCustomerController::phoneMessageKey(const QString &dialCode, const QString &number)
@@ -272,7 +279,11 @@ bool CreateCustomerController::isValidEmail(const QString &email)
 
 bool CreateCustomerController::validateForm()
 {
-    const auto shown = [](const QString &key) { return key.isEmpty() ? QString() : trKey(key); };
+    const auto shown = [](const QString &key) {
+        return key.isEmpty() ? QString()
+                             : trParams(key, {{QStringLiteral("max"),
+                                               QString::number(names::longestName(names::NameKind::Customer))}});
+    };
     const QString nameKey = nameMessageKey(name_);
     const QString emailKey = emailMessageKey(email_);
     const QString phoneKey = phoneMessageKey(phoneEntry_->dialCode(), phoneEntry_->text());
@@ -289,7 +300,7 @@ CustomerModel CreateCustomerController::buildRecord() const
         record.id = customer_->id;
         record.metadata = customer_->metadata;
     }
-    record.name = name_.trimmed();
+    record.name = namecheck::kept(name_);
     record.phone = national.isEmpty() ? QString() : phoneEntry_->dialCode() + national;
     record.email = email_.trimmed();
     record.gstin = gstin_.trimmed();

@@ -103,6 +103,14 @@ Page {
                     text: page.controller?.name ?? ""
                     onTextEdited: page.controller.name = text
                 }
+                NameLimit {
+                    objectName: "nameFieldLimit"
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    kind: "customer"
+                    text: page.controller?.name ?? ""
+                    fieldMessage: page.controller?.nameError ?? ""
+                }
                 FieldError {
                     objectName: "nameError"
                     Layout.leftMargin: 16

@@ -1,4 +1,5 @@
 #include "people/screens/roles/controllers/create_role_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/router.h"
 
@@ -109,7 +110,7 @@ void CreateRoleController::selectAllFiltered(bool ticked)
 
 bool CreateRoleController::validate()
 {
-    setNameError(name_.isEmpty() ? QStringLiteral("Role name is required") : QString());
+    setNameError(namecheck::problem(names::NameKind::Role, name_, QStringLiteral("Role name is required")));
     return nameError_.isEmpty();
 }
 
@@ -133,7 +134,7 @@ QCoro::Task<bool> CreateRoleController::updateRole(QString roleId)
 {
     QPointer<CreateRoleController> self(this);
     setSaving(true);
-    const QString name = name_.trimmed();
+    const QString name = namecheck::kept(name_);
     auto write = service_.updateToStoreRole(roleId, roleCodeFromName(name), description_.trimmed(), roleId, name,
                                             selection_.selectedIds());
     const bool saved = co_await write;

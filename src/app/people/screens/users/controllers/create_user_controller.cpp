@@ -1,4 +1,5 @@
 #include "people/screens/users/controllers/create_user_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/messenger.h"
 #include "core/router.h"
@@ -150,7 +151,7 @@ QCoro::Task<> CreateUserController::createUser()
 {
     QPointer<CreateUserController> self(this);
     setSaving(true);
-    auto call = service_.createUser(displayName_, pin_, selectedRoleId_);
+    auto call = service_.createUser(namecheck::kept(displayName_), pin_, selectedRoleId_);
     const std::optional<bool> created = co_await call;
     if (!self)
         co_return;
@@ -163,7 +164,7 @@ QCoro::Task<> CreateUserController::updateUser(QString memberId)
 {
     QPointer<CreateUserController> self(this);
     setSaving(true);
-    auto call = service_.updateUser(memberId, displayName_, selectedRoleId_, isActive_);
+    auto call = service_.updateUser(memberId, namecheck::kept(displayName_), selectedRoleId_, isActive_);
     const std::optional<bool> updated = co_await call;
     if (!self)
         co_return;

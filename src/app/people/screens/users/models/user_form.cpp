@@ -1,4 +1,5 @@
 #include "people/screens/users/models/user_form.h"
+#include "core/utils/name_check.h"
 
 #include <algorithm>
 
@@ -15,8 +16,7 @@ bool isSixDigits(const QString &text)
 
 QString nameMessage(const QString &name)
 {
-    // Spaces count as a name here; the backend refuses a blank one.
-    return name.isEmpty() ? QStringLiteral("Name is required") : QString();
+    return namecheck::problem(names::NameKind::Member, name, QStringLiteral("Name is required"));
 }
 
 QString pinMessage(const QString &pin)

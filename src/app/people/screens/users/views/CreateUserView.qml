@@ -58,6 +58,12 @@ Page {
                     text: page.controller ? page.controller.displayName : ""
                     onTextEdited: page.controller.displayName = text
                 }
+                NameLimit {
+                    objectName: "nameFieldLimit"
+                    kind: "member"
+                    text: page.controller ? page.controller.displayName : ""
+                    fieldMessage: page.controller ? page.controller.nameError : ""
+                }
                 FieldError { objectName: "nameError"; text: page.controller ? page.controller.nameError : "" }
 
                 RowLayout {

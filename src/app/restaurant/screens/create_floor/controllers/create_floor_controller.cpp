@@ -1,4 +1,5 @@
 #include "restaurant/screens/create_floor/controllers/create_floor_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/messenger.h"
 #include "core/utils/variant_json.h"
@@ -101,7 +102,7 @@ void CreateFloorController::removeImage()
 
 bool CreateFloorController::validate()
 {
-    const QString message = name_.trimmed().isEmpty() ? QStringLiteral("Name cannot be empty") : QString();
+    const QString message = namecheck::problem(names::NameKind::Floor, name_, QStringLiteral("Name cannot be empty"));
     if (message != nameError_) {
         nameError_ = message;
         emit nameErrorChanged();
@@ -148,7 +149,7 @@ QCoro::Task<> CreateFloorController::submit()
         written.id = floor_->id;
         written.storeId = floor_->storeId;
     }
-    written.name = name_;
+    written.name = namecheck::kept(name_);
     written.isActive = isActive_;
     written.planImageUrl = *planImage;
     std::optional<bool> saved;

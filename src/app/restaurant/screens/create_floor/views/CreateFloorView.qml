@@ -64,6 +64,12 @@ Page {
                 text: page.controller ? page.controller.name : ""
                 onTextEdited: if (page.controller) page.controller.name = text
             }
+            NameLimit {
+                objectName: "nameFieldLimit"
+                kind: "floor"
+                text: page.controller ? page.controller.name : ""
+                fieldMessage: page.controller ? page.controller.nameError : ""
+            }
             Label {
                 objectName: "nameError"
                 visible: text !== ""

@@ -1,4 +1,5 @@
 #include "restaurant/screens/create_table/controllers/create_table_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/messenger.h"
 #include "restaurant/models/table_size_class.h"
@@ -119,7 +120,7 @@ QString CreateTableController::seatCountMessage(const QString &text)
 
 bool CreateTableController::validate()
 {
-    labelMessage_ = label_.trimmed().isEmpty() ? QStringLiteral("Name cannot be empty") : QString();
+    labelMessage_ = namecheck::problem(names::NameKind::RestaurantTable, label_, QStringLiteral("Name cannot be empty"));
     if (code_.trimmed().isEmpty())
         codeMessage_ = QStringLiteral("Code cannot be empty");
     else
@@ -154,7 +155,7 @@ QCoro::Task<> CreateTableController::submit()
     }
     written.floorId = selectedFloorId_;
     written.code = code_.trimmed();
-    written.label = label_.trimmed();
+    written.label = namecheck::kept(label_);
     bool whole = false;
     const int seats = seatCount_.trimmed().toInt(&whole);
     if (whole)

@@ -66,6 +66,12 @@ Page {
                     text: page.controller ? page.controller.label : ""
                     onTextEdited: if (page.controller) page.controller.label = text
                 }
+                NameLimit {
+                    objectName: "labelFieldLimit"
+                    kind: "table"
+                    text: page.controller ? page.controller.label : ""
+                    fieldMessage: page.controller ? page.controller.labelMessage : ""
+                }
                 FieldMessage { objectName: "labelMessage"; text: page.controller ? page.controller.labelMessage : "" }
             }
 

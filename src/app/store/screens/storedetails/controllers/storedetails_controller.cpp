@@ -5,7 +5,7 @@
 #include "core/storages/secure_storage.h"
 #include "core/utils/pin_rule.h"
 #include "store/models/store_form.h"
-#include "money/name_bounds.h"
+#include "names/name_rule.h"
 
 #include <QPointer>
 
@@ -134,9 +134,10 @@ bool StoredetailsController::validate()
     QVariantMap errors;
     const QString pin = pin_.trimmed();
     const QString confirm = confirmPin_.trimmed();
-    if (storeName_.trimmed().isEmpty())
+    const names::NameFault nameFault = names::nameFault(names::NameKind::Store, storeName_.toStdString());
+    if (nameFault == names::NameFault::Blank)
         errors.insert(QString::fromUtf8("storeName"), required(QString::fromUtf8("store_name")));
-    else if (namebounds::characterCount(storeName_.trimmed().toStdString()) > namebounds::kLongestStoreName)
+    else if (nameFault == names::NameFault::TooLong)
         errors.insert(QString::fromUtf8("storeName"), storeform::message(QString::fromUtf8("store_name_max_length")));
     if (pin.isEmpty())
         errors.insert(QString::fromUtf8("pin"), required(QString::fromUtf8("login_pin_6_digit")));

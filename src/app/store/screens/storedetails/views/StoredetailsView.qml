@@ -47,6 +47,12 @@ Page {
                             error: page.controller?.errors?.storeName ?? ""
                             onEdited: text => page.controller.storeName = text
                         }
+                        NameLimit {
+                            objectName: "storeNameFieldLimit"
+                            kind: "store"
+                            text: page.controller?.storeName ?? ""
+                            fieldMessage: page.controller?.errors?.storeName ?? ""
+                        }
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 12

@@ -121,6 +121,12 @@ Page {
                 text: page.controller ? page.controller.name : ""
                 onTextEdited: page.controller.name = text
             }
+            NameLimit {
+                objectName: "nameFieldLimit"
+                kind: "store"
+                text: page.controller ? page.controller.name : ""
+                fieldMessage: form.nameError
+            }
             FieldError { objectName: "nameError"; text: form.nameError }
             Label { text: qsTr("store_location_placeholder") }
             FormField {

@@ -1,4 +1,5 @@
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
+#include "core/utils/name_check.h"
 
 #include "core/router.h"
 #include "store/models/tax_form.h"
@@ -51,7 +52,7 @@ QCoro::Task<> CreateTaxSettingsController::saveTax()
 {
     if (isSaving_ || !validate())
         co_return;
-    const QString name = name_.trimmed();
+    const QString name = namecheck::kept(name_);
     const QVariant rate = *taxform::parseRate(rateText_);
     if (!editedTax_)
         co_await addNewTax(false, name, rate);

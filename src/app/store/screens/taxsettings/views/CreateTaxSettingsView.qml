@@ -28,6 +28,12 @@ Page {
             text: page.controller ? page.controller.name : ""
             onTextEdited: page.controller.name = text
         }
+        NameLimit {
+            objectName: "nameFieldLimit"
+            kind: "tax"
+            text: page.controller ? page.controller.name : ""
+            fieldMessage: page.controller ? page.controller.nameError : ""
+        }
         Label {
             objectName: "nameError"
             visible: text.length > 0

@@ -40,6 +40,12 @@ ColumnLayout {
         error: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
         onEdited: text => form.controller.name = text
     }
+    NameLimit {
+        objectName: "nameFieldLimit"
+        kind: "product"
+        text: form.controller?.name ?? ""
+        fieldMessage: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
+    }
     ProductTextField {
         objectName: "taxField"
         Layout.fillWidth: true
