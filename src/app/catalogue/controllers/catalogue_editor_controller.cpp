@@ -1,5 +1,6 @@
 #include "catalogue/controllers/catalogue_editor_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 
 #include <QLoggingCategory>
@@ -64,6 +65,7 @@ QCoro::Task<> CatalogueEditorController::saveRow()
     setSaving(false);
     if (!refusal) {
         reloadAfterSave();
+        toastSaved(savedMessageKey());
         Router::instance().back();
         co_return;
     }

@@ -1,5 +1,6 @@
 #include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "money/name_bounds.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<> CreateCetegoryController::createCategory()
         co_return;
     setBusy(isCreating_, false);
     if (!refusal) {
+        toastSaved("category_saved");
         Router::instance().back(true);
         co_return;
     }
@@ -105,6 +107,7 @@ QCoro::Task<> CreateCetegoryController::updateCategory()
         co_return;
     setBusy(isUpdating_, false);
     if (!refusal) {
+        toastSaved("category_saved");
         Router::instance().back(true);
         co_return;
     }

@@ -24,6 +24,7 @@ protected:
     QCoro::Task<std::optional<CatalogueWriteAnswer>> writeRow() override;
     QString titleKey() const override { return QStringLiteral("name"); }
     void reloadAfterSave() override;
+    const char *savedMessageKey() const override { return "price_list_saved"; }
 
 private:
     PriceListServices service_;

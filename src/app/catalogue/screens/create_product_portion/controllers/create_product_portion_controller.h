@@ -31,6 +31,7 @@ protected:
     QCoro::Task<std::optional<CatalogueWriteAnswer>> writeRow() override;
     QString titleKey() const override { return QStringLiteral("label"); }
     void reloadAfterSave() override;
+    const char *savedMessageKey() const override { return "portion_saved"; }
 
 private:
     ProductPortionServices service_;

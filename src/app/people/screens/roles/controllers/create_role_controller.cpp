@@ -1,5 +1,6 @@
 #include "people/screens/roles/controllers/create_role_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 
 #include <QPointer>
@@ -125,8 +126,10 @@ QCoro::Task<> CreateRoleController::saveRole()
         co_return;
     auto update = updateRole(roleId_);
     const bool saved = co_await update;
-    if (self && saved)
+    if (self && saved) {
+        toastSaved("role_saved");
         Router::instance().back(true);
+    }
 }
 
 QCoro::Task<bool> CreateRoleController::updateRole(QString roleId)

@@ -155,8 +155,10 @@ QCoro::Task<> CreateUserController::createUser()
     if (!self)
         co_return;
     setSaving(false);
-    if (created.value_or(false))
+    if (created.value_or(false)) {
+        toastSaved("user_saved");
         closeWith(true);
+    }
 }
 
 QCoro::Task<> CreateUserController::updateUser(QString memberId)
@@ -168,8 +170,10 @@ QCoro::Task<> CreateUserController::updateUser(QString memberId)
     if (!self)
         co_return;
     setSaving(false);
-    if (updated.value_or(false))
+    if (updated.value_or(false)) {
+        toastSaved("user_saved");
         closeWith(true);
+    }
 }
 
 QCoro::Task<bool> CreateUserController::resetPin(QString memberId)
