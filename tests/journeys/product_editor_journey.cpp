@@ -2,6 +2,7 @@
 // press of Update, a delete asked about and called off, and a new product found at once
 // in the category it was filed in.
 #include "journeys/shop_journey.h"
+#include "support/shown_control_text.h"
 
 #include <QUuid>
 
@@ -39,6 +40,8 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     // A category before the shelves' "Daily" in the list, so the list opens on it.
     const std::string bakery = productJourneyRowId();
     app->sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Bakery')", {bakery, storeId()});
+    app->sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Dates & Sweets')",
+             {productJourneyRowId(), storeId()});
     const std::string gst = app->sql("SELECT id FROM tax_configurations WHERE name = 'GST 5%'")[0]["id"];
     app->sql("INSERT INTO products (id, store_id, category_id, tax_id, name, price, barcode) "
              "VALUES (?, ?, ?, ?, 'Croissant', 40, '201')",
@@ -66,6 +69,9 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     screen.click("addProductButton");
     screen.click("addSingleProduct");
     screen.click("categoryFieldInput");
+    // A category named with an ampersand is shown as it was written.
+    screen.waitForText(QStringLiteral("Dates & Sweets"));
+    EXPECT_EQ(test::controlsMisdrawingText(screen.window()->contentItem()), QStringList());
     screen.clickText(QStringLiteral("Daily"));
     screen.type("nameFieldInput", QStringLiteral("Ginger Tea"));
     screen.click("taxFieldInput");

@@ -73,6 +73,8 @@ Page {
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "rowList"
                 anchors.fill: parent
                 visible: !page.isLoading && page.shownCount > 0

@@ -47,7 +47,7 @@ Page {
             Button {
                 id: retry
                 Layout.alignment: Qt.AlignHCenter
-                text: "Retry"
+                text: qsTr("retry")
                 flat: true
                 contentItem: Label {
                     text: retry.text

@@ -30,7 +30,7 @@ Page {
         TextField {
             objectName: "categorySearchField"
             Layout.fillWidth: true
-            placeholderText: "Search categories..."
+            placeholderText: qsTr("search_categories_hint")
             leftPadding: 40
             onTextChanged: if (page.controller) page.controller.searchQuery = text
             AppIcon {
@@ -52,7 +52,7 @@ Page {
                 objectName: "categoryNoPermission"
                 anchors.centerIn: parent
                 visible: !page.canView
-                text: "You do not have permission to view categories."
+                text: qsTr("no_permission_view_categories")
             }
 
             Column {
@@ -70,15 +70,17 @@ Page {
                 anchors.centerIn: parent
                 visible: page.canView && !page.isLoading && page.shownCount === 0
                 spacing: 6
-                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No category found"; font.pixelSize: 16 }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("no_category_found"); font.pixelSize: 16 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Try adjusting your search or add a category."
+                    text: qsTr("adjust_search_or_add_category")
                     opacity: 0.6
                 }
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "categoryList"
                 anchors.fill: parent
                 visible: page.canView && !page.isLoading && page.shownCount > 0
@@ -93,7 +95,7 @@ Page {
                     required property string name
                     required property bool hasName
                     width: ListView.view.width
-                    categoryName: hasName ? name : "Unnamed Category"
+                    categoryName: hasName ? name : qsTr("unnamed_category")
                     canEdit: page.canEdit
                     canDelete: page.canDelete
                     onEditRequested: page.controller?.openEditor(index)
@@ -106,7 +108,7 @@ Page {
     AddFab {
         objectName: "addCategoryButton"
         visible: page.canCreate
-        tooltip: "Add Category"
+        tooltip: qsTr("add_category")
         onClicked: page.controller?.openEditor(-1)
     }
 }

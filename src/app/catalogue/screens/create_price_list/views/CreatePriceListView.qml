@@ -20,7 +20,7 @@ CatalogueEditorPage {
     }
     CatalogueField {
         objectName: "nameField"
-        label: "Name"
+        label: qsTr("name")
         hint: "e.g., Standard Price, Weekend Sale"
         text: page.controller?.title ?? ""
         error: page.controller?.requiredErrors["title"] ?? page.controller?.titleError ?? ""

@@ -122,7 +122,7 @@ Page {
             objectName: "cancelButton"
             Layout.fillWidth: true
             implicitHeight: 56
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             enabled: !page.saving
             onClicked: Router.pop(false)

@@ -96,7 +96,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            Label { text: "Floor"; font.pixelSize: 11; color: Theme.secondaryText }
+                            Label { text: qsTr("floor"); font.pixelSize: 11; color: Theme.secondaryText }
                             Label {
                                 objectName: "floorName"
                                 Layout.fillWidth: true
@@ -138,7 +138,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: page.controller?.cancel()
             }
             BusyButton {
@@ -146,7 +146,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: 48
                 highlighted: true
-                label: page.editing ? "Update" : "Create"
+                label: page.editing ? qsTr("update") : qsTr("create")
                 busy: page.saving
                 onClicked: page.controller?.save()
             }
@@ -204,7 +204,9 @@ Page {
                 objectName: "floorSearch"
                 Layout.fillWidth: true
                 placeholderText: "Search floor"
-                leftPadding: 40
+                // The icons mirror in Arabic: the text keeps clear of them on either side.
+                leftPadding: LayoutMirroring.enabled ? undefined : 40
+                rightPadding: LayoutMirroring.enabled ? 40 : undefined
                 AppIcon {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
@@ -227,7 +229,7 @@ Page {
                     required property string name
                     objectName: "floorOption_" + (name !== "" ? name : "Unnamed")
                     width: ListView.view ? ListView.view.width : 0
-                    text: name !== "" ? name : "Unnamed"
+                    text: AppTranslations.controlText(name !== "" ? name : "Unnamed")
                     onClicked: {
                         page.controller?.selectFloor(floorId)
                         floorSheet.close()

@@ -35,9 +35,9 @@ Item {
                     required property int index
                     Layout.fillWidth: true
                     Layout.preferredHeight: width / 2.5
-                    text: modelData.price === undefined || modelData.price === null
-                          ? modelData.label
-                          : modelData.label + "\n" + modelData.price
+                    text: AppTranslations.controlText(modelData.price === undefined || modelData.price === null
+                                                      ? modelData.label
+                                                      : modelData.label + "\n" + modelData.price)
                     onClicked: sheet.done(index)
                 }
             }
@@ -46,7 +46,7 @@ Item {
         Button {
             Layout.alignment: Qt.AlignRight
             flat: true
-            text: "Cancel"
+            text: qsTr("cancel")
             onClicked: sheet.done(undefined)
         }
     }

@@ -52,7 +52,7 @@ Item {
             id: search
             objectName: "selectorSearchField"
             Layout.fillWidth: true
-            placeholderText: "Search..."
+            placeholderText: qsTr("search_dot")
             leftPadding: 36
             onTextChanged: if (sheet.controller) sheet.controller.filterOptions(sheet.options, text)
             AppIcon {

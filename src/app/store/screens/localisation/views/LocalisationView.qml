@@ -81,7 +81,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: "Localisation"
+                text: qsTr("Localisation")
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
@@ -124,7 +124,7 @@ Page {
                     title: "Regional Settings"
                     ModernTile {
                         glyph: "flag"
-                        title: "Country"
+                        title: qsTr("country")
                         value: page.controller && page.controller.selectedCountryName ? page.controller.selectedCountryName : "Select a country"
                         editable: page.canEdit
                         showFlag: true
