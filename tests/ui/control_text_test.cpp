@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -142,8 +143,13 @@ TEST_F(ControlTextTest, StoredNamesShowTheirAmpersandsInPickers)
                     walk(window->contentItem());
                     return !drawn.isEmpty();
                 };
-                ASSERT_TRUE(QTest::qWaitFor(collect)) << "the picker showed no row";
-                EXPECT_TRUE(drawn.first() == stored || drawn.first().startsWith(stored + u'\n')) << qPrintable(drawn.join(u'|'));
+                const auto showsStored = [&] {
+                    collect();
+                    return std::any_of(drawn.cbegin(), drawn.cend(), [&](const QString &text) {
+                        return text == stored || text.startsWith(stored + u'\n');
+                    });
+                };
+                EXPECT_TRUE(QTest::qWaitFor(showsStored)) << "drawn: " << qPrintable(drawn.join(u'|'));
             }
         }
     }

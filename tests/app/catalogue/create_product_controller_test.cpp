@@ -230,16 +230,17 @@ TEST_F(ProductEditor, APriceMessageGoesWhenThePriceIsFixed)
     struct Case
     {
         const char *what;
+        const char *product;
         std::function<void(CreateProductController &)> fix;
     };
     const Case cases[] = {
-        {"the price typed again", [](CreateProductController &e) { e.setPriceText(QStringLiteral("12")); }},
-        {"the price with tax typed", [](CreateProductController &e) { e.setSellPriceText(QStringLiteral("12")); }},
+        {"the price typed again", "Tea", [](CreateProductController &e) { e.setPriceText(QStringLiteral("12")); }},
+        {"the price with tax typed", "Coffee", [](CreateProductController &e) { e.setSellPriceText(QStringLiteral("12")); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         auto editor = open();
-        fill(*editor, "Tea", "1O");
+        fill(*editor, QString::fromLatin1(c.product), "1O");
         EXPECT_FALSE(saved(*editor));
         ASSERT_EQ(editor->fieldErrors().value("price").toString(), trKey(CreateProductController::kInvalidPrice));
         c.fix(*editor);

@@ -62,7 +62,7 @@ TEST(ShownNames, CountriesByTheirCode)
         {"ar", "SA", "Saudi Arabia", "المملكة العربية السعودية"},
         {"hi", "IN", "India", "भारत"},
         {"ar", "XK", "Kosovo", "كوسوفو"},
-        {"ar", "ZZ", "Nowhere", "Nowhere"},                     // a code ICU has no name for
+        {"ar", "QQ", "Nowhere", "Nowhere"},                     // a code ICU has no name for
         {"ar", "", "Nameless", "Nameless"},
     };
     for (const Case &c : cases) {

@@ -1,7 +1,6 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "people/screens/login/controllers/login_controller.h"
-#include "support/shown_control_text.h"
 #include "ui/signin/shell_fixture.h"
 
 #include <QQuickItem>
@@ -46,14 +45,12 @@ TEST_F(LoginPhoneDialogTest, TheDialCodeIsNeverCut)
     QObject *dialog = view->findChild<QObject *>("phoneChangeDialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([dialog] { return QQmlProperty::read(dialog, "opened").toBool(); }));
-    auto *content = qvariant_cast<QQuickItem *>(QQmlProperty::read(dialog, "contentItem"));
-    ASSERT_NE(content, nullptr);
     for (const char *code : {"+1", "+91", "+966", "+1868"}) {
         SCOPED_TRACE(code);
         login->chooseCountry(QString::fromLatin1(code), QString());
         settle();
-        auto *label = content->findChild<QQuickItem *>("countryCodeLabel");
-        auto *button = content->findChild<QQuickItem *>("countryButton");
+        auto *label = dialog->findChild<QQuickItem *>("countryCodeLabel");
+        auto *button = dialog->findChild<QQuickItem *>("countryButton");
         ASSERT_NE(label, nullptr);
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(label->property("text").toString().contains(QString::fromLatin1(code)));

@@ -68,6 +68,11 @@ QString ExecuteChartsController::chartKind() const
     return QString();
 }
 
+QString ExecuteChartsController::chartTitle() const
+{
+    return chartTitle_.isEmpty() ? trKey("charts") : chartTitle_;
+}
+
 QString ExecuteChartsController::seriesName() const
 {
     switch (reportKindOf(templateKey_)) {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // The portion choice of a product: one tile per portion with its price; closes with
 // the index of the chosen tile, or with nothing on Cancel.

@@ -71,7 +71,7 @@ Item {
                 anchors.centerIn: parent
                 visible: sheet.shown.length === 0
                 AppIcon { Layout.alignment: Qt.AlignHCenter; name: "search"; size: 56; color: sheet.Material.hintTextColor }
-                Label { Layout.alignment: Qt.AlignHCenter; text: "No results found"; color: sheet.Material.hintTextColor }
+                Label { Layout.alignment: Qt.AlignHCenter; text: qsTr("no_results_found"); color: sheet.Material.hintTextColor }
             }
             ListView {
                 id: optionList
