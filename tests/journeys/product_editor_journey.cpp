@@ -5,9 +5,23 @@
 #include "support/shown_control_text.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace orvek::journey {
 namespace {
+
+// Whether a shown button or row under `item` draws `text` (what it draws, not the
+// text it was handed).
+bool productJourneyDraws(const QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->inherits("QQuickAbstractButton") && test::shownControlText(item) == text)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](const QQuickItem *child) { return productJourneyDraws(child, text); });
+}
 
 std::string productJourneyRowId()
 {
@@ -70,7 +84,8 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     screen.click("addSingleProduct");
     screen.click("categoryFieldInput");
     // A category named with an ampersand is shown as it was written.
-    screen.waitForText(QStringLiteral("Dates & Sweets"));
+    screen.waitUntil([this] { return productJourneyDraws(screen.window()->contentItem(), QStringLiteral("Dates & Sweets")); },
+                     "the category with an ampersand, as written");
     EXPECT_EQ(test::controlsMisdrawingText(screen.window()->contentItem()), QStringList());
     screen.clickText(QStringLiteral("Daily"));
     screen.type("nameFieldInput", QStringLiteral("Ginger Tea"));

@@ -31,7 +31,9 @@ Page {
             objectName: "categorySearchField"
             Layout.fillWidth: true
             placeholderText: qsTr("search_categories_hint")
-            leftPadding: 40
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextChanged: if (page.controller) page.controller.searchQuery = text
             AppIcon {
                 name: "search"

@@ -32,7 +32,9 @@ Item {
             Layout.fillWidth: true
             placeholderText: qsTr("search_products")
             inputMethodHints: Qt.ImhNoPredictiveText
-            leftPadding: 40
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextChanged: tab.controller?.search(text)
             AppIcon {
                 name: "search"

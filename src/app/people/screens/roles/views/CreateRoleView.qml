@@ -53,7 +53,9 @@ Page {
             objectName: "permissionSearchField"
             Layout.fillWidth: true
             placeholderText: "Search permissions"
-            rightPadding: 44
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            rightPadding: LayoutMirroring.enabled ? undefined : 44
+            leftPadding: LayoutMirroring.enabled ? 44 : undefined
             onTextChanged: if (page.controller) page.controller.searchText = text
             ToolButton {
                 objectName: "clearSearchButton"

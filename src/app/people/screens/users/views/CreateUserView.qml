@@ -105,7 +105,9 @@ Page {
                     readOnly: true
                     placeholderText: "Role"
                     text: page.controller ? page.controller.selectedRoleName : ""
-                    rightPadding: 36
+                    // The icons mirror in Arabic: the text keeps clear of them on either side.
+                    rightPadding: LayoutMirroring.enabled ? undefined : 36
+                    leftPadding: LayoutMirroring.enabled ? 36 : undefined
                     AppIcon { name: "dropdown"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 8; color: page.Material.foreground }
                     TapHandler { onTapped: rolePicker.open() }
                 }

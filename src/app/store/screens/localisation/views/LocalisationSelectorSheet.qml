@@ -53,11 +53,14 @@ Item {
             objectName: "selectorSearchField"
             Layout.fillWidth: true
             placeholderText: qsTr("search_dot")
-            leftPadding: 36
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 36
+            rightPadding: LayoutMirroring.enabled ? 36 : undefined
             onTextChanged: if (sheet.controller) sheet.controller.filterOptions(sheet.options, text)
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 8
+                anchors.left: parent.left
+                anchors.leftMargin: 8
                 size: 20
                 name: "search"
                 color: sheet.Material.hintTextColor
