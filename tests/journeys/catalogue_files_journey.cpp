@@ -72,18 +72,18 @@ TEST_P(CatalogueFilesJourney, TaxProductPictureAndBulkUpload)
     EXPECT_EQ(app->sql("SELECT count(*) AS n FROM tax_configurations WHERE name = 'Service Tax'")[0]["n"], 1);
     backHome();
 
-    // A product's picture from the Gallery: Qt's own file dialog in the window; the path
-    // typed into its location field. The product is then saved, and its card in the list
+    // A product's picture from the Gallery: the same file chooser as the CSV's below; its
+    // name field has the keyboard. The product is then saved, and its card in the list
     // shows the picture.
     openMenuEntry("stock_cat", "Products");
     screen.click("addProductButton");
     screen.click("addSingleProduct");
     screen.click("uploadImage");
     screen.click("gallerySource");
-    screen.control("fileDialogListView");
-    screen.pressKey("l", true); // the dialog's shortcut to its location field
+    screen.waitUntil([] { return QApplication::activeModalWidget() != nullptr; }, "the file chooser");
     screen.typeKeys(files.filePath(QStringLiteral("tea.png")));
     screen.pressKey("Return");
+    screen.waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, "the file chooser to close");
     screen.waitUntil([this] { return screen.control("uploadImage")->property("text") == "Change Image"; },
                      "the product's picture chosen");
     fillNewProduct(QStringLiteral("Daily"), QStringLiteral("Leaf Tea"), QStringLiteral("Service Tax"), QStringLiteral("35"));

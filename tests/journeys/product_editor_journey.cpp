@@ -2,11 +2,26 @@
 // press of Update, a delete asked about and called off, and a new product found at once
 // in the category it was filed in.
 #include "journeys/shop_journey.h"
+#include "support/shown_control_text.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace orvek::journey {
 namespace {
+
+// Whether a shown button or row under `item` draws `text` (what it draws, not the
+// text it was handed).
+bool productJourneyDraws(const QQuickItem *item, const QString &text)
+{
+    if (!item->isVisible())
+        return false;
+    if (item->inherits("QQuickAbstractButton") && test::shownControlText(item) == text)
+        return true;
+    const auto children = item->childItems();
+    return std::any_of(children.cbegin(), children.cend(),
+                       [&](const QQuickItem *child) { return productJourneyDraws(child, text); });
+}
 
 std::string productJourneyRowId()
 {
@@ -39,6 +54,8 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     // A category before the shelves' "Daily" in the list, so the list opens on it.
     const std::string bakery = productJourneyRowId();
     app->sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Bakery')", {bakery, storeId()});
+    app->sql("INSERT INTO product_categories (id, store_id, name) VALUES (?, ?, 'Dates & Sweets')",
+             {productJourneyRowId(), storeId()});
     const std::string gst = app->sql("SELECT id FROM tax_configurations WHERE name = 'GST 5%'")[0]["id"];
     app->sql("INSERT INTO products (id, store_id, category_id, tax_id, name, price, barcode) "
              "VALUES (?, ?, ?, ?, 'Croissant', 40, '201')",
@@ -65,7 +82,16 @@ TEST_P(ProductEditorJourney, UpdateSavesAtTheFirstPressAndANewProductShowsInItsC
     // A new product filed under Daily: the list shows Daily with it, not the first category.
     screen.click("addProductButton");
     screen.click("addSingleProduct");
-    fillNewProduct(QStringLiteral("Daily"), QStringLiteral("Ginger Tea"), QStringLiteral("GST 5%"), QStringLiteral("20"));
+    screen.click("categoryFieldInput");
+    // A category named with an ampersand is shown as it was written.
+    screen.waitUntil([this] { return productJourneyDraws(screen.window()->contentItem(), QStringLiteral("Dates & Sweets")); },
+                     "the category with an ampersand, as written");
+    EXPECT_EQ(test::controlsMisdrawingText(screen.window()->contentItem()), QStringList());
+    screen.clickText(QStringLiteral("Daily"));
+    screen.type("nameFieldInput", QStringLiteral("Ginger Tea"));
+    screen.click("taxFieldInput");
+    screen.clickText(QStringLiteral("GST 5%"));
+    screen.type("priceFieldInput", QStringLiteral("20"));
     screen.click("saveButton");
     backOnProducts("the products screen after creating a product");
     screen.waitForText(QStringLiteral("Ginger Tea"));

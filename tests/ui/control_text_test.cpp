@@ -7,7 +7,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace orvek;
@@ -90,6 +94,67 @@ TEST_F(ControlTextTest, SharedButtonsShowTheirLabelsAsGiven)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(drawn(c.control, c.binding, QString::fromUtf8(c.text)), QString::fromUtf8(c.text));
     }
+}
+
+// Names a shop stores (categories, taxes, portions) reach the screens unchanged: a
+// picker row or a tile shows "Dates & Sweets", not "Dates _Sweets", in every language.
+TEST_F(ControlTextTest, StoredNamesShowTheirAmpersandsInPickers)
+{
+    struct Case
+    {
+        const char *name;
+        const char *picker; // QML of the picker; "given" is the stored name, "shown" opens it
+    };
+    const Case pickers[] = {
+        {"category picker",
+         "ProductSelectionSheet { parent: Overlay.overlay; items: [{id: \"c1\", label: given}]; "
+         "Component.onCompleted: open() }"},
+        {"portion tiles", "PortionPickerSheet { choices: [{label: given, price: null}] }"},
+        {"portion tiles with a price", "PortionPickerSheet { choices: [{label: given, price: \"12.50\"}] }"},
+    };
+    const char *names[] = {"Dates & Sweets", "R&D && QA", "&", "Fish & Chips & Co", "تمور & حلويات"};
+    const QString before = AppTranslations::instance().language();
+    for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        AppTranslations::instance().setLanguage(language);
+        for (const auto &picker : pickers) {
+            for (const char *name : names) {
+                SCOPED_TRACE(qPrintable(language + u' ' + QString::fromUtf8(picker.name) + u' ' + QString::fromUtf8(name)));
+                QQmlComponent component(&engine);
+                component.setData(QByteArray("import QtQuick\nimport QtQuick.Controls\nimport Orvek\n"
+                                             "Window { width: 420; height: 860; visible: true; property string given\n")
+                                      + picker.picker + " }",
+                                  QUrl());
+                std::unique_ptr<QObject> object(component.createWithInitialProperties({{QStringLiteral("given"), QString::fromUtf8(name)}}));
+                auto *window = qobject_cast<QQuickWindow *>(object.get());
+                ASSERT_NE(window, nullptr) << qPrintable(component.errorString());
+                const QString stored = QString::fromUtf8(name);
+                QStringList drawn;
+                const auto collect = [&] {
+                    drawn.clear();
+                    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                        if (!item->isVisible())
+                            return;
+                        if (item->inherits("QQuickAbstractButton"))
+                            if (const auto shown = test::shownControlText(item))
+                                drawn.append(*shown);
+                        for (auto *child : item->childItems())
+                            walk(child);
+                    };
+                    walk(window->contentItem());
+                    return !drawn.isEmpty();
+                };
+                const auto showsStored = [&] {
+                    collect();
+                    return std::any_of(drawn.cbegin(), drawn.cend(), [&](const QString &text) {
+                        return text == stored || text.startsWith(stored + u'\n');
+                    });
+                };
+                EXPECT_TRUE(QTest::qWaitFor(showsStored)) << "drawn: " << qPrintable(drawn.join(u'|'));
+            }
+        }
+    }
+    AppTranslations::instance().setLanguage(before);
+    EXPECT_TRUE(log.problems().isEmpty()) << qPrintable(log.problems().join(u'\n'));
 }
 
 } // namespace

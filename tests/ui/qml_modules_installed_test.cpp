@@ -178,8 +178,9 @@ protected:
 
 TEST_F(QmlModulesInstalled, EveryModuleTheAppLoadsResolves)
 {
-    // The scan itself reached the app's screens and Qt's dialog implementation.
-    for (const char *expected : {"QtQuick.Controls", "QtQuick.Layouts", "QtQuick.Dialogs", "Qt.labs.folderlistmodel"})
+    // The scan itself reached the app's screens. (Files are chosen in one dialog of
+    // Qt's widgets, so no screen loads Qt's QML dialogs any more.)
+    for (const char *expected : {"QtQuick.Controls", "QtQuick.Layouts"})
         EXPECT_TRUE(modules.count(QString::fromLatin1(expected))) << expected << " was not reached";
 
     for (const QString &uri : modules) {

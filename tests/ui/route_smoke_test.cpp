@@ -17,6 +17,8 @@
 #include "support/settle_window.h"
 #include "support/shown_control_text.h"
 #include "support/layout_faults.h"
+#include "support/untranslated_texts.h"
+#include "core/translations/app_translations.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -128,6 +130,39 @@ TEST_P(RouteSmokeTest, RouteShowsWithoutQmlProblems)
     router.pop();
     ASSERT_TRUE(settle());
     EXPECT_TRUE(qmlProblems().isEmpty()) << qPrintable(qmlProblems().join(u'\n'));
+}
+
+// In Arabic every screen shows its texts in Arabic: neither a raw key nor an English
+// text of the tables (a text written into the view, or a key looked up in English).
+TEST_P(RouteSmokeTest, RouteShowsNoEnglishInArabic)
+{
+    ASSERT_FALSE(engine->rootObjects().isEmpty());
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    engine->retranslate();
+    auto &router = Router::instance();
+    router.offAll(GetParam());
+    ASSERT_TRUE(settle());
+    const QStringList shown = test::untranslatedTextsShown(window()->contentItem(), test::untranslatedTextsOf(QStringLiteral("ar")));
+    // With ORVEK_SCREENSHOT_DIR set (a run under a real display), each route is kept in
+    // Arabic at a desk's and a phone's size, to be looked at.
+    if (const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        const QSize usual = window()->size();
+        for (const QSize size : {QSize(1280, 728), QSize(420, 860)}) {
+            window()->resize(size);
+            ASSERT_TRUE(settle());
+            QString name = GetParam();
+            name.replace(u'/', u'_');
+            window()->grabWindow().save(QStringLiteral("%1/ar%2-%3.png").arg(folder, name).arg(size.width()));
+        }
+        window()->resize(usual);
+    }
+    router.offAll(QString::fromLatin1(AppPages::initial));
+    translations.setLanguage(before);
+    engine->retranslate();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(shown.isEmpty()) << qPrintable(shown.join(u'\n'));
 }
 
 TEST_F(RouteSmokeTest, SharedWidgetsLoadWithoutQmlProblems)

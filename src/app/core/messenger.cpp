@@ -1,6 +1,7 @@
 #include "core/messenger.h"
 
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "platform/async/next_emission.h"
 
 #include <QPointer>
@@ -82,6 +83,11 @@ void Messenger::answerDialog(int id, bool accepted)
 void Messenger::closeSheet(int id, const QVariant &result)
 {
     emit sheetClosed(id, result);
+}
+
+void toastSaved(const char *key)
+{
+    Messenger::instance().toast(trKey(key), Messenger::Success);
 }
 
 } // namespace orvek

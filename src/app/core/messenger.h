@@ -73,4 +73,8 @@ private:
     int nextId_ = 1;
 };
 
+// Tells staff that what they saved was saved: the success toast of the translation
+// key `key` ("tax_saved").
+void toastSaved(const char *key);
+
 } // namespace orvek

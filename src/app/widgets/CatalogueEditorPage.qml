@@ -48,7 +48,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 flat: true
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: page.editor?.cancel()
             }
             Button {
@@ -57,7 +57,7 @@ Page {
                 Layout.preferredWidth: 1
                 highlighted: true
                 enabled: !page.saving
-                text: page.saving ? "" : ((page.editor?.isEditing ?? false) ? "Update" : "Create")
+                text: page.saving ? "" : ((page.editor?.isEditing ?? false) ? qsTr("update") : qsTr("create"))
                 onClicked: page.editor?.save()
                 BusyIndicator {
                     anchors.centerIn: parent

@@ -38,7 +38,9 @@ Page {
             objectName: "searchField"
             Layout.fillWidth: true
             placeholderText: page.searchHint
-            leftPadding: 40
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextChanged: if (page.table) page.table.searchText = text
             AppIcon {
                 name: "search"
@@ -73,6 +75,8 @@ Page {
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "rowList"
                 anchors.fill: parent
                 visible: !page.isLoading && page.shownCount > 0

@@ -62,7 +62,8 @@ Dialog {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
-                text: grid.title
+                // The month's name and the year, in the digits of the screens' figures.
+                text: grid.locale.standaloneMonthName(grid.month, Locale.LongFormat) + " " + StoreFormat.figure(grid.year)
             }
             ToolButton {
                 objectName: "nextMonth"
@@ -97,7 +98,7 @@ Dialog {
                 objectName: inMonth ? "day:" + iso : ""
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: day
+                text: StoreFormat.figure(day)
                 opacity: available ? 1 : (inMonth ? 0.3 : 0)
                 color: iso === dialog.initial ? Theme.onPrimary : Theme.text
                 background: Rectangle {

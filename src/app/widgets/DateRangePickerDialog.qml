@@ -83,7 +83,8 @@ Dialog {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 font.bold: true
-                text: grid.title
+                // The month's name and the year, in the digits of the screens' figures.
+                text: grid.locale.standaloneMonthName(grid.month, Locale.LongFormat) + " " + StoreFormat.figure(grid.year)
             }
             ToolButton {
                 objectName: "nextMonth"
@@ -118,7 +119,7 @@ Dialog {
                 readonly property bool marked: inMonth && dialog.inRange(iso)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: day
+                text: StoreFormat.figure(day)
                 opacity: available ? 1 : (inMonth ? 0.3 : 0)
                 color: marked ? Theme.onPrimary : Theme.text
                 background: Rectangle {

@@ -50,7 +50,7 @@ Drawer {
         anchors.margins: 16
         spacing: 12
 
-        Label { text: "Devices"; font.pixelSize: 20; font.bold: true }
+        Label { text: qsTr("devices_cat"); font.pixelSize: 20; font.bold: true }
 
         RowLayout {
             Layout.fillWidth: true
@@ -90,7 +90,7 @@ Drawer {
                 Layout.fillWidth: true
                 spacing: 2
                 RowLayout {
-                    Label { text: "Printer"; font.bold: true }
+                    Label { text: qsTr("printer"); font.bold: true }
                     DeviceMark { mark: sheet.sheetState ? sheet.sheetState.printerMark : "" }
                 }
                 Label {

@@ -30,7 +30,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: "No Internet Connection"
+                text: qsTr("no_internet_connection")
                 font.bold: true
                 font.pixelSize: 20
                 color: "white"
@@ -39,7 +39,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: "Connect to the internet and try again"
+                text: qsTr("connect_and_try_again")
                 color: "white"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -47,7 +47,7 @@ Page {
             Button {
                 id: retry
                 Layout.alignment: Qt.AlignHCenter
-                text: "Retry"
+                text: qsTr("retry")
                 flat: true
                 contentItem: Label {
                     text: retry.text

@@ -26,7 +26,7 @@ ColumnLayout {
                     isoCode: row.entry?.countryIso ?? ""
                     fallbackColor: "white"
                 }
-                Label { text: (row.entry?.dialCode ?? "") === "" ? "+91" : row.entry.dialCode; color: "white" }
+                Label { text: StoreFormat.phone((row.entry?.dialCode ?? "") === "" ? "+91" : row.entry.dialCode); color: "white" }
                 AppIcon { name: "dropdown"; size: 18; color: "white" }
             }
         }

@@ -17,13 +17,13 @@ ColumnLayout {
             Layout.preferredHeight: 15
             fillMode: Image.PreserveAspectFit
         }
+        // Translated, so that the row read from the right in Arabic says the same.
         Label {
-            text: "Powered by "
+            text: qsTr("powered_by")
             font.pixelSize: 12
             color: AppColors.grey500
         }
         Label {
-            Layout.leftMargin: -4
             text: "Orvek POS"
             font.pixelSize: 12
             font.weight: Font.DemiBold

@@ -37,7 +37,7 @@ Dialog {
             Label {
                 required property int index
                 required property var modelData
-                text: dialog.pad(modelData)
+                text: StoreFormat.figure(dialog.pad(modelData))
                 font.pointSize: 28
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

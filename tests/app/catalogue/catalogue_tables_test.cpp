@@ -2,6 +2,8 @@
 // backend: their editors' refusals, deletion without a reload, the debounced
 // search and the local category search.
 #include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "core/messenger.h"
 #include "catalogue/screens/categories/controllers/categories_controller.h"
 #include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
 #include "catalogue/screens/create_price_list/controllers/create_price_list_controller.h"
@@ -95,7 +97,9 @@ TEST_F(CatalogueTables, EditorsRefuseWhatTheStoreAlreadyHasOrIsBlank)
         }
         editor->setCode(c.code);
         editor->setTitle(c.title);
+        Messenger::instance().clearHistory();
         awaitTask(editor->saveRow());
+        EXPECT_EQ(Messenger::instance().history().contains(trKey(c.portion ? "portion_saved" : "price_list_saved")), c.saved);
         EXPECT_EQ(editor->codeError(), c.codeError);
         EXPECT_EQ(editor->titleError(), c.titleError);
         EXPECT_EQ(editor->requiredErrors().keys(), c.required);
@@ -246,7 +250,9 @@ TEST_F(CatalogueTables, CategoriesSearchLocallyAndTheEditorChecksTheName)
     CreateCetegoryController rename{CategoriesServices(*client), QVariant::fromValue(*drinks)};
     EXPECT_EQ(rename.formMode(), "Update");
     rename.setName(QStringLiteral("  Beverages "));
+    Messenger::instance().clearHistory();
     awaitTask(rename.updateCategory());
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("category_saved"))) << "saved without a word";
     EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM product_categories WHERE name = 'Beverages'")[0]["n"], 1);
 }
 

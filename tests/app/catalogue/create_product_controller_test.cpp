@@ -2,6 +2,8 @@
 // its checks, and the save of new, edited and copied products with their portion
 // prices and kitchen printers.
 #include "core/router.h"
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "catalogue/screens/create_product/controllers/create_product_controller.h"
 #include "catalogue/screens/create_product/models/price_text.h"
 #include "support/signed_in_member.h"
@@ -187,19 +189,20 @@ TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
 TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
 {
     auto editor = open();
+    Messenger::instance().clearHistory();
     struct Case
     {
         const char *what;
         std::function<void(CreateProductController &)> type;
         const char *field;
-        const char *message;
+        const char *message; // translation key
     };
     const Case cases[] = {
-        {"nothing typed", [](CreateProductController &) {}, "category", "Please select a category"},
-        {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "Product Name can't be empty"},
+        {"nothing typed", [](CreateProductController &) {}, "category", "please_select_category"},
+        {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "product_name_required"},
         {"invisible characters for a name",
          [&](CreateProductController &e) { fill(e, QString::fromUtf8("\u200B\u00A0\u2060"), "10"); }, "name",
-         "Product Name can't be empty"},
+         "product_name_required"},
         {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
          CreateProductController::kInvalidPrice},
         {"a negative price", [&](CreateProductController &e) { fill(e, "Tea", "-5"); }, "price",
@@ -213,12 +216,40 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
         SCOPED_TRACE(c.what);
         c.type(*editor);
         EXPECT_FALSE(saved(*editor));
-        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), QString::fromUtf8(c.message));
+        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), trKey(c.message));
     }
+    EXPECT_FALSE(Messenger::instance().history().contains(trKey("product_saved")));
     // "12,50" is a price.
     editor->setPriceText("12,50");
     ASSERT_TRUE(saved(*editor));
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("product_saved"))) << "saved without a word";
     EXPECT_EQ(stored("Tea").price, 12.5);
+}
+
+// A price refused on save is fixed in either price field: its message goes with the
+// bad price, whichever field the good one is typed into.
+TEST_F(ProductEditor, APriceMessageGoesWhenThePriceIsFixed)
+{
+    struct Case
+    {
+        const char *what;
+        const char *product;
+        std::function<void(CreateProductController &)> fix;
+    };
+    const Case cases[] = {
+        {"the price typed again", "Tea", [](CreateProductController &e) { e.setPriceText(QStringLiteral("12")); }},
+        {"the price with tax typed", "Coffee", [](CreateProductController &e) { e.setSellPriceText(QStringLiteral("12")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto editor = open();
+        fill(*editor, QString::fromLatin1(c.product), "1O");
+        EXPECT_FALSE(saved(*editor));
+        ASSERT_EQ(editor->fieldErrors().value("price").toString(), trKey(CreateProductController::kInvalidPrice));
+        c.fix(*editor);
+        EXPECT_FALSE(editor->fieldErrors().contains("price")) << editor->fieldErrors().value("price").toString().toStdString();
+        EXPECT_TRUE(saved(*editor));
+    }
 }
 
 TEST_F(ProductEditor, ADuplicateBarcodeStaysAsTyped)

@@ -1,5 +1,7 @@
 // Product labels: rendered by the backend, printed by the saved label printer
 // (a network printer simulated on 127.0.0.1).
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "printers/services/printer_service.h"
 #include "catalogue/screens/create_product/controllers/product_label_printer.h"
 #include "support/printer_simulator.h"
@@ -43,9 +45,12 @@ TEST_F(ProductLabels, TheLabelPrinterReceivesTheZplWithItsCopies)
     saveLabelPrinter(printer);
     const QString id = product("^XZ~JA");
     ProductLabelPrinter labels(ProductServices(*client), [id] { return std::optional<QString>(id); });
+    Messenger::instance().clearHistory();
     labels.printCount(QStringLiteral(" 3 "));
     ASSERT_TRUE(printer.waitForCompletedJobs(1));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !labels.isPrintingLabel(); }, 10000));
+    // The member is told the labels went out.
+    EXPECT_EQ(Messenger::instance().history(), QStringList{trParams(QStringLiteral("labels_printed"), {{"count", "3"}})});
     const QByteArray zpl = printer.lastJob();
     EXPECT_TRUE(zpl.startsWith("^XA")) << zpl.toStdString();
     EXPECT_TRUE(zpl.contains("^PQ3^XZ")) << zpl.toStdString();

@@ -74,12 +74,62 @@ TEST_F(AdminScreens, PaymentMethods)
                                       Q_ARG(QVariant, QStringLiteral("UPI")));
             ASSERT_TRUE(QTest::qWaitFor([&] { return shown("allowSales"); }));
             EXPECT_EQ(shown("removeButton"), c.remove);
-            EXPECT_EQ(shown("closeButton"), !c.remove);
+            // Every member who may open the details may edit them: they save or cancel.
+            EXPECT_TRUE(shown("saveButton"));
+            EXPECT_TRUE(shown("cancelButton"));
+            EXPECT_FALSE(shown("closeButton"));
             keepScreenshot(QStringLiteral("payment-methods-details-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         } else {
             keepScreenshot(QStringLiteral("payment-methods-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         }
         host.close();
+    }
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// A tap on a flag is a change the member may still cancel: "Cancel" leaves the
+// stored flag as it was, "Save" writes it.
+TEST_F(AdminScreens, PaymentMethodFlagsAreWrittenOnlyBySave)
+{
+    insert("store_payment_methods", Json::array({{{"method_id", upiId}, {"display_order", 0}, {"enabled_for_sale", true}}}));
+    signInGranted({"store.payment_method.view", "store.payment_method.edit"});
+    StorePaymentSettingsController controller{StorePaymentMethodServices(*client)};
+    awaitTask(controller.fetchPaymentMethods());
+    ASSERT_TRUE(show("store/screens/paymentsettings/views/StorePaymentSettingsView.qml", &controller));
+    const QString upi = QString::fromStdString(upiId);
+    const auto storedSaleFlag = [&] {
+        awaitTask(controller.fetchPaymentMethods());
+        return controller.flagsOf(upi).value(QStringLiteral("enabled_for_sale"));
+    };
+    ASSERT_EQ(storedSaleFlag(), QVariant(true));
+    const auto press = [&](const char *name, int which = 0) {
+        QQuickItem *item = itemsNamed(name).value(which);
+        ASSERT_NE(item, nullptr) << name;
+        ASSERT_TRUE(QTest::qWaitFor([item] { return item->isVisible() && item->isEnabled(); })) << name;
+        QTest::mouseClick(&host.window, Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    struct Case
+    {
+        const char *what;
+        const char *closing;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {"cancelled", "cancelButton", true},
+        {"saved", "saveButton", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QMetaObject::invokeMethod(host.view, "openDetails", Q_ARG(QVariant, upi), Q_ARG(QVariant, QStringLiteral("UPI")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("allowSales"); }));
+        // The first "No" half is the sales flag's.
+        press("noButton");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("saveButton").value(0)->isEnabled(); }));
+        EXPECT_EQ(storedSaleFlag(), QVariant(true)) << "written before Save";
+        press(c.closing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown("allowSales"); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedSaleFlag() == c.stored; }));
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

@@ -1,6 +1,7 @@
 #include "catalogue/controllers/catalogue_editor_controller.h"
 #include "core/utils/name_check.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 
 #include <QLoggingCategory>
@@ -66,6 +67,7 @@ QCoro::Task<> CatalogueEditorController::saveRow()
     setSaving(false);
     if (!refusal) {
         reloadAfterSave();
+        toastSaved(savedMessageKey());
         Router::instance().back();
         co_return;
     }

@@ -63,6 +63,8 @@ protected:
     virtual names::NameKind titleKind() const = 0;
     // The list below and the sales screen reload their rows.
     virtual void reloadAfterSave() = 0;
+    // The translation key of the toast that says the row was saved.
+    virtual const char *savedMessageKey() const = 0;
 
 private:
     void setSaving(bool saving);

@@ -11,6 +11,16 @@ Item {
 
     ListModel { id: toasts }
 
+    // A message already showing is not stacked again: a second tap that fails the same
+    // way would otherwise pile copies over the page.
+    function showToast(message, kind) {
+        for (let i = 0; i < toasts.count; ++i) {
+            if (toasts.get(i).message === message)
+                return
+        }
+        toasts.append({ message: message, kind: kind })
+    }
+
     // On the overlay above every dialog and sheet: a message about what a dialog was
     // asked to do (a discount it refused) must not hide behind that dialog.
     Column {
@@ -27,16 +37,19 @@ Item {
                 required property string message
                 required property int kind
                 required property int index
-                width: Math.min(label.implicitWidth + 32, host.width - 32) // qmllint disable unqualified
+                width: label.width + 32
                 height: label.implicitHeight + 20
                 radius: 8
                 color: kind === Messenger.Error ? "#B3261E"
                      : kind === Messenger.Success ? "#1B7F3B"
                      : kind === Messenger.Warning ? "#8A5A00" : "#323232"
+                // A wrapping label's implicit width follows the width it is given: the
+                // width is taken from the text's length on one line instead.
+                TextMetrics { id: toastMetrics; font: label.font; text: label.text }
                 Label {
                     id: label
                     anchors.centerIn: parent
-                    width: Math.min(implicitWidth, host.width - 64) // qmllint disable unqualified
+                    width: Math.min(Math.ceil(toastMetrics.advanceWidth) + 1, host.width - 64) // qmllint disable unqualified
                     text: parent.message
                     color: "white"
                     wrapMode: Text.Wrap
@@ -70,12 +83,13 @@ Item {
             padding: 24
             bottomPadding: 0
         }
+        TextMetrics { id: dialogMetrics; font: dialogText.font; text: dialogText.text }
         Label {
             id: dialogText
             objectName: "confirmDialogText"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            width: Math.min(implicitWidth, host.width * 0.6)
+            width: Math.min(Math.ceil(dialogMetrics.advanceWidth) + 1, host.width * 0.6)
         }
         footer: DialogButtonBox {
             Button { id: cancelButton; objectName: "dialogCancelButton"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.RejectRole } // qmllint disable
@@ -123,16 +137,16 @@ Item {
 
     Connections {
         target: Messenger
-        function onToastRequested(message, kind) { toasts.append({ message: message, kind: kind }) }
+        function onToastRequested(message, kind) { host.showToast(message, kind) }
         function onToastsCleared() { toasts.clear() }
         function onSnackbarRequested(title, message, kind) {
-            toasts.append({ message: title.length ? title + "\n" + message : message, kind: kind })
+            host.showToast(title.length ? title + "\n" + message : message, kind)
         }
         function onDialogRequested(id, title, message, confirmLabel, cancelLabel) {
             confirmDialog.requestId = id
             confirmDialog.title = title
             confirmDialog.message = message
-            confirmButton.text = AppTranslations.controlText(confirmLabel.length ? confirmLabel : "OK")
+            confirmButton.text = AppTranslations.controlText(confirmLabel.length ? confirmLabel : qsTr("ok"))
             cancelButton.text = AppTranslations.controlText(cancelLabel.length ? cancelLabel : qsTr("cancel"))
             confirmDialog.open()
         }

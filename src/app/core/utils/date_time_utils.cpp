@@ -3,12 +3,14 @@
 #include "store/controllers/localisation_controller.h"
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
+#include "core/utils/amount_parser.h"
 #include "core/utils/icu_formatting.h"
 #include "money/money.h"
 
 #include <QLoggingCategory>
 #include <QTimeZone>
 #include <chrono>
+#include <cmath>
 
 Q_LOGGING_CATEGORY(lcStoreFormat, "orvek.format")
 
@@ -279,6 +281,17 @@ QString shownFigure(const QString &ascii)
     if (!icu_fmt::isKnownLocale(locale))
         return ascii;
     return icu_fmt::withLocalDigits(ascii, locale).value_or(ascii);
+}
+
+std::optional<double> readShownFigure(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (const QString locale = shownLocale(); icu_fmt::isKnownLocale(locale))
+        if (const auto value = parseAmount(trimmed, locale))
+            return value;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
 QString formatCurrency(double raw)

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <string>
 #include <string_view>
@@ -78,6 +79,9 @@ int storeHourAt(const QDateTime &instant);
 // numbers: in the digits of the app's language in the store's region, so an Arabic
 // screen never mixes digit forms.
 QString shownFigure(const QString &ascii);
+// A figure a screen shows or staff type: in the screens' digits and separators (as
+// shownFigure writes it) or in ASCII digits with a point. Nothing for any other text.
+std::optional<double> readShownFigure(const QString &text);
 
 QString getCurrencySymbol();
 QString formatCurrency(double amount);

@@ -5,6 +5,7 @@
 #include <unicode/decimfmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/fpositer.h>
+#include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/ucurr.h>
 #include <unicode/ures.h>
@@ -367,6 +368,20 @@ std::optional<QString> localCurrencySymbol(const QString &locale)
     if (U_FAILURE(status) || !symbol || symbolLength == 0)
         return std::nullopt;
     return QString(reinterpret_cast<const QChar *>(symbol), symbolLength);
+}
+
+std::optional<QString> countryDisplayName(const QString &isoCode, const QString &language)
+{
+    if (isoCode.size() != 2 || language.isEmpty())
+        return std::nullopt;
+    const icu::Locale country("", isoCode.toUpper().toLatin1().constData());
+    const icu::Locale reader(language.toLatin1().constData());
+    icu::UnicodeString name;
+    country.getDisplayCountry(reader, name);
+    // ICU answers the code itself for a country it has no name of.
+    if (name.isEmpty() || name == icu::UnicodeString(isoCode.toUpper().toLatin1().constData()))
+        return std::nullopt;
+    return QString(reinterpret_cast<const QChar *>(name.getBuffer()), name.length());
 }
 
 std::optional<qint64> offsetAt(const icu::TimeZone &zone, qint64 msecsSinceEpoch)

@@ -83,6 +83,10 @@ std::optional<QString> withLocalDigits(const QString &ascii, const QString &loca
 // The short symbol of the currency used in the locale's country ("$" for en_US).
 std::optional<QString> localCurrencySymbol(const QString &locale);
 
+// The name of the country with ISO 3166 code `isoCode` ("SA") in `language` ("ar"):
+// nothing when ICU knows no name for it there.
+std::optional<QString> countryDisplayName(const QString &isoCode, const QString &language);
+
 // Offset of `zone` from UTC at `msecsSinceEpoch`, in milliseconds.
 std::optional<qint64> offsetAt(const icu::TimeZone &zone, qint64 msecsSinceEpoch);
 

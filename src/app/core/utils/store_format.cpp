@@ -12,4 +12,11 @@ QString StoreFormat::money(double amount) const { return getCurrencySymbol() + f
 
 QString StoreFormat::figure(const QVariant &number) const { return shownFigure(number.toString()); }
 
+QString StoreFormat::phone(const QString &text) const
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(0x202A) + text + QChar(0x202C); // left-to-right embedding ... pop
+}
+
 } // namespace orvek

@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE QString money(double amount) const;
     // A count or quantity in the digits the screen's figures use.
     Q_INVOKABLE QString figure(const QVariant &number) const;
+    // A phone number or dial code as one left-to-right run, so that an Arabic line
+    // shows "+91" and "+966 *****4567" rather than "91+".
+    Q_INVOKABLE QString phone(const QString &text) const;
 };
 
 } // namespace orvek

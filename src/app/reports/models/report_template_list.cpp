@@ -1,5 +1,7 @@
 #include "reports/models/report_template_list.h"
 
+#include "core/translations/app_translations.h"
+
 namespace orvek {
 
 ReportTemplateList::ReportTemplateList(QString fallbackName, QObject *parent)
@@ -18,7 +20,7 @@ QVariant ReportTemplateList::data(const QModelIndex &index, int role) const
         return {};
     const auto &model = templates_.at(index.row());
     switch (role) {
-    case NameRole: return model.name.value_or(fallbackName_);
+    case NameRole: return model.shownName(trKey(fallbackName_));
     case KeyRole: return model.key.value_or(QString());
     default: return {};
     }

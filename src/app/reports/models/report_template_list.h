@@ -7,8 +7,8 @@
 
 namespace orvek {
 
-// The report templates as a list for views: one entry per template, its name (or
-// the list's fallback name when it has none).
+// The report templates as a list for views: one entry per template, its shown name
+// (or the list's fallback, a translation key, when it has none).
 class ReportTemplateList : public orvek::RecordListModel
 {
     Q_OBJECT

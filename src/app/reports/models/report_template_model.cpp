@@ -1,5 +1,7 @@
 #include "reports/models/report_template_model.h"
 
+#include "core/translations/app_translations.h"
+
 namespace orvek {
 
 using namespace jsonfield;
@@ -22,6 +24,16 @@ DefaultConfig DefaultConfig::fromJson(const Json &json)
 Json DefaultConfig::toJson() const
 {
     return {{"columns", value(columns)}, {"group_by", value(groupBy)}};
+}
+
+QString ReportTemplateModel::shownName(const QString &fallback) const
+{
+    if (key && !key->isEmpty()) {
+        const QString textKey = QStringLiteral("report_") + *key;
+        if (const QString text = trKey(textKey); text != textKey)
+            return text;
+    }
+    return name.value_or(fallback);
 }
 
 ReportTemplateModel ReportTemplateModel::fromJson(const Json &json)

@@ -39,6 +39,11 @@ struct ReportTemplateModel
 
     static ReportTemplateModel fromJson(const Json &json);
     Json toJson() const;
+
+    // The name screens show. The stored name is English, so a template the tables know
+    // by its key ("report_daily_sales_summary") shows that text; any other shows its
+    // stored name, or `fallback` when it has none.
+    QString shownName(const QString &fallback) const;
 };
 
 QList<ReportTemplateModel> reportTemplateModelFromJson(const std::string &text);

@@ -34,13 +34,14 @@ Item {
             id: search
             objectName: "countrySearchField"
             Layout.fillWidth: true
-            placeholderText: "Search country"
+            placeholderText: qsTr("search_country")
             leftPadding: 36
             rightPadding: 36
             onTextChanged: if (sheet.controller) sheet.controller.search(text)
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 8
+                anchors.left: parent.left
+                anchors.leftMargin: 8
                 size: 20
                 name: "search"
                 color: sheet.Material.hintTextColor
@@ -93,12 +94,12 @@ Item {
                         Layout.fillWidth: true
                         spacing: 0
                         Label {
-                            text: row.modelData.name || ""
+                            text: row.modelData.shown_name || ""
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                             font.weight: row.chosen ? Font.DemiBold : Font.Normal
                         }
-                        Label { text: row.modelData.phone_prefix || ""; color: sheet.Material.hintTextColor }
+                        Label { text: StoreFormat.phone(row.modelData.phone_prefix || ""); color: sheet.Material.hintTextColor }
                     }
                     AppIcon { visible: row.chosen; name: "check"; size: 20; color: sheet.Material.accent }
                 }

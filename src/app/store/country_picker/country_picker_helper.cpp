@@ -2,6 +2,8 @@
 
 #include "core/messenger.h"
 #include "core/registry.h"
+#include "core/translations/app_translations.h"
+#include "core/utils/icu_formatting.h"
 
 #include <QFile>
 #include <QHash>
@@ -22,12 +24,25 @@ void CountryPickerController::onInit()
     fetchCountries();
 }
 
+QString shownCountryName(const CountyModel &country)
+{
+    // The asset names its countries in English; other languages take the name from
+    // the country's code.
+    const QString language = AppTranslations::instance().language().section(QLatin1Char('_'), 0, 0);
+    if (language.isEmpty() || language == QLatin1String("en"))
+        return country.name;
+    return icu_formatting::countryDisplayName(country.isoCode, language).value_or(country.name);
+}
+
 QVariantList CountryPickerController::filteredForView() const
 {
     QVariantList list;
     list.reserve(filtered_.size());
-    for (const auto &country : filtered_)
-        list.append(country.toVariantMap());
+    for (const auto &country : filtered_) {
+        QVariantMap row = country.toVariantMap();
+        row.insert(QStringLiteral("shown_name"), shownCountryName(country));
+        list.append(row);
+    }
     return list;
 }
 
@@ -133,7 +148,8 @@ void CountryPickerController::search(const QString &text)
     const QString needle = text.toLower();
     QList<CountyModel> matches;
     for (const auto &country : all_) {
-        if (country.name.toLower().contains(needle) || country.phonePrefix.contains(text))
+        if (country.name.toLower().contains(needle) || shownCountryName(country).toLower().contains(needle)
+            || country.phonePrefix.contains(text))
             matches.append(country);
     }
     setFiltered(std::move(matches));

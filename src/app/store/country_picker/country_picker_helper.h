@@ -60,6 +60,10 @@ private:
     QString selectedIso_;
 };
 
+// The country's name in the interface's language: the asset's English name in
+// English, else the name ICU gives the country's code (the asset's where it has none).
+QString shownCountryName(const CountyModel &country);
+
 // The country a dial code stands for: the hinted one when it has that code, else
 // the principal country of a shared code (+1 the United States, +44 the United
 // Kingdom), else the first with the code; empty when none has it.

@@ -1,5 +1,6 @@
 #include "home/screens/menu/controllers/menucontroller.h"
 #include "home/screens/menu/models/menu_catalogue.h"
+#include "core/translations/app_translations.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -150,6 +151,27 @@ TEST(MenuGreeting, ChangesAtNoonAndAtFive)
         {16, "good_afternoon"}, {17, "good_evening"}, {23, "good_evening"}};
     for (const auto &[hour, key] : cases)
         EXPECT_EQ(Menucontroller::greetingKey(hour), key) << hour;
+}
+
+// The menu names its categories, entries and quick actions by translation keys: a
+// key missing from a table shows as the key itself, in English, in that language.
+TEST(MenuCatalogue, EveryTitleIsInEveryTable)
+{
+    // Every entry: all rights, and the one country with an entry of its own.
+    const PermissionCheck everything = [](const QString &) { return true; };
+    QStringList keys;
+    for (const MenuCategory &category : filteredMenuCategories(everything, QStringLiteral("SA"))) {
+        keys.append(category.title);
+        for (const MenuItem &item : category.items)
+            keys << item.title << item.subtitle;
+    }
+    for (const QuickAction &action : filteredQuickActions(everything))
+        keys.append(action.label);
+    ASSERT_GT(keys.size(), 20);
+    const auto &tables = AppTranslations::instance().keys();
+    for (const QString &language : AppTranslations::languages())
+        for (const QString &key : std::as_const(keys))
+            EXPECT_TRUE(tables.value(language).contains(key)) << language.toStdString() << " has no \"" << key.toStdString() << "\"";
 }
 
 } // namespace

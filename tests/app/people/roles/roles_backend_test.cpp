@@ -2,6 +2,8 @@
 // from the name, grants replaced, a failure half-way never leaving the role
 // without grants), deleting one, and the editor's rules for ticking permissions.
 #include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "core/messenger.h"
 #include "people/screens/roles/controllers/create_role_controller.h"
 #include "people/screens/roles/controllers/roles_controller.h"
 #include "support/signed_in_member.h"
@@ -139,14 +141,17 @@ TEST_F(RolesAgainstBackend, TheEditorLoadsTheRolesGrantsAndSavesOnItsRoute)
     EXPECT_EQ(editor.selection().selectedIds(), permissionIds({"pos.sale"}));
 
     editor.setName("");
+    Messenger::instance().clearHistory();
     awaitTask(editor.saveRole());
     EXPECT_EQ(editor.nameError(), "Role name is required");
     EXPECT_EQ(router.currentPath(), "/create-role");
+    EXPECT_FALSE(Messenger::instance().history().contains(trKey("role_saved")));
 
     editor.setName(" Senior Waiter ");
     editor.togglePermission(QString::fromStdString(permissionId("users.view")), true);
     awaitTask(editor.saveRole());
     EXPECT_EQ(router.currentPath(), "/roles");
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("role_saved"))) << "saved without a word";
     router.reset();
     const Json saved = roleRow("Senior Waiter");
     ASSERT_FALSE(saved.is_null());

@@ -1,6 +1,8 @@
 // Members against a real local backend: the service's calls, the PIN clash the
 // editor shows, and the users list's role texts, as the store's owner.
 #include "core/router.h"
+#include "core/translations/app_translations.h"
+#include "core/messenger.h"
 #include "people/screens/users/controllers/create_user_controller.h"
 #include "people/screens/users/controllers/users_controller.h"
 #include "support/signed_in_member.h"
@@ -127,8 +129,10 @@ TEST_F(UsersAgainstBackend, EditorChecksFieldsAndKeepsTheFormOnARefusal)
     editor.setConfirmPin("111111");
     editor.selectRole(cashierRole);
     EXPECT_EQ(editor.selectedRoleName(), "Counter");
+    Messenger::instance().clearHistory();
     awaitTask(editor.saveUser());
     EXPECT_EQ(router.currentPath(), "/create-user") << "a PIN clash keeps the editor open";
+    EXPECT_FALSE(Messenger::instance().history().contains(trKey("user_saved")));
     EXPECT_EQ(editor.displayName(), "Asha");
     EXPECT_EQ(editor.pin(), "111111");
 
@@ -136,6 +140,7 @@ TEST_F(UsersAgainstBackend, EditorChecksFieldsAndKeepsTheFormOnARefusal)
     editor.setConfirmPin("555555");
     awaitTask(editor.saveUser());
     EXPECT_EQ(router.currentPath(), "/users");
+    EXPECT_TRUE(Messenger::instance().history().contains(trKey("user_saved"))) << "saved without a word";
     router.reset();
     EXPECT_FALSE(memberRow("Asha").is_null());
 }

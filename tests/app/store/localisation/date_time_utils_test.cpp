@@ -186,6 +186,37 @@ TEST_F(StoreDates, DatesAndAmountsAreInTheScreensLanguage)
     }
 }
 
+// What staff type or a screen showed is read back in the screens' digits as well as
+// in ASCII ones: an Arabic payment field shows "١٢٫٥٠" and takes "12.5" alike.
+TEST_F(StoreMoney, FiguresAreReadInEitherDigits)
+{
+    struct Case
+    {
+        const char *language, *locale, *typed;
+        std::optional<double> read;
+    };
+    const Case cases[] = {
+        {"ar", "ar_SA", "١٢٫٥٠", 12.5},
+        {"ar", "ar_SA", "12.50", 12.5},
+        {"ar", "ar_SA", "١٢", 12.0},
+        {"en", "en_IN", "1,234.50", 1234.5},
+        {"en", "en_US", " 7 ", 7.0},
+        {"en", "en_US", "abc", std::nullopt},
+        {"ar", "ar_SA", "", std::nullopt},
+        {"ar", "ar_SA", "inf", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.locale + " " + c.typed);
+        const ScreenLanguage screens(QString::fromLatin1(c.language));
+        useSettings(c.locale, "");
+        EXPECT_EQ(readShownFigure(QString::fromUtf8(c.typed)), c.read);
+    }
+    // What the screen wrote, it reads.
+    const ScreenLanguage screens(QStringLiteral("ar"));
+    useSettings(QStringLiteral("ar_SA"), QString());
+    EXPECT_EQ(readShownFigure(shownFigure(QStringLiteral("1234.75"))), 1234.75);
+}
+
 TEST_F(StoreMoney, SymbolComesFromTheFirstSourceThatHasOne)
 {
     struct Case

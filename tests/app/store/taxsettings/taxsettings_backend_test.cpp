@@ -2,6 +2,8 @@
 // the list's search and the editor's save, as the owner and as a member
 // whose role lacks the tax rights.
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
+#include "core/translations/app_translations.h"
+#include "core/messenger.h"
 #include "store/screens/taxsettings/controllers/taxsettings_controller.h"
 #include "core/router.h"
 #include "support/signed_in_member.h"
@@ -58,9 +60,12 @@ protected:
         CreateTaxSettingsController editor(service(), argument);
         editor.setName(name);
         editor.setRateText(rate);
+        Messenger::instance().clearHistory();
         awaitTask(editor.saveTax());
         lastNameError = editor.nameError();
         const bool closed = router.currentPath() == "/taxsettings";
+        // A save that closes the editor says so; one that keeps it open does not.
+        EXPECT_EQ(Messenger::instance().history().contains(trKey("tax_saved")), closed);
         router.reset();
         return closed;
     }

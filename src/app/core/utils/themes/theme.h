@@ -40,6 +40,7 @@ class AppTheme : public QObject
     Q_PROPERTY(QVariantMap textStyles READ textStyles NOTIFY changed)
     Q_PROPERTY(QVariantMap textStyleColors READ textStyleColors NOTIFY changed)
     Q_PROPERTY(int cornerRadius READ cornerRadius CONSTANT)
+    Q_PROPERTY(int floatingButtonClearance READ floatingButtonClearance CONSTANT)
     Q_PROPERTY(int dialogRadius READ dialogRadius CONSTANT)
 public:
     enum Mode { FollowPlatform, Light, Dark };
@@ -78,6 +79,9 @@ public:
     QVariantMap textStyles() const { return theme_.textStyles; }
     QVariantMap textStyleColors() const { return theme_.textStyleColors; }
     int cornerRadius() const { return 10; }
+    // The room a list leaves below its last row, so that the round add button floating
+    // over it (56 high, 24 from the edge) never covers that row's buttons.
+    int floatingButtonClearance() const { return 88; }
     int dialogRadius() const { return 16; }
 
 signals:

@@ -14,7 +14,7 @@ Page {
     readonly property int drawerCount: controller ? controller.drawers.count : 0
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "Cash Drawers" }
+    header: CentredTitleBar { title: qsTr("cash_drawers") }
 
     RoundButton {
         objectName: "addDrawerButton"
@@ -37,8 +37,10 @@ Page {
         TextField {
             objectName: "drawerSearch"
             Layout.fillWidth: true
-            placeholderText: "Search drawers..."
-            leftPadding: 40
+            placeholderText: qsTr("search_drawers_hint")
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             AppIcon {
                 anchors.left: parent.left
                 anchors.leftMargin: 12
@@ -74,11 +76,13 @@ Page {
             Label {
                 objectName: "emptyDrawers"
                 anchors.centerIn: parent
-                text: "No cash drawers found"
+                text: qsTr("no_cash_drawers_found")
             }
         }
 
         ListView {
+            // Room under the last row: the add button floats over the list.
+            bottomMargin: Theme.floatingButtonClearance
             objectName: "drawerList"
             visible: !page.isLoading && page.drawerCount > 0
             Layout.fillWidth: true
@@ -104,7 +108,7 @@ Page {
                     spacing: 8
                     Label {
                         Layout.fillWidth: true
-                        text: card.name !== "" ? card.name : "Unnamed Drawer"
+                        text: card.name !== "" ? card.name : qsTr("unnamed_drawer")
                         font.pixelSize: 18
                         font.weight: Font.DemiBold
                         elide: Text.ElideRight

@@ -31,7 +31,7 @@ Page {
     function differenceColor(value) {
         return value === 0 ? matchColor : value > 0 ? excessColor : shortColor
     }
-    function countText(entry) { return entry && entry.count !== undefined && entry.count !== null ? String(entry.count) : "—" }
+    function countText(entry) { return entry && entry.count !== undefined && entry.count !== null ? StoreFormat.figure(entry.count) : "—" }
     function amountText(entry) { return entry && entry.amount !== undefined && entry.amount !== null ? money(entry.amount) : "—" }
     function rowAmount(row) {
         if (!row) return money(0)
@@ -42,7 +42,7 @@ Page {
     function confirmClose() { if (page.controller) page.controller.close() }
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "Close Cash"; popResult: true }
+    header: CentredTitleBar { title: qsTr("Close Cash"); popResult: true }
 
     Keys.onBackPressed: event => { event.accepted = true; if (page.controller) page.controller.leave() }
 
@@ -136,11 +136,11 @@ Page {
                 CardBox {
                     objectName: "headerCard"
                     RowLayout {
-                        Label { text: "Drawer:"; font.bold: true }
+                        Label { text: qsTr("drawer_colon"); font.bold: true }
                         Label { objectName: "drawerName"; text: page.controller ? page.controller.drawerName : "—" }
                     }
                     RowLayout {
-                        Label { text: "Sequence:"; font.bold: true }
+                        Label { text: qsTr("sequence_colon"); font.bold: true }
                         Chip {
                             objectName: "sequenceChip"
                             text: page.controller ? page.controller.shownSequenceLabel : "-"
@@ -151,7 +151,7 @@ Page {
                         }
                     }
                     RowLayout {
-                        Label { text: "Opened at:"; font.bold: true }
+                        Label { text: qsTr("opened_at_colon"); font.bold: true }
                         Chip {
                             objectName: "openedChip"
                             text: page.controller ? page.controller.shownOpenedAt : "-"
@@ -162,30 +162,30 @@ Page {
                         }
                     }
                     RowLayout {
-                        Label { text: "Closed at:"; font.bold: true }
+                        Label { text: qsTr("closed_at_colon"); font.bold: true }
                         Label { objectName: "closedAt"; text: page.controller ? page.controller.closedAtText : "—" }
                     }
                 }
 
-                Label { text: "Sales Summary"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                Label { text: qsTr("sales_summary"); font.pixelSize: 18; font.weight: Font.DemiBold }
                 ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 170 }
                 CardBox {
                     objectName: "salesCard"
                     visible: !page.isLoading
-                    Cells { texts: ["Category", "Count", "Amount"]; bold: true }
+                    Cells { texts: [qsTr("category"), qsTr("count"), qsTr("amount")]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
-                    Cells { texts: ["Sales", page.countText(page.totals.sales), page.amountText(page.totals.sales)] }
-                    Cells { texts: ["Refunds", page.countText(page.totals.refunds), page.amountText(page.totals.refunds)] }
-                    Cells { texts: ["Discounts", page.countText(page.totals.discounts), page.amountText(page.totals.discounts)] }
-                    Cells { texts: ["Taxes", page.countText(page.totals.taxes), page.amountText(page.totals.taxes)] }
+                    Cells { texts: [qsTr("sales_cat"), page.countText(page.totals.sales), page.amountText(page.totals.sales)] }
+                    Cells { texts: [qsTr("refunds"), page.countText(page.totals.refunds), page.amountText(page.totals.refunds)] }
+                    Cells { texts: [qsTr("discounts"), page.countText(page.totals.discounts), page.amountText(page.totals.discounts)] }
+                    Cells { texts: [qsTr("Taxes"), page.countText(page.totals.taxes), page.amountText(page.totals.taxes)] }
                 }
 
-                Label { text: "Payment Summary"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                Label { text: qsTr("payment_summary"); font.pixelSize: 18; font.weight: Font.DemiBold }
                 ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 170 }
                 CardBox {
                     objectName: "paymentCard"
                     visible: !page.isLoading
-                    Cells { texts: ["Method", "Count", "Amount"]; bold: true }
+                    Cells { texts: [qsTr("method"), qsTr("count"), qsTr("amount")]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
                     Column {
                         Layout.fillWidth: true
@@ -196,7 +196,7 @@ Page {
                                 required property var modelData
                                 width: parent ? parent.width : 0
                                 texts: [modelData.method || modelData.code || "-",
-                                        modelData.sales_count !== null && modelData.sales_count !== undefined ? String(modelData.sales_count) : "0",
+                                        StoreFormat.figure(modelData.sales_count !== null && modelData.sales_count !== undefined ? modelData.sales_count : 0),
                                         page.rowAmount(modelData)]
                             }
                         }
@@ -204,19 +204,19 @@ Page {
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
                     Cells {
                         bold: true
-                        texts: ["TOTAL",
+                        texts: [qsTr("total_caps"),
                                 page.totalRow && page.totalRow.sales_count !== null && page.totalRow.sales_count !== undefined
-                                    ? String(page.totalRow.sales_count) : "0",
+                                    ? StoreFormat.figure(page.totalRow.sales_count) : StoreFormat.figure(0),
                                 page.rowAmount(page.totalRow)]
                     }
                 }
 
-                Label { text: "Declaration"; font.pixelSize: 18; font.weight: Font.DemiBold }
+                Label { text: qsTr("declaration"); font.pixelSize: 18; font.weight: Font.DemiBold }
                 ShimmerCard { visible: page.isLoading; Layout.fillWidth: true; boxHeight: 220 }
                 CardBox {
                     objectName: "declarationCard"
                     visible: !page.isLoading
-                    Cells { texts: ["Method", "Expected", "Actual", "Difference"]; bold: true }
+                    Cells { texts: [qsTr("method"), qsTr("expected"), qsTr("actual"), qsTr("difference")]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
                     Column {
                         Layout.fillWidth: true
@@ -284,7 +284,7 @@ Page {
                     Cells {
                         objectName: "declarationTotals"
                         bold: true
-                        texts: ["Total",
+                        texts: [qsTr("total"),
                                 page.money(page.declarations ? page.declarations.expectedTotal : 0),
                                 page.money(page.declarations ? page.declarations.declaredTotal : 0),
                                 page.money(page.declarations ? page.declarations.difference : 0)]
@@ -292,7 +292,7 @@ Page {
                                  page.differenceColor(page.declarations ? page.declarations.difference : 0)]
                     }
                     RowLayout {
-                        Label { text: "Status"; font.bold: true; Layout.fillWidth: true }
+                        Label { text: qsTr("status"); font.bold: true; Layout.fillWidth: true }
                         Rectangle {
                             readonly property string status: page.declarations ? page.declarations.status : "Match"
                             readonly property color tone: status === "Match" ? page.matchColor
@@ -305,7 +305,9 @@ Page {
                             Label {
                                 id: statusLabel
                                 anchors.centerIn: parent
-                                text: parent.status
+                                // The status is the controller's word; only its label is translated.
+                                text: parent.status === "Match" ? qsTr("status_match")
+                                      : parent.status === "Excess" ? qsTr("status_excess") : qsTr("status_short")
                                 color: parent.tone
                                 font.bold: true
                             }
@@ -322,13 +324,13 @@ Page {
             Button {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: if (page.controller) page.controller.leave()
             }
             BusyButton {
                 objectName: "printButton"
                 Layout.fillWidth: true
-                label: "Print"
+                label: qsTr("print")
                 highlighted: enabled
                 busy: page.isPrintingX
                 enabled: !page.isPrintingX && page.hasSales
@@ -338,7 +340,7 @@ Page {
                 objectName: "closeButton"
                 Layout.fillWidth: true
                 visible: page.controller ? page.controller.latestSelected : false
-                label: "Close"
+                label: qsTr("close")
                 highlighted: enabled
                 busy: page.isClosing
                 enabled: !page.isClosing && page.hasSales

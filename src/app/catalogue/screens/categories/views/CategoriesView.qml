@@ -30,8 +30,10 @@ Page {
         TextField {
             objectName: "categorySearchField"
             Layout.fillWidth: true
-            placeholderText: "Search categories..."
-            leftPadding: 40
+            placeholderText: qsTr("search_categories_hint")
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextChanged: if (page.controller) page.controller.searchQuery = text
             AppIcon {
                 name: "search"
@@ -52,7 +54,7 @@ Page {
                 objectName: "categoryNoPermission"
                 anchors.centerIn: parent
                 visible: !page.canView
-                text: "You do not have permission to view categories."
+                text: qsTr("no_permission_view_categories")
             }
 
             Column {
@@ -70,15 +72,17 @@ Page {
                 anchors.centerIn: parent
                 visible: page.canView && !page.isLoading && page.shownCount === 0
                 spacing: 6
-                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No category found"; font.pixelSize: 16 }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("no_category_found"); font.pixelSize: 16 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Try adjusting your search or add a category."
+                    text: qsTr("adjust_search_or_add_category")
                     opacity: 0.6
                 }
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "categoryList"
                 anchors.fill: parent
                 visible: page.canView && !page.isLoading && page.shownCount > 0
@@ -93,7 +97,7 @@ Page {
                     required property string name
                     required property bool hasName
                     width: ListView.view.width
-                    categoryName: hasName ? name : "Unnamed Category"
+                    categoryName: hasName ? name : qsTr("unnamed_category")
                     canEdit: page.canEdit
                     canDelete: page.canDelete
                     onEditRequested: page.controller?.openEditor(index)
@@ -106,7 +110,7 @@ Page {
     AddFab {
         objectName: "addCategoryButton"
         visible: page.canCreate
-        tooltip: "Add Category"
+        tooltip: qsTr("add_category")
         onClicked: page.controller?.openEditor(-1)
     }
 }

@@ -1,5 +1,6 @@
 #include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "core/utils/name_check.h"
 #include "names/name_rule.h"
@@ -81,6 +82,7 @@ QCoro::Task<> CreateCetegoryController::createCategory()
         co_return;
     setBusy(isCreating_, false);
     if (!refusal) {
+        toastSaved("category_saved");
         Router::instance().back(true);
         co_return;
     }
@@ -106,6 +108,7 @@ QCoro::Task<> CreateCetegoryController::updateCategory()
         co_return;
     setBusy(isUpdating_, false);
     if (!refusal) {
+        toastSaved("category_saved");
         Router::instance().back(true);
         co_return;
     }

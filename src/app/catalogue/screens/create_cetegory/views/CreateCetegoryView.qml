@@ -15,7 +15,7 @@ Page {
 
     objectName: "createCetegoryView"
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: (page.controller?.formMode ?? "Create") + " Category"; popResult: false }
+    header: CentredTitleBar { title: (page.controller?.isEditing ?? false) ? qsTr("update_category") : qsTr("create_category"); popResult: false }
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,7 +68,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
                 onClicked: page.controller?.cancel()
             }
@@ -78,7 +78,7 @@ Page {
                 Layout.preferredWidth: 1
                 highlighted: true
                 enabled: !page.busy
-                text: page.busy ? "" : ((page.controller?.isEditing ?? false) ? "Update" : "Create")
+                text: page.busy ? "" : ((page.controller?.isEditing ?? false) ? qsTr("update") : qsTr("create"))
                 onClicked: page.controller?.save()
                 BusyIndicator {
                     anchors.centerIn: parent

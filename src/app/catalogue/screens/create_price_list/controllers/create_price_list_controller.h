@@ -25,6 +25,7 @@ protected:
     QString titleKey() const override { return QStringLiteral("name"); }
     names::NameKind titleKind() const override { return names::NameKind::PriceList; }
     void reloadAfterSave() override;
+    const char *savedMessageKey() const override { return "price_list_saved"; }
 
 private:
     PriceListServices service_;

@@ -20,7 +20,7 @@ CatalogueEditorPage {
     }
     CatalogueField {
         objectName: "nameField"
-        label: "Name"
+        label: qsTr("name")
         nameKind: "price_list"
         hint: "e.g., Standard Price, Weekend Sale"
         text: page.controller?.title ?? ""

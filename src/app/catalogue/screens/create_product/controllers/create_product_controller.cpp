@@ -1,6 +1,8 @@
 #include "catalogue/screens/create_product/controllers/create_product_controller.h"
 #include "core/utils/name_check.h"
 
+#include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "core/router.h"
 #include "printers/services/printer_service.h"
 #include "core/storages/secure_storage.h"
@@ -251,6 +253,8 @@ void CreateProductController::setSellPriceText(const QString &text)
     if (text == sellPriceText_)
         return;
     writeSellPriceText(text);
+    // The price follows the price with tax: a message about the old price is stale.
+    clearFieldError("price");
     lastEdited_ = LastEdited::sell;
     syncPrices();
 }
@@ -606,10 +610,10 @@ QString CreateProductController::priceProblem(const QString &text)
 {
     const std::optional<double> price = parsePriceText(text);
     if (!price)
-        return QString::fromLatin1(kInvalidPrice);
+        return trKey(kInvalidPrice);
     // Saturates beyond the bounds of Money, so 1e308 is refused like any price too large.
     if (!moneybounds::isSanePrice(Money::ofDouble(*price)))
-        return QString::fromLatin1(kPriceOutOfRange);
+        return trKey(kPriceOutOfRange);
     return {};
 }
 
@@ -617,17 +621,16 @@ bool CreateProductController::validateGeneral()
 {
     QVariantMap errors;
     if (selectedCategoryId_.isEmpty())
-        errors.insert(QStringLiteral("category"), QStringLiteral("Please select a category"));
+        errors.insert(QStringLiteral("category"), trKey("please_select_category"));
     if (barcode_.isEmpty())
-        errors.insert(QStringLiteral("barcode"), QStringLiteral("Barcode can't be empty"));
-    if (const QString problem = namecheck::problem(names::NameKind::Product, name_,
-                                                   QStringLiteral("Product Name can't be empty"));
+        errors.insert(QStringLiteral("barcode"), trKey("barcode_required"));
+    if (const QString problem = namecheck::problem(names::NameKind::Product, name_, trKey("product_name_required"));
         !problem.isEmpty())
         errors.insert(QStringLiteral("name"), problem);
     if (selectedTaxId_.isEmpty())
-        errors.insert(QStringLiteral("tax"), QStringLiteral("Please select a tax"));
+        errors.insert(QStringLiteral("tax"), trKey("please_select_tax"));
     if (priceText_.isEmpty())
-        errors.insert(QStringLiteral("price"), QStringLiteral("Price can't be empty"));
+        errors.insert(QStringLiteral("price"), trKey("price_required"));
     else if (const QString problem = priceProblem(priceText_); !problem.isEmpty())
         errors.insert(QStringLiteral("price"), problem);
     setFieldErrors(errors);
@@ -758,6 +761,7 @@ QCoro::Task<> CreateProductController::saveProduct()
             }
         }
         setSaving(false);
+        toastSaved("product_saved");
         Router::instance().back(true);
     } catch (const std::exception &error) {
         qCWarning(lcCreateProduct) << "Error saving product:" << error.what();

@@ -82,8 +82,9 @@ public:
     static constexpr const char *kNoTaxId = "00000000-0000-0000-0000-000000000000";
     static constexpr const char *kFollowUpsFailed =
         "Product saved, but its portions, prices or printers were not. Press Update to try again.";
-    static constexpr const char *kInvalidPrice = "Enter a valid price";
-    static constexpr const char *kPriceOutOfRange = "Enter a price from 0 to 10000000.00";
+    // Translation keys of the price field's messages.
+    static constexpr const char *kInvalidPrice = "enter_valid_price";
+    static constexpr const char *kPriceOutOfRange = "price_out_of_range";
 
     CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera, QVariant argument = {},
                             QObject *parent = nullptr);

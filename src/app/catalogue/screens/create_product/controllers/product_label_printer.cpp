@@ -1,6 +1,8 @@
 #include "catalogue/screens/create_product/controllers/product_label_printer.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "printers/services/printer_service.h"
 #include "core/storages/secure_storage.h"
 
@@ -52,7 +54,12 @@ QCoro::Task<> ProductLabelPrinter::printProductLabel(int copies, QString product
                 const QByteArray bytes = label->payloadBytes();
                 const std::optional<QString> zpl = label->payloadText;
                 auto printing = PrinterService::instance().printBytes(printer, bytes, std::nullopt, zpl);
-                co_await printing;
+                const bool printed = co_await printing;
+                // A failure has said so already; a success is told too.
+                if (printed)
+                    Messenger::instance().toast(trParams(QStringLiteral("labels_printed"),
+                                                         {{QStringLiteral("count"), shownFigure(QString::number(copies))}}),
+                                                Messenger::Success);
             }
         }
     } catch (const std::exception &error) {

@@ -38,7 +38,7 @@ Page {
                 Label {
                     objectName: "title"
                     anchors.centerIn: parent
-                    text: (page.controller?.hasProductId ?? false) ? "Update Product" : "Create Product"
+                    text: (page.controller?.hasProductId ?? false) ? qsTr("update_product") : qsTr("create_product")
                     font.bold: true
                     font.pixelSize: 18
                 }
@@ -50,9 +50,9 @@ Page {
                 visible: page.restaurant
                 currentIndex: page.controller?.currentTab ?? 0
                 onCurrentIndexChanged: if (page.controller) page.controller.currentTab = currentIndex
-                TabButton { text: "General" }
-                TabButton { text: "Portion" }
-                TabButton { text: "Restaurant" }
+                TabButton { text: qsTr("general") }
+                TabButton { text: qsTr("portion") }
+                TabButton { text: qsTr("restaurant") }
             }
         }
         implicitHeight: page.restaurant ? 56 + tabs.implicitHeight : 56

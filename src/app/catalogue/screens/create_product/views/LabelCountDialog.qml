@@ -16,31 +16,33 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     closePolicy: Popup.NoAutoClose
-    title: "Print Labels"
+    title: qsTr("print_labels")
     onOpened: { countField.text = "1"; countField.forceActiveFocus() }
 
     ColumnLayout {
         spacing: 8
-        Label { text: "Enter number of labels" }
+        Label { text: qsTr("enter_number_of_labels") }
         TextField {
             id: countField
             objectName: "labelCountField"
             Layout.preferredWidth: 220
-            placeholderText: "Print Count"
+            placeholderText: qsTr("print_count")
             inputMethodHints: Qt.ImhDigitsOnly
+            // A count is digits only; the printer takes at most 999 at a time.
+            validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
         }
     }
 
     footer: DialogButtonBox {
         Button {
             objectName: "labelCancelButton"
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "labelPrintButton"
-            text: dialog.printing ? "" : "Print"
+            text: dialog.printing ? "" : qsTr("print")
             enabled: !dialog.printing
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

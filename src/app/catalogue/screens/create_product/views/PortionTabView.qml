@@ -22,17 +22,17 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            Label { Layout.fillWidth: true; text: "Product Portions"; font.bold: true; font.pixelSize: 16 }
+            Label { Layout.fillWidth: true; text: qsTr("product_portions"); font.bold: true; font.pixelSize: 16 }
             Button {
                 objectName: "addPortion"
-                text: "Add Portion"
+                text: qsTr("add_portion")
                 onClicked: portionSheet.open()
             }
         }
         Label {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: "Select portions available for this product. You can then set specific prices for each portion."
+            text: qsTr("portions_desc")
             color: tab.Material.hintTextColor
         }
 
@@ -52,7 +52,7 @@ Item {
                 }
                 Label {
                     visible: !tab.loading && tab.portions.length === 0
-                    text: "No portions selected. Please add a portion."
+                    text: qsTr("no_portions_selected")
                     color: tab.Material.hintTextColor
                 }
                 // A portion is priced per price list: without one the grid has no row to fill.
@@ -84,9 +84,9 @@ Item {
                                 }
                             }
                             RowLayout {
-                                Label { Layout.fillWidth: true; Layout.preferredWidth: 2; text: "Price List"; color: tab.Material.hintTextColor }
-                                Label { Layout.fillWidth: true; Layout.preferredWidth: 1; text: "Price"; color: tab.Material.hintTextColor }
-                                Label { Layout.fillWidth: true; Layout.preferredWidth: 1; text: "Price + Tax"; color: tab.Material.hintTextColor }
+                                Label { Layout.fillWidth: true; Layout.preferredWidth: 2; text: qsTr("Price List"); color: tab.Material.hintTextColor }
+                                Label { Layout.fillWidth: true; Layout.preferredWidth: 1; text: qsTr("price"); color: tab.Material.hintTextColor }
+                                Label { Layout.fillWidth: true; Layout.preferredWidth: 1; text: qsTr("price_plus_tax"); color: tab.Material.hintTextColor }
                             }
                             Repeater {
                                 model: tab.lists

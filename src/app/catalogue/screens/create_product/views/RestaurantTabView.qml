@@ -26,7 +26,7 @@ Item {
                 width: parent.width
                 spacing: 12
 
-                Label { text: "Restaurant Settings"; font.bold: true; font.pixelSize: 16 }
+                Label { text: qsTr("restaurant_settings_cat"); font.bold: true; font.pixelSize: 16 }
                 Frame {
                     Layout.fillWidth: true
                     RowLayout {
@@ -34,11 +34,11 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            Label { text: "KOT Applicable"; font.weight: Font.DemiBold }
+                            Label { text: qsTr("kot_applicable"); font.weight: Font.DemiBold }
                             Label {
                                 Layout.fillWidth: true
                                 wrapMode: Text.WordWrap
-                                text: "Enable this if the item should appear in kitchen tickets."
+                                text: qsTr("kot_applicable_desc")
                                 color: tab.Material.hintTextColor
                             }
                         }
@@ -49,11 +49,11 @@ Item {
                         }
                     }
                 }
-                Label { text: "Kitchen Printer Mapping"; font.bold: true; font.pixelSize: 16 }
+                Label { text: qsTr("kitchen_printer_mapping"); font.bold: true; font.pixelSize: 16 }
                 Label {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
-                    text: "Select one or more KOT printers for this product. The item will print to all selected stations."
+                    text: qsTr("kitchen_printer_mapping_desc")
                     color: tab.Material.hintTextColor
                 }
                 Frame {
@@ -62,8 +62,8 @@ Item {
                         width: parent.width
                         spacing: 0
                         RowLayout {
-                            Label { Layout.preferredWidth: 88; text: "No"; font.weight: Font.DemiBold }
-                            Label { Layout.fillWidth: true; text: "Printer"; font.weight: Font.DemiBold }
+                            Label { Layout.preferredWidth: 88; text: qsTr("row_number_short"); font.weight: Font.DemiBold }
+                            Label { Layout.fillWidth: true; text: qsTr("printer"); font.weight: Font.DemiBold }
                         }
                         Repeater {
                             model: tab.printers
@@ -98,7 +98,7 @@ Item {
                             Layout.alignment: Qt.AlignHCenter
                             Layout.topMargin: 12
                             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "printer"; color: tab.Material.hintTextColor }
-                            Label { text: "No printers found in settings."; color: tab.Material.hintTextColor }
+                            Label { text: qsTr("no_printers_in_settings"); color: tab.Material.hintTextColor }
                         }
                     }
                 }

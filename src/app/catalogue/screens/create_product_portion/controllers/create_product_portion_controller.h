@@ -32,6 +32,7 @@ protected:
     QString titleKey() const override { return QStringLiteral("label"); }
     names::NameKind titleKind() const override { return names::NameKind::PortionType; }
     void reloadAfterSave() override;
+    const char *savedMessageKey() const override { return "portion_saved"; }
 
 private:
     ProductPortionServices service_;

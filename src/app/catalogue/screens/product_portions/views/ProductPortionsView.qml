@@ -6,9 +6,9 @@ CatalogueTablePage {
     required property ProductPortionsController controller
     objectName: "productPortionsView"
     table: controller
-    screenTitle: "Portions"
+    screenTitle: qsTr("Portions")
     searchHint: "Search portions..."
-    addTooltip: "Add Portion"
+    addTooltip: qsTr("add_portion")
     emptyText: "No portions found."
     missingTitle: "No Label"
     createCode: "catalog.portion.create"

@@ -13,7 +13,7 @@ Page {
 
     objectName: "productBulkUploadView"
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "Bulk Upload"; popResult: true }
+    header: CentredTitleBar { title: qsTr("bulk_upload"); popResult: true }
 
     // The number beside its text, as tall as the text wraps: in a row layout a wrapped
     // text kept its one-line height and, centred, spread over the step above it.
@@ -58,7 +58,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
-                    text: "Upload Products in Bulk"
+                    text: qsTr("upload_products_in_bulk")
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
                 }
@@ -67,10 +67,10 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     opacity: 0.75
-                    text: "Upload a CSV file to add multiple products at once. Make sure to follow the required format."
+                    text: qsTr("bulk_upload_desc")
                 }
 
-                Label { text: "CSV File"; font.weight: Font.DemiBold }
+                Label { text: qsTr("csv_file"); font.weight: Font.DemiBold }
                 Rectangle {
                     objectName: "uploadBox"
                     Layout.fillWidth: true
@@ -83,7 +83,7 @@ Page {
                         anchors.centerIn: parent
                         spacing: 8
                         AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "arrow_up"; size: 32; color: page.Material.accent }
-                        Label { text: "Tap to upload CSV file"; color: page.Material.accent }
+                        Label { text: qsTr("tap_to_upload_csv"); color: page.Material.accent }
                     }
                     TapHandler { onTapped: page.controller?.bulkUploadProducts() }
                 }
@@ -96,11 +96,11 @@ Page {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         spacing: 10
-                        Label { text: "Instructions"; font.pixelSize: 16; font.weight: Font.DemiBold }
-                        InstructionStep { Layout.fillWidth: true; number: "1"; text: "Download the sample CSV file to see the format." }
-                        InstructionStep { Layout.fillWidth: true; number: "2"; text: "Fill in product details without changing column headers." }
-                        InstructionStep { Layout.fillWidth: true; number: "3"; text: "Save and upload the file using the button above." }
-                        InstructionStep { Layout.fillWidth: true; number: "4"; text: "Columns, as in the sample: Category, Barcode, SKU, Product Name, Tax, Price. Barcode and SKU may be left empty." }
+                        Label { text: qsTr("instructions"); font.pixelSize: 16; font.weight: Font.DemiBold }
+                        InstructionStep { Layout.fillWidth: true; number: "1"; text: qsTr("bulk_step_1") }
+                        InstructionStep { Layout.fillWidth: true; number: "2"; text: qsTr("bulk_step_2") }
+                        InstructionStep { Layout.fillWidth: true; number: "3"; text: qsTr("bulk_step_3") }
+                        InstructionStep { Layout.fillWidth: true; number: "4"; text: qsTr("bulk_step_4") }
                     }
                 }
                 Item { height: 8 }
@@ -118,7 +118,7 @@ Page {
                 spacing: 8
                 Item { Layout.fillWidth: true }
                 AppIcon { name: "arrow_down"; size: 18; color: page.Material.accent }
-                Label { text: "Download Sample CSV"; color: page.Material.accent }
+                Label { text: qsTr("download_sample_csv"); color: page.Material.accent }
                 Item { Layout.fillWidth: true }
             }
             background: Rectangle { radius: 8; color: "transparent"; border.color: page.Material.accent }

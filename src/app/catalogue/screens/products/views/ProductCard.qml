@@ -108,7 +108,7 @@ Pane {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 color: "#263238"
-                text: "Kg"
+                text: qsTr("kg_unit")
             }
         }
 
@@ -119,6 +119,7 @@ Pane {
                 objectName: "productName"
                 Layout.fillWidth: true
                 text: card.name
+                horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 16
@@ -127,13 +128,14 @@ Pane {
             Label {
                 Layout.fillWidth: true
                 text: card.categoryName
+                horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                 elide: Text.ElideRight
                 opacity: 0.7
             }
             RowLayout {
                 spacing: 8
                 Label { objectName: "productPrice"; text: card.priceText; font.weight: Font.DemiBold }
-                SmallBadge { objectName: "portionsBadge"; visible: card.showPortions; color: "#6a1b9a"; text: "Portions" }
+                SmallBadge { objectName: "portionsBadge"; visible: card.showPortions; color: "#6a1b9a"; text: qsTr("Portions") }
             }
         }
 
@@ -168,7 +170,7 @@ Pane {
                 Layout.alignment: Qt.AlignRight
                 visible: !card.isActive
                 color: "#d32f2f"
-                text: "Inactive"
+                text: qsTr("inactive")
             }
         }
     }

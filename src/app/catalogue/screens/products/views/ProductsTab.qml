@@ -30,9 +30,11 @@ Item {
         TextField {
             objectName: "productSearchField"
             Layout.fillWidth: true
-            placeholderText: "Search products"
+            placeholderText: qsTr("search_products")
             inputMethodHints: Qt.ImhNoPredictiveText
-            leftPadding: 40
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextChanged: tab.controller?.search(text)
             AppIcon {
                 name: "search"
@@ -99,18 +101,20 @@ Item {
                 spacing: 6
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: tab.hasProducts ? "No matches" : "No products found"
+                    text: tab.hasProducts ? qsTr("no_matches") : qsTr("no_products_found")
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
                 }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    text: tab.hasProducts ? "Try a different search term." : "Tap the + button to add your first product."
+                    text: tab.hasProducts ? qsTr("try_different_search") : qsTr("tap_plus_first_product")
                     opacity: 0.7
                 }
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 id: list
                 objectName: "productList"
                 anchors.fill: parent
@@ -141,7 +145,7 @@ Item {
     AddFab {
         objectName: "addProductButton"
         visible: tab.canCreate
-        tooltip: "Add Product"
+        tooltip: qsTr("Add Product")
         onClicked: tab.openAddMenu()
     }
 
@@ -179,8 +183,8 @@ Item {
                     objectName: "addSingleProduct"
                     Layout.fillWidth: true
                     iconName: "plus"
-                    title: "Add Product"
-                    subtitle: "Create a single product entry"
+                    title: qsTr("Add Product")
+                    subtitle: qsTr("create_single_product_entry")
                     onChosen: { addMenu.close(); tab.controller?.openAddProduct() }
                 }
                 AddMenuEntry {
@@ -188,8 +192,8 @@ Item {
                     Layout.fillWidth: true
                     visible: tab.canBulkImport
                     iconName: "archive"
-                    title: "Bulk Upload"
-                    subtitle: "Upload products from CSV file"
+                    title: qsTr("bulk_upload")
+                    subtitle: qsTr("upload_products_from_csv")
                     onChosen: { addMenu.close(); tab.controller?.openBulkUpload() }
                 }
             }

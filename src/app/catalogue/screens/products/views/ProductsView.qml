@@ -18,7 +18,7 @@ Page {
     header: Column {
         CentredTitleBar {
             width: parent.width
-            title: "Products & Categories"
+            title: qsTr("products_and_categories")
             popResult: true
         }
         TabBar {
@@ -31,7 +31,7 @@ Page {
                     spacing: 6
                     Item { Layout.fillWidth: true }
                     AppIcon { name: "box"; size: 18; color: tabs.currentIndex === 0 ? page.Material.accent : Theme.text }
-                    Label { text: "Products"; color: tabs.currentIndex === 0 ? page.Material.accent : Theme.text }
+                    Label { text: qsTr("Products"); color: tabs.currentIndex === 0 ? page.Material.accent : Theme.text }
                     Item { Layout.fillWidth: true }
                 }
             }
@@ -41,7 +41,7 @@ Page {
                     spacing: 6
                     Item { Layout.fillWidth: true }
                     AppIcon { name: "catalogue"; size: 18; color: tabs.currentIndex === 1 ? page.Material.accent : Theme.text }
-                    Label { text: "Categories"; color: tabs.currentIndex === 1 ? page.Material.accent : Theme.text }
+                    Label { text: qsTr("categories"); color: tabs.currentIndex === 1 ? page.Material.accent : Theme.text }
                     Item { Layout.fillWidth: true }
                 }
             }

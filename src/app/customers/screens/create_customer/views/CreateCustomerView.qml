@@ -137,7 +137,7 @@ Page {
                             Label {
                                 objectName: "dialCode"
                                 readonly property string code: page.controller?.phoneController.dialCode ?? ""
-                                text: code !== "" ? code : "+91"
+                                text: StoreFormat.phone(code !== "" ? code : "+91")
                                 font.bold: true
                                 font.pixelSize: 16
                                 color: "white"

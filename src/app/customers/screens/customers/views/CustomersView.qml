@@ -36,7 +36,9 @@ Page {
     component SearchField: TextField {
         objectName: "searchField"
         placeholderText: qsTr("search_customers_hint")
-        leftPadding: 40
+        // The icons mirror in Arabic: the text keeps clear of them on either side.
+        leftPadding: LayoutMirroring.enabled ? undefined : 40
+        rightPadding: LayoutMirroring.enabled ? 40 : undefined
         AppIcon {
             name: "search"
             size: 20
@@ -111,6 +113,8 @@ Page {
             Layout.alignment: Qt.AlignHCenter
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 id: list
                 objectName: "customerList"
                 anchors.fill: parent

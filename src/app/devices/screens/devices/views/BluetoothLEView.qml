@@ -30,7 +30,9 @@ Item {
                 objectName: "searchField"
                 Layout.fillWidth: true
                 placeholderText: "Search devices..."
-                leftPadding: 36
+                // The icons mirror in Arabic: the text keeps clear of them on either side.
+                leftPadding: LayoutMirroring.enabled ? undefined : 36
+                rightPadding: LayoutMirroring.enabled ? 36 : undefined
                 onTextChanged: if (view.controller) view.controller.searchQuery = searchField.text
                 AppIcon {
                     name: "search"

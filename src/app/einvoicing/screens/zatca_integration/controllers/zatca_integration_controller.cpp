@@ -1,6 +1,7 @@
 #include "einvoicing/screens/zatca_integration/controllers/zatca_integration_controller.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "core/router.h"
 #include "core/exceptions/exception_reporter.h"
 #include "core/utils/date_time_utils.h"
@@ -195,7 +196,7 @@ QCoro::Task<> ZatcaIntegrationController::zatcaOnboard()
     if (!self)
         co_return;
     if (result == true) {
-        Messenger::instance().toast(QStringLiteral("ZATCA onboard successful"), Messenger::Success);
+        Messenger::instance().toast(trKey("zatca_onboard_successful"), Messenger::Success);
         auto read = fetchStoreConfig();
         co_await read;
         if (!self)
@@ -205,7 +206,7 @@ QCoro::Task<> ZatcaIntegrationController::zatcaOnboard()
     } else if (Messenger::instance().history().size() == toldBefore) {
         // Also after a failed collection, which would otherwise leave "Confirm" looking dead;
         // when the service has already said why, its message stands alone.
-        Messenger::instance().toast(QStringLiteral("ZATCA onboard failed"), Messenger::Error);
+        Messenger::instance().toast(trKey("zatca_onboard_failed"), Messenger::Error);
     }
     setSubmitting(false);
 }

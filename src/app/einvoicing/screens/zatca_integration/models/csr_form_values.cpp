@@ -1,5 +1,7 @@
 #include "einvoicing/screens/zatca_integration/models/csr_form_values.h"
 
+#include "core/translations/app_translations.h"
+
 #include <QStringList>
 
 namespace orvek::zatca {
@@ -66,7 +68,7 @@ Json CsrFormValues::collect(const QList<FormFieldItem> &items) const
 
 QString CsrFormValues::confirmationText(const FormFieldItem &item) const
 {
-    const QString none = QStringLiteral("Not provided");
+    const QString none = trKey("not_provided");
     if (item.isOtpList()) {
         QStringList boxes;
         for (int box = 0; box < item.boxCount; ++box) {

@@ -1,5 +1,8 @@
 #include "einvoicing/screens/zatca_integration/models/form_field_item.h"
 
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,7 +37,7 @@ bool patternAccepts(const QString &pattern, const QString &text)
 std::optional<QString> patternMessage(const FormFieldItem &item, const QString &text)
 {
     if (item.pattern && !text.isEmpty() && !patternAccepts(*item.pattern, text))
-        return QStringLiteral("Invalid format");
+        return trKey("invalid_format");
     return std::nullopt;
 }
 
@@ -109,7 +112,7 @@ QString otpBoxKey(const QString &id, int box)
 std::optional<QString> checkCsrInput(const FormFieldItem &item, const QString &text)
 {
     if (item.required && text.isEmpty())
-        return item.label + QStringLiteral(" is required");
+        return trParams(QStringLiteral("is_required_field"), {{QStringLiteral("field"), item.label}});
     if (item.isSelect())
         return std::nullopt;
     return form_field_item_detail::patternMessage(item, text);
@@ -118,7 +121,8 @@ std::optional<QString> checkCsrInput(const FormFieldItem &item, const QString &t
 std::optional<QString> checkCsrBox(const FormFieldItem &item, int box, const QString &text)
 {
     if (item.required && text.isEmpty())
-        return item.label + u' ' + QString::number(box + 1) + QStringLiteral(" is required");
+        return trParams(QStringLiteral("is_required_field"),
+                        {{QStringLiteral("field"), item.label + u' ' + shownFigure(QString::number(box + 1))}});
     return form_field_item_detail::patternMessage(item, text);
 }
 

@@ -35,7 +35,7 @@ Drawer {
         Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: Theme.hint }
         Label {
             objectName: "choiceTitle"
-            text: "Select " + (sheet.input ? sheet.input.label : "")
+            text: AppTranslations.fillParams(qsTr("select_field"), {field: sheet.input ? sheet.input.label : ""})
             font.pixelSize: 18
             font.bold: true
         }
@@ -50,7 +50,7 @@ Drawer {
                 required property var modelData
                 objectName: "choice_" + modelData.value
                 width: ListView.view.width
-                text: modelData.label
+                text: AppTranslations.controlText(modelData.label)
                 onClicked: {
                     const shown = modelData.hasLabel ? modelData.label : modelData.value
                     sheet.input?.choose(shown, modelData.hasValue ? modelData.value : null,

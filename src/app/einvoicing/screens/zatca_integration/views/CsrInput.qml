@@ -50,8 +50,12 @@ ColumnLayout {
         readOnly: input.kind === "select"
         maximumLength: input.kind !== "select" && input.maxLength >= 1 ? input.maxLength : 32767
         placeholderText: input.placeholder !== "" ? input.placeholder
-                                                  : (input.kind === "select" ? "Select " : "Enter ") + input.label
-        rightPadding: trailing.width + 8
+                                                  : AppTranslations.fillParams(input.kind === "select" ? qsTr("select_field") : qsTr("enter_field"),
+                                                                               {field: input.label})
+        // The icons stand at the end of the line, which is the left in Arabic: the
+        // text keeps clear of them on that side.
+        rightPadding: LayoutMirroring.enabled ? undefined : trailing.width + 8
+        leftPadding: LayoutMirroring.enabled ? trailing.width + 8 : undefined
         Component.onCompleted: text = input.controller ? input.controller.valueText(input.fieldId) : ""
         onTextEdited: input.controller?.setValueText(input.fieldId, text)
         onTextChanged: if (input.kind === "select") input.controller?.setValueText(input.fieldId, text)
@@ -90,7 +94,7 @@ ColumnLayout {
         }
         Label {
             visible: input.kind !== "select" && input.maxLength >= 1
-            text: textField.length + "/" + input.maxLength
+            text: StoreFormat.figure(textField.length) + "/" + StoreFormat.figure(input.maxLength)
             font.pixelSize: 12
             color: Theme.secondaryText
         }
@@ -105,7 +109,8 @@ ColumnLayout {
         inputMethodHints: Qt.ImhDigitsOnly
         maximumLength: input.boxCount * Math.max(1, input.maxLength)
         placeholderText: input.placeholder !== "" ? input.placeholder
-                                                  : "Enter " + input.label + " (" + input.boxCount + " digits)"
+                                                  : AppTranslations.fillParams(qsTr("enter_field_digits"),
+                                                                               {field: input.label, count: StoreFormat.figure(input.boxCount)})
         rightPadding: codeInfo.visible ? codeInfo.width + 8 : 12
         // A code reads left to right in every language.
         LayoutMirroring.enabled: false

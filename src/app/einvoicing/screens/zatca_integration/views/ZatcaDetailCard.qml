@@ -37,7 +37,7 @@ Pane {
                 objectName: card.objectName + "Value"
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: card.value === "" ? "Not provided" : card.value
+                text: card.value === "" ? qsTr("not_provided") : card.value
                 color: card.value === "" ? Theme.hint : Theme.text
             }
         }

@@ -17,7 +17,7 @@ Page {
     function detail(value) { return page.loaded ? (value ?? "") : "" }
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "ZATCA Integration" }
+    header: CentredTitleBar { title: qsTr("zatca_integration") }
 
     ColumnLayout {
         objectName: "storeShimmer"
@@ -89,33 +89,33 @@ Page {
                 font.pixelSize: 20
                 font.bold: true
                 text: {
-                    const name = page.loaded ? (page.controller?.storeName ?? "") : "Business Name"
-                    return name === "" ? "Store" : name
+                    const name = page.loaded ? (page.controller?.storeName ?? "") : qsTr("business_name")
+                    return name === "" ? qsTr("store") : name
                 }
             }
 
             ZatcaDetailCard {
                 objectName: "contactCard"
                 icon: "phone"
-                label: "Contact Number"
+                label: qsTr("contact_number")
                 value: page.detail(page.controller?.storePhone)
             }
             ZatcaDetailCard {
                 objectName: "emailCard"
                 icon: "mail"
-                label: "Email Address"
+                label: qsTr("email_address")
                 value: page.detail(page.controller?.storeEmail)
             }
             ZatcaDetailCard {
                 objectName: "taxCard"
                 icon: "percent"
-                label: "VAT / Tax Number"
+                label: qsTr("vat_tax_number")
                 value: page.detail(page.controller?.storeTaxNumber)
             }
             ZatcaDetailCard {
                 objectName: "addressCard"
                 icon: "store"
-                label: "Business Address"
+                label: qsTr("business_address")
                 value: page.detail(page.controller?.storeAddress)
                 iconOnTop: true
             }
@@ -126,7 +126,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 highlighted: true
-                text: "Continue to ZATCA Onboarding"
+                text: qsTr("continue_to_zatca_onboarding")
                 onClicked: page.controller?.openOnboarding()
             }
 

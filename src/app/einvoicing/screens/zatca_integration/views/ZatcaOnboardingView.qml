@@ -25,7 +25,7 @@ Page {
     }
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "ZATCA Onboarding" }
+    header: CentredTitleBar { title: qsTr("zatca_onboarding") }
 
     BusyIndicator {
         objectName: "fieldsLoading"
@@ -37,7 +37,7 @@ Page {
         objectName: "noFields"
         anchors.centerIn: parent
         visible: !page.loading && page.fieldCount === 0
-        text: "No CSR fields available"
+        text: qsTr("no_csr_fields")
         color: Theme.secondaryText
     }
 
@@ -101,7 +101,7 @@ Page {
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.topMargin: 8
-            text: "Please check: " + labels.join(", ")
+            text: AppTranslations.fillParams(qsTr("please_check_fields"), {fields: labels.join(qsTr("list_separator"))})
             color: Theme.error
             wrapMode: Text.Wrap
         }
@@ -112,7 +112,7 @@ Page {
             Button {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
                 enabled: !page.submitting
                 onClicked: page.controller?.cancelOnboarding()
@@ -122,7 +122,7 @@ Page {
                 Layout.fillWidth: true
                 highlighted: true
                 enabled: !page.submitting
-                text: page.submitting ? "" : "Submit"
+                text: page.submitting ? "" : qsTr("submit")
                 onClicked: page.pressSubmit()
                 BusyIndicator {
                     anchors.centerIn: parent
@@ -147,11 +147,11 @@ Page {
         anchors.centerIn: Overlay.overlay
         width: Math.min(page.width - 48, 420)
         modal: true
-        title: "Information"
+        title: qsTr("information")
         background: Rectangle { color: infoDialog.Material.dialogColor; radius: 8 }
         Label { width: parent.width; text: infoDialog.text; wrapMode: Text.Wrap }
         footer: DialogButtonBox {
-            Button { text: "OK"; flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
+            Button { text: qsTr("ok"); flat: true; DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole }
         }
     }
 
@@ -163,7 +163,7 @@ Page {
         // Title and buttons around a list that scrolls when it is longer than the screen.
         height: Math.min(page.height - 48, entries.contentHeight + 180)
         modal: true
-        title: "Confirm Submission"
+        title: qsTr("confirm_submission")
         // Drawn plainly: the elevated default vanishes where shader effects are not available.
         background: Rectangle { color: confirmDialog.Material.dialogColor; radius: 8 }
         onAboutToShow: entries.model = page.controller ? page.controller.confirmationEntries() : []
@@ -185,13 +185,13 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "confirmCancel"
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "confirmButton"
-                text: "Confirm"
+                text: qsTr("confirm")
                 flat: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }

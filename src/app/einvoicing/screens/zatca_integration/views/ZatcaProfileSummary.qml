@@ -42,18 +42,18 @@ Pane {
         RowLayout {
             spacing: 8
             AppIcon { name: "check_circle"; size: 22; color: "#2E7D32" }
-            Label { text: "Profile Summary"; font.pixelSize: 18; font.bold: true }
+            Label { text: qsTr("profile_summary"); font.pixelSize: 18; font.bold: true }
         }
-        SummaryRow { objectName: "organizationRow"; label: "Organization Name"; value: summary.profile.organizationName ?? "-" }
-        SummaryRow { objectName: "statusRow"; label: "Onboarding Status"; value: summary.profile.onboardingStatus ?? "-" }
-        SummaryRow { objectName: "vatRow"; label: "VAT / Tax Number"; value: summary.profile.vatNumber ?? "-" }
-        SummaryRow { objectName: "validFromRow"; label: "Certificate Valid From"; value: summary.profile.certificateValidFrom ?? "-" }
-        SummaryRow { objectName: "validToRow"; label: "Certificate Valid To"; value: summary.profile.certificateValidTo ?? "-" }
+        SummaryRow { objectName: "organizationRow"; label: qsTr("organization_name"); value: summary.profile.organizationName ?? "-" }
+        SummaryRow { objectName: "statusRow"; label: qsTr("onboarding_status"); value: summary.profile.onboardingStatus ?? "-" }
+        SummaryRow { objectName: "vatRow"; label: qsTr("vat_tax_number"); value: summary.profile.vatNumber ?? "-" }
+        SummaryRow { objectName: "validFromRow"; label: qsTr("certificate_valid_from"); value: summary.profile.certificateValidFrom ?? "-" }
+        SummaryRow { objectName: "validToRow"; label: qsTr("certificate_valid_to"); value: summary.profile.certificateValidTo ?? "-" }
 
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Label { text: "Private Key"; color: Theme.secondaryText; Layout.preferredWidth: 160 }
+            Label { text: qsTr("private_key"); color: Theme.secondaryText; Layout.preferredWidth: 160 }
             Label {
                 objectName: "privateKeyValue"
                 Layout.fillWidth: true

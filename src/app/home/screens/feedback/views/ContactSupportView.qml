@@ -3,5 +3,5 @@ import Orvek
 
 NoticeScreen {
     required property ContactSupportController controller
-    title: "Contact"
+    title: qsTr("Contact")
 }

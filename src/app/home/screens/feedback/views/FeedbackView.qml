@@ -14,7 +14,7 @@ Page {
     readonly property string attachmentName: controller ? controller.attachmentName : ""
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "Feedback"; popResult: true }
+    header: CentredTitleBar { title: qsTr("Feedback"); popResult: true }
 
     Flickable {
         anchors.fill: parent

@@ -15,6 +15,12 @@ Item {
     readonly property string greeting: controller?.greeting() ?? ""
     clip: true
 
+    // The brand gradient is partly see-through: the menu scrolling under the bar
+    // must not show through it.
+    Rectangle {
+        anchors.fill: parent
+        color: bar.Material.background
+    }
     AppBackground {
         anchors.fill: parent
     }
@@ -79,12 +85,12 @@ Item {
         height: 48
         ToolButton {
             contentItem: AppIcon { name: "bell"; color: "white"; size: 22 }
-            HoverToolTip { text: "Notifications" }
+            HoverToolTip { text: qsTr("notifications") }
             onClicked: Router.push("/notifications")
         }
         ToolButton {
             contentItem: AppIcon { name: "dialpad"; color: "white"; size: 22 }
-            HoverToolTip { text: "Dialpad" }
+            HoverToolTip { text: qsTr("dialpad") }
             onClicked: bar.controller.runQuickAction(0)
         }
     }

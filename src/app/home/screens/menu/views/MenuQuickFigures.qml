@@ -41,7 +41,7 @@ ColumnLayout {
                     Label { text: qsTr("sequence"); opacity: 0.7; Layout.alignment: Qt.AlignRight }
                     Label {
                         objectName: "sequenceNo"
-                        text: figures.controller?.sequenceNo ?? 0
+                        text: StoreFormat.figure(figures.controller?.sequenceNo ?? 0)
                         font.bold: true
                         Layout.alignment: Qt.AlignRight
                     }
@@ -54,7 +54,7 @@ ColumnLayout {
                     objectName: "salesCard"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: "Sales"
+                    label: qsTr("sales_cat")
                     value: StoreFormat.money(figures.controller?.salesAmount ?? 0)
                     glyph: "chart"
                     tint: "#1E88E5"
@@ -65,7 +65,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("Bills")
-                    value: figures.controller?.billCount ?? "0"
+                    value: StoreFormat.figure(figures.controller?.billCount ?? "0")
                     glyph: "cart"
                     tint: "#FB8C00"
                     alignStart: false

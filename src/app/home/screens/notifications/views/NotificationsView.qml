@@ -3,6 +3,6 @@ import Orvek
 
 NoticeScreen {
     required property NotificationsController controller
-    title: "Notifications"
+    title: qsTr("notifications")
     notice: "No Notifications Yet!"
 }

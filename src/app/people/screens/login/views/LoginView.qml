@@ -102,7 +102,7 @@ Page {
                                 wrapMode: page.hasPhone ? Text.NoWrap : Text.Wrap
                                 text: !page.hasPhone ? qsTr("store_not_linked")
                                       : (page.controller?.businessName ?? "") !== "" ? page.controller.businessName
-                                      : qsTr("phone_prefix") + (page.controller?.maskedPhone(page.controller.mobile) ?? "")
+                                      : qsTr("phone_prefix") + StoreFormat.phone(page.controller?.maskedPhone(page.controller.mobile) ?? "")
                             }
                             Button {
                                 objectName: "changePhoneButton"

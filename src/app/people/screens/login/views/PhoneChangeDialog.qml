@@ -38,6 +38,8 @@ Dialog {
             Button {
                 objectName: "countryButton"
                 flat: true
+                // The field beside it takes what is left: the dial code is never cut.
+                Layout.minimumWidth: implicitWidth
                 onClicked: dialog.controller?.pickCountry()
                 contentItem: RowLayout {
                     spacing: 6
@@ -46,13 +48,14 @@ Dialog {
                         url: dialog.controller?.flagUrl ?? ""
                         isoCode: dialog.controller?.countryIso ?? ""
                     }
-                    Label { text: (dialog.controller?.countryCode ?? "") + " ▾" }
+                    Label { objectName: "countryCodeLabel"; text: StoreFormat.phone(dialog.controller?.countryCode ?? "") + " ▾" }
                 }
             }
             TextField {
                 id: phoneField
                 objectName: "phoneField"
                 Layout.fillWidth: true
+                Layout.preferredWidth: 80
                 focus: !dialog.otpStep
                 placeholderText: qsTr("phone_number_hint")
                 inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -79,7 +82,8 @@ Dialog {
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: qsTr("otp_sent_to_via_whatsapp").replace("@phone", dialog.controller?.buildE164(flow.enteredPhone) ?? "")
+                text: AppTranslations.fillParams(qsTr("otp_sent_to_by_sms"),
+                                                {phone: StoreFormat.phone(dialog.controller?.buildE164(flow.enteredPhone) ?? "")})
             }
             Button {
                 flat: true

@@ -57,7 +57,7 @@ Page {
                         objectName: "signInButton"
                         flat: true
                         Material.foreground: "white"
-                        text: "Sign In"
+                        text: qsTr("sign_in")
                         onClicked: page.controller?.signIn()
                     }
                 }

@@ -1,6 +1,7 @@
 #include "people/screens/roles/controllers/create_role_controller.h"
 #include "core/utils/name_check.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 
 #include <QPointer>
@@ -126,8 +127,10 @@ QCoro::Task<> CreateRoleController::saveRole()
         co_return;
     auto update = updateRole(roleId_);
     const bool saved = co_await update;
-    if (self && saved)
+    if (self && saved) {
+        toastSaved("role_saved");
         Router::instance().back(true);
+    }
 }
 
 QCoro::Task<bool> CreateRoleController::updateRole(QString roleId)

@@ -59,7 +59,9 @@ Page {
             objectName: "permissionSearchField"
             Layout.fillWidth: true
             placeholderText: "Search permissions"
-            rightPadding: 44
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            rightPadding: LayoutMirroring.enabled ? undefined : 44
+            leftPadding: LayoutMirroring.enabled ? 44 : undefined
             onTextChanged: if (page.controller) page.controller.searchText = text
             ToolButton {
                 objectName: "clearSearchButton"
@@ -128,7 +130,7 @@ Page {
             objectName: "cancelButton"
             Layout.fillWidth: true
             implicitHeight: 56
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             enabled: !page.saving
             onClicked: Router.pop(false)

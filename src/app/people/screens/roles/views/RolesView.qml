@@ -70,7 +70,7 @@ Page {
             anchors.fill: parent
             clip: true
             spacing: 8
-            bottomMargin: 88
+            bottomMargin: Theme.floatingButtonClearance
             model: page.controller ? page.controller.roles : null
             // Pull down past the top to reload.
             onDragEnded: if (contentY < -80 && page.controller) page.controller.refresh()

@@ -156,8 +156,10 @@ QCoro::Task<> CreateUserController::createUser()
     if (!self)
         co_return;
     setSaving(false);
-    if (created.value_or(false))
+    if (created.value_or(false)) {
+        toastSaved("user_saved");
         closeWith(true);
+    }
 }
 
 QCoro::Task<> CreateUserController::updateUser(QString memberId)
@@ -169,8 +171,10 @@ QCoro::Task<> CreateUserController::updateUser(QString memberId)
     if (!self)
         co_return;
     setSaving(false);
-    if (updated.value_or(false))
+    if (updated.value_or(false)) {
+        toastSaved("user_saved");
         closeWith(true);
+    }
 }
 
 QCoro::Task<bool> CreateUserController::resetPin(QString memberId)

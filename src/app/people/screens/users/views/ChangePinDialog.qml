@@ -29,7 +29,7 @@ Dialog {
         TextField {
             objectName: "newPinField"
             Layout.fillWidth: true
-            placeholderText: "New PIN"
+            placeholderText: qsTr("new_pin")
             echoMode: TextInput.Password
             maximumLength: 6
             inputMethodHints: Qt.ImhDigitsOnly
@@ -63,7 +63,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             objectName: "cancelPinButton"
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             enabled: !dialog.busy
             onClicked: dialog.close()

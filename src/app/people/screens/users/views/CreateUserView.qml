@@ -38,7 +38,7 @@ Page {
                 Layout.rightMargin: 16
                 Layout.fillWidth: true
                 columns: 2
-                Label { text: "Store Name"; opacity: 0.7 }
+                Label { text: qsTr("store_name"); opacity: 0.7 }
                 Label { objectName: "storeName"; Layout.fillWidth: true; text: page.controller ? page.controller.storeName : "" }
                 Label { text: "Store Phone"; opacity: 0.7 }
                 Label { objectName: "storePhone"; Layout.fillWidth: true; text: page.controller ? page.controller.storePhone : "" }
@@ -54,7 +54,7 @@ Page {
                 TextField {
                     objectName: "nameField"
                     Layout.fillWidth: true
-                    placeholderText: "Name"
+                    placeholderText: qsTr("name")
                     text: page.controller ? page.controller.displayName : ""
                     onTextEdited: page.controller.displayName = text
                 }
@@ -94,7 +94,7 @@ Page {
                         TextField {
                             objectName: "confirmPinField"
                             Layout.fillWidth: true
-                            placeholderText: "Confirm PIN"
+                            placeholderText: qsTr("confirm_pin")
                             echoMode: TextInput.Password
                             maximumLength: 6
                             inputMethodHints: Qt.ImhDigitsOnly
@@ -111,7 +111,9 @@ Page {
                     readOnly: true
                     placeholderText: "Role"
                     text: page.controller ? page.controller.selectedRoleName : ""
-                    rightPadding: 36
+                    // The icons mirror in Arabic: the text keeps clear of them on either side.
+                    rightPadding: LayoutMirroring.enabled ? undefined : 36
+                    leftPadding: LayoutMirroring.enabled ? 36 : undefined
                     AppIcon { name: "dropdown"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 8; color: page.Material.foreground }
                     TapHandler { onTapped: rolePicker.open() }
                 }
@@ -123,17 +125,17 @@ Page {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.fillWidth: true
-                Label { text: "Status"; font.pixelSize: 16; font.weight: Font.DemiBold; Layout.topMargin: 8 }
+                Label { text: qsTr("status"); font.pixelSize: 16; font.weight: Font.DemiBold; Layout.topMargin: 8 }
                 RowLayout {
                     RadioButton {
                         objectName: "activeRadio"
-                        text: "Active"
+                        text: qsTr("active")
                         checked: page.controller ? page.controller.isActive : true
                         onToggled: if (checked) page.controller.isActive = true
                     }
                     RadioButton {
                         objectName: "inactiveRadio"
-                        text: "Inactive"
+                        text: qsTr("inactive")
                         checked: page.controller ? !page.controller.isActive : false
                         onToggled: if (checked) page.controller.isActive = false
                     }
@@ -167,7 +169,7 @@ Page {
             objectName: "cancelButton"
             Layout.fillWidth: true
             implicitHeight: 56
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             onClicked: Router.pop(false)
         }
@@ -175,7 +177,7 @@ Page {
             objectName: "saveButton"
             Layout.fillWidth: true
             highlighted: true
-            label: page.editing ? "Update" : "Create"
+            label: page.editing ? qsTr("update") : qsTr("create")
             busy: page.saving
             onClicked: page.controller.save()
         }

@@ -55,7 +55,7 @@ Pane {
                 Label {
                     objectName: "inactiveBadge"
                     visible: !card.active
-                    text: "Inactive"
+                    text: qsTr("inactive")
                     color: "white"
                     font.pixelSize: 11
                     leftPadding: 8

@@ -74,6 +74,8 @@ Page {
                 text: "Users not found"
             }
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "userList"
                 visible: !page.isLoading && page.userCount > 0
                 anchors.fill: parent

@@ -264,7 +264,7 @@ Page {
             Button {
                 objectName: "cancelButton"
                 width: footerBar.buttonWidth
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: page.attemptExit(true)
             }
             Button {
@@ -272,7 +272,7 @@ Page {
                 width: footerBar.buttonWidth
                 readonly property bool busy: page.controller ? page.controller.isSavingDraft : false
                 enabled: !busy
-                text: busy ? "" : "Save"
+                text: busy ? "" : qsTr("save")
                 Material.foreground: "white"
                 background: Rectangle {
                     implicitHeight: 40
@@ -335,7 +335,7 @@ Page {
         footer: DialogButtonBox {
             Button {
                 objectName: "exitCancel"
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
                 onClicked: { exitDialog.choice = 2; exitDialog.close() }
             }
@@ -347,7 +347,7 @@ Page {
             }
             Button {
                 objectName: "exitSave"
-                text: "Save"
+                text: qsTr("save")
                 highlighted: true
                 onClicked: { exitDialog.choice = 0; exitDialog.close() }
             }

@@ -18,13 +18,13 @@ Page {
         spacing: 0
         CentredTitleBar {
             Layout.fillWidth: true
-            title: "Print Templates"
+            title: qsTr("Print Templates")
         }
         TabBar {
             id: tabs
             objectName: "tabs"
             Layout.fillWidth: true
-            TabButton { text: "Live" }
+            TabButton { text: qsTr("live") }
             TabButton { text: "Draft" }
         }
     }

@@ -114,7 +114,7 @@ Pane {
                 Button {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    text: "Remove"
+                    text: qsTr("remove")
                     flat: true
                     onClicked: card.removeRequested()
                 }

@@ -25,7 +25,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: "Printers"
+            text: qsTr("Printers")
             font.bold: true
             font.pixelSize: 18
         }
@@ -89,6 +89,8 @@ Page {
         }
 
         ListView {
+            // Room under the last row: the add button floats over the list.
+            bottomMargin: Theme.floatingButtonClearance
             id: list
             Layout.fillWidth: true
             Layout.fillHeight: true

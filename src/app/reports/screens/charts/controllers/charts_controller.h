@@ -14,7 +14,7 @@ class ChartsController : public orvek::TemplateListController
 public:
     explicit ChartsController(std::optional<ChartServices> service = std::nullopt, QObject *parent = nullptr)
         : TemplateListController({QStringLiteral("/execute-charts"), QStringLiteral("charts.export"),
-                                  QStringLiteral("Chart")},
+                                  QStringLiteral("chart")},
                                  std::move(service), parent)
     {
     }

@@ -2,6 +2,6 @@ import Orvek
 
 // The store's report templates; tapping one charts it.
 TemplateListPage {
-    screenTitle: "Charts"
+    screenTitle: qsTr("charts")
     icon: "chart"
 }

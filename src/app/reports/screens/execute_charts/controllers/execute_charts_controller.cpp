@@ -1,6 +1,7 @@
 #include "reports/screens/execute_charts/controllers/execute_charts_controller.h"
 
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/date_picker_bounds.h"
 #include "reports/screens/execute_charts/models/chart_presets.h"
 #include "platform/backend_client/backend_client.h"
@@ -40,7 +41,7 @@ void ExecuteChartsController::getArguments(const QVariant &argument)
     if (!argument.canConvert<ReportTemplateModel>())
         return;
     const auto model = argument.value<ReportTemplateModel>();
-    chartTitle_ = model.name.value_or(QStringLiteral("Charts"));
+    chartTitle_ = model.shownName(trKey("charts"));
     templateKey_ = model.key.value_or(QString());
     rows_ = emptyRowsOf(templateKey_);
     emit chartTitleChanged();
@@ -67,15 +68,20 @@ QString ExecuteChartsController::chartKind() const
     return QString();
 }
 
+QString ExecuteChartsController::chartTitle() const
+{
+    return chartTitle_.isEmpty() ? trKey("charts") : chartTitle_;
+}
+
 QString ExecuteChartsController::seriesName() const
 {
     switch (reportKindOf(templateKey_)) {
-    case ReportKind::DailySales: return QStringLiteral("Daily Sales");
-    case ReportKind::HourlySales: return QStringLiteral("Hourly Sales");
-    case ReportKind::SalesByCategory: return QStringLiteral("Sales by Category");
-    case ReportKind::SalesByProduct: return QStringLiteral("Top Products");
-    case ReportKind::ClosedCash: return QStringLiteral("Closed Cash");
-    case ReportKind::SalesLog: return QStringLiteral("Sales Log");
+    case ReportKind::DailySales: return trKey("series_daily_sales");
+    case ReportKind::HourlySales: return trKey("series_hourly_sales");
+    case ReportKind::SalesByCategory: return trKey("series_sales_by_category");
+    case ReportKind::SalesByProduct: return trKey("series_top_products");
+    case ReportKind::ClosedCash: return trKey("series_closed_cash");
+    case ReportKind::SalesLog: return trKey("series_sales_log");
     case ReportKind::SalesByPayment:
     case ReportKind::Unknown: break;
     }
@@ -246,7 +252,7 @@ QVariantList ExecuteChartsController::presetsForView() const
 {
     QVariantList presets;
     for (const auto &preset : chartPresets())
-        presets.append(QVariantMap{{QStringLiteral("key"), preset.key}, {QStringLiteral("text"), preset.text}});
+        presets.append(QVariantMap{{QStringLiteral("key"), preset.key}, {QStringLiteral("text"), trKey(preset.textKey)}});
     return presets;
 }
 
@@ -257,8 +263,9 @@ QVariantMap ExecuteChartsController::barTooltip(int index) const
     const ChartData &point = points_.at(index);
     const QString quantity = point.quantity ? QString::number(std::llround(*point.quantity)) : QStringLiteral("-");
     return {{QStringLiteral("title"), point.label},
-            {QStringLiteral("text"), QStringLiteral("Qty: ") + quantity + QStringLiteral("\nTotal: ")
-                                         + chartDecimalText(point.value)}};
+            {QStringLiteral("text"), trParams(QStringLiteral("chart_bar_tooltip"),
+                                                      {{QStringLiteral("qty"), quantity},
+                                                       {QStringLiteral("total"), chartDecimalText(point.value)}})}};
 }
 
 QVariantMap ExecuteChartsController::pointTooltip(int index) const

@@ -64,7 +64,7 @@ public:
     // Computed when the rows arrive, not when the chart is drawn.
     const QList<ChartData> &points() const { return points_; }
 
-    QString chartTitle() const { return chartTitle_; }
+    QString chartTitle() const;
     QString templateKey() const { return templateKey_; }
     // "line", "bars" (horizontal), "columns", "pie", or "" for a key without a chart.
     QString chartKind() const;
@@ -116,7 +116,7 @@ private:
 
     ChartServices service_;
     std::function<QDateTime()> clock_;
-    QString chartTitle_ = QStringLiteral("Charts");
+    QString chartTitle_; // empty until a template is set
     QString templateKey_;
     std::optional<QDate> fromDate_;
     std::optional<QDate> toDate_;

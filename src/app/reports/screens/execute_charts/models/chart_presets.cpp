@@ -5,13 +5,13 @@ namespace orvek {
 const QList<ChartPreset> &chartPresets()
 {
     static const QList<ChartPreset> presets = {
-        {QStringLiteral("today"), QStringLiteral("Today")},
-        {QStringLiteral("yesterday"), QStringLiteral("Yesterday")},
-        {QStringLiteral("this_week"), QStringLiteral("This Week")},
-        {QStringLiteral("last_week"), QStringLiteral("Last Week")},
-        {QStringLiteral("this_month"), QStringLiteral("This Month")},
-        {QStringLiteral("last_month"), QStringLiteral("Last Month")},
-        {QStringLiteral("custom"), QStringLiteral("Custom")},
+        {QStringLiteral("today"), QStringLiteral("chart_preset_today")},
+        {QStringLiteral("yesterday"), QStringLiteral("chart_preset_yesterday")},
+        {QStringLiteral("this_week"), QStringLiteral("chart_preset_this_week")},
+        {QStringLiteral("last_week"), QStringLiteral("chart_preset_last_week")},
+        {QStringLiteral("this_month"), QStringLiteral("chart_preset_this_month")},
+        {QStringLiteral("last_month"), QStringLiteral("chart_preset_last_month")},
+        {QStringLiteral("custom"), QStringLiteral("chart_preset_custom")},
     };
     return presets;
 }

@@ -19,7 +19,7 @@ struct DayRange
 struct ChartPreset
 {
     QString key;
-    QString text;
+    QString textKey; // translation key of the chip's label
 };
 
 // The chips in their order: today … last month, then "custom".

@@ -17,7 +17,7 @@ Page {
     readonly property bool loadFailed: (controller?.loadFailed) ?? false
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: (page.controller?.chartTitle) ?? "Charts" }
+    header: CentredTitleBar { title: (page.controller?.chartTitle) ?? qsTr("charts") }
 
     DatePickerDialog {
         id: fromPicker
@@ -74,14 +74,14 @@ Page {
             DateField {
                 objectName: "fromField"
                 Layout.fillWidth: true
-                placeholderText: "Start date"
+                placeholderText: qsTr("start_date")
                 text: (page.controller?.fromText) ?? ""
                 onPickRequested: fromPicker.openWith(page.controller.fromPickerBounds())
             }
             DateField {
                 objectName: "toField"
                 Layout.fillWidth: true
-                placeholderText: "End date"
+                placeholderText: qsTr("end_date")
                 text: (page.controller?.toText) ?? ""
                 onPickRequested: toPicker.openWith(page.controller.toPickerBounds())
             }
@@ -125,7 +125,7 @@ Page {
                     Layout.topMargin: 48
                     visible: !page.isLoading && !page.loadFailed && page.kind === ""
                     horizontalAlignment: Text.AlignHCenter
-                    text: "No chart available for this template."
+                    text: qsTr("no_chart_for_template")
                 }
                 Pane {
                     objectName: "chartCard"

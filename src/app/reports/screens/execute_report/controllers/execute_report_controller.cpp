@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "core/services/list_read.h"
 #include "core/storages/secure_storage.h"
 #include "core/utils/date_picker_bounds.h"
@@ -68,7 +69,7 @@ void ExecuteReportController::setTemplate(ReportTemplateModel model)
 
 QString ExecuteReportController::title() const
 {
-    return template_ && template_->name ? *template_->name : QStringLiteral("Execute Report");
+    return template_ ? template_->shownName(trKey("execute_report")) : trKey("execute_report");
 }
 
 QCoro::Task<> ExecuteReportController::fetchStoreDetails()

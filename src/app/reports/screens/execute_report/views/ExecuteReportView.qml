@@ -19,7 +19,7 @@ Page {
     readonly property ReportPreview preview: controller?.preview ?? null
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: (page.controller?.title) ?? "Execute Report" }
+    header: CentredTitleBar { title: (page.controller?.title) ?? qsTr("execute_report") }
 
     // The window's size decides how many rows a preview page holds.
     function tellWindowSize() {
@@ -46,15 +46,15 @@ Page {
     FormatDialog {
         id: exportDialog
         objectName: "exportDialog"
-        title: "Export"
-        question: "Choose export format"
+        title: qsTr("export")
+        question: qsTr("choose_export_format")
         onChosen: format => page.controller?.exportAs(format)
     }
     FormatDialog {
         id: shareDialog
         objectName: "shareDialog"
-        title: "Share"
-        question: "Choose format to share"
+        title: qsTr("share")
+        question: qsTr("choose_share_format")
         onChosen: format => page.controller?.shareAs(format)
     }
 
@@ -72,14 +72,14 @@ Page {
                 DateField {
                     objectName: "startDateField"
                     Layout.fillWidth: true
-                    placeholderText: "Start Date"
+                    placeholderText: qsTr("start_date")
                     text: (page.controller?.startDate) ?? ""
                     onPickRequested: startPicker.openWith(page.controller.startPickerBounds())
                 }
                 DateField {
                     objectName: "endDateField"
                     Layout.fillWidth: true
-                    placeholderText: "End Date"
+                    placeholderText: qsTr("end_date")
                     text: (page.controller?.endDate) ?? ""
                     onPickRequested: endPicker.openWith(page.controller.endPickerBounds())
                 }
@@ -89,7 +89,7 @@ Page {
                 objectName: "executeButton"
                 Layout.fillWidth: true
                 highlighted: true
-                label: "Execute"
+                label: qsTr("execute")
                 busy: (page.controller?.isLoading) ?? false
                 enabled: !busy && ((page.controller?.canExecute) ?? false)
                 onClicked: page.controller?.execute()
@@ -104,7 +104,7 @@ Page {
                     objectName: "printButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: "Print"
+                    label: qsTr("print")
                     busy: (page.controller?.isPrinting) ?? false
                     onClicked: page.controller?.print()
                 }
@@ -112,7 +112,7 @@ Page {
                     objectName: "exportButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: "Export"
+                    label: qsTr("export")
                     busy: (page.controller?.isExporting) ?? false
                     onClicked: exportDialog.open()
                 }
@@ -120,7 +120,7 @@ Page {
                     objectName: "shareButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: "Share"
+                    label: qsTr("share")
                     busy: (page.controller?.isSharing) ?? false
                     onClicked: shareDialog.open()
                 }

@@ -32,7 +32,7 @@ Dialog {
         }
         Button {
             objectName: "cancelChoice"
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             onClicked: dialog.close()
         }

@@ -22,7 +22,7 @@ ColumnLayout {
             objectName: "zoomOutButton"
             contentItem: AppIcon { name: "minus"; size: 20; color: Theme.text }
             ToolTip.visible: hovered
-            ToolTip.text: "Zoom Out"
+            ToolTip.text: qsTr("zoom_out")
             onClicked: pane.controller?.zoomOut()
         }
         Slider {
@@ -37,7 +37,7 @@ ColumnLayout {
             objectName: "zoomInButton"
             contentItem: AppIcon { name: "plus"; size: 20; color: Theme.text }
             ToolTip.visible: hovered
-            ToolTip.text: "Zoom In"
+            ToolTip.text: qsTr("zoom_in")
             onClicked: pane.controller?.zoomIn()
         }
     }

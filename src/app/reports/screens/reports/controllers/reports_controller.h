@@ -13,7 +13,7 @@ class ReportsController : public orvek::TemplateListController
 public:
     explicit ReportsController(std::optional<ReportService> service = std::nullopt, QObject *parent = nullptr)
         : TemplateListController({QStringLiteral("/execute-report"), QStringLiteral("reports.export"),
-                                  QStringLiteral("Report")},
+                                  QStringLiteral("report")},
                                  std::move(service), parent)
     {
     }

@@ -24,7 +24,7 @@ public:
     {
         QString openRoute;      // the route a template opens
         QString permission;     // the code a member needs to open one
-        QString fallbackName;   // the name of a template without one
+        QString fallbackName;   // the translation key of the name of a template without one
     };
 
     TemplateListController(Setup setup, std::optional<ReportService> service, QObject *parent = nullptr);

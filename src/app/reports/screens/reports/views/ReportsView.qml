@@ -2,6 +2,6 @@ import Orvek
 
 // The store's report templates; tapping one runs it.
 TemplateListPage {
-    screenTitle: "Reports"
+    screenTitle: qsTr("reports_cat")
     icon: "report"
 }

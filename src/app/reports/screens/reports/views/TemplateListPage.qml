@@ -40,7 +40,7 @@ Page {
             objectName: "emptyText"
             visible: !page.isLoading && page.count === 0
             anchors.centerIn: parent
-            text: "No report templates available."
+            text: qsTr("no_report_templates")
             color: Theme.secondaryText
         }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvek
 
@@ -56,11 +55,11 @@ Page {
             Layout.maximumWidth: 700
             Layout.alignment: Qt.AlignHCenter
             spacing: 4
-            Label { text: "Name"; font.pixelSize: 12; color: Theme.secondaryText }
+            Label { text: qsTr("name"); font.pixelSize: 12; color: Theme.secondaryText }
             TextField {
                 objectName: "nameField"
                 Layout.fillWidth: true
-                placeholderText: "Name"
+                placeholderText: qsTr("name")
                 text: page.controller ? page.controller.name : ""
                 onTextEdited: if (page.controller) page.controller.name = text
             }
@@ -104,7 +103,7 @@ Page {
                         anchors.centerIn: parent
                         AppIcon { anchors.horizontalCenter: parent.horizontalCenter; name: "image"; size: 36; color: Theme.secondaryText }
                         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Add Floor Image"; font.weight: Font.DemiBold }
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: "Tap to select an image"; color: Theme.secondaryText; font.pixelSize: 12 }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("tap_to_select_image"); color: Theme.secondaryText; font.pixelSize: 12 }
                     }
                 }
             }
@@ -160,7 +159,7 @@ Page {
                     spacing: 8
                     AppIcon { name: "arrow_up"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                     Label {
-                        text: page.planImage !== "" ? "Change Image" : "Upload Image"
+                        text: page.planImage !== "" ? qsTr("change_image") : qsTr("upload_image")
                         color: Theme.primary
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -181,7 +180,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: page.controller?.cancel()
             }
             BusyButton {
@@ -189,7 +188,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: 48
                 highlighted: true
-                label: page.editing ? "Update" : "Create"
+                label: page.editing ? qsTr("update") : qsTr("create")
                 busy: page.saving
                 onClicked: page.controller?.save()
             }
@@ -219,7 +218,7 @@ Page {
                 contentItem: Row {
                     spacing: 8
                     AppIcon { name: "camera"; size: 20; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Camera"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("camera"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 background: Rectangle { implicitHeight: 48; radius: 8; color: "transparent"; border.color: Theme.primary }
                 onClicked: { sourceSheet.close(); page.controller?.takePhoto() }
@@ -231,17 +230,14 @@ Page {
                 contentItem: Row {
                     spacing: 8
                     AppIcon { name: "image"; size: 20; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: "Gallery"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Label { text: qsTr("gallery"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 background: Rectangle { implicitHeight: 48; radius: 8; color: "transparent"; border.color: Theme.primary }
-                onClicked: { sourceSheet.close(); gallery.open() }
+                onClicked: {
+                    sourceSheet.close()
+                    FileChooser.choosePicture(qsTr("gallery"), url => page.controller?.useGalleryFile(url))
+                }
             }
         }
-    }
-
-    FileDialog {
-        id: gallery
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]
-        onAccepted: page.controller?.useGalleryFile(selectedFile)
     }
 }

@@ -102,7 +102,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
-                            Label { text: "Floor"; font.pixelSize: 11; color: Theme.secondaryText }
+                            Label { text: qsTr("floor"); font.pixelSize: 11; color: Theme.secondaryText }
                             Label {
                                 objectName: "floorName"
                                 Layout.fillWidth: true
@@ -144,7 +144,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                text: "Cancel"
+                text: qsTr("cancel")
                 onClicked: page.controller?.cancel()
             }
             BusyButton {
@@ -152,7 +152,7 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: 48
                 highlighted: true
-                label: page.editing ? "Update" : "Create"
+                label: page.editing ? qsTr("update") : qsTr("create")
                 busy: page.saving
                 onClicked: page.controller?.save()
             }
@@ -210,7 +210,9 @@ Page {
                 objectName: "floorSearch"
                 Layout.fillWidth: true
                 placeholderText: "Search floor"
-                leftPadding: 40
+                // The icons mirror in Arabic: the text keeps clear of them on either side.
+                leftPadding: LayoutMirroring.enabled ? undefined : 40
+                rightPadding: LayoutMirroring.enabled ? 40 : undefined
                 AppIcon {
                     anchors.left: parent.left
                     anchors.leftMargin: 12
@@ -233,7 +235,7 @@ Page {
                     required property string name
                     objectName: "floorOption_" + (name !== "" ? name : "Unnamed")
                     width: ListView.view ? ListView.view.width : 0
-                    text: name !== "" ? name : "Unnamed"
+                    text: AppTranslations.controlText(name !== "" ? name : "Unnamed")
                     onClicked: {
                         page.controller?.selectFloor(floorId)
                         floorSheet.close()

@@ -42,7 +42,7 @@ Page {
             Label {
                 objectName: "screenTitle"
                 Layout.fillWidth: true
-                text: page.canvasMode ? "Floor Plan" : "Tables & Floors"
+                text: page.canvasMode ? qsTr("Floor Plan") : qsTr("Tables & Floors")
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
@@ -59,7 +59,7 @@ Page {
             ToolButton {
                 objectName: "modeSwitch"
                 ToolTip.visible: hovered
-                ToolTip.text: page.canvasMode ? "List View" : "Floor Plan"
+                ToolTip.text: page.canvasMode ? "List View" : qsTr("Floor Plan")
                 contentItem: AppIcon { name: page.canvasMode ? "list" : "grid"; color: Theme.text }
                 onClicked: if (page.controller) page.controller.isFloorPlanView = !page.canvasMode
             }
@@ -117,11 +117,11 @@ Page {
                     objectName: "addFloorButton"
                     visible: page.canCreateFloor
                     flat: true
-                    text: "Add"
+                    text: qsTr("add")
                     contentItem: Row {
                         spacing: 6
                         AppIcon { name: "plus"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                        Label { text: "Add"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: qsTr("add"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                     }
                     background: Rectangle { radius: 8; color: "transparent"; border.color: Theme.primary }
                     onClicked: page.controller?.openCreateFloor()
@@ -151,7 +151,7 @@ Page {
                     objectName: "createButton"
                     visible: page.canCreateFloor || page.canCreateTable
                     ToolTip.visible: hovered
-                    ToolTip.text: "Create"
+                    ToolTip.text: qsTr("create")
                     background: Rectangle { radius: 8; color: AppColors.withAlpha(Theme.primary, 0.15); border.color: Theme.primary }
                     contentItem: AppIcon { name: "plus"; size: 20; color: Theme.primary }
                     onClicked: page.openAddOptions()
@@ -245,7 +245,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                text: "Cancel"
+                text: qsTr("cancel")
                 enabled: page.unsaved && !page.saving
                 onClicked: page.controller?.cancel()
             }
@@ -253,7 +253,7 @@ Page {
                 objectName: "saveButton"
                 Layout.fillWidth: true
                 implicitHeight: 48
-                label: "Save"
+                label: qsTr("save")
                 highlighted: true
                 busy: page.saving
                 enabled: page.unsaved && !page.saving
@@ -353,7 +353,7 @@ Page {
         text: "This will move all tables on the "
               + (page.controller && page.controller.selectedFloorName !== "" ? page.controller.selectedFloorName : "selected floor")
               + " to their default positions. This action cannot be undone."
-        confirmLabel: "Reset"
+        confirmLabel: qsTr("reset")
         onConfirmed: page.controller?.resetAllTablePositions()
     }
 
@@ -362,7 +362,7 @@ Page {
         objectName: "saveChangesDialog"
         title: "Save changes?"
         text: "Do you want to save the changes before leaving?"
-        confirmLabel: "Save"
+        confirmLabel: qsTr("save")
         destructive: false
         onConfirmed: page.controller?.save()
         onCancelled: page.controller?.cancel()

@@ -54,6 +54,8 @@ Page {
     }
 
     ListView {
+        // Room under the last row: the add button floats over the list.
+        bottomMargin: Theme.floatingButtonClearance
         objectName: "floorList"
         visible: !page.isLoading && page.floorCount > 0
         anchors.fill: parent

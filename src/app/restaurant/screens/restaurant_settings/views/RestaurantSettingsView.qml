@@ -35,7 +35,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: "Restaurant Settings"
+            text: qsTr("restaurant_settings_cat")
             font.bold: true
             font.pixelSize: 18
         }
@@ -110,7 +110,7 @@ Page {
                                            : "transparent"
                                 }
                                 contentItem: Label {
-                                    text: parent.modelData ? "Yes" : "No"
+                                    text: parent.modelData ? qsTr("yes") : qsTr("no")
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                     color: parent.modelData === row.on ? "white" : Theme.text

@@ -9,7 +9,7 @@ Dialog {
     id: dialog
 
     property string text: ""
-    property string confirmLabel: "Delete"
+    property string confirmLabel: qsTr("delete")
     property bool destructive: true
     signal confirmed()
     signal cancelled()
@@ -28,7 +28,7 @@ Dialog {
         Item { Layout.fillWidth: true }
         Button {
             objectName: "dialogCancel"
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             onClicked: { dialog.close(); dialog.cancelled() }
         }

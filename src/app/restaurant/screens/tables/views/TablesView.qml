@@ -172,6 +172,8 @@ Page {
             }
 
             ListView {
+                // Room under the last row: the add button floats over the list.
+                bottomMargin: Theme.floatingButtonClearance
                 objectName: "tableList"
                 visible: !tab.isLoading && tab.listedCount > 0
                 Layout.fillWidth: true
@@ -185,7 +187,7 @@ Page {
                     id: card
                     required property int index
                     required property var table
-                    readonly property string title: table.label !== "" ? table.label : table.code !== "" ? table.code : "Unnamed"
+                    readonly property string title: table.label !== "" ? table.label : table.code !== "" ? table.code : qsTr("unnamed")
                     objectName: "tableRow_" + title
                     width: ListView.view ? ListView.view.width : 0
                     height: 72

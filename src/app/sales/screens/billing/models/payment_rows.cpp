@@ -1,8 +1,10 @@
 #include "sales/screens/billing/models/payment_rows.h"
 
 #include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "json/ordered_json.h"
 #include "money/money.h"
+#include "store/models/payment_method_name.h"
 
 #include <QFile>
 #include <algorithm>
@@ -45,7 +47,8 @@ QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<Paym
         // A method without its picture shows a generic icon instead.
         const QString picture = QStringLiteral(":/assets/images/") + method.lowerCode() + QStringLiteral(".webp");
         tiles.append(QVariantMap{{QStringLiteral("code"), method.code.value_or(QString())},
-                                 {QStringLiteral("label"), method.label.value_or(QString())},
+                                 {QStringLiteral("label"), shownPaymentMethodName(method.code.value_or(QString()),
+                                                                                  method.label.value_or(QString()))},
                                  {QStringLiteral("picture"), QFile::exists(picture) ? QStringLiteral("qrc") + picture : QString()},
                                  {QStringLiteral("selected"), paymentMethodSelected(ledger, method)},
                                  {QStringLiteral("enabled"), paymentMethodEnabled(ledger, method, customerAttached)}});
@@ -76,7 +79,7 @@ QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<PaymentMet
                                           {QStringLiteral("value"), paymentRowMetaText(value)}});
             }
         }
-        lines.append(QVariantMap{{QStringLiteral("label"), line.methodLabel},
+        lines.append(QVariantMap{{QStringLiteral("label"), shownPaymentMethodName(line.methodCode, line.methodLabel)},
                                  {QStringLiteral("code"), line.methodCode},
                                  {QStringLiteral("isPoints"), line.isPoints()},
                                  {QStringLiteral("isCash"), line.isCash()},
@@ -148,9 +151,7 @@ Json paymentMetaDataJson(const QVariant &value)
 
 double paymentNumberOrZero(const QString &text)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return readShownFigure(text).value_or(0.0);
 }
 
 } // namespace orvek

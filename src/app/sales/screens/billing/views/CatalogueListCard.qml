@@ -52,12 +52,14 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: card.product.name
+                horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                 font.bold: true
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
                 text: StoreFormat.money(card.product.price)
+                horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                 color: Theme.primary
                 elide: Text.ElideRight
             }

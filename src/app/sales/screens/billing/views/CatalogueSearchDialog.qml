@@ -25,8 +25,9 @@ Dialog {
         width: parent.width
         text: dialog.controller?.catalogue.searchText ?? ""
         placeholderText: "Type product name or code..."
-        leftPadding: 36
-        rightPadding: clear.visible ? 40 : 12
+        // The icons mirror in Arabic: the text keeps clear of them on either side.
+        leftPadding: LayoutMirroring.enabled ? (clear.visible ? 40 : 12) : 36
+        rightPadding: LayoutMirroring.enabled ? 36 : (clear.visible ? 40 : 12)
         onTextEdited: if (dialog.controller) dialog.controller.catalogue.searchText = text
         onAccepted: dialog.accept()
         AppIcon {
@@ -50,13 +51,13 @@ Dialog {
     footer: DialogButtonBox {
         // Only Cancel clears; a tap outside or the back key keeps the typed text.
         Button {
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             onClicked: dialog.cleared()
         }
         Button {
-            text: "Apply"
+            text: qsTr("apply")
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }
     }

@@ -53,7 +53,7 @@ Flickable {
                     }
                     Label {
                         readonly property string code: view.form?.phoneController.dialCode ?? ""
-                        text: code !== "" ? code : "+91"
+                        text: StoreFormat.phone(code !== "" ? code : "+91")
                         font.bold: true
                     }
                     AppIcon { name: "dropdown"; size: 18; color: AppColors.grey600 }

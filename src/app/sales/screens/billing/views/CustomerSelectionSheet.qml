@@ -56,7 +56,9 @@ Item {
                     objectName: "customerSearch"
                     Layout.fillWidth: true
                     placeholderText: qsTr("search_customer")
-                    leftPadding: 40
+                    // The icons mirror in Arabic: the text keeps clear of them on either side.
+                    leftPadding: LayoutMirroring.enabled ? undefined : 40
+                    rightPadding: LayoutMirroring.enabled ? 40 : undefined
                     text: sheet.selection?.searchText ?? ""
                     onTextEdited: sheet.selection.searchText = text
                     AppIcon {

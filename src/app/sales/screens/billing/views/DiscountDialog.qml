@@ -23,7 +23,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 10
 
-        Label { text: "Apply Discount"; font.bold: true; font.pixelSize: 18 }
+        Label { text: qsTr("apply_discount"); font.bold: true; font.pixelSize: 18 }
 
         TextField {
             id: valueField
@@ -41,13 +41,13 @@ Item {
             Layout.fillWidth: true
             RadioButton {
                 objectName: "percentageOption"
-                text: "Percentage"
+                text: qsTr("percentage")
                 checked: dialog.percentage
                 onClicked: dialog.percentage = true
             }
             RadioButton {
                 objectName: "amountOption"
-                text: "Amount"
+                text: qsTr("amount")
                 checked: !dialog.percentage
                 onClicked: dialog.percentage = false
             }
@@ -57,7 +57,7 @@ Item {
             Layout.fillWidth: true
             visible: dialog.hasDiscount
             flat: true
-            text: "Remove Discount"
+            text: qsTr("remove_discount")
             onClicked: {
                 dialog.discount.remove()
                 dialog.done(undefined)
@@ -66,10 +66,10 @@ Item {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Button { flat: true; text: "Cancel"; onClicked: dialog.done(undefined) }
+            Button { flat: true; text: qsTr("cancel"); onClicked: dialog.done(undefined) }
             Button {
                 objectName: "applyDiscountButton"
-                text: "Apply"
+                text: qsTr("apply")
                 onClicked: {
                     if (dialog.discount.applyEntry(dialog.percentage, valueField.text))
                         dialog.done(undefined)

@@ -37,8 +37,10 @@ DraggableSheet {
             id: search
             objectName: "heldSearchField"
             Layout.fillWidth: true
-            placeholderText: "Search order number..."
-            leftPadding: 40
+            placeholderText: qsTr("search_order_number")
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 40
+            rightPadding: LayoutMirroring.enabled ? 40 : undefined
             onTextEdited: if (sheet.controller) sheet.controller.held.list.searchText = text
             AppIcon {
                 anchors.left: parent.left

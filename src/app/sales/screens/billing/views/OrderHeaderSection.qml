@@ -87,6 +87,7 @@ Rectangle {
                 }
                 Label {
                     objectName: "tableLine"
+                    horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                     visible: header.restaurant
                     Layout.fillWidth: true
                     elide: Text.ElideRight
@@ -137,6 +138,7 @@ Rectangle {
                 // Whose order it is, in words: the header's button shows only whether one is attached.
                 Label {
                     objectName: "attachedCustomerName"
+                    horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                     readonly property string name: header.controller?.customer.selectedCustomer?.name ?? ""
                     visible: (header.controller?.customer.customerId ?? "").length > 0
                     Layout.fillWidth: true
@@ -248,7 +250,7 @@ Rectangle {
                 color: header.transferColour
                 action: header.transfer
             }
-            IconButton { icon: "note"; tooltip: "KOT Note"; color: header.noteColour; action: header.openNote }
+            IconButton { icon: "note"; tooltip: qsTr("kot_note"); color: header.noteColour; action: header.openNote }
             IconButton { icon: "delete"; tooltip: "Remove Order"; color: Theme.error; action: header.remove }
         }
     }

@@ -57,7 +57,7 @@ Dialog {
                     model: dialog.presets
                     delegate: Button {
                         required property string modelData
-                        text: modelData
+                        text: AppTranslations.controlText(modelData)
                         flat: true
                         topInset: 0
                         bottomInset: 1

@@ -43,7 +43,7 @@ Dialog {
                 placeholderText: qsTr("type_note_hint")
             }
             Label {
-                text: "Quick Options:"
+                text: qsTr("quick_options")
                 font.pixelSize: 12
                 color: Theme.hint
             }
@@ -62,7 +62,7 @@ Dialog {
                         model: dialog.controller?.frame?.orderNoteSuggestions ?? []
                         delegate: Button {
                             required property string modelData
-                            text: modelData
+                            text: AppTranslations.controlText(modelData)
                             flat: true
                             font.pixelSize: 12
                             topInset: 1
@@ -85,13 +85,13 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
         }
         Button {
             objectName: "orderNoteSave"
-            text: "Save"
+            text: qsTr("save")
             flat: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
         }

@@ -63,8 +63,8 @@ Pane {
             placeholderText: qsTr("amount")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             // The points input shows the redeemed points as the controller sets them.
-            text: card.line && card.line.isPoints ? card.controller.payment.pointsText : ""
-            Component.onCompleted: if (card.line && !card.line.isPoints) text = card.line.amountText
+            text: card.line && card.line.isPoints ? StoreFormat.figure(card.controller.payment.pointsText) : ""
+            Component.onCompleted: if (card.line && !card.line.isPoints) text = StoreFormat.figure(card.line.amountText)
             onTextEdited: card.controller.payment.updatePaymentAmountText(card.lineIndex, text)
         }
         Label {

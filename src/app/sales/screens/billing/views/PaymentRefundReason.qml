@@ -18,7 +18,9 @@ ColumnLayout {
         readOnly: true
         placeholderText: qsTr("reason_for_refund")
         text: reason.controller ? reason.controller.payment.refundReason : ""
-        rightPadding: 36
+        // The icons mirror in Arabic: the text keeps clear of them on either side.
+        rightPadding: LayoutMirroring.enabled ? undefined : 36
+        leftPadding: LayoutMirroring.enabled ? 36 : undefined
         AppIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "dropdown" }
         TapHandler { onTapped: sheet.open() }
     }

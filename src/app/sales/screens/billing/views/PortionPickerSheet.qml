@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // The portion choice of a product: one tile per portion with its price; closes with
 // the index of the chosen tile, or with nothing on Cancel.
@@ -35,9 +36,9 @@ Item {
                     required property int index
                     Layout.fillWidth: true
                     Layout.preferredHeight: width / 2.5
-                    text: modelData.price === undefined || modelData.price === null
-                          ? modelData.label
-                          : modelData.label + "\n" + modelData.price
+                    text: AppTranslations.controlText(modelData.price === undefined || modelData.price === null
+                                                      ? modelData.label
+                                                      : modelData.label + "\n" + modelData.price)
                     onClicked: sheet.done(index)
                 }
             }
@@ -46,7 +47,7 @@ Item {
         Button {
             Layout.alignment: Qt.AlignRight
             flat: true
-            text: "Cancel"
+            text: qsTr("cancel")
             onClicked: sheet.done(undefined)
         }
     }

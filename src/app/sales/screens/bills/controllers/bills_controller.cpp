@@ -293,7 +293,7 @@ QVariantMap BillsController::rowOf(const BillsModel &bill) const
         {QStringLiteral("id"), bill.id.value_or(QString())},
         {QStringLiteral("isRefund"), refund},
         {QStringLiteral("title"), trKey(refund ? QStringLiteral("refund") : QStringLiteral("bill")) + QStringLiteral(" #")
-                                      + bill.invoiceNumber.value_or(QStringLiteral("-"))},
+                                      + shownFigure(bill.invoiceNumber.value_or(QStringLiteral("-")))},
         {QStringLiteral("mode"), modeOf(bill)},
         {QStringLiteral("table"), bill.metadata ? bill.metadata->tableName.value_or(QString()) : QString()},
         {QStringLiteral("customer"), customer},

@@ -35,13 +35,13 @@ ItemDelegate {
             }
             Label {
                 Layout.fillWidth: true
-                text: "Mode: " + (card.record ? card.record.mode : "-")
+                text: qsTr("mode") + ": " + (card.record ? card.record.mode : "-")
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
                 visible: card.record ? card.record.table !== "" : false
-                text: "Table: " + (card.record ? card.record.table : "")
+                text: qsTr("table") + ": " + (card.record ? card.record.table : "")
                 elide: Text.ElideRight
             }
             Label {

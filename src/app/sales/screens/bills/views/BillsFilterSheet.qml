@@ -114,7 +114,9 @@ Drawer {
                 objectName: "customerFilter"
                 Layout.fillWidth: true
                 placeholderText: qsTr("customer_name")
-                leftPadding: 40
+                // The icons mirror in Arabic: the text keeps clear of them on either side.
+                leftPadding: LayoutMirroring.enabled ? undefined : 40
+                rightPadding: LayoutMirroring.enabled ? 40 : undefined
                 AppIcon {
                     anchors.left: parent.left
                     anchors.leftMargin: 10
@@ -172,13 +174,13 @@ Drawer {
             RowLayout {
                 RadioButton {
                     objectName: "saleType"
-                    text: "Sale"
+                    text: qsTr("sale")
                     checked: sheet.typeCopy === "sale"
                     onClicked: sheet.typeCopy = "sale"
                 }
                 RadioButton {
                     objectName: "refundType"
-                    text: "Refund"
+                    text: qsTr("refund")
                     checked: sheet.typeCopy === "refund"
                     onClicked: sheet.typeCopy = "refund"
                 }

@@ -51,7 +51,9 @@ Page {
                     objectName: "billSearch"
                     Layout.fillWidth: true
                     placeholderText: qsTr("search_dot")
-                    leftPadding: 40
+                    // The icons mirror in Arabic: the text keeps clear of them on either side.
+                    leftPadding: LayoutMirroring.enabled ? undefined : 40
+                    rightPadding: LayoutMirroring.enabled ? 40 : undefined
                     inputMethodHints: Qt.ImhNoPredictiveText
                     EnterKey.type: Qt.EnterKeySearch
                     onAccepted: page.controller?.submitSearch(text)

@@ -1,6 +1,7 @@
 #include "sales/screens/customer_bills_history/controllers/customer_history_controller.h"
 
 #include "core/services/customer_history_read.h"
+#include "core/translations/app_translations.h"
 
 namespace orvek {
 
@@ -20,7 +21,7 @@ CustomerHistoryController::CustomerHistoryController(const QVariant &routeArgume
 {
     const QVariantMap arguments = routeArguments.toMap();
     customerId_ = customerHistoryArgument(arguments, "customerId", QString());
-    customerName_ = customerHistoryArgument(arguments, "customerName", QStringLiteral("Customer"));
+    customerName_ = customerHistoryArgument(arguments, "customerName", trKey("customer"));
     customerPhone_ = customerHistoryArgument(arguments, "customerPhone", QString());
 }
 

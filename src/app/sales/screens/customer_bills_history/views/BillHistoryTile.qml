@@ -100,12 +100,12 @@ Frame {
                 anchors.fill: parent
                 anchors.margins: 10
                 spacing: 6
-                DetailRow { label: "Subtotal"; value: tile.row?.subtotalText ?? "" }
-                DetailRow { label: "Tax"; value: tile.row?.taxText ?? "" }
+                DetailRow { label: qsTr("subtotal"); value: tile.row?.subtotalText ?? "" }
+                DetailRow { label: qsTr("tax"); value: tile.row?.taxText ?? "" }
                 DetailRow {
                     objectName: "discountRow"
                     visible: tile.row?.showsDiscount ?? false
-                    label: "Discount"
+                    label: qsTr("discount")
                     value: tile.row?.discountText ?? ""
                     isNegative: true
                 }

@@ -11,7 +11,7 @@ CustomerHistoryPage {
     required property CustomerBillsHistoryController controller
 
     history: controller
-    title: "Bills History"
+    title: qsTr("bills_history")
     subtitle: "Complete purchase and transaction history"
     emptyTitle: "No Bills Yet"
     emptyHint: "Customer purchase history will appear here"

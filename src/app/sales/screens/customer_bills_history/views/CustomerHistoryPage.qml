@@ -61,7 +61,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
             visible: box.retry
             highlighted: true
-            text: "Retry"
+            text: qsTr("retry")
             onClicked: box.retried()
         }
     }
@@ -131,7 +131,7 @@ Page {
                 objectName: "nextPageRetry"
                 anchors.centerIn: parent
                 flat: true
-                text: "Retry"
+                text: qsTr("retry")
                 visible: page.paging?.nextPageFailed ?? false
                 onClicked: page.history.refresh()
             }

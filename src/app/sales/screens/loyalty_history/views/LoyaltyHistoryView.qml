@@ -11,7 +11,7 @@ CustomerHistoryPage {
     required property LoyaltyHistoryController controller
 
     history: controller
-    title: "Loyalty History"
+    title: qsTr("loyalty_history")
     subtitle: "Points earned & redeemed"
     emptyTitle: "No History Yet"
     emptyHint: "Loyalty transactions will appear here"

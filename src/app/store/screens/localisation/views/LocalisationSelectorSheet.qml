@@ -52,12 +52,15 @@ Item {
             id: search
             objectName: "selectorSearchField"
             Layout.fillWidth: true
-            placeholderText: "Search..."
-            leftPadding: 36
+            placeholderText: qsTr("search_dot")
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 36
+            rightPadding: LayoutMirroring.enabled ? 36 : undefined
             onTextChanged: if (sheet.controller) sheet.controller.filterOptions(sheet.options, text)
             AppIcon {
                 anchors.verticalCenter: parent.verticalCenter
-                x: 8
+                anchors.left: parent.left
+                anchors.leftMargin: 8
                 size: 20
                 name: "search"
                 color: sheet.Material.hintTextColor
@@ -71,7 +74,7 @@ Item {
                 anchors.centerIn: parent
                 visible: sheet.shown.length === 0
                 AppIcon { Layout.alignment: Qt.AlignHCenter; name: "search"; size: 56; color: sheet.Material.hintTextColor }
-                Label { Layout.alignment: Qt.AlignHCenter; text: "No results found"; color: sheet.Material.hintTextColor }
+                Label { Layout.alignment: Qt.AlignHCenter; text: qsTr("no_results_found"); color: sheet.Material.hintTextColor }
             }
             ListView {
                 id: optionList

@@ -13,7 +13,7 @@ Page {
     readonly property QtObject permissions: Registry.find("PermissionController")
     property bool canEdit: permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                            && permissions.flags["localisation.edit"] === true
-    readonly property string notSelected: "Not selected"
+    readonly property string notSelected: qsTr("not_selected")
 
     function valueOr(text) { return text && text.length > 0 ? text : notSelected }
 
@@ -81,7 +81,7 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: "Localisation"
+                text: qsTr("Localisation")
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
                 horizontalAlignment: Text.AlignHCenter
@@ -121,11 +121,11 @@ Page {
                 SectionCard {
                     visible: !page.controller || !page.controller.isLoading
                     icon: "globe"
-                    title: "Regional Settings"
+                    title: qsTr("regional_settings")
                     ModernTile {
                         glyph: "flag"
-                        title: "Country"
-                        value: page.controller && page.controller.selectedCountryName ? page.controller.selectedCountryName : "Select a country"
+                        title: qsTr("country")
+                        value: page.controller && page.controller.selectedCountryName ? page.controller.selectedCountryName : qsTr("select_a_country")
                         editable: page.canEdit
                         showFlag: true
                         flagUrl: page.controller ? (page.controller.countryByIso(page.controller.selectedCountryIso).flag_url || "") : ""
@@ -134,12 +134,12 @@ Page {
                     }
                     ReadOnlyTile {
                         glyph: "info"
-                        title: "Locale"
+                        title: qsTr("locale")
                         value: page.controller ? page.controller.getLocaleDisplayName(page.controller.locale) : page.notSelected
                     }
                     ReadOnlyTile {
                         glyph: "clock"
-                        title: "Time Zone"
+                        title: qsTr("time_zone")
                         value: page.valueOr(page.controller ? page.controller.timeZone : "")
                     }
                 }
@@ -147,30 +147,30 @@ Page {
                 SectionCard {
                     visible: !page.controller || !page.controller.isLoading
                     icon: "money"
-                    title: "Currency & Numbers"
-                    ReadOnlyTile { glyph: "money"; title: "Currency"; value: page.valueOr(page.controller ? page.controller.currencyCode : "") }
-                    ReadOnlyTile { glyph: "info"; title: "Currency Format"; value: page.valueOr(page.controller ? page.controller.currencyFormat : "") }
-                    ReadOnlyTile { glyph: "info"; title: "Integer Format"; value: page.valueOr(page.controller ? page.controller.integerFormat : "") }
-                    ReadOnlyTile { glyph: "info"; title: "Decimal Format"; value: page.valueOr(page.controller ? page.controller.decimalFormat : "") }
-                    ReadOnlyTile { glyph: "info"; title: "Percent Format"; value: page.valueOr(page.controller ? page.controller.percentFormat : "") }
+                    title: qsTr("currency_and_numbers")
+                    ReadOnlyTile { glyph: "money"; title: qsTr("currency"); value: page.valueOr(page.controller ? page.controller.currencyCode : "") }
+                    ReadOnlyTile { glyph: "info"; title: qsTr("currency_format"); value: page.valueOr(page.controller ? page.controller.currencyFormat : "") }
+                    ReadOnlyTile { glyph: "info"; title: qsTr("integer_format"); value: page.valueOr(page.controller ? page.controller.integerFormat : "") }
+                    ReadOnlyTile { glyph: "info"; title: qsTr("decimal_format"); value: page.valueOr(page.controller ? page.controller.decimalFormat : "") }
+                    ReadOnlyTile { glyph: "info"; title: qsTr("percent_format"); value: page.valueOr(page.controller ? page.controller.percentFormat : "") }
                 }
 
                 SectionCard {
                     visible: !page.controller || !page.controller.isLoading
                     icon: "calendar"
-                    title: "Date & Time Formats"
+                    title: qsTr("date_time_formats")
                     ModernTile {
-                        glyph: "calendar"; title: "Date Format"; editable: page.canEdit
+                        glyph: "calendar"; title: qsTr("date_format"); editable: page.canEdit
                         value: page.valueOr(page.controller ? page.controller.dateFormat : "")
                         onChosen: page.controller.openSelector("date")
                     }
                     ModernTile {
-                        glyph: "clock"; title: "Time Format"; editable: page.canEdit
+                        glyph: "clock"; title: qsTr("time_format"); editable: page.canEdit
                         value: page.valueOr(page.controller ? page.controller.timeFormat : "")
                         onChosen: page.controller.openSelector("time")
                     }
                     ModernTile {
-                        glyph: "calendar"; title: "DateTime Format"; editable: page.canEdit
+                        glyph: "calendar"; title: qsTr("datetime_format"); editable: page.canEdit
                         value: page.valueOr(page.controller ? page.controller.datetimeFormat : "")
                         onChosen: page.controller.openSelector("datetime")
                     }
@@ -201,7 +201,7 @@ Page {
                 anchors.right: parent.right
                 highlighted: true
                 enabled: page.controller && !page.controller.isSaving
-                text: page.controller && page.controller.isSaving ? "" : "Save Settings"
+                text: page.controller && page.controller.isSaving ? "" : qsTr("save_settings")
                 onClicked: page.controller.saveSettings()
                 BusyIndicator {
                     anchors.centerIn: parent

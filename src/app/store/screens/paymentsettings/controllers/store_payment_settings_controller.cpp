@@ -1,6 +1,8 @@
 #include "store/screens/paymentsettings/controllers/store_payment_settings_controller.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
+#include "store/models/payment_method_name.h"
 #include "core/registry.h"
 #include "store/store_events.h"
 
@@ -98,7 +100,7 @@ QCoro::Task<> StorePaymentSettingsController::fetchPaymentMethodMaster()
     QHash<QString, QString> labels;
     for (const PaymentMethodMasterModel &row : master_)
         if (row.id && row.label)
-            labels.insert(*row.id, *row.label);
+            labels.insert(*row.id, shownPaymentMethodName(row.code.value_or(QString()), *row.label));
     storeMethods_.setLabels(std::move(labels));
     updateAvailable();
     bumpRevision();
@@ -122,7 +124,8 @@ QString StorePaymentSettingsController::getPaymentMethodLabel(const QString &met
     if (!methodId.isEmpty())
         for (const PaymentMethodMasterModel &row : master_)
             if (row.id == methodId)
-                return row.label.value_or(QString::fromLatin1(StorePaymentMethodListModel::kUnknownLabel));
+                return shownPaymentMethodName(row.code.value_or(QString()),
+                                              row.label.value_or(QString::fromLatin1(StorePaymentMethodListModel::kUnknownLabel)));
     return QString::fromLatin1(StorePaymentMethodListModel::kUnknownLabel);
 }
 
@@ -266,9 +269,8 @@ QCoro::Task<> StorePaymentSettingsController::askAndRemove(QString methodId)
     QPointer<StorePaymentSettingsController> self(this);
     const QString label = getPaymentMethodLabel(methodId);
     auto asked = Messenger::instance().confirm(
-        QStringLiteral("Remove Payment Method"),
-        QStringLiteral("Are you sure you want to remove ") + label + QStringLiteral(" payment method?"),
-        QStringLiteral("Remove"), QStringLiteral("Cancel"));
+        trKey("remove_payment_method"), trParams(QStringLiteral("remove_payment_method_conf"), {{QStringLiteral("name"), label}}),
+        trKey("remove"), trKey("cancel"));
     const bool confirmed = co_await asked;
     if (self && confirmed) {
         auto removal = removePaymentMethod(methodId);

@@ -1,5 +1,6 @@
 #include "store/screens/paymentsettings/models/payment_method_choice_list_model.h"
 
+#include "store/models/payment_method_name.h"
 #include "store/screens/paymentsettings/models/store_payment_method_list_model.h"
 
 namespace orvek {
@@ -11,7 +12,9 @@ QVariant PaymentMethodChoiceListModel::data(const QModelIndex &index, int role) 
     const PaymentMethodMasterModel &choice = choices_.at(index.row());
     switch (role) {
     case MethodIdRole: return choice.id.value_or(QString());
-    case LabelRole: return choice.label.value_or(QString::fromLatin1(StorePaymentMethodListModel::kUnknownLabel));
+    case LabelRole:
+        return shownPaymentMethodName(choice.code.value_or(QString()),
+                                      choice.label.value_or(QString::fromLatin1(StorePaymentMethodListModel::kUnknownLabel)));
     default: return {};
     }
 }

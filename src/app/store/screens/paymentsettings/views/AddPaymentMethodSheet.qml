@@ -23,14 +23,14 @@ Drawer {
         spacing: 8
 
         Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: Theme.hint }
-        Label { text: "Add Payment Method"; font.pixelSize: 20; font.bold: true }
-        Label { text: "Select a payment method to add"; opacity: 0.75 }
+        Label { text: qsTr("add_payment_method"); font.pixelSize: 20; font.bold: true }
+        Label { text: qsTr("select_payment_method_to_add"); opacity: 0.75 }
         Label {
             objectName: "allAdded"
             visible: sheet.choiceCount === 0
             Layout.alignment: Qt.AlignHCenter
             Layout.margins: 24
-            text: "All available payment methods are added."
+            text: qsTr("all_payment_methods_added")
         }
         ListView {
             objectName: "choiceList"
@@ -46,7 +46,7 @@ Drawer {
                 required property string label
                 objectName: "choice_" + label
                 width: ListView.view.width
-                text: label
+                text: AppTranslations.controlText(label)
                 onClicked: {
                     if (sheet.controller) // qmllint disable unqualified
                         sheet.controller.add(choice.methodId) // qmllint disable unqualified

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // One method's four flags as Yes/No switches, redrawn from the store's list at
-// each change; taps write through the controller. Removing asks first.
+// each change. Taps are kept until "Save" writes them; "Cancel" drops them.
+// Removing asks first.
 Drawer {
     id: sheet
 
@@ -17,16 +18,36 @@ Drawer {
     // The flags as they were when the sheet opened: shown should the method leave the list.
     property var openedFlags: ({})
     readonly property var liveFlags: controller ? (controller.revision, controller.flagsOf(methodId)) : ({})
-    readonly property var shownFlags: Object.keys(liveFlags).length > 0 ? liveFlags : openedFlags
+    readonly property var storedFlags: Object.keys(liveFlags).length > 0 ? liveFlags : openedFlags
+    // The flags tapped since the sheet opened, flag → value.
+    property var pendingFlags: ({})
+    readonly property var shownFlags: Object.assign({}, storedFlags, pendingFlags)
+    readonly property bool changed: Object.keys(pendingFlags).some(flag => pendingFlags[flag] !== storedFlags[flag])
 
     edge: Qt.BottomEdge
     width: parent ? parent.width : 0
     height: content.implicitHeight + 40
     modal: true
 
+    onAboutToShow: pendingFlags = ({})
+
     function request(flag, value) {
-        if (sheet.canEdit && sheet.controller)
-            sheet.controller.setFlag(sheet.methodId, flag, value)
+        if (!sheet.canEdit)
+            return
+        const pending = Object.assign({}, sheet.pendingFlags)
+        pending[flag] = value
+        sheet.pendingFlags = pending
+    }
+
+    function save() {
+        if (sheet.canEdit && sheet.controller) {
+            for (const flag of Object.keys(sheet.pendingFlags)) {
+                if (sheet.pendingFlags[flag] !== sheet.storedFlags[flag])
+                    sheet.controller.setFlag(sheet.methodId, flag, sheet.pendingFlags[flag])
+            }
+        }
+        sheet.pendingFlags = ({})
+        sheet.close()
     }
 
     ColumnLayout {
@@ -44,12 +65,12 @@ Drawer {
             font.pixelSize: 20
             font.bold: true
         }
-        Label { text: "Payment Method Details"; opacity: 0.75 }
+        Label { text: qsTr("payment_method_details"); opacity: 0.75 }
 
         YesNoSwitch {
             objectName: "allowSales"
             Layout.fillWidth: true
-            text: "Allow Sales"
+            text: qsTr("allow_sales")
             value: sheet.shownFlags["enabled_for_sale"] ?? null
             editable: sheet.canEdit
             onRequested: (value) => sheet.request("enabled_for_sale", value)
@@ -57,7 +78,7 @@ Drawer {
         YesNoSwitch {
             objectName: "allowRefunds"
             Layout.fillWidth: true
-            text: "Allow Refunds"
+            text: qsTr("allow_refunds")
             value: sheet.shownFlags["enabled_for_refund"] ?? null
             editable: sheet.canEdit
             onRequested: (value) => sheet.request("enabled_for_refund", value)
@@ -65,7 +86,7 @@ Drawer {
         YesNoSwitch {
             objectName: "allowSplit"
             Layout.fillWidth: true
-            text: "Allow Split"
+            text: qsTr("allow_split")
             value: sheet.shownFlags["allow_split"] ?? null
             editable: sheet.canEdit
             onRequested: (value) => sheet.request("allow_split", value)
@@ -73,7 +94,7 @@ Drawer {
         YesNoSwitch {
             objectName: "allowDeclare"
             Layout.fillWidth: true
-            text: "Allow Close-Cash Declare"
+            text: qsTr("allow_close_cash_declare")
             value: sheet.shownFlags["allow_declare"] ?? null
             editable: sheet.canEdit
             onRequested: (value) => sheet.request("allow_declare", value)
@@ -85,17 +106,20 @@ Drawer {
             spacing: 12
             Button {
                 objectName: "cancelButton"
-                visible: sheet.canDelete
+                visible: sheet.canEdit || sheet.canDelete
                 Layout.fillWidth: true
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
-                onClicked: sheet.close()
+                onClicked: {
+                    sheet.pendingFlags = ({})
+                    sheet.close()
+                }
             }
             Button {
                 objectName: "removeButton"
                 visible: sheet.canDelete
                 Layout.fillWidth: true
-                text: "Remove"
+                text: qsTr("remove")
                 Material.background: Theme.error
                 Material.foreground: "white"
                 onClicked: {
@@ -106,10 +130,19 @@ Drawer {
                 }
             }
             Button {
-                objectName: "closeButton"
-                visible: !sheet.canDelete
+                objectName: "saveButton"
+                visible: sheet.canEdit
+                enabled: sheet.changed
                 Layout.fillWidth: true
-                text: "Close"
+                text: qsTr("save")
+                highlighted: true
+                onClicked: sheet.save()
+            }
+            Button {
+                objectName: "closeButton"
+                visible: !sheet.canEdit && !sheet.canDelete
+                Layout.fillWidth: true
+                text: qsTr("close")
                 onClicked: sheet.close()
             }
         }

@@ -23,7 +23,7 @@ Page {
     readonly property bool canDelete: flags["store.payment_method.delete"] === true
 
     background: Rectangle { color: Theme.screenBackground }
-    header: CentredTitleBar { title: "Payment Methods" }
+    header: CentredTitleBar { title: qsTr("Payment Methods") }
 
     function openDetails(methodId, label) {
         detailsSheet.methodId = methodId
@@ -43,7 +43,7 @@ Page {
         height: 56
         highlighted: true
         ToolTip.visible: hovered
-        ToolTip.text: "Add Payment Method"
+        ToolTip.text: qsTr("add_payment_method")
         contentItem: AppIcon { name: "plus"; color: "white" }
         onClicked: addSheet.open()
     }
@@ -76,7 +76,7 @@ Page {
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
-                    text: "No payment methods found"
+                    text: qsTr("no_payment_methods_found")
                     opacity: 0.75
                 }
             }
@@ -89,7 +89,7 @@ Page {
             anchors.fill: parent
             clip: true
             spacing: 8
-            bottomMargin: 88
+            bottomMargin: Theme.floatingButtonClearance
             // Pull down past the top to reload.
             onDragEnded: if (contentY < -80 && page.controller) page.controller.refresh()
             moveDisplaced: Transition { NumberAnimation { properties: "y"; duration: 150; easing.type: Easing.InOutQuad } }

@@ -26,7 +26,7 @@ RowLayout {
         spacing: 0
         Button {
             objectName: "yesButton"
-            text: "Yes"
+            text: qsTr("yes")
             flat: !row.isYes
             highlighted: row.isYes
             enabled: row.editable
@@ -34,7 +34,7 @@ RowLayout {
         }
         Button {
             objectName: "noButton"
-            text: "No"
+            text: qsTr("no")
             flat: row.isYes
             highlighted: !row.isYes
             enabled: row.editable

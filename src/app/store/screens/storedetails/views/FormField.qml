@@ -24,7 +24,12 @@ ColumnLayout {
         Layout.fillWidth: true
         readOnly: field.picker
         onTextEdited: field.edited(text)
-        leftPadding: leadingLoader.item ? leadingLoader.width + 16 : padding
+        // Room for the leading item at the start and the chevron at the end; both
+        // mirror in Arabic, and a name in Latin letters keeps to the left there.
+        readonly property real startRoom: leadingLoader.item ? leadingLoader.width + 16 : padding
+        readonly property real endRoom: field.picker ? 34 : padding
+        leftPadding: LayoutMirroring.enabled ? endRoom : startRoom
+        rightPadding: LayoutMirroring.enabled ? startRoom : endRoom
         Loader {
             id: leadingLoader
             anchors.left: parent.left

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvek
 
@@ -44,14 +43,8 @@ Drawer {
             background: Rectangle { implicitHeight: 48; radius: 8; color: "transparent"; border.color: sheet.Material.primary }
             onClicked: {
                 sheet.close()
-                gallery.open()
+                FileChooser.choosePicture(qsTr("gallery"), url => sheet.picker?.useGalleryFile(url))
             }
         }
-    }
-
-    FileDialog {
-        id: gallery
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.webp *.bmp *.gif)"]
-        onAccepted: if (sheet.picker) sheet.picker.useGalleryFile(selectedFile)
     }
 }

@@ -1,6 +1,7 @@
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
 #include "core/utils/name_check.h"
 
+#include "core/messenger.h"
 #include "core/router.h"
 #include "store/models/tax_form.h"
 
@@ -80,6 +81,7 @@ QCoro::Task<> CreateTaxSettingsController::finishSave(QCoro::Task<std::optional<
         co_return;
     setSaving(false);
     if (!errors) {
+        toastSaved("tax_saved");
         Router::instance().back(true);
         co_return;
     }

@@ -67,7 +67,7 @@ Page {
                 objectName: "cancelButton"
                 Layout.fillWidth: true
                 implicitHeight: 56
-                text: "Cancel"
+                text: qsTr("cancel")
                 flat: true
                 onClicked: Router.pop()
             }
@@ -75,7 +75,7 @@ Page {
                 objectName: "saveButton"
                 Layout.fillWidth: true
                 highlighted: true
-                label: page.editing ? "Update" : "Create"
+                label: page.editing ? qsTr("update") : qsTr("create")
                 busy: page.saving
                 onClicked: page.controller.save()
             }

@@ -71,6 +71,8 @@ Page {
         }
 
         ListView {
+            // Room under the last row: the add button floats over the list.
+            bottomMargin: Theme.floatingButtonClearance
             id: list
             objectName: "taxList"
             visible: !page.isLoading && page.taxCount > 0

@@ -16,11 +16,11 @@ RowLayout {
     ColumnLayout {
         Layout.fillWidth: true
         spacing: 0
-        Label { text: row.active ? "Active" : "Inactive"; font.weight: Font.DemiBold }
+        Label { text: row.active ? qsTr("active") : qsTr("inactive"); font.weight: Font.DemiBold }
         Label {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            text: row.active ? "This product is available for sale" : "This product will be hidden from sales"
+            text: row.active ? qsTr("product_available_for_sale") : qsTr("product_hidden_from_sales")
             color: row.Material.hintTextColor
             font.pixelSize: 12
         }

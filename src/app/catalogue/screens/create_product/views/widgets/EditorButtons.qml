@@ -28,7 +28,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             implicitHeight: 56
-            text: "Cancel"
+            text: qsTr("cancel")
             flat: true
             onClicked: Router.pop(false)
         }
@@ -37,7 +37,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             highlighted: true
-            label: (buttons.controller?.hasProductId ?? false) ? "Update" : "Create"
+            label: (buttons.controller?.hasProductId ?? false) ? qsTr("update") : qsTr("create")
             busy: buttons.controller?.isSaving ?? false
             onClicked: buttons.controller.save()
         }

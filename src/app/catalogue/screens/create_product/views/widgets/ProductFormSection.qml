@@ -15,7 +15,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "categoryField"
         Layout.fillWidth: true
-        label: "Category *"
+        label: qsTr("category_required_label")
         readOnly: true
         text: form.controller?.selectedCategoryName ?? ""
         error: form.errors.category ?? ""
@@ -24,7 +24,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "barcodeField"
         Layout.fillWidth: true
-        label: "Barcode"
+        label: qsTr("barcode")
         mandatory: true
         text: form.controller?.barcode ?? ""
         error: (form.controller?.barcodeError ?? "") || (form.errors.barcode ?? "")
@@ -34,7 +34,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "nameField"
         Layout.fillWidth: true
-        label: "Product Name"
+        label: qsTr("product_name")
         mandatory: true
         text: form.controller?.name ?? ""
         error: (form.controller?.nameError ?? "") || (form.errors.name ?? "")
@@ -49,7 +49,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "taxField"
         Layout.fillWidth: true
-        label: "Tax *"
+        label: qsTr("tax_required_label")
         readOnly: true
         text: form.controller?.selectedTaxName ?? ""
         error: form.errors.tax ?? ""
@@ -58,7 +58,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "priceField"
         Layout.fillWidth: true
-        label: "Price"
+        label: qsTr("price")
         mandatory: true
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: form.controller?.priceText ?? ""
@@ -68,7 +68,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "sellPriceField"
         Layout.fillWidth: true
-        label: "Price + Tax"
+        label: qsTr("price_plus_tax")
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: form.controller?.sellPriceText ?? ""
         onEdited: text => form.controller.sellPriceText = text
@@ -76,7 +76,7 @@ ColumnLayout {
     ProductTextField {
         objectName: "skuField"
         Layout.fillWidth: true
-        label: "SKU"
+        label: qsTr("sku")
         text: form.controller?.sku ?? ""
         onEdited: text => form.controller.sku = text
     }
@@ -88,14 +88,14 @@ ColumnLayout {
     ProductSelectionSheet {
         id: categorySheet
         parent: Overlay.overlay
-        hint: "Search category..."
+        hint: qsTr("search_category_hint")
         items: form.controller?.categoryOptions ?? []
         onChosen: item => form.controller.selectCategory(item.id)
     }
     ProductSelectionSheet {
         id: taxSheet
         parent: Overlay.overlay
-        hint: "Search tax..."
+        hint: qsTr("search_tax_hint")
         items: form.controller?.taxOptions ?? []
         onChosen: item => form.controller.selectTax(item.id)
     }

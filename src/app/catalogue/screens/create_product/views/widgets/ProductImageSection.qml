@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvek
 
@@ -27,8 +26,8 @@ ColumnLayout {
             anchors.centerIn: parent
             visible: section.path.length === 0
             AppIcon { Layout.alignment: Qt.AlignHCenter; name: "image"; size: 36; color: section.Material.hintTextColor }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Add Product Image"; font.weight: Font.DemiBold }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Tap to select an image"; color: section.Material.hintTextColor }
+            Label { Layout.alignment: Qt.AlignHCenter; text: qsTr("add_product_image"); font.weight: Font.DemiBold }
+            Label { Layout.alignment: Qt.AlignHCenter; text: qsTr("tap_to_select_image"); color: section.Material.hintTextColor }
         }
         MouseArea {
             anchors.fill: parent
@@ -66,7 +65,7 @@ ColumnLayout {
     Button {
         objectName: "uploadImage"
         Layout.fillWidth: true
-        text: section.path.length > 0 ? "Change Image" : "Upload Image"
+        text: section.path.length > 0 ? qsTr("change_image") : qsTr("upload_image")
         icon.source: ""
         onClicked: sourceSheet.open()
     }
@@ -87,28 +86,25 @@ ColumnLayout {
                 objectName: "cameraSource"
                 Layout.fillWidth: true
                 visible: section.controller?.hasCamera ?? false
-                text: "Camera"
+                text: qsTr("camera")
                 onClicked: { sourceSheet.close(); section.controller.takePicture() }
             }
             Label {
                 Layout.fillWidth: true
                 visible: !(section.controller?.hasCamera ?? false)
                 horizontalAlignment: Text.AlignHCenter
-                text: "No camera found"
+                text: qsTr("no_camera_found")
                 color: section.Material.hintTextColor
             }
             Button {
                 objectName: "gallerySource"
                 Layout.fillWidth: true
-                text: "Gallery"
-                onClicked: { sourceSheet.close(); gallery.open() }
+                text: qsTr("gallery")
+                onClicked: {
+                    sourceSheet.close()
+                    FileChooser.choosePicture(qsTr("choose_product_image"), url => section.controller?.usePickedFile(url))
+                }
             }
         }
-    }
-    FileDialog {
-        id: gallery
-        title: "Choose a product image"
-        nameFilters: ["Images (*.png *.jpg *.jpeg *.webp *.gif *.bmp)"]
-        onAccepted: section.controller.usePickedFile(selectedFile)
     }
 }

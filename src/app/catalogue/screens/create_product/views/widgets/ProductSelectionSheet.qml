@@ -10,7 +10,7 @@ Drawer {
     id: sheet
 
     property var items: []
-    property string hint: "Search..."
+    property string hint: qsTr("search_dot")
     signal chosen(var item)
 
     edge: Qt.BottomEdge
@@ -61,13 +61,13 @@ Drawer {
             delegate: ItemDelegate {
                 required property var modelData
                 width: ListView.view.width
-                text: modelData.label
+                text: AppTranslations.controlText(modelData.label)
                 onClicked: { sheet.chosen(modelData); sheet.close() }
             }
             Label {
                 anchors.centerIn: parent
                 visible: sheet.matches.length === 0
-                text: "No portion found"
+                text: qsTr("no_results_found")
                 color: sheet.Material.hintTextColor
             }
         }

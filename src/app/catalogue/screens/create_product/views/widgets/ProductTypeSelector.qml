@@ -10,18 +10,18 @@ ColumnLayout {
     required property CreateProductController controller
     spacing: 4
 
-    Label { text: "Product Type"; font.weight: Font.DemiBold }
+    Label { text: qsTr("product_type"); font.weight: Font.DemiBold }
     CompactRadioItem {
         objectName: "quantityBased"
         value: true
-        label: "Quantity-based"
+        label: qsTr("quantity_based")
         checked: selector.controller?.isQuantityBased ?? true
         onPicked: value => selector.controller.isQuantityBased = value
     }
     CompactRadioItem {
         objectName: "weightBased"
         value: false
-        label: "Weight / Scale-based"
+        label: qsTr("weight_scale_based")
         checked: !(selector.controller?.isQuantityBased ?? true)
         onPicked: value => selector.controller.isQuantityBased = value
     }

@@ -101,7 +101,7 @@ DraggableSheet {
                     objectName: "sheetClose"
                     visible: editState.full
                     flat: true
-                    text: "Close"
+                    text: qsTr("close")
                     onClicked: host.close()
                 }
             }
@@ -122,7 +122,7 @@ DraggableSheet {
                     visible: !parent.saveOnly
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    text: "Cancel"
+                    text: qsTr("cancel")
                     flat: true
                     Material.foreground: Theme.hint
                     onClicked: host.close()
@@ -131,7 +131,7 @@ DraggableSheet {
                     objectName: "sheetSave"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    text: "Save"
+                    text: qsTr("save")
                     highlighted: true
                     onClicked: host.save()
                 }

@@ -65,7 +65,7 @@ Rectangle {
                 visible: tile.selected
                 iconName: "edit"
                 iconColor: Theme.primary
-                ToolTip.text: "Edit"
+                ToolTip.text: qsTr("edit")
                 onClicked: tile.editRequested()
             }
             TileAction {
@@ -92,7 +92,7 @@ Rectangle {
                 objectName: "tileDelete"
                 iconName: "delete"
                 iconColor: Theme.error
-                ToolTip.text: "Delete"
+                ToolTip.text: qsTr("delete")
                 onClicked: tile.deleteRequested()
             }
         }

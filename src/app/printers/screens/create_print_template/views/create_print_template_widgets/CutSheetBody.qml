@@ -10,7 +10,7 @@ ColumnLayout {
     property var host: null
     readonly property Item variableField: null
     readonly property var modes: ["full", "partial"]
-    Label { text: "Mode"; color: Theme.secondaryText }
+    Label { text: qsTr("mode"); color: Theme.secondaryText }
     ComboBox {
         objectName: "modeField"
         Layout.fillWidth: true

@@ -16,7 +16,9 @@ ColumnLayout {
         objectName: "pathField"
         Layout.fillWidth: true
         placeholderText: "From (path, e.g., items)"
-        rightPadding: 44
+        // The icons mirror in Arabic: the text keeps clear of them on either side.
+        rightPadding: LayoutMirroring.enabled ? undefined : 44
+        leftPadding: LayoutMirroring.enabled ? 44 : undefined
         text: body.sheet ? (body.sheet.values.path ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("path", text)
         ToolButton {

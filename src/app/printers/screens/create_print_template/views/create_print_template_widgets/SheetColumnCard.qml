@@ -83,7 +83,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 placeholderText: "Value"
-                rightPadding: 44
+                // The icons mirror in Arabic: the text keeps clear of them on either side.
+                rightPadding: LayoutMirroring.enabled ? undefined : 44
+                leftPadding: LayoutMirroring.enabled ? 44 : undefined
                 Component.onCompleted: text = card.valueText
                 onTextChanged: card.columns.setValueText(card.index, text)
                 ToolButton {

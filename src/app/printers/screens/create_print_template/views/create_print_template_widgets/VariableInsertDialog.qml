@@ -45,7 +45,7 @@ Dialog {
             Layout.rightMargin: 8
             Layout.topMargin: 8
             flat: true
-            text: "Close"
+            text: qsTr("close")
             onClicked: dialog.close()
         }
     }
@@ -57,8 +57,10 @@ Dialog {
             id: search
             objectName: "variableSearch"
             Layout.fillWidth: true
-            placeholderText: "Search..."
-            leftPadding: 36
+            placeholderText: qsTr("search_dot")
+            // The icons mirror in Arabic: the text keeps clear of them on either side.
+            leftPadding: LayoutMirroring.enabled ? undefined : 36
+            rightPadding: LayoutMirroring.enabled ? 36 : undefined
             onTextChanged: dialog.query = text
             AppIcon {
                 anchors.left: parent.left

@@ -1,0 +1,108 @@
+// Names that come from data (a payment method's, a country's) are shown in the
+// screens' language by their stable code, never by matching their English text; a
+// phone number reads left to right in every language.
+#include "core/translations/app_translations.h"
+#include "core/utils/store_format.h"
+#include "store/country_picker/country_picker_helper.h"
+#include "store/models/county_model.h"
+#include "store/models/payment_method_name.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvek;
+
+namespace {
+
+// The screens' language for one case; English again afterwards, as the app starts.
+class ShownNamesLanguage
+{
+public:
+    explicit ShownNamesLanguage(const char *language) { AppTranslations::instance().setLanguage(QString::fromLatin1(language)); }
+    ~ShownNamesLanguage() { AppTranslations::instance().setLanguage(QStringLiteral("en")); }
+};
+
+TEST(ShownNames, PaymentMethodsByTheirCode)
+{
+    struct Case
+    {
+        const char *language, *code, *label, *shown;
+    };
+    const Case cases[] = {
+        {"en", "cash", "Cash", "Cash"},
+        {"ar", "cash", "Cash", "نقداً"},
+        {"ar", "CARD", "Card", "بطاقة"},             // a code in capitals is the same method
+        {"hi", "bank_transfer", "Bank Transfer", "बैंक ट्रांसफ़र"},
+        {"ar", "voucher", "Voucher", "Voucher"},     // a method the tables do not know keeps its label
+        {"ar", "", "Cash", "Cash"},                  // no code: nothing to translate by
+        {"ar", "Cash", "Renamed", "نقداً"},           // by the code, whatever the label says
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.code);
+        const ShownNamesLanguage screens(c.language);
+        EXPECT_EQ(shownPaymentMethodName(QString::fromUtf8(c.code), QString::fromUtf8(c.label)), QString::fromUtf8(c.shown));
+    }
+}
+
+CountyModel shownNamesCountry(const char *iso, const char *name)
+{
+    CountyModel country;
+    country.isoCode = QString::fromLatin1(iso);
+    country.name = QString::fromUtf8(name);
+    return country;
+}
+
+TEST(ShownNames, CountriesByTheirCode)
+{
+    struct Case
+    {
+        const char *language, *iso, *name, *shown;
+    };
+    const Case cases[] = {
+        {"en", "SA", "Saudi Arabia", "Saudi Arabia"},           // English keeps the list's own names
+        {"ar", "SA", "Saudi Arabia", "المملكة العربية السعودية"},
+        {"hi", "IN", "India", "भारत"},
+        {"ar", "XK", "Kosovo", "كوسوفو"},
+        {"ar", "QQ", "Nowhere", "Nowhere"},                     // a code ICU has no name for
+        {"ar", "", "Nameless", "Nameless"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.iso);
+        const ShownNamesLanguage screens(c.language);
+        EXPECT_EQ(shownCountryName(shownNamesCountry(c.iso, c.name)), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(ShownNames, TheCountrySearchFindsEitherName)
+{
+    const ShownNamesLanguage screens("ar");
+    CountryPickerController picker;
+    picker.onInit();
+    ASSERT_FALSE(picker.allCountries().isEmpty()) << "the countries asset was not read";
+    const auto found = [&](const QString &text) {
+        picker.search(text);
+        QStringList codes;
+        for (const CountyModel &country : picker.filteredCountries())
+            codes.append(country.isoCode);
+        return codes;
+    };
+    EXPECT_TRUE(found(QStringLiteral("السعودية")).contains(QStringLiteral("SA")));
+    EXPECT_TRUE(found(QStringLiteral("saudi")).contains(QStringLiteral("SA")));
+    EXPECT_TRUE(found(QStringLiteral("+966")).contains(QStringLiteral("SA")));
+    // The rows carry the name to show beside the asset's own.
+    picker.search(QStringLiteral("+966"));
+    const QVariantMap row = picker.filteredForView().value(0).toMap();
+    EXPECT_EQ(row.value(QStringLiteral("name")), QStringLiteral("Saudi Arabia"));
+    EXPECT_EQ(row.value(QStringLiteral("shown_name")), QStringLiteral("المملكة العربية السعودية"));
+}
+
+TEST(ShownNames, PhoneNumbersReadLeftToRight)
+{
+    StoreFormat format;
+    const QChar start(0x202A);
+    const QChar end(0x202C);
+    EXPECT_EQ(format.phone(QStringLiteral("+91")), start + QStringLiteral("+91") + end);
+    EXPECT_EQ(format.phone(QStringLiteral("+966 *****4567")), start + QStringLiteral("+966 *****4567") + end);
+    EXPECT_EQ(format.phone(QString()), QString());
+}
+
+} // namespace
