@@ -133,15 +133,14 @@ BillAction actionOf(const Json &body)
 
 } // namespace
 
-ApiError billRefusal(int status, const std::string &code)
+ApiError billRefusal(int status, const std::string &code, const std::string &reason)
 {
-    return ApiError(status, "P0001", code, Json(Json{{"message", code}}.dump()));
+    return ApiError(status, "P0001", code, Json(Json{{"message", code}}.dump()), reason.empty() ? Json() : Json(reason));
 }
 
 ApiError invalidBillRequest(const std::string &reason)
 {
-    const std::string code = "invalid_bill_request";
-    return ApiError(400, "P0001", code, Json(Json{{"message", code}}.dump()), reason);
+    return billRefusal(400, "invalid_bill_request", reason);
 }
 
 Money BillRequest::paidTotal() const
@@ -238,6 +237,19 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     if (!request.idempotencyKey.empty())
         request.fingerprint = requestFingerprint(body);
     return request;
+}
+
+const std::vector<schema::JsonReference> &billReferences()
+{
+    static const std::vector<schema::JsonReference> references = {
+        {"items[].product_id", "products"},
+        {"items[].metadata.tax_id", "tax_configurations"},
+        {"items[].metadata.portion_type_id", "portion_types"},
+        {"items[].metadata.price_list_id", "price_lists"},
+        {"bill.customer_id", "customers"},
+        {"payments.lines[].method_id", "store_payment_methods"},
+    };
+    return references;
 }
 
 std::string requestFingerprint(const Json &body)

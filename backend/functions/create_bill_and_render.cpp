@@ -5,6 +5,7 @@
 #include "backend/functions/bill_refund_check.h"
 #include "backend/functions/bill_request.h"
 #include "backend/functions/bill_rights.h"
+#include "backend/rest/store_references.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
@@ -287,6 +288,15 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
     return answer;
 }
 
+// A bill naming another store's row is refused before anything is numbered or stored.
+void refuseAnotherStoresIds(rpc::CallContext &context)
+{
+    const auto named = rest::firstOfAnotherStore(context.db, context.caller.storeId,
+                                                 rest::idsAt(context.body, billReferences()));
+    if (named)
+        throw billRefusal(400, rest::kAnotherStoresRow, rest::anotherStoresRowReason(*named));
+}
+
 } // namespace
 
 rpc::CallResult createBillAndRender(rpc::CallContext &context)
@@ -294,6 +304,7 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
     const std::string &storeId = context.ownStore();
     const BillRequest request = readBillRequest(context.body, storeId);
     requireBillRights(context, request);
+    refuseAnotherStoresIds(context);
 
     if (!request.idempotencyKey.empty()) {
         const auto earlier = context.db.query(

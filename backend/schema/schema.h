@@ -21,6 +21,17 @@ struct ForeignKey
     std::string onDelete; // "", "CASCADE", "SET NULL"
 };
 
+// An id inside a JSON column that names one of a store's rows: where it lies
+// ("items[].metadata.tax_id": keys joined by ".", "[]" for every element of a
+// list) and the table whose rows it names. Such an id is no foreign key (a held
+// order keeps a line whose product was deleted since), but it must never name
+// another store's row.
+struct JsonReference
+{
+    std::string path;
+    std::string table;
+};
+
 struct Column
 {
     std::string name;
@@ -32,6 +43,7 @@ struct Column
     bool hidden = false; // secrets (PIN hashes): never read or written over REST
     std::optional<double> minimum; // numbers below it are refused, as a check constraint would
     std::optional<std::size_t> longest; // texts of more characters are refused, as a varchar(n) would
+    std::vector<JsonReference> idsInside; // a JSON column's ids of store rows
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -49,6 +61,7 @@ struct Column
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};
         return c;
     }
+    Column refsInside(std::vector<JsonReference> ids) const { Column c = *this; c.idsInside = std::move(ids); return c; }
 };
 
 inline Column text(std::string name) { return {std::move(name), ColumnType::Text}; }
