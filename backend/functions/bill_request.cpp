@@ -1,5 +1,6 @@
 #include "backend/functions/bill_request.h"
 
+#include "backend/functions/bill_figures.h"
 #include "money/money_json.h"
 #include "money/refund_share.h"
 
@@ -106,6 +107,24 @@ void checkSaleNotNegative(const BillRequest &request)
         notNegative(line.change, "change_amount");
         if (line.tendered)
             notNegative(*line.tendered, "tendered_amount");
+    }
+}
+
+// A refund's payment lines all carry its sign (a refund of 0 is paid by lines of
+// 0), change and tendered amounts included: a line of the other sign would move
+// money the refund does not give back, into or out of another method's count.
+void checkRefundPaymentSigns(const BillRequest &request)
+{
+    const bool outward = request.totals.grandTotal.isNegative();
+    const auto ofRefundSign = [&](Money amount, const char *field) {
+        if (outward ? amount.isPositive() : amount.isNegative())
+            throw invalidBillRequest(std::string(field) + " must carry the refund's sign");
+    };
+    for (const auto &line : request.payments) {
+        ofRefundSign(line.paid, "paid_amount");
+        ofRefundSign(line.change, "change_amount");
+        if (line.tendered)
+            ofRefundSign(*line.tendered, "tendered_amount");
     }
 }
 
@@ -223,10 +242,13 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     for (size_t i = 0; i < lines.size(); ++i)
         request.payments.push_back(readPayment(lines[i], int(i)));
 
-    if (!request.isRefund)
+    if (!request.isRefund) {
         checkSaleNotNegative(request);
-    else
+    } else {
+        checkRefundPaymentSigns(request);
         request.totals.billDiscount = request.totals.totalDiscount = refundDiscount(request.totals);
+    }
+    checkBillFigures(request);
 
     // Payments must settle the bill exactly, to the cent; a total_paid_amount
     // that disagrees with its own lines is refused the same way.

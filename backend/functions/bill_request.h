@@ -90,8 +90,11 @@ struct BillRequest
 // Reads the body for the caller's store; refuses a body that is not a bill
 // request (400: items, the header's totals and the payments are required,
 // amounts plain decimals within kLargestBillAmount; a sale's amounts, and any
-// bill's prices, taxes and line discounts, not below 0) and a store other than
-// the caller's (403).
+// bill's prices, taxes and line discounts, not below 0; a refund's payment
+// lines of its own sign), a header whose figures are not what its lines make
+// (400 "bill_totals_mismatch", functions/bill_figures.h), payments that do not
+// add up to the grand total (400 "payments_total_mismatch") and a store other
+// than the caller's (403).
 BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
 
 // Where a bill request names a store's rows: its lines' products, taxes, portions

@@ -104,7 +104,7 @@ public:
         case BillAction::Refund: {
             const Json original = liveBill(m_db, m_storeId, m_request.refundOfBillId);
             checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items,
-                                       m_request.totals.grandTotal);
+                                       m_request.totals);
             StoredBill stored = createNew(m_request.refundOfBillId);
             stored.refundOfBillId = m_request.refundOfBillId;
             stored.refundOfInvoice = textOr(original.value("invoice_number", Json()));
@@ -186,7 +186,7 @@ private:
             refundOf = !m_request.refundOfBillId.empty() ? m_request.refundOfBillId
                                                          : textOr(oldMeta.value("refund_of_bill_id", Json()));
             liveBill(m_db, m_storeId, refundOf);
-            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.totals.grandTotal,
+            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.totals,
                                        m_request.existingBillId);
         }
         StoredBill stored;
