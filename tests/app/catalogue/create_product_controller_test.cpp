@@ -4,12 +4,15 @@
 #include "core/router.h"
 #include "catalogue/screens/create_product/controllers/create_product_controller.h"
 #include "catalogue/screens/create_product/models/price_text.h"
+#include "sales/screens/billing/models/line_bounds.h"
 #include "support/signed_in_member.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvek::test {
 namespace {
@@ -192,7 +195,7 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
         const char *what;
         std::function<void(CreateProductController &)> type;
         const char *field;
-        const char *message;
+        QString message;
     };
     const Case cases[] = {
         {"nothing typed", [](CreateProductController &) {}, "category", "Please select a category"},
@@ -200,22 +203,65 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
         {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
          CreateProductController::kInvalidPrice},
         {"a negative price", [&](CreateProductController &e) { fill(e, "Tea", "-5"); }, "price",
-         CreateProductController::kPriceOutOfRange},
+         CreateProductController::priceOutOfRange()},
         {"a price past the bound", [&](CreateProductController &e) { fill(e, "Tea", "10000000.01"); }, "price",
-         CreateProductController::kPriceOutOfRange},
+         CreateProductController::priceOutOfRange()},
         {"a price no shop has", [&](CreateProductController &e) { fill(e, "Tea", QStringLiteral("1") + QString(308, u'0')); },
-         "price", CreateProductController::kPriceOutOfRange},
+         "price", CreateProductController::priceOutOfRange()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.type(*editor);
         EXPECT_FALSE(saved(*editor));
-        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), QString::fromUtf8(c.message));
+        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), c.message);
     }
     // "12,50" is a price.
     editor->setPriceText("12,50");
     ASSERT_TRUE(saved(*editor));
     EXPECT_EQ(stored("Tea").price, 12.5);
+}
+
+// One bound for a product's price: what the editor saves, REST stores and the
+// till sells alike, and what one refuses the others refuse too.
+TEST_F(ProductEditor, SavesThePricesRestStoresAndTheTillSells)
+{
+    const struct
+    {
+        const char *written;
+        bool taken;
+    } cases[] = {
+        {"0", true},
+        {"9999999.99", true},
+        {"10000000", true},
+        {"10000000.00", true},
+        {"10000000.004", true}, // rounds to the bound itself
+        {"10000000.005", false},
+        {"10000000.01", false},
+        {"12345678", false},
+    };
+    auto asMember = backend.clientFor(member);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = QString::fromLatin1(c.written);
+        const QString name = QStringLiteral("Saffron %1").arg(++n);
+
+        Router::instance().offAll("/products");
+        auto editor = open();
+        fill(*editor, name, written);
+        EXPECT_EQ(saved(*editor), c.taken);
+        EXPECT_EQ(editor->fieldErrors().value("price").toString(),
+                  c.taken ? QString() : CreateProductController::priceOutOfRange());
+
+        const Json row{{"name", (name + QStringLiteral(" by REST")).toStdString()}, {"price", Json::parse(c.written)}};
+        EXPECT_EQ(asMember->post("/rest/v1/products", row).status, c.taken ? 201 : 400);
+
+        const std::optional<double> price = parsePriceText(written);
+        ASSERT_TRUE(price);
+        EXPECT_EQ(!linebounds::priceProblem(*price).has_value(), c.taken);
+    }
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2 * std::size_t(std::count_if(
+        std::begin(cases), std::end(cases), [](const auto &c) { return c.taken; })));
 }
 
 TEST_F(ProductEditor, ADuplicateBarcodeStaysAsTyped)

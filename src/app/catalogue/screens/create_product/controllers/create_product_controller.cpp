@@ -601,6 +601,11 @@ void CreateProductController::togglePrinterSelection(int printerNumber)
 
 // Save
 
+QString CreateProductController::priceOutOfRange()
+{
+    return QStringLiteral("Enter a price from 0 to ") + QString::fromStdString(moneybounds::kLargestPrice.text());
+}
+
 QString CreateProductController::priceProblem(const QString &text)
 {
     const std::optional<double> price = parsePriceText(text);
@@ -608,7 +613,7 @@ QString CreateProductController::priceProblem(const QString &text)
         return QString::fromLatin1(kInvalidPrice);
     // Saturates beyond the bounds of Money, so 1e308 is refused like any price too large.
     if (!moneybounds::isSanePrice(Money::ofDouble(*price)))
-        return QString::fromLatin1(kPriceOutOfRange);
+        return priceOutOfRange();
     return {};
 }
 

@@ -83,7 +83,8 @@ public:
     static constexpr const char *kFollowUpsFailed =
         "Product saved, but its portions, prices or printers were not. Press Update to try again.";
     static constexpr const char *kInvalidPrice = "Enter a valid price";
-    static constexpr const char *kPriceOutOfRange = "Enter a price from 0 to 10000000.00";
+    // Names the largest price a product may have (moneybounds::kLargestPrice), which the till sells too.
+    static QString priceOutOfRange();
 
     CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera, QVariant argument = {},
                             QObject *parent = nullptr);
