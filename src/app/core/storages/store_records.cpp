@@ -15,18 +15,28 @@ constexpr const char *kStoreRecordKeys[] = {
 };
 constexpr const char *kStoreRecordPrefixes[] = {StorageKeys::tableOrderNumberPrefix, StorageKeys::screenPreviewPrefix};
 
-// The store the records were kept for. A device that kept them before they
-// were tied to a store: the session's store, when one is signed in; else
-// nobody knows, and they count as another store's.
-QCoro::Task<std::optional<QString>> storeOfRecords()
+// The store the records were kept for, and whether the device says so itself.
+// A device that kept them before they were tied to a store: the session's
+// store, when one is signed in; else nobody knows, and they count as another
+// store's.
+struct RecordsOwner
+{
+    std::optional<QString> storeId;
+    bool noted = false;
+};
+
+QCoro::Task<RecordsOwner> storeOfRecords()
 {
     auto owner = SecureStorage::readText(key(StorageKeys::recordsStoreId));
-    std::optional<QString> stored = co_await owner;
-    if (stored)
-        co_return stored;
+    const std::optional<QString> noted = co_await owner;
+    if (noted) {
+        const RecordsOwner kept{noted, true};
+        co_return kept;
+    }
     auto session = SecureStorage::getStoreId();
-    stored = co_await session;
-    co_return stored;
+    const std::optional<QString> signedIn = co_await session;
+    const RecordsOwner guessed{signedIn, false};
+    co_return guessed;
 }
 
 } // namespace
@@ -40,8 +50,10 @@ StoreRecords &StoreRecords::instance()
 QCoro::Task<> StoreRecords::enter(QString storeId)
 {
     auto reading = storeOfRecords();
-    const std::optional<QString> owner = co_await reading;
-    const bool sameStore = owner && !owner->isEmpty() && *owner == storeId;
+    const RecordsOwner owner = co_await reading;
+    const bool sameStore = owner.storeId && !owner.storeId->isEmpty() && *owner.storeId == storeId;
+    if (sameStore && owner.noted)
+        co_return; // home's profile refresh comes here on every build of the top bar
     if (!sameStore) {
         for (const char *name : kStoreRecordKeys) {
             auto dropping = SecureStorage::deleteKey(key(name));
@@ -52,8 +64,8 @@ QCoro::Task<> StoreRecords::enter(QString storeId)
             co_await dropping;
         }
     }
-    auto keeping = SecureStorage::writeText(key(StorageKeys::recordsStoreId), storeId);
-    co_await keeping;
+    auto noting = SecureStorage::writeText(key(StorageKeys::recordsStoreId), storeId);
+    co_await noting;
     if (!sameStore)
         emit instance().storeChanged();
 }
