@@ -53,7 +53,7 @@ void checkSaleFigures(BillRequest &request)
         lineDiscounts += item.discount;
     // The till sends the bill's discount as both figures; either alone says the other.
     if (!headerSends(request, "bill_discount"))
-        totals.billDiscount = totals.totalDiscount - lineDiscounts;
+        totals.billDiscount = headerSends(request, "total_discount") ? totals.totalDiscount - lineDiscounts : Money();
     const Money discount = totals.billDiscount + lineDiscounts;
     if (headerSends(request, "total_discount"))
         requireFigure("total_discount", totals.totalDiscount, discount);

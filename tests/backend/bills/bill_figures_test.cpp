@@ -73,6 +73,8 @@ protected:
 TEST_F(BillFigures, ASaleIsStoredOnlyWhenItsFiguresAreItsLines)
 {
     const Json twoTeas = Json::array({item(kTea, "Masala Tea", 2, 10.0, 1.0)});
+    Json discounted = twoTeas;
+    discounted[0]["discount"] = 2.0;
     // 10 x 3 at 5 % (tax 1.50) and 0.333 kg at 12.50 at 12 % (base 4.1625, tax 0.4995 = 0.50).
     const Json mixed = Json::array({item(kTea, "Masala Tea", 3, 10.0, 1.5), item(kRice, "Loose rice", 0.333, 12.5, 0.5)});
     // Three half-cent lines: 0.015 summed, 0.02 once rounded (0.03 were each line rounded first).
@@ -92,6 +94,23 @@ TEST_F(BillFigures, ASaleIsStoredOnlyWhenItsFiguresAreItsLines)
              return b;
          },
          200, nullptr},
+        {"a line's own discount counted in the bill's",
+         [&] {
+             Json b = sale(discounted, 20.0, 1.0, 0.0, 19.0);
+             b["bill"]["total_discount"] = 2.0;
+             return b;
+         },
+         200, nullptr},
+        {"a line's own discount and no discount figures",
+         [&] {
+             Json b = sale(discounted, 20.0, 1.0, 0.0, 19.0);
+             b["bill"].erase("bill_discount");
+             b["bill"].erase("total_discount");
+             return b;
+         },
+         200, nullptr},
+        {"a line's own discount left out of the bill's", [&] { return sale(discounted, 20.0, 1.0, 0.0, 19.0); }, 400,
+         "bill_totals_mismatch"},
         {"lines worth 20 with a grand total of 1 and no discount",
          [&] { return sale(twoTeas, 20.0, 1.0, 0.0, 1.0); }, 400, "bill_totals_mismatch"},
         {"a grand total a cent off", [&] { return sale(twoTeas, 20.0, 1.0, 0.0, 21.01); }, 400, "bill_totals_mismatch"},
