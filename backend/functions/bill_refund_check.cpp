@@ -40,29 +40,44 @@ Money refundStoredSize(const Json &value)
     return amount ? amount->abs() : Money();
 }
 
-// Money already given back on the original, with this refund, must stay within what it took.
-void checkRefundMoney(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                      Money refundGrandTotal, const std::string &excludeBillId)
+Money storedDiscountOf(const Json &bill)
 {
-    const auto original = db.query("SELECT grand_total FROM bills WHERE id = ? AND store_id = ?",
+    return max(refundStoredSize(bill.value("total_discount", Json())), refundStoredSize(bill.value("bill_discount", Json())));
+}
+
+// Money already given back on the original, with this refund, must stay within
+// what it took; the discount the refunds kept back, within the bill's discount.
+void checkRefundMoney(db::Database &db, const std::string &storeId, const std::string &originalBillId,
+                      const BillTotals &refund, const std::string &excludeBillId)
+{
+    const auto original = db.query("SELECT grand_total, total_discount, bill_discount FROM bills "
+                                   "WHERE id = ? AND store_id = ?",
                                    {originalBillId, storeId});
     if (original.empty())
         return;
     const auto earlier = db.query(
-        "SELECT grand_total FROM bills WHERE store_id = ? AND lower(transaction_type) = 'refund' "
-        "AND COALESCE(is_deleted, 0) = 0 AND json_extract(metadata, '$.refund_of_bill_id') = ? AND id <> ?",
+        "SELECT grand_total, total_discount, bill_discount FROM bills WHERE store_id = ? "
+        "AND lower(transaction_type) = 'refund' AND COALESCE(is_deleted, 0) = 0 "
+        "AND json_extract(metadata, '$.refund_of_bill_id') = ? AND id <> ?",
         {storeId, originalBillId, excludeBillId});
-    Money given = refundGrandTotal.abs();
-    for (const auto &row : earlier)
+    Money given = refund.grandTotal.abs();
+    Money keptBack = refund.totalDiscount.abs();
+    for (const auto &row : earlier) {
         given += refundStoredSize(row.value("grand_total", Json()));
+        keptBack += storedDiscountOf(row);
+    }
     if (given > refundStoredSize(original.front().value("grand_total", Json())))
         throw billRefusal(400, "refund_qty_exceeds_original");
+    const Money billDiscount = storedDiscountOf(original.front());
+    if (keptBack > billDiscount)
+        throw billRefusal(400, "bill_totals_mismatch",
+                          "the refunds keep back " + keptBack.text() + " of a bill discount of " + billDiscount.text());
 }
 
 } // namespace
 
 void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                                const std::vector<BillItem> &items, Money refundGrandTotal,
+                                const std::vector<BillItem> &items, const BillTotals &refund,
                                 const std::string &excludeBillId)
 {
     const auto sold = quantities(db.query(
@@ -87,7 +102,7 @@ void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, co
         if (already + quantity > sold.at(key))
             throw billRefusal(400, "refund_qty_exceeds_original");
     }
-    checkRefundMoney(db, storeId, originalBillId, refundGrandTotal, excludeBillId);
+    checkRefundMoney(db, storeId, originalBillId, refund, excludeBillId);
 }
 
 } // namespace orvek::backend::functions

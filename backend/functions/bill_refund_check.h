@@ -10,10 +10,13 @@ namespace orvek::backend::functions {
 // that bill, would give back more than was sold or more money than the bill's
 // grand total ("refund_qty_exceeds_original"). Every refund counts by its
 // size, whatever sign it was sent or stored with: a refund of -50 gives back
-// 50 as much as one of 50 does.
-// excludeBillId: the refund being edited, whose own lines and total do not count.
+// 50 as much as one of 50 does. What the refunds keep back of the bill's
+// discount adds up to no more than the bill's discount ("bill_totals_mismatch"):
+// a refund that gives back less than its lines is worth does so by its share of
+// that discount, never by one the bill did not have.
+// excludeBillId: the refund being edited, whose own lines and figures do not count.
 void checkRefundAgainstOriginal(db::Database &db, const std::string &storeId, const std::string &originalBillId,
-                                const std::vector<BillItem> &items, Money refundGrandTotal,
+                                const std::vector<BillItem> &items, const BillTotals &refund,
                                 const std::string &excludeBillId = {});
 
 } // namespace orvek::backend::functions

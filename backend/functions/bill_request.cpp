@@ -1,5 +1,6 @@
 #include "backend/functions/bill_request.h"
 
+#include "backend/functions/bill_figures.h"
 #include "money/money_json.h"
 #include "money/refund_share.h"
 
@@ -109,6 +110,24 @@ void checkSaleNotNegative(const BillRequest &request)
     }
 }
 
+// A refund's payment lines all carry its sign (a refund of 0 is paid by lines of
+// 0), change and tendered amounts included: a line of the other sign would move
+// money the refund does not give back, into or out of another method's count.
+void checkRefundPaymentSigns(const BillRequest &request)
+{
+    const bool outward = request.totals.grandTotal.isNegative();
+    const auto ofRefundSign = [&](Money amount, const char *field) {
+        if (outward ? amount.isPositive() : amount.isNegative())
+            throw invalidBillRequest(std::string(field) + " must carry the refund's sign");
+    };
+    for (const auto &line : request.payments) {
+        ofRefundSign(line.paid, "paid_amount");
+        ofRefundSign(line.change, "change_amount");
+        if (line.tendered)
+            ofRefundSign(*line.tendered, "tendered_amount");
+    }
+}
+
 // What a refund keeps back of its lines and their tax: the share of the bill's
 // discount it carries (the till works it out with refundFigures). Taken from its
 // own figures rather than as sent, so that its receipt's subtotal, discount, tax
@@ -133,15 +152,14 @@ BillAction actionOf(const Json &body)
 
 } // namespace
 
-ApiError billRefusal(int status, const std::string &code)
+ApiError billRefusal(int status, const std::string &code, const std::string &reason)
 {
-    return ApiError(status, "P0001", code, Json(Json{{"message", code}}.dump()));
+    return ApiError(status, "P0001", code, Json(Json{{"message", code}}.dump()), reason.empty() ? Json() : Json(reason));
 }
 
 ApiError invalidBillRequest(const std::string &reason)
 {
-    const std::string code = "invalid_bill_request";
-    return ApiError(400, "P0001", code, Json(Json{{"message", code}}.dump()), reason);
+    return billRefusal(400, "invalid_bill_request", reason);
 }
 
 Money BillRequest::paidTotal() const
@@ -224,10 +242,13 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     for (size_t i = 0; i < lines.size(); ++i)
         request.payments.push_back(readPayment(lines[i], int(i)));
 
-    if (!request.isRefund)
+    if (!request.isRefund) {
         checkSaleNotNegative(request);
-    else
+    } else {
+        checkRefundPaymentSigns(request);
         request.totals.billDiscount = request.totals.totalDiscount = refundDiscount(request.totals);
+    }
+    checkBillFigures(request);
 
     // Payments must settle the bill exactly, to the cent; a total_paid_amount
     // that disagrees with its own lines is refused the same way.
@@ -238,6 +259,19 @@ BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
     if (!request.idempotencyKey.empty())
         request.fingerprint = requestFingerprint(body);
     return request;
+}
+
+const std::vector<schema::JsonReference> &billReferences()
+{
+    static const std::vector<schema::JsonReference> references = {
+        {"items[].product_id", "products"},
+        {"items[].metadata.tax_id", "tax_configurations"},
+        {"items[].metadata.portion_type_id", "portion_types"},
+        {"items[].metadata.price_list_id", "price_lists"},
+        {"bill.customer_id", "customers"},
+        {"payments.lines[].method_id", "store_payment_methods"},
+    };
+    return references;
 }
 
 std::string requestFingerprint(const Json &body)

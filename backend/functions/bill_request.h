@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/http/api_error.h"
+#include "backend/schema/schema.h"
 #include "json/ordered_json.h"
 #include "money/money.h"
 #include "money/order_arithmetic.h"
@@ -14,8 +15,9 @@ namespace orvek::backend::functions {
 using Json = nlohmann::ordered_json;
 
 // The refusals of the bill functions: the code travels as the message and, for
-// clients that read the function's error details, as a JSON text {"message": code}.
-ApiError billRefusal(int status, const std::string &code);
+// clients that read the function's error details, as a JSON text {"message": code};
+// what was wrong, when said, in the hint.
+ApiError billRefusal(int status, const std::string &code, const std::string &reason = {});
 // A body that is not a bill request: 400 "invalid_bill_request", the reason in the hint.
 ApiError invalidBillRequest(const std::string &reason);
 
@@ -88,9 +90,17 @@ struct BillRequest
 // Reads the body for the caller's store; refuses a body that is not a bill
 // request (400: items, the header's totals and the payments are required,
 // amounts plain decimals within kLargestBillAmount; a sale's amounts, and any
-// bill's prices, taxes and line discounts, not below 0) and a store other than
-// the caller's (403).
+// bill's prices, taxes and line discounts, not below 0; a refund's payment
+// lines of its own sign), a header whose figures are not what its lines make
+// (400 "bill_totals_mismatch", functions/bill_figures.h), payments that do not
+// add up to the grand total (400 "payments_total_mismatch") and a store other
+// than the caller's (403).
 BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
+
+// Where a bill request names a store's rows: its lines' products, taxes, portions
+// and price lists, its customer, the methods it is paid by. None may be another
+// store's (rest/store_references.h).
+const std::vector<schema::JsonReference> &billReferences();
 
 // A hash of the body that identifies the request behind an idempotency key:
 // the bill date is left out, since a client repeating a sale after a lost

@@ -5,6 +5,7 @@
 #include "backend/functions/bill_refund_check.h"
 #include "backend/functions/bill_request.h"
 #include "backend/functions/bill_rights.h"
+#include "backend/rest/store_references.h"
 #include "backend/rpc/cash_sequence_summary.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
@@ -103,7 +104,7 @@ public:
         case BillAction::Refund: {
             const Json original = liveBill(m_db, m_storeId, m_request.refundOfBillId);
             checkRefundAgainstOriginal(m_db, m_storeId, m_request.refundOfBillId, m_request.items,
-                                       m_request.totals.grandTotal);
+                                       m_request.totals);
             StoredBill stored = createNew(m_request.refundOfBillId);
             stored.refundOfBillId = m_request.refundOfBillId;
             stored.refundOfInvoice = textOr(original.value("invoice_number", Json()));
@@ -185,7 +186,7 @@ private:
             refundOf = !m_request.refundOfBillId.empty() ? m_request.refundOfBillId
                                                          : textOr(oldMeta.value("refund_of_bill_id", Json()));
             liveBill(m_db, m_storeId, refundOf);
-            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.totals.grandTotal,
+            checkRefundAgainstOriginal(m_db, m_storeId, refundOf, m_request.items, m_request.totals,
                                        m_request.existingBillId);
         }
         StoredBill stored;
@@ -287,6 +288,15 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
     return answer;
 }
 
+// A bill naming another store's row is refused before anything is numbered or stored.
+void refuseAnotherStoresIds(rpc::CallContext &context)
+{
+    const auto named = rest::firstOfAnotherStore(context.db, context.caller.storeId,
+                                                 rest::idsAt(context.body, billReferences()));
+    if (named)
+        throw billRefusal(400, rest::kAnotherStoresRow, rest::anotherStoresRowReason(*named));
+}
+
 } // namespace
 
 rpc::CallResult createBillAndRender(rpc::CallContext &context)
@@ -294,6 +304,7 @@ rpc::CallResult createBillAndRender(rpc::CallContext &context)
     const std::string &storeId = context.ownStore();
     const BillRequest request = readBillRequest(context.body, storeId);
     requireBillRights(context, request);
+    refuseAnotherStoresIds(context);
 
     if (!request.idempotencyKey.empty()) {
         const auto earlier = context.db.query(

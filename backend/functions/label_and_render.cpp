@@ -1,6 +1,7 @@
 #include "backend/functions/label_and_render.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rest/store_references.h"
 #include "json/ordered_json.h"
 #include "money/money_json.h"
 #include "money/order_arithmetic.h"
@@ -48,6 +49,7 @@ rpc::CallResult labelAndRender(rpc::CallContext &context)
         throw errors::badRequest("copies must be a whole number from 1 to 999.");
     const int copies = int(copiesValue.get<long long>());
 
+    rest::refuseAnotherStoresRows(context.db, context.caller.storeId, context.body, {{"product_id", "products"}});
     // The caller's own store confines the lookup, its tax included.
     const auto found = context.db.query("SELECT p.name, p.price, p.barcode, t.rate FROM products p"
                                         " LEFT JOIN tax_configurations t ON t.id = p.tax_id AND t.store_id = p.store_id"

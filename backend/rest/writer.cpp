@@ -2,6 +2,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rest/access.h"
 #include "backend/rest/filter_sql.h"
+#include "backend/rest/store_references.h"
 #include "backend/schema/value_codec.h"
 #include "money/money_bounds.h"
 #include "money/money_json.h"
@@ -114,10 +115,18 @@ Writer::Values Writer::prepare(const schema::Table &table, const json &object, b
     return values;
 }
 
-void Writer::checkReferences(const schema::Table &table, const Values &values) const
+void Writer::checkReferences(const schema::Table &table, const json &sent, const Values &values) const
 {
+    std::vector<NamedId> inside;
     for (const auto &[column, value] : values) {
-        if (!column->references || value.is_null())
+        if (value.is_null())
+            continue;
+        if (!column->idsInside.empty())
+            for (NamedId named : idsAt(sent.value(column->name, json()), column->idsInside)) {
+                named.where = column->name + "." + named.where;
+                inside.push_back(std::move(named));
+            }
+        if (!column->references)
             continue;
         const schema::Table *target = schema::findTable(column->references->table);
         if (!target || target->access != schema::Access::Store)
@@ -127,13 +136,19 @@ void Writer::checkReferences(const schema::Table &table, const Values &values) c
             .bind(value)
             .add(" AND ");
         sql.add(visibleRows(*target, m_caller, target->name));
-        if (m_db.query(sql.sql, sql.params).empty())
-            throw ApiError(409, "23503",
-                           "insert or update on table \"" + table.name + "\" violates foreign key constraint \""
-                               + table.name + "_" + column->name + "_fkey\"",
-                           "Key (" + column->name + ")=(" + (value.is_string() ? value.get<std::string>() : value.dump())
-                               + ") is not present in table \"" + target->name + "\".");
+        if (!m_db.query(sql.sql, sql.params).empty())
+            continue;
+        const std::string id = value.is_string() ? value.get<std::string>() : value.dump();
+        const NamedId named{column->name, target->name, id, column->references->column};
+        if (firstOfAnotherStore(m_db, m_caller.storeId, {named}))
+            throw anotherStoresRow(named);
+        throw ApiError(409, "23503",
+                       "insert or update on table \"" + table.name + "\" violates foreign key constraint \""
+                           + table.name + "_" + column->name + "_fkey\"",
+                       "Key (" + column->name + ")=(" + id + ") is not present in table \"" + target->name + "\".");
     }
+    if (const auto named = firstOfAnotherStore(m_db, m_caller.storeId, inside))
+        throw anotherStoresRow(*named);
 }
 
 // An upsert that meets an existing row of the caller's is an update of the
@@ -184,7 +199,7 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
     std::vector<std::int64_t> rowids;
     for (const auto &row : list) {
         const Values values = prepare(table, row, true);
-        checkReferences(table, values);
+        checkReferences(table, row, values);
         if (m_guard)
             guardInsert(table, row, values, conflict, options);
         SqlFragment sql;
@@ -247,7 +262,7 @@ std::vector<std::int64_t> Writer::update(const schema::Table &table, const json 
     if (!patch.is_object())
         throw errors::invalidBody("The update body must be a JSON object");
     Values values = prepare(table, patch, false);
-    checkReferences(table, values);
+    checkReferences(table, patch, values);
     if (m_guard) {
         SqlFragment matching;
         matching.add("SELECT * FROM " + quoteIdent(table.name) + " WHERE ");

@@ -20,7 +20,8 @@ struct InsertOptions
 
 // Writes rows on behalf of a caller, confined to the caller's store: the
 // store column is filled in, another store's id is refused, foreign keys
-// must point at the caller's own rows. Also the path for C++ handlers that
+// must point at the caller's own rows and ids inside JSON
+// columns at no other store's. Also the path for C++ handlers that
 // write table rows, so defaults and checks are the same as over REST. A guard
 // (the member's rights over REST) sees every row before it is written.
 class Writer
@@ -39,7 +40,10 @@ public:
 private:
     using Values = StoredValues;
     Values prepare(const schema::Table &table, const nlohmann::ordered_json &object, bool inserting) const;
-    void checkReferences(const schema::Table &table, const Values &values) const;
+    // The row's foreign keys name the caller's own rows (409 when they name
+    // none, 400 when another store's), and no id inside a JSON column names
+    // another store's row (400).
+    void checkReferences(const schema::Table &table, const nlohmann::ordered_json &sent, const Values &values) const;
     void guardInsert(const schema::Table &table, const nlohmann::ordered_json &row, const Values &values,
                      const std::vector<std::string> &conflict, const InsertOptions &options) const;
 

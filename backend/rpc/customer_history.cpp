@@ -1,6 +1,7 @@
 #include "backend/rpc/customer_history.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rest/store_references.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
 #include "money/money.h"
@@ -53,6 +54,7 @@ struct HistoryRequest
 HistoryRequest historyRequest(const CallContext &context)
 {
     const std::string &storeId = context.ownStore();
+    rest::refuseAnotherStoresRows(context.db, storeId, context.body, {{"p_customer_id", "customers"}});
     return {storeId, historyWindow(context.body), historyCustomer(context.body)};
 }
 

@@ -22,6 +22,17 @@ struct ForeignKey
     std::string onDelete; // "", "CASCADE", "SET NULL"
 };
 
+// An id inside a JSON column that names one of a store's rows: where it lies
+// ("items[].metadata.tax_id": keys joined by ".", "[]" for every element of a
+// list) and the table whose rows it names. Such an id is no foreign key (a held
+// order keeps a line whose product was deleted since), but it must never name
+// another store's row.
+struct JsonReference
+{
+    std::string path;
+    std::string table;
+};
+
 struct Column
 {
     std::string name;
@@ -38,6 +49,7 @@ struct Column
     // The comparison key of the named column: filled by every write of that column,
     // so that a unique key over it refuses a name told apart only by case.
     std::string keyOf;
+    std::vector<JsonReference> idsInside; // a JSON column's ids of store rows
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -55,6 +67,7 @@ struct Column
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};
         return c;
     }
+    Column refsInside(std::vector<JsonReference> ids) const { Column c = *this; c.idsInside = std::move(ids); return c; }
 };
 
 inline Column text(std::string name) { return {std::move(name), ColumnType::Text}; }

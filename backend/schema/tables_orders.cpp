@@ -6,10 +6,21 @@ namespace orvek::backend::schema {
 std::vector<Table> orderTables()
 {
     // The whole open order lies in "data"; the client filters on its keys
-    // ("data->>table_id", "data->>order_number").
+    // ("data->>table_id", "data->>order_number"). The ids an order names are the
+    // store's own, whichever terminal held the order before.
+    const std::vector<JsonReference> orderIds = {
+        {"customer_id", "customers"},
+        {"table_id", "restaurant_tables"},
+        {"items[].product_id", "products"},
+        {"items[].metadata.tax_id", "tax_configurations"},
+        {"items[].metadata.portion_id", "portion_types"},
+        {"items[].metadata.price_list_id", "price_lists"},
+        {"items[].portion_type_id", "portion_types"},
+        {"items[].price_list_id", "price_lists"},
+    };
     Table heldBills{.name = "held_bills",
                     .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
-                                uuid("user_id"), json("data"), text("status").defaults("active"),
+                                uuid("user_id"), json("data").refsInside(orderIds), text("status").defaults("active"),
                                 createdAt(), text("mode"),
                                 // The terminal that has the order open, and since when: taken
                                 // only through claim_held_order, so two terminals never both open it.

@@ -3,16 +3,20 @@
 // then B's member of store A tries to read, change and delete them with no
 // filter and with filters naming store B. Shared catalogues are read by every
 // signed-in caller and changed by none; procedures that name a store refuse
-// any store but the caller's.
+// any store but the caller's; no write takes an id of another store's row.
 #include "sample_rows.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
+#include "backend/functions/bill_request.h"
 #include "backend/schema/schema.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <set>
+#include <utility>
 
 using namespace orvek::test;
 using orvek::backend::schema::Access;
@@ -280,6 +284,201 @@ TEST(EveryProcedureNamingAStore, HeldOrderClaimsNeverReachAnotherStoresOrder)
         EXPECT_FALSE(givenBack.json().at(0)["given_back"].get<bool>());
     }
     EXPECT_EQ(rowsOfB(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The value put where a reference's path points ("items[].metadata.tax_id"),
+// objects and the first element of lists made on the way.
+void placeReferenceAt(Json &document, const std::string &path, const Json &value)
+{
+    Json *node = &document;
+    std::string step;
+    const auto enter = [&](const std::string &key) {
+        if (!node->is_object())
+            *node = Json::object();
+        node = &(*node)[key];
+    };
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        if (path.compare(i, 2, "[]") == 0) {
+            if (!step.empty())
+                enter(std::exchange(step, {}));
+            if (!node->is_array() || node->empty())
+                *node = Json::array({Json::object()});
+            node = &(*node)[0];
+            ++i;
+        } else if (path[i] == '.') {
+            if (!step.empty())
+                enter(std::exchange(step, {}));
+        } else {
+            step += path[i];
+        }
+    }
+    enter(step);
+    *node = value;
+}
+
+// Every id a write takes of a store's row names the caller's own store: a
+// column's foreign key, an id inside a JSON column (a held order's lines,
+// customer and table), a bill's lines, customer and payment methods, and the
+// calls that name a product, a customer or a payment method. Store B's id in
+// A's write is refused with 400 and nothing anywhere changes. The REST cases
+// come from the schema, so references added later are covered unedited.
+TEST(EveryReferenceToAStoreRow, RefusesAnotherStoresIdAndStoresNothing)
+{
+    TestBackend backend;
+    const auto a = backend.createStoreWithMember("Shop A");
+    const auto b = backend.createStoreWithMember("Shop B");
+    SampleRows samplesOfA(backend, a.storeId);
+    SampleRows samplesOfB(backend, b.storeId);
+    auto asA = backend.clientFor(a);
+    const auto idOfB = [&](const std::string &table, const std::string &column = "id") {
+        return samplesOfB.seed(*orvek::backend::schema::findTable(table))[column];
+    };
+
+    // A's own sale, to edit and to refund.
+    const Json tea{{"product_id", nullptr}, {"quantity", 2}, {"unit_price", 10.0}, {"tax", 0.0}, {"discount", 0.0},
+                   {"product_name", "Tea"}, {"cost", 10.0},
+                   {"metadata", {{"unit", "qty"}, {"tax_id", ""}, {"portion_type_id", ""}, {"price_list_id", ""}}}};
+    const auto bill = [&](int pieces) {
+        Json item = tea;
+        item["quantity"] = pieces;
+        const double total = 10.0 * pieces;
+        return Json{{"store_id", a.storeId}, {"print_mode", Json::array()},
+                    {"bill", {{"grand_total", total}, {"total_tax", 0.0}, {"bill_discount", 0.0},
+                              {"total_discount", 0.0}, {"subtotal", total}, {"notes", ""}}},
+                    {"items", Json::array({item})},
+                    {"payments", {{"total_paid_amount", total},
+                                  {"lines", Json::array({{{"line_no", 1}, {"method_id", "cash"}, {"method_code", "cash"},
+                                                          {"method_name", "Cash"}, {"paid_amount", total}}})}}}};
+    };
+    const auto sale = asA->post("/functions/v1/create_bill_and_render", bill(2));
+    ASSERT_EQ(sale.status, 200) << sale.body.toStdString();
+    const std::string billOfA = sale.json()["result"]["bill_id"];
+    const std::string sequenceOfA = sale.json()["result"]["sequence_id"];
+
+    struct Case
+    {
+        std::string name;
+        std::string writer; // the table or the call written to
+        std::string table;  // whose row the id names
+        std::function<HttpResult()> send;
+        std::string message = "reference_to_another_store";
+    };
+    std::vector<Case> cases;
+
+    for (const Table &table : tables()) {
+        if (table.access != Access::Store)
+            continue;
+        const QString base = QString::fromStdString("/rest/v1/" + table.name);
+        for (const Column &column : table.columns) {
+            std::vector<std::pair<std::string, Json>> namings; // (table named, value written)
+            if (column.references && column.name != table.storeColumn) {
+                const Table *target = orvek::backend::schema::findTable(column.references->table);
+                if (target->access == Access::Store)
+                    namings.emplace_back(target->name, idOfB(target->name, column.references->column));
+            }
+            for (const auto &reference : column.idsInside) {
+                Json document = Json::object();
+                placeReferenceAt(document, reference.path, idOfB(reference.table));
+                namings.emplace_back(reference.table, document);
+            }
+            // Tables only the backend's handlers write refuse any REST write first (403).
+            using Kind = orvek::backend::rights::Rule::Kind;
+            for (const auto &[named, value] : namings) {
+                const std::string what = table.name + "." + column.name + " naming B's " + named + " (" + value.dump() + ")";
+                if (table.rights.insert.kind != Kind::Nobody) {
+                    Json body = samplesOfA.insertBody(table);
+                    body[column.name] = value;
+                    cases.push_back({"REST insert into " + what, table.name, named,
+                                     [&asA, base, body] { return asA->post(base, body); }});
+                }
+                if (table.rights.update.kind != Kind::Nobody) {
+                    const QString own = base + "?" + SampleRows::keyFilter(table, samplesOfA.seed(table));
+                    const Json change{{column.name, value}};
+                    cases.push_back({"REST update of " + what, table.name, named,
+                                     [&asA, own, change] { return asA->patch(own, change); }});
+                }
+            }
+        }
+    }
+
+    for (const auto &[path, named] : orvek::backend::functions::billReferences()) {
+        for (const char *action : {"sale", "edit", "refund"}) {
+            Json body = bill(1);
+            if (std::string(action) == "edit")
+                body["existing_bill_id"] = billOfA;
+            if (std::string(action) == "refund")
+                body["refund_of_bill_id"] = billOfA;
+            placeReferenceAt(body, path, idOfB(named));
+            cases.push_back({std::string("bill ") + action + " naming B's " + named + " at " + path,
+                             "create_bill_and_render", named,
+                             [&asA, body] { return asA->post("/functions/v1/create_bill_and_render", body); }});
+        }
+    }
+
+    const std::string customerOfB = idOfB("customers");
+    for (const char *history : {"rpc_customer_bill_history", "rpc_customer_loyalty_history"}) {
+        const Json body{{"p_customer_id", customerOfB}, {"p_limit", 20}, {"p_offset", 0}};
+        cases.push_back({std::string(history) + " of B's customer", history, "customers", [&asA, history, body] {
+                             return asA->post(QString::fromLatin1("/rest/v1/rpc/") + history, body);
+                         }});
+    }
+    const Json label{{"product_id", idOfB("products")}, {"copies", 1}};
+    cases.push_back({"label of B's product", "label_and_render", "products",
+                     [&asA, label] { return asA->post("/functions/v1/label_and_render", label); }});
+    const Json close{{"p_sequence_id", sequenceOfA},
+                     {"p_declared_methods", Json::array({{{"method_id", idOfB("store_payment_methods")},
+                                                          {"declared_amount", 1.0}}})},
+                     {"p_counts", Json::array()}, {"p_is_blind", false}};
+    cases.push_back({"cash close declaring B's payment method", "rpc_cash_close_v2", "store_payment_methods",
+                     [&asA, close] { return asA->post("/rest/v1/rpc/rpc_cash_close_v2", close); },
+                     "declared method is not a payment method of this store"});
+
+    const auto everything = [&] {
+        std::string out;
+        for (const Table &table : tables())
+            out += contentsOf(backend, table);
+        return out;
+    };
+    std::map<std::string, std::set<std::string>> namedBy; // writer: the tables whose ids it was refused
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = everything();
+        const HttpResult answer = c.send();
+        EXPECT_EQ(answer.status, 400) << answer.body.toStdString();
+        EXPECT_EQ(answer.json().value("message", ""), c.message) << answer.body.toStdString();
+        EXPECT_EQ(everything(), before);
+        namedBy[c.writer].insert(c.table);
+    }
+    // The ids each writer of a sale and its catalogue names are among them.
+    const std::map<std::string, std::set<std::string>> named = {
+        {"create_bill_and_render",
+         {"products", "tax_configurations", "portion_types", "price_lists", "customers", "store_payment_methods"}},
+        {"held_bills", {"products", "tax_configurations", "portion_types", "price_lists", "customers", "restaurant_tables"}},
+        {"products", {"tax_configurations", "product_categories"}},
+        {"product_prices", {"products", "price_lists", "portion_types"}},
+        {"loyalty_memberships", {"customers"}},
+        {"restaurant_tables", {"restaurant_floors"}},
+        {"label_and_render", {"products"}},
+        {"rpc_customer_bill_history", {"customers"}},
+    };
+    for (const auto &[writer, kinds] : named)
+        for (const std::string &kind : kinds)
+            EXPECT_TRUE(namedBy[writer].count(kind)) << writer << " naming " << kind;
+
+    // The same writes naming A's own rows go through: the refusal is of B's ids, not of ids.
+    Json own = bill(1);
+    placeReferenceAt(own, "items[].product_id", samplesOfA.seed(*orvek::backend::schema::findTable("products"))["id"]);
+    placeReferenceAt(own, "bill.customer_id", samplesOfA.seed(*orvek::backend::schema::findTable("customers"))["id"]);
+    EXPECT_EQ(asA->post("/functions/v1/create_bill_and_render", own).status, 200);
+    Json held = samplesOfA.insertBody(*orvek::backend::schema::findTable("held_bills"));
+    placeReferenceAt(held["data"], "items[].metadata.tax_id",
+                     samplesOfA.seed(*orvek::backend::schema::findTable("tax_configurations"))["id"]);
+    placeReferenceAt(held["data"], "items[].product_id", "a product deleted since");
+    EXPECT_EQ(asA->post("/rest/v1/held_bills", held).status, 201);
 }
 
 } // namespace

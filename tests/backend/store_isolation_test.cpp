@@ -104,8 +104,12 @@ TEST_F(StoreIsolation, WritesCannotReachAnotherStore)
     r = http->post("/rest/v1/test_items", {{"id", itemB}, {"name", "Hijack"}},
                    {{"Prefer", "resolution=merge-duplicates"}});
     EXPECT_EQ(r.status, 403);
-    // Pointing at another store's row is refused.
+    // Pointing at another store's row is refused, as pointing at no row is.
     r = http->post("/rest/v1/test_parts", {{"item_id", itemB}, {"label", "x"}});
+    EXPECT_EQ(r.status, 400);
+    EXPECT_EQ(r.json()["code"], "23503");
+    EXPECT_EQ(r.json()["message"], "reference_to_another_store");
+    r = http->post("/rest/v1/test_parts", {{"item_id", "9f9f9f9f-0000-4000-8000-000000000000"}, {"label", "x"}});
     EXPECT_EQ(r.status, 409);
     EXPECT_EQ(r.json()["code"], "23503");
     r = http->post("/rest/v1/stores", {{"name", "Second store"}});

@@ -6,12 +6,15 @@
 #include "core/translations/app_translations.h"
 #include "catalogue/screens/create_product/controllers/create_product_controller.h"
 #include "catalogue/screens/create_product/models/price_text.h"
+#include "sales/screens/billing/models/line_bounds.h"
 #include "support/signed_in_member.h"
 
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvek::test {
 namespace {
@@ -195,28 +198,28 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
         const char *what;
         std::function<void(CreateProductController &)> type;
         const char *field;
-        const char *message; // translation key
+        QString message; // as shown
     };
     const Case cases[] = {
-        {"nothing typed", [](CreateProductController &) {}, "category", "please_select_category"},
-        {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", "product_name_required"},
+        {"nothing typed", [](CreateProductController &) {}, "category", trKey("please_select_category")},
+        {"no name", [&](CreateProductController &e) { fill(e, "", "10"); }, "name", trKey("product_name_required")},
         {"invisible characters for a name",
          [&](CreateProductController &e) { fill(e, QString::fromUtf8("\u200B\u00A0\u2060"), "10"); }, "name",
-         "product_name_required"},
+         trKey("product_name_required")},
         {"a price that is no number", [&](CreateProductController &e) { fill(e, "Tea", "1O"); }, "price",
-         CreateProductController::kInvalidPrice},
+         trKey(CreateProductController::kInvalidPrice)},
         {"a negative price", [&](CreateProductController &e) { fill(e, "Tea", "-5"); }, "price",
-         CreateProductController::kPriceOutOfRange},
+         CreateProductController::priceOutOfRange()},
         {"a price past the bound", [&](CreateProductController &e) { fill(e, "Tea", "10000000.01"); }, "price",
-         CreateProductController::kPriceOutOfRange},
+         CreateProductController::priceOutOfRange()},
         {"a price no shop has", [&](CreateProductController &e) { fill(e, "Tea", QStringLiteral("1") + QString(308, u'0')); },
-         "price", CreateProductController::kPriceOutOfRange},
+         "price", CreateProductController::priceOutOfRange()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.type(*editor);
         EXPECT_FALSE(saved(*editor));
-        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), trKey(c.message));
+        EXPECT_EQ(editor->fieldErrors().value(c.field).toString(), c.message);
     }
     EXPECT_FALSE(Messenger::instance().history().contains(trKey("product_saved")));
     // "12,50" is a price.
@@ -250,6 +253,49 @@ TEST_F(ProductEditor, APriceMessageGoesWhenThePriceIsFixed)
         EXPECT_FALSE(editor->fieldErrors().contains("price")) << editor->fieldErrors().value("price").toString().toStdString();
         EXPECT_TRUE(saved(*editor));
     }
+}
+
+// One bound for a product's price: what the editor saves, REST stores and the
+// till sells alike, and what one refuses the others refuse too.
+TEST_F(ProductEditor, SavesThePricesRestStoresAndTheTillSells)
+{
+    const struct
+    {
+        const char *written;
+        bool taken;
+    } cases[] = {
+        {"0", true},
+        {"9999999.99", true},
+        {"10000000", true},
+        {"10000000.00", true},
+        {"10000000.004", true}, // rounds to the bound itself
+        {"10000000.005", false},
+        {"10000000.01", false},
+        {"12345678", false},
+    };
+    auto asMember = backend.clientFor(member);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.written);
+        const QString written = QString::fromLatin1(c.written);
+        const QString name = QStringLiteral("Saffron %1").arg(++n);
+
+        Router::instance().offAll("/products");
+        auto editor = open();
+        fill(*editor, name, written);
+        EXPECT_EQ(saved(*editor), c.taken);
+        EXPECT_EQ(editor->fieldErrors().value("price").toString(),
+                  c.taken ? QString() : CreateProductController::priceOutOfRange());
+
+        const Json row{{"name", (name + QStringLiteral(" by REST")).toStdString()}, {"price", Json::parse(c.written)}};
+        EXPECT_EQ(asMember->post("/rest/v1/products", row).status, c.taken ? 201 : 400);
+
+        const std::optional<double> price = parsePriceText(written);
+        ASSERT_TRUE(price);
+        EXPECT_EQ(!linebounds::priceProblem(*price).has_value(), c.taken);
+    }
+    EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2 * std::size_t(std::count_if(
+        std::begin(cases), std::end(cases), [](const auto &c) { return c.taken; })));
 }
 
 TEST_F(ProductEditor, ADuplicateBarcodeStaysAsTyped)

@@ -154,7 +154,8 @@ TEST_F(BillDetailBackend, RefundsGiveBackNoMoreMoneyThanTheBillTook)
     // Two teas for 20.00 in all.
     const std::string saleId =
         createOk(saleBody(Json::array({item(kTea, "Masala Tea", 2, 10.0)}), 20.0, 0.0))["result"]["bill_id"];
-    const auto tea = Json::array({item(kTea, "Masala Tea", 1, 10.0)});
+    // A tea refunded at the price the case names: the refund's figures are its line's.
+    const auto tea = [](double price) { return Json::array({item(kTea, "Masala Tea", 1, price)}); };
     struct Case
     {
         const char *name;
@@ -169,7 +170,7 @@ TEST_F(BillDetailBackend, RefundsGiveBackNoMoreMoneyThanTheBillTook)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const HttpResult answer = call(refundBody(saleId, tea, c.total, 0.0));
+        const HttpResult answer = call(refundBody(saleId, tea(c.total), c.total, 0.0));
         EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
         if (c.status == 400) {
             EXPECT_EQ(answer.json()["message"], "refund_qty_exceeds_original");

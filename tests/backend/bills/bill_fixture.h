@@ -89,6 +89,16 @@ protected:
         return answer.json();
     }
 
+    // Every row a bill request may write, to prove a refused one wrote nothing.
+    std::string snapshot()
+    {
+        std::string out;
+        for (const char *table : {"bills", "bill_line_items", "payments", "invoice_counters", "cash_sequences"})
+            for (const auto &row : backend.sql(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
+                out += row.dump() + "\n";
+        return out;
+    }
+
     int64_t count(const std::string &table)
     {
         return backend.sql("SELECT COUNT(*) AS n FROM " + table).front()["n"].get<int64_t>();

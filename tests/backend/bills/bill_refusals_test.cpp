@@ -21,15 +21,6 @@ protected:
         saleId = answer["result"]["bill_id"];
     }
 
-    std::string snapshot()
-    {
-        std::string out;
-        for (const char *table : {"bills", "bill_line_items", "payments", "invoice_counters", "cash_sequences"})
-            for (const auto &row : backend.sql(std::string("SELECT * FROM ") + table + " ORDER BY rowid"))
-                out += row.dump() + "\n";
-        return out;
-    }
-
     std::string saleId;
 };
 

@@ -114,6 +114,7 @@ TEST_F(LabelRender, RefusesBadCopiesAndOtherStoresProducts)
         const char *name;
         Json body;
         int status;
+        const char *message = nullptr;
     };
     const std::vector<Case> cases = {
         {"one copy", {{"product_id", "p-mine"}, {"copies", 1}}, 200},
@@ -124,15 +125,16 @@ TEST_F(LabelRender, RefusesBadCopiesAndOtherStoresProducts)
         {"copies as text", {{"product_id", "p-mine"}, {"copies", "3"}}, 400},
         {"copies as a fraction", {{"product_id", "p-mine"}, {"copies", 1.5}}, 400},
         {"no product id", {{"copies", 1}}, 400},
-        {"another store's product", {{"product_id", "p-theirs"}, {"copies", 1}}, 404},
-        {"an unknown product", {{"product_id", "p-none"}, {"copies", 1}}, 404},
+        {"another store's product", {{"product_id", "p-theirs"}, {"copies", 1}}, 400, "reference_to_another_store"},
+        {"an unknown product", {{"product_id", "p-none"}, {"copies", 1}}, 404, "Product not found"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const HttpResult result = render(c.body);
         EXPECT_EQ(result.status, c.status) << result.body.toStdString();
-        if (c.status == 404)
-            EXPECT_EQ(result.json()["message"], "Product not found");
+        if (c.message) {
+            EXPECT_EQ(result.json()["message"], c.message);
+        }
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(RightsScenarios, ARoleOfAnotherStoreIsRefused)
     EXPECT_EQ(http->post("/rest/v1/store_role_permissions",
                          {{"store_role_id", theirRole}, {"permission_id", permission["id"]}, {"allowed", true}})
                   .status,
-              409);
+              400);
     EXPECT_EQ(http->post("/rest/v1/store_roles", {{"id", theirRole}, {"name", "Taken"}, {"code", "taken"}},
                          {{"Prefer", "resolution=merge-duplicates"}})
                   .status,

@@ -34,7 +34,9 @@ TEST_F(PinSignInTest, ARightPinStoresExactlyTheSessionKeysAndLandsHome)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     const QMap<QString, QString> stored = storedValues();
     EXPECT_EQ(stored.keys(), (QStringList{"access_token", "device_token", "is_logged_in", "member_id", "permissions",
-                                          "refresh_token", "role_id", "storeId", "user_id", "user_mobile", "user_name"}));
+                                          "records_store_id", "refresh_token", "role_id", "storeId", "user_id",
+                                          "user_mobile", "user_name"}));
+    EXPECT_EQ(stored["records_store_id"].toStdString(), member.storeId);
     EXPECT_EQ(stored["storeId"].toStdString(), member.storeId);
     EXPECT_EQ(stored["member_id"].toStdString(), member.memberId);
     EXPECT_EQ(stored["role_id"].toStdString(), roleId);

@@ -55,6 +55,8 @@ inline constexpr auto heldOrder = "held_order";
 inline constexpr auto lastOrderNumber = "lastOrderNumber";
 inline constexpr auto tableOrderNumberPrefix = "table_order_number_";
 inline constexpr auto closecashDeclarationPrefix = "closecash_decl_";
+// The store whose records (store_records.h) the device keeps now.
+inline constexpr auto recordsStoreId = "records_store_id";
 inline constexpr auto isKotEnable = "is_kot_enable";
 inline constexpr auto isGuestBillEnable = "is_guest_bill_enable";
 inline constexpr auto isTableTransferEnable = "is_table_transfer_enable";
@@ -201,6 +203,8 @@ public:
     static QCoro::Task<> deleteKey(QString key);
     static QCoro::Task<bool> readBool(QString key);
     static QCoro::Task<> writeBool(QString key, bool value);
+    // Every key that begins with the prefix, as one retried step.
+    static QCoro::Task<> deleteKeysStartingWith(QString prefix);
 
 private:
     static QCoro::Task<> writePrinters(QString key, QList<SavedPrinter> printers);

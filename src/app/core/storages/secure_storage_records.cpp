@@ -69,10 +69,9 @@ QCoro::Task<> removeHeldOrderKeys(std::shared_ptr<KeyStore> store, QString mode)
         co_await store->remove(key(StorageKeys::heldOrder));
 }
 
-QCoro::Task<> removeScreenPreviewKeys(std::shared_ptr<KeyStore> store)
+QCoro::Task<> removeKeysStartingWith(std::shared_ptr<KeyStore> store, QString prefix)
 {
     const auto values = co_await store->readAll();
-    const QString prefix = key(StorageKeys::screenPreviewPrefix);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (it.key().startsWith(prefix))
             co_await store->remove(it.key());
@@ -236,8 +235,13 @@ QCoro::Task<std::optional<QString>> SecureStorage::getScreenPreview(QString prin
 
 QCoro::Task<> SecureStorage::clearAllScreenPreviews()
 {
+    return deleteKeysStartingWith(key(StorageKeys::screenPreviewPrefix));
+}
+
+QCoro::Task<> SecureStorage::deleteKeysStartingWith(QString prefix)
+{
     auto store = secureStoreHandle();
-    return withStoreRetry<void>([store] { return removeScreenPreviewKeys(store); });
+    return withStoreRetry<void>([store, prefix] { return removeKeysStartingWith(store, prefix); });
 }
 
 // Scale device

@@ -1,6 +1,7 @@
 #include "restaurant/controllers/restaurant_data_controller.h"
 
 #include "core/services/application_client.h"
+#include "core/storages/store_records.h"
 #include "restaurant/services/floor_services.h"
 #include "restaurant/services/tables_services.h"
 #include "platform/backend_client/backend_client.h"
@@ -15,6 +16,19 @@ namespace orvek {
 RestaurantDataController::RestaurantDataController(BackendClient *client, QObject *parent)
     : Controller(parent), client_(client)
 {
+    connect(&StoreRecords::instance(), &StoreRecords::storeChanged, this, &RestaurantDataController::forgetStore);
+}
+
+void RestaurantDataController::forgetStore()
+{
+    // Answers still on their way are the last store's: none of them is applied.
+    ++floorRequest_;
+    ++tableRequest_;
+    floors_.setFloors({});
+    tables_.setTables({});
+    setSelectedFloorId(std::nullopt);
+    setFloorLoading(false);
+    setTableLoading(false);
 }
 
 BackendClient &RestaurantDataController::client() const

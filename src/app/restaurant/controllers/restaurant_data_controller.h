@@ -17,6 +17,10 @@ class BackendClient;
 // Registered permanently at start-up; it loads on its own only once, then each
 // screen asks for the floors or a floor's tables and reads the lists.
 //
+// It holds one store's floors and tables: when another store is entered on the
+// device (core/storages/store_records.h) it forgets them, and the selected floor,
+// until a screen loads the new store's.
+//
 // Loads of one list may overlap (a floor tapped while the previous floor still
 // loads): only the answer of the latest request is applied, and only it clears
 // the loading flag, so a late answer never shows under the wrong floor.
@@ -58,6 +62,7 @@ signals:
     void selectedFloorIdChanged();
 
 private:
+    void forgetStore();
     BackendClient &client() const;
     void setFloorLoading(bool on);
     void setTableLoading(bool on);

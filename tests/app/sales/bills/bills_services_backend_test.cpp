@@ -120,8 +120,8 @@ TEST_F(BillsServicesAgainstBackend, RefusalsShowTheirMessageAndStoreNothing)
         std::function<void()> before;
         QString toast; // empty: none
     };
-    CreateBillArgs mismatch = args(BillAction::Create, 2, 20.0);
-    mismatch.grandTotal = 25.0;
+    // Two teas are 20.00; the cash line pays 15.00 of them.
+    CreateBillArgs mismatch = args(BillAction::Create, 2, 15.0);
     CreateBillArgs tooMuch = args(BillAction::Refund, 3, 30.0);
     tooMuch.billId = saleId;
     CreateBillArgs missing = args(BillAction::Refund, 1, 10.0);

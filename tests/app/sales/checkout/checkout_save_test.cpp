@@ -262,7 +262,7 @@ TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
     const QString receipt = QString::fromLatin1(printer.lastJob());
     // Every digit of quantity, rate and amount, each apart from its neighbour.
     static const QRegularExpression itemLine(
-        QStringLiteral("Saffron +99999 +9999999\\.99 +999989999000\\.01"));
+        QStringLiteral("Saffron +99999 +10000000\\.00 +999990000000\\.00"));
     EXPECT_TRUE(itemLine.match(receipt).hasMatch()) << receipt.toStdString();
     static const QRegularExpression exponent(QStringLiteral("[0-9][eE][+-]?[0-9]"));
     EXPECT_FALSE(exponent.match(receipt).hasMatch()) << "no number in exponent form";

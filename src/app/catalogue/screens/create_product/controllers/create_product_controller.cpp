@@ -606,6 +606,12 @@ void CreateProductController::togglePrinterSelection(int printerNumber)
 
 // Save
 
+QString CreateProductController::priceOutOfRange()
+{
+    return trParams(QStringLiteral("price_out_of_range"),
+                    {{QStringLiteral("max"), QString::fromStdString(moneybounds::kLargestPrice.text())}});
+}
+
 QString CreateProductController::priceProblem(const QString &text)
 {
     const std::optional<double> price = parsePriceText(text);
@@ -613,7 +619,7 @@ QString CreateProductController::priceProblem(const QString &text)
         return trKey(kInvalidPrice);
     // Saturates beyond the bounds of Money, so 1e308 is refused like any price too large.
     if (!moneybounds::isSanePrice(Money::ofDouble(*price)))
-        return trKey(kPriceOutOfRange);
+        return priceOutOfRange();
     return {};
 }
 

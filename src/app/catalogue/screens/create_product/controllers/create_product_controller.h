@@ -82,9 +82,10 @@ public:
     static constexpr const char *kNoTaxId = "00000000-0000-0000-0000-000000000000";
     static constexpr const char *kFollowUpsFailed =
         "Product saved, but its portions, prices or printers were not. Press Update to try again.";
-    // Translation keys of the price field's messages.
+    // Translation key of the price field's message for what is not a price.
     static constexpr const char *kInvalidPrice = "enter_valid_price";
-    static constexpr const char *kPriceOutOfRange = "price_out_of_range";
+    // Names the largest price a product may have (moneybounds::kLargestPrice), which the till sells too.
+    static QString priceOutOfRange();
 
     CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera, QVariant argument = {},
                             QObject *parent = nullptr);

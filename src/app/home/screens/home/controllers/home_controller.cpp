@@ -4,6 +4,7 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "core/storages/secure_storage.h"
+#include "core/storages/store_records.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "home/screens/home/controllers/billing_mode_flags.h"
 #include "store/services/storedetails_service.h"
@@ -226,10 +227,17 @@ QCoro::Task<> HomeController::getStoreDetails()
             return store ? ((*store).*member).value_or(QString()) : QString();
         };
         setStoreName(field(&storeprofile::Store::name));
+        // The profile copy is the answering store's: a store other than the one
+        // the records were kept for takes none of them over.
+        const QString storeId = field(&storeprofile::Store::id);
+        if (!storeId.isEmpty()) {
+            auto entering = StoreRecords::enter(storeId);
+            co_await entering;
+        }
         if (details->mobileNumber)
             co_await SecureStorage::saveMobile(*details->mobileNumber);
         co_await SecureStorage::saveBusinessName(field(&storeprofile::Store::name));
-        co_await SecureStorage::saveStoreId(field(&storeprofile::Store::id));
+        co_await SecureStorage::saveStoreId(storeId);
         co_await SecureStorage::saveBusinessAddress(field(&storeprofile::Store::location));
         if (!self)
             co_return;

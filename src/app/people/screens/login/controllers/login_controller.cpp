@@ -8,6 +8,7 @@
 #include "store/country_picker/country_picker_helper.h"
 #include "store/phone/phone_entry.h"
 #include "core/storages/secure_storage.h"
+#include "core/storages/store_records.h"
 #include "people/screens/login/controllers/phone_mask.h"
 
 #include <QLoggingCategory>
@@ -296,6 +297,9 @@ QCoro::Task<> LoginController::storeSession(const LoginModel &model)
     const QString roleId = member ? text(member->roleId) : QString();
     const QList<Permission> permissions = store.permissions;
 
+    // Before the session names the store: another store's records must not outlive it.
+    auto entering = StoreRecords::enter(storeId);
+    co_await entering;
     co_await SecureStorage::saveStoreId(storeId);
     co_await SecureStorage::saveAccessToken(accessToken);
     co_await SecureStorage::saveRefreshToken(refreshToken);

@@ -16,10 +16,11 @@ std::optional<QString> amountProblem(double amount)
 
 std::optional<QString> priceProblem(double price)
 {
-    if (std::isfinite(price) && price <= largestUnitPrice)
+    // Read as the amount it is written as, the way the catalogue reads a price.
+    if (std::isfinite(price) && Money::ofDouble(price) <= moneybounds::kLargestPrice)
         return std::nullopt;
     return trParams(QStringLiteral("price_too_large"),
-                    {{QStringLiteral("max"), QString::number(largestUnitPrice, 'f', 2)}});
+                    {{QStringLiteral("max"), QString::fromStdString(moneybounds::kLargestPrice.text())}});
 }
 
 std::optional<QString> lineProblem(const ProductModel &line)

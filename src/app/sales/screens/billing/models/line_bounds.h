@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/models/product_model.h"
+#include "money/money_bounds.h"
 
 #include <QString>
 #include <optional>
@@ -14,7 +15,9 @@ namespace orvek {
 namespace linebounds {
 
 inline constexpr double largestAmount = 99999;        // pieces or kilograms of one line
-inline constexpr double largestUnitPrice = 9999999.99; // one piece or kilogram
+// One piece or kilogram: the largest price a product may have
+// (moneybounds::kLargestPrice), so that whatever the catalogue takes the till sells.
+inline const double largestUnitPrice = moneybounds::kLargestPrice.toDouble();
 
 // The message that refuses an amount or a price, translated; nothing when it is
 // within bounds. Not-a-number counts as out of bounds.

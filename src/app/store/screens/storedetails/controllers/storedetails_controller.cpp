@@ -3,6 +3,7 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "core/storages/secure_storage.h"
+#include "core/storages/store_records.h"
 #include "core/utils/pin_rule.h"
 #include "store/models/store_form.h"
 #include "names/name_rule.h"
@@ -197,9 +198,12 @@ QCoro::Task<> StoredetailsController::submit()
     if (created) {
         const QString mobile = mobileNumber_;
         const QString userId = userId_;
+        const QString storeId = created->storeId.value_or(QString());
+        // The terminal may have served another store: none of its records pass to the new one.
+        auto entering = StoreRecords::enter(storeId);
+        co_await entering;
         co_await SecureStorage::clearBusinessName();
         co_await SecureStorage::saveMobile(mobile);
-        const QString storeId = created->storeId.value_or(QString());
         co_await SecureStorage::saveStoreId(storeId);
         co_await SecureStorage::saveUserId(userId);
         if (!self)
