@@ -79,6 +79,16 @@ public:
                 [this](QMediaPlayer::Error, const QString &message) { emit failed(message); });
     }
 
+    // Qt's GStreamer backend tears its decoder down from the player's own destructor and calls
+    // back into the half-destroyed player when a sound is still loaded: a crash when a screen
+    // closes just after a beep. Unloading first lets the pipeline go while the player is whole.
+    ~MediaSoundPlayer() override
+    {
+        disconnect(&player_, nullptr, this, nullptr);
+        player_.stop();
+        player_.setSource(QUrl());
+    }
+
     void play(const QString &assetPath) override
     {
         player_.stop();
@@ -89,8 +99,9 @@ public:
     void stop() override { player_.stop(); }
 
 private:
-    QMediaPlayer player_;
+    // The output outlives the player that plays into it.
     QAudioOutput output_;
+    QMediaPlayer player_;
 };
 
 } // namespace
