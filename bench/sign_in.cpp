@@ -34,7 +34,7 @@ struct Fixture
         // Wrong PINs are what the benchmark measures, not what it is refused for.
         orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
                                                     .knownTerminal = {1'000'000, std::chrono::seconds(1)},
-                                                    .knownTerminalsTogether = {1'000'000, std::chrono::seconds(1)}});
+                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)}});
         shop = backend.createStoreWithMember("Bench Shop", kPhone);
         setMemberPin(backend, shop, "100000");
         http = backend.anonymousClient();
@@ -95,7 +95,7 @@ void signInAmongThirtyUnkeyedMembers(benchmark::State &state)
     auto &f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        f.backend.sql("UPDATE store_members SET pin_lookup = NULL");
+        f.backend.sql("UPDATE store_members SET pin_key = NULL, pin_lookup = NULL");
         state.ResumeTiming();
         if (f.signIn(f.lastPin) != 200)
             state.SkipWithError("sign-in failed");
