@@ -13,7 +13,7 @@ struct BackendConfig
 {
     QString dataDir;
     QByteArray jwtSecret;
-    // Keys the lookup that finds a member by phone and PIN (auth/member_pins.h).
+    // Keys the older lookups of members whose PIN predates PIN keys (auth/member_pins.h).
     QByteArray pinLookupSecret;
     QString anonKey;
 

@@ -2,6 +2,8 @@
 #include "backend/auth/auth_service.h"
 #include "backend/auth/authenticator.h"
 #include "backend/auth/member_pins.h"
+#include "backend/auth/pin_keys.h"
+#include "backend/auth/sign_in_gate.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/http/api_error.h"
 #include "backend/outbound/https_client.h"
@@ -102,7 +104,8 @@ BackendCore::BackendCore(BackendConfig config)
 {
     const std::string path = m_config.databasePath().toStdString();
     const auto gate = std::make_shared<std::mutex>();
-    for (size_t i = 0; i < kLanes; ++i) {
+    const size_t lanes = laneKinds().size();
+    for (size_t i = 0; i < lanes; ++i) {
         auto lane = std::make_unique<Lane>();
         lane->db = std::make_unique<db::Database>(path);
         lane->db->shareWriteGate(gate);
@@ -111,13 +114,15 @@ BackendCore::BackendCore(BackendConfig config)
         if (i == 0) {
             schema::migrate(*lane->db);
             auth::alignPinLookups(*lane->db, m_config.pinLookupSecret);
+            auth::PinKeys::prepare(*lane->db);
+            auth::SignInGate::forgetUnboundTerminals(*lane->db);
         }
         m_lanes.push_back(std::move(lane));
     }
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
     rpc::registerTestAdditions(m_procedures, m_functions);
-    for (size_t i = 0; i < kLanes; ++i) {
+    for (size_t i = 0; i < lanes; ++i) {
         Lane &lane = *m_lanes[i];
         lane.thread.setObjectName(QStringLiteral("orvek-lane-%1").arg(i));
         lane.thread.start();
@@ -149,32 +154,26 @@ void BackendCore::stopLanes()
     }
 }
 
-void BackendCore::holdCommits(bool hold)
-{
-    {
-        std::lock_guard lock(m_holdMutex);
-        m_holding = hold;
-    }
-    m_holdChanged.notify_all();
-}
-
-int BackendCore::heldCommits() const
-{
-    std::lock_guard lock(m_holdMutex);
-    return m_held;
-}
-
 void BackendCore::commit(db::Transaction &tx)
 {
-    {
-        std::unique_lock lock(m_holdMutex);
-        if (m_holding) {
-            ++m_held;
-            m_holdChanged.wait(lock, [this] { return !m_holding; });
-            --m_held;
-        }
-    }
+    m_commits.pass();
     tx.commit();
+}
+
+std::vector<LaneKind> BackendCore::laneKinds()
+{
+    return {LaneKind::Writes, LaneKind::Reads, LaneKind::Reads, LaneKind::Reads, LaneKind::SignIns};
+}
+
+LaneKind BackendCore::laneKindOf(const HttpRequest &request) const
+{
+    QString rest;
+    if (request.method == "POST" && startsWith(request.path, "/functions/v1/", rest)) {
+        const rpc::Procedure *function = m_functions.find(QUrl::fromPercentEncoding(rest.toUtf8()).toStdString());
+        if (function && function->signIn)
+            return LaneKind::SignIns;
+    }
+    return onlyReads(request) ? LaneKind::Reads : LaneKind::Writes;
 }
 
 bool BackendCore::onlyReads(const HttpRequest &request) const
@@ -324,6 +323,8 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     rest::ReadQuery resultQuery = rest::parseReadQuery(call.resultQuery);
     const rest::RequestOptions options = serverFunction ? rest::RequestOptions() : rest::RequestOptions::from(request);
     rest::pageByRange(resultQuery, options);
+    if (procedure->signIn)
+        return signIn(lane, *procedure, name, caller, request, call.arguments);
     const bool reading = !serverFunction && procedure->readsOnly;
     db::Transaction tx(db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
     // A procedure declared as a reader runs beside the writer, outside the write
@@ -361,6 +362,19 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
         return pending;
     }
     return httpAnswer(result);
+}
+
+HttpResponse BackendCore::signIn(Lane &lane, const rpc::Procedure &procedure, const std::string &name,
+                                 const Caller &caller, const HttpRequest &request, const nlohmann::ordered_json &body)
+{
+    // No transaction around it: the handler reads, hashes outside any, and
+    // writes in short transactions it commits through the core.
+    rpc::CallContext context{*lane.db, caller, request, body, m_config, m_otp};
+    context.procedure = name;
+    context.rights = &procedure.rights;
+    context.commit = [this](db::Transaction &tx) { commit(tx); };
+    context.beforeSlowWork = [this] { m_signIns.pass(); };
+    return httpAnswer(procedure.handler(context));
 }
 
 } // namespace orvek::backend

@@ -3,13 +3,12 @@
 #include "backend/auth/otp_store.h"
 #include "backend/backend_config.h"
 #include "backend/db/database.h"
+#include "backend/hold_point.h"
 #include "backend/http/http_types.h"
 #include "backend/rpc/registry.h"
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace orvek::backend {
@@ -19,21 +18,25 @@ namespace orvek::backend {
 // own (and its own client for outside services, which answers on that
 // thread); each request is one answer inside one transaction on one lane.
 // Lane 0 takes every request that may write, in the order they came, so that
-// long work there (an import, a large write, a sign-in's hash, a render)
-// holds up only the writes behind it; the other lanes answer reads of tables
-// and stored objects, which read the last committed data meanwhile. Writers
-// on any connection take turns at the database's write gate.
+// long work there (an import, a large write, a render) holds up only the
+// writes behind it; the next three answer reads of tables and stored objects,
+// which read the last committed data meanwhile. The last takes PIN sign-ins,
+// one after another: their slow hashing runs outside any transaction and holds
+// up neither reads nor writes, and what they write goes in short transactions.
+// Writers on any connection take turns at the database's write gate.
 class BackendCore
 {
 public:
     explicit BackendCore(BackendConfig config);
     ~BackendCore();
 
-    static constexpr size_t kLanes = 4;
     static constexpr size_t kWriteLane = 0;
-    // Whether a request only reads (and may go to any lane): reads of tables
-    // and stored objects, and calls of procedures that write nothing.
-    bool onlyReads(const HttpRequest &request) const;
+    // What each lane answers, lane 0 first.
+    static std::vector<LaneKind> laneKinds();
+    // Which lane a request goes to: reads of tables and stored objects and calls
+    // of procedures that write nothing to a read lane, sign-ins to theirs, every
+    // other request to the writer's.
+    LaneKind laneKindOf(const HttpRequest &request) const;
 
     // From the server's thread: answers `request` on the lane's thread.
     // `answer` is called once on that thread, at once or, for a call to an
@@ -49,8 +52,12 @@ public:
     // Test hook: while held, a request that may write waits, once done, just
     // before its transaction commits (its work done, its write lock still taken), so a
     // test can do what it likes meanwhile, then let it go. Safe from any thread.
-    void holdCommits(bool hold);
-    int heldCommits() const;
+    void holdCommits(bool hold) { m_commits.hold(hold); }
+    int heldCommits() const { return m_commits.held(); }
+    // Test hook: while held, a sign-in waits where its slow work (the PIN's
+    // hashing) starts, outside any transaction.
+    void holdSignIns(bool hold) { m_signIns.hold(hold); }
+    int heldSignIns() const { return m_signIns.held(); }
 
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
@@ -61,15 +68,16 @@ private:
     HttpResponse route(Lane &lane, const HttpRequest &request);
     HttpResponse call(Lane &lane, const rpc::Registry &registry, const std::string &name, const HttpRequest &request,
                       bool serverFunction);
+    HttpResponse signIn(Lane &lane, const rpc::Procedure &procedure, const std::string &name, const Caller &caller,
+                        const HttpRequest &request, const nlohmann::ordered_json &body);
 
+    bool onlyReads(const HttpRequest &request) const;
     void commit(db::Transaction &tx);
 
     BackendConfig m_config;
     auth::OtpStore m_otp;
-    mutable std::mutex m_holdMutex;
-    std::condition_variable m_holdChanged;
-    bool m_holding = false;
-    int m_held = 0;
+    HoldPoint m_commits;
+    HoldPoint m_signIns;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
     std::vector<std::unique_ptr<Lane>> m_lanes;

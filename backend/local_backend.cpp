@@ -40,8 +40,8 @@ QUrl LocalBackend::start(const Options &options)
             try {
                 m_core = new BackendCore(std::move(config));
                 RequestLanes lanes;
-                lanes.count = BackendCore::kLanes;
-                lanes.onlyReads = [core = m_core](const HttpRequest &request) { return core->onlyReads(request); };
+                lanes.kinds = BackendCore::laneKinds();
+                lanes.kindOf = [core = m_core](const HttpRequest &request) { return core->laneKindOf(request); };
                 lanes.run = [core = m_core](size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
                                             std::function<void()> free) {
                     core->run(lane, std::move(request), std::move(answer), std::move(free));
@@ -72,8 +72,10 @@ void LocalBackend::stop()
 {
     if (!m_thread)
         return;
-    if (m_core)
+    if (m_core) {
         m_core->holdCommits(false);
+        m_core->holdSignIns(false);
+    }
     // Pending delayed answers and requests not yet started are dropped first;
     // the lanes are stopped once no request is left on them, and the server
     // deleted after them, as they post to it.
@@ -138,6 +140,14 @@ void LocalBackend::holdCommits(bool hold)
 }
 
 int LocalBackend::heldCommits() const { return m_core ? m_core->heldCommits() : 0; }
+
+void LocalBackend::holdSignIns(bool hold)
+{
+    if (m_core)
+        m_core->holdSignIns(hold);
+}
+
+int LocalBackend::heldSignIns() const { return m_core ? m_core->heldSignIns() : 0; }
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

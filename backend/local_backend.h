@@ -54,6 +54,9 @@ public:
     // Test hook: hold requests just before they commit (see BackendCore::holdCommits).
     void holdCommits(bool hold);
     int heldCommits() const;
+    // Test hook: hold sign-ins where their slow work starts (see BackendCore::holdSignIns).
+    void holdSignIns(bool hold);
+    int heldSignIns() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

@@ -48,7 +48,7 @@ struct Shop
     {
         orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
                                                     .knownTerminal = {1'000'000, std::chrono::seconds(1)},
-                                                    .knownTerminalsTogether = {1'000'000, std::chrono::seconds(1)}});
+                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)}});
         owner = backend.createStoreWithMember("Busy Shop", kPhone);
         setMemberPin(backend, owner, "100000");
         auto http = backend.clientFor(owner);

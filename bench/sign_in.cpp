@@ -1,18 +1,37 @@
 // PIN sign-in when thirty members sign in with the owner's phone, with the
-// PIN hashing a shop runs (Argon2id, interactive cost): the keyed lookup finds
-// the one member whose hash is then checked. Also the same with every PIN still
-// stored as it was before lookup keys (each hash checked, on all cores), and a
-// wrong PIN, beside what one Argon2id check costs on the machine. Repetitions
-// report the median.
+// PIN hashing a shop runs (Argon2id, interactive cost): one Argon2id makes the
+// key that finds the member. Also the same with every PIN still stored as it
+// was before keys (each hash checked, on all cores), after the data directory's
+// lookup secret changed (keys need none), and a wrong PIN, beside what one
+// Argon2id check costs on the machine. Repetitions report the median.
+//
+// Then a terminal's sales while anonymous callers try PINs for ever-new phones
+// as fast as they are answered (0, 8 and 16 callers, every attempt hashed: the
+// throttles are opened wide): sign-ins go on a lane of their own, so the sales
+// wait for none of them. The time is one sale's; the counters give the sales'
+// median and 99th percentile and the sign-in attempts answered since the
+// callers started.
+#include "backend/auth/member_pins.h"
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
+#include "backend/db/database.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
 #include "bench_main.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace orvek::test;
 
@@ -34,7 +53,7 @@ struct Fixture
         // Wrong PINs are what the benchmark measures, not what it is refused for.
         orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
                                                     .knownTerminal = {1'000'000, std::chrono::seconds(1)},
-                                                    .knownTerminalsTogether = {1'000'000, std::chrono::seconds(1)}});
+                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)}});
         shop = backend.createStoreWithMember("Bench Shop", kPhone);
         setMemberPin(backend, shop, "100000");
         http = backend.anonymousClient();
@@ -95,13 +114,33 @@ void signInAmongThirtyUnkeyedMembers(benchmark::State &state)
     auto &f = fixture();
     for (auto _ : state) {
         state.PauseTiming();
-        f.backend.sql("UPDATE store_members SET pin_lookup = NULL");
+        f.backend.sql("UPDATE store_members SET pin_key = NULL, pin_lookup = NULL");
         state.ResumeTiming();
         if (f.signIn(f.lastPin) != 200)
             state.SkipWithError("sign-in failed");
     }
 }
 BENCHMARK(signInAmongThirtyUnkeyedMembers)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The data directory starts with another lookup secret before each sign-in
+// (a lost file, a database moved without it): the keys need none.
+void signInAmongThirtyMembersAfterANewLookupSecret(benchmark::State &state)
+{
+    auto &f = fixture();
+    f.signIn(f.lastPin); // keys the member, if an earlier benchmark left it without
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            orvek::backend::db::Database db((f.backend.dataDir() + "/orvek.sqlite").toStdString());
+            orvek::backend::auth::alignPinLookups(db, "a new secret of thirty-two bytes or more #" + QByteArray::number(++round));
+        }
+        state.ResumeTiming();
+        if (f.signIn(f.lastPin) != 200)
+            state.SkipWithError("sign-in failed");
+    }
+}
+BENCHMARK(signInAmongThirtyMembersAfterANewLookupSecret)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // What one Argon2id check costs on this machine: the floor of any sign-in.
 void onePinCheck(benchmark::State &state)
@@ -111,6 +150,93 @@ void onePinCheck(benchmark::State &state)
         benchmark::DoNotOptimize(orvek::backend::auth::verifyPin("123456", hash));
 }
 BENCHMARK(onePinCheck)->Iterations(5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+// Callers that each send a sign-in for a phone nobody has, and the next as soon
+// as the last is answered, until stopped.
+class AnonymousCallers
+{
+public:
+    AnonymousCallers(const TestBackend &backend, int callers) : m_backend(backend)
+    {
+        for (int i = 0; i < callers; ++i)
+            send();
+    }
+    ~AnonymousCallers()
+    {
+        m_stopping = true;
+        for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>())
+            reply->abort();
+    }
+    int answered() const { return m_answered; }
+
+private:
+    void send()
+    {
+        QNetworkRequest request(QUrl(m_backend.url().toString() + "/functions/v1/login_with_pin"));
+        request.setRawHeader("apikey", m_backend.anonKey().toUtf8());
+        request.setRawHeader("Content-Type", "application/json");
+        const std::string phone = "+9170" + std::to_string(10000000 + ++m_phones);
+        QNetworkReply *reply = m_network.post(
+            request, QByteArray::fromStdString(nlohmann::ordered_json{{"mobile_number", phone}, {"pin", "123456"}}.dump()));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            reply->deleteLater();
+            if (m_stopping)
+                return;
+            ++m_answered;
+            send();
+        });
+    }
+
+    const TestBackend &m_backend;
+    QNetworkAccessManager m_network;
+    int m_phones = 0;
+    int m_answered = 0;
+    bool m_stopping = false;
+};
+
+void salesBesideAnonymousSignIns(benchmark::State &state)
+{
+    auto &f = fixture();
+    auto till = f.backend.clientFor(f.shop);
+    const nlohmann::ordered_json sale = {
+        {"store_id", f.shop.storeId}, {"print_mode", {"print"}}, {"printer_kind", "bill"}, {"printer_version", 2},
+        {"printer_overrides", nullptr},
+        {"bill", {{"bill_date", "2026-03-05T10:15:00.000Z"}, {"grand_total", 10.0}, {"total_tax", 0.0},
+                  {"bill_discount", 0.0}, {"total_discount", 0.0}, {"subtotal", 10.0}, {"notes", ""}}},
+        {"items", {{{"product_id", "0b5e6a4c-1111-4a7e-9a0a-000000000010"}, {"quantity", 1}, {"unit_price", 10.0},
+                    {"tax", "0.00"}, {"discount", 0.0}, {"product_name", "Tea"}, {"cost", 10.0},
+                    {"send_to_kitchen", false}, {"metadata", {{"unit", "qty"}, {"table_name", "-"}}}}}},
+        {"payments", {{"total_paid_amount", 10.0}, {"round_off_amount", 0},
+                      {"lines", nlohmann::ordered_json::array({{{"line_no", 1}, {"method_code", "cash"},
+                                                                {"method_name", "Cash"}, {"paid_amount", 10.0},
+                                                                {"details", nlohmann::ordered_json::object()}}})}}}};
+    AnonymousCallers callers(f.backend, int(state.range(0)));
+    // Let every caller's first attempt reach the backend before the first sale.
+    QElapsedTimer warmUp;
+    warmUp.start();
+    while (state.range(0) > 0 && callers.answered() < 2 * state.range(0) && warmUp.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::vector<double> saleMs;
+    for (auto _ : state) {
+        QElapsedTimer took;
+        took.start();
+        if (till->post("/functions/v1/create_bill_and_render", sale).status != 200)
+            state.SkipWithError("a sale failed");
+        saleMs.push_back(double(took.nsecsElapsed()) / 1e6);
+    }
+    state.counters["sale_median_ms"] = percentile(saleMs, 0.5);
+    state.counters["sale_p99_ms"] = percentile(saleMs, 0.99);
+    state.counters["sign_ins_answered"] = double(callers.answered());
+}
+BENCHMARK(salesBesideAnonymousSignIns)->Arg(0)->Arg(8)->Arg(16)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "backend/auth/member_pins.h"
 
 #include "backend/auth/pin_hash.h"
+#include "backend/auth/pin_keys.h"
 #include "backend/auth/secret_hash.h"
 #include "backend/auth/sessions.h"
 #include "json/json_read.h"
@@ -27,8 +28,8 @@ Json withoutHash(Json row)
 }
 
 // Which of the hashes the PIN matches. Each is a slow Argon2id check, so the
-// checks share the cores: a phone shared by a score of members whose PINs
-// predate lookup keys would otherwise take seconds.
+// checks share the cores: a phone shared by a score of members without keys
+// would otherwise take seconds.
 std::vector<bool> verifyEach(const std::string &pin, const std::vector<std::string> &hashes)
 {
     std::vector<char> matched(hashes.size(), 0);
@@ -47,13 +48,14 @@ std::vector<bool> verifyEach(const std::string &pin, const std::vector<std::stri
     return {matched.begin(), matched.end()};
 }
 
-// The rows under the phone whose PIN predates lookup keys.
-std::vector<Json> unkeyedRowsOf(db::Database &db, const std::string &digits)
+// The rows under the phone with neither a key nor an older lookup.
+std::vector<Json> unkeyedRowsOf(db::Database &db, const std::string &digits, HashChecks checks)
 {
+    const std::string activeOnly = checks == HashChecks::ActiveMembers ? " AND is_active = 1" : "";
     std::vector<Json> rows;
-    for (auto &row : db.query(std::string("SELECT ") + memberColumns + " FROM store_members WHERE pin_lookup IS NULL "
-                                                                       "AND phone IS NOT NULL AND pin_hash IS NOT NULL "
-                                                                       "ORDER BY created_at, rowid"))
+    for (auto &row : db.query(std::string("SELECT ") + memberColumns + " FROM store_members WHERE pin_key IS NULL "
+                                  "AND pin_lookup IS NULL AND phone IS NOT NULL AND pin_hash IS NOT NULL" + activeOnly
+                                  + " ORDER BY created_at, rowid"))
         if (normalizePhone(jsonString(row, "phone")) == digits)
             rows.push_back(std::move(row));
     return rows;
@@ -73,6 +75,19 @@ std::vector<Json> matchesAmong(std::vector<Json> rows, const std::string &pin)
     return matches;
 }
 
+// The rows of the phone that a query finds.
+std::vector<Json> rowsUnderPhone(db::Database &db, const std::string &where, const std::string &value,
+                                 const std::string &digits)
+{
+    std::vector<Json> rows;
+    for (auto &row : db.query(std::string("SELECT ") + memberColumns + " FROM store_members WHERE " + where
+                                  + " ORDER BY created_at, rowid",
+                              {value}))
+        if (normalizePhone(jsonString(row, "phone")) == digits)
+            rows.push_back(std::move(row));
+    return rows;
+}
+
 } // namespace member_pins_detail
 
 std::string pinLookupKey(const QByteArray &secret, const std::string &phone, const std::string &pin)
@@ -87,64 +102,76 @@ std::string pinLookupKey(const QByteArray &secret, const std::string &phone, con
     return QByteArray(reinterpret_cast<const char *>(out), sizeof out).toHex().toStdString();
 }
 
-StoredPin storedPin(const QByteArray &secret, const std::string &phone, const std::string &pin)
+StoredPin storedPin(db::Database &db, const std::string &phone, const std::string &pin)
 {
-    const bool hasPhone = !normalizePhone(phone).empty();
-    return {hashPin(pin), hasPhone ? Json(pinLookupKey(secret, phone, pin)) : Json()};
+    const std::string digits = normalizePhone(phone);
+    return {hashPin(pin), digits.empty() ? Json() : Json(PinKeys::of(db).keyOf(digits, pin))};
 }
 
-void setMemberPin(db::Database &db, const QByteArray &secret, const std::string &memberId, const std::string &pin)
+void setMemberPin(db::Database &db, const std::string &memberId, const std::string &pin)
 {
     const auto rows = db.query("SELECT phone FROM store_members WHERE id = ?", {memberId});
     const std::string phone = rows.empty() ? std::string() : jsonString(rows.front(), "phone");
-    const StoredPin stored = storedPin(secret, phone, pin);
-    db.query("UPDATE store_members SET pin_hash = ?, pin_lookup = ? WHERE id = ?", {stored.hash, stored.lookup, memberId});
+    const StoredPin stored = storedPin(db, phone, pin);
+    db.query("UPDATE store_members SET pin_hash = ?, pin_key = ?, pin_lookup = NULL WHERE id = ?",
+             {stored.hash, stored.key, memberId});
 }
 
-std::vector<Json> membersWithPin(db::Database &db, const QByteArray &secret, const std::string &phone,
-                                 const std::string &pin)
+PinMatches findMembersWithPin(db::Database &db, const QByteArray &legacySecret, const std::string &phone,
+                              const std::string &pin, HashChecks checks)
 {
     using namespace member_pins_detail;
     const std::string digits = normalizePhone(phone);
-    std::vector<Json> matches;
-    bool checked = false;
-    for (auto &row : db.query(std::string("SELECT ") + memberColumns + " FROM store_members WHERE pin_lookup = ? "
-                                                                       "ORDER BY created_at, rowid",
-                              {pinLookupKey(secret, digits, pin)})) {
-        checked = true;
-        if (normalizePhone(jsonString(row, "phone")) == digits && verifyPin(pin, jsonString(row, "pin_hash")))
-            matches.push_back(withoutHash(std::move(row)));
+    const std::string key = PinKeys::of(db).keyOf(digits, pin);
+    PinMatches found;
+    for (auto &row : rowsUnderPhone(db, "pin_key = ?", key, digits))
+        found.members.push_back(withoutHash(std::move(row)));
+    // Members whose PIN was set before keys existed get theirs now.
+    std::vector<Json> older;
+    for (auto &row : rowsUnderPhone(db, "pin_key IS NULL AND pin_lookup = ?", pinLookupKey(legacySecret, digits, pin),
+                                    digits))
+        if (verifyPin(pin, jsonString(row, "pin_hash")))
+            older.push_back(std::move(row));
+    for (auto &row : matchesAmong(unkeyedRowsOf(db, digits, checks), pin))
+        older.push_back(std::move(row));
+    for (auto &row : older) {
+        found.keysToStore.emplace_back(jsonString(row, "id"), key);
+        found.members.push_back(withoutHash(std::move(row)));
     }
-    // Members whose PIN was set before lookup keys existed get theirs now.
-    std::vector<Json> unkeyed = unkeyedRowsOf(db, digits);
-    checked = checked || !unkeyed.empty();
-    for (auto &row : matchesAmong(std::move(unkeyed), pin)) {
-        db.query("UPDATE store_members SET pin_lookup = ? WHERE id = ?", {pinLookupKey(secret, digits, pin), row["id"]});
-        matches.push_back(withoutHash(std::move(row)));
-    }
-    if (!checked)
-        spendPinVerification(pin);
-    std::stable_sort(matches.begin(), matches.end(), [](const Json &a, const Json &b) {
+    std::stable_sort(found.members.begin(), found.members.end(), [](const Json &a, const Json &b) {
         return jsonString(a, "created_at") < jsonString(b, "created_at");
     });
-    return matches;
+    return found;
 }
 
-bool pinTakenUnderPhone(db::Database &db, const QByteArray &secret, const std::string &phone, const std::string &pin,
-                        const std::string &except)
+void storeFoundKeys(db::Database &db, const PinMatches &matches)
+{
+    for (const auto &[memberId, key] : matches.keysToStore)
+        db.query("UPDATE store_members SET pin_key = ?, pin_lookup = NULL WHERE id = ? AND pin_key IS NULL",
+                 {key, memberId});
+}
+
+std::vector<Json> membersWithPin(db::Database &db, const QByteArray &legacySecret, const std::string &phone,
+                                 const std::string &pin, HashChecks checks)
+{
+    PinMatches matches = findMembersWithPin(db, legacySecret, phone, pin, checks);
+    storeFoundKeys(db, matches);
+    return std::move(matches.members);
+}
+
+bool pinTakenUnderPhone(db::Database &db, const QByteArray &legacySecret, const std::string &phone,
+                        const std::string &pin, const std::string &except)
 {
     using namespace member_pins_detail;
     const std::string digits = normalizePhone(phone);
     if (digits.empty())
         return false;
-    for (const auto &row : db.query("SELECT id, phone FROM store_members WHERE pin_lookup = ?",
-                                    {pinLookupKey(secret, digits, pin)}))
-        if (jsonString(row, "id") != except && normalizePhone(jsonString(row, "phone")) == digits)
-            return true;
-    for (const auto &row : matchesAmong(unkeyedRowsOf(db, digits), pin))
-        if (jsonString(row, "id") != except)
-            return true;
-    return false;
+    const auto other = [&](const Json &row) { return jsonString(row, "id") != except; };
+    const auto anyOther = [&](const std::vector<Json> &rows) { return std::any_of(rows.begin(), rows.end(), other); };
+    return anyOther(rowsUnderPhone(db, "pin_key = ?", PinKeys::of(db).keyOf(digits, pin), digits))
+           || anyOther(rowsUnderPhone(db, "pin_key IS NULL AND pin_lookup = ?", pinLookupKey(legacySecret, digits, pin),
+                                      digits))
+           || anyOther(matchesAmong(unkeyedRowsOf(db, digits, HashChecks::EveryMember), pin));
 }
 
 void alignPinLookups(db::Database &db, const QByteArray &secret)

@@ -22,13 +22,15 @@ struct PinBucket
 };
 
 // Terminals where a member of the store has signed in count their own wrong
-// PINs, and all of them together have a bound of their own per phone; every
-// other terminal shares the phone's count (auth/sign_in_gate.h).
+// PINs; every other terminal shares the phone's count, and each caller's
+// address has one of its own besides (auth/sign_in_gate.h).
 struct PinThrottlePolicy
 {
-    PinBucket newTerminals{10, std::chrono::seconds(960)};            // per phone, all together: 100 a day
-    PinBucket knownTerminal{10, std::chrono::seconds(900)};           // each one's own: 106 a day
-    PinBucket knownTerminalsTogether{30, std::chrono::seconds(300)};  // per phone: 318 a day
+    PinBucket newTerminals{10, std::chrono::seconds(960)};          // per phone, all together: 100 a day
+    PinBucket knownTerminal{10, std::chrono::seconds(900)};         // each one's own: 106 a day
+    // Per caller, whichever phones it tries: bounds the hashing a caller can
+    // ask for (one PIN every 2 seconds), not the guessing, which the phone's bounds.
+    PinBucket newTerminalsPerCaller{30, std::chrono::seconds(2)};
 };
 
 void setPinThrottlePolicy(PinThrottlePolicy policy);

@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <atomic>
-#include <mutex>
 #include <stdexcept>
 
 namespace orvek::backend::auth {
@@ -12,14 +11,6 @@ namespace {
 
 std::atomic<unsigned long long> g_opsLimit{crypto_pwhash_OPSLIMIT_INTERACTIVE};
 std::atomic<std::size_t> g_memLimit{crypto_pwhash_MEMLIMIT_INTERACTIVE};
-
-const std::string &decoyHash()
-{
-    static std::once_flag once;
-    static std::string hash;
-    std::call_once(once, [] { hash = hashPin("000000"); });
-    return hash;
-}
 
 } // namespace
 
@@ -62,11 +53,6 @@ bool verifyPin(const std::string &pin, const std::string &storedHash)
     if (sodium_init() < 0)
         return false;
     return crypto_pwhash_str_verify(storedHash.c_str(), pin.data(), pin.size()) == 0;
-}
-
-void spendPinVerification(const std::string &pin)
-{
-    (void)verifyPin(pin, decoyHash());
 }
 
 bool isWellFormedPin(const std::string &pin)

@@ -22,9 +22,6 @@ PinHashCost pinHashCost();
 // A salted Argon2id hash string of the PIN; the PIN itself is never stored.
 std::string hashPin(const std::string &pin);
 bool verifyPin(const std::string &pin, const std::string &storedHash);
-// Does the work of one verification against nothing, so an unknown phone takes as
-// long to refuse as a wrong PIN.
-void spendPinVerification(const std::string &pin);
 
 // Six decimal digits, nothing else.
 bool isWellFormedPin(const std::string &pin);

@@ -34,7 +34,7 @@ void registerFunctions(rpc::Registry &registry)
     // Every member reads the stored bills; the receipt shows nothing more than they do.
     registry.add("render_bill_by_id", renderBillById, rights::members());
     registry.add("kot_and_render", kotAndRender, rights::members(rights::code("pos.kot")));
-    registry.add("login_with_pin", loginWithPin, rights::anyone());
+    registry.addSignIn("login_with_pin", loginWithPin);
     registry.add("send_otp", sendOtp, rights::anyone());
     registry.add("get_store", getStore, rights::members());
     registry.add("send_signup_otp", sendSignupOtp, rights::anyone());
@@ -49,6 +49,7 @@ void registerFunctions(rpc::Registry &registry)
     registry.add("delete_account", deleteAccount, rights::anySession(rights::code("store.account.delete")));
     registry.add("update_member_info", members::updateMemberInfo, rights::members(rights::code("users.edit")));
     registry.add("update_member_pin", members::updateMemberPin, rights::members(rights::code("users.edit")));
+    registry.add("sign_out_member", members::signOutMember, rights::members(rights::code("users.edit")));
     // Every member may send feedback; the tracker's credentials never leave the backend.
     registry.add("submit_feedback", feedback::submitFeedback, rights::members());
     // Reads a product every member reads; printing it changes nothing.

@@ -8,6 +8,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvek::backend::functions {
 
@@ -75,19 +76,35 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
         return rpc::CallResult::with(400, {{"success", false}, {"message", "A mobile number and a 6-digit PIN are required"}});
 
     // While the terminal's count (or, for a terminal without a device token, the
-    // phone's) must wait, no PIN is even checked.
-    auth::SignInGate gate(context.db, context.config, phone, jsonString(context.body, "device_token"),
-                          QDateTime::currentSecsSinceEpoch());
-    if (const std::int64_t wait = gate.retryAfter(); wait > 0)
+    // phone's or the caller's) must wait, no PIN is even checked.
+    db::Database &db = context.db;
+    std::optional<auth::SignInGate> gate;
+    std::int64_t wait = 0;
+    {
+        db::Transaction reading(db, db::Transaction::Mode::Deferred);
+        gate.emplace(db, context.config, phone, jsonString(context.body, "device_token"), context.request.peer.toStdString(),
+                     QDateTime::currentSecsSinceEpoch());
+        wait = gate->retryAfter();
+        reading.commit();
+    }
+    if (wait > 0)
         return rpc::CallResult::with(429, {{"success", false},
                                            {"message", "Too many attempts. Try again later."},
                                            {"retry_after", wait}});
 
-    std::vector<json> members = auth::membersWithPin(context.db, context.config.pinLookupSecret, phone, pin);
-    if (members.empty()) {
-        gate.recordFailure();
+    // The slow part, outside any transaction: nobody's write waits for it.
+    if (context.beforeSlowWork)
+        context.beforeSlowWork();
+    auth::PinMatches found = auth::findMembersWithPin(db, context.config.pinLookupSecret, phone, pin);
+
+    db::Transaction writing(db);
+    if (found.members.empty()) {
+        gate->recordFailure();
+        context.commit(writing);
         return refused();
     }
+    auth::storeFoundKeys(db, found);
+    std::vector<json> &members = found.members;
     // Active memberships first: the first store is the one the session opens.
     std::stable_sort(members.begin(), members.end(), [](const json &a, const json &b) {
         return truthy(a["is_active"]) && !truthy(b["is_active"]);
@@ -95,11 +112,12 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
 
     json stores = json::array();
     for (const auto &member : members)
-        stores.push_back(storeEntry(context.db, member));
+        stores.push_back(storeEntry(db, member));
 
     const json &first = members.front();
     if (!truthy(first["is_active"])) {
         // The PIN was right but no membership is active: no session is opened.
+        context.commit(writing);
         return rpc::CallResult::ok({{"success", false},
                                     {"message", "Account inactive"},
                                     {"mode", "pin"},
@@ -112,17 +130,19 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
 
     std::string userId = jsonString(first, "user_id");
     if (userId.empty()) {
-        userId = auth::ensureUser(context.db, phone);
-        context.db.query("UPDATE store_members SET user_id = ? WHERE id = ?", {userId, first["id"]});
+        userId = auth::ensureUser(db, phone);
+        db.query("UPDATE store_members SET user_id = ? WHERE id = ?", {userId, first["id"]});
     }
+    const std::string memberId = jsonString(first, "id");
     const auth::IssuedSession session =
-        auth::issueSession(context.db, context.config,
+        auth::issueSession(db, context.config,
                            auth::SessionSubject{.userId = userId,
                                                 .phone = phone,
-                                                .memberId = jsonString(first, "id"),
+                                                .memberId = memberId,
                                                 .storeId = jsonString(first, "store_id"),
                                                 .roleId = jsonString(first, "role_id")});
-    const std::string deviceToken = gate.admit();
+    const std::string deviceToken = gate->admit(memberId);
+    context.commit(writing);
     return rpc::CallResult::ok({{"success", true},
                                 {"message", "Login successful"},
                                 {"mode", "pin"},

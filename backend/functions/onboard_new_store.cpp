@@ -69,12 +69,12 @@ rpc::CallResult onboardNewStore(rpc::CallContext &context)
                      {storeId, name, address.toStdString(), mobile, source.empty() ? "self" : source,
                       metadata.dump(), now, now});
     const std::string ownerRole = createStoreDefaults(context.db, storeId, country);
-    const auth::StoredPin stored = auth::storedPin(context.config.pinLookupSecret, mobile, pin);
+    const auth::StoredPin stored = auth::storedPin(context.db, mobile, pin);
     context.db.query("INSERT INTO store_members (id, store_id, user_id, phone, display_name, role, role_id, is_active, "
-                     "is_owner, pin_hash, pin_lookup, created_at, updated_at) "
+                     "is_owner, pin_hash, pin_key, created_at, updated_at) "
                      "VALUES (?, ?, ?, ?, ?, 'owner', ?, 1, 1, ?, ?, ?, ?)",
                      {schema::newUuid(), storeId, context.caller.userId, mobile, "Owner", ownerRole, stored.hash,
-                      stored.lookup, now, now});
+                      stored.key, now, now});
 
     return rpc::CallResult::ok({{"message", "Store created"},
                                 {"store_id", storeId},

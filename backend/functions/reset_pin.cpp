@@ -37,12 +37,13 @@ rpc::CallResult resetPin(rpc::CallContext &context)
     }
     const std::vector<std::string> &reset = owners.empty() ? others : owners;
     // Sign-in tells members apart by their PINs alone.
-    for (const auto &holder : auth::membersWithPin(context.db, context.config.pinLookupSecret, phone, pin))
+    for (const auto &holder : auth::membersWithPin(context.db, context.config.pinLookupSecret, phone, pin,
+                                                   auth::HashChecks::EveryMember))
         if (std::find(reset.begin(), reset.end(), jsonString(holder, "id")) == reset.end())
             return rpc::CallResult::with(409, {{"success", false},
                                                {"message", "Another member who signs in with this phone has that PIN"}});
     for (const std::string &id : reset)
-        auth::setMemberPin(context.db, context.config.pinLookupSecret, id, pin);
+        auth::setMemberPin(context.db, id, pin);
     context.db.query("UPDATE auth_pin_resets SET used = 1 WHERE user_id = ?", {context.caller.userId});
     // The phone is proven: its owner may sign in on a new terminal at once.
     auth::clearPinFailures(context.db, auth::SignInGate::newTerminalsBucket(phone));

@@ -4,7 +4,9 @@
 
 namespace orvek::backend::functions {
 
-// "login_with_pin": {"mobile_number", "pin"} → a session and the member's stores.
+// "login_with_pin": {"mobile_number", "pin", "device_token"} → a session, the
+// member's stores and the terminal's device token (auth/sign_in_gate.h). Runs
+// outside any transaction (rpc::Registry::addSignIn).
 rpc::CallResult loginWithPin(rpc::CallContext &context);
 // "send_otp": {"mobile_number"} → a code for the auth service's phone verify.
 rpc::CallResult sendOtp(rpc::CallContext &context);

@@ -1,6 +1,7 @@
 #include "backend/http/http_server.h"
 #include "backend/http/compression.h"
 
+#include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace orvek::backend {
 
@@ -78,6 +80,15 @@ QByteArray rawAnswerHead(const HttpResponse &response)
     return out;
 }
 
+// The caller's address as its sign-in attempts are counted: an IPv4 caller
+// that reached an IPv6 socket counts as itself.
+QString peerAddressText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
 qint64 nanosecondsSince(HttpServer::Clock::time_point start)
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(HttpServer::Clock::now() - start).count();
@@ -86,8 +97,11 @@ qint64 nanosecondsSince(HttpServer::Clock::time_point start)
 } // namespace
 
 HttpServer::HttpServer(RequestLanes lanes, QObject *parent)
-    : QAbstractHttpServer(parent), m_lanes(std::move(lanes)), m_laneBusy(std::max<size_t>(m_lanes.count, 1), false)
+    : QAbstractHttpServer(parent), m_lanes(std::move(lanes))
 {
+    if (m_lanes.kinds.empty())
+        m_lanes.kinds.push_back(LaneKind::Writes);
+    m_laneBusy.assign(m_lanes.kinds.size(), false);
 }
 
 void HttpServer::setResponseDelay(std::chrono::milliseconds delay, const QString &pathPrefix)
@@ -160,47 +174,54 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     r.query = decodeQuery(request.url().query(QUrl::FullyEncoded).toLatin1());
     r.headers = request.headers();
     r.body = request.body();
+    r.peer = peerAddressText(socket->peerAddress());
     if (failsOnPurpose(r.method, r.path)) {
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::ServiceUnavailable);
         return true;
     }
     if (m_shuttingDown)
         return true;
-    job.onlyReads = m_lanes.onlyReads && m_lanes.onlyReads(r);
+    job.kind = m_lanes.kindOf ? m_lanes.kindOf(r) : LaneKind::Writes;
     m_queue.push_back(std::move(job));
     schedule();
     return true;
 }
 
+std::optional<size_t> HttpServer::freeLaneFor(LaneKind kind) const
+{
+    const bool served = std::find(m_lanes.kinds.begin(), m_lanes.kinds.end(), kind) != m_lanes.kinds.end();
+    for (size_t i = 0; i < m_lanes.kinds.size(); ++i) {
+        const bool takes = served ? m_lanes.kinds[i] == kind : i == 0;
+        if (takes && !m_laneBusy[i])
+            return i;
+    }
+    return std::nullopt;
+}
+
 void HttpServer::schedule()
 {
-    // Requests start in the order they came, except that a read need not wait
-    // for a write before it, nor a write for a read: a connection's next
-    // request waits for its answer, and writes wait for lane 0.
+    // Requests start in the order they came, except that a request need not
+    // wait for one of another kind before it: a connection's next request
+    // waits for its answer, writes wait for the writer's lane and sign-ins for
+    // theirs, each in the order they came, and reads take any free read lane.
     QSet<QTcpSocket *> waiting = m_answering;
-    bool writeWaiting = false;
+    std::set<LaneKind> kindWaiting;
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if (!it->socket) {
             it = m_queue.erase(it); // the client went away before its turn
             continue;
         }
-        if (waiting.contains(it->key) || (!it->onlyReads && writeWaiting)) {
+        const bool inOrder = it->kind != LaneKind::Reads;
+        if (waiting.contains(it->key) || (inOrder && kindWaiting.count(it->kind))) {
             waiting.insert(it->key);
             ++it;
             continue;
         }
-        std::optional<size_t> lane;
-        if (!it->onlyReads || m_laneBusy.size() == 1) {
-            if (!m_laneBusy[0])
-                lane = 0;
-        } else {
-            for (size_t i = 1; i < m_laneBusy.size() && !lane; ++i)
-                if (!m_laneBusy[i])
-                    lane = i;
-        }
+        const std::optional<size_t> lane = freeLaneFor(it->kind);
         if (!lane) {
             waiting.insert(it->key);
-            writeWaiting = writeWaiting || !it->onlyReads;
+            if (inOrder)
+                kindWaiting.insert(it->kind);
             ++it;
             continue;
         }

@@ -14,6 +14,7 @@ class QTimer;
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace orvek::backend {
@@ -30,12 +31,12 @@ struct AnswerTotals
     std::chrono::nanoseconds untilSent{0};
 };
 
-// Where requests are answered: lanes (threads) of their own, lane 0 for
-// every request that may write, the others for reads only.
+// Where requests are answered: lanes (threads) of their own, each of one kind.
+// A request whose kind has no lane goes to the first lane.
 struct RequestLanes
 {
-    size_t count = 1;
-    std::function<bool(const HttpRequest &)> onlyReads;
+    std::vector<LaneKind> kinds{LaneKind::Writes};
+    std::function<LaneKind(const HttpRequest &)> kindOf;
     // Answers the request on that lane; `answer` and `free` may be called from
     // any thread (see BackendCore::run).
     std::function<void(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
@@ -46,10 +47,10 @@ struct RequestLanes
 // QtHttpServer front: turns each request into an HttpRequest, hands it to a
 // free lane, writes the answer when it comes. This thread only reads and
 // writes sockets, so a long request holds up nobody but the requests that
-// must wait for it: writes after a write (one writer at a time, in the order
-// they came) and the next request on the same connection (answers leave a
-// connection in the order its requests came). A test hook can hold answers
-// back.
+// must wait for it: writes after a write and sign-ins after a sign-in (each
+// one at a time, in the order they came) and the next request on the same
+// connection (answers leave a connection in the order its requests came). A
+// test hook can hold answers back.
 class HttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -88,10 +89,11 @@ private:
         QTcpSocket *key = nullptr; // identifies the connection, even once it is gone
         QPointer<QTcpSocket> socket;
         HttpRequest request;
-        bool onlyReads = false;
+        LaneKind kind = LaneKind::Writes;
         Clock::time_point started;
     };
     void schedule();
+    std::optional<size_t> freeLaneFor(LaneKind kind) const;
     void start(size_t lane, Job job);
     void deliver(QTcpSocket *key, QPointer<QTcpSocket> socket, HttpResponse response, const QString &path,
                  Clock::time_point started);

@@ -20,6 +20,7 @@ struct HttpRequest
     QueryItems query;  // decoded, in order (see decodeQuery)
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QString peer; // the caller's address, as the socket saw it
 
     QByteArray header(const QByteArray &name) const
     {
@@ -31,6 +32,10 @@ struct HttpRequest
     const QueryItems &queryItems() const { return query; }
     std::string queryValue(std::string_view key) const { return backend::queryValue(query, key); }
 };
+
+// What a lane answers: every request that may write, reads only, or PIN
+// sign-ins (whose slow hashing must hold up neither of the others).
+enum class LaneKind { Writes, Reads, SignIns };
 
 struct HttpResponse
 {

@@ -20,11 +20,11 @@ rpc::CallResult createStoreMember(rpc::CallContext &context)
 
     const std::string id = schema::newUuid();
     const std::string now = schema::nowTimestamp();
-    const auth::StoredPin stored = auth::storedPin(secret, phone, pin);
+    const auth::StoredPin stored = auth::storedPin(context.db, phone, pin);
     context.db.query("INSERT INTO store_members (id, store_id, phone, display_name, role_id, is_active, is_owner, "
-                     "pin_hash, pin_lookup, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?)",
+                     "pin_hash, pin_key, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 1, 0, ?, ?, ?, ?)",
                      {id, storeId, phone.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(phone), name,
-                      roleId, stored.hash, stored.lookup, now, now});
+                      roleId, stored.hash, stored.key, now, now});
     return rpc::CallResult::ok(id);
 }
 

@@ -16,5 +16,9 @@ rpc::CallResult createStoreMember(rpc::CallContext &context);
 rpc::CallResult updateMemberInfo(rpc::CallContext &context);
 // Server function "update_member_pin": {"member_id", "pin"}; ends the member's sessions.
 rpc::CallResult updateMemberPin(rpc::CallContext &context);
+// Server function "sign_out_member": {"member_id"}; ends the member's sessions
+// and the device tokens of every terminal the member signed in on, which count
+// as strangers' from then on. Held to the same ranks as a PIN change.
+rpc::CallResult signOutMember(rpc::CallContext &context);
 
 } // namespace orvek::backend::members

@@ -1,3 +1,4 @@
+#include "backend/auth/sign_in_gate.h"
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
 #include "backend/rights/member_access.h"
@@ -56,6 +57,9 @@ rpc::CallResult updateMemberInfo(rpc::CallContext &context)
     context.db.query("UPDATE store_members SET display_name = ?, role_id = ?, code = ?, is_active = ?, updated_at = ? "
                      "WHERE id = ? AND store_id = ?",
                      {name, roleId, storedCode, isActive ? 1 : 0, schema::nowTimestamp(), memberId, storeId});
+    // A deactivated member's terminals are strangers again, even once reactivated.
+    if (!isActive)
+        auth::SignInGate::endTerminalsOf(context.db, memberId);
     return rpc::CallResult::ok({{"success", true}, {"member_id", memberId}});
 }
 

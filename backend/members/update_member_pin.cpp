@@ -18,7 +18,7 @@ rpc::CallResult updateMemberPin(rpc::CallContext &context)
     const QByteArray &secret = context.config.pinLookupSecret;
     requirePinFreeUnderPhone(context.db, secret, signInPhone(context.db, storeId), pin, memberId);
 
-    auth::setMemberPin(context.db, secret, memberId, pin);
+    auth::setMemberPin(context.db, memberId, pin);
     context.db.query("UPDATE store_members SET updated_at = ? WHERE id = ? AND store_id = ?",
                      {schema::nowTimestamp(), memberId, storeId});
     endSessionsOf(context.db, memberId);

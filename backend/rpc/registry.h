@@ -60,6 +60,14 @@ struct CallContext
     // it answers.
     std::optional<RowPage> page;
 
+    // A sign-in handler runs outside any transaction and opens its own short
+    // ones (rpc::Registry::addSignIn): it commits them with this, as the core
+    // commits every other request's.
+    std::function<void(db::Transaction &)> commit;
+    // Test hook: called where a sign-in starts its slow work, outside any
+    // transaction, so that a test can park it there.
+    std::function<void()> beforeSlowWork;
+
     // For work that comes in kinds with rights of their own (an edit, a
     // refund): refuses (403) unless the caller meets the declared variant.
     void requireVariant(const std::string &name) const;
@@ -125,6 +133,10 @@ struct Procedure
     // Writes nothing: answered on a read lane, beside the writes, on the last
     // committed data. A write there fails (the connection is read-only for it).
     bool readsOnly = false;
+    // A PIN sign-in: answered on a lane of its own, beside reads and writes,
+    // outside any transaction; its slow hashing holds neither, and it writes
+    // what it must in short transactions of its own.
+    bool signIn = false;
 };
 
 class Registry
@@ -139,6 +151,12 @@ public:
     void add(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)
     {
         m_procedures[name] = Procedure{std::move(handler), std::move(rights), std::move(parameters)};
+    }
+    // A server function that signs members in (see Procedure::signIn): open to
+    // anyone, as the token is not read.
+    void addSignIn(const std::string &name, Handler handler)
+    {
+        m_procedures[name] = Procedure{std::move(handler), rights::anyone(), std::nullopt, false, true};
     }
     // A stored procedure that only reads (reports, histories, lookups).
     void addReader(const std::string &name, Handler handler, rights::CallRights rights, Parameters parameters)

@@ -22,9 +22,10 @@ std::vector<Table> coreTables()
                               text("role"), uuid("role_id"), boolean("is_active").defaults(true),
                               boolean("is_owner").defaults(false), text("pin_hash").secret(),
                               createdAt(), timestamp("updated_at").defaultNow(),
-                              // Finds the member by phone and PIN (auth/member_pins.h).
-                              text("pin_lookup").secret()},
-                  .indexes = {{"store_id"}, {"user_id"}, {"pin_lookup"}},
+                              // Find the member by phone and PIN (auth/member_pins.h): the
+                              // lookup is the older kind, kept until the member's next right PIN.
+                              text("pin_lookup").secret(), text("pin_key").secret()},
+                  .indexes = {{"store_id"}, {"user_id"}, {"pin_lookup"}, {"pin_key"}},
                   // Members are made and changed by the member calls, which check the role's
                   // store, keep the owner and the caller active and hash the PIN; over REST
                   // a member row can only be removed.

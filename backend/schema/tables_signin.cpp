@@ -38,25 +38,31 @@ std::vector<Table> signinTables()
                      rights::anyOf({"roles.create", "roles.edit", "roles.delete", "roles.permissions.manage"}))
                                .withRowGuard(rights::guardRoleGrant)};
 
-    // Wrong PINs, counted per bucket: a known terminal's own, or the phone's for
-    // every terminal without one (auth/sign_in_gate.h). A bucket is empty again
-    // at "next_free_at" (seconds).
+    // Wrong PINs, counted per bucket: a known terminal's own, or for every
+    // terminal without one the phone's and the caller's (auth/sign_in_gate.h).
+    // A bucket is empty again at "next_free_at" (seconds).
     Table pinThrottle{.name = "auth_pin_throttle",
                       .columns = {text("bucket").required(), integer("next_free_at").defaults(0)},
                       .primaryKey = {"bucket"},
                       .access = Access::Private,
                       .indexes = {{"next_free_at"}}};
 
-    // Terminals where a member of the store signed in: each keeps a token the
-    // backend issued (kept here only as a keyed hash), bound to the phone.
+    // Terminals where a member signed in: each keeps a token the backend issued
+    // (kept here only as a keyed hash) that belongs to that member on that
+    // terminal ("terminal_id" stays whoever signs in there next). The token
+    // ends with its member's membership, deactivation or signing out of every
+    // terminal ("revoked_at"); the row, and what its terminal counted, stay
+    // while the member does.
     Table devices{.name = "auth_sign_in_devices",
                   .columns = {uuidKey(), text("token_hash").required(), text("phone").required(), createdAt(),
-                              integer("last_used_at").defaults(0)},
+                              integer("last_used_at").defaults(0), uuid("member_id").ref("store_members", "CASCADE"),
+                              uuid("terminal_id"), integer("revoked_at")},
                   .uniques = {{"auth_sign_in_devices_token_hash_key", {"token_hash"}}},
                   .access = Access::Private,
-                  .indexes = {{"phone"}}};
+                  .indexes = {{"phone"}, {"member_id"}}};
 
-    // Which secret the data directory's keyed values were made with.
+    // What the data directory's keyed values were made with: the check of the
+    // lookup secret, and the salt and cost of the PIN keys (auth/pin_keys.h).
     Table keyChecks{.name = "auth_key_checks",
                     .columns = {text("name").required(), text("value").required()},
                     .primaryKey = {"name"},

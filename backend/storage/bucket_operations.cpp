@@ -211,8 +211,6 @@ HttpResponse removeObjects(db::Database &db, const BackendConfig &config, const 
     if (auto *refusal = std::get_if<HttpResponse>(&read))
         return std::move(*refusal);
     const auto &[caller, body] = std::get<BucketCall>(read);
-    if (auto refusal = refusedWriter(db, caller, bucket, "remove from " + bucket.toStdString()))
-        return *refusal;
     const Json prefixes = body.value("prefixes", Json());
     if (!prefixes.is_array() || prefixes.empty() || prefixes.size() > 1000)
         return storageError(400, "InvalidRequest", "prefixes must be a list of 1 to 1000 paths");
@@ -222,14 +220,18 @@ HttpResponse removeObjects(db::Database &db, const BackendConfig &config, const 
         if (!path)
             return storageError(400, "InvalidKey", "Invalid path: " + (value.is_string() ? value.get<std::string>()
                                                                                         : value.dump()));
-        paths.push_back(*path);
+        // Only the caller's own store folder is reached; other paths are passed over.
+        if (caller.hasStore() && path->segments.size() >= 2 && path->segments.front().toStdString() == caller.storeId)
+            paths.push_back(*path);
     }
+    // All of them or none: a refusal for one picture removes no other.
+    if (auto refusal = refusedWriter(db, caller, paths, "remove"))
+        return *refusal;
     Json removed = Json::array();
     for (const auto &path : paths) {
         const QString file = filePath(config, path);
         const QFileInfo info(file);
-        if (!caller.hasStore() || path.segments.size() < 2 || path.segments.front().toStdString() != caller.storeId
-            || !info.isFile() || info.isSymLink() || !insideBucket(config, bucket, file))
+        if (!info.isFile() || info.isSymLink() || !insideBucket(config, bucket, file))
             continue;
         Json entry = objectInfo(path, info);
         if (!QFile::remove(file))

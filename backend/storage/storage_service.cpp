@@ -88,7 +88,7 @@ bool nameTaken(const BackendConfig &config, const ObjectPath &path)
 HttpResponse upload(db::Database &db, const BackendConfig &config, const HttpRequest &request, const ObjectPath &path)
 {
     const Caller caller = auth::authenticate(request, config, true);
-    if (auto refusal = refusedWriter(db, caller, path.bucket, "upload to " + path.bucket.toStdString()))
+    if (auto refusal = refusedWriter(db, caller, {path}, "upload"))
         return *refusal;
     if (path.segments.size() < 2 || path.segments.front().toStdString() != caller.storeId)
         return storageError(403, "Unauthorized", "new row violates row-level security policy: objects go under the store's own folder");

@@ -106,11 +106,11 @@ TEST_F(ConcurrentRequests, ReadsAreAnsweredWhileLongWorkRunsAndNothingIsLost)
                                                 {"p_pin", lastPin}});
                  ASSERT_LT(made.status, 300) << made.body.toStdString();
              }
-             backend.sql("UPDATE store_members SET pin_lookup = NULL");
+             backend.sql("UPDATE store_members SET pin_key = NULL, pin_lookup = NULL");
          },
          "/functions/v1/login_with_pin",
          [&] { return QByteArray::fromStdString(Json{{"mobile_number", kPhone}, {"pin", lastPin}}.dump()); }, 200,
-         "SELECT count(*) AS n FROM store_members WHERE pin_lookup IS NOT NULL", [] { return 1; }},
+         "SELECT count(*) AS n FROM store_members WHERE pin_key IS NOT NULL", [] { return 1; }},
         {"a write of 10,000 customers", [] {}, "/rest/v1/customers",
          [] {
              Json rows = Json::array();

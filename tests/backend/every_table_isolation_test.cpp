@@ -482,3 +482,52 @@ TEST(EveryReferenceToAStoreRow, RefusesAnotherStoresIdAndStoresNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The member calls take a member id alone: another store's member is not found
+// (404), and keeps its name, PIN, sessions and terminals.
+TEST(EveryProcedureNamingAStore, MemberCallsNeverReachAnotherStoresMember)
+{
+    TestBackend backend;
+    const auto a = backend.createStoreWithMember("Shop A");
+    const auto b = backend.createStoreWithMember("Shop B");
+    const auto cashierOfB = backend.addMember(b);
+    backend.sql("INSERT INTO auth_sign_in_devices (id, token_hash, phone, member_id, terminal_id, last_used_at) "
+                "VALUES (lower(hex(randomblob(16))), 'terminal-of-b', ?, ?, lower(hex(randomblob(16))), 1)",
+                {cashierOfB.phone, cashierOfB.memberId});
+    const auto rowsOfB = [&] {
+        std::string out;
+        for (const char *table : {"store_members", "auth_sign_in_devices"})
+            for (const auto &row : backend.sql(std::string("SELECT * FROM ") + table + " WHERE " +
+                                                   (std::string(table) == "store_members" ? "id" : "member_id") + " = ?",
+                                               {cashierOfB.memberId}))
+                out += row.dump();
+        for (const auto &row : backend.sql("SELECT revoked_at FROM auth_sessions WHERE member_id = ?", {cashierOfB.memberId}))
+            out += row.dump();
+        return out;
+    };
+    const std::string before = rowsOfB();
+    auto asA = backend.clientFor(a);
+    const json id = cashierOfB.memberId;
+    const struct
+    {
+        const char *function;
+        json body;
+    } cases[] = {
+        {"sign_out_member", {{"member_id", id}}},
+        {"update_member_pin", {{"member_id", id}, {"pin", "909090"}}},
+        {"update_member_info",
+         {{"member_id", id}, {"display_name", "Taken"}, {"store_role_id", ""}, {"code", ""}, {"is_active", false}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.function);
+        const auto answer = asA->post(QString::fromLatin1("/functions/v1/") + c.function, c.body);
+        EXPECT_EQ(answer.status, 404) << answer.body.toStdString();
+        EXPECT_EQ(answer.body.indexOf(QByteArray::fromStdString(b.storeId)), -1);
+    }
+    EXPECT_EQ(rowsOfB(), before);
+    EXPECT_EQ(backend.clientFor(cashierOfB)->get("/rest/v1/products?select=id").status, 200) << "B's session stands";
+}
+
+} // namespace

@@ -1,6 +1,6 @@
 // Storage holds a session to the same end as REST: a token whose session has
-// ended uploads, lists and removes nothing; and removing a picture needs what
-// uploading it needs.
+// ended uploads, lists and removes nothing; and replacing or removing a picture
+// needs the right of what it pictures.
 #include "member_fixture.h"
 #include "support/signin_seed.h"
 
@@ -94,31 +94,89 @@ TEST_F(StorageSessions, AnEndedSessionUploadsListsAndRemovesNothing)
     }
 }
 
-TEST_F(StorageSessions, RemovingAPictureNeedsWhatUploadingItNeeds)
+// Each kind of picture, told by where it lies, is replaced and removed only
+// with the right of what it pictures; a refusal changes nothing and is shown
+// rather than taken for an ended session.
+TEST_F(StorageSessions, EachPictureKindIsChangedOnlyWithTheRightOfWhatItPictures)
 {
     const std::string store = shop.storeId;
-    const struct
+    const std::string floor = "3f6d2a10-8c4e-4b7a-9d21-5e0c7b9a1f42";
+    struct Case
     {
+        const char *kind;
+        std::string bucket;
+        std::string path; // inside the bucket
         const char *granted;
-        const char *bucket;
         int status;
-    } cases[] = {{"pos.sale", "product-assets", 403},
-                 {"catalog.product.view", "product-assets", 403},
-                 {"catalog.product.edit", "product-assets", 200},
-                 {"catalog.product.create", "product-assets", 200},
-                 {"pos.sale", "store-assets", 200}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.granted) + " in " + c.bucket);
-        const std::string path = store + "/" + c.granted + ".png";
-        const QString address = QString::fromStdString(std::string(c.bucket) + "/" + path);
-        ASSERT_EQ(upload(*http, address).status, 200);
+    };
+    const std::string product = "product-assets", pictures = "store-assets";
+    const std::string productPicture = store + "/" + floor + "-tea.png";
+    const std::string logo = store + "/" + store + "-logo.png";
+    const std::string floorPlan = store + "/" + floor + "-plan.png";
+    const std::string banner = store + "/banner.png";
+    const std::string nested = store + "/" + floor + "/plan.png";
+    const Case cases[] = {
+        {"product picture", product, productPicture, "pos.sale", 403},
+        {"product picture", product, productPicture, "catalog.product.view", 403},
+        {"product picture", product, productPicture, "store.settings.edit", 403},
+        {"product picture", product, productPicture, "catalog.product.edit", 200},
+        {"product picture", product, productPicture, "catalog.product.create", 200},
+        {"store logo", pictures, logo, "pos.sale", 403},
+        {"store logo", pictures, logo, "store.settings.view", 403},
+        {"store logo", pictures, logo, "restaurant.floor.edit", 403},
+        {"store logo", pictures, logo, "catalog.product.edit", 403},
+        {"store logo", pictures, logo, "store.settings.edit", 200},
+        {"floor plan", pictures, floorPlan, "pos.sale", 403},
+        {"floor plan", pictures, floorPlan, "restaurant.floor.view", 403},
+        {"floor plan", pictures, floorPlan, "store.settings.edit", 403},
+        {"floor plan", pictures, floorPlan, "restaurant.floor.edit", 200},
+        {"floor plan", pictures, floorPlan, "restaurant.floor.create", 200},
+        {"other store picture", pictures, banner, "pos.sale", 403},
+        {"other store picture", pictures, banner, "restaurant.floor.edit", 403},
+        {"other store picture", pictures, banner, "store.settings.edit", 200},
+        {"store picture in a folder", pictures, nested, "restaurant.floor.edit", 403},
+        {"store picture in a folder", pictures, nested, "store.settings.edit", 200},
+    };
+    const QByteArray replacement = kPicture + QByteArray("replaced");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " by a role holding " + c.granted);
+        const QString address = QString::fromStdString(c.bucket + "/" + c.path);
+        ASSERT_EQ(http->request("PUT", "/storage/v1/object/" + address, kPicture, {{"Content-Type", "image/png"}}).status,
+                  200)
+            << "the owner may place every picture";
         auto staff = backend.clientFor(backend.addMember(shop, makeRole(backend, store, {c.granted})));
-        const HttpResult answer = remove(*staff, c.bucket, path);
-        EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
+
+        const HttpResult replaced = staff->request("POST", "/storage/v1/object/" + address, replacement,
+                                                   {{"Content-Type", "image/png"}, {"x-upsert", "true"}});
+        EXPECT_EQ(replaced.status, c.status) << replaced.body.toStdString();
+        EXPECT_EQ(http->get("/storage/v1/object/" + address).body, c.status == 200 ? replacement : kPicture);
+
+        const HttpResult removed = remove(*staff, c.bucket, c.path);
+        EXPECT_EQ(removed.status, c.status) << removed.body.toStdString();
         EXPECT_EQ(stored(address), c.status != 200);
-        if (c.status == 403)
-            EXPECT_FALSE(answer.body.toLower().contains("unauthorized")) << "a refusal is shown, not renewed";
+        for (const HttpResult *refused : {&replaced, &removed}) {
+            if (c.status != 403)
+                continue;
+            EXPECT_EQ(refused->json()["error"], "permission_denied");
+            EXPECT_FALSE(refused->body.toLower().contains("unauthorized")) << "a refusal is shown, not renewed";
+        }
     }
+}
+
+// A removal that reaches one picture the member may not change removes none.
+TEST_F(StorageSessions, ARemovalWithOneRefusedPictureRemovesNone)
+{
+    const std::string store = shop.storeId;
+    const std::string banner = store + "/banner.png", logo = store + "/" + store + "-logo.png";
+    for (const std::string &path : {banner, logo})
+        ASSERT_EQ(upload(*http, QString::fromStdString("store-assets/" + path)).status, 200);
+    auto staff = backend.clientFor(backend.addMember(shop, makeRole(backend, store, {"restaurant.floor.edit"})));
+    const HttpResult answer = staff->request("DELETE", "/storage/v1/object/store-assets",
+                                             QByteArray::fromStdString(json{{"prefixes", {banner, logo}}}.dump()));
+    EXPECT_EQ(answer.status, 403) << answer.body.toStdString();
+    EXPECT_NE(answer.json()["message"].get<std::string>().find("store.settings.edit"), std::string::npos);
+    for (const std::string &path : {banner, logo})
+        EXPECT_TRUE(stored(QString::fromStdString("store-assets/" + path))) << path;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // An owner sets the store up before the first customer: a tax made, corrected and
 // removed again, a role for the counter and a cashier who holds it (who then signs in
-// with her own PIN), and shelf labels of a product printed at the label printer.
+// with her own PIN, and whom the owner signs out of every terminal), and shelf labels
+// of a product printed at the label printer.
 // The product's picture and the bulk upload have journeys of their own.
 #include "journeys/shop_journey.h"
 
@@ -151,6 +152,50 @@ protected:
         EXPECT_EQ(cashier[0]["is_owner"], 0);
     }
 
+    std::int64_t cashierTerminals(const char *which)
+    {
+        return app->sql(std::string("SELECT count(*) AS n FROM auth_sign_in_devices d JOIN store_members m ON "
+                                    "m.id = d.member_id WHERE m.display_name = 'Anu' AND ")
+                            + which)[0]["n"]
+            .get<std::int64_t>();
+    }
+
+    void signOutToTheDialPad()
+    {
+        showMenuPage();
+        screen.click("signOutButton");
+        screen.click("dialogConfirmButton");
+        screen.waitUntil([this] { return screen.shows("dialPad"); }, "the sign-in dial pad");
+    }
+
+    // The owner signs the cashier out of every terminal from her editor: the token
+    // this terminal kept of hers is refused from then on, and her PIN signs her in
+    // again all the same, earning the terminal a new one.
+    void signTheCashierOutOfEveryTerminal()
+    {
+        ASSERT_EQ(cashierTerminals("d.revoked_at IS NULL"), 1) << "the cashier's sign-in made this terminal known";
+        signOutToTheDialPad();
+        signIn(ownerPin);
+        openMenuEntry("settings_cat", "User & Roles");
+        screen.clickText(QStringLiteral("Users"), "tabs");
+        screen.waitForText(QStringLiteral("Anu"));
+        screen.click("editUserButton"); // the newest member's card comes first
+        screen.waitUntil([this] { return screen.route() == "/create-user" && textOf("nameField") == QLatin1String("Anu"); },
+                         "the editor of the cashier");
+        screen.click("signOutEverywhereButton");
+        screen.waitForText(QStringLiteral("Sign out of all terminals?"));
+        screen.waitUntil([this] { return screen.standsStill(); }, "the question standing still");
+        shoot(QStringLiteral("setup-sign-out-everywhere"));
+        screen.click("dialogConfirmButton");
+        screen.waitForText(QStringLiteral("Signed out of all terminals"));
+        EXPECT_EQ(cashierTerminals("d.revoked_at IS NULL"), 0);
+
+        signOutToTheDialPad();
+        signIn(cashierPin);
+        screen.waitForText(QStringLiteral("Anu"), true);
+        EXPECT_EQ(cashierTerminals("d.revoked_at IS NULL"), 1) << "a new token for this terminal";
+    }
+
     // Devices, the label printer: a network printer at the stand-in's address, chosen.
     void connectTheLabelPrinter()
     {
@@ -202,12 +247,11 @@ TEST_P(SetupJourney, TaxesRoleCashierAndLabels)
     printShelfLabels();
 
     // The cashier's own PIN opens the till for her.
-    showMenuPage();
-    screen.click("signOutButton");
-    screen.click("dialogConfirmButton");
-    screen.waitUntil([this] { return screen.shows("dialPad"); }, "the sign-in dial pad");
+    signOutToTheDialPad();
     signIn(cashierPin);
     screen.waitForText(QStringLiteral("Anu"), true);
+
+    signTheCashierOutOfEveryTerminal();
 }
 
 INSTANTIATE_JOURNEY(SetupJourney);

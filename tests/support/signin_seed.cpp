@@ -1,6 +1,8 @@
 #include "support/signin_seed.h"
 
+#include "backend/auth/member_pins.h"
 #include "backend/auth/pin_hash.h"
+#include "backend/db/database.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,6 +16,12 @@ void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const
     // sign-in keys it.
     backend.sql("UPDATE store_members SET pin_hash = ?, pin_lookup = NULL WHERE id = ?",
                 {backend::auth::hashPin(pin), member.memberId});
+}
+
+void setKeyedMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin)
+{
+    backend::db::Database db((backend.dataDir() + "/orvek.sqlite").toStdString());
+    backend::auth::setMemberPin(db, member.memberId, pin);
 }
 
 std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,

@@ -12,6 +12,8 @@ namespace orvek::test {
 // Sets the member's PIN as the backend kept it before lookup keys: a salted slow
 // hash alone (the first right sign-in adds the key).
 void setMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin);
+// Sets the member's PIN as the backend keeps one set today: its hash and its key.
+void setKeyedMemberPin(TestBackend &backend, const TestBackend::Member &member, const std::string &pin);
 // A new role of the store granting `granted` and refusing `refused`.
 std::string makeRole(TestBackend &backend, const std::string &storeId, const std::vector<std::string> &granted,
                      const std::vector<std::string> &refused = {});

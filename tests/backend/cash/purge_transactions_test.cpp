@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -91,6 +92,67 @@ TEST_F(PurgeTransactions, EachWayDeletesItsBills)
         EXPECT_EQ(answer.json()["kept_open_sequence"], c.keptOpen);
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM payments WHERE bill_id NOT IN (SELECT id FROM bills)"), 0);
         EXPECT_EQ(count("SELECT COUNT(*) AS n FROM bills WHERE id = ?", {otherBill}), 1);
+    }
+}
+
+// A bill on the lower bound goes, one on the upper bound stays, whichever way
+// the bound is written; the report totals of the days at both ends are counted
+// again. The bounds fall inside UTC days (the store keeps India's clock), so a
+// bill purged and a bill kept share each end's day.
+TEST_F(PurgeTransactions, BillsOnTheBoundsGoFromTheLowerAndStayAtTheUpper)
+{
+    const std::string from = "2026-01-31T18:30:00.000+00:00"; // 1 February, 00:00 in India
+    const std::string to = "2026-02-28T18:30:00.000+00:00";   // 1 March, 00:00 in India
+    struct Case
+    {
+        const char *name;
+        Json params;
+    };
+    const Case cases[] = {
+        {"the store's clock", {{"p_from", "2026-02-01T00:00:00.000"}, {"p_to", "2026-03-01T00:00:00.000"}}},
+        {"dates alone", {{"p_from", "2026-02-01"}, {"p_to", "2026-03-01"}}},
+        {"with the device's offset", {{"p_from", "2026-02-01T00:00:00.000+05:30"}, {"p_to", "2026-03-01T00:00:00.000+05:30"}}},
+        {"in UTC", {{"p_from", "2026-01-31T18:30:00.000Z"}, {"p_to", "2026-02-28T18:30:00.000Z"}}},
+    };
+    // Bills per UTC day, as a query of (day, n) gives them.
+    const auto byDay = [&](const std::string &sql) {
+        std::map<std::string, std::int64_t> days;
+        for (const auto &row : backend.sql(sql, {shop.storeId}))
+            days[row["day"].get<std::string>()] = row["n"].get<std::int64_t>();
+        return days;
+    };
+    const std::string tallied = "SELECT day, SUM(bills) AS n FROM report_bill_tallies WHERE store_id = ? "
+                                "GROUP BY day HAVING SUM(bills) <> 0";
+    const std::string counted = "SELECT substr(created_at, 1, 10) AS day, COUNT(*) AS n FROM bills WHERE store_id = ? "
+                                "GROUP BY day";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const Json sequence = summary()["sequence_id"];
+        backend.sql("UPDATE cash_sequences SET closed_at = '2026-11-02T00:00:00.000+00:00' WHERE id = ?", {sequence});
+        bills["just before from"] = seedBill(sequence, {cash(1.0)}, "sale", "2026-01-31T18:29:59.999+00:00");
+        bills["on from"] = seedBill(sequence, {cash(1.0)}, "sale", from);
+        bills["just before to"] = seedBill(sequence, {cash(1.0)}, "sale", "2026-02-28T18:29:59.999+00:00");
+        bills["on to"] = seedBill(sequence, {cash(1.0)}, "sale", to);
+        summary(); // the bills above count in a closed sequence; a new one opens
+
+        Json dry = c.params;
+        dry["p_dry_run"] = true;
+        const HttpResult counting = purge(dry);
+        ASSERT_EQ(counting.status, 200) << counting.body.toStdString();
+        EXPECT_EQ(counting.json()["bills"], 3) << "on from, just before to, 28 Feb late";
+
+        Json real = c.params;
+        real["p_dry_run"] = false;
+        const HttpResult answer = purge(real);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.json()["bills"], 3);
+        const std::set<std::string> left = remaining();
+        EXPECT_TRUE(left.count("just before from"));
+        EXPECT_FALSE(left.count("on from"));
+        EXPECT_FALSE(left.count("just before to"));
+        EXPECT_TRUE(left.count("on to"));
+        EXPECT_EQ(byDay(tallied), byDay(counted));
     }
 }
 

@@ -57,4 +57,51 @@ TEST_F(ZatcaRights, ViewReadsConfigureRegisters)
     EXPECT_EQ(authority.requests().size(), 1);
 }
 
+// The view right holds however the tables are reached: embedded in a read of a
+// table every member reads, at any depth, they are refused to a role without it.
+TEST_F(ZatcaRights, EmbedsInReadableTablesNeedTheViewRightToo)
+{
+    backend.sql("INSERT INTO store_settings (id, store_id, metadata) VALUES (lower(hex(randomblob(16))), ?, '{}')",
+                {shop.storeId});
+    backend.sql("INSERT INTO zatca_store_config (store_id, vat_number) VALUES (?, 'VAT-EMBEDDED')", {shop.storeId});
+    backend.sql("INSERT INTO zatca_store_csr_data (store_id, status) VALUES (?, 'CSR-EMBEDDED')", {shop.storeId});
+    backend.sql("INSERT INTO zatca_onboarding_events (id, store_id, message) VALUES (lower(hex(randomblob(16))), ?, "
+                "'EVENT-EMBEDDED')",
+                {shop.storeId});
+    struct Read
+    {
+        const char *name;
+        const char *path;
+        const char *secret;
+    };
+    const Read reads[] = {
+        {"configuration under the store", "/rest/v1/stores?select=id,zatca_store_config(vat_number)", "VAT-EMBEDDED"},
+        {"events under the store", "/rest/v1/stores?select=id,zatca_onboarding_events(message)", "EVENT-EMBEDDED"},
+        {"form data two levels down", "/rest/v1/store_settings?select=id,stores(id,zatca_store_csr_data(status))",
+         "CSR-EMBEDDED"},
+    };
+    const struct
+    {
+        const char *role;
+        std::vector<std::string> granted;
+        bool reads;
+    } roles[] = {{"without the view right", {"pos.sale", "store.settings.view"}, false},
+                 {"with the view right", {"integration.zatca.view"}, true}};
+    for (const auto &role : roles) {
+        const auto member = backend.addMember(shop, makeRole(backend, shop.storeId, role.granted));
+        const auto client = backend.clientFor(member);
+        for (const Read &read : reads) {
+            SCOPED_TRACE(std::string(role.role) + ": " + read.name);
+            const HttpResult answer = client->get(read.path);
+            EXPECT_EQ(answer.body.contains(read.secret), role.reads) << answer.body.toStdString();
+            if (role.reads) {
+                EXPECT_EQ(answer.status, 200);
+            } else {
+                EXPECT_EQ(answer.status, 403);
+                EXPECT_EQ(answer.json()["code"], "42501");
+            }
+        }
+    }
+}
+
 } // namespace

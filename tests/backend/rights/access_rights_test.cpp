@@ -444,6 +444,8 @@ protected:
              [this](const TestBackend::Member &) {
                  return Json{{"member_id", backend.addMember(shop).memberId}, {"pin", nextPin()}};
              }},
+            {"sign_out_member", true, "", needs({"users.edit"}, "users.delete"),
+             [this](const TestBackend::Member &) { return Json{{"member_id", backend.addMember(shop).memberId}}; }},
             {"bulk-product-import", true, "", needs({"catalog.product.bulk_import"}, "catalog.product.create"),
              [](const TestBackend::Member &caller) {
                  return Json{{"store_id", caller.storeId},

@@ -102,6 +102,7 @@ TEST_F(LoginWithPinTest, UnknownPhonesAreCountedAlike)
 
 TEST_F(LoginWithPinTest, AnInactiveMemberGetsNoSession)
 {
+    setKeyedMemberPin(*backend, member, kPin);
     backend->sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {member.memberId});
     const HttpResult answer = signIn("+919876543210", kPin);
     ASSERT_EQ(answer.status, 200);

@@ -1,8 +1,11 @@
 // Wrong PINs against the store's phone, which every receipt prints: a stranger
-// must not keep the shop's known terminals out, and no one may guess a PIN.
+// must not keep the shop's known terminals out, nor one known terminal
+// another, and no one may guess a PIN.
 #include "backend/signin/signin_backend_fixture.h"
+#include "backend/signin/terminal_sign_ins.h"
 
 #include "backend/auth/pin_attempts.h"
+#include "backend/auth/sign_in_gate.h"
 #include "backend/db/database.h"
 #include "backend/schema/migrator.h"
 #include "support/outbox.h"
@@ -18,55 +21,23 @@ using json = nlohmann::ordered_json;
 namespace auth = backend::auth;
 using std::chrono::seconds;
 
-// A terminal: the device token it keeps from its last sign-in ("" for a new one).
-struct Terminal
-{
-    std::string token;
-};
-
 class SignInGateTest : public SigninBackendTest
 {
 protected:
     static constexpr auto kPhone = "+919876543210";
 
-    HttpResult signInAt(Terminal &terminal, const std::string &pin)
-    {
-        json body = {{"mobile_number", kPhone}, {"pin", pin}};
-        if (!terminal.token.empty())
-            body["device_token"] = terminal.token;
-        const HttpResult answer = http->post("/functions/v1/login_with_pin", body);
-        if (answer.status == 200 && answer.json().value("device_token", json()).is_string())
-            terminal.token = answer.json()["device_token"].get<std::string>();
-        return answer;
-    }
+    TerminalSignIns terminals() const { return TerminalSignIns(*http, kPhone); }
+    HttpResult signInAt(Terminal &terminal, const std::string &pin) { return terminals().signInAt(terminal, pin); }
     // A terminal where the member has signed in.
-    Terminal knownTerminal()
-    {
-        Terminal terminal;
-        EXPECT_EQ(signInAt(terminal, kPin).status, 200);
-        EXPECT_FALSE(terminal.token.empty());
-        return terminal;
-    }
-    // Wrong PINs until the backend says to wait; how many it answered as wrong.
-    int wrongPinsUntilWait(Terminal &terminal, int atMost = 1000)
-    {
-        for (int answered = 0; answered < atMost; ++answered) {
-            const HttpResult answer = signInAt(terminal, "000000");
-            if (answer.status == 429) {
-                EXPECT_GT(answer.json()["retry_after"].get<int>(), 0) << "the terminal is told how long to wait";
-                return answered;
-            }
-            EXPECT_EQ(answer.status, 401);
-        }
-        return atMost;
-    }
+    Terminal knownTerminal() { return terminals().knownTerminal(kPin); }
+    int wrongPinsUntilWait(Terminal &terminal) { return terminals().wrongPinsUntilWait(terminal); }
 };
 
 TEST_F(SignInGateTest, StrangersCannotKeepAKnownTerminalOutNorGuessFreely)
 {
     auth::setPinThrottlePolicy({.newTerminals = {5, seconds(3600)},
                                 .knownTerminal = {4, seconds(3600)},
-                                .knownTerminalsTogether = {9, seconds(3600)}});
+                                .newTerminalsPerCaller = {1000, seconds(1)}});
     struct Case
     {
         const char *name;
@@ -107,18 +78,30 @@ TEST_F(SignInGateTest, StrangersCannotKeepAKnownTerminalOutNorGuessFreely)
              EXPECT_EQ(signInAt(counter, kPin).status, 200);
              EXPECT_EQ(wrongPinsUntilWait(counter), 1);
          }},
-        {"known terminals together have a bound of their own",
+        {"the known terminals' wrong PINs together keep no other known terminal out",
          [this] {
-             int answered = 0;
+             Terminal counter = knownTerminal();
              for (int i = 0; i < 3; ++i) {
                  Terminal terminal = knownTerminal();
-                 answered += wrongPinsUntilWait(terminal);
+                 EXPECT_EQ(wrongPinsUntilWait(terminal), 4);
              }
-             EXPECT_EQ(answered, 9);
-             Terminal another = knownTerminal(); // minted through the strangers' count, which has room
-             EXPECT_EQ(signInAt(another, kPin).status, 429);
+             EXPECT_EQ(signInAt(counter, kPin).status, 200);
              Terminal stranger;
-             EXPECT_EQ(signInAt(stranger, kPin).status, 200) << "and strangers do not touch it";
+             EXPECT_EQ(signInAt(stranger, kPin).status, 200) << "and strangers do not touch them";
+         }},
+        {"more terminals than a member may hold buy no more wrong PINs",
+         [this] {
+             std::vector<Terminal> held;
+             for (int i = 0; i < auth::SignInGate::kMaxTerminalsPerMember; ++i) {
+                 held.push_back(knownTerminal());
+                 EXPECT_EQ(wrongPinsUntilWait(held.back()), 4);
+             }
+             // Its token takes over the one unused for longest, with what that counted.
+             Terminal oneMore = knownTerminal();
+             EXPECT_EQ(wrongPinsUntilWait(oneMore), 0);
+             EXPECT_EQ(signInAt(held.front(), "000000").status, 401) << "the token taken over is a stranger's now";
+             EXPECT_EQ(backend->sql("SELECT count(*) AS n FROM auth_sign_in_devices").front()["n"],
+                       auth::SignInGate::kMaxTerminalsPerMember);
          }},
         {"a PIN reset proven by the phone opens the phone's count again",
          [this] {
@@ -144,12 +127,13 @@ TEST_F(SignInGateTest, StrangersCannotKeepAKnownTerminalOutNorGuessFreely)
     }
 }
 
-TEST_F(SignInGateTest, TheTokenIsBoundToThePhoneAndKeptOnlyAsAHash)
+TEST_F(SignInGateTest, TheTokenIsBoundToThePhoneAndTheMemberAndKeptOnlyAsAHash)
 {
     Terminal counter = knownTerminal();
-    const auto rows = backend->sql("SELECT token_hash, phone FROM auth_sign_in_devices");
+    const auto rows = backend->sql("SELECT token_hash, phone, member_id FROM auth_sign_in_devices");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["phone"], "919876543210");
+    EXPECT_EQ(rows[0]["member_id"], member.memberId);
     EXPECT_NE(rows[0]["token_hash"], counter.token);
     // Signing in again on the same terminal keeps its token.
     const std::string first = counter.token;
@@ -173,7 +157,7 @@ TEST(PinBucketBound, NoDayLetsMoreThanItsBoundThrough)
         std::int64_t bound;
     } cases[] = {{"new terminals, per phone", defaults.newTerminals, 100},
                  {"one known terminal", defaults.knownTerminal, 106},
-                 {"known terminals together", defaults.knownTerminalsTogether, 318},
+
                  {"a burst of one", {1, seconds(60)}, 1441}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

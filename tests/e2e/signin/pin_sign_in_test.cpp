@@ -180,6 +180,9 @@ TEST_F(PinSignInTest, PinEntryTakesSixDigitsAndNothingElse)
 TEST_F(PinSignInTest, AnInactiveMemberIsToldSoAndStaysSignedOut)
 {
     QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+    // Keyed, as every PIN set today is: a deactivated member whose PIN predates
+    // keys is not even checked.
+    test::setKeyedMemberPin(*backend, member, kPin);
     backend->sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {member.memberId});
     Router::instance().offAll("/login");
     typePin(kPin);

@@ -112,6 +112,14 @@ QCoro::Task<std::optional<bool>> UserService::resetUserPin(QString memberId, QSt
     co_return co_await call;
 }
 
+QCoro::Task<std::optional<bool>> UserService::signOutEverywhere(QString memberId) const
+{
+    const Json body = {{"member_id", memberId.toStdString()}};
+    auto call = memberFunction(client_, QStringLiteral("signOutEverywhere"), QStringLiteral("sign_out_member"), body,
+                               false);
+    co_return co_await call;
+}
+
 QCoro::Task<std::optional<bool>> UserService::deleteUser(QString memberId) const
 {
     const QString operation = QStringLiteral("deleteUser");

@@ -10,7 +10,7 @@ namespace orvek {
 class BackendClient;
 
 // The store's members: read over REST, made and changed through the member calls
-// ("create_store_member", "update_member_info", "update_member_pin"), which
+// ("create_store_member", "update_member_info", "update_member_pin", "sign_out_member"), which
 // check the role and the PIN on the backend. No operation raises: a failure is
 // logged, reported (a refusal for want of a right is shown instead) and answered
 // with nothing.
@@ -29,6 +29,9 @@ public:
                                                 bool isActive) const;
     // Ends the member's sessions on the backend.
     QCoro::Task<std::optional<bool>> resetUserPin(QString memberId, QString pin) const;
+    // Ends the member's sessions and the device tokens of every terminal the member
+    // signed in on ("sign_out_member"): the member signs in again with the PIN.
+    QCoro::Task<std::optional<bool>> signOutEverywhere(QString memberId) const;
     QCoro::Task<std::optional<bool>> deleteUser(QString memberId) const;
     // Neither reported nor retried: nothing when there is no such member or on failure.
     QCoro::Task<std::optional<UsersModel>> getUserById(QString memberId) const;

@@ -197,5 +197,53 @@ TEST_F(UsersAgainstBackend, ChangePinDialog)
     EXPECT_NE(memberRow("Asha")["pin_hash"], before["pin_hash"]);
 }
 
+// The owner signs a member out of every terminal from the editor, after saying
+// so: the member's session ends and no terminal keeps a token of theirs.
+TEST_F(UsersAgainstBackend, SigningAMemberOutOfEveryTerminal)
+{
+    ASSERT_TRUE(awaitTask(service().createUser("Asha", "222222", cashierRole)));
+    const std::string ashaId = memberRow("Asha")["id"].get<std::string>();
+    TestHttp till(backend.url(), backend.anonKey());
+    const HttpResult signedIn = till.post("/functions/v1/login_with_pin", {{"mobile_number", member.phone}, {"pin", "222222"}});
+    ASSERT_EQ(signedIn.status, 200) << signedIn.body.toStdString();
+    till.setToken(QString::fromStdString(signedIn.json()["access_token"].get<std::string>()));
+    const auto liveTokens = [&] {
+        return backend.sql("SELECT count(*) AS n FROM auth_sign_in_devices WHERE member_id = ? AND revoked_at IS NULL",
+                           {ashaId})
+            .front()["n"]
+            .get<std::int64_t>();
+    };
+    ASSERT_EQ(liveTokens(), 1);
+
+    const auto members = awaitTask(service().fetchUsers());
+    ASSERT_TRUE(members);
+    CreateUserController editor(service(), RoleServices(client), QVariant::fromValue(members->at(0)));
+    const struct AnswererBack
+    {
+        ~AnswererBack() { Messenger::instance().setDialogAnswerer({}); }
+    } answererBack;
+    QStringList asked;
+    bool answer = false;
+    Messenger::instance().setDialogAnswerer([&](const QString &title, const QString &message) {
+        asked << title + " " + message;
+        return answer;
+    });
+    Messenger::instance().clearHistory();
+
+    editor.signOutEverywhere();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.first(), "Sign out of all terminals? Asha will have to sign in again with their PIN on every terminal.");
+    EXPECT_FALSE(editor.isSigningOut()) << "a refusal of the question does nothing";
+    EXPECT_EQ(till.get("/rest/v1/products?select=id").status, 200);
+
+    answer = true;
+    editor.signOutEverywhere();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Messenger::instance().history().contains("Signed out of all terminals"); }));
+    EXPECT_FALSE(editor.isSigningOut());
+    EXPECT_EQ(till.get("/rest/v1/products?select=id").status, 401);
+    EXPECT_EQ(liveTokens(), 0);
+    EXPECT_TRUE(reports.empty());
+}
+
 } // namespace
 } // namespace orvek::test

@@ -212,6 +212,37 @@ QCoro::Task<> CreateUserController::runPinChange()
     Messenger::instance().toast(QStringLiteral("PIN changed successfully"), Messenger::Success);
 }
 
+void CreateUserController::signOutEverywhere()
+{
+    runSignOutEverywhere();
+}
+
+QCoro::Task<> CreateUserController::runSignOutEverywhere()
+{
+    if (isSigningOut_ || !isEditing())
+        co_return;
+    QPointer<CreateUserController> self(this);
+    const QString name = displayName_.trimmed().isEmpty() ? QStringLiteral("The user") : displayName_.trimmed();
+    const QString title = QStringLiteral("Sign out of all terminals?");
+    const QString message = name + QStringLiteral(" will have to sign in again with their PIN on every terminal.");
+    const QString confirmLabel = QStringLiteral("Sign out");
+    const QString cancelLabel = QStringLiteral("Cancel");
+    auto asked = Messenger::instance().confirm(title, message, confirmLabel, cancelLabel);
+    const bool confirmed = co_await asked;
+    if (!self || !confirmed)
+        co_return;
+    setSigningOut(true);
+    auto call = service_.signOutEverywhere(memberId_);
+    const std::optional<bool> signedOut = co_await call;
+    if (!self)
+        co_return;
+    setSigningOut(false);
+    if (signedOut.value_or(false))
+        Messenger::instance().toast(QStringLiteral("Signed out of all terminals"), Messenger::Success);
+    else
+        Messenger::instance().toast(QStringLiteral("Failed to sign out of all terminals"), Messenger::Error);
+}
+
 void CreateUserController::selectRole(const QString &roleId)
 {
     if (selectedRoleId_ == roleId)
@@ -244,6 +275,14 @@ void CreateUserController::setChangingPin(bool changing)
         return;
     isChangingPin_ = changing;
     emit isChangingPinChanged();
+}
+
+void CreateUserController::setSigningOut(bool signingOut)
+{
+    if (isSigningOut_ == signingOut)
+        return;
+    isSigningOut_ = signingOut;
+    emit isSigningOutChanged();
 }
 
 } // namespace orvek

@@ -31,6 +31,7 @@ class CreateUserController : public orvek::Controller
     Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool isChangingPin READ isChangingPin NOTIFY isChangingPinChanged)
+    Q_PROPERTY(bool isSigningOut READ isSigningOut NOTIFY isSigningOutChanged)
     Q_PROPERTY(int roleCount READ roleCount NOTIFY rolesChanged)
     // The roles the picker shows: those matching the search.
     Q_PROPERTY(orvek::RoleListModel *matchingRoles READ matchingRoles CONSTANT)
@@ -62,6 +63,7 @@ public:
     bool isEditing() const { return !memberId_.isEmpty(); }
     bool isSaving() const { return isSaving_; }
     bool isChangingPin() const { return isChangingPin_; }
+    bool isSigningOut() const { return isSigningOut_; }
     int roleCount() const { return static_cast<int>(roles_.size()); }
     RoleListModel *matchingRoles() { return &matching_; }
     QString nameError() const { return nameError_; }
@@ -81,11 +83,15 @@ public:
     Q_INVOKABLE void clearSearch();
     // The change-PIN dialog's button: emits pinChanged() when the backend took the PIN.
     Q_INVOKABLE void changePin();
+    // Asks first, then signs the member out of every terminal: their sessions end and
+    // no terminal keeps a token of theirs.
+    Q_INVOKABLE void signOutEverywhere();
 
     QCoro::Task<> saveUser();
     QCoro::Task<> createUser();
     QCoro::Task<> updateUser(QString memberId);
     QCoro::Task<bool> resetPin(QString memberId);
+    QCoro::Task<> runSignOutEverywhere();
 
 signals:
     void formChanged();
@@ -95,6 +101,7 @@ signals:
     void storeChanged();
     void isSavingChanged();
     void isChangingPinChanged();
+    void isSigningOutChanged();
     void rolesChanged();
     void errorsChanged();
     void pinChanged();
@@ -103,6 +110,7 @@ private:
     QCoro::Task<> runPinChange();
     void setSaving(bool saving);
     void setChangingPin(bool changing);
+    void setSigningOut(bool signingOut);
     void applyRoleFilter();
     void closeWith(bool result);
 
@@ -114,6 +122,7 @@ private:
     bool isActive_ = true;
     bool isSaving_ = false;
     bool isChangingPin_ = false;
+    bool isSigningOut_ = false;
     QList<StoreRolesModel> roles_;
     RoleListModel matching_;
 };

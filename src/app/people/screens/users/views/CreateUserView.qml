@@ -154,6 +154,22 @@ Page {
                     background: Rectangle { radius: 6; color: "transparent"; border.color: page.Material.primary; implicitHeight: 40 }
                     onClicked: pinDialog.open()
                 }
+                Label {
+                    text: "Signing out of all terminals ends the user's sessions; each terminal asks for the PIN again."
+                    color: "#757575"
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                }
+                Button {
+                    objectName: "signOutEverywhereButton"
+                    text: "Sign out of all terminals"
+                    flat: true
+                    enabled: !(page.controller ? page.controller.isSigningOut : false)
+                    Material.foreground: Material.primary
+                    background: Rectangle { radius: 6; color: "transparent"; border.color: page.Material.primary; implicitHeight: 40 }
+                    onClicked: page.controller.signOutEverywhere()
+                }
             }
         }
     }
