@@ -57,7 +57,7 @@ ItemDelegate {
             }
             Label {
                 Layout.fillWidth: true
-                text: StoreFormat.money(card.product.price)
+                text: StoreFormat.current.money(card.product.price)
                 color: Theme.primary
                 elide: Text.ElideRight
             }

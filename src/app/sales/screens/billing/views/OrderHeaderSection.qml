@@ -122,7 +122,7 @@ Rectangle {
                                 return qsTr("refund") + " #" + c.invoiceNumber
                             if (c.isEdit)
                                 return qsTr("bill") + " #" + c.invoiceNumber
-                            return qsTr("order") + " #" + StoreFormat.figure(c.orderNumber)
+                            return qsTr("order") + " #" + StoreFormat.current.figure(c.orderNumber)
                         }
                     }
                     Label {
@@ -261,6 +261,7 @@ Rectangle {
     Component {
         id: clockLine
         LiveClock {
+            objectName: "liveClock"
             font.pixelSize: 12
             color: Theme.secondaryText
             elide: Text.ElideRight
@@ -269,7 +270,7 @@ Rectangle {
     Component {
         id: billDateLine
         Label {
-            text: StoreFormat.dateTime(header.controller.context.billDate)
+            text: StoreFormat.current.dateTime(header.controller.context.billDate)
             font.pixelSize: 12
             color: Theme.secondaryText
             elide: Text.ElideRight
