@@ -405,9 +405,14 @@ TEST_F(SalesPanels, EveryFigureFollowsTheStoresCurrencyWhenItChanges)
         SCOPED_TRACE(store.country);
         localisation->onCountryChanged(QString::fromLatin1(store.country));
         settle();
-        EXPECT_TRUE(text(one("amountDue")).startsWith(store.symbol)) << text(one("amountDue")).toStdString();
-        EXPECT_EQ(one("discountRow")->property("value").toString(), QStringLiteral("- ") + store.symbol + QStringLiteral("0.00"));
-        EXPECT_TRUE(one("taxRow")->property("value").toString().startsWith(store.symbol));
+        // Read as drawn: the marks that keep an amount left to right take no room.
+        const auto shownText = [](QString value) { return value.remove(QChar(0x200E)).remove(QChar(0x200F)); };
+        EXPECT_TRUE(shownText(text(one("amountDue"))).startsWith(store.symbol)) << text(one("amountDue")).toStdString();
+        EXPECT_EQ(shownText(one("discountRow")->property("value").toString()),
+                  QStringLiteral("- ") + store.symbol + QStringLiteral("0.00"));
+        EXPECT_TRUE(shownText(one("taxRow")->property("value").toString()).startsWith(store.symbol));
+        // The discount's sign stays before the amount, whatever the symbol's script.
+        EXPECT_TRUE(one("discountRow")->property("value").toString().startsWith(QStringLiteral("- \u200E")));
         EXPECT_EQ(priceKeyFace(keys), store.symbol);
     }
     delete keys;
