@@ -1,5 +1,7 @@
 #include "people/permissions/staff_rank.h"
 
+#include "core/translations/app_translations.h"
+
 #include <algorithm>
 
 namespace orvek {
@@ -18,7 +20,7 @@ bool StaffRank::holds(const QString &code) const
 
 QString StaffRank::unknown() const
 {
-    return known_ ? QString() : QStringLiteral("Your role's rights are still loading.");
+    return known_ ? QString() : trKey("rights_still_loading");
 }
 
 QString StaffRank::label(const QString &code) const
@@ -38,7 +40,8 @@ QString StaffRank::missingFrom(const QString &roleId) const
     constexpr qsizetype named = 3;
     if (missing.size() <= named)
         return missing.join(QStringLiteral(", "));
-    return QStringLiteral("%1 and %2 more").arg(missing.first(named).join(QStringLiteral(", "))).arg(missing.size() - named);
+    return trParams(QStringLiteral("rights_and_more"), {{QStringLiteral("names"), missing.first(named).join(QStringLiteral(", "))},
+                                                        {QStringLiteral("count"), QString::number(missing.size() - named)}});
 }
 
 QString StaffRank::whyNotHandOut(const QString &roleId) const
@@ -46,9 +49,9 @@ QString StaffRank::whyNotHandOut(const QString &roleId) const
     if (!known_)
         return unknown();
     if (ownersRoles_.contains(roleId))
-        return self_.storeOwner ? QString() : QStringLiteral("Only the store's owner may give out or change the owner's role.");
+        return self_.storeOwner ? QString() : trKey("only_owner_hands_out_owners_role");
     const QString missing = missingFrom(roleId);
-    return missing.isEmpty() ? QString() : QStringLiteral("This role grants what yours does not: %1.").arg(missing);
+    return missing.isEmpty() ? QString() : trParams(QStringLiteral("role_grants_more_than_yours"), {{QStringLiteral("names"), missing}});
 }
 
 QString StaffRank::whyNotManage(const Member &member) const
@@ -56,14 +59,14 @@ QString StaffRank::whyNotManage(const Member &member) const
     if (!known_)
         return unknown();
     if (member.isOwner)
-        return self_.storeOwner ? QString() : QStringLiteral("Only the store's owner may change the owner.");
+        return self_.storeOwner ? QString() : trKey("only_owner_changes_owner");
     if (member.id == self_.memberId)
         return {};
     if (ownersRoles_.contains(member.roleId))
         return self_.storeOwner ? QString()
-                                : QStringLiteral("Only the store's owner may change a member who holds the owner's role.");
+                                : trKey("only_owner_changes_owners_role_holder");
     const QString missing = missingFrom(member.roleId);
-    return missing.isEmpty() ? QString() : QStringLiteral("Their role grants what yours does not: %1.").arg(missing);
+    return missing.isEmpty() ? QString() : trParams(QStringLiteral("member_role_grants_more"), {{QStringLiteral("names"), missing}});
 }
 
 QString StaffRank::whyNotChangeRole(const Member &member) const
@@ -73,29 +76,29 @@ QString StaffRank::whyNotChangeRole(const Member &member) const
     // Whoever holds the owner's role may do everything: moving the owner elsewhere
     // would make that other role everything.
     if (member.isOwner)
-        return QStringLiteral("The store's owner keeps the owner's role.");
+        return trKey("owner_keeps_owners_role");
     return whyNotManage(member);
 }
 
-QString StaffRank::whyNotTouch(const Member &member, const QString &verb) const
+QString StaffRank::whyNotTouch(const Member &member, const char *ownerKey, const char *selfKey) const
 {
     if (!known_)
         return unknown();
     if (member.isOwner)
-        return QStringLiteral("Nobody may %1 the store's owner.").arg(verb);
+        return trKey(ownerKey);
     if (member.id == self_.memberId)
-        return QStringLiteral("Nobody may %1 themself.").arg(verb);
+        return trKey(selfKey);
     return whyNotManage(member);
 }
 
 QString StaffRank::whyNotRemove(const Member &member) const
 {
-    return whyNotTouch(member, QStringLiteral("remove"));
+    return whyNotTouch(member, "nobody_removes_owner", "nobody_removes_self");
 }
 
 QString StaffRank::whyNotDeactivate(const Member &member) const
 {
-    return whyNotTouch(member, QStringLiteral("deactivate"));
+    return whyNotTouch(member, "nobody_deactivates_owner", "nobody_deactivates_self");
 }
 
 QString StaffRank::whyNotGrant(const QString &roleId, const QString &code) const
@@ -104,8 +107,8 @@ QString StaffRank::whyNotGrant(const QString &roleId, const QString &code) const
         return unknown();
     if (!roleId.isEmpty() && ownersRoles_.contains(roleId))
         return self_.storeOwner ? QString()
-                                : QStringLiteral("Only the store's owner may change the grants of the owner's role.");
-    return holds(code) ? QString() : QStringLiteral("Your role does not hold \"%1\".").arg(label(code));
+                                : trKey("only_owner_changes_owners_grants");
+    return holds(code) ? QString() : trParams(QStringLiteral("role_lacks_right"), {{QStringLiteral("name"), label(code)}});
 }
 
 } // namespace orvek

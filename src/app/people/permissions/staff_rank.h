@@ -63,7 +63,8 @@ private:
     StaffRank() = default;
     QString unknown() const;
     QString missingFrom(const QString &roleId) const;
-    QString whyNotTouch(const Member &member, const QString &verb) const;
+    // `ownerKey`, `selfKey`: the refusals, in the screens' language, for the owner and oneself.
+    QString whyNotTouch(const Member &member, const char *ownerKey, const char *selfKey) const;
 
     bool known_ = false;
     Self self_;

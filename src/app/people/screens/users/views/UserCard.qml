@@ -76,7 +76,7 @@ Pane {
             Label {
                 objectName: "userRole"
                 Layout.fillWidth: true
-                text: card.owner ? card.roleLine + " · Owner" : card.roleLine
+                text: card.owner ? card.roleLine + " · " + qsTr("owner_badge") : card.roleLine
                 elide: Text.ElideRight
                 opacity: 0.75
             }
