@@ -1,17 +1,29 @@
 #include "backend/rights/refusal.h"
 
+#include "backend/seed/seed_permissions.h"
+
 namespace orvek::backend::rights {
 
 namespace refusal_detail {
 
-std::string quotedCodes(const std::vector<std::string> &codes)
+// The permissions by the labels the role editor shows ("Sales: final bill"): the
+// member reads the message, and the owner grants by label.
+std::string quotedLabels(const std::vector<std::string> &codes)
 {
     std::string list;
     for (size_t i = 0; i < codes.size(); ++i) {
         if (i > 0)
             list += i + 1 == codes.size() ? " or " : ", ";
-        list += "\"" + codes[i] + "\"";
+        list += "\"" + seed::permissionLabel(codes[i]) + "\"";
     }
+    return list;
+}
+
+std::string joinedCodes(const std::vector<std::string> &codes)
+{
+    std::string list;
+    for (const auto &code : codes)
+        list += (list.empty() ? "" : ", ") + code;
     return list;
 }
 
@@ -34,9 +46,11 @@ ApiError refusal(const Rule &rule, const std::string &action)
     case Rule::Kind::AnyOf:
         break;
     }
-    const std::string needed = rule.codes.size() == 1 ? "the permission " + refusal_detail::quotedCodes(rule.codes)
-                                                      : "one of the permissions " + refusal_detail::quotedCodes(rule.codes);
-    return refusal("your role needs " + needed + " to " + action);
+    const std::string needed = rule.codes.size() == 1 ? "the permission " + refusal_detail::quotedLabels(rule.codes)
+                                                      : "one of the permissions " + refusal_detail::quotedLabels(rule.codes);
+    // The codes stay in the details, for whoever reads the answer rather than the screen.
+    return ApiError(403, "42501", "Permission denied: your role needs " + needed + " to " + action,
+                    "permission codes: " + refusal_detail::joinedCodes(rule.codes));
 }
 
 } // namespace orvek::backend::rights

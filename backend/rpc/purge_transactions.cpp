@@ -236,15 +236,20 @@ CallResult purgeTransactions(CallContext &context)
         schema::recountCashTallies(context.db, touched.front()["ids"].get<std::string>());
         schema::recountReportTallies(context.db, storeId, days.front()["days"].get<std::string>());
     }
-    if (bills == 0)
+    // A purge that deleted nothing answers null; a dry run always answers, so the
+    // screen can say before asking what would go, what stays and why.
+    if (bills == 0 && !dryRun.get<bool>())
         return CallResult::ok(Json());
 
+    const auto bound = [](const std::string &instant) { return instant.empty() ? Json() : Json(instant); };
     return CallResult::ok(Json{{"dry_run", dryRun.get<bool>()},
                                {"bills", bills},
                                {"bill_line_items", lines},
                                {"payments", payments},
                                {"requests", requests},
-                               {"kept_open_sequence", kept}});
+                               {"kept_open_sequence", kept},
+                               {"from", bound(range.from)},
+                               {"to", bound(range.to)}});
 }
 
 } // namespace orvek::backend::rpc

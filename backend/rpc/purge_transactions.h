@@ -13,7 +13,9 @@ namespace orvek::backend::rpc {
 // Dates are ISO 8601; one without a zone is the store's wall clock. The bills of
 // the open cash sequence stay (its expected cash rests on them) and are counted
 // as "kept_open_sequence". With p_dry_run true nothing is deleted, only counted.
-// Answers null when nothing was (or would be) deleted, else the counts. A bad
+// Answers the counts with the bounds the bills were chosen by ("from", "to": the
+// instants as stored, null for no bound; "to" is the cut-off of p_keep_months);
+// a purge that deleted nothing answers null, a dry run answers in any case. A bad
 // request is 400 and deletes nothing.
 CallResult purgeTransactions(CallContext &context);
 

@@ -134,6 +134,14 @@ constexpr CatalogueEntry kPermissions[] = {
 
 } // namespace
 
+std::string permissionLabel(const std::string &code)
+{
+    for (const auto &entry : kPermissions)
+        if (code == entry.code)
+            return entry.name;
+    return code;
+}
+
 void seedPermissions(db::Database &db)
 {
     const QDateTime first = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
@@ -141,10 +149,12 @@ void seedPermissions(db::Database &db)
     for (const auto &entry : kPermissions) {
         const std::string createdAt =
             first.addMSecs(index++).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz+00:00")).toStdString();
-        db.query("INSERT OR IGNORE INTO auth_permissions (id, code, name, description, created_at) "
-                 "VALUES (?, ?, ?, ?, ?)",
-                 {schema::newUuid(), entry.code, entry.name, std::string("Permission ") + entry.code, createdAt});
+        db.query("INSERT OR IGNORE INTO auth_permissions (id, code, name, created_at) VALUES (?, ?, ?, ?)",
+                 {schema::newUuid(), entry.code, entry.name, createdAt});
     }
+    // The role editor shows a description under the name: one that only repeated
+    // the code ("Permission pos.final_bill") told the owner nothing the name did not.
+    db.exec("UPDATE auth_permissions SET description = NULL WHERE description = 'Permission ' || code");
 }
 
 } // namespace orvek::backend::seed

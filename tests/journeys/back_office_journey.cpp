@@ -186,19 +186,42 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     screen.click("cancelButton");
     screen.waitUntil([this] { return screen.route() == "/home"; }, "home again");
 
-    // The purge: everything the store may lose goes; the open sequence's bill stays.
+    // The purge: everything the store may lose goes; the open sequence's bill stays,
+    // and the question says both, with the count, before anything goes.
+    const auto count = [](std::int64_t n) { return QString::number(n); };
+    const std::int64_t closedBills =
+        app->sql("SELECT count(*) AS n FROM bills WHERE sequence_id = ?", {closedSequence})[0]["n"].get<std::int64_t>();
     openMenuScreen("settings_cat", "Store Details", "/storesettings");
     screen.click("deleteTransactionsButton");
     screen.click("mode_4");
     screen.click("continueButton");
+    screen.waitUntil([this] { return screen.shows("confirmDialogText"); }, "the purge's question");
+    const QString question = textOf("confirmDialogText");
+    EXPECT_TRUE(question.contains(trParams(QStringLiteral("purge_count_line"), {{QStringLiteral("count"), count(closedBills)}})))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(trParams(QStringLiteral("purge_kept_line"), {{QStringLiteral("count"), count(1)}})))
+        << question.toStdString();
+    shoot(QStringLiteral("purge-question"));
     screen.click("dialogConfirmButton");
-    screen.waitForText(tr("transactions_deleted_success"));
+    screen.waitForText(trParams(QStringLiteral("purge_deleted"), {{QStringLiteral("count"), count(closedBills)}}), true);
     const auto left = app->sql("SELECT sequence_id, transaction_type FROM bills");
     ASSERT_EQ(left.size(), 1u) << "the open sequence's sale is kept";
     EXPECT_NE(left[0]["sequence_id"].get<std::string>(), closedSequence);
     EXPECT_EQ(app->sql("SELECT count(*) AS n FROM payments p JOIN bills b ON b.id = p.bill_id")[0]["n"],
               app->sql("SELECT count(*) AS n FROM payments")[0]["n"]);
     EXPECT_TRUE(app->sql("SELECT id FROM bill_line_items WHERE bill_id NOT IN (SELECT id FROM bills)").empty());
+
+    // Again: nothing can go, and the screen says why rather than only that nothing went.
+    screen.waitUntil([this] { return screen.route() == "/storesettings"; }, "the store details after the purge");
+    screen.click("deleteTransactionsButton");
+    screen.click("mode_4");
+    screen.click("continueButton");
+    screen.waitUntil([this] { return screen.shows("purgeOutcome"); }, "why nothing can be deleted");
+    EXPECT_TRUE(textOf("purgeOutcome")
+                    .contains(trParams(QStringLiteral("purge_nothing_open_sequence"), {{QStringLiteral("count"), count(1)}})))
+        << textOf("purgeOutcome").toStdString();
+    EXPECT_FALSE(screen.shows("confirmDialogText")) << "nothing to delete asks nothing";
+    shoot(QStringLiteral("purge-nothing-to-delete"));
 }
 
 TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)

@@ -106,7 +106,8 @@ protected:
                          "the tax gone from the list");
     }
 
-    // Users & Roles: a role for the counter with the sales rights, then a cashier given it.
+    // Users & Roles: a role for the counter with the sales rights and "Users: edit", then a
+    // cashier given it.
     void addARoleAndACashier()
     {
         openMenuEntry("settings_cat", "User & Roles");
@@ -117,6 +118,9 @@ protected:
         EXPECT_FALSE(screen.showsText(QStringLiteral("Add Role")));
         screen.type("nameField", "Counter Staff");
         screen.type("permissionSearchField", "Sales");
+        screen.click("selectAllBox");
+        screen.type("permissionSearchField", "Users: edit");
+        screen.waitUntil([this] { return !screen.showsText(QStringLiteral("Users: delete")); }, "the rights narrowed");
         screen.click("selectAllBox");
         shoot(QStringLiteral("setup-role-editor"));
         screen.click("saveButton");
@@ -129,6 +133,7 @@ protected:
                                      "ON p.id = g.permission_id WHERE g.store_role_id = ? AND g.allowed = 1",
                                      {roles[0]["id"]});
         EXPECT_TRUE(std::any_of(grants.begin(), grants.end(), [](const auto &row) { return row["code"] == "pos.sale"; }));
+        EXPECT_TRUE(std::any_of(grants.begin(), grants.end(), [](const auto &row) { return row["code"] == "users.edit"; }));
 
         screen.clickText(QStringLiteral("Users"), "tabs");
         screen.click("addUserButton");
@@ -252,6 +257,12 @@ TEST_P(SetupJourney, TaxesRoleCashierAndLabels)
     screen.waitForText(QStringLiteral("Anu"), true);
 
     signTheCashierOutOfEveryTerminal();
+    // "Users: edit" opens the users screen to her: the owner's card offers no edit and
+    // says why.
+    openMenuEntry("settings_cat", "User & Roles");
+    screen.waitUntil([this] { return screen.route() == "/users"; }, "the users screen");
+    screen.waitForText(tr("only_owner_changes_owner"));
+    shoot(QStringLiteral("setup-users-as-cashier"));
 }
 
 INSTANTIATE_JOURNEY(SetupJourney);

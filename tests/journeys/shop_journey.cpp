@@ -5,9 +5,11 @@
 #include "json/ordered_json.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QUuid>
 
 #include <algorithm>
+#include <functional>
 
 namespace orvek::journey {
 
@@ -23,24 +25,35 @@ std::string newRowId()
 void ShopJourney::signUpStore()
 {
     screen.click("createStoreButton");
-    screen.type("phoneField", QString::fromLatin1(ownerPhone));
+    signUpFromAccountSetup(cornerMart);
+}
+
+void ShopJourney::signUpFromAccountSetup(const NewStore &store)
+{
+    screen.type("phoneField", QString::fromLatin1(store.phone));
     screen.click("termsCheckBox");
     screen.click("continueButton");
-    screen.waitUntil([this] { return !app->otpFor(ownerDialled, "signup").isEmpty(); },
+    screen.waitUntil([&] { return !app->otpFor(store.dialled, "signup").isEmpty(); },
                      "the sign-up code in the backend's outbox");
     screen.click("otpBoxes");
-    screen.typeKeys(app->otpFor(ownerDialled, "signup")); // the sixth digit sends it
+    screen.typeKeys(app->otpFor(store.dialled, "signup"));
+    // One press: the store form that takes its place opens untouched.
+    screen.click("verifyButton");
+    screen.waitUntil([this] { return screen.route() == "/storedetails" && screen.standsStill(); }, "the store form");
+    const QStringList messages = textsOf("fieldError");
+    if (!messages.join(QString()).isEmpty())
+        throw StepFailed("the store form opened with messages: " + messages.join(" | ").toStdString());
 
-    screen.type("storeNameField", "Corner Mart");
-    screen.type("pinField", ownerPin);
-    screen.type("confirmPinField", ownerPin);
+    screen.type("storeNameField", QString::fromLatin1(store.name));
+    screen.type("pinField", QString::fromLatin1(store.pin));
+    screen.type("confirmPinField", QString::fromLatin1(store.pin));
     screen.type("addressField", "12 Market Road");
     screen.click("countryField");
-    screen.type("sheetSearch", "India");
-    screen.clickText("India");
+    screen.type("sheetSearch", QString::fromLatin1(store.country));
+    screen.clickText(QString::fromLatin1(store.country));
     screen.click("stateField");
-    screen.type("sheetSearch", "Kerala");
-    screen.clickText("Kerala");
+    screen.type("sheetSearch", QString::fromLatin1(store.state));
+    screen.clickText(QString::fromLatin1(store.state));
     screen.click("storeTypeField");
     screen.clickText("Supermarket / Grocery");
     screen.click("finishButton");
@@ -124,6 +137,19 @@ void ShopJourney::pressKeys(const QString &keys)
 QString ShopJourney::textOf(const QString &objectName)
 {
     return screen.control(objectName)->property("text").toString();
+}
+
+QStringList ShopJourney::textsOf(const QString &objectName)
+{
+    QStringList texts;
+    std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+        if (item->isVisible() && item->objectName() == objectName)
+            texts.append(item->property("text").toString());
+        for (QQuickItem *child : item->childItems())
+            visit(child);
+    };
+    visit(screen.window()->contentItem());
+    return texts;
 }
 
 void ShopJourney::unfoldMenuCategory(const char *category)

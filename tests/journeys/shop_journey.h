@@ -3,6 +3,8 @@
 #include "journeys/support/journey_test.h"
 #include "support/printer_simulator.h"
 
+#include <QStringList>
+
 #include <string>
 
 namespace orvek::journey {
@@ -17,8 +19,24 @@ protected:
     static constexpr auto ownerPin = "246810";
     static constexpr auto ownerDialled = "+919876543210"; // as the backend sends to it
 
+    // What a new store is signed up with.
+    struct NewStore
+    {
+        const char *phone;   // as typed after the dial code
+        const char *dialled; // as the backend sends to it
+        const char *pin;
+        const char *name;
+        const char *country;
+        const char *state;
+    };
+    static constexpr NewStore cornerMart{ownerPhone, ownerDialled, ownerPin, "Corner Mart", "India", "Kerala"};
+
     // Welcome, the owner's number and the code sent to it, the store's details, the PIN.
     void signUpStore();
+    // From the sign-up's first page on: the number, the code sent to it ("Verify &
+    // Continue" pressed once; the store form then opens with no message under any
+    // field), the store's details, up to the sign-in screen.
+    void signUpFromAccountSetup(const NewStore &store);
     // The PIN on the dial pad of the sign-in screen, up to the home page.
     void signIn(const char *pin);
     // The one store's id, as the backend keeps it.
@@ -39,6 +57,8 @@ protected:
     void pressKeys(const QString &keys);
     // The text a label or field shows now.
     QString textOf(const QString &objectName);
+    // The texts of every shown item of that objectName (the messages under a form's fields).
+    QStringList textsOf(const QString &objectName);
 
     // From the menu page: a category of the main menu unfolded unless it is already.
     void unfoldMenuCategory(const char *category);

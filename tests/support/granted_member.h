@@ -24,9 +24,35 @@ inline PermissionController *signInGranted(TestBackend &backend, BackendClient &
     const auto other = backend.addMember(ofStore, role);
     awaitTask(client.auth().setSession(QString::fromStdString(other.refreshToken)));
     awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
+    awaitTask(SecureStorage::saveMemberId(QString::fromStdString(other.memberId)));
     auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(&client)));
     awaitTask(permissions->fetchUserAndRole());
     return permissions;
+}
+
+// The PermissionController a test registered, taken out of the registry again when
+// it goes: the suites after the test find the registry as it was.
+class RegisteredRights
+{
+public:
+    explicit RegisteredRights(PermissionController *controller) : controller(controller) {}
+    ~RegisteredRights() { ControllerRegistry::instance().remove<PermissionController>(); }
+    RegisteredRights(const RegisteredRights &) = delete;
+    RegisteredRights &operator=(const RegisteredRights &) = delete;
+
+    PermissionController *const controller;
+};
+
+// Registers the PermissionController of the store's owner, signed in on the client,
+// its flags loaded: the owner holds every right, and the staff screens offer it all.
+inline RegisteredRights registerOwnersRights(TestBackend &backend, const TestBackend::Member &owner)
+{
+    const std::string role = grantRole(backend, owner, {});
+    awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
+    awaitTask(SecureStorage::saveMemberId(QString::fromStdString(owner.memberId)));
+    auto *permissions = ControllerRegistry::instance().put(new PermissionController);
+    awaitTask(permissions->fetchUserAndRole());
+    return RegisteredRights(permissions);
 }
 
 } // namespace orvek::test

@@ -4,13 +4,14 @@ import QtQuick.Layouts
 import Orvek
 
 // Six boxes over one hidden field: digits only, numeric keyboard. `completed` fires
-// when the sixth digit is typed.
+// when the sixth digit is typed, `submitted` when Enter is pressed in them.
 Item {
     id: boxes
     objectName: "otpBoxes"
     property string code: ""
     signal edited(string code)
     signal completed()
+    signal submitted()
 
     implicitWidth: 6 * 56 + 5 * 8
     implicitHeight: 56
@@ -32,6 +33,7 @@ Item {
             if (text.length === 6)
                 boxes.completed()
         }
+        onAccepted: boxes.submitted()
     }
     Row {
         spacing: 8

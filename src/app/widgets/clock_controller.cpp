@@ -2,6 +2,7 @@
 
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "core/utils/regional_settings_events.h"
 
 namespace orvek {
 
@@ -12,6 +13,8 @@ void ClockController::onInit()
     connect(&timer_, &QTimer::timeout, this, &ClockController::refresh);
     // Written in the screens' language: a switch shows at once, not at the next tick.
     connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, &ClockController::refresh);
+    // Another store's zone or pattern shows at once too.
+    connect(&RegionalSettingsEvents::instance(), &RegionalSettingsEvents::changed, this, &ClockController::refresh);
     timer_.start();
 }
 

@@ -2,6 +2,7 @@
 // the search over the fetched drawers, a refused delete said as the backend
 // says it, and a purge's answer turned into its message.
 #include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "cash/screens/cash_drawers/controllers/cash_drawers_controller.h"
 #include "sales/screens/delete_transactions/controllers/delete_transactions_controller.h"
 #include "support/cash_seed.h"
@@ -23,6 +24,17 @@ protected:
     {
         SignedInMemberFixture::SetUp();
         setUpStoreForCash(backend, member.storeId);
+        http = backend.clientFor(member);
+    }
+
+    // A store of its own, the till signed in to it.
+    void openAnotherStore(const std::string &name)
+    {
+        member = backend.createStoreWithMember(name);
+        setUpStoreForCash(backend, member.storeId);
+        awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
+        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
+        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(member.memberId)));
         http = backend.clientFor(member);
     }
 
@@ -84,22 +96,78 @@ TEST_F(CashDrawersAndPurge, ADrawerInUseIsNotDeletedAndTheCashierIsTold)
     EXPECT_TRUE(reports.empty()) << "a refusal is no fault";
 }
 
-TEST_F(CashDrawersAndPurge, PurgeSaysWhatHappened)
+// Before asking, the purge counts what would go: nothing to go is said on the screen
+// with its reason and asks nothing; otherwise the question names how many bills go,
+// of which dates, and what the open cash sequence keeps, and the message after it
+// how many went.
+TEST_F(CashDrawersAndPurge, PurgeSaysWhatGoesWhatStaysAndHowManyWent)
 {
-    Messenger::instance().setDialogAnswerer([](const QString &, const QString &) { return true; });
-    const std::string sequence =
-        http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}}).json()["sequence_id"];
-    seedCashBill(backend, member.storeId, nullptr, {cashPaid(1.0)}, "sale", "2020-01-01T00:00:00.000+00:00");
-    seedCashBill(backend, member.storeId, sequence, {cashPaid(2.0)}, "sale", "2020-01-02T00:00:00.000+00:00");
+    const auto count = [](int n) { return QString::number(n); };
+    const auto line = [](const char *key, const QString &value, const char *name = "count") {
+        return trParams(QString::fromLatin1(key), {{QString::fromLatin1(name), value}});
+    };
+    const QDateTime cutOff(QDateTime::currentDateTimeUtc().date().addMonths(-6), QTime(0, 0), Qt::UTC);
+    struct Case
+    {
+        const char *name;
+        int closedBills; // of 2020, outside any open sequence
+        int openBills;   // of 2020, in the open sequence
+        DeleteMode mode;
+        QString outcome;  // on the screen, when nothing can go
+        QString question; // lines the question holds, when something can
+        QString purged;   // the message after the purge
+        int left;         // bills in the backend afterwards
+    };
+    const Case cases[] = {
+        {"nothing to purge", 0, 0, DeleteMode::all,
+         trKey(QStringLiteral("purge_nothing_in_range")) + "\n" + trKey(QStringLiteral("purge_all_line")), {}, {}, 0},
+        {"all in the open sequence", 0, 2, DeleteMode::all,
+         line("purge_nothing_open_sequence", count(2)) + "\n" + trKey(QStringLiteral("purge_all_line")), {}, {}, 2},
+        {"some kept, and why", 3, 1, DeleteMode::all, {},
+         line("purge_count_line", count(3)) + "\n" + trKey(QStringLiteral("purge_all_line")) + "\n"
+             + line("purge_kept_line", count(1)),
+         line("purge_deleted", count(3)) + "\n" + line("purge_kept_line", count(1)), 1},
+        {"n purged, up to the cut-off of the months kept", 2, 0, DeleteMode::keepMonths, {},
+         line("purge_count_line", count(2)) + "\n" + line("purge_before_line", formatStoreDate(cutOff), "date"),
+         line("purge_deleted", count(2)), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openAnotherStore(c.name);
+        // The cut-off's day is the same on the store's calendar and in the text.
+        backend.sql("UPDATE store_settings SET time_zone = 'UTC' WHERE store_id = ?", {member.storeId});
+        const std::string sequence =
+            http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}}).json()["sequence_id"];
+        for (int i = 0; i < c.closedBills; ++i)
+            seedCashBill(backend, member.storeId, nullptr, {cashPaid(1.0)}, "sale", "2020-01-01T00:00:00.000+00:00");
+        for (int i = 0; i < c.openBills; ++i)
+            seedCashBill(backend, member.storeId, sequence, {cashPaid(2.0)}, "sale", "2020-01-02T00:00:00.000+00:00");
+        QStringList asked;
+        Messenger::instance().setDialogAnswerer([&](const QString &, const QString &message) {
+            asked.append(message);
+            return true;
+        });
+        Messenger::instance().clearHistory();
 
-    DeleteTransactionsController purge(*client);
-    purge.setMode(static_cast<int>(DeleteMode::all));
-    EXPECT_TRUE(awaitTask(purge.purgeTransactions()));
-    EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM bills").front()["n"], 1) << "the open sequence's bill stays";
-    EXPECT_FALSE(purge.isLoading());
-
-    EXPECT_FALSE(awaitTask(purge.confirmAndPurge())) << "nothing left to delete";
-    EXPECT_TRUE(Messenger::instance().history().contains(trKey(QStringLiteral("no_transactions_deleted"))));
+        DeleteTransactionsController purge(*client);
+        purge.setMode(static_cast<int>(c.mode));
+        const bool closed = awaitTask(purge.confirmAndPurge());
+        EXPECT_FALSE(purge.isLoading());
+        EXPECT_EQ(closed, !c.purged.isEmpty());
+        EXPECT_EQ(purge.outcome(), c.outcome);
+        if (c.question.isEmpty()) {
+            EXPECT_TRUE(asked.isEmpty()) << "nothing to go asks nothing";
+        } else {
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.first().contains(c.question)) << asked.first().toStdString();
+            EXPECT_TRUE(Messenger::instance().history().contains(c.purged))
+                << Messenger::instance().history().join(" | ").toStdString();
+        }
+        EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM bills WHERE store_id = ?", {member.storeId}).front()["n"], c.left);
+        // Another choice, and what was said of the last one goes.
+        purge.changeMonths(1);
+        EXPECT_TRUE(purge.outcome().isEmpty());
+    }
 }
 
 TEST_F(CashDrawersAndPurge, ACashierIsRefusedAndToldSo)
@@ -113,7 +181,8 @@ TEST_F(CashDrawersAndPurge, ACashierIsRefusedAndToldSo)
     EXPECT_FALSE(awaitTask(purge.confirmAndPurge()));
     EXPECT_FALSE(purge.isLoading());
     EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM bills").front()["n"], 1);
-    EXPECT_TRUE(Messenger::instance().history().join('\n').contains(QStringLiteral("store.transactions.delete")))
+    // The right is named as the role editor names it.
+    EXPECT_TRUE(Messenger::instance().history().join('\n').contains(QStringLiteral("\"Store transactions: delete\"")))
         << Messenger::instance().history().join('\n').toStdString();
 }
 

@@ -170,18 +170,18 @@ TEST_F(CustomerServiceTest, ARefusedWriteAnswersWithTheBackendsReason)
     const CustomerCreation created = awaitTask(service().createCustomer(record));
     ASSERT_TRUE(created.errors);
     const QString createReason = created.errors->value("_general").toString();
-    EXPECT_TRUE(createReason.contains("\"customer.create\"") && createReason.contains("\"pos.customer.attach\""))
+    EXPECT_TRUE(createReason.contains("\"Customers: create\"") && createReason.contains("\"Sales: customer attach\""))
         << createReason.toStdString();
 
     record.id = id;
     const auto updated = awaitTask(service().updateCustomer(record));
     ASSERT_TRUE(updated);
-    EXPECT_TRUE(updated->value("_general").toString().contains("\"customer.edit\""));
+    EXPECT_TRUE(updated->value("_general").toString().contains("\"Customers: edit\""));
 
     Messenger::instance().clearHistory();
     EXPECT_FALSE(awaitTask(service().deleteCustomer(id)));
     ASSERT_EQ(Messenger::instance().history().size(), 1);
-    EXPECT_TRUE(Messenger::instance().history().first().contains("\"customer.delete\""));
+    EXPECT_TRUE(Messenger::instance().history().first().contains("\"Customers: delete\""));
 
     EXPECT_EQ(client->auth().sessionGeneration(), generation) << "a refusal is no reason to renew the session";
     EXPECT_EQ(customerCount(), 1);

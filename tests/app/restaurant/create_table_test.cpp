@@ -220,7 +220,7 @@ TEST_F(TableEditor, OtherRefusalsSayWhatTheBackendSaid)
     EXPECT_TRUE(closedWith.isEmpty());
     const QString shown = Messenger::instance().history().isEmpty() ? QString() : Messenger::instance().history().last();
     EXPECT_TRUE(shown.startsWith("Could not save the table: ")) << shown.toStdString();
-    EXPECT_TRUE(shown.contains("restaurant.table.create")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\"Restaurant tables: create\"")) << shown.toStdString();
     EXPECT_EQ(editor->codeMessage(), "");
 }
 

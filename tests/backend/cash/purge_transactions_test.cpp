@@ -6,6 +6,7 @@
 #include "cash_fixture.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <map>
 #include <set>
@@ -168,6 +169,45 @@ TEST_F(PurgeTransactions, DryRunCountsAndNothingLeftAnswersNull)
     const HttpResult again = purge({{"p_dry_run", false}});
     EXPECT_EQ(again.status, 200);
     EXPECT_TRUE(again.json().is_null()) << again.body.toStdString();
+
+    // A dry run answers even when nothing would go, with what the open sequence keeps.
+    const HttpResult nothing = purge({{"p_dry_run", true}});
+    ASSERT_EQ(nothing.status, 200);
+    EXPECT_EQ(nothing.json()["bills"], 0) << nothing.body.toStdString();
+    EXPECT_EQ(nothing.json()["kept_open_sequence"], 1);
+}
+
+// The answer names the bounds the bills were chosen by, as stored: the screen says
+// which dates go, the cut-off of the months kept included.
+TEST_F(PurgeTransactions, AnswersTheBoundsItChoseBy)
+{
+    const std::string sixMonthsAgo =
+        QDateTime(QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone("Asia/Kolkata")).date().addMonths(-6), QTime(0, 0),
+                  QTimeZone("Asia/Kolkata"))
+            .toUTC()
+            .toString("yyyy-MM-ddTHH:mm:ss.zzz+00:00")
+            .toStdString();
+    struct Case
+    {
+        const char *name;
+        Json params;
+        Json from, to;
+    };
+    const Case cases[] = {
+        {"the months kept", {{"p_keep_months", 6}}, nullptr, sixMonthsAgo},
+        {"a range on the store's clock", {{"p_from", "2026-02-01"}, {"p_to", "2026-03-01T00:00:00.000"}},
+         "2026-01-31T18:30:00.000+00:00", "2026-02-28T18:30:00.000+00:00"},
+        {"everything", Json::object(), nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json params = c.params;
+        params["p_dry_run"] = true;
+        const HttpResult answer = purge(params);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        EXPECT_EQ(answer.json()["from"], c.from);
+        EXPECT_EQ(answer.json()["to"], c.to);
+    }
 }
 
 TEST_F(PurgeTransactions, RefusesCashiersAndBadRequests)

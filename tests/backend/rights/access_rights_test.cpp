@@ -12,6 +12,7 @@
 #include "backend/rpc/registry.h"
 #include "backend/schema/schema.h"
 #include "backend/schema/value_codec.h"
+#include "backend/seed/seed_permissions.h"
 
 #include <QRegularExpression>
 
@@ -160,16 +161,20 @@ bool isRightsRefusal(const HttpResult &result)
     return result.status == 403 && result.json().value("code", Json()) == "42501";
 }
 
-// A refusal names what is missing and says nothing the client takes for an expired session.
+// A refusal names what is missing by the label the role editor shows (the codes are
+// in its details) and says nothing the client takes for an expired session.
 void expectRefusal(const HttpResult &result, const Need &need)
 {
     EXPECT_EQ(result.status, 403) << result.body.toStdString();
     const Json body = result.json();
     EXPECT_EQ(body.value("code", Json()), "42501");
     const std::string message = body.value("message", std::string());
+    const std::string details = body.value("details", Json()).is_string() ? body["details"].get<std::string>() : "";
     EXPECT_NE(message.find("Permission denied"), std::string::npos) << message;
     for (const auto &code : need.codes) {
-        EXPECT_NE(message.find("\"" + code + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find("\"" + orvek::backend::seed::permissionLabel(code) + "\""), std::string::npos) << message;
+        EXPECT_EQ(message.find(code), std::string::npos) << message;
+        EXPECT_NE(details.find(code), std::string::npos) << details;
     }
     EXPECT_FALSE(QString::fromStdString(message).contains(QRegularExpression("401|unauthorized",
                                                                              QRegularExpression::CaseInsensitiveOption)))

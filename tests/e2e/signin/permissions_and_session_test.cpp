@@ -30,6 +30,22 @@ protected:
         ASSERT_EQ(Router::instance().currentPath(), "/home");
     }
 
+    // A member of the store other than its owner (who holds every flag), with a role
+    // of its own, signed in with the store's phone and a PIN of their own.
+    void signInAsStaff(const std::vector<std::string> &granted, const std::vector<std::string> &refused = {})
+    {
+        const test::TestBackend::Member staff =
+            backend->addMember(member, test::makeRole(*backend, member.storeId, granted, refused));
+        backend->sql("UPDATE store_members SET phone = ? WHERE id = ?", {kPhone, staff.memberId});
+        test::setMemberPin(*backend, staff, kStaffPin);
+        QCoro::waitFor(SecureStorage::saveMobile(kPhone));
+        Router::instance().offAll("/login");
+        typePin(kStaffPin);
+        ASSERT_EQ(Router::instance().currentPath(), "/home");
+    }
+
+    static constexpr auto kStaffPin = "135790";
+
 
     QSet<QString> allowedCodes(PermissionController *controller)
     {
@@ -46,11 +62,22 @@ protected:
 
 TEST_F(SignedInTest, FlagsFollowTheRolesGrantsOnly)
 {
-    grantRole(member, {"pos.sale", "reports.view", "stock.adjust"}, {"users.manage"});
-    signIn();
+    signInAsStaff({"pos.sale", "reports.view", "stock.adjust"}, {"users.manage"});
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
     ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("pos.sale"); }));
     EXPECT_EQ(allowedCodes(controller), (QSet<QString>{"pos.sale", "reports.view", "stock.adjust"}));
+}
+
+// The backend lets the store's owner do everything, whatever their role grants: so
+// do the screens.
+TEST_F(SignedInTest, TheOwnerHoldsEveryFlagWhateverTheRoleGrants)
+{
+    grantRole(member, {"pos.sale"});
+    signIn();
+    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("users.manage"); }));
+    EXPECT_EQ(allowedCodes(controller).size(), permissionCodes().size());
+    EXPECT_TRUE(controller->isOwner());
 }
 
 TEST_F(SignedInTest, AnEmptyCacheIsFilledFromTheCatalogueWithoutAllowed)
@@ -80,8 +107,7 @@ TEST_F(SignedInTest, AMemberNeverSeesAnotherStoresData)
 {
     const test::TestBackend::Member other = backend->createStoreWithMember("Other Shop", "+919999999999");
     const std::string otherRole = grantRole(other, {"users.manage"});
-    grantRole(member, {"pos.sale"});
-    signIn();
+    signInAsStaff({"pos.sale"});
 
     const auto profile = QCoro::waitFor(StoredetailsService().fetchStoreDetails());
     ASSERT_TRUE(profile && profile->store);

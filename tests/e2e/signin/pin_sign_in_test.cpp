@@ -6,8 +6,10 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "core/storages/secure_storage.h"
+#include "core/utils/date_time_utils.h"
 #include "people/screens/login/controllers/login_controller.h"
 #include "people/services/member_sign_out.h"
+#include "store/controllers/localisation_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
 
@@ -190,6 +192,54 @@ TEST_F(PinSignInTest, AnInactiveMemberIsToldSoAndStaysSignedOut)
     EXPECT_EQ(Messenger::instance().history().last(),
               QCoreApplication::translate("orvek::LoginController", "account_inactive_no_stores"));
     EXPECT_FALSE(storedValues().contains("access_token"));
+}
+
+} // namespace
+} // namespace orvek::test
+
+namespace orvek::test {
+namespace {
+
+// Home's first frame shows the store's own clock and currency: the sign-in has the
+// store's settings in before it goes there, and a sign-in to another store on the
+// same device replaces them whole.
+TEST_F(PinSignInTest, HomeOpensWithTheSignedInStoresSettingsAlreadyIn)
+{
+    backend->addStoreDefaults(member.storeId, "SA");
+    const test::TestBackend::Member indian = backend->createStoreWithMember("Kochi Shop", "+919876500000");
+    backend->addStoreDefaults(indian.storeId, "IN");
+    test::setMemberPin(*backend, indian, "135790");
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    QCoro::waitFor(localisation->loadCountries());
+
+    struct AtHome
+    {
+        QString symbol, zone, shownMoney;
+    };
+    std::vector<AtHome> seen;
+    QObject::connect(&Router::instance(), &Router::currentPathChanged, localisation, [&] {
+        if (Router::instance().currentPath() == QLatin1String("/home"))
+            seen.push_back({localisation->currencySymbol(), localisation->timeZone(), getCurrencySymbol() + formatCurrency(0)});
+    });
+    const struct
+    {
+        const char *phone;
+        const char *pin;
+        AtHome expected;
+    } signIns[] = {{kPhone, kPin, {QStringLiteral("ر.س."), QStringLiteral("Asia/Riyadh"), QStringLiteral("ر.س.0.00")}},
+                   {"+919876500000", "135790", {QStringLiteral("₹"), QStringLiteral("Asia/Kolkata"), QStringLiteral("₹0.00")}},
+                   {kPhone, kPin, {QStringLiteral("ر.س."), QStringLiteral("Asia/Riyadh"), QStringLiteral("ر.س.0.00")}}};
+    for (const auto &signIn : signIns) {
+        SCOPED_TRACE(signIn.phone);
+        QCoro::waitFor(SecureStorage::saveMobile(QString::fromLatin1(signIn.phone)));
+        seen.clear();
+        Router::instance().offAll("/login");
+        typePin(QString::fromLatin1(signIn.pin));
+        ASSERT_FALSE(seen.empty()) << "home reached";
+        EXPECT_EQ(seen[0].symbol, signIn.expected.symbol);
+        EXPECT_EQ(seen[0].zone, signIn.expected.zone);
+        EXPECT_EQ(seen[0].shownMoney, signIn.expected.shownMoney);
+    }
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(SignupFlowTest, ARefusedCodeIsCheckedOnceAndTooManyTriesAskForANewCode)
             .get<std::int64_t>();
     };
 
-    // The sixth digit checks the code; Verify pressed after it sends nothing more.
+    // Verify pressed again on a refused code sends nothing more.
     verification->setCode(wrong);
     awaitTask(verification->verifyCode());
     awaitTask(verification->verifyCode());

@@ -41,7 +41,8 @@ std::string windowVariantName(const ::testing::TestParamInfo<WindowVariant> &inf
 } // namespace orvek::journey
 
 // A journey runs at both sizes; the one that also walks right to left takes the third window.
-// Each window costs a whole application run, so right to left is walked once, by the sale.
+// Each window costs a whole application run, so right to left is walked only where the
+// direction changes what a step asserts (the sale, the store's currency).
 #define INSTANTIATE_JOURNEY(Fixture)                                                                                   \
     INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowSizes()),                    \
                              ::orvek::journey::windowVariantName)

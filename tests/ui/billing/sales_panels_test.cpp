@@ -4,8 +4,11 @@
 
 #include "app/sales/billing/billing_fixture.h"
 #include "core/utils/store_format.h"
+#include "core/registry.h"
+#include "store/controllers/localisation_controller.h"
 #include "support/await_task.h"
 
+#include <QQmlComponent>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -359,6 +362,60 @@ TEST_F(SalesPanels, KeypadKeysShowTheirFacesAndTheStoreSymbol)
     EXPECT_EQ(keys, (QStringList{"ESCAPE", "\u20B9", "%", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".",
                                  "\u232B"}));
     EXPECT_EQ(faces, (QStringList{"C", symbol, "%", "7", "8", "9", "4", "5", "6", "1", "2", "3", "0", ".", "\u232B"}));
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// A change of the store's currency (another store's settings, or the localisation
+// screen) reaches every figure already shown, the discount's and the price key's too,
+// not only the ones whose amount moves afterwards.
+TEST_F(SalesPanels, EveryFigureFollowsTheStoresCurrencyWhenItChanges)
+{
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    // The suites after this one in the process find the registry as it was.
+    const std::unique_ptr<void, void (*)(void *)> unregister(
+        localisation, [](void *) { ControllerRegistry::instance().remove<LocalisationController>(); });
+    awaitTask(localisation->loadCountries());
+    localisation->onCountryChanged(QStringLiteral("IN"));
+    addByCode("100");
+    ASSERT_TRUE(load("sales/screens/billing/views/OrderItemsSection.qml", {800, 600}));
+    QQuickItem *keys = nullptr;
+    {
+        QQmlComponent component(&engine);
+        component.loadUrl(QUrl(moduleFileUrl(QStringLiteral("sales/screens/billing/views/NumericView.qml"))));
+        keys = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue(billing.get())}}));
+        ASSERT_TRUE(keys) << component.errorString().toStdString();
+        keys->setParentItem(window.contentItem());
+    }
+    const std::function<QString(QQuickItem *)> priceKeyFace = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->property("keyString").toString() == QStringLiteral("\u20B9"))
+                return child->property("face").toString();
+            if (const QString face = priceKeyFace(child); !face.isEmpty())
+                return face;
+        }
+        return QString();
+    };
+    const struct
+    {
+        const char *country;
+        QString symbol;
+    } stores[] = {{"IN", QStringLiteral("\u20B9")}, {"SA", QStringLiteral("ر.س.")}, {"IN", QStringLiteral("\u20B9")}};
+    for (const auto &store : stores) {
+        SCOPED_TRACE(store.country);
+        localisation->onCountryChanged(QString::fromLatin1(store.country));
+        settle();
+        // Read as drawn: the marks that keep an amount left to right take no room.
+        const auto shownText = [](QString value) { return value.remove(QChar(0x200E)).remove(QChar(0x200F)); };
+        EXPECT_TRUE(shownText(text(one("amountDue"))).startsWith(store.symbol)) << text(one("amountDue")).toStdString();
+        EXPECT_EQ(shownText(one("discountRow")->property("value").toString()),
+                  QStringLiteral("- ") + store.symbol + QStringLiteral("0.00"));
+        EXPECT_TRUE(shownText(one("taxRow")->property("value").toString()).startsWith(store.symbol));
+        // The discount's sign stays before the amount, whatever the symbol's script.
+        EXPECT_TRUE(one("discountRow")->property("value").toString().startsWith(QStringLiteral("- \u200E")));
+        EXPECT_EQ(priceKeyFace(keys), store.symbol);
+    }
+    delete keys;
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

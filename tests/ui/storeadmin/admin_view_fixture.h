@@ -45,6 +45,7 @@ protected:
         const auto other = backend.addMember(member, role);
         awaitTask(client->auth().setSession(QString::fromStdString(other.refreshToken)));
         awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
+        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(other.memberId)));
         auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
         awaitTask(permissions->fetchUserAndRole());
     }

@@ -8,13 +8,24 @@
 namespace orvek {
 
 // The store formatting helpers for views.
+//
+// A view calls a helper from a binding, which the engine redoes only when a property
+// it read moves: one that shows a date or an amount reads the helpers through
+// `current` (`StoreFormat.current.money(total)`), so the text is written again when
+// the store's regional settings or the screens' language change, not only when the
+// amount does.
 class StoreFormat : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(orvek::StoreFormat *current READ current NOTIFY currentChanged)
+    Q_PROPERTY(QString symbol READ currencySymbol NOTIFY currentChanged)
 public:
-    using QObject::QObject;
+    explicit StoreFormat(QObject *parent = nullptr);
+
+    // This formatter, announced anew whenever the settings its texts are made with move.
+    StoreFormat *current() { return this; }
 
     Q_INVOKABLE QString dateTime(const QDateTime &time) const;
     Q_INVOKABLE QString date(const QDateTime &time) const;
@@ -27,6 +38,9 @@ public:
     // A phone number or dial code as one left-to-right run, so that an Arabic line
     // shows "+91" and "+966 *****4567" rather than "91+".
     Q_INVOKABLE QString phone(const QString &text) const;
+
+signals:
+    void currentChanged();
 };
 
 } // namespace orvek

@@ -18,6 +18,7 @@ struct StoredIds
 {
     QString userId;
     QString roleId;
+    QString memberId;
 };
 
 // An absent id reads as "".
@@ -30,6 +31,9 @@ QCoro::Task<StoredIds> readStoredIds()
     auto roleIdRead = SecureStorage::getRoleId();
     const std::optional<QString> roleId = co_await roleIdRead;
     ids.roleId = roleId.value_or(QString());
+    auto memberIdRead = SecureStorage::getMemberId();
+    const std::optional<QString> memberId = co_await memberIdRead;
+    ids.memberId = memberId.value_or(QString());
     co_return ids;
 }
 
@@ -56,6 +60,12 @@ bool PermissionController::isAllowed(const QString &code) const
 QString PermissionController::missingRight(const QString &code) const
 {
     return missingRightText(names_.value(code, code));
+}
+
+StaffRank PermissionController::staffRank(RoleCodes roleCodes) const
+{
+    StaffRank::Self self{memberId_, owners_.memberIds.contains(memberId_), owner_, grantedCodes_};
+    return StaffRank(std::move(self), owners_.roleIds, std::move(roleCodes), names_);
 }
 
 QVariantMap PermissionController::flags() const
@@ -85,19 +95,23 @@ QCoro::Task<> PermissionController::fetchUserAndRole()
             co_return;
         userId_ = ids.userId;
         roleId_ = ids.roleId;
+        memberId_ = ids.memberId;
         emit userIdChanged();
         emit roleIdChanged();
         if (userId_.isEmpty() || roleId_.isEmpty())
             co_return;
 
-        // Both reads run at once; the flags change in one pass once both are in.
+        // The reads run at once; the flags change in one pass once all are in.
         auto grantsTask = roleServices_.fetchStoreRolePermissions(roleId_);
         auto catalogueTask = _getOrFetchPermissions();
+        auto ownersTask = roleServices_.fetchStoreOwners();
         const auto grants = co_await grantsTask;
         const auto catalogue = co_await catalogueTask;
+        const auto owners = co_await ownersTask;
         if (!self || !grants || !catalogue)
             co_return;
-        applyGrants(*grants, *catalogue);
+        // Unknown owners: the role's own grants are all the screens offer.
+        applyGrants(*grants, *catalogue, owners.value_or(StoreOwners{}));
         co_return;
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
@@ -106,8 +120,10 @@ QCoro::Task<> PermissionController::fetchUserAndRole()
 }
 
 void PermissionController::applyGrants(const QList<StoreRolePermissionsModel> &grants,
-                                       const QList<AuthPermissionModel> &catalogue)
+                                       const QList<AuthPermissionModel> &catalogue, const StoreOwners &owners)
 {
+    owners_ = owners;
+    owner_ = owners.memberIds.contains(memberId_) || owners.roleIds.contains(roleId_);
     QHash<QString, QString> codeById;
     for (const auto &entry : catalogue) {
         if (entry.id && entry.code)
@@ -123,9 +139,10 @@ void PermissionController::applyGrants(const QList<StoreRolePermissionsModel> &g
         if (code != codeById.constEnd())
             granted.insert(*code);
     }
-    bool changed = false;
+    grantedCodes_ = granted;
+    bool changed = owner_;
     for (const QString &code : permissionCodes()) {
-        const bool allowed = granted.contains(code);
+        const bool allowed = owner_ || granted.contains(code);
         changed = changed || _permissionMap.value(code) != allowed;
         setFlag(code, allowed);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "people/permissions/staff_rank.h"
 #include "people/services/role_services.h"
 
 #include <QHash>
@@ -12,7 +13,8 @@ namespace orvek {
 
 // What the signed-in member may do: one flag per permission code, all off until the
 // grants of the member's role have loaded. Screens read `flags["pos.sale"]` (or
-// isAllowed) and follow its changes.
+// isAllowed) and follow its changes. The store's owner, and whoever holds the
+// owner's role, may do everything, as the backend lets them: every flag is on.
 class PermissionController : public orvek::Controller
 {
     Q_OBJECT
@@ -34,6 +36,10 @@ public:
     // What a screen says where an action needs a right the member's role lacks:
     // the permission by its catalogue name ("Sales: final bill"), else by its code.
     Q_INVOKABLE QString missingRight(const QString &code) const;
+    // The store's owner, or a holder of the owner's role.
+    bool isOwner() const { return owner_; }
+    // The staff rules for this member, given what each of the store's roles grants.
+    StaffRank staffRank(RoleCodes roleCodes) const;
 
     QCoro::Task<> fetchUserAndRole();
 
@@ -46,12 +52,17 @@ signals:
 private:
     QCoro::Task<std::optional<QList<AuthPermissionModel>>> _getOrFetchPermissions();
     static QCoro::Task<> _savePermissionsToStorage(QList<AuthPermissionModel> catalogue);
-    void applyGrants(const QList<StoreRolePermissionsModel> &grants, const QList<AuthPermissionModel> &catalogue);
+    void applyGrants(const QList<StoreRolePermissionsModel> &grants, const QList<AuthPermissionModel> &catalogue,
+                     const StoreOwners &owners);
     void setFlag(const QString &code, bool allowed);
 
     RoleServices roleServices_;
     QString userId_;
     QString roleId_;
+    QString memberId_;
+    StoreOwners owners_;
+    QSet<QString> grantedCodes_; // by the role, flagged or not
+    bool owner_ = false;
     QHash<QString, bool> _permissionMap;
     QHash<QString, QString> names_; // code → catalogue name
 };

@@ -12,7 +12,7 @@ class PermissionChoiceListModel : public orvek::RecordListModel
     QML_ELEMENT
     QML_UNCREATABLE("Owned by CreateRoleController")
 public:
-    enum Role { PermissionIdRole = Qt::UserRole + 1, NameRole, DescriptionRole, TickedRole };
+    enum Role { PermissionIdRole = Qt::UserRole + 1, NameRole, DescriptionRole, TickedRole, BlockRole };
 
     explicit PermissionChoiceListModel(const RoleGrantSelection &selection, QObject *parent = nullptr)
         : RecordListModel(parent), selection_(selection)
@@ -21,7 +21,7 @@ public:
 
     // The search or the catalogue changed.
     void refilter() { resetRecords(shown_, selection_.filtered()); }
-    // Only ticks changed.
+    // Only ticks (or what may be ticked) changed.
     void refreshTicks();
 
     QVariant data(const QModelIndex &index, int role) const override;

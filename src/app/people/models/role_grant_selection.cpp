@@ -47,9 +47,21 @@ QList<AuthPermissionModel> RoleGrantSelection::filtered() const
     return matching;
 }
 
+QList<AuthPermissionModel> RoleGrantSelection::filteredChoosable() const
+{
+    QList<AuthPermissionModel> choosable = filtered();
+    choosable.removeIf([this](const AuthPermissionModel &entry) { return blocks_.contains(entry.id.value_or(QString())); });
+    return choosable;
+}
+
+int RoleGrantSelection::choosableFilteredCount() const
+{
+    return static_cast<int>(filteredChoosable().size());
+}
+
 bool RoleGrantSelection::areAllFilteredSelected() const
 {
-    const QList<AuthPermissionModel> shown = filtered();
+    const QList<AuthPermissionModel> shown = filteredChoosable();
     if (shown.isEmpty())
         return false;
     return std::all_of(shown.cbegin(), shown.cend(),
@@ -74,7 +86,7 @@ const StoreRolePermissionsModel *RoleGrantSelection::grantFor(const QString &per
 void RoleGrantSelection::toggle(const QString &permissionId, bool ticked)
 {
     const StoreRolePermissionsModel *grant = grantFor(permissionId);
-    if (!grant)
+    if (!grant || blocks_.contains(permissionId))
         return;
     if (!ticked) {
         selection_.removeIf([&](const StoreRolePermissionsModel &g) { return g.permissionId.value_or(QString()) == permissionId; });
@@ -85,7 +97,7 @@ void RoleGrantSelection::toggle(const QString &permissionId, bool ticked)
 
 void RoleGrantSelection::selectAllFiltered(bool ticked)
 {
-    const QList<AuthPermissionModel> shown = filtered();
+    const QList<AuthPermissionModel> shown = filteredChoosable();
     for (const AuthPermissionModel &entry : shown) {
         const QString id = entry.id.value_or(QString());
         if (!ticked) {

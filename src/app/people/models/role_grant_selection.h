@@ -3,13 +3,16 @@
 #include "people/models/auth_permission_model.h"
 #include "people/models/store_role_permissions_model.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 namespace orvek {
 
 // The role editor's permissions: the catalogue, one grant per catalogue entry,
-// and the grants ticked for the role; searched by name. No screen needed.
+// and the grants ticked for the role; searched by name. A permission the member
+// may not grant (or take back) is blocked, with the reason: it is neither ticked
+// nor unticked here, and "select all" leaves it. No screen needed.
 class RoleGrantSelection
 {
 public:
@@ -19,15 +22,20 @@ public:
     void applyRoleGrants(const QList<StoreRolePermissionsModel> &grants);
 
     void setSearch(const QString &search) { search_ = search; }
+    // Why each permission (by id) may not be granted or taken back; absent: it may.
+    void setBlocks(QHash<QString, QString> blocks) { blocks_ = std::move(blocks); }
+    QString blockOf(const QString &permissionId) const { return blocks_.value(permissionId); }
     // Trimmed, lower-cased search within the names (an absent name is ""), in
     // catalogue order; everything when the search is empty.
     QList<AuthPermissionModel> filtered() const;
+    // The filtered entries the member may grant: what "select all" ticks.
+    int choosableFilteredCount() const;
     bool areAllFilteredSelected() const;
     bool isSelected(const QString &permissionId) const;
 
-    // Unknown ids are ignored.
+    // Unknown and blocked ids are ignored.
     void toggle(const QString &permissionId, bool ticked);
-    // Ticks or unticks the filtered entries only.
+    // Ticks or unticks the filtered entries the member may grant only.
     void selectAllFiltered(bool ticked);
 
     // The ticked ids, in the order they were ticked.
@@ -37,11 +45,13 @@ public:
 
 private:
     const StoreRolePermissionsModel *grantFor(const QString &permissionId) const;
+    QList<AuthPermissionModel> filteredChoosable() const;
 
     QList<AuthPermissionModel> catalogue_;
     QList<StoreRolePermissionsModel> grants_;
     QList<StoreRolePermissionsModel> selection_;
     QString search_;
+    QHash<QString, QString> blocks_;
 };
 
 // The code a role is saved with: the trimmed name, lower-cased, blanks as "_".

@@ -2,6 +2,13 @@
 
 namespace orvek {
 
+void RoleListModel::setBlock(Block block)
+{
+    block_ = std::move(block);
+    if (!roles_.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(roles_.size()) - 1), {BlockRole});
+}
+
 QVariant RoleListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRecordRow(index))
@@ -13,6 +20,7 @@ QVariant RoleListModel::data(const QModelIndex &index, int role) const
     case DescriptionRole: return storeRole.description.value_or(QString());
     case IsDefaultRole: return storeRole.isDefaultRole();
     case StoreRoleRole: return QVariant::fromValue(storeRole);
+    case BlockRole: return block_ ? block_(storeRole.idText()) : QString();
     default: return {};
     }
 }
@@ -23,7 +31,8 @@ QHash<int, QByteArray> RoleListModel::roleNames() const
             {NameRole, "name"},
             {DescriptionRole, "description"},
             {IsDefaultRole, "isDefault"},
-            {StoreRoleRole, "storeRole"}};
+            {StoreRoleRole, "storeRole"},
+            {BlockRole, "block"}};
 }
 
 } // namespace orvek

@@ -78,6 +78,54 @@ QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> RoleServices::fetch
     co_return std::nullopt;
 }
 
+QCoro::Task<std::optional<StoreOwners>> RoleServices::fetchStoreOwners()
+{
+    std::exception_ptr failure;
+    try {
+        QueryBuilder query = client().from(QString::fromLatin1("store_members"));
+        query.select(QString::fromLatin1("id,role_id"))
+            .eq(QString::fromLatin1("is_owner"), true)
+            .eq(QString::fromLatin1("is_active"), true);
+        const Json rows = co_await query.execute();
+        StoreOwners owners;
+        for (const Json &row : rows) {
+            owners.memberIds.insert(jsonfield::text(row, "id").value_or(QString()));
+            if (const auto role = jsonfield::text(row, "role_id"))
+                owners.roleIds.insert(*role);
+        }
+        co_return owners;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchStoreOwners"),
+                         QString::fromLatin1("Error fetching the store's owners: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<RoleCodes>> RoleServices::fetchRoleCodes()
+{
+    std::exception_ptr failure;
+    try {
+        QueryBuilder query = client().from(QString::fromLatin1("store_role_permissions"));
+        query.select(QString::fromLatin1("store_role_id,auth_permissions(code)")).eq(QString::fromLatin1("allowed"), true);
+        const Json rows = co_await query.execute();
+        RoleCodes codes;
+        for (const Json &row : rows) {
+            const auto permission = row.find("auth_permissions");
+            const auto code = permission != row.end() && permission->is_object() ? jsonfield::text(*permission, "code")
+                                                                                  : std::nullopt;
+            if (code)
+                codes[jsonfield::text(row, "store_role_id").value_or(QString())].insert(*code);
+        }
+        co_return codes;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchRoleCodes"),
+                         QString::fromLatin1("Error fetching the roles' permissions: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles()
 {
     std::exception_ptr failure;

@@ -2,6 +2,7 @@
 
 #include "people/models/auth_permission_model.h"
 #include "people/models/store_role_permissions_model.h"
+#include "people/models/store_owners.h"
 #include "people/models/store_roles_model.h"
 
 #include <optional>
@@ -22,6 +23,10 @@ public:
     QCoro::Task<std::optional<QList<AuthPermissionModel>>> fetchPermissions();
     // Every grant row of the role, allowed or not; nothing on failure.
     QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> fetchStoreRolePermissions(QString roleId);
+    // The store's active owners and their roles; nothing on failure.
+    QCoro::Task<std::optional<StoreOwners>> fetchStoreOwners();
+    // What each of the store's roles grants, by code (allowed grants only); nothing on failure.
+    QCoro::Task<std::optional<RoleCodes>> fetchRoleCodes();
     // The stored store's roles, newest first, undated last; nothing on failure.
     QCoro::Task<std::optional<QList<StoreRolesModel>>> fetchStoreRoles();
     // Saves the role (a new one when `id` is empty; "id" and "auth_role_id" are

@@ -13,7 +13,7 @@ namespace {
 
 const QString membersTable = QStringLiteral("store_members");
 // Named, so the PIN hash is never asked for.
-const QString memberColumns = QStringLiteral("id,store_id,code,display_name,role,is_active,created_at,role_id");
+const QString memberColumns = QStringLiteral("id,store_id,code,display_name,role,is_active,created_at,role_id,is_owner");
 
 bool isPinClash(const QString &text)
 {

@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/utils/regional_settings_events.h"
 #include "store/services/localisation_services.h"
 
 #include <QPointer>
@@ -102,8 +103,10 @@ void LocalisationController::assign(QString &field, const QString &value, void (
         return;
     const bool sameText = field == value;
     field = value;
-    if (!sameText)
-        emit(this->*changed)();
+    if (sameText)
+        return;
+    emit(this->*changed)();
+    emit RegionalSettingsEvents::instance().changed();
 }
 
 void LocalisationController::setLocale(const QString &value) { assign(locale_, value, &LocalisationController::localeChanged); }
@@ -133,15 +136,8 @@ QCoro::Task<> LocalisationController::fetch()
     return loadRow(std::nullopt);
 }
 
-void LocalisationController::reloadForStore(const QString &storeId)
-{
-    reloadSettingsForStore(storeId);
-}
-
 QCoro::Task<> LocalisationController::reloadSettingsForStore(QString storeId)
 {
-    clearSettings();
-    syncSelectedCountry();
     co_await loadRow(storeId);
 }
 
@@ -162,9 +158,16 @@ QCoro::Task<> LocalisationController::loadRow(std::optional<QString> storeId)
     else
         row = co_await services_->fetch();
     // A newer load (another store signed in meanwhile) wins over this one.
-    if (!self || generation != rowGeneration_ || !row)
+    if (!self || generation != rowGeneration_)
         co_return;
-    applyRow(*row);
+    // Another store's settings replace the previous store's in one step, once they
+    // are in: nothing on screen shows the defaults in between.
+    if (storeId)
+        clearSettings();
+    if (row)
+        applyRow(*row);
+    else if (storeId)
+        syncSelectedCountry();
 }
 
 void LocalisationController::applyRow(const LocalisationModel &row)
@@ -206,6 +209,8 @@ QCoro::Task<> LocalisationController::loadCountries()
             co_return;
         countries_ = std::move(loaded);
         emit countriesChanged();
+        // The currency symbol may come from the country list alone.
+        emit RegionalSettingsEvents::instance().changed();
         syncSelectedCountry();
     } catch (...) {
         // The state stays as it was; the service has logged what went wrong.

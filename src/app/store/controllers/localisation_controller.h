@@ -93,9 +93,9 @@ public:
     QCoro::Task<> loadCountries();
 
     // Reads the settings of the store a member has just signed in to: the start-up
-    // read only knows the store id stored before the run began. Settings of the
-    // previous store are dropped first, so a store without a row gets the defaults.
-    Q_INVOKABLE void reloadForStore(const QString &storeId);
+    // read only knows the store id stored before the run began. Once the row is in
+    // (or known to be missing) it replaces the previous store's settings whole, so a
+    // store without a row gets the defaults and no screen shows a mix.
     QCoro::Task<> reloadSettingsForStore(QString storeId);
 
     // Writes the ten settings to the store's row; on success closes the screen with

@@ -70,12 +70,20 @@ TEST(MenuFilter, ShowsWhatTheMembersCodesAllow)
         {"cash drawers", {"cash.drawer.view"}, {"sales_cat", "devices_cat", "help_support_cat"}, {"New Sale"}},
         {"product creation adds no menu entry", {"catalog.product.create"}, {"devices_cat", "help_support_cat"},
          {"New Sale", "Add Product"}},
-        {"a code the menu does not read", {"pos.sale", "roles.view"}, {"devices_cat", "help_support_cat"}, {"New Sale"}},
+        {"a code the menu does not read", {"pos.sale", "stock.adjust"}, {"devices_cat", "help_support_cat"}, {"New Sale"}},
+        // Whoever may do anything on the users screen reaches it, not only "users.manage".
+        {"users: edit", {"users.edit"}, {"devices_cat", "settings_cat", "help_support_cat"}, {"New Sale"}},
+        {"users: create", {"users.create"}, {"devices_cat", "settings_cat", "help_support_cat"}, {"New Sale"}},
+        {"roles: view", {"roles.view"}, {"devices_cat", "settings_cat", "help_support_cat"}, {"New Sale"}},
+        {"role permissions: manage", {"roles.permissions.manage"}, {"devices_cat", "settings_cat", "help_support_cat"},
+         {"New Sale"}},
     };
     for (const auto &c : cases) {
         const auto allowed = granting(c.codes);
         EXPECT_EQ(titles(filteredMenuCategories(allowed)), c.categories) << c.what;
         EXPECT_EQ(actionLabels(filteredQuickActions(allowed)), c.quickActions) << c.what;
+        if (c.categories.contains("settings_cat") && !c.codes.contains("store.settings.view"))
+            EXPECT_EQ(itemTitles(filteredMenuCategories(allowed), "settings_cat"), QStringList{"User & Roles"}) << c.what;
     }
 }
 

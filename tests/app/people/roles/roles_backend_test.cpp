@@ -6,9 +6,11 @@
 #include "core/messenger.h"
 #include "people/screens/roles/controllers/create_role_controller.h"
 #include "people/screens/roles/controllers/roles_controller.h"
+#include "support/granted_member.h"
 #include "support/signed_in_member.h"
 #include "support/signin_seed.h"
 
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -135,8 +137,15 @@ TEST_F(RolesAgainstBackend, TheEditorLoadsTheRolesGrantsAndSavesOnItsRoute)
                       RouteEntry{"/create-role", nullptr, "widgets/PlaceholderView.qml", {}}});
     router.offAll("/roles");
     router.push("/create-role", QVariant::fromValue(*waiter));
+    const RegisteredRights owner = registerOwnersRights(backend, member);
     CreateRoleController editor(service(), QVariant::fromValue(*waiter));
-    awaitTask(editor.load());
+    editor.onInit();
+    // The owner may tick anything, once the rights are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return !editor.selection().catalogue().isEmpty()
+               && editor.choosableCount() == editor.selection().catalogue().size()
+               && !editor.selection().selectedIds().isEmpty();
+    }));
     EXPECT_EQ(editor.name(), "Waiter");
     EXPECT_EQ(editor.selection().selectedIds(), permissionIds({"pos.sale"}));
 

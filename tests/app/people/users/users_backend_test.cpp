@@ -5,6 +5,7 @@
 #include "core/messenger.h"
 #include "people/screens/users/controllers/create_user_controller.h"
 #include "people/screens/users/controllers/users_controller.h"
+#include "support/granted_member.h"
 #include "support/signed_in_member.h"
 #include "support/signin_seed.h"
 
@@ -113,8 +114,11 @@ TEST_F(UsersAgainstBackend, TheListNamesEachMembersRoleAndNeverReadsThePin)
 
 TEST_F(UsersAgainstBackend, EditorChecksFieldsAndKeepsTheFormOnARefusal)
 {
+    const RegisteredRights owner = registerOwnersRights(backend, member);
     CreateUserController editor(service(), RoleServices(client));
-    awaitTask(editor.fetchRoles());
+    editor.onInit();
+    // Any role is the owner's to give, once the rights are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.roleCount() > 0 && editor.roleChoiceBlock(cashierRole).isEmpty(); }));
     editor.setDisplayName("Asha");
     editor.setPin("12345");
     editor.setConfirmPin("123456");

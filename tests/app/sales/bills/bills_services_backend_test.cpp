@@ -175,12 +175,12 @@ TEST_F(BillsServicesAgainstBackend, ARefusalForWantOfARightShowsTheBackendsMessa
     {
         const char *name;
         std::function<bool()> answered;
-        const char *code;
+        const char *right; // as the role editor names it
     };
     const std::vector<Case> cases = {
-        {"an edit", [&] { return create(edit).has_value(); }, "pos.invoice.edit"},
-        {"a refund", [&] { return create(refund).has_value(); }, "pos.refund_invoice"},
-        {"a guest bill", [&] { return awaitTask(services->renderGuestBill(guestBill)).has_value(); }, "pos.guest_bill"},
+        {"an edit", [&] { return create(edit).has_value(); }, "\"Invoices: edit\""},
+        {"a refund", [&] { return create(refund).has_value(); }, "\"Sales: refund invoice\""},
+        {"a guest bill", [&] { return awaitTask(services->renderGuestBill(guestBill)).has_value(); }, "\"Sales: guest bill\""},
     };
     const std::string before = backend.sql("SELECT * FROM bills").front().dump();
     for (const auto &c : cases) {
@@ -190,7 +190,7 @@ TEST_F(BillsServicesAgainstBackend, ARefusalForWantOfARightShowsTheBackendsMessa
         ASSERT_EQ(Messenger::instance().history().size(), 1);
         const QString shown = Messenger::instance().history().first();
         EXPECT_TRUE(shown.startsWith("Permission denied")) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.code))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.right))) << shown.toStdString();
     }
     EXPECT_EQ(client->auth().sessionGeneration(), generation) << "a refusal is no reason to renew the session";
     EXPECT_EQ(bills(), 1);

@@ -176,7 +176,7 @@ TEST_F(LocalisationAgainstBackend, ARoleWithoutTheRightIsToldWhyAndKeepsItsChoic
 
     EXPECT_FALSE(QCoro::waitFor(controller->save()));
     ASSERT_EQ(Messenger::instance().history().size(), 1);
-    EXPECT_TRUE(Messenger::instance().history().first().contains("\"localisation.edit\""))
+    EXPECT_TRUE(Messenger::instance().history().first().contains("\"Localisation: edit\""))
         << Messenger::instance().history().first().toStdString();
     EXPECT_EQ(controller->dateFormat(), "yyyy-MM-dd");
     EXPECT_EQ(storedRow().at("date_format"), "dd.MM.yyyy");

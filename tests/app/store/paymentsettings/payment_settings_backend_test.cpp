@@ -148,7 +148,7 @@ TEST_F(PaymentSettingsAgainstBackend, RefusedChangesAreUndoneOnScreen)
     // The refusals were the member's rights, shown as the backend words them: no fault to report.
     EXPECT_TRUE(reports.empty());
     const auto shown = Messenger::instance().history().join('\n').toStdString();
-    EXPECT_NE(shown.find("store.payment_method.edit"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\"Payment methods: edit\""), std::string::npos) << shown;
 }
 
 TEST_F(PaymentSettingsAgainstBackend, QuickTapsAreWrittenInTapOrderAndTheLastStays)

@@ -130,7 +130,7 @@ TEST_F(TaxesAgainstBackend, WithoutTheRightsNothingChangesAndTheRefusalIsShown)
 
     const auto created = awaitTask(service().createTax("VAT", 20, false));
     ASSERT_TRUE(created);
-    EXPECT_TRUE(created->value("_general").toString().contains("tax.settings.create"));
+    EXPECT_TRUE(created->value("_general").toString().contains("\"Tax settings: create\""));
     EXPECT_TRUE(awaitTask(service().updateTax(gst, "GST", 6, false)));
     EXPECT_FALSE(awaitTask(service().deleteTax(gst)));
     EXPECT_EQ(Messenger::instance().history().size(), 3);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -28,8 +29,8 @@ struct MenuItem
     QString subtitle; // translation key
     QString icon;
     QString color;
-    QString route;      // route name, or the configuration key of an external link
-    QString permission; // empty: shown to every member
+    QString route;           // route name, or the configuration key of an external link
+    QStringList permissions; // any one of them shows it; none: shown to every member
     MenuTarget target = MenuTarget::Route;
     MenuReload reload = MenuReload::None;
     // Offered only to stores of this country (ISO code); empty: to every store.
@@ -58,7 +59,7 @@ struct QuickAction
     QString label; // translation key
     QString icon;
     QString color;
-    QString permission;
+    QStringList permissions;
 
     QVariantMap toVariant() const;
 };

@@ -260,9 +260,15 @@ QCoro::Task<> LoginController::login()
                 co_return;
             // The store's clock, currency and formats come with its session: the read at
             // start-up ran on the session of the last run, which has lapsed by now, or
-            // on none at all right after sign-up.
-            if (auto *localisation = ControllerRegistry::instance().find<LocalisationController>())
-                localisation->reloadForStore(model->stores.first().id.value_or(QString()));
+            // on none at all right after sign-up. Home waits for them, so its first
+            // frame shows the store's own.
+            if (auto *localisation = ControllerRegistry::instance().find<LocalisationController>()) {
+                const QString storeId = model->stores.first().id.value_or(QString());
+                auto settings = localisation->reloadSettingsForStore(storeId);
+                co_await settings;
+                if (!self)
+                    co_return;
+            }
             // Replacing the stack releases this controller.
             Router::instance().offAll(QString::fromLatin1("/home"));
             if (self)

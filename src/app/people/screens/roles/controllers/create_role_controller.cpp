@@ -9,8 +9,9 @@
 namespace orvek {
 
 CreateRoleController::CreateRoleController(RoleServices service, QVariant argument, QObject *parent)
-    : LoadingController(parent), service_(service)
+    : LoadingController(parent), service_(service), rank_(service)
 {
+    connect(&rank_, &StaffRankSource::changed, this, &CreateRoleController::applyBlocks);
     if (argument.metaType() == QMetaType::fromType<StoreRolesModel>()) {
         editedRole_ = argument.value<StoreRolesModel>();
         roleId_ = editedRole_->idText();
@@ -22,7 +23,21 @@ CreateRoleController::CreateRoleController(RoleServices service, QVariant argume
 void CreateRoleController::onInit()
 {
     Controller::onInit();
+    rank_.load();
     load();
+}
+
+void CreateRoleController::applyBlocks()
+{
+    QHash<QString, QString> blocks;
+    for (const AuthPermissionModel &entry : selection_.catalogue()) {
+        const QString why = rank_.rank().whyNotGrant(roleId_, entry.code.value_or(QString()));
+        if (!why.isEmpty())
+            blocks.insert(entry.id.value_or(QString()), why);
+    }
+    selection_.setBlocks(std::move(blocks));
+    shown_.refreshTicks();
+    emit selectionChanged();
 }
 
 void CreateRoleController::setName(const QString &name)
@@ -76,7 +91,7 @@ QCoro::Task<> CreateRoleController::fetchPermissions()
     if (catalogue) {
         selection_.setCatalogue(std::move(*catalogue));
         shown_.refilter();
-        emit selectionChanged();
+        applyBlocks();
     }
     setLoading(false);
 }

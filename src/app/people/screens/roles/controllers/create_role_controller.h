@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/loading_controller.h"
+#include "people/controllers/staff_rank_source.h"
 #include "people/models/permission_choice_list_model.h"
 #include "people/models/role_grant_selection.h"
 #include "people/services/role_services.h"
@@ -13,7 +14,8 @@ namespace orvek {
 
 // The role editor: a new role, or the role handed over as the route's argument,
 // with the permissions it grants. Saving closes the route with true; a failure
-// keeps the form as it is.
+// keeps the form as it is. Only what the member may grant can be ticked: the
+// rest is listed disabled, with the reason.
 class CreateRoleController : public orvek::LoadingController
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ class CreateRoleController : public orvek::LoadingController
     Q_PROPERTY(QString roleId READ roleId CONSTANT)
     Q_PROPERTY(orvek::PermissionChoiceListModel *filteredPermissions READ filteredPermissions CONSTANT)
     Q_PROPERTY(bool areAllFilteredSelected READ areAllFilteredSelected NOTIFY selectionChanged)
+    // The shown permissions "select all" ticks: those the member may grant.
+    Q_PROPERTY(int choosableCount READ choosableCount NOTIFY selectionChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
 public:
     explicit CreateRoleController(RoleServices service, QVariant argument = {}, QObject *parent = nullptr);
@@ -42,6 +46,7 @@ public:
     QString roleId() const { return roleId_; }
     PermissionChoiceListModel *filteredPermissions() { return &shown_; }
     bool areAllFilteredSelected() const { return selection_.areAllFilteredSelected(); }
+    int choosableCount() const { return selection_.choosableFilteredCount(); }
     bool isSaving() const { return isSaving_; }
     const RoleGrantSelection &selection() const { return selection_; }
 
@@ -71,8 +76,11 @@ private:
     QCoro::Task<> applyArgument();
     void setNameError(const QString &error);
     void setSaving(bool saving);
+    // What the member may not grant, from the rank and the catalogue as they stand.
+    void applyBlocks();
 
     RoleServices service_;
+    StaffRankSource rank_;
     std::optional<StoreRolesModel> editedRole_;
     RoleGrantSelection selection_;
     PermissionChoiceListModel shown_{selection_};

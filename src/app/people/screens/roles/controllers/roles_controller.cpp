@@ -7,7 +7,15 @@
 
 namespace orvek {
 
-RolesController::RolesController(RoleServices service, QObject *parent) : LoadingController(parent), service_(service) {}
+RolesController::RolesController(RoleServices service, QObject *parent)
+    : LoadingController(parent), service_(service), rank_(service)
+{
+    const auto blockByRank = [this] {
+        roles_.setBlock([rank = rank_.rank()](const QString &roleId) { return rank.whyNotHandOut(roleId); });
+    };
+    blockByRank();
+    connect(&rank_, &StaffRankSource::changed, this, blockByRank);
+}
 
 void RolesController::onInit()
 {
@@ -19,6 +27,10 @@ QCoro::Task<> RolesController::fetchRoles()
 {
     QPointer<RolesController> self(this);
     setLoading(true);
+    auto rank = rank_.load();
+    co_await rank;
+    if (!self)
+        co_return;
     auto read = service_.fetchStoreRoles();
     std::optional<QList<StoreRolesModel>> roles = co_await read;
     if (!self)

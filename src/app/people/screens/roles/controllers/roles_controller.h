@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/loading_controller.h"
+#include "people/controllers/staff_rank_source.h"
 #include "people/models/role_list_model.h"
 #include "people/services/role_services.h"
 
@@ -9,7 +10,8 @@
 
 namespace orvek {
 
-// The store's roles: listed newest first, opened in the editor, deleted after asking.
+// The store's roles: listed newest first, opened in the editor, deleted after asking;
+// a role the signed-in member may not change is listed with the reason.
 class RolesController : public orvek::LoadingController
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     QCoro::Task<> editAndReload(QVariant role);
 
     RoleServices service_;
+    StaffRankSource rank_;
     RoleListModel roles_;
 };
 

@@ -12,7 +12,8 @@ Page {
     required property CreateRoleController controller
     readonly property bool editing: controller ? controller.roleId.length > 0 : false
     readonly property bool saving: controller ? controller.isSaving : false
-    readonly property int shownCount: controller ? controller.filteredPermissions.count : 0
+    // What "select all" ticks: the shown permissions the member may grant.
+    readonly property int choosableCount: controller ? controller.choosableCount : 0
     readonly property string titleText: editing ? "Update Role" : "Create Role"
 
     background: Rectangle { color: Theme.screenBackground }
@@ -74,7 +75,8 @@ Page {
         }
         CheckBox {
             objectName: "selectAllBox"
-            text: "Select All (" + page.shownCount + ")"
+            text: "Select All (" + page.choosableCount + ")"
+            enabled: page.choosableCount > 0
             // Shows what the controller holds; a click asks it for the other state.
             checked: page.controller ? page.controller.areAllFilteredSelected : false
             nextCheckState: function() { return checkState }
@@ -92,20 +94,24 @@ Page {
                 required property string name
                 required property string description
                 required property bool ticked
+                required property string block
                 width: ListView.view.width
                 spacing: 0
                 CheckDelegate {
                     objectName: "permission_" + entry.permissionId
                     Layout.fillWidth: true
                     checked: entry.ticked
+                    enabled: entry.block.length === 0
                     nextCheckState: function() { return checkState }
                     contentItem: ColumnLayout {
                         spacing: 2
                         Label { Layout.fillWidth: true; text: entry.name; elide: Text.ElideRight; rightPadding: 48 }
                         Label {
                             Layout.fillWidth: true
-                            visible: entry.description.length > 0
-                            text: entry.description
+                            // Why it cannot be ticked, where it cannot.
+                            visible: text.length > 0
+                            text: entry.block.length > 0 ? entry.block : entry.description
+                            font.italic: entry.block.length > 0
                             opacity: 0.7
                             font.pixelSize: 12
                             wrapMode: Text.Wrap

@@ -4,7 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One role of the list: its name over its description, with edit and delete when allowed.
+// One role of the list: its name over its description, with edit and delete when the
+// member's role allows them; both disabled, with the reason, for a role the member
+// may not change (the owner's, or one granting more than theirs).
 Pane {
     id: card
 
@@ -12,6 +14,9 @@ Pane {
     property string roleDescription: ""
     property bool canEdit: false
     property bool canDelete: false
+    // Why the member may not change or delete this role; "" when they may (the list's role).
+    required property string block
+    readonly property bool blocked: block.length > 0 && (canEdit || canDelete)
     signal editRequested()
     signal deleteRequested()
 
@@ -48,17 +53,29 @@ Pane {
                 elide: Text.ElideRight
                 opacity: 0.75
             }
+            Label {
+                objectName: "roleBlock"
+                visible: card.blocked
+                Layout.fillWidth: true
+                text: card.block
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                font.italic: true
+                opacity: 0.7
+            }
         }
         ToolButton {
             objectName: "editRoleButton"
             visible: card.canEdit
-            contentItem: AppIcon { name: "edit"; color: card.Material.primary }
+            enabled: card.block.length === 0
+            contentItem: AppIcon { name: "edit"; color: card.Material.primary; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteRoleButton"
             visible: card.canDelete
-            contentItem: AppIcon { name: "delete"; color: Theme.error }
+            enabled: card.block.length === 0
+            contentItem: AppIcon { name: "delete"; color: Theme.error; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }
     }

@@ -12,10 +12,17 @@ namespace orvek {
 
 CreateUserController::CreateUserController(UserService service, RoleServices roleServices, QVariant argument,
                                            QObject *parent)
-    : Controller(parent), service_(service), roleServices_(roleServices)
+    : Controller(parent), service_(service), roleServices_(roleServices), rank_(roleServices)
 {
+    const auto blockByRank = [this] {
+        matching_.setBlock([this](const QString &roleId) { return roleChoiceBlock(roleId); });
+        emit rankChanged();
+    };
+    blockByRank();
+    connect(&rank_, &StaffRankSource::changed, this, blockByRank);
     if (argument.metaType() == QMetaType::fromType<UsersModel>()) {
         const UsersModel member = argument.value<UsersModel>();
+        member_ = member;
         memberId_ = member.idText();
         displayName_ = member.displayName.value_or(QString());
         selectedRoleId_ = member.roleId.value_or(QString());
@@ -28,6 +35,30 @@ void CreateUserController::onInit()
     Controller::onInit();
     fetchStore();
     fetchRoles();
+    rank_.load();
+}
+
+StaffRank::Member CreateUserController::rankedMember() const
+{
+    return userform::rankedMember(member_, roles_);
+}
+
+QString CreateUserController::roleBlock() const
+{
+    return isEditing() ? rank_.rank().whyNotChangeRole(rankedMember()) : QString();
+}
+
+QString CreateUserController::deactivateBlock() const
+{
+    return isEditing() ? rank_.rank().whyNotDeactivate(rankedMember()) : QString();
+}
+
+QString CreateUserController::roleChoiceBlock(const QString &roleId) const
+{
+    // The role the member holds stays theirs without being given out again.
+    if (isEditing() && roleId == rankedMember().roleId)
+        return {};
+    return rank_.rank().whyNotHandOut(roleId);
 }
 
 QCoro::Task<> CreateUserController::fetchStore()
@@ -54,6 +85,7 @@ QCoro::Task<> CreateUserController::fetchRoles()
     roles_ = std::move(*roles);
     emit rolesChanged();
     emit selectedRoleChanged();
+    emit rankChanged(); // a role named by its code is known by id now
     applyRoleFilter();
 }
 
@@ -106,7 +138,7 @@ QString CreateUserController::selectedRoleName() const
 
 void CreateUserController::setActive(bool active)
 {
-    if (isActive_ == active)
+    if (isActive_ == active || (!active && !deactivateBlock().isEmpty()))
         return;
     isActive_ = active;
     emit isActiveChanged();
@@ -245,7 +277,7 @@ QCoro::Task<> CreateUserController::runSignOutEverywhere()
 
 void CreateUserController::selectRole(const QString &roleId)
 {
-    if (selectedRoleId_ == roleId)
+    if (selectedRoleId_ == roleId || !roleBlock().isEmpty() || !roleChoiceBlock(roleId).isEmpty())
         return;
     selectedRoleId_ = roleId;
     emit selectedRoleChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "people/controllers/staff_rank_source.h"
 #include "people/services/role_services.h"
 #include "people/screens/users/models/user_list_model.h"
 #include "people/services/user_service.h"
@@ -12,7 +13,9 @@ namespace orvek {
 
 // The member editor: a new member with name, PIN and role, or the member handed
 // over as the route's argument, whose name, role and status change here and
-// whose PIN changes in its own dialog. A refusal keeps everything as typed.
+// whose PIN changes in its own dialog. A refusal keeps everything as typed. Roles
+// the signed-in member may not give out are offered disabled, with the reason; so
+// are a role change of the owner and making the owner or oneself inactive.
 class CreateUserController : public orvek::Controller
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ class CreateUserController : public orvek::Controller
     Q_PROPERTY(QString pinError READ pinError NOTIFY errorsChanged)
     Q_PROPERTY(QString confirmPinError READ confirmPinError NOTIFY errorsChanged)
     Q_PROPERTY(QString roleError READ roleError NOTIFY errorsChanged)
+    // Why the role may not change, or the member be made inactive; "" when it may.
+    Q_PROPERTY(QString roleBlock READ roleBlock NOTIFY rankChanged)
+    Q_PROPERTY(QString deactivateBlock READ deactivateBlock NOTIFY rankChanged)
 public:
     CreateUserController(UserService service, RoleServices roleServices, QVariant argument = {},
                          QObject *parent = nullptr);
@@ -70,6 +76,10 @@ public:
     QString pinError() const { return pinError_; }
     QString confirmPinError() const { return confirmPinError_; }
     QString roleError() const { return roleError_; }
+    QString roleBlock() const;
+    QString deactivateBlock() const;
+    // Why the role may not be chosen here; "" when it may.
+    QString roleChoiceBlock(const QString &roleId) const;
 
     QCoro::Task<> fetchStore();
     QCoro::Task<> fetchRoles();
@@ -105,6 +115,7 @@ signals:
     void rolesChanged();
     void errorsChanged();
     void pinChanged();
+    void rankChanged();
 
 private:
     QCoro::Task<> runPinChange();
@@ -113,9 +124,12 @@ private:
     void setSigningOut(bool signingOut);
     void applyRoleFilter();
     void closeWith(bool result);
+    StaffRank::Member rankedMember() const;
 
     UserService service_;
     RoleServices roleServices_;
+    StaffRankSource rank_;
+    UsersModel member_; // as the list handed it over; empty for a new member
     QString displayName_, pin_, confirmPin_, roleSearch_, selectedRoleId_;
     QString storeName_, storePhone_, memberId_;
     QString nameError_, pinError_, confirmPinError_, roleError_;

@@ -8,8 +8,10 @@
 namespace orvek {
 
 UsersController::UsersController(UserService service, RoleServices roleServices, QObject *parent)
-    : LoadingController(parent), service_(service), roleServices_(roleServices)
+    : LoadingController(parent), service_(service), roleServices_(roleServices), rank_(roleServices)
 {
+    connect(&rank_, &StaffRankSource::changed, this, [this] { users_.setRank(rank_.rank()); });
+    users_.setRank(rank_.rank());
 }
 
 void UsersController::onInit()
@@ -21,7 +23,12 @@ void UsersController::onInit()
 QCoro::Task<> UsersController::reload()
 {
     QPointer<UsersController> self(this);
+    setLoading(true);
     co_await fetchRoles();
+    if (!self)
+        co_return;
+    auto rank = rank_.load();
+    co_await rank;
     if (self)
         co_await fetchUsers();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/loading_controller.h"
+#include "people/controllers/staff_rank_source.h"
 #include "people/services/role_services.h"
 #include "people/screens/users/models/user_list_model.h"
 #include "people/services/user_service.h"
@@ -10,8 +11,8 @@
 
 namespace orvek {
 
-// The store's members and roles. Roles load before members so the role texts
-// resolve on the first list.
+// The store's members and roles. Roles, and what each grants, load before members
+// so the role texts and what may be done to each member show with the first list.
 class UsersController : public orvek::LoadingController
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ private:
 
     UserService service_;
     RoleServices roleServices_;
+    StaffRankSource rank_;
     UserListModel users_;
     RoleListModel roles_;
 };

@@ -51,6 +51,18 @@ QString roleText(const UsersModel &member, const QList<StoreRolesModel> &roles)
     return QStringLiteral("No Role111");
 }
 
+StaffRank::Member rankedMember(const UsersModel &member, const QList<StoreRolesModel> &roles)
+{
+    QString roleId = member.roleId.value_or(QString());
+    for (const StoreRolesModel &role : roles) {
+        if (role.id == member.roleId || role.code == member.roleId) {
+            roleId = role.idText();
+            break;
+        }
+    }
+    return {member.idText(), roleId, member.owner()};
+}
+
 QList<StoreRolesModel> matchingRoles(const QList<StoreRolesModel> &roles, const QString &search)
 {
     const QString wanted = search.trimmed().toLower();

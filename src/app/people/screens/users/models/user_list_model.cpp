@@ -11,6 +11,23 @@ void UserListModel::setMembers(QList<UsersModel> members, QList<StoreRolesModel>
     resetRecords(members_, std::move(members));
 }
 
+void UserListModel::setRank(StaffRank rank)
+{
+    rank_ = std::move(rank);
+    if (!members_.isEmpty())
+        emit dataChanged(index(0), index(static_cast<int>(members_.size()) - 1), {EditBlockRole, RemoveBlockRole});
+}
+
+QString UserListModel::editBlock(int row) const
+{
+    return rank_.whyNotManage(userform::rankedMember(members_.at(row), roles_));
+}
+
+QString UserListModel::removeBlock(int row) const
+{
+    return rank_.whyNotRemove(userform::rankedMember(members_.at(row), roles_));
+}
+
 QVariant UserListModel::data(const QModelIndex &index, int role) const
 {
     if (!isRecordRow(index))
@@ -23,6 +40,9 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
     case RoleTextRole: return userform::roleText(member, roles_);
     case IsActiveRole: return member.active();
     case MemberRole: return QVariant::fromValue(member);
+    case IsOwnerRole: return member.owner();
+    case EditBlockRole: return editBlock(index.row());
+    case RemoveBlockRole: return removeBlock(index.row());
     default: return {};
     }
 }
@@ -30,7 +50,8 @@ QVariant UserListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> UserListModel::roleNames() const
 {
     return {{MemberIdRole, "memberId"}, {ShownNameRole, "shownName"}, {DisplayNameRole, "displayName"},
-            {RoleTextRole, "roleText"}, {IsActiveRole, "isActive"},   {MemberRole, "member"}};
+            {RoleTextRole, "roleText"}, {IsActiveRole, "isActive"},   {MemberRole, "member"},
+            {IsOwnerRole, "isOwner"},   {EditBlockRole, "editBlock"}, {RemoveBlockRole, "removeBlock"}};
 }
 
 } // namespace orvek

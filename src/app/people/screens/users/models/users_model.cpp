@@ -17,7 +17,7 @@ UsersModel UsersModel::fromJson(const Json &json)
     const Json &o = requireObject(json, "UsersModel");
     return UsersModel{text(o, "id"),        text(o, "store_id"),         text(o, "code"),
                       text(o, "display_name"), text(o, "role"),          boolean(o, "is_active"),
-                      dateTime(o, "created_at"), text(o, "role_id")};
+                      dateTime(o, "created_at"), text(o, "role_id"),      boolean(o, "is_owner")};
 }
 
 Json UsersModel::toJson() const
@@ -30,7 +30,8 @@ Json UsersModel::toJson() const
                 {"role", value(role)},
                 {"is_active", value(isActive)},
                 {"created_at", value(createdAt)},
-                {"role_id", value(roleId)}};
+                {"role_id", value(roleId)},
+                {"is_owner", value(isOwner)}};
 }
 
 QList<UsersModel> usersModelFromJson(const std::string &text)

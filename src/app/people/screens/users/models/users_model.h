@@ -26,9 +26,12 @@ public:
     std::optional<QDateTime> createdAt;
     // A role's id, or a role's code.
     std::optional<QString> roleId;
+    // The store's owner, whom only the owner changes and nobody removes.
+    std::optional<bool> isOwner;
 
     QString idText() const { return id.value_or(QString()); }
     bool active() const { return isActive.value_or(true); }
+    bool owner() const { return isOwner.value_or(false); }
     // The display name, else the code, else "No Name".
     QString shownName() const;
 

@@ -12,11 +12,22 @@ Page {
     required property CreateUserController controller
     readonly property bool editing: controller ? controller.isEditing : false
     readonly property bool saving: controller ? controller.isSaving : false
+    readonly property string roleBlock: controller ? controller.roleBlock : ""
+    readonly property string deactivateBlock: controller ? controller.deactivateBlock : ""
 
     component FieldError: Label {
         visible: text.length > 0
         color: "#d32f2f"
         font.pixelSize: 12
+    }
+    // Why a control is disabled for this member.
+    component BlockNote: Label {
+        visible: text.length > 0
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        font.italic: true
+        opacity: 0.7
     }
 
     background: Rectangle { color: Theme.screenBackground }
@@ -109,15 +120,17 @@ Page {
                     objectName: "roleField"
                     Layout.fillWidth: true
                     readOnly: true
+                    enabled: page.roleBlock.length === 0
                     placeholderText: "Role"
                     text: page.controller ? page.controller.selectedRoleName : ""
                     // The icons mirror in Arabic: the text keeps clear of them on either side.
                     rightPadding: LayoutMirroring.enabled ? undefined : 36
                     leftPadding: LayoutMirroring.enabled ? 36 : undefined
-                    AppIcon { name: "dropdown"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 8; color: page.Material.foreground }
+                    AppIcon { name: "dropdown"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; anchors.rightMargin: 8; color: page.Material.foreground; visible: parent.enabled }
                     TapHandler { onTapped: rolePicker.open() }
                 }
                 FieldError { objectName: "roleError"; text: page.controller ? page.controller.roleError : "" }
+                BlockNote { objectName: "roleBlock"; text: page.roleBlock }
             }
 
             ColumnLayout {
@@ -136,10 +149,12 @@ Page {
                     RadioButton {
                         objectName: "inactiveRadio"
                         text: qsTr("inactive")
+                        enabled: page.deactivateBlock.length === 0
                         checked: page.controller ? !page.controller.isActive : false
                         onToggled: if (checked) page.controller.isActive = false
                     }
                 }
+                BlockNote { objectName: "deactivateBlock"; text: page.deactivateBlock }
                 Label {
                     text: "Changing the PIN will log the user out of all devices."
                     color: "#757575"

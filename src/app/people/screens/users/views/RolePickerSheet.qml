@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// The roles to choose from, searched by name; a tap chooses and closes.
+// The roles to choose from, searched by name; a tap chooses and closes. A role the
+// member may not give out is shown disabled, with the reason in place of its kind.
 Drawer {
     id: sheet
 
@@ -63,13 +64,20 @@ Drawer {
                 required property string roleId
                 required property string name
                 required property bool isDefault
+                required property string block
                 width: ListView.view.width
+                enabled: block.length === 0
                 contentItem: RowLayout {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
                         Label { Layout.fillWidth: true; text: row.name; font.weight: Font.DemiBold; elide: Text.ElideRight }
-                        Label { Layout.fillWidth: true; text: row.isDefault ? "Default role" : "Custom role"; opacity: 0.7 }
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.block.length > 0 ? row.block : row.isDefault ? "Default role" : "Custom role"
+                            wrapMode: Text.Wrap
+                            opacity: 0.7
+                        }
                     }
                     AppIcon {
                         visible: sheet.controller !== null && sheet.controller.selectedRoleId === row.roleId // qmllint disable unqualified

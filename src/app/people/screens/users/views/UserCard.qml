@@ -4,7 +4,9 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One member of the list: name, role and status, with edit and delete when allowed.
+// One member of the list: name, role and status, with edit and delete for a member
+// whose role allows them. Either is disabled, with the reason under the role, where
+// the staff rules keep this member out of reach (the owner, oneself, a higher rank).
 Pane {
     id: card
 
@@ -13,6 +15,12 @@ Pane {
     property bool active: true
     property bool canEdit: false
     property bool canDelete: false
+    property bool owner: false
+    // Why this member may not be changed or removed; "" when they may (the list's roles).
+    required property string editBlock
+    required property string removeBlock
+    readonly property string blockShown: canEdit && editBlock.length > 0 ? editBlock
+                                       : canDelete && removeBlock.length > 0 ? removeBlock : ""
     signal editRequested()
     signal deleteRequested()
 
@@ -67,20 +75,34 @@ Pane {
             }
             Label {
                 objectName: "userRole"
-                text: card.roleLine
+                Layout.fillWidth: true
+                text: card.owner ? card.roleLine + " · " + qsTr("owner_badge") : card.roleLine
+                elide: Text.ElideRight
                 opacity: 0.75
+            }
+            Label {
+                objectName: "userBlock"
+                visible: card.blockShown.length > 0
+                Layout.fillWidth: true
+                text: card.blockShown
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                font.italic: true
+                opacity: 0.7
             }
         }
         ToolButton {
             objectName: "editUserButton"
             visible: card.canEdit
-            contentItem: AppIcon { name: "edit"; color: card.Material.primary }
+            enabled: card.editBlock.length === 0
+            contentItem: AppIcon { name: "edit"; color: card.Material.primary; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteUserButton"
             visible: card.canDelete
-            contentItem: AppIcon { name: "delete"; color: "#d32f2f" }
+            enabled: card.removeBlock.length === 0
+            contentItem: AppIcon { name: "delete"; color: "#d32f2f"; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }
     }

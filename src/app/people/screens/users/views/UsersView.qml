@@ -89,10 +89,12 @@ Page {
                     required property string shownName
                     required property string roleText
                     required property bool isActive
+                    required property bool isOwner
                     width: ListView.view.width
                     userName: shownName
                     roleLine: roleText
                     active: isActive
+                    owner: isOwner
                     canEdit: page.canEdit // qmllint disable unqualified
                     canDelete: page.canDelete // qmllint disable unqualified
                     onEditRequested: page.controller.openEditor(index) // qmllint disable unqualified

@@ -47,7 +47,10 @@ Page {
                     Layout.topMargin: 16
                     code: (page.controller?.code) ?? ""
                     onEdited: code => page.controller.code = code
-                    onCompleted: page.controller?.verifyOTP()
+                    // The code goes when "Verify & Continue" (or Enter) says so, not on its
+                    // sixth digit: the next page's button stands where this one was, and a
+                    // press meant for this one would land on it.
+                    onSubmitted: page.controller?.verifyOTP()
                 }
                 ResendRow {
                     Layout.alignment: Qt.AlignHCenter

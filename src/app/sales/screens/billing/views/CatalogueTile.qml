@@ -43,7 +43,7 @@ Pane {
             }
             Label {
                 width: parent.width
-                text: StoreFormat.money(tile.product.price)
+                text: StoreFormat.current.money(tile.product.price)
                 color: Qt.lighter(Theme.primary, 1.25)
                 font.bold: true
                 elide: Text.ElideRight

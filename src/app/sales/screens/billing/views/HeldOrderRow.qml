@@ -29,7 +29,7 @@ ItemDelegate {
                 elide: Text.ElideRight
                 font.bold: true
                 color: Theme.text
-                text: row.modelData.orderNumber.length ? qsTr("order") + " :" + StoreFormat.figure(row.modelData.orderNumber)
+                text: row.modelData.orderNumber.length ? qsTr("order") + " :" + StoreFormat.current.figure(row.modelData.orderNumber)
                                                        : qsTr("held_order")
             }
             Label {
@@ -37,7 +37,7 @@ ItemDelegate {
                 elide: Text.ElideRight
                 font.pixelSize: 12
                 color: Theme.secondaryText
-                text: row.modelData.createdAt ? StoreFormat.dateTime(row.modelData.createdAt) : ""
+                text: row.modelData.createdAt ? StoreFormat.current.dateTime(row.modelData.createdAt) : ""
             }
             Label {
                 objectName: "heldOrderOpenElsewhere"
@@ -60,7 +60,7 @@ ItemDelegate {
         Label {
             font.bold: true
             color: Theme.text
-            text: StoreFormat.money(row.modelData.grandTotal ?? 0)
+            text: StoreFormat.current.money(row.modelData.grandTotal ?? 0)
         }
     }
 

@@ -21,7 +21,7 @@ Item {
                                      : tone === "operator" ? "#546E7A"
                                      : tone === "digit" ? "#36454F"
                                      : AppColors.grey500
-    readonly property string face: KeypadKeys.face(keyString, StoreFormat.currencySymbol())
+    readonly property string face: KeypadKeys.face(keyString, StoreFormat.symbol)
 
     implicitWidth: 55
     implicitHeight: 45

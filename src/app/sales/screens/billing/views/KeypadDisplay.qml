@@ -30,7 +30,7 @@ Rectangle {
     Label {
         objectName: "keypadEntry"
         anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
-        text: KeypadKeys.display(box.controller?.keypad?.displayValue ?? "", StoreFormat.currencySymbol())
+        text: KeypadKeys.display(box.controller?.keypad?.displayValue ?? "", StoreFormat.symbol)
         horizontalAlignment: Text.AlignRight
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.NoWrap

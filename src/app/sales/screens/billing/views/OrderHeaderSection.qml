@@ -118,7 +118,7 @@ Rectangle {
                                 return qsTr("refund") + " #" + c.invoiceNumber
                             if (c.isEdit)
                                 return qsTr("bill") + " #" + c.invoiceNumber
-                            return qsTr("order") + " #" + StoreFormat.figure(c.orderNumber)
+                            return qsTr("order") + " #" + StoreFormat.current.figure(c.orderNumber)
                         }
                     }
                     Label {
@@ -258,6 +258,7 @@ Rectangle {
     Component {
         id: clockLine
         LiveClock {
+            objectName: "liveClock"
             font.pixelSize: 12
             color: Theme.secondaryText
             elide: Text.ElideRight
@@ -266,7 +267,7 @@ Rectangle {
     Component {
         id: billDateLine
         Label {
-            text: StoreFormat.dateTime(header.controller.context.billDate)
+            text: StoreFormat.current.dateTime(header.controller.context.billDate)
             font.pixelSize: 12
             color: Theme.secondaryText
             elide: Text.ElideRight

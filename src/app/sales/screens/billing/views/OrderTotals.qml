@@ -23,24 +23,26 @@ RowLayout {
             objectName: "itemsRow"
             Layout.fillWidth: true
             label: qsTr("items")
-            value: StoreFormat.figure(totals.controller?.lines?.model.count ?? 0)
+            value: StoreFormat.current.figure(totals.controller?.lines?.model.count ?? 0)
         }
         OrderTotalsRow {
+            objectName: "subtotalRow"
             Layout.fillWidth: true
             label: qsTr("subtotal")
-            value: StoreFormat.money(totals.controller?.amounts?.subtotal ?? 0)
+            value: StoreFormat.current.money(totals.controller?.amounts?.subtotal ?? 0)
         }
         OrderTotalsRow {
             objectName: "discountRow"
             Layout.fillWidth: true
             label: qsTr("discount")
-            value: "- " + StoreFormat.money(totals.controller?.amounts?.discount ?? 0)
+            value: "- " + StoreFormat.current.money(totals.controller?.amounts?.discount ?? 0)
             valueColor: totals.moneyRed
         }
         OrderTotalsRow {
+            objectName: "taxRow"
             Layout.fillWidth: true
             label: qsTr("tax")
-            value: StoreFormat.money(totals.controller?.amounts?.totalTax ?? 0)
+            value: StoreFormat.current.money(totals.controller?.amounts?.totalTax ?? 0)
         }
     }
 
@@ -60,7 +62,7 @@ RowLayout {
         Label {
             objectName: "amountDue"
             visible: !totals.refundLayout
-            text: StoreFormat.money(totals.controller?.amounts?.grandTotal ?? 0)
+            text: StoreFormat.current.money(totals.controller?.amounts?.grandTotal ?? 0)
             font.pixelSize: 30
             font.bold: true
             color: totals.moneyGreen
@@ -75,7 +77,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("total")
-            value: StoreFormat.money(totals.controller?.amounts?.grandTotal ?? 0)
+            value: StoreFormat.current.money(totals.controller?.amounts?.grandTotal ?? 0)
             valueColor: totals.moneyGreen
             valueSize: 18
             valueBold: true
@@ -85,7 +87,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("refund")
-            value: StoreFormat.money(totals.controller?.refund?.refundTotal ?? 0)
+            value: StoreFormat.current.money(totals.controller?.refund?.refundTotal ?? 0)
             valueColor: totals.moneyRed
             valueSize: 25
             valueBold: true

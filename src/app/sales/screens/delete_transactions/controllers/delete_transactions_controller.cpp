@@ -15,6 +15,8 @@ namespace orvek {
 DeleteTransactionsController::DeleteTransactionsController(BackendClient &client, QObject *parent)
     : LoadingController(parent), services_(client)
 {
+    // What the last "continue" found was about the choice it was made for.
+    connect(this, &DeleteTransactionsController::choiceChanged, this, [this] { setOutcome(QString()); });
 }
 
 void DeleteTransactionsController::setMode(int mode)
@@ -64,16 +66,17 @@ QVariantMap DeleteTransactionsController::pickerBounds(const QString &current) c
     return bounds.toVariant();
 }
 
-QCoro::Task<bool> DeleteTransactionsController::purgeTransactions()
+QCoro::Task<std::optional<PurgeAnswer>> DeleteTransactionsController::purgeTransactions(bool dryRun)
 {
     QPointer<DeleteTransactionsController> self(this);
     setLoading(true);
-    const nlohmann::ordered_json payload = buildPayload();
+    nlohmann::ordered_json payload = buildPayload();
+    payload["p_dry_run"] = dryRun;
     std::exception_ptr failure;
-    bool deleted = false;
+    std::optional<PurgeAnswer> answer;
     try {
         auto purge = services_.purgeTransactions(payload);
-        deleted = co_await purge;
+        answer = co_await purge;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -82,7 +85,7 @@ QCoro::Task<bool> DeleteTransactionsController::purgeTransactions()
     }
     if (failure)
         std::rethrow_exception(failure);
-    co_return deleted;
+    co_return answer;
 }
 
 QCoro::Task<bool> DeleteTransactionsController::confirmAndPurge()
@@ -90,22 +93,35 @@ QCoro::Task<bool> DeleteTransactionsController::confirmAndPurge()
     if (!choice_.validate() || isLoading())
         co_return false;
     QPointer<DeleteTransactionsController> self(this);
-    const QString message = choice_.summary() + QStringLiteral("\n\n") + trKey(QStringLiteral("permanent_delete_warning"));
-    auto ask = Messenger::instance().confirm(trKey(QStringLiteral("confirm_deletion")), message,
-                                             trKey(QStringLiteral("delete")), trKey(QStringLiteral("cancel")));
-    const bool sure = co_await ask;
-    if (!self || !sure)
-        co_return false;
+    setOutcome(QString());
     try {
-        auto purge = purgeTransactions();
-        const bool deleted = co_await purge;
+        auto count = purgeTransactions(true);
+        const std::optional<PurgeAnswer> preview = co_await count;
         if (!self)
             co_return false;
-        if (!deleted) {
-            Messenger::instance().toast(trKey(QStringLiteral("no_transactions_deleted")));
+        if (!preview || preview->bills == 0) {
+            setOutcome(preview ? nothingToPurgeText(*preview) : trKey(QStringLiteral("no_transactions_deleted")));
             co_return false;
         }
-        Messenger::instance().toast(trKey(QStringLiteral("transactions_deleted_success")), Messenger::Success);
+        const QString message = choice_.summary() + QStringLiteral("\n\n") + purgePreviewText(*preview)
+                                 + QStringLiteral("\n\n") + trKey(QStringLiteral("permanent_delete_warning"));
+        auto ask = Messenger::instance().confirm(trKey(QStringLiteral("confirm_deletion")), message,
+                                                 trKey(QStringLiteral("delete")), trKey(QStringLiteral("cancel")));
+        const bool sure = co_await ask;
+        if (!self || !sure)
+            co_return false;
+        auto purge = purgeTransactions();
+        const std::optional<PurgeAnswer> purged = co_await purge;
+        if (!self)
+            co_return false;
+        if (!purged) {
+            // Gone or kept since they were counted (another terminal's purge, a sale
+            // into the open sequence): said from a count made now.
+            auto explain = explainNothingPurged();
+            co_await explain;
+            co_return false;
+        }
+        Messenger::instance().toast(purgedText(*purged), Messenger::Success);
         Router::instance().back(true);
         co_return true;
     } catch (const std::exception &error) {
@@ -117,6 +133,30 @@ QCoro::Task<bool> DeleteTransactionsController::confirmAndPurge()
         }
     }
     co_return false;
+}
+
+QCoro::Task<> DeleteTransactionsController::explainNothingPurged()
+{
+    QPointer<DeleteTransactionsController> self(this);
+    QString reason = trKey(QStringLiteral("no_transactions_deleted"));
+    try {
+        auto count = purgeTransactions(true);
+        const std::optional<PurgeAnswer> now = co_await count;
+        if (now && now->bills == 0)
+            reason += QLatin1Char('\n') + nothingToPurgeText(*now);
+    } catch (const std::exception &) {
+        // The service has reported it; the plain message stands.
+    }
+    if (self)
+        setOutcome(reason);
+}
+
+void DeleteTransactionsController::setOutcome(const QString &outcome)
+{
+    if (outcome_ == outcome)
+        return;
+    outcome_ = outcome;
+    emit outcomeChanged();
 }
 
 void DeleteTransactionsController::leave()

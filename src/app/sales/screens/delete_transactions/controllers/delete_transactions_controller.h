@@ -25,6 +25,8 @@ class DeleteTransactionsController : public orvek::LoadingController
     Q_PROPERTY(QString fromDateText READ fromDateText NOTIFY choiceChanged)
     Q_PROPERTY(QString toDateText READ toDateText NOTIFY choiceChanged)
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY choiceChanged)
+    // Why the last "continue" deleted nothing; "" until then, and again once the choice changes.
+    Q_PROPERTY(QString outcome READ outcome NOTIFY outcomeChanged)
 public:
     explicit DeleteTransactionsController(BackendClient &client, QObject *parent = nullptr);
 
@@ -37,11 +39,15 @@ public:
     QString fromDateText() const { return purgeDateText(choice_.fromDate); }
     QString toDateText() const { return purgeDateText(choice_.toDate); }
     bool canContinue() const { return choice_.validate(); }
+    QString outcome() const { return outcome_; }
 
     nlohmann::ordered_json buildPayload() const { return choice_.buildPayload(); }
-    // Raises what the service raised.
-    QCoro::Task<bool> purgeTransactions();
-    // "continue": the confirmation, the purge and its message. True when the screen closed.
+    // The chosen way's purge (with `dryRun`, only its count): what went, nothing
+    // for a purge that deleted nothing. Raises what the service raised.
+    QCoro::Task<std::optional<PurgeAnswer>> purgeTransactions(bool dryRun = false);
+    // "continue": what would go is counted first; nothing to go is said on the
+    // screen with its reason, else the confirmation names the bills, their dates
+    // and what stays, and the purge's message how many went. True when the screen closed.
     QCoro::Task<bool> confirmAndPurge();
 
     Q_INVOKABLE void changeMonths(int by);
@@ -55,10 +61,16 @@ public:
 
 signals:
     void choiceChanged();
+    void outcomeChanged();
 
 private:
+    void setOutcome(const QString &outcome);
+    // Says why nothing can go now, from a fresh count.
+    QCoro::Task<> explainNothingPurged();
+
     DeleteTransactionServices services_;
     PurgeChoice choice_;
+    QString outcome_;
 };
 
 } // namespace orvek

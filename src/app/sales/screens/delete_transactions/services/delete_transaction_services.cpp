@@ -8,7 +8,7 @@
 
 namespace orvek {
 
-QCoro::Task<bool> DeleteTransactionServices::purgeTransactions(nlohmann::ordered_json payload, bool isRetry)
+QCoro::Task<std::optional<PurgeAnswer>> DeleteTransactionServices::purgeTransactions(nlohmann::ordered_json payload, bool isRetry)
 {
     const QString operation = QStringLiteral("purgeTransactions");
     BackendClient *backend = &client_;
@@ -22,7 +22,7 @@ QCoro::Task<bool> DeleteTransactionServices::purgeTransactions(nlohmann::ordered
             auto retried = withAuthRetry<Json>(operation, call);
             answer = co_await retried;
         }
-        co_return !answer.is_null();
+        co_return PurgeAnswer::fromJson(answer);
     } catch (const std::exception &error) {
         if (permissionRefusal(error))
             logServiceFailure(operation, error);

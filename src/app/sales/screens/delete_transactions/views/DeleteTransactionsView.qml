@@ -13,6 +13,7 @@ Page {
     readonly property int mode: controller ? controller.mode : 0
     readonly property int months: controller ? controller.months : 6
     readonly property bool isLoading: controller ? controller.isLoading : false
+    readonly property string outcome: controller ? controller.outcome : ""
 
     readonly property var modeLabels: ["keep_recent_data_months", "delete_everything_before_date",
                                        "delete_from_date_onward", "delete_within_range", "delete_all_transaction_data"]
@@ -215,6 +216,31 @@ Page {
                             onClicked: if (page.controller) { page.controller.setFromDate(""); page.controller.setToDate("") }
                         }
                     }
+                }
+            }
+        }
+
+        // Why the last "continue" deleted nothing, beside the button that was pressed.
+        Rectangle {
+            visible: page.outcome.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            radius: 12
+            color: Qt.rgba(Theme.error.r, Theme.error.g, Theme.error.b, 0.08)
+            implicitHeight: outcomeRow.implicitHeight + 24
+            RowLayout {
+                id: outcomeRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                AppIcon { name: "info"; size: 20; color: Theme.error; Layout.alignment: Qt.AlignTop }
+                Label {
+                    objectName: "purgeOutcome"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: page.outcome
                 }
             }
         }
