@@ -164,8 +164,8 @@ void ShopJourneyWithPrinter::addCounterPrinter()
     screen.clickText("Network");
     screen.type("printerNameField", "Counter");
     screen.type("ipField", "127.0.0.1");
+    // Added by its address, the printer is saved at once: the printers screen lists it.
     screen.click("addPrinterButton");
-    screen.clickText("Counter");
     screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
                      "the printers list with the counter's printer");
     screen.click("backButton");
