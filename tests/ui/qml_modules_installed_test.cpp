@@ -260,9 +260,9 @@ TEST(MediaPluginsInstalled, EverySoundOpens)
 {
     for (const char *sound : {"sounds/ding.mp3", "sounds/notfound.mp3", "sounds/remove.mp3", "sounds/click.mp3"}) {
         SCOPED_TRACE(sound);
-        QMediaPlayer player;
         QString failure;
-        QObject::connect(&player, &QMediaPlayer::errorOccurred,
+        QMediaPlayer player;
+        QObject::connect(&player, &QMediaPlayer::errorOccurred, &player,
                          [&](QMediaPlayer::Error, const QString &message) { failure = message; });
         player.setSource(QUrl(QStringLiteral("qrc:/assets/") + QLatin1String(sound)));
         EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -271,6 +271,10 @@ TEST(MediaPluginsInstalled, EverySoundOpens)
         }));
         EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
         EXPECT_EQ(player.mediaStatus(), QMediaPlayer::LoadedMedia);
+        // As the till's player does before it goes: a loaded source torn down inside the
+        // player's destructor crashes Qt 6.4's GStreamer back end.
+        player.setSource(QUrl());
+        EXPECT_EQ(player.mediaStatus(), QMediaPlayer::NoMedia);
     }
 }
 

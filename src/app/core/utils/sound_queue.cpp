@@ -86,6 +86,15 @@ public:
         player_.play();
     }
 
+    // Qt 6.4's GStreamer back end crashes when a loaded source is torn down inside the
+    // player's own destructor (the decoder's pads are removed into a half-destroyed
+    // player): the source goes first, while the player is whole.
+    ~MediaSoundPlayer() override
+    {
+        player_.stop();
+        player_.setSource(QUrl());
+    }
+
     void stop() override { player_.stop(); }
 
 private:
