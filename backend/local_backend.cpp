@@ -1,9 +1,12 @@
 #include "backend/local_backend.h"
 #include "backend/backend_core.h"
 #include "backend/http/http_server.h"
+#include "backend/tls/tls_identity.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -13,6 +16,27 @@
 #include <stdexcept>
 
 namespace orvek::backend {
+
+std::optional<QSslConfiguration> LocalBackend::tlsFor(const QHostAddress &address, const Options &options,
+                                                     const QString &dataDir)
+{
+    const bool given = !options.tlsCertificateFile.isEmpty() || !options.tlsKeyFile.isEmpty();
+    if (!given && !tls::servesTls(address, options.tlsOnLoopback))
+        return std::nullopt;
+    if (!QSslSocket::supportsSsl())
+        throw std::runtime_error("https is needed here, but Qt finds no TLS library (OpenSSL 3)");
+    if (given && (options.tlsCertificateFile.isEmpty() || options.tlsKeyFile.isEmpty()))
+        throw std::runtime_error("a certificate file and its key file are needed together");
+    const tls::TlsIdentity identity = given ? tls::readTlsIdentity(options.tlsCertificateFile, options.tlsKeyFile)
+                                            : tls::dataDirectoryTlsIdentity(dataDir);
+    m_fingerprint = identity.fingerprint();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificateChain(identity.chain);
+    configuration.setPrivateKey(identity.key);
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return configuration;
+}
 
 LocalBackend::LocalBackend() = default;
 
@@ -26,6 +50,7 @@ QUrl LocalBackend::start(const Options &options)
     if (address.isNull())
         throw std::runtime_error("invalid listen address");
     BackendConfig config = BackendConfig::load(options.dataDir, options.anonKey);
+    const std::optional<QSslConfiguration> https = tlsFor(address, options, config.dataDir);
 
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName("orvek-backend");
@@ -47,6 +72,8 @@ QUrl LocalBackend::start(const Options &options)
                     core->run(lane, std::move(request), std::move(answer), std::move(free));
                 };
                 m_server = new HttpServer(std::move(lanes));
+                if (https)
+                    m_server->sslSetup(*https);
                 port = m_server->listen(address, options.port);
                 if (port == 0)
                     failure = "cannot listen on " + options.listenAddress.toStdString() + ":"
@@ -61,10 +88,10 @@ QUrl LocalBackend::start(const Options &options)
         stop();
         throw std::runtime_error(failure);
     }
-    m_url = QUrl(QStringLiteral("http://%1:%2").arg(address.protocol() == QAbstractSocket::IPv6Protocol
-                                                         ? "[" + address.toString() + "]"
-                                                         : address.toString())
-                     .arg(port));
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]"
+                                                                           : address.toString();
+    m_url = QUrl(QStringLiteral("%1://%2:%3").arg(https ? QStringLiteral("https") : QStringLiteral("http"), host,
+                                                   QString::number(port)));
     return m_url;
 }
 
@@ -109,6 +136,7 @@ void LocalBackend::stop()
     m_thread->wait();
     m_thread.reset();
     m_url.clear();
+    m_fingerprint.clear();
 }
 
 bool LocalBackend::isRunning() const { return m_thread && m_server; }

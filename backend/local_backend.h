@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QHostAddress>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -26,6 +29,11 @@ public:
         QString listenAddress = "127.0.0.1";
         quint16 port = 0;  // 0: any free port
         QString anonKey;   // empty: the data directory's setting (created on first start)
+        // https: always beyond loopback; on a loopback address too when asked, or when a
+        // certificate is given. Without the shop's own files the data directory's pair is used.
+        bool tlsOnLoopback = false;
+        QString tlsCertificateFile; // PEM: the certificate, then its chain
+        QString tlsKeyFile;         // PEM, without a passphrase
     };
 
     LocalBackend();
@@ -34,7 +42,8 @@ public:
     LocalBackend &operator=(const LocalBackend &) = delete;
 
     // Opens the database (migrating it), listens, and returns the base URL,
-    // e.g. "http://127.0.0.1:43121". Throws std::runtime_error on failure.
+    // e.g. "http://127.0.0.1:43121" or "https://0.0.0.0:54329". Throws
+    // std::runtime_error on failure.
     QUrl start(const Options &options);
     void stop();
     bool isRunning() const;
@@ -42,6 +51,8 @@ public:
     QUrl url() const { return m_url; }
     QString anonKey() const;
     QString dataDir() const;
+    // The served certificate's SHA-256 fingerprint ("AB:CD:…"), "" over plain http.
+    QString certificateFingerprint() const { return m_fingerprint; }
     // The token signing secret, for tools that mint tokens (tests).
     QByteArray jwtSecret() const;
 
@@ -61,10 +72,16 @@ public:
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 
 private:
+    // The https set-up for this address, none for plain http; throws when it is needed
+    // and cannot be made.
+    std::optional<QSslConfiguration> tlsFor(const QHostAddress &address, const Options &options,
+                                            const QString &dataDir);
+
     std::unique_ptr<QThread> m_thread;
     BackendCore *m_core = nullptr;   // lives on m_thread
     HttpServer *m_server = nullptr;  // lives on m_thread
     QUrl m_url;
+    QString m_fingerprint;
 };
 
 } // namespace orvek::backend

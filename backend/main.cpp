@@ -31,6 +31,10 @@ int main(int argc, char *argv[])
     parser.addOption({"listen", "Address and port to listen on.", "address:port", "127.0.0.1:54321"});
     parser.addOption({"anon-key", "Anonymous key clients send (stored in the data directory).", "key"});
     parser.addOption({"einvoicing-url", "The e-invoicing authority's API address (stored in the data directory).", "url"});
+    parser.addOption({"tls-certificate", "The shop's own certificate (PEM, with its chain) to serve https with, "
+                                         "instead of the one made in the data directory.", "file"});
+    parser.addOption({"tls-key", "The private key of --tls-certificate (PEM, without a passphrase).", "file"});
+    parser.addOption({"tls-on-loopback", "Serve https on a loopback address too (beyond loopback it always does)."});
     parser.process(app);
 
     if (!parser.isSet("data")) {
@@ -66,8 +70,16 @@ int main(int argc, char *argv[])
 
     orvek::backend::LocalBackend backend;
     try {
-        const QUrl url = backend.start({parser.value("data"), address, quint16(port), parser.value("anon-key")});
+        orvek::backend::LocalBackend::Options options{parser.value("data"), address, quint16(port),
+                                                      parser.value("anon-key")};
+        options.tlsOnLoopback = parser.isSet("tls-on-loopback");
+        options.tlsCertificateFile = parser.value("tls-certificate");
+        options.tlsKeyFile = parser.value("tls-key");
+        const QUrl url = backend.start(options);
         std::printf("orvek-backend listening on %s\n", qPrintable(url.toString()));
+        // What the owner compares with the fingerprint each terminal shows at its first connection.
+        if (!backend.certificateFingerprint().isEmpty())
+            std::printf("certificate fingerprint (SHA-256): %s\n", qPrintable(backend.certificateFingerprint()));
         std::fflush(stdout);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "orvek-backend: %s\n", e.what());

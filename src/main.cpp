@@ -17,8 +17,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption env(QStringLiteral("env"), QStringLiteral("Use this .env file instead of the bundled one."),
                                  QStringLiteral("file"));
+    const QCommandLineOption forgetCertificate(
+        QStringLiteral("forget-backend-certificate"),
+        QStringLiteral("Forget the backend certificate this terminal accepted, to accept the one the shop put in "
+                       "its place."));
     parser.addOption(help);
     parser.addOption(env);
+    parser.addOption(forgetCertificate);
     // Qt's own options (-platform, -style …) pass through to the application object.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.parse(arguments);
@@ -29,5 +34,6 @@ int main(int argc, char *argv[])
 
     orvek::StartupOptions options;
     options.envFile = parser.value(env);
+    options.forgetBackendCertificate = parser.isSet(forgetCertificate);
     return orvek::runApplication(argc, argv, options);
 }

@@ -2,20 +2,24 @@
 
 #include "store/controllers/app_language_controller.h"
 #include "permanent_controllers.h"
+#include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "core/storages/backend_certificate_pins.h"
 #include "core/token/refresh_access_token.h"
 #include "core/utils/app_fonts.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/embedded_backend.h"
 #include "core/utils/env_config.h"
+#include "core/utils/trusted_network_access.h"
 #include "core/utils/window_fit.h"
 #include "sales/screens/billing/models/upi_qr_image.h"
 #include "people/services/member_sign_out.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
+#include <QCoroTask>
 #include <QFile>
 #include <QApplication>
 #include <QLoggingCategory>
@@ -62,14 +66,29 @@ void prepareQmlEngine(QQmlEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The engine owns the provider.
     engine.addImageProvider(QString::fromLatin1(UpiQrImageProvider::providerId), new UpiQrImageProvider);
+    if (BackendClient::isInitialized()) {
+        // The engine does not own its factory: it goes with the engine.
+        auto *access = new TrustedNetworkAccess(BackendClient::instance().sharedCertificateTrust());
+        engine.setNetworkAccessManagerFactory(access);
+        QObject::connect(&engine, &QObject::destroyed, [access] { delete access; });
+    }
 }
 
 bool connectBackend()
 {
     if (EmbeddedBackend::startIfConfigured() == EmbeddedBackend::Outcome::Failed)
         return false;
-    BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
-                              EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
+    BackendClient &client = BackendClient::initialize(EnvConfig::value(QStringLiteral("SUPABASE_URL")),
+                                                      EnvConfig::value(QStringLiteral("SUPABASE_KEY")));
+    // A certificate not accepted yet is the first screen's to show; one other than the
+    // accepted one is said wherever it meets the person.
+    QObject::connect(&client, &BackendClient::certificateRefused, &client, [&client](const QString &message) {
+        if (!client.certificateTrust().pinned().isEmpty())
+            Messenger::instance().replaceToast(message, Messenger::Error);
+    });
+    // Before the first request (the application-wide controllers load as they are made):
+    // a terminal that accepted its backend's certificate must not be refused by it meanwhile.
+    QCoro::waitFor(BackendCertificatePins::trustKept(client));
     keepStoredTokensInStep();
     signOutWhenSessionEnds();
     return true;
@@ -117,6 +136,23 @@ void closeApplication()
     ControllerRegistry::instance().clear();
 }
 
+void forgetBackendCertificate()
+{
+    const QString backend = EnvConfig::value(QStringLiteral("SUPABASE_URL"));
+    const auto forget = [](QString address) -> QCoro::Task<> {
+        try {
+            auto forgetting = BackendCertificatePins::forget(address);
+            co_await forgetting;
+            qCInfo(lcStartup).noquote() << "The certificate accepted for" << address << "is forgotten.";
+        } catch (const std::exception &error) {
+            qCWarning(lcStartup).noquote() << "The certificate accepted for" << address
+                                           << "could not be forgotten:" << error.what();
+        }
+    };
+    // Before the client reads it; the task never throws, so the wait ends.
+    QCoro::waitFor(forget(backend));
+}
+
 int runApplication(int &argc, char **argv, const StartupOptions &options)
 {
     // Charts draw through the widget module's scene, which needs a QApplication.
@@ -125,6 +161,8 @@ int runApplication(int &argc, char **argv, const StartupOptions &options)
 
     if (!loadConfiguration(options.envFile))
         return 2;
+    if (options.forgetBackendCertificate)
+        forgetBackendCertificate();
     if (!connectBackend())
         return 4;
     // The embedded backend's thread must end while the application object still exists.

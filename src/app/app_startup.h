@@ -10,6 +10,9 @@ namespace orvek {
 struct StartupOptions
 {
     QString envFile; // a ".env" to use instead of the bundled asset
+    // Drops the certificate accepted for the configured backend, so that a certificate the
+    // shop replaced on purpose is shown to the owner again at the next connection.
+    bool forgetBackendCertificate = false;
 };
 
 // Runs the application until its window closes; returns the process exit code.
@@ -28,7 +31,9 @@ void closeApplication();
 
 // What every QML engine of the application needs: Qt 6.4 does not look for the
 // module's own qmldir in the resources, so without this `import Orvek` from a view
-// in another folder finds the C++ types but none of the module's QML components.
+// in another folder finds the C++ types but none of the module's QML components. With
+// the backend client made, the pictures it loads from the backend pass the client's
+// certificate trust.
 void prepareQmlEngine(QQmlEngine &engine);
 
 // Reads and installs the configuration; false (with the reason logged) when the
@@ -37,7 +42,14 @@ bool loadConfiguration(const QString &envFile);
 
 // Starts the embedded backend when the configuration asks for it, then creates the
 // backend client every service uses; false (with the reason logged) when the
-// embedded backend cannot start.
+// embedded backend cannot start. The client trusts the certificate this terminal
+// accepted for that backend; a request another certificate stops is told to the
+// person as it happens.
 bool connectBackend();
+
+// Drops the certificate this terminal accepted for its configured backend (see
+// StartupOptions::forgetBackendCertificate), before connectBackend() reads it; waits
+// until it is done.
+void forgetBackendCertificate();
 
 } // namespace orvek

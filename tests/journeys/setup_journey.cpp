@@ -208,8 +208,8 @@ protected:
         screen.clickText(QStringLiteral("Network"), "tabs");
         screen.type("printerNameField", "Shelf");
         screen.type("ipField", "127.0.0.1");
+        // Added by its address, it is the label printer at once: checked, its sample ready.
         screen.click("addPrinterButton");
-        screen.clickText(QStringLiteral("Shelf"));
         screen.waitUntil([this] { return screen.control("printSampleButton")->isEnabled(); },
                          "the label printer connected");
         shoot(QStringLiteral("setup-label-printer"));

@@ -184,6 +184,26 @@ void ShopJourney::goToSales()
     screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales page");
 }
 
+void ShopJourney::restaurantModeOn()
+{
+    if (!screen.shows("quickActions"))
+        goToMenu();
+    openFromMenu("settings_cat", "Store Details");
+    screen.click("restaurantModeBox");
+    screen.waitUntil([this] { return screen.control("restaurantModeBox")->property("checked").toBool(); },
+                     "restaurant mode switched on");
+    screen.click("backButton");
+}
+
+void ShopJourney::layOutTable(const char *label)
+{
+    const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
+    app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
+             "VALUES (?, ?, ?, '1', ?, 4, 40, 40, 120, 90)",
+             {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label});
+}
+
 void ShopJourneyWithPrinter::SetUp()
 {
     ASSERT_TRUE(printer.start());
@@ -200,8 +220,8 @@ void ShopJourneyWithPrinter::addCounterPrinter()
     screen.clickText("Network");
     screen.type("printerNameField", "Counter");
     screen.type("ipField", "127.0.0.1");
+    // Added by its address, the printer is saved at once: the printers screen lists it.
     screen.click("addPrinterButton");
-    screen.clickText("Counter");
     screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
                      "the printers list with the counter's printer");
     screen.click("backButton");

@@ -68,6 +68,12 @@ protected:
     void goToMenu();
     // The sales page of home, by the menu's quick action.
     void goToSales();
+
+    // Restaurant billing is each till's own choice: Store Details, from the menu.
+    void restaurantModeOn();
+    // A floor "Terrace" with one table, as the floor plan (which has a journey of its own)
+    // leaves them.
+    void layOutTable(const char *label);
 };
 
 // A shop whose printers answer at a receipt-printer stand-in on this computer's

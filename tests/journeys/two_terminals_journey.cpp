@@ -15,7 +15,6 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QUuid>
 
 #include <algorithm>
 
@@ -141,18 +140,6 @@ protected:
         screen.waitUntil([this] { return !screen.shows("heldOrdersList"); }, "the held orders sheet closed");
     }
 
-    // Restaurant billing is each till's own choice: Store Details, from the menu.
-    void restaurantModeOn()
-    {
-        if (!screen.shows("quickActions"))
-            goToMenu();
-        openFromMenu("settings_cat", "Store Details");
-        screen.click("restaurantModeBox");
-        screen.waitUntil([this] { return screen.control("restaurantModeBox")->property("checked").toBool(); },
-                         "restaurant mode switched on");
-        screen.click("backButton");
-    }
-
     // The board, from the sales screen's top bar; answers how it shows T1.
     QString openTableBoard()
     {
@@ -183,16 +170,6 @@ protected:
     }
 
     QString terminalId() { return test::awaitTask(SecureStorage::getTerminalId()); }
-
-    // A floor with one table, as the floor plan (which has a journey of its own) leaves them.
-    void layOutTable(const char *label)
-    {
-        const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
-        app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
-                 "VALUES (?, ?, ?, '1', ?, 4, 40, 40, 120, 90)",
-                 {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label});
-    }
 
     StandaloneBackend backend;
     OtherTerminal other;

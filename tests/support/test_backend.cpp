@@ -15,11 +15,13 @@ namespace orvek::test {
 
 using json = nlohmann::ordered_json;
 
-TestBackend::TestBackend()
+TestBackend::TestBackend(Transport transport)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary directory");
-    m_url = m_backend.start({m_dir.path(), "127.0.0.1", 0, "test-anon-key"});
+    backend::LocalBackend::Options options{m_dir.path(), "127.0.0.1", 0, "test-anon-key"};
+    options.tlsOnLoopback = transport == Transport::Https;
+    m_url = m_backend.start(options);
 }
 
 TestBackend::~TestBackend()

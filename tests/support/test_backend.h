@@ -40,12 +40,18 @@ public:
         std::string refreshToken;
     };
 
-    TestBackend();
+    // Https: served on 127.0.0.1 too, with the certificate it makes in its data directory,
+    // as a shop's backend serves its network.
+    enum class Transport { Http, Https };
+
+    explicit TestBackend(Transport transport = Transport::Http);
     ~TestBackend();
 
     QUrl url() const { return m_url; }
     QString anonKey() const { return m_backend.anonKey(); }
     QString dataDir() const { return m_dir.path(); }
+    // The served certificate's fingerprint; "" over http.
+    QString certificateFingerprint() const { return m_backend.certificateFingerprint(); }
     backend::LocalBackend &backend() { return m_backend; }
 
     // A new "stores" row with one active "store_members" row, its owner, and a

@@ -2,7 +2,8 @@
 // QML files, and those of Qt's modules it loads through them (the non-native file dialog's
 // own QML imports Qt.labs.folderlistmodel). A module that is missing makes the screen that
 // needs it fail only when a user opens it, so the whole set is resolved here, and each
-// module's Debian package must be one that scripts/install-deps installs.
+// module's Debian package must be one that scripts/install-deps installs. The same goes
+// for the media plug-ins the sounds play with, which fail only when a sound plays.
 #include "app_startup.h"
 #include "qml_install_deps_path.h"
 #include "support/orvek_qml_plugin.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMediaPlayer>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -145,6 +147,34 @@ private:
     QQmlEngine &m_engine;
 };
 
+// The Debian package that installed a file, "" when none did.
+QString packageOwning(const QString &dpkgQuery, const QString &path)
+{
+    QProcess query;
+    query.start(dpkgQuery, {QStringLiteral("-S"), path});
+    if (!query.waitForFinished())
+        return {};
+    // "qml6-module-qtquick-dialogs:amd64: /usr/lib/.../qmldir"
+    return QString::fromUtf8(query.readAllStandardOutput()).section(u':', 0, 0).trimmed();
+}
+
+bool installDepsLists(const QString &script, const QString &package)
+{
+    const QRegularExpression word(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(package)),
+                                  QRegularExpression::MultilineOption);
+    return word.match(script).hasMatch();
+}
+
+// What comparing with scripts/install-deps needs: dpkg-query ("" off Debian) and the script's text.
+struct InstallDeps
+{
+    QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
+    QString script = [] {
+        QFile file(QString::fromUtf8(kInstallDepsScript));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+};
+
 // Why the engine cannot import the module; "" when it can.
 QString importProblem(QQmlEngine &engine, const QString &uri)
 {
@@ -192,28 +222,60 @@ TEST_F(QmlModulesInstalled, EveryModuleTheAppLoadsResolves)
 
 TEST_F(QmlModulesInstalled, InstallDepsInstallsEveryModulesPackage)
 {
-    const QString dpkgQuery = QStandardPaths::findExecutable(QStringLiteral("dpkg-query"));
-    if (dpkgQuery.isEmpty())
+    const InstallDeps deps;
+    if (deps.dpkgQuery.isEmpty())
         GTEST_SKIP() << "not a Debian system: the packages of scripts/install-deps do not apply";
-    QFile script(QString::fromUtf8(kInstallDepsScript));
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly)) << kInstallDepsScript;
-    const QString listed = QString::fromUtf8(script.readAll());
+    ASSERT_FALSE(deps.script.isEmpty()) << kInstallDepsScript;
 
     for (const auto &[uri, folder] : folders) {
         if (folder.isEmpty() || folder.startsWith(u':'))
             continue; // not resolved (the other check names it), or the app's own, built in
-        QProcess query;
-        query.start(dpkgQuery, {QStringLiteral("-S"), QDir(folder).canonicalPath() + QStringLiteral("/qmldir")});
-        ASSERT_TRUE(query.waitForFinished());
-        // "qml6-module-qtquick-dialogs:amd64: /usr/lib/.../qmldir"
-        const QString owner = QString::fromUtf8(query.readAllStandardOutput()).section(u':', 0, 0).trimmed();
+        const QString owner = packageOwning(deps.dpkgQuery, QDir(folder).canonicalPath() + QStringLiteral("/qmldir"));
         if (owner.isEmpty())
             continue; // installed by hand, not from a package: nothing to compare
-        const QRegularExpression word(QStringLiteral("(^|\\s)%1(\\s|$)").arg(QRegularExpression::escape(owner)),
-                                      QRegularExpression::MultilineOption);
-        EXPECT_TRUE(word.match(listed).hasMatch())
+        EXPECT_TRUE(installDepsLists(deps.script, owner))
             << "the QML module " << uri.toStdString() << " comes from the package " << owner.toStdString()
             << ", which scripts/install-deps does not install";
+    }
+}
+
+// The sounds are MP3: GStreamer plays them only with a parser and a decoder of that kind
+// (mpegaudioparse, mpg123audiodec), which the base plug-ins lack.
+TEST(MediaPluginsInstalled, InstallDepsInstallsWhatDecodesTheSounds)
+{
+    const InstallDeps deps;
+    if (deps.dpkgQuery.isEmpty())
+        GTEST_SKIP() << "not a Debian system: the packages of scripts/install-deps do not apply";
+    ASSERT_FALSE(deps.script.isEmpty()) << kInstallDepsScript;
+    for (const char *plugin : {"*/gstreamer-1.0/libgstaudioparsers.so", "*/gstreamer-1.0/libgstmpg123.so"}) {
+        SCOPED_TRACE(plugin);
+        const QString owner = packageOwning(deps.dpkgQuery, QString::fromLatin1(plugin));
+        EXPECT_FALSE(owner.isEmpty()) << "the GStreamer plug-in is not installed";
+        EXPECT_TRUE(owner.isEmpty() || installDepsLists(deps.script, owner))
+            << "it comes from the package " << owner.toStdString() << ", which scripts/install-deps does not install";
+    }
+}
+
+// Each of the app's sounds opens in Qt Multimedia as the till plays it: no plug-in is missing.
+TEST(MediaPluginsInstalled, EverySoundOpens)
+{
+    for (const char *sound : {"sounds/ding.mp3", "sounds/notfound.mp3", "sounds/remove.mp3", "sounds/click.mp3"}) {
+        SCOPED_TRACE(sound);
+        QString failure;
+        QMediaPlayer player;
+        QObject::connect(&player, &QMediaPlayer::errorOccurred, &player,
+                         [&](QMediaPlayer::Error, const QString &message) { failure = message; });
+        player.setSource(QUrl(QStringLiteral("qrc:/assets/") + QLatin1String(sound)));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return !failure.isEmpty() || player.mediaStatus() == QMediaPlayer::LoadedMedia
+                   || player.mediaStatus() == QMediaPlayer::InvalidMedia;
+        }));
+        EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+        EXPECT_EQ(player.mediaStatus(), QMediaPlayer::LoadedMedia);
+        // As the till's player does before it goes: a loaded source torn down inside the
+        // player's destructor crashes Qt 6.4's GStreamer back end.
+        player.setSource(QUrl());
+        EXPECT_EQ(player.mediaStatus(), QMediaPlayer::NoMedia);
     }
 }
 

@@ -57,8 +57,10 @@ QString encodedPath(const QString &path)
 
 BackendClient::BackendClient(QString baseUrl, QString anonKey, QObject *parent)
     : QObject(parent), m_baseUrl(std::move(baseUrl)), m_anonKey(std::move(anonKey)),
-      m_network(new QNetworkAccessManager(this)), m_auth(new AuthClient(this))
+      m_trust(std::make_shared<CertificateTrust>()), m_network(new QNetworkAccessManager(this)),
+      m_auth(new AuthClient(this))
 {
+    CertificateTrust::guard(*m_network, m_trust);
     while (m_baseUrl.endsWith(u'/'))
         m_baseUrl.chop(1);
 }
@@ -115,6 +117,11 @@ QCoro::Task<HttpReply> BackendClient::send(HttpRequest request)
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (const QString refused = CertificateTrust::refusedFingerprint(*reply); !status.isValid() && !refused.isEmpty()) {
+        const QString message = m_trust->refusalMessage(url, refused);
+        emit certificateRefused(message);
+        throw NetworkException(NetworkException::Kind::UntrustedCertificate, message);
+    }
     if (!status.isValid()) {
         throw NetworkException(kindOf(reply->error()),
                                QStringLiteral("%1 %2: %3").arg(QString::fromLatin1(request.method),

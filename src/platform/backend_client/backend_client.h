@@ -2,12 +2,14 @@
 
 #include "platform/backend_client/auth_client.h"
 #include "platform/backend_client/backend_exceptions.h"
+#include "platform/backend_client/certificate_trust.h"
 #include "platform/backend_client/http_exchange.h"
 #include "platform/backend_client/query_builder.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <chrono>
+#include <memory>
 
 class QNetworkAccessManager;
 
@@ -96,6 +98,10 @@ public:
     // "localhost"): compressing its answers would only cost both ends time.
     static bool onThisMachine(const QString &baseUrl);
     const QString &anonKey() const { return m_anonKey; }
+    // Which certificate an https backend may present besides one an authority vouches for;
+    // shared with whatever else reaches the backend (the pictures the screens load).
+    CertificateTrust &certificateTrust() { return *m_trust; }
+    std::shared_ptr<const CertificateTrust> sharedCertificateTrust() const { return m_trust; }
     void setRequestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 
     // Coroutines here take their arguments by value: a caller may keep the task and
@@ -103,10 +109,16 @@ public:
     // Sends one request; raises NetworkException when no answer came, returns any answer.
     QCoro::Task<HttpReply> send(HttpRequest request);
 
+signals:
+    // A request was refused at the handshake: the backend presented a certificate this
+    // terminal has not accepted. The message says which and that nothing was sent.
+    void certificateRefused(const QString &message);
+
 private:
     QString m_baseUrl;
     QString m_anonKey;
     std::chrono::milliseconds m_timeout = defaultTimeout;
+    std::shared_ptr<CertificateTrust> m_trust;
     QNetworkAccessManager *m_network;
     AuthClient *m_auth;
 };

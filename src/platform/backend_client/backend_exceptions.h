@@ -105,7 +105,9 @@ private:
 class NetworkException : public BackendException
 {
 public:
-    enum class Kind { ConnectionRefused, Timeout, HostNotFound, Other };
+    // UntrustedCertificate: an https backend presented a certificate this terminal has not
+    // accepted; the handshake was broken off before anything was sent.
+    enum class Kind { ConnectionRefused, Timeout, HostNotFound, UntrustedCertificate, Other };
 
     NetworkException(Kind kind, QString message);
 

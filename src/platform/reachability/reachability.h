@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 #include <chrono>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
+
+class CertificateTrust;
 
 // Whether the backend the application talks to answers at all. Any HTTP answer counts
 // (even an error status): something is there. No answer within the time limit, a
@@ -15,7 +19,18 @@ class Reachability
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{3000};
 
-    static QCoro::Task<bool> probe(QUrl url, std::chrono::milliseconds timeout = defaultTimeout);
+    struct Answer
+    {
+        bool reachable = false;
+        // An https backend that presented a certificate the trust did not accept: its
+        // fingerprint. The handshake was broken off, so nothing was sent.
+        QString refusedCertificate;
+    };
+
+    // Over https the backend's certificate must pass `trust` (a certificate an authority
+    // vouches for passes without it).
+    static QCoro::Task<Answer> probe(QUrl url, std::shared_ptr<const CertificateTrust> trust = {},
+                                     std::chrono::milliseconds timeout = defaultTimeout);
 };
 
 } // namespace orvek

@@ -11,7 +11,6 @@
 #include "support/signed_in_member.h"
 #include "support/task_failure.h"
 
-#include "core/utils/api_list.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -344,10 +343,11 @@ protected:
         return path;
     }
 
-    QString storedPath(const QString &url) const
+    // The object's path in the bucket, from the key the upload answers.
+    QString storedPath(const QString &key) const
     {
-        const QString prefix = ApiList::uploadProductImage() + u'/';
-        return url.startsWith(prefix) ? url.mid(prefix.size()) : QString();
+        const QString prefix = QStringLiteral("product-assets/");
+        return key.startsWith(prefix) ? key.mid(prefix.size()) : QString();
     }
 
     QTemporaryDir dir;

@@ -419,6 +419,23 @@ TEST_F(ProductEditor, WithoutRestaurantBillingNoRowsAreTouchedAndASecondPressIsI
     EXPECT_TRUE(editor->nameError().isEmpty());
 }
 
+TEST_F(ProductEditor, APictureKeptAsAnAddressIsShownFromThisBackendAndSavedAsItsKey)
+{
+    auto editor = open();
+    fill(*editor, "Lime Soda", "40");
+    ASSERT_TRUE(saved(*editor));
+    ProductModel soda = stored("Lime Soda");
+    const QString key = QStringLiteral("product-assets/%1/%2-soda.png").arg(QString::fromStdString(member.storeId), *soda.id);
+    // Written by a till of the days addresses were kept, at a port the backend has left since.
+    soda.imageUrl = "http://127.0.0.1:54351/storage/v1/object/" + key;
+    auto edit = open(QVariant::fromValue(soda));
+    EXPECT_TRUE(edit->imageIsStored());
+    EXPECT_FALSE(edit->imageShown().contains(QStringLiteral(":54351"))) << edit->imageShown().toStdString();
+    EXPECT_TRUE(edit->imageShown().endsWith(QStringLiteral("/storage/v1/object/") + key));
+    ASSERT_TRUE(saved(*edit));
+    EXPECT_EQ(stored("Lime Soda").imageUrl, key);
+}
+
 TEST_F(ProductEditor, APictureFromTheCameraIsUploadedOnSave)
 {
     QTemporaryDir dir;
@@ -435,8 +452,10 @@ TEST_F(ProductEditor, APictureFromTheCameraIsUploadedOnSave)
     ASSERT_TRUE(saved(*editor));
     const auto url = stored("Tea").imageUrl;
     ASSERT_TRUE(url);
+    EXPECT_TRUE(url->startsWith("product-assets/")) << "the key, not this terminal's address";
     EXPECT_TRUE(url->endsWith("-tea.png"));
     // What the editor takes for a stored picture and what for a file to upload.
+    EXPECT_TRUE(CreateProductController::isStoredImageUrl(*url));
     EXPECT_TRUE(CreateProductController::isStoredImageUrl("https://cdn.example.com/p/tea.png"));
     EXPECT_FALSE(CreateProductController::isStoredImageUrl("/tmp/tea.png"));
     EXPECT_FALSE(CreateProductController::isStoredImageUrl("file:///tmp/tea.png"));

@@ -3,6 +3,7 @@
 // floor is saved, and keeping the stored picture when an upload fails.
 #include "floors_tables_fixture.h"
 
+#include "core/image/picture_address.h"
 #include "restaurant/screens/create_floor/controllers/create_floor_controller.h"
 #include "platform/camera/camera_picker.h"
 
@@ -89,13 +90,13 @@ protected:
     {
         return backend.sql("SELECT plan_image_url FROM restaurant_floors WHERE id = ?", {id}).front()["plan_image_url"];
     }
-    // The object the address names, read back from the bucket.
-    HttpResult fetch(const std::string &address)
+    // The object a row's key names, read back from the bucket at the address a terminal builds.
+    HttpResult fetch(const std::string &stored)
     {
-        const std::string marker = "/storage/v1/object/";
-        const auto at = address.find(marker);
-        EXPECT_NE(at, std::string::npos) << address;
-        return backend.clientFor(member)->get(QString::fromStdString(address.substr(at)));
+        const QString address = pictureAddress(QString::fromStdString(stored));
+        const qsizetype at = address.indexOf(QStringLiteral("/storage/v1/object/"));
+        EXPECT_GE(at, 0) << address.toStdString();
+        return backend.clientFor(member)->get(address.mid(at));
     }
 
     QTemporaryDir folder;
@@ -122,7 +123,8 @@ TEST_F(FloorEditor, TwoNewFloorsWithOnePictureNameKeepTheirOwnPictures)
                                   "'Garden') ORDER BY name",
                                   {});
     ASSERT_EQ(rows.size(), 2u);
-    const QRegularExpression shape(QStringLiteral("/store-assets/%1/[0-9a-f-]{36}-plan\\.png$")
+    // Keys, not addresses: every terminal builds the address from the backend it reaches.
+    const QRegularExpression shape(QStringLiteral("^store-assets/%1/[0-9a-f-]{36}-plan\\.png$")
                                        .arg(QString::fromStdString(member.storeId)));
     const auto garden = rows[0]["plan_image_url"].get<std::string>();
     const auto terrace = rows[1]["plan_image_url"].get<std::string>();
@@ -139,13 +141,28 @@ TEST_F(FloorEditor, TwoNewFloorsWithOnePictureNameKeepTheirOwnPictures)
 
 TEST_F(FloorEditor, AStoredPictureIsWrittenBackWithoutAnUpload)
 {
-    open(floorArgument(storedFloor("https://cdn.example.com/plans/ground.png")));
-    EXPECT_TRUE(editor->isEditing());
-    EXPECT_EQ(editor->name(), "Ground");
-    editor->setName(QStringLiteral("Ground Floor"));
-    awaitTask(editor->submit());
-    EXPECT_EQ(closedWith, QVariantList{true});
-    EXPECT_EQ(planImageOf(floorId), "https://cdn.example.com/plans/ground.png");
+    const std::string key = "store-assets/" + member.storeId + "/f1-ground.png";
+    const struct
+    {
+        const char *name;
+        std::string stored;
+        std::string written;
+    } cases[] = {
+        {"elsewhere", "https://cdn.example.com/plans/ground.png", "https://cdn.example.com/plans/ground.png"},
+        {"key", key, key},
+        // A row of the days addresses were kept, at a port the backend has left since.
+        {"old_address", "http://127.0.0.1:54351/storage/v1/object/" + key, key},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(floorArgument(storedFloor(c.stored)));
+        EXPECT_TRUE(editor->isEditing());
+        EXPECT_TRUE(editor->planImageIsNetwork());
+        editor->setName(QStringLiteral("Ground Floor"));
+        awaitTask(editor->submit());
+        EXPECT_EQ(closedWith, QVariantList{true});
+        EXPECT_EQ(planImageOf(floorId), c.written);
+    }
 }
 
 TEST_F(FloorEditor, ARemovedPictureIsWrittenAsAnEmptyText)
@@ -211,8 +228,9 @@ TEST_F(FloorEditor, ACameraPictureAndAnOddFileNameAreUploaded)
     const auto address = backend.sql("SELECT plan_image_url FROM restaurant_floors WHERE name = 'Roof'", {})
                              .front()["plan_image_url"]
                              .get<std::string>();
-    // Letters kept, spaces dropped, the path percent-encoded.
-    EXPECT_TRUE(QString::fromStdString(address).endsWith(QStringLiteral("-mypl%C3%A4n1.png"))) << address;
+    // Letters kept, spaces dropped; the address a terminal builds percent-encodes them.
+    EXPECT_TRUE(QString::fromStdString(address).endsWith(QStringLiteral("-myplän1.png"))) << address;
+    EXPECT_TRUE(pictureAddress(QString::fromStdString(address)).endsWith(QStringLiteral("-mypl%C3%A4n1.png")));
     EXPECT_EQ(fetch(address).status, 200);
 }
 

@@ -41,9 +41,12 @@ void PrintTo(const WindowVariant &variant, std::ostream *out);
 // several terminals share.
 struct SharedBackend
 {
-    QString url;     // "http://127.0.0.1:port"
+    QString url;     // "https://127.0.0.1:port"
     QString dataDir; // its data folder, for the rows and the outbox a journey reads
     QString anonKey;
+    // What the server printed when it started, which the owner compares with what each
+    // terminal shows at its first connection; "" over plain http.
+    QString certificateFingerprint;
 };
 
 // The whole application in the journey's process, started the way orvek-pos starts it:

@@ -16,6 +16,22 @@ void JourneyTest::SetUp()
     app.emplace(GetParam(), sharedBackend);
     ASSERT_TRUE(app->start()) << qPrintable(app->error());
     screen.setWindow(app->window());
+    if (sharedBackend && !sharedBackend->certificateFingerprint.isEmpty())
+        trustSharedBackend(sharedBackend->certificateFingerprint);
+}
+
+void JourneyTest::trustSharedBackend(const QString &fingerprint)
+{
+    screen.waitForText(tr("backend_certificate_first_title"));
+    screen.waitUntil([this] { return screen.shows("trustBackendButton") && screen.standsStill(); },
+                     "the certificate sheet open");
+    // What the owner reads: the pairs the server printed (lines break only at invisible marks).
+    QString shown = screen.control("presentedFingerprint")->property("shownText").toString();
+    if (shown.remove(QChar(0x200B)) != fingerprint)
+        throw StepFailed(("the sheet shows the fingerprint " + shown + ", the server printed " + fingerprint).toStdString());
+    shoot(QStringLiteral("backend-certificate"));
+    screen.click("trustBackendButton");
+    screen.waitUntil([this] { return !screen.shows("backendCertificateSheet"); }, "the backend's certificate trusted");
 }
 
 void JourneyTest::restartApp()

@@ -29,6 +29,9 @@ protected:
 
     // Stops and starts the application on the same data, as a shop's next morning.
     void restartApp();
+    // A terminal's first connection to the shop's backend over https: the owner finds on
+    // the sheet the fingerprint the server printed when it started, and trusts it.
+    void trustSharedBackend(const QString &fingerprint);
 
     // Set before SetUp by a journey whose terminals share a standalone backend.
     std::optional<SharedBackend> sharedBackend;

@@ -49,7 +49,8 @@ bool OtherTerminal::start(const SharedBackend &backend, QString &error)
                        QString::fromUtf8(QJsonDocument(QJsonObject{{"channel", m_server.fullServerName()},
                                                                    {"url", backend.url},
                                                                    {"dataDir", backend.dataDir},
-                                                                   {"anonKey", backend.anonKey}})
+                                                                   {"anonKey", backend.anonKey},
+                                                                   {"fingerprint", backend.certificateFingerprint}})
                                              .toJson(QJsonDocument::Compact)));
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -126,7 +127,8 @@ std::optional<SharedBackend> backendOfFirstTerminal()
         return std::nullopt;
     const QJsonObject given = QJsonDocument::fromJson(text).object();
     return SharedBackend{given.value(QLatin1String("url")).toString(), given.value(QLatin1String("dataDir")).toString(),
-                         given.value(QLatin1String("anonKey")).toString()};
+                         given.value(QLatin1String("anonKey")).toString(),
+                         given.value(QLatin1String("fingerprint")).toString()};
 }
 
 void serveSteps(Screen &screen, const std::function<QString(const QString &step, const QStringList &arguments)> &takeStep)

@@ -16,16 +16,18 @@ bool StandaloneBackend::start()
     m_shared.dataDir = m_dataDir.path();
     m_shared.anonKey = QStringLiteral("journey-shop-key");
     // Its log goes where the journey's does; its first line on standard output names
-    // the address it listens on.
+    // the address it listens on, the next its certificate's fingerprint.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QString::fromLocal8Bit(ORVEK_BACKEND_EXECUTABLE),
                     {QStringLiteral("--data"), m_shared.dataDir, QStringLiteral("--listen"),
-                     QStringLiteral("127.0.0.1:0"), QStringLiteral("--anon-key"), m_shared.anonKey});
+                     QStringLiteral("127.0.0.1:0"), QStringLiteral("--anon-key"), m_shared.anonKey,
+                     QStringLiteral("--tls-on-loopback")});
     if (!m_process.waitForStarted()) {
         m_error = QStringLiteral("%1 did not start: %2").arg(QString::fromLocal8Bit(ORVEK_BACKEND_EXECUTABLE), m_process.errorString());
         return false;
     }
-    static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)"));
+    static const QRegularExpression listening(QStringLiteral("listening on (https://\\S+)\\s+"
+                                                             "certificate fingerprint \\(SHA-256\\): ([0-9A-F:]{95})"));
     QString said;
     const bool up = QTest::qWaitFor(
         [&] {
@@ -34,6 +36,7 @@ bool StandaloneBackend::start()
                 m_shared.url = match.captured(1);
                 while (m_shared.url.endsWith(u'/'))
                     m_shared.url.chop(1);
+                m_shared.certificateFingerprint = match.captured(2);
                 return true;
             }
             return !running();

@@ -9,7 +9,9 @@
 namespace orvek::journey {
 
 // The shop's own server, `orvek-backend`, started as a shop starts it for several
-// terminals: a process of its own on a loopback port it picks, over a fresh data folder.
+// terminals: a process of its own over a fresh data folder, serving https with the
+// certificate it makes at its first start, as it does on the shop's network. It listens
+// on a loopback port it picks, told to keep to https there too.
 class StandaloneBackend
 {
 public:

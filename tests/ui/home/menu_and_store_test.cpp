@@ -299,7 +299,7 @@ TEST_F(MenuAndStoreTest, LogoUploadsIntoTheStoresFolder)
     const auto address = awaitTask(service.uploadStoreImage(path));
     ASSERT_TRUE(address.has_value());
     const QString id = QString::fromStdString(shop.storeId);
-    EXPECT_TRUE(address->endsWith("/store-assets/" + id + "/" + id + "-logo.png")) << address->toStdString();
+    EXPECT_EQ(*address, "store-assets/" + id + "/" + id + "-logo.png") << "the key, not this terminal's address";
 }
 
 } // namespace

@@ -52,7 +52,7 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
     case NameRole: return product.nameText();
     case CategoryNameRole: return categoryNames_.value(product.categoryIdText());
     case PriceRole: return product.priceValue();
-    case ImageUrlRole: return product.imageUrlText();
+    case ImageUrlRole: return product.imageAddress();
     case IsKgRole: return product.isWeighed();
     case HasPortionsRole: return product.hasPortions.value_or(false);
     case IsActiveRole: return product.isActive.value_or(true);

@@ -1,8 +1,14 @@
 #include "catalogue/models/product_model.h"
 
 #include "catalogue/models/product_list_reader.h"
+#include "core/image/picture_address.h"
 
 namespace orvek {
+
+QString ProductModel::imageAddress() const
+{
+    return pictureAddress(imageUrlText());
+}
 
 QString productUnitName(ProductUnit unit)
 {

@@ -66,7 +66,8 @@ struct ProductModel
     Q_PROPERTY(QString id READ idText)
     Q_PROPERTY(QString name READ nameText)
     Q_PROPERTY(QString code READ codeText)
-    Q_PROPERTY(QString imageUrl READ imageUrlText)
+    // Where the picture loads from on this terminal (the row keeps its key).
+    Q_PROPERTY(QString imageUrl READ imageAddress)
     Q_PROPERTY(QString categoryId READ categoryIdText)
     Q_PROPERTY(double price READ priceValue)
     Q_PROPERTY(double quantity READ quantityValue)
@@ -114,6 +115,7 @@ public:
     QString nameText() const { return name.value_or(QString()); }
     QString codeText() const { return code.value_or(QString()); }
     QString imageUrlText() const { return imageUrl.value_or(QString()); }
+    QString imageAddress() const;
     QString categoryIdText() const { return categoryId.value_or(QString()); }
     double priceValue() const { return price.value_or(0.0); }
     double quantityValue() const { return currentQuantity().toDouble(); }

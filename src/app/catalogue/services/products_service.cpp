@@ -3,11 +3,11 @@
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
+#include "core/image/picture_address.h"
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
 #include "core/services/store_asset_upload.h"
 #include "core/storages/secure_storage.h"
-#include "core/utils/api_list.h"
 #include "json/ordered_json.h"
 #include "catalogue/models/product_list_reader.h"
 #include "platform/backend_client/backend_client.h"
@@ -238,7 +238,7 @@ QCoro::Task<std::optional<QString>> ProductServices::uploadProductImage(QString 
     }
     BackendClient *client = client_;
     auto upload = [client, objectPath, bytes, contentType]() {
-        return client->storage().upload(QStringLiteral("product-assets"), objectPath, bytes, contentType,
+        return client->storage().upload(QString::fromLatin1(kProductPictures), objectPath, bytes, contentType,
                                         /*upsert=*/true, QStringLiteral("3600"));
     };
     try {
@@ -253,7 +253,7 @@ QCoro::Task<std::optional<QString>> ProductServices::uploadProductImage(QString 
         reportServiceFailure(operation, QStringLiteral("Supabase SDK upload error: ") + errorText(error), error);
         co_return std::nullopt;
     }
-    co_return ApiList::uploadProductImage() + u'/' + objectPath;
+    co_return pictureKey(QString::fromLatin1(kProductPictures), objectPath);
 }
 
 QCoro::Task<NextCategoryBarcodeModel> ProductServices::getNextCategoryBarcode(QString categoryId, QString storeId) const

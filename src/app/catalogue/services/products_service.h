@@ -66,8 +66,8 @@ public:
     QCoro::Task<bool> upsertProductPrinterMappings(QString productId, QList<ProductPrinterMappingModel> mappings) const;
 
     // Uploads a picture to "product-assets" under "<store>/<product id>-<file name>"
-    // (a product not saved yet gets a fresh id of its own there) and answers its
-    // public address, or nothing on failure. A picture over the bucket's size shows
+    // (a product not saved yet gets a fresh id of its own there) and answers the key
+    // its row keeps (core/image/picture_address.h), or nothing on failure. A picture over the bucket's size shows
     // "Image too large. Upload a smaller image.".
     QCoro::Task<std::optional<QString>> uploadProductImage(QString filePath, QString productId) const;
 

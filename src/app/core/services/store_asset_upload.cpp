@@ -2,25 +2,22 @@
 
 #include "core/messenger.h"
 #include "core/exceptions/exception_reporter.h"
+#include "core/image/picture_address.h"
 #include "core/storages/secure_storage.h"
 #include "core/token/auth_retry.h"
 #include "core/token/refresh_access_token.h"
-#include "core/utils/api_list.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMimeDatabase>
-#include <QUrl>
 
 Q_LOGGING_CATEGORY(lcStoreAssets, "orvek.storeassets")
 
 namespace orvek {
 
 namespace {
-
-constexpr auto storeAssetsBucket = "store-assets";
 
 void storeAssetFailure(const QString &line, const std::exception &error, const QString &operation)
 {
@@ -48,10 +45,10 @@ QCoro::Task<std::optional<QString>> uploadStoreAssetAttempt(BackendClient &clien
         bool authorisationFailure = false;
         int storageStatus = 0;
         try {
-            auto upload = client.storage().upload(QString::fromLatin1(storeAssetsBucket), objectPath, bytes,
+            auto upload = client.storage().upload(QString::fromLatin1(kStorePictures), objectPath, bytes,
                                                   contentType, /*upsert=*/true, QStringLiteral("3600"));
             co_await upload;
-            co_return storeAssetPublicUrl(objectPath);
+            co_return pictureKey(QString::fromLatin1(kStorePictures), objectPath);
         } catch (const BackendException &error) {
             failure = std::current_exception();
             failureText = error.toString();
@@ -89,14 +86,6 @@ QString storeAssetFileName(const QString &filePath)
         if (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_')
             name += c;
     return name;
-}
-
-QString storeAssetPublicUrl(const QString &objectPath)
-{
-    QStringList segments;
-    for (const QString &segment : objectPath.split(u'/'))
-        segments.append(QString::fromLatin1(QUrl::toPercentEncoding(segment)));
-    return ApiList::uploadStoreImage() + u'/' + segments.join(u'/');
 }
 
 QCoro::Task<std::optional<QString>> uploadStoreAsset(BackendClient &client, QString filePath, StoreAssetPath path,

@@ -14,7 +14,8 @@ using StoreAssetPath = std::function<QString(const QString &storeId, const QStri
 
 // Uploads a picture of the store (logo, floor plan) to the bucket "store-assets",
 // typed by its file extension ("application/octet-stream" when unknown), replacing
-// an object of the same path, and answers its public address. After an
+// an object of the same path, and answers the key its row keeps
+// (core/image/picture_address.h). After an
 // authorisation refusal the session is renewed and the upload made once more.
 // Nothing is raised: a failure is logged ("Supabase SDK upload error: " or
 // "Image upload exception: "), reported under `operation`, and answered with nothing;
@@ -22,10 +23,6 @@ using StoreAssetPath = std::function<QString(const QString &storeId, const QStri
 // A picked file's name as it may stand in an object path: its letters, digits,
 // ".", "-" and "_" only ("my plan.png" is "myplan.png").
 QString storeAssetFileName(const QString &filePath);
-
-// The public address of an object of "store-assets", each segment of its path
-// percent-encoded.
-QString storeAssetPublicUrl(const QString &objectPath);
 
 QCoro::Task<std::optional<QString>> uploadStoreAsset(BackendClient &client, QString filePath, StoreAssetPath path,
                                                      QString operation);

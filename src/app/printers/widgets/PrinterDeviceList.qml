@@ -19,6 +19,8 @@ ColumnLayout {
     property bool tooltips: true
     // The item of this address carries a check mark.
     property string selectedAddress: ""
+    // Above the rows: what a tap on one does.
+    property string tapHint: "Tap a printer to add it to your printers."
 
     signal activated(int row)
     signal editRequested(int row)
@@ -67,6 +69,20 @@ ColumnLayout {
                   : list.connectionType === "USB" ? "Connect your USB printer to this device"
                   : "Ensure your Bluetooth printer is turned on and paired"
         }
+    }
+
+    Label {
+        objectName: "tapHint"
+        visible: list.rows.length > 0
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 8
+        Layout.bottomMargin: 4
+        text: list.tapHint
+        wrapMode: Text.WordWrap
+        opacity: 0.7
+        font.pixelSize: 12
     }
 
     Repeater {

@@ -19,7 +19,7 @@ QVariant FloorListModel::data(const QModelIndex &index, int role) const
     case ShownNameRole:
         return floor.name && !floor.name->isEmpty() ? *floor.name
                                                      : QStringLiteral("Floor %1").arg(index.row() + 1);
-    case PlanImageUrlRole: return floor.planImageText();
+    case PlanImageUrlRole: return floor.planImageAddress();
     case FloorRole: return QVariant::fromValue(floor);
     default: return {};
     }

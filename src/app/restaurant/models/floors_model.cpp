@@ -1,6 +1,13 @@
 #include "restaurant/models/floors_model.h"
 
+#include "core/image/picture_address.h"
+
 namespace orvek {
+
+QString FloorsModel::planImageAddress() const
+{
+    return pictureAddress(planImageText());
+}
 
 FloorsModel FloorsModel::fromJson(const Json &json)
 {

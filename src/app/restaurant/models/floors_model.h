@@ -17,7 +17,8 @@ struct FloorsModel
     Q_GADGET
     Q_PROPERTY(QString id READ idText)
     Q_PROPERTY(QString name READ nameText)
-    Q_PROPERTY(QString planImageUrl READ planImageText)
+    // Where the plan loads from on this terminal (the row keeps its key).
+    Q_PROPERTY(QString planImageUrl READ planImageAddress)
 public:
     std::optional<QString> id;
     std::optional<QString> storeId;
@@ -32,6 +33,7 @@ public:
     QString idText() const { return id.value_or(QString()); }
     QString nameText() const { return name.value_or(QString()); }
     QString planImageText() const { return planImageUrl.value_or(QString()); }
+    QString planImageAddress() const;
 
     static FloorsModel fromJson(const Json &json);
     Json toJson() const;

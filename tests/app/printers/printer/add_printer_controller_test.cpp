@@ -103,14 +103,31 @@ TEST_F(AddPrinterControllerTest, DevicesMergeDiscoveredDefaultEntriesAndSavedWit
     controller->onClose();
 }
 
-TEST_F(AddPrinterControllerTest, NetworkFormAddsEditsAndRemovesEntries)
+TEST_F(AddPrinterControllerTest, AddingByAddressSavesThePrinterOnce)
 {
     auto controller = open();
     EXPECT_FALSE(controller->submitNetworkPrinter(QStringLiteral("   "), QStringLiteral("Bar")));
+    EXPECT_TRUE(awaitTask(SecureStorage::getSavedPrintersList()).isEmpty());
+    const auto kitchen = networkPrinter("10.0.0.9", "Kitchen");
+    // Typed twice: one printer, so its number (and the products mapped to it) holds.
+    for (int typed = 1; typed <= 2; ++typed) {
+        SCOPED_TRACE(typed);
+        awaitTask(controller->addNetworkPrinter(QStringLiteral("10.0.0.9"), QStringLiteral("Kitchen")));
+        EXPECT_EQ(awaitTask(SecureStorage::getSavedPrintersList()), QList<SavedPrinter>{kitchen});
+    }
+    EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()).size(), 2) << "the entries are as typed";
+    controller->onClose();
+}
+
+TEST_F(AddPrinterControllerTest, NetworkFormAddsEditsAndRemovesEntries)
+{
+    auto controller = open();
     EXPECT_TRUE(controller->submitNetworkPrinter(QStringLiteral(" 10.0.0.7 "), QStringLiteral("  ")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->networkPrinters().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return awaitTask(SecureStorage::getSavedNetworkPrinters()).size() == 1; }));
     EXPECT_EQ(awaitTask(SecureStorage::getSavedNetworkPrinters()),
         (QList<TextMap>{{{"name", "Network Printer"}, {"ip", "10.0.0.7"}}}));
+    controller->onInit(); // the screen again, with the entry listed
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->networkPrinters().size() == 1; }));
 
     controller->startEditing(controller->networkPrinters().first());
     EXPECT_TRUE(controller->submitNetworkPrinter(QStringLiteral("10.0.0.8"), QStringLiteral("Kitchen")));

@@ -181,9 +181,19 @@ TEST_F(LabelPrinterTest, PrintingWithoutAPrinterAndNetworkEntries)
         (QList<TextMap>{{{"name", "Label Network Printer"}, {"ip", "10.0.0.30"}}}));
     EXPECT_TRUE(awaitTask(SecureStorage::getSavedNetworkPrinters()).isEmpty()); // the receipt printers' are apart
 
+    // Added by its address, it is the label printer at once: checked, its sample ready.
+    ASSERT_TRUE(waitUntil([&] { return controller->isPrinterConnected(); }));
+    EXPECT_EQ(controller->selectedAddress(), "10.0.0.30");
+    EXPECT_EQ(awaitTask(SecureStorage::getLabelPrinter()), networkPrinter("10.0.0.30", "Label Network Printer"));
+
+    // Its entry removed, it stays listed while it is the label printer; let go, it is gone.
     awaitTask(controller->removeNetworkPrinter(QStringLiteral("10.0.0.30")));
-    EXPECT_TRUE(controller->devices().isEmpty());
     EXPECT_TRUE(awaitTask(SecureStorage::getSavedLabelNetworkPrinters()).isEmpty());
+    EXPECT_EQ(controller->devices().size(), 1);
+    awaitTask(controller->disconnectPrinter());
+    controller->onClose();
+    open();
+    EXPECT_TRUE(controller->devices().isEmpty());
 }
 
 TEST_F(LabelPrinterTest, AFailedConnectionSaysSoAndChoosesNothing)

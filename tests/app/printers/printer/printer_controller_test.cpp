@@ -115,6 +115,52 @@ TEST_F(PrinterControllerTest, TestPrintSendsExactlyTheTestPage)
     EXPECT_EQ(Messenger::instance().history(), QStringList{"Test page sent to Counter"});
 }
 
+// The kitchen's printer, of each kind, as printer 2 beside the counter's.
+struct KitchenPrinterCase
+{
+    const char *name;
+    SavedPrinter kitchen;
+};
+
+TEST_F(PrinterControllerTest, TestingAnotherPrinterLeavesBillsOnPrinterOne)
+{
+    PrinterSimulator counterPrinter;
+    ASSERT_TRUE(counterPrinter.start());
+    useNetworkPrinterPort(counterPrinter.port());
+    const SavedPrinter counter = networkPrinter(counterPrinter.host(), "Counter");
+    spooler->names = {QStringLiteral("Kitchen USB")};
+    bluetooth->reachable = {QStringLiteral("11:22:33:44:55:66")};
+    const KitchenPrinterCase cases[] = {
+        {"usb", SavedPrinter{QStringLiteral("Kitchen USB"), QStringLiteral("Kitchen USB"), PrinterConnectionType::USB,
+                             true, QStringLiteral("Kitchen USB"), QStringLiteral("N/A")}},
+        {"bluetooth", SavedPrinter{QStringLiteral("11:22:33:44:55:66"), QStringLiteral("Kitchen BT"),
+                                   PrinterConnectionType::BLE, false, std::nullopt, std::nullopt}},
+        {"screen", orvek::test::screenPrinter(QStringLiteral("kitchen - 1"))},
+    };
+    for (const KitchenPrinterCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        awaitTask(SecureStorage::savePrintersList({counter, c.kitchen}));
+        auto controller = open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storedDefault() == counter; }));
+        const qsizetype spooled = spooler->documents.size(), radioed = bluetooth->packets.size();
+        awaitTask(controller->testPrint(c.kitchen));
+
+        // The page came out of the kitchen's printer ...
+        const bool reached = spooler->documents.size() > spooled || bluetooth->packets.size() > radioed
+                             || awaitTask(SecureStorage::getScreenPreview(QStringLiteral("kitchen - 1"))).has_value();
+        EXPECT_TRUE(reached);
+        // ... and printer 1, the one the screen marks as default, still prints the bills.
+        EXPECT_EQ(controller->printers().first(), counter);
+        EXPECT_EQ(controller->connectedPrinter(), counter);
+        EXPECT_EQ(storedDefault(), counter);
+        const int before = counterPrinter.completedJobs();
+        const auto storedPrinter = storedDefault();
+        EXPECT_TRUE(awaitTask(PrinterService::instance().printBytes(storedPrinter, QByteArray("bill"))));
+        ASSERT_TRUE(counterPrinter.waitForCompletedJobs(before + 1));
+        EXPECT_EQ(counterPrinter.lastJob(), "bill");
+    }
+}
+
 TEST_F(PrinterControllerTest, SecondTestWhileOneRunsIsIgnored)
 {
     PrinterSimulator slow(PrinterSimulator::Mode::Unresponsive);
@@ -148,8 +194,8 @@ TEST_F(PrinterControllerTest, UnreachableBluetoothPrinterGetsNoPage)
     awaitTask(controller->testPrint(ble));
     EXPECT_TRUE(bluetooth->packets.isEmpty());
     EXPECT_FALSE(controller->testingPrinter().has_value());
-    ASSERT_EQ(Messenger::instance().history().size(), 1);
-    EXPECT_TRUE(Messenger::instance().history().first().startsWith("Printer connect error: "));
+    EXPECT_EQ(Messenger::instance().history(), QStringList{"Unable to connect to printer."});
+    EXPECT_FALSE(storedDefault().has_value()) << "a printer that was only tried became the default";
 }
 
 TEST_F(PrinterControllerTest, DamagedListLeavesTheScreenUsable)

@@ -28,6 +28,13 @@ ProductModel line(const char *name, const char *lineId, int printer, const char 
                                        {"product_printer_numbers", Json::array({{{"printer_no", printer}}})}});
 }
 
+// A line of a product no kitchen printer is mapped to.
+ProductModel unmappedLine(const char *name, const char *lineId)
+{
+    return ProductModel::fromJson(Json{{"id", name}, {"name", name}, {"price", 10}, {"quantity", 1},
+                                       {"line_id", lineId}, {"kot_send_status", "notSent"}});
+}
+
 class KitchenTickets : public PrinterTestRig
 {
 protected:
@@ -194,6 +201,41 @@ TEST_F(KitchenTickets, LinesNotForTheKitchenAreNeverDue)
 
 // The kitchen button follows two properties: each announces itself once when it
 // moves, and not when a change leaves it as it was.
+// Where a line goes to printer 1 for want of a kitchen printer of its own.
+struct UnmappedCase
+{
+    const char *name;
+    QList<SavedPrinter> printers;
+    ProductModel order;
+    bool said;
+};
+
+TEST_F(KitchenTickets, ALineWithoutAKitchenPrinterSaysWhereTheMappingIsMade)
+{
+    const SavedPrinter counter = networkPrinter(kitchen.host(), "Counter");
+    const SavedPrinter grill = screenPrinter(QStringLiteral("grill_1"));
+    const UnmappedCase cases[] = {
+        {"unmapped_beside_a_kitchen_printer", {counter, grill}, unmappedLine("Soup", "l-soup-1"), true},
+        {"mapped_to_the_kitchen_printer", {counter, grill}, line("Kebab", "l-kebab", 2), false},
+        {"unmapped_with_one_printer_only", {counter}, unmappedLine("Soup", "l-soup-2"), false},
+    };
+    for (const UnmappedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        awaitTask(SecureStorage::savePrintersList(c.printers));
+        billing->loadOrderItems({c.order});
+        Messenger::instance().clearHistory();
+        awaitTask(billing->kitchen()->sendKitchenOrderTicket());
+        settle();
+        EXPECT_FALSE(billing->kitchen()->canSendKOT()) << "sent all the same";
+        const QString note = trParams(QStringLiteral("kot_items_to_default_printer"),
+                                      {{QStringLiteral("items"), QStringLiteral("Soup")},
+                                       {QStringLiteral("printer"), QStringLiteral("Counter")}});
+        // The plain "printed" toast is not repeated within a second, so only the note is counted.
+        const QStringList notes = Messenger::instance().history().filter(trKey("kot_printed_successfully") + ": ");
+        EXPECT_EQ(notes, c.said ? QStringList{trKey("kot_printed_successfully") + ": " + note} : QStringList{});
+    }
+}
+
 TEST_F(KitchenTickets, EachPropertyAnnouncesItselfOnlyWhenItMoves)
 {
     savePrinters();

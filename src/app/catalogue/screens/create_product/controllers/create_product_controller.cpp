@@ -522,6 +522,8 @@ QString CreateProductController::cellError(const QString &portionTypeId, const Q
 
 bool CreateProductController::isStoredImageUrl(const QString &text)
 {
+    if (isStoredPicture(text))
+        return true;
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return false;
@@ -707,7 +709,7 @@ QCoro::Task<> CreateProductController::saveProduct()
         if (imagePath_.isEmpty()) {
             write.imageUrl = std::nullopt;
         } else if (isStoredImageUrl(imagePath_)) {
-            write.imageUrl = imagePath_;
+            write.imageUrl = pictureToStore(imagePath_);
         } else {
             auto upload = products_.uploadProductImage(imagePath_, productId().value_or(QString()));
             const std::optional<QString> url = co_await upload;

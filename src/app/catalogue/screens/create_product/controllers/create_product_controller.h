@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "core/image/picture_address.h"
 #include "core/storages/saved_printer.h"
 #include "catalogue/services/categories_services.h"
 #include "catalogue/services/price_list_services.h"
@@ -55,7 +56,8 @@ class CreateProductController : public orvek::Controller
     Q_PROPERTY(bool hasPortionTypes READ hasPortionTypes NOTIFY portionsChanged)
     Q_PROPERTY(int gridRevision READ gridRevision NOTIFY gridChanged)
     Q_PROPERTY(bool isQuantityBased READ isQuantityBased WRITE setQuantityBased NOTIFY isQuantityBasedChanged)
-    Q_PROPERTY(QString imagePath READ imagePath NOTIFY imagePathChanged)
+    // The picture as the screen shows it: a stored picture's address, or a picked file's path.
+    Q_PROPERTY(QString imagePath READ imageShown NOTIFY imagePathChanged)
     Q_PROPERTY(bool imageIsStored READ imageIsStored NOTIFY imagePathChanged)
     Q_PROPERTY(bool hasCamera READ hasCamera CONSTANT)
     Q_PROPERTY(QString barcodeError READ barcodeError NOTIFY barcodeErrorChanged)
@@ -121,6 +123,7 @@ public:
     bool isQuantityBased() const { return isQuantityBased_; }
     void setQuantityBased(bool quantityBased);
     QString imagePath() const { return imagePath_; }
+    QString imageShown() const { return imageIsStored() ? pictureAddress(imagePath_) : imagePath_; }
     bool imageIsStored() const { return isStoredImageUrl(imagePath_); }
     bool hasCamera() const { return camera_ && camera_->hasCamera(); }
     QString barcodeError() const { return barcodeError_; }

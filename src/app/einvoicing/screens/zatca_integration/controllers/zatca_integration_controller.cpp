@@ -1,5 +1,6 @@
 #include "einvoicing/screens/zatca_integration/controllers/zatca_integration_controller.h"
 
+#include "core/image/picture_address.h"
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 #include "core/router.h"
@@ -109,7 +110,7 @@ QCoro::Task<> ZatcaIntegrationController::fetchStore()
         storeAddress_ = store.address.value_or(QString());
         storeTaxNumber_ = store.taxId.value_or(QString());
         storeEmail_ = zatcaEmailText(store.email);
-        storeLogoUrl_ = store.metadata ? store.metadata->logo.value_or(QString()) : QString();
+        storeLogoUrl_ = pictureAddress(store.metadata ? store.metadata->logo.value_or(QString()) : QString());
         emit storeDetailsChanged();
         if (!isStoreLoaded_) {
             isStoreLoaded_ = true;

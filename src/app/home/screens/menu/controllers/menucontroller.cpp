@@ -1,6 +1,7 @@
 #include "home/screens/menu/controllers/menucontroller.h"
 #include "sales/sales_events.h"
 
+#include "core/image/picture_address.h"
 #include "core/messenger.h"
 #include "core/services/application_client.h"
 #include "people/services/member_sign_out.h"
@@ -199,7 +200,7 @@ QCoro::Task<> Menucontroller::loadStoreSettingsRow()
         const auto row = co_await service.fetchStoreSettings();
         if (!self || !row)
             co_return;
-        const QString logo = row->metadataText(&storesettings::Metadata::logo);
+        const QString logo = pictureAddress(row->metadataText(&storesettings::Metadata::logo));
         if (!logo.isEmpty() && logo != storeLogoUrl_) {
             storeLogoUrl_ = logo;
             emit storeLogoUrlChanged();

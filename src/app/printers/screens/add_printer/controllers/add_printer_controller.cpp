@@ -143,12 +143,43 @@ QCoro::Task<> AddPrinterController::addNetworkPrinter(QString ip, QString name)
         if (!self)
             co_return;
         stopEditing();
+        if (!oldIp) {
+            // "Add Printer" adds the printer, as the person meant: it is saved at once and
+            // the printers screen shows it, rather than waiting for a tap on its row.
+            auto saving = saveTypedPrinter(printerFromNetworkEntry({{QStringLiteral("name"), name},
+                                                                    {QStringLiteral("ip"), ip}}));
+            co_await saving;
+            co_return;
+        }
         co_await loadSavedNetworkPrinters();
         if (self)
             co_await loadUnifiedPrinters();
     } catch (const std::exception &error) {
         qCWarning(lcAddPrinter).noquote() << "Add network printer error: " << error.what();
     }
+}
+
+QCoro::Task<> AddPrinterController::saveTypedPrinter(SavedPrinter printer)
+{
+    QPointer<AddPrinterController> self(this);
+    bool saved = false;
+    try {
+        auto reading = SecureStorage::getSavedPrintersList();
+        const QList<SavedPrinter> savedPrinters = co_await reading;
+        saved = std::any_of(savedPrinters.begin(), savedPrinters.end(),
+                            [&](const SavedPrinter &known) { return isSamePrinter(known, printer); });
+    } catch (const std::exception &error) {
+        qCWarning(lcAddPrinter).noquote() << "Load unified printers error: " << error.what();
+    }
+    if (!self)
+        co_return;
+    // Typed again, it stays one printer: its number, and the kitchen products mapped to it, hold.
+    if (saved) {
+        Router::instance().back(true);
+        co_return;
+    }
+    auto adding = addDiscoveredPrinter(printer);
+    co_await adding;
 }
 
 void AddPrinterController::startEditing(SavedPrinter printer)

@@ -15,7 +15,8 @@
 namespace orvek {
 
 // Finds printers (spooler and Bluetooth discovery, typed-in network entries, the
-// on-screen printer) and adds the chosen one to the saved printers.
+// on-screen printer) and adds the chosen one to the saved printers: a discovered one
+// when its row is tapped, a network printer as soon as it is added by its address.
 class AddPrinterController : public orvek::Controller
 {
     Q_OBJECT
@@ -71,6 +72,9 @@ private:
     QCoro::Task<> loadSavedNetworkPrinters();
     QCoro::Task<> loadUnifiedPrinters();
     QCoro::Task<> appendToSavedPrinters(SavedPrinter printer);
+    // A printer typed into the network form: saved, unless it is saved already, and the
+    // screen closes either way.
+    QCoro::Task<> saveTypedPrinter(SavedPrinter printer);
     void rebuildAndAssignDevices();
     QVariantList devicesForView() const;
     QVariantMap editingPrinterForView() const;

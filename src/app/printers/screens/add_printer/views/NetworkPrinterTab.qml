@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvek
 
-// Network printers by IP address: add, edit and remove entries; tap one to save it.
+// Network printers by IP address: one added with the form is saved at once; entries
+// can be edited and removed, and a tap on one saves it.
 ScrollView {
     id: tab
 

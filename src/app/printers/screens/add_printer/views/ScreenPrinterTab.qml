@@ -37,6 +37,7 @@ ScrollView {
                     text: "Displays a digital receipt directly on the screen instead of printing physically. Perfect for paperless operations."
                 }
                 Button {
+                    objectName: "addScreenPrinterButton"
                     Layout.fillWidth: true
                     text: "+ Add Screen Printer"
                     highlighted: true

@@ -166,6 +166,13 @@ QCoro::Task<> LabelPrinterController::addNetworkPrinter(QString ip, QString name
             co_return;
         auto loading = loadSavedNetworkPrinters();
         co_await loading;
+        if (!self)
+            co_return;
+        // Added by its address, it is the label printer at once, as the person meant: its
+        // row is checked and "Print Sample" ready, without a further tap on it.
+        auto choosing = connectToDevice(printerFromNetworkEntry({{QStringLiteral("name"), name},
+                                                                 {QStringLiteral("ip"), ip}}));
+        co_await choosing;
     } catch (const std::exception &error) {
         qCWarning(lcLabelPrinter).noquote() << "Add label network printer error: " + labelprinter::errorText(error);
     }

@@ -14,8 +14,8 @@
 namespace orvek {
 
 // The device's one label printer (USB through the spooler, or network by IP):
-// chosen from the discovered and typed-in printers, kept as "label_printer",
-// tried with a sample label.
+// chosen by a tap on a discovered or typed-in printer, or by adding one by its IP,
+// kept as "label_printer", tried with a sample label.
 class LabelPrinterController : public orvek::Controller
 {
     Q_OBJECT

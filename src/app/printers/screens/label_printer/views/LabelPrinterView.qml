@@ -113,6 +113,7 @@ Page {
                     editable: false
                     tooltips: false
                     selectedAddress: page.selectedAddress
+                    tapHint: "Tap a printer to use it for labels."
                     onActivated: row => page.controller.connectDeviceAt(row)
                 }
             }
@@ -141,6 +142,7 @@ Page {
                         editable: false
                         tooltips: false
                         selectedAddress: page.selectedAddress
+                        tapHint: "Tap a printer to use it for labels."
                         onActivated: row => page.controller.connectDeviceAt(row)
                         onRemoveRequested: (row, label, address) => page.controller.confirmRemoveNetworkPrinter(label, address)
                     }

@@ -119,24 +119,14 @@ QCoro::Task<> PrinterController::testPrint(SavedPrinter printer)
     QPointer<PrinterController> self(this);
     setTestingPrinter(printer);
     try {
-        bool ready = true;
-        if (!connectedPrinter_ || connectedPrinter_->address != printer.address) {
-            ready = co_await PrinterService::instance().connect(printer);
-            if (!self)
-                co_return;
-            if (ready)
-                setConnectedPrinter(printer);
-            else
-                qCWarning(lcPrinterScreen) << "Could not connect to test printer";
-        }
-        if (ready) {
-            auto print = PrinterService::instance().printBytes(printer, testPageBytes());
-            const bool sent = co_await print;
-            // A failure, and a screen printer's preview, the service has shown already.
-            if (sent && !isScreenPrinter(printer))
-                Messenger::instance().toast(QStringLiteral("Test page sent to ") + printer.name.value_or(QStringLiteral("the printer")),
-                                            Messenger::Success);
-        }
+        // Straight to the printer, which is not made the default on the way: bills go to
+        // printer 1, as the screen shows, whichever printer was tried.
+        auto print = PrinterService::instance().printBytes(printer, testPageBytes());
+        const bool sent = co_await print;
+        // A failure, and a screen printer's preview, the service has shown already.
+        if (sent && !isScreenPrinter(printer))
+            Messenger::instance().toast(QStringLiteral("Test page sent to ") + printer.name.value_or(QStringLiteral("the printer")),
+                                        Messenger::Success);
     } catch (const std::exception &error) {
         qCWarning(lcPrinterScreen).noquote() << "Test print failed" << error.what();
     }

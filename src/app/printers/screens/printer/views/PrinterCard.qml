@@ -82,6 +82,7 @@ Pane {
                     elide: Text.ElideRight
                 }
                 Label {
+                    objectName: "defaultBadge" + card.number
                     visible: card.number === 1
                     text: "Default"
                     color: Material.accent
@@ -98,6 +99,7 @@ Pane {
                 Layout.fillWidth: true
                 spacing: 8
                 Button {
+                    objectName: "testPrinter" + card.number
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     text: card.testing ? "" : "Test"

@@ -115,8 +115,8 @@ QCoro::Task<std::optional<QString>> CreateFloorController::_resolvePlanImageUrl(
     const QString reference = planImageUrl_.trimmed();
     if (reference.isEmpty())
         co_return QString();
-    if (_isNetworkUrl(reference))
-        co_return reference;
+    if (isStoredPicture(reference))
+        co_return pictureToStore(reference);
     if (!QFileInfo(reference).isFile())
         co_return std::nullopt;
     QPointer self(this);

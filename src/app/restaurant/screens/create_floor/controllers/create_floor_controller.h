@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "core/image/image_sources.h"
+#include "core/image/picture_address.h"
 #include "restaurant/models/floors_model.h"
 #include "restaurant/services/floor_services.h"
 #include "restaurant/controllers/restaurant_screen.h"
@@ -28,7 +29,8 @@ class CreateFloorController : public orvek::Controller
     QML_UNCREATABLE("Registered by CreateFloorBinding")
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY nameErrorChanged)
-    Q_PROPERTY(QString planImageUrl READ planImageUrl NOTIFY planImageUrlChanged)
+    // The plan as the screen shows it: a stored plan's address, or a picked file's path.
+    Q_PROPERTY(QString planImageUrl READ planImageShown NOTIFY planImageUrlChanged)
     Q_PROPERTY(bool planImageIsNetwork READ planImageIsNetwork NOTIFY planImageUrlChanged)
     Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
@@ -44,7 +46,8 @@ public:
     void setName(const QString &name);
     QString nameError() const { return nameError_; }
     QString planImageUrl() const { return planImageUrl_; }
-    bool planImageIsNetwork() const { return _isNetworkUrl(planImageUrl_); }
+    QString planImageShown() const { return shownPicture(planImageUrl_); }
+    bool planImageIsNetwork() const { return isStoredPicture(planImageUrl_); }
     bool isEditing() const { return floor_.has_value(); }
     bool isSaving() const { return isSaving_; }
     bool isActive() const { return isActive_; }

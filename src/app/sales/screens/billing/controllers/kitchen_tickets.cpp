@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 
+#include "core/messenger.h"
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
 #include "printers/services/printer_rules.h"
@@ -23,6 +24,25 @@ namespace {
 bool isKitchenPending(const QString &status)
 {
     return status == kotstatus::notSent || status == kotstatus::cancelled;
+}
+
+// Lines no kitchen printer is mapped to go to printer 1, the counter's as a rule: said
+// where it happens, with where the mapping is made, once a second printer stands to map
+// them to. "" when nothing went there for want of a mapping.
+QString unmappedKitchenLinesNote(const QList<KotRenderModel::Job> &jobs, const QList<SavedPrinter> &printers)
+{
+    if (printers.size() < 2)
+        return {};
+    QStringList names;
+    for (const auto &job : jobs)
+        for (const auto &item : job.items)
+            if (item.printerDefaulted.value_or(false) && item.name && !names.contains(*item.name))
+                names.append(*item.name);
+    if (names.isEmpty())
+        return {};
+    return trParams(QStringLiteral("kot_items_to_default_printer"),
+                    {{QStringLiteral("items"), names.join(QStringLiteral(", "))},
+                     {QStringLiteral("printer"), printers.first().name.value_or(QStringLiteral("1"))}});
 }
 
 } // namespace
@@ -175,8 +195,12 @@ QCoro::Task<> KitchenTickets::sendKitchenOrderTicket()
         if (!self)
             co_return;
         // A printer that refused its job has said so already.
-        if (everyJobPrinted)
+        const QString unmapped = unmappedKitchenLinesNote(jobs, printers);
+        if (everyJobPrinted && unmapped.isEmpty())
             toast(trKey(QStringLiteral("kot_printed_successfully")));
+        else if (everyJobPrinted)
+            Messenger::instance().snackbar(trKey(QStringLiteral("kot_printed_successfully")), unmapped,
+                                           Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error sending KOT: " + QString::fromUtf8(error.what());
         if (self)

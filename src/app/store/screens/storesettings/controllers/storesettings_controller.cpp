@@ -75,7 +75,7 @@ QVariantMap StoresettingsController::storeCard() const
             {QStringLiteral("merchantName"), row.metadataText(&Metadata::merchantName)},
             {QStringLiteral("upiId"), row.metadataText(&Metadata::upiId)},
             {QStringLiteral("taxId"), row.taxId.value_or(QString())},
-            {QStringLiteral("logoUrl"), row.metadataText(&Metadata::logo)}};
+            {QStringLiteral("logoUrl"), pictureAddress(row.metadataText(&Metadata::logo))}};
 }
 
 StoresettingsController::~StoresettingsController() = default;
@@ -88,7 +88,7 @@ void StoresettingsController::onInit()
 
 bool StoresettingsController::isNetworkAddress(const QString &value)
 {
-    return _isNetworkUrl(value);
+    return isStoredPicture(value);
 }
 
 void StoresettingsController::setLogo(const QString &logo)
@@ -196,7 +196,7 @@ QCoro::Task<bool> StoresettingsController::updateStoreSettings()
         // Called outside the co_await: GCC 12 destroys a braced temporary inside one twice,
         // which let go of the typed texts the controller and its screen still hold.
         auto update = service_->updateStoreSettings(StoresettingsService::StoreFields{
-            name_, address_, phone_, email_, taxId_, merchantName_, upiId_, logo_, website_});
+            name_, address_, phone_, email_, taxId_, merchantName_, upiId_, storedLogo(), website_});
         updated = co_await update;
     } catch (const std::exception &error) {
         qCWarning(lcStoreSettingsController).noquote() << "Error updating store: " + QString::fromUtf8(error.what());

@@ -2,6 +2,7 @@
 
 #include "core/loading_controller.h"
 #include "core/image/image_sources.h"
+#include "core/image/picture_address.h"
 #include "store/models/store_model.h"
 #include "store/models/store_settings_model.h"
 #include "store/services/storesettings_service.h"
@@ -24,7 +25,8 @@ class StoresettingsController : public orvek::LoadingController
     QML_UNCREATABLE("Registered by StoresettingsBinding")
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
     Q_PROPERTY(bool hasStoreDetails READ hasStoreDetails NOTIFY storeDetailsChanged)
-    Q_PROPERTY(QString logo READ logoText NOTIFY logoChanged)
+    // The logo as the screen shows it: a stored logo's address, or a picked file's path.
+    Q_PROPERTY(QString logo READ logoShown NOTIFY logoChanged)
     Q_PROPERTY(QString name MEMBER name_ NOTIFY fieldsChanged)
     Q_PROPERTY(QString address MEMBER address_ NOTIFY fieldsChanged)
     Q_PROPERTY(QString phone MEMBER phone_ NOTIFY fieldsChanged)
@@ -50,6 +52,7 @@ public:
     const std::optional<StoreSettingsModel> &storeSettings() const { return storeSettings_; }
     const std::optional<QString> &logo() const { return logo_; }
     QString logoText() const { return logo_.value_or(QString()); }
+    QString logoShown() const { return shownPicture(logoText()); }
     QString storeName() const;
     // "address", "phone", "email", "website", "merchantName", "upiId", "taxId" and
     // "logoUrl" of the stored row; "" for what is missing.
@@ -77,7 +80,7 @@ public:
     Q_INVOKABLE void attachForm(const QJSValue &validate);
     Q_INVOKABLE void detachForm() { validator_ = {}; }
 
-    // A trimmed http(s) address with a host.
+    // A logo already stored (its key, or an http(s) address with a host), not a file to upload.
     static bool isNetworkAddress(const QString &value);
 
 signals:
@@ -91,6 +94,11 @@ signals:
 
 private:
     void setSaving(bool saving);
+    // What the row keeps for the logo: the key of a stored one, as keys are kept.
+    std::optional<QString> storedLogo() const
+    {
+        return logo_ ? std::optional<QString>(pictureToStore(*logo_)) : std::nullopt;
+    }
 
     std::unique_ptr<StoresettingsService> service_;
     ImagePicker imagePicker_;
