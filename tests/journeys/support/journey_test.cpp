@@ -1,5 +1,6 @@
 #include "journeys/support/journey_test.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace orvek::journey {

@@ -1,5 +1,7 @@
 #include "restaurant/models/table_size_class.h"
 
+#include <QRectF>
+
 #include <algorithm>
 #include <limits>
 
