@@ -40,6 +40,8 @@ private:
     using Values = StoredValues;
     Values prepare(const schema::Table &table, const nlohmann::ordered_json &object, bool inserting) const;
     void checkReferences(const schema::Table &table, const Values &values) const;
+    // The stamped columns (schema::InsertStamp) of a new row, set last: no client value stands.
+    void stampInsert(const schema::Table &table, Values &values) const;
     void guardInsert(const schema::Table &table, const nlohmann::ordered_json &row, const Values &values,
                      const std::vector<std::string> &conflict, const InsertOptions &options) const;
 

@@ -14,6 +14,10 @@ enum class ColumnType { Text, Integer, Numeric, Boolean, Json, Timestamp, Uuid }
 
 enum class DefaultKind { None, Value, GeneratedUuid, Now };
 
+// What the REST writer puts into a column of every row it inserts, whatever the
+// client sent: who made the row, as the request's token says, and when.
+enum class InsertStamp { None, CallerSession, CallerMember, Now };
+
 struct ForeignKey
 {
     std::string table;
@@ -32,6 +36,7 @@ struct Column
     bool hidden = false; // secrets (PIN hashes): never read or written over REST
     std::optional<double> minimum; // numbers below it are refused, as a check constraint would
     std::optional<std::size_t> longest; // texts of more characters are refused, as a varchar(n) would
+    InsertStamp stamp = InsertStamp::None;
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -44,6 +49,7 @@ struct Column
     Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
     Column atLeast(double lowest) const { Column c = *this; c.minimum = lowest; return c; }
     Column atMost(std::size_t characters) const { Column c = *this; c.longest = characters; return c; }
+    Column stampedOnInsert(InsertStamp what) const { Column c = *this; c.stamp = what; return c; }
     Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
     {
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};
