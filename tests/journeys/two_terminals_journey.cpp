@@ -59,7 +59,7 @@ protected:
         else if (step == QLatin1String("tableTaken"))
             waitForTableTaken(arguments.value(0));
         else if (step == QLatin1String("unlockAndEnter"))
-            return unlockAndEnter(arguments.value(0));
+            return unlockAndEnter(arguments.value(0), arguments.value(1));
         else if (step == QLatin1String("tapProduct"))
             tapProduct(arguments.value(0));
         else if (step == QLatin1String("backToTheBoard"))
@@ -195,23 +195,17 @@ protected:
     }
 
     // The board's tile of a table another terminal holds: "Unlock & Enter", and the
-    // sales page of that table. Answers the order's number and its lines as shown.
-    QString unlockAndEnter(const QString &table)
+    // sales page of that table with the order that terminal had open (the line
+    // `product`). Answers the order's number as shown.
+    QString unlockAndEnter(const QString &table, const QString &product)
     {
         screen.click(QStringLiteral("tableTile_") + table);
         screen.waitForText(QStringLiteral("Table Opened"));
         screen.click("dialogConfirmButton");
         screen.waitUntil([&] { return screen.showsText(table + QStringLiteral(" (Terrace)")); },
                          "the sales page of " + table);
-        screen.waitUntil([this] { return !orderNumber().isEmpty() && lineCount() > 0; }, "the table's order");
-        return orderNumber() + u'|' + QString::number(lineCount());
-    }
-
-    // The lines the order on the sales page shows.
-    int lineCount()
-    {
-        const auto rows = app->window()->contentItem()->findChildren<QQuickItem *>(QStringLiteral("orderLineRows"));
-        return rows.isEmpty() ? 0 : rows.first()->property("count").toInt();
+        screen.waitUntil([&] { return !orderNumber().isEmpty() && screen.showsText(product); }, "the table's order");
+        return orderNumber();
     }
 
     // From a table's sales page, its logo leads back to the board.
@@ -298,6 +292,12 @@ TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
         return nlohmann::ordered_json(app->sql("SELECT id, data, claimed_by_member_id, claimed_at FROM held_bills")).dump();
     };
     // Holding gives the order back at once.
+    screen.waitUntil(
+        [&] {
+            const auto lines = linesHeld();
+            return lines.size() == 2u && lines[0]["holder"].is_null() && lines[1]["holder"].is_null();
+        },
+        "the held order's two lines, free for any terminal");
     const auto heldLines = linesHeld();
     ASSERT_EQ(heldLines.size(), 2u) << heldDump();
     const char *names[] = {"Butter Bun", "Masala Tea"};
@@ -360,7 +360,7 @@ TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
 
     // The second terminal unlocks T1 and enters it: the same order, its number and its line.
     Messenger::instance().clearHistory();
-    EXPECT_EQ(other.run("unlockAndEnter", {"T1"}), tableOrder + QStringLiteral("|1"));
+    EXPECT_EQ(other.run("unlockAndEnter", {"T1", "Masala Tea"}), tableOrder);
     // The first is told, and is back on its board with T1 no longer its own.
     screen.waitUntil([this] { return screen.shows("boardLogo") && !screen.showsText("T1 (Terrace)"); },
                      "the first terminal back on its board");

@@ -42,8 +42,15 @@ QCoro::Task<bool> HeldOrderLease::renewNow()
     HeldOrdersServices services = services_; // the answer may come after this object is gone
     auto claim = services.claimHeldOrder(id);
     const HeldOrderClaim answer = co_await claim;
-    if (!self || asked != followed_)
-        co_return true; // the screen moved on meanwhile: the answer is about another order
+    if (!self || asked != followed_) {
+        // The screen moved on meanwhile. A renewal that reached the backend after the
+        // order was given back took it again: it goes back at once.
+        if (answer.ours() && (!self || id_ != id)) {
+            auto letGo = services.giveBackHeldOrder(id);
+            co_await letGo;
+        }
+        co_return true;
+    }
     switch (answer.kind) {
     case HeldOrderClaim::claimed:
         noteLease(answer.leaseSeconds);

@@ -17,14 +17,15 @@ HeldOrderSaver::HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObjec
 
 namespace {
 
-// Outlives the saver: the services are stateless and copied into the call.
+// Outlives the saver: the services are stateless and copied into the call, which
+// goes out before anything is awaited (the client may not outlive a later turn).
 QCoro::Task<> giveBackHeldOrderAfterward(HeldOrdersServices services, QString id, QString copyMode)
 {
+    auto call = services.giveBackHeldOrder(id);
     if (!copyMode.isEmpty()) {
         auto forget = forgetDeviceCopyOf(copyMode, id);
         co_await forget;
     }
-    auto call = services.giveBackHeldOrder(id);
     co_await call;
 }
 

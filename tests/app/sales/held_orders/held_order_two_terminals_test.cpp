@@ -379,7 +379,9 @@ TEST_F(HeldOrderTwoTerminals, AScreenThatLostItsOrderToAnotherTerminalLetsItGo)
         Messenger::instance().clearHistory();
 
         c.learn(*billing);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return billing->lines()->items().isEmpty(); }, 20000));
+        // Left for the other terminal, the screen starts an order of its own.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return billing->lines()->items().isEmpty() && !billing->context()->orderNumber().isEmpty(); }, 20000));
         settle();
         EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
         EXPECT_TRUE(billing->held()->lease().followed().isEmpty());
@@ -390,8 +392,6 @@ TEST_F(HeldOrderTwoTerminals, AScreenThatLostItsOrderToAnotherTerminalLetsItGo)
         EXPECT_EQ(Json::parse(rows[0]["data"].get<std::string>())["order_number"], "theirs");
         EXPECT_EQ(holderOf(id), "there");
         EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
-        EXPECT_FALSE(billing->context()->orderNumber().isEmpty()) << "the screen starts an order of its own";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !billing->actions()->isOrderActionRunning(); }, 20000));
     }
 }
 

@@ -214,6 +214,13 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
         order_.toast(trKey(failureMessage));
         co_return false;
     }
+    if (clearInputsAfter) {
+        // Held means free for any terminal, at once.
+        auto giveBack = services_.giveBackHeldOrder(*heldId);
+        co_await giveBack;
+        if (!self)
+            co_return false;
+    }
     try {
         if (isNewOrder) {
             co_await orderNumbers_->clearOrderNumberForContext();
@@ -224,14 +231,9 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
             co_return false;
         if (showSuccessToast)
             order_.toast(trKey("order_held"));
-        if (clearInputsAfter) {
-            // Held means free for any terminal, at once.
-            auto giveBack = services_.giveBackHeldOrder(*heldId);
-            co_await giveBack;
-            if (!self)
-                co_return false;
+        if (clearInputsAfter)
             order_.startEmptyOrder();
-        } else
+        else
             saver->adoptHeldOrder(*heldId);
     } catch (const std::exception &error) {
         qWarning().noquote() << "holdBill Exception: " << error.what();

@@ -214,18 +214,21 @@ QCoro::Task<> RouteArguments::openContextOrder(bool atTable)
         co_await restore;
         co_return;
     }
+    // The cashier may leave the table while this runs: nothing is made for it then.
+    const QString table = lastContextKey_;
+    const auto stillAtTable = [this, self, table] { return self && lastContextKey_ == table; };
     // A table has one open order, whichever terminal opened it: the board has just
     // let this member take the table (over), so its order comes along.
     auto restore = held_->restoreNewestFreeHeldOrder(true);
     const bool restored = co_await restore;
-    if (!self || restored || !lines_->items().isEmpty())
+    if (!stillAtTable() || restored || !lines_->items().isEmpty())
         co_return; // the table's order, or one the cashier has begun meanwhile (it saves itself)
     // None open: a new order with a new number (one this device kept for the table
     // named an order that has ended, here or on another terminal), saved at once so
     // that the table's one order exists while the table is open.
     auto fetch = held_->orderNumbers().getOrderNumber(true);
     co_await fetch;
-    if (!self)
+    if (!stillAtTable())
         co_return;
     auto save = held_->saver().saveCurrentOrderToHeld();
     co_await save;
