@@ -181,6 +181,11 @@ TEST_F(HeldOrderClaims, OnlyTheHolderChangesAClaimedOrder)
         {"saving the order's data", [&](TestHttp &t) { return t.patch(path, {{"data", {{"order_number", "8"}}}}); },
          409},
         {"deleting it", [&](TestHttp &t) { return t.del(path); }, 409},
+        {"sending it to the kitchen",
+         [&](TestHttp &t) {
+             return t.post("/functions/v1/kot_and_render", {{"held_bill_id", id}, {"print_type", "combined"}});
+         },
+         409},
         {"moving the holder", [&](TestHttp &t) { return t.patch(path, {{"claimed_by_member_id", nullptr}}); }, 403},
         {"backdating the claim",
          [&](TestHttp &t) { return t.patch(path, {{"claimed_at", "2020-01-01T00:00:00.000+00:00"}}); }, 403},
