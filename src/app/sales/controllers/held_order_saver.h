@@ -32,7 +32,9 @@ class HeldOrderSaver : public QObject
 public:
     struct Hooks
     {
-        std::function<bool()> savesAllowed;   // false while editing/refunding a bill or clearing the inputs
+        // false while editing/refunding a bill or clearing the inputs, and for a member
+        // who may not keep the order
+        std::function<bool()> savesAllowed;
         std::function<Json()> payload;        // the held-order payload of the order now on the screen
         std::function<QString()> modeName;    // "standard" or "restaurant"
         std::function<bool()> keepsDeviceCopy; // true where a restored order lives on the device (not restaurant)

@@ -149,6 +149,7 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     const QString id = heldHere(2);
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(holderOf(id), "nobody") << "a held order is nobody's";
+    EXPECT_FALSE(billing->held()->lease().renewing()) << "nor renewed by the screen it left";
 
     EXPECT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
     auto order = listed(id);
@@ -174,6 +175,10 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(billing->context()->currentHeldOrderId(), id);
     EXPECT_EQ(holderOf(id), "here");
+    // While it is on the screen the claim is renewed three times within the backend's lease.
+    EXPECT_EQ(billing->held()->lease().followed(), id);
+    EXPECT_TRUE(billing->held()->lease().renewing());
+    EXPECT_EQ(billing->held()->lease().renewalIntervalMs(), backend.config().heldOrderLeaseSeconds * 1000 / 3);
     billing->loadOrderItems({coffee(3)});
     settle();
     EXPECT_EQ(billing->context()->currentHeldOrderId(), id);
