@@ -13,6 +13,7 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "store/services/storedetails_service.h"
 #include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
 #include "support/test_http.h"
 
 #include <QSet>
@@ -142,9 +143,10 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return rights->isAllowed("pos.hold_resume"); })) << "the rights have loaded";
         sales->loadOrderItems({ProductModel::fromJson(
             Json{{"id", "tea"}, {"name", "Tea"}, {"price", 30.0}, {"quantity", 1}, {"line_id", "tea-line"}})});
-        if (expectARow)
+        if (expectARow) {
             EXPECT_TRUE(waitUntil([&] { return !backend->sql("SELECT 1 FROM held_bills").empty(); }));
-        QCoro::waitFor(signOutMember());
+        }
+        awaitTask(signOutMember());
         return backend->sql("SELECT claimed_by_session, claimed_by_member_id FROM held_bills");
     }
 };

@@ -42,10 +42,12 @@ QCoro::Task<bool> HeldOrderLease::renewNow()
     HeldOrdersServices services = services_; // the answer may come after this object is gone
     auto claim = services.claimHeldOrder(id);
     const HeldOrderClaim answer = co_await claim;
-    if (!self || asked != followed_) {
+    if (!self)
+        co_return true; // the screen is gone, and with it maybe the client: the lease lets go
+    if (asked != followed_) {
         // The screen moved on meanwhile. A renewal that reached the backend after the
         // order was given back took it again: it goes back at once.
-        if (answer.ours() && (!self || id_ != id)) {
+        if (answer.ours() && id_ != id) {
             auto letGo = services.giveBackHeldOrder(id);
             co_await letGo;
         }
