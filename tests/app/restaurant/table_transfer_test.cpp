@@ -298,4 +298,25 @@ TEST_F(TableTransfer, ATableLeftWithoutLinesIsFree)
     EXPECT_EQ(tableRow(source)["status"], "locked");
 }
 
+// The cashier leaves the moment the table's number shows, while the entry is still
+// on its way to writing the table's new empty order: nothing is written after the
+// leaving, and the table is free.
+TEST_F(TableTransfer, ATableLeftWhileItsOrderIsBeingOpenedIsFree)
+{
+    std::optional<QCoro::Task<>> leaving;
+    QObject::connect(billing->context(), &OrderContext::orderNumberChanged, billing.get(), [&] {
+        if (!leaving && !billing->context()->orderNumber().isEmpty())
+            leaving.emplace(billing->actions()->leaveScreen());
+    });
+    auto entry = billing->arguments()->applyRouteArguments(
+        2, true, QVariantMap{{"mode", "restaurant"}, {"table", tableRecord(source).toVariantMap()}});
+    awaitTask(std::move(entry));
+    ASSERT_TRUE(leaving);
+    awaitTask(std::move(*leaving));
+    settle();
+    EXPECT_TRUE(heldRows().empty());
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
+}
+
 } // namespace

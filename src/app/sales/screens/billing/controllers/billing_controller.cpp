@@ -149,6 +149,7 @@ BillingController::BillingController(Options options, QObject *parent)
          .loadLines = hooks_.loadLines,
          .clearInputs = [this](bool clearHeldOrder) { return clearInputs(clearHeldOrder); },
          .toStandardMode = [this] { resetToStandardMode(); },
+         .forgetContext = [this] { arguments_->forgetContext(); },
          .leftByItself = [this] { arguments_->noteLeftByItself(); }},
         {.context = context_, .lines = lines_, .held = held_, .checkout = checkout_, .till = till_}, this);
     // Another terminal has the order on this screen now: the screen lets it go.

@@ -128,6 +128,9 @@ void OrderActions::leaveTable(const QVariant &result)
 QCoro::Task<> OrderActions::vacateTable()
 {
     QPointer<OrderActions> self(this);
+    // Before anything is awaited: the entry may still be on its way to writing the
+    // table's empty order, which would keep the table from being free.
+    order_.forgetContext();
     // The empty order goes first: a table with an open order is never free.
     auto drop = dropOrder(true);
     const bool dropped = co_await drop;
@@ -152,6 +155,8 @@ QCoro::Task<> OrderActions::leaveOrderOpenedElsewhere(QString holderName)
                                       : trParams(QStringLiteral("held_order_moved_elsewhere"),
                                                  {{QStringLiteral("name"), holderName}}));
     const bool restaurant = context_->isRestaurantMode();
+    if (restaurant)
+        order_.forgetContext(); // the table is the other terminal's: nothing more is written for it
     // Not parked, not released: the order is the other terminal's now, and so is its number.
     auto drop = dropOrder(false);
     const bool dropped = co_await drop;

@@ -40,6 +40,9 @@ public:
         std::function<QCoro::Task<>(bool clearHeldOrder)> clearInputs;
         // A table's order is done with: the screen is a counter sale again.
         std::function<void()> toStandardMode;
+        // The screen is leaving its table: an entry still opening the table's order
+        // writes nothing more for it.
+        std::function<void()> forgetContext;
         // The screen was left by its own action: the page below has nothing left to clean.
         std::function<void()> leftByItself;
     };
