@@ -6,6 +6,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace orvek::backend {
@@ -58,6 +59,10 @@ BackendConfig BackendConfig::load(const QString &dataDir, const QString &anonKey
         settings.setValue("anon_key", QString::fromLatin1(randomHex(24)));
     settings.sync();
     config.anonKey = settings.value("anon_key").toString();
+    bool leaseSet = false;
+    const int lease = settings.value("held_order_lease_seconds").toInt(&leaseSet);
+    if (leaseSet)
+        config.heldOrderLeaseSeconds = std::clamp(lease, 1, 3600);
     QDir().mkpath(config.storageDir());
     return config;
 }

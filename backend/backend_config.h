@@ -16,6 +16,10 @@ struct BackendConfig
     // Keys the older lookups of members whose PIN predates PIN keys (auth/member_pins.h).
     QByteArray pinLookupSecret;
     QString anonKey;
+    // How long a terminal's claim on a held order lasts without renewal: a
+    // terminal that crashed or left lets go of its order after this long
+    // (setting "held_order_lease_seconds", 1 to 3600).
+    int heldOrderLeaseSeconds = 30;
 
     QString databasePath() const { return dataDir + "/orvek.sqlite"; }
     QString storageDir() const { return dataDir + "/storage"; }

@@ -278,7 +278,7 @@ HttpResponse BackendCore::route(Lane &lane, const HttpRequest &request)
         const Caller caller = auth::authenticate(request, m_config, true);
         const bool reading = request.method == "GET" || request.method == "HEAD";
         db::Transaction tx(db, reading ? db::Transaction::Mode::Deferred : db::Transaction::Mode::Immediate);
-        rights::MemberAccess member(db, caller);
+        rights::MemberAccess member(db, caller, &m_config);
         member.requireLiveSession();
         HttpResponse response = rest::handleTable(db, caller, member, request, decodedName(rest));
         if (reading)
@@ -331,7 +331,7 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
     // gate: a write it tried would have to wait on SQLite's lock instead, so it
     // fails at once.
     const ReadOnlyWhile readOnly(db, reading);
-    rights::MemberAccess member(db, caller);
+    rights::MemberAccess member(db, caller, &m_config);
     if (!forAnyone) {
         member.requireLiveSession();
         rights::checkCall(procedure->rights, member, name);

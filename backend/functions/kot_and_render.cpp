@@ -1,7 +1,9 @@
 #include "backend/functions/kot_and_render.h"
 
 #include "backend/functions/bill_receipt.h"
+#include "backend/backend_config.h"
 #include "backend/http/api_error.h"
+#include "backend/rights/held_bill_rules.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/value_codec.h"
 #include "json/json_read.h"
@@ -179,6 +181,12 @@ rpc::CallResult kotAndRender(rpc::CallContext &context)
     if (printType != Json("combined"))
         throw errors::badRequest("print_type must be \"combined\"");
 
+    // A terminal that lost the order to another (a table taken over) must not
+    // send the other's lines to the kitchen.
+    if (const auto holder = rights::heldOrderHolderBesides(context.db, storeId, heldBillId.get<std::string>(),
+                                                           context.caller.sessionId,
+                                                           rights::heldOrderClaimCutoff(context.config)))
+        throw rights::heldOrderTaken(*holder);
     const Json data = heldOrderData(context.db, storeId, heldBillId.get<std::string>());
     const std::vector<KitchenLine> lines = kitchenLines(context.db, storeId, data);
     const std::map<std::string, Json> items = itemsByKey(data);

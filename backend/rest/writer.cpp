@@ -151,6 +151,32 @@ void Writer::checkReferences(const schema::Table &table, const json &sent, const
         throw anotherStoresRow(*named);
 }
 
+void Writer::stampInsert(const schema::Table &table, Values &values) const
+{
+    for (const auto &column : table.columns) {
+        json stamp;
+        switch (column.stamp) {
+        case schema::InsertStamp::None:
+            continue;
+        case schema::InsertStamp::CallerSession:
+            stamp = m_caller.sessionId.empty() ? json(nullptr) : json(m_caller.sessionId);
+            break;
+        case schema::InsertStamp::CallerMember:
+            stamp = m_caller.memberId.empty() ? json(nullptr) : json(m_caller.memberId);
+            break;
+        case schema::InsertStamp::Now:
+            stamp = schema::nowTimestamp();
+            break;
+        }
+        const auto sent = std::find_if(values.begin(), values.end(),
+                                       [&](const auto &value) { return value.first == &column; });
+        if (sent != values.end())
+            sent->second = std::move(stamp);
+        else
+            values.emplace_back(&column, std::move(stamp));
+    }
+}
+
 // An upsert that meets an existing row of the caller's is an update of the
 // columns the client sent; anything else is an insert.
 void Writer::guardInsert(const schema::Table &table, const json &row, const Values &values,
@@ -198,10 +224,11 @@ std::vector<std::int64_t> Writer::insert(const schema::Table &table, const json 
             throw errors::undefinedColumn(table.name, c);
     std::vector<std::int64_t> rowids;
     for (const auto &row : list) {
-        const Values values = prepare(table, row, true);
+        Values values = prepare(table, row, true);
         checkReferences(table, row, values);
         if (m_guard)
             guardInsert(table, row, values, conflict, options);
+        stampInsert(table, values);
         SqlFragment sql;
         sql.add("INSERT INTO " + quoteIdent(table.name) + " (");
         for (size_t i = 0; i < values.size(); ++i)

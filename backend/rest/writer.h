@@ -44,6 +44,8 @@ private:
     // none, 400 when another store's), and no id inside a JSON column names
     // another store's row (400).
     void checkReferences(const schema::Table &table, const nlohmann::ordered_json &sent, const Values &values) const;
+    // The stamped columns (schema::InsertStamp) of a new row, set last: no client value stands.
+    void stampInsert(const schema::Table &table, Values &values) const;
     void guardInsert(const schema::Table &table, const nlohmann::ordered_json &row, const Values &values,
                      const std::vector<std::string> &conflict, const InsertOptions &options) const;
 

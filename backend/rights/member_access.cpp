@@ -5,6 +5,8 @@
 #include "backend/rights/member_rank.h"
 #include "backend/rights/refusal.h"
 
+#include <stdexcept>
+
 namespace orvek::backend::rights {
 
 using Json = nlohmann::ordered_json;
@@ -24,6 +26,13 @@ std::string text(const Json &row, const char *column)
 }
 
 } // namespace member_access_detail
+
+const BackendConfig &MemberAccess::config() const
+{
+    if (!m_config)
+        throw std::logic_error("a row rule needs the backend's settings, which this request was not given");
+    return *m_config;
+}
 
 const MemberAccess::Member &MemberAccess::member()
 {

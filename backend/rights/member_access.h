@@ -8,6 +8,7 @@
 #include <string>
 
 namespace orvek::backend {
+struct BackendConfig;
 namespace db { class Database; }
 
 namespace rights {
@@ -19,7 +20,10 @@ namespace rights {
 class MemberAccess
 {
 public:
-    MemberAccess(db::Database &db, const Caller &caller) : m_db(db), m_caller(caller) {}
+    MemberAccess(db::Database &db, const Caller &caller, const BackendConfig *config = nullptr)
+        : m_db(db), m_caller(caller), m_config(config)
+    {
+    }
 
     // A token that names a member who has since been removed or deactivated is
     // no session any more: 401, so the client renews it, which fails too.
@@ -31,6 +35,9 @@ public:
     // The request's database, inside its transaction: for row guards that must
     // look at other rows of the caller's store.
     db::Database &database() const { return m_db; }
+    // The backend's settings, for row guards whose rules have figures of the shop's
+    // own (the held-order lease). Throws when the request was made without them.
+    const BackendConfig &config() const;
     // The store's owner, or a holder of the owner's role: meets every rule.
     bool isOwner();
     // The store's owner itself (the member row marked as owner).
@@ -53,6 +60,7 @@ private:
 
     db::Database &m_db;
     const Caller &m_caller;
+    const BackendConfig *m_config;
     std::optional<Member> m_member;
 };
 

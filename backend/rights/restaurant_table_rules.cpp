@@ -82,17 +82,33 @@ void checkRestaurantTableLock(const RowChange &change, MemberAccess &member)
         throw ApiError(409, "P0001", "table_locked", holderId);
 }
 
+bool restaurantTableHasOpenOrder(MemberAccess &member, const std::string &tableId)
+{
+    return !tableId.empty()
+           && !member.database()
+                   .query("SELECT 1 FROM held_bills WHERE store_id = ? AND status = 'active' "
+                          "AND json_extract(data, '$.table_id') = ? LIMIT 1",
+                          {member.caller().storeId, tableId})
+                   .empty();
+}
+
+// A table is free only when no order is open on it: freeing it while one is
+// would let the next terminal start a second order there.
+void checkRestaurantTableFreed(const RowChange &change, MemberAccess &member)
+{
+    const auto *status = change.change("status");
+    if (change.operation != Operation::Update || !status || restaurantTableText(status->after) != "free")
+        return;
+    if (restaurantTableHasOpenOrder(member, restaurantTableText(change.before.value("id", Json()))))
+        throw ApiError(409, "P0001", "table_has_open_order",
+                       "the table has an open order; bill it, remove it or move it first");
+}
+
 void checkRestaurantTableIdle(const RowChange &change, MemberAccess &member)
 {
     const std::string status = restaurantTableText(change.before.value("status", Json()));
     const std::string id = restaurantTableText(change.before.value("id", Json()));
-    bool busy = status == "locked" || status == "occupied";
-    if (!busy && !id.empty())
-        busy = !member.database()
-                    .query("SELECT 1 FROM held_bills WHERE store_id = ? AND status = 'active' "
-                           "AND json_extract(data, '$.table_id') = ? LIMIT 1",
-                           {member.caller().storeId, id})
-                    .empty();
+    const bool busy = status == "locked" || status == "occupied" || restaurantTableHasOpenOrder(member, id);
     if (busy)
         throw ApiError(409, "P0001", "table_has_open_order",
                        "the table is " + (status.empty() ? std::string("in use") : status)
@@ -109,6 +125,7 @@ void guardRestaurantTable(const RowChange &change, MemberAccess &member)
     }
     checkRestaurantTableValues(change);
     checkRestaurantTableLock(change, member);
+    checkRestaurantTableFreed(change, member);
 }
 
 } // namespace orvek::backend::rights

@@ -14,7 +14,8 @@ namespace orvek::backend::rights {
 //  - the values: "status" is one of the five statuses, "seat_count" at least 1,
 //    "code" not blank (400 "23514", the check named);
 //  - a table that is locked, occupied or has an active held order is not
-//    deleted (409 "P0001" "table_has_open_order").
+//    deleted, and one with an active held order is not set "free" (409
+//    "P0001" "table_has_open_order").
 void guardRestaurantTable(const RowChange &change, MemberAccess &member);
 
 } // namespace orvek::backend::rights

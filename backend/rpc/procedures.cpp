@@ -67,9 +67,10 @@ void registerProcedures(Registry &registry)
     registry.add("create_store_member", members::createStoreMember, rights::members(rights::code("users.create")),
                  {{"p_display_name", Type::Text}, {"p_pin", Type::Text}, {"p_store_role_id", Type::Text}});
     registry.add("claim_held_order", claimHeldOrder, rights::members(),
-                 {{"p_held_order_id", Type::Uuid}, {"p_device", Type::Text}});
-    registry.add("give_back_held_order", giveBackHeldOrder, rights::members(),
-                 {{"p_held_order_id", Type::Uuid}, {"p_device", Type::Text}});
+                 {{"p_held_order_id", Type::Uuid}, {"p_take_over", Type::Boolean}});
+    // Letting go needs no right: a member who may not sell still gives back what they opened.
+    registry.add("give_back_held_order", giveBackHeldOrder, rights::members(), {{"p_held_order_id", Type::Uuid}});
+    registry.addReader("held_orders_open_elsewhere", heldOrdersOpenElsewhere, rights::members(), {});
     registry.add("rpc_delete_bill_hard", deleteBillHard, rights::members(rights::code("pos.invoice.delete")),
                  {{"p_bill_id", Type::Uuid}, {"p_force", Type::Boolean}});
 }

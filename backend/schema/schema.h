@@ -15,6 +15,10 @@ enum class ColumnType { Text, Integer, Numeric, Boolean, Json, Timestamp, Uuid }
 
 enum class DefaultKind { None, Value, GeneratedUuid, Now };
 
+// What the REST writer puts into a column of every row it inserts, whatever the
+// client sent: who made the row, as the request's token says, and when.
+enum class InsertStamp { None, CallerSession, CallerMember, Now };
+
 struct ForeignKey
 {
     std::string table;
@@ -50,6 +54,7 @@ struct Column
     // so that a unique key over it refuses a name told apart only by case.
     std::string keyOf;
     std::vector<JsonReference> idsInside; // a JSON column's ids of store rows
+    InsertStamp stamp = InsertStamp::None;
 
     // Chainable refinements, so table files read as one line per column.
     Column required() const { Column c = *this; c.notNull = true; return c; }
@@ -62,6 +67,7 @@ struct Column
     Column defaultNow() const { Column c = *this; c.defaultKind = DefaultKind::Now; return c; }
     Column atLeast(double lowest) const { Column c = *this; c.minimum = lowest; return c; }
     Column naming(names::NameKind kind) const { Column c = *this; c.nameKind = kind; return c; }
+    Column stampedOnInsert(InsertStamp what) const { Column c = *this; c.stamp = what; return c; }
     Column ref(std::string table, std::string onDelete = "", std::string column = "id") const
     {
         Column c = *this; c.references = ForeignKey{std::move(table), std::move(column), std::move(onDelete)};

@@ -1,3 +1,4 @@
+#include "backend/rights/held_bill_rules.h"
 #include "backend/schema/table_groups.h"
 
 namespace orvek::backend::schema {
@@ -22,20 +23,26 @@ std::vector<Table> orderTables()
                     .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
                                 uuid("user_id"), json("data").refsInside(orderIds), text("status").defaults("active"),
                                 createdAt(), text("mode"),
-                                // The terminal that has the order open, and since when: taken
-                                // only through claim_held_order, so two terminals never both open it.
-                                text("claimed_by_device"), uuid("claimed_by_member_id").ref("store_members", "SET NULL"),
-                                timestamp("claimed_at")},
+                                // Named by terminals of an earlier version; it grants nothing.
+                                text("claimed_by_device"),
+                                // Who has the order on a screen, and since when: the session that
+                                // made the row, then whoever claim_held_order lets take it. The
+                                // session is never shown; the claim lapses after the lease.
+                                uuid("claimed_by_member_id").ref("store_members", "SET NULL")
+                                    .stampedOnInsert(InsertStamp::CallerMember),
+                                timestamp("claimed_at").stampedOnInsert(InsertStamp::Now),
+                                text("claimed_by_session").secret().stampedOnInsert(InsertStamp::CallerSession)},
                     .indexes = {{"store_id", "user_id"}},
                     // Every sale saves itself here as it changes; handing a table's orders
-                    // to another member is taking the table over. A new row may name the
-                    // terminal that made it (nobody else can hold a row that did not
-                    // exist); a row's holder changes only through the claim calls.
+                    // to another member is taking the table over. The holder changes only
+                    // through the claim calls, and only the holder changes or deletes a
+                    // claimed order (guardHeldBill), which also keeps one open order per table.
                     .rights = rights::openToMembers()
                                   .andWhenChanging({"user_id"}, rights::code("pos.unlock_table"))
                                   .andWhenChanging({"claimed_by_device", "claimed_by_member_id", "claimed_at"},
                                                    rights::nobody())
-                                  .andWhenInsertingOffDefault({"claimed_by_member_id", "claimed_at"}, rights::nobody())};
+                                  .andWhenInsertingOffDefault({"claimed_by_member_id", "claimed_at"}, rights::nobody())
+                                  .withRowGuard(rights::guardHeldBill)};
 
     // One row per store and kind of document: the last number issued. Handlers
     // only; a number is taken by bumping the row inside the request's transaction.

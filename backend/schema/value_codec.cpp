@@ -230,4 +230,9 @@ std::string newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces
 
 std::string nowTimestamp() { return formatUtc(QDateTime::currentDateTimeUtc()).toStdString(); }
 
+std::string timestampSecondsAgo(int seconds)
+{
+    return formatUtc(QDateTime::currentDateTimeUtc().addSecs(-seconds)).toStdString();
+}
+
 } // namespace orvek::backend::schema

@@ -36,6 +36,8 @@ nlohmann::ordered_json defaultValue(const Column &column);
 std::string newUuid();
 // Current UTC time as stored: "2024-05-01T10:00:00.123+00:00".
 std::string nowTimestamp();
+// The UTC time that many seconds ago, as stored (compares with stored timestamps as text).
+std::string timestampSecondsAgo(int seconds);
 bool isUuid(const std::string &text);
 const char *typeName(ColumnType type);
 

@@ -253,14 +253,17 @@ TEST(EveryProcedureNamingAStore, BillCallsNeverReachAnotherStoresBill)
 namespace {
 
 // The held-order claim calls take an order id alone: another store's order is
-// "gone" to the caller, whatever terminal it names, and its holder stays.
+// "gone" to the caller, taken over or not, its holder stays, and it is never
+// listed as open on another terminal.
 TEST(EveryProcedureNamingAStore, HeldOrderClaimsNeverReachAnotherStoresOrder)
 {
     TestBackend backend;
     const auto a = backend.createStoreWithMember("Shop A");
     const auto b = backend.createStoreWithMember("Shop B");
     seedEveryStoreTable(backend, b.storeId);
-    backend.sql("UPDATE held_bills SET claimed_by_device = 'terminal-b' WHERE store_id = ?", {b.storeId});
+    backend.sql("UPDATE held_bills SET claimed_by_session = 'session-b', claimed_by_member_id = ?, "
+                "claimed_at = strftime('%Y-%m-%dT%H:%M:%f+00:00', 'now') WHERE store_id = ?",
+                {b.memberId, b.storeId});
     const auto held = backend.sql("SELECT id FROM held_bills WHERE store_id = ?", {b.storeId});
     ASSERT_FALSE(held.empty());
     const json orderId = held.front()["id"];
@@ -272,17 +275,23 @@ TEST(EveryProcedureNamingAStore, HeldOrderClaimsNeverReachAnotherStoresOrder)
     };
     const std::string before = rowsOfB();
     auto asA = backend.clientFor(a);
-    for (const char *device : {"terminal-a", "terminal-b"}) {
-        SCOPED_TRACE(device);
-        const auto claimed = asA->post("/rest/v1/rpc/claim_held_order", {{"p_held_order_id", orderId}, {"p_device", device}});
+    for (const bool takeOver : {false, true}) {
+        SCOPED_TRACE(takeOver ? "taking over" : "claiming");
+        const auto claimed = asA->post("/rest/v1/rpc/claim_held_order",
+                                       {{"p_held_order_id", orderId}, {"p_take_over", takeOver}});
         ASSERT_EQ(claimed.status, 200) << claimed.body.toStdString();
         EXPECT_EQ(claimed.json().at(0)["state"], "gone") << claimed.body.toStdString();
-        EXPECT_TRUE(claimed.json().at(0)["holder_device"].is_null()) << claimed.body.toStdString();
-        const auto givenBack = asA->post("/rest/v1/rpc/give_back_held_order",
-                                         {{"p_held_order_id", orderId}, {"p_device", device}});
+        EXPECT_TRUE(claimed.json().at(0)["holder_member_id"].is_null()) << claimed.body.toStdString();
+        const auto givenBack = asA->post("/rest/v1/rpc/give_back_held_order", {{"p_held_order_id", orderId}});
         ASSERT_EQ(givenBack.status, 200) << givenBack.body.toStdString();
         EXPECT_FALSE(givenBack.json().at(0)["given_back"].get<bool>());
     }
+    const auto open = asA->post("/rest/v1/rpc/held_orders_open_elsewhere", json::object());
+    ASSERT_EQ(open.status, 200) << open.body.toStdString();
+    EXPECT_EQ(open.json(), json::array());
+    EXPECT_EQ(backend.clientFor(b)->post("/rest/v1/rpc/held_orders_open_elsewhere", json::object()).json().size(),
+              held.size())
+        << "B's own terminal sees them open elsewhere";
     EXPECT_EQ(rowsOfB(), before);
 }
 

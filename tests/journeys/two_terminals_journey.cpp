@@ -1,13 +1,16 @@
 // A shop with two terminals on its standalone backend: the owner signs the store up on the
 // first and holds an order there, then signs in on the second, whose sales page opens that
-// held order by itself; the second adds to it and holds it again. Each then holds an order
-// of its own (their numbers differ), the first reopens its held order (the second sees it
-// taken and cannot open it too), and a table the first opens shows as taken on the second's
-// board without anyone touching it.
+// held order by itself; the second adds to it and holds it again, and the first, which
+// stayed on its sales page, opens it from its held orders at once (the second then sees it
+// taken and cannot open it too). Each holds an order of its own (their numbers differ). In
+// the restaurant a table the first opens shows as taken on the second's board; the second
+// unlocks it and enters the same order, the first is told and goes back to its board, and
+// the table keeps one order. A table opened and left without lines is free on both boards.
 #include "journeys/shop_journey.h"
 #include "journeys/support/other_terminal.h"
 #include "journeys/support/standalone_backend.h"
 
+#include "core/messenger.h"
 #include "core/storages/secure_storage.h"
 #include "support/await_task.h"
 
@@ -17,6 +20,7 @@
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <set>
 
 namespace orvek::journey {
 namespace {
@@ -53,6 +57,14 @@ protected:
             return openTableBoard();
         else if (step == QLatin1String("tableTaken"))
             waitForTableTaken(arguments.value(0));
+        else if (step == QLatin1String("unlockAndEnter"))
+            return unlockAndEnter(arguments.value(0), arguments.value(1));
+        else if (step == QLatin1String("tapProduct"))
+            tapProduct(arguments.value(0));
+        else if (step == QLatin1String("backToTheBoard"))
+            backToTheBoard();
+        else if (step == QLatin1String("tableStatus"))
+            return tableStatus(arguments.value(0), arguments.value(1));
         else if (step == QLatin1String("terminalId"))
             return terminalId();
         else
@@ -169,14 +181,71 @@ protected:
         return !lock.isEmpty() && lock.first()->isVisible();
     }
 
+    // The board's tile of a table another terminal holds: "Unlock & Enter", and the
+    // sales page of that table with the order that terminal had open (the line
+    // `product`). Answers the order's number as shown.
+    QString unlockAndEnter(const QString &table, const QString &product)
+    {
+        screen.click(QStringLiteral("tableTile_") + table);
+        screen.waitForText(QStringLiteral("Table Opened"));
+        screen.click("dialogConfirmButton");
+        screen.waitUntil([&] { return screen.showsText(table + QStringLiteral(" (Terrace)")); },
+                         "the sales page of " + table);
+        screen.waitUntil([&] { return !orderNumber().isEmpty() && screen.showsText(product); }, "the table's order");
+        return orderNumber();
+    }
+
+    // From a table's sales page, its logo leads back to the board.
+    void backToTheBoard()
+    {
+        screen.click("restaurantLogo");
+        screen.waitUntil([this] { return screen.shows("boardLogo"); }, "the table board");
+    }
+
+    // How the board shows a table once it has followed the others to `expected`: its status.
+    QString tableStatus(const QString &table, const QString &expected)
+    {
+        const QString name = QStringLiteral("tableTile_") + table;
+        screen.waitUntil(
+            [&] {
+                return screen.shows(name) && screen.control(name)->property("status").toString() == expected;
+            },
+            table + QStringLiteral(" shown ") + expected + QStringLiteral(" on the board"));
+        return screen.control(name)->property("status").toString();
+    }
+
     QString terminalId() { return test::awaitTask(SecureStorage::getTerminalId()); }
+
+    // A floor with two tables, as the floor plan (which has a journey of its own) leaves them.
+    void layOutTables()
+    {
+        const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
+        int x = 40;
+        for (const char *label : {"T1", "T2"}) {
+            app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
+                     "VALUES (?, ?, ?, ?, ?, 4, ?, 40, 120, 90)",
+                     {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label, label,
+                      x});
+            x += 200;
+        }
+    }
+
+    // The held orders of a table, with their lines' names in order.
+    std::vector<nlohmann::ordered_json> ordersOfTable(const char *label)
+    {
+        return app->sql("SELECT h.data->>'order_number' AS number, (SELECT group_concat(json_extract(i.value, "
+                        "'$.product_name'), ',') FROM json_each(h.data, '$.items') AS i) AS lines "
+                        "FROM held_bills h JOIN restaurant_tables t ON t.id = h.data->>'table_id' WHERE t.label = ?",
+                        {label});
+    }
 
     StandaloneBackend backend;
     OtherTerminal other;
     bool secondTerminal = false;
 };
 
-TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
+TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
 {
     if (secondTerminal) {
         serveSteps(screen, [this](const QString &step, const QStringList &arguments) { return takeStep(step, arguments); });
@@ -202,16 +271,18 @@ TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
     EXPECT_EQ(other.run("addToTheOrderOpenedOnEntry", {teaOrder, "Butter Bun"}), teaOrder);
     const auto linesHeld = [this] {
         return app->sql(
-            "SELECT held_bills.data->>'order_number' AS number, held_bills.claimed_by_device AS device, "
+            "SELECT held_bills.data->>'order_number' AS number, held_bills.claimed_by_member_id AS holder, "
             "json_extract(item.value, '$.product_name') AS name, json_extract(item.value, '$.quantity') AS quantity "
             "FROM held_bills, json_each(held_bills.data, '$.items') AS item ORDER BY name");
     };
-    const auto heldDump = [this] { return nlohmann::ordered_json(app->sql("SELECT * FROM held_bills")).dump(); };
-    // The order is given back to the shop just after the hold.
+    const auto heldDump = [this] {
+        return nlohmann::ordered_json(app->sql("SELECT id, data, claimed_by_member_id, claimed_at FROM held_bills")).dump();
+    };
+    // Holding gives the order back at once.
     screen.waitUntil(
         [&] {
             const auto lines = linesHeld();
-            return lines.size() == 2u && lines[0]["device"].is_null() && lines[1]["device"].is_null();
+            return lines.size() == 2u && lines[0]["holder"].is_null() && lines[1]["holder"].is_null();
         },
         "the held order's two lines, free for any terminal");
     const auto heldLines = linesHeld();
@@ -221,10 +292,32 @@ TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
         EXPECT_EQ(heldLines[i]["number"], nlohmann::ordered_json(teaOrder.toStdString())) << heldDump();
         EXPECT_EQ(heldLines[i]["name"], nlohmann::ordered_json(names[i])) << heldDump();
         EXPECT_EQ(heldLines[i]["quantity"], nlohmann::ordered_json(1)) << heldDump();
-        EXPECT_TRUE(heldLines[i]["device"].is_null()) << heldDump();
+        EXPECT_TRUE(heldLines[i]["holder"].is_null()) << heldDump();
     }
     EXPECT_TRUE(app->window()->isVisible());
     ASSERT_TRUE(other.running());
+
+    // The first terminal stayed on its sales page all along: it opens the order the second
+    // has just held from its held orders, and the second sees it taken and cannot open it.
+    openHeldOrder(teaOrder);
+    tapProduct("Masala Tea");
+    const auto holderOfTea = [this, &teaOrder] {
+        const auto rows = app->sql("SELECT claimed_by_member_id FROM held_bills WHERE data->>'order_number' = ?",
+                                   {teaOrder.toStdString()});
+        return rows.size() == 1 ? rows[0]["claimed_by_member_id"] : nlohmann::ordered_json(rows.size());
+    };
+    screen.waitUntil(
+        [&] {
+            const auto rows = app->sql("SELECT 1 FROM held_bills WHERE data->>'order_number' = ? AND data LIKE ?",
+                                       {teaOrder.toStdString(), "%\"quantity\":2%"});
+            return rows.size() == 1 && holderOfTea().is_string();
+        },
+        "the reopened order's new line saved into its one row, which the first terminal holds");
+    other.run("heldOrderTaken", {teaOrder});
+    EXPECT_TRUE(holderOfTea().is_string()) << heldDump();
+    EXPECT_EQ(orderNumber(), teaOrder);
+    screen.click("holdButton");
+    screen.waitUntil([&] { return holderOfTea().is_null(); }, "the order given back once held");
 
     // Each terminal holds an order: the numbers differ, on the screen and in the backend.
     const QString bunOrder = other.run("holdAnOrder", {"Butter Bun"});
@@ -234,34 +327,56 @@ TEST_P(TwoTerminalsJourney, OrderNumbersHeldOrderAndTableBoard)
     EXPECT_EQ(held[0]["number"], nlohmann::ordered_json(std::min(teaOrder, bunOrder).toStdString()));
     EXPECT_EQ(held[1]["number"], nlohmann::ordered_json(std::max(teaOrder, bunOrder).toStdString()));
 
-    // The first terminal opens its held order again and adds to it (the order's row, made
-    // again by that change, is the first terminal's): the second sees it taken and cannot
-    // open it as well.
-    openHeldOrder(teaOrder);
-    tapProduct("Masala Tea");
-    const auto heldBy = [this, &teaOrder] {
-        const auto rows = app->sql("SELECT claimed_by_device FROM held_bills WHERE data->>'order_number' = ?",
-                                   {teaOrder.toStdString()});
-        return rows.size() == 1 ? rows[0]["claimed_by_device"] : nlohmann::ordered_json(rows.size());
-    };
-    screen.waitUntil([&] { return heldBy() == nlohmann::ordered_json(firstTerminal.toStdString()); },
-                     "the reopened order's row, held by the first terminal");
-    other.run("heldOrderTaken", {teaOrder});
-    EXPECT_EQ(heldBy(), nlohmann::ordered_json(firstTerminal.toStdString()));
-    EXPECT_EQ(orderNumber(), teaOrder);
-
     // Restaurant billing on both; the second watches the board while the first opens a table.
-    layOutTable("T1");
+    layOutTables();
     restaurantModeOn();
     other.run("restaurantModeOn");
     EXPECT_EQ(other.run("openTableBoard"), "free");
     EXPECT_EQ(openTableBoard(), "free");
     screen.click("tableTile_T1");
     screen.waitUntil([this] { return screen.showsText("T1 (Terrace)"); }, "the sales page of table T1");
+    screen.waitUntil([this] { return !orderNumber().isEmpty(); }, "T1's order number");
+    const QString tableOrder = orderNumber();
+    tapProduct("Masala Tea");
+    screen.waitUntil([this] { return ordersOfTable("T1").size() == 1 && ordersOfTable("T1")[0]["lines"] == "Masala Tea"; },
+                     "T1's order with its line");
     other.run("tableTaken", {"T1"});
     const auto table = app->sql("SELECT locked_by_device FROM restaurant_tables WHERE label = 'T1'");
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0]["locked_by_device"], nlohmann::ordered_json(firstTerminal.toStdString()));
+
+    // The second terminal unlocks T1 and enters it: the same order, its number and its line.
+    Messenger::instance().clearHistory();
+    EXPECT_EQ(other.run("unlockAndEnter", {"T1", "Masala Tea"}), tableOrder);
+    // The first is told, and is back on its board with T1 no longer its own.
+    screen.waitUntil([this] { return screen.shows("boardLogo") && !screen.showsText("T1 (Terrace)"); },
+                     "the first terminal back on its board");
+    EXPECT_TRUE(Messenger::instance().history().join(u'|').contains(QStringLiteral("another terminal")))
+        << Messenger::instance().history().join(u'|').toStdString();
+    other.run("tapProduct", {"Butter Bun"});
+    screen.waitUntil(
+        [this] {
+            const auto orders = ordersOfTable("T1");
+            return orders.size() == 1 && orders[0]["lines"] == "Masala Tea,Butter Bun";
+        },
+        "one order on T1 with both terminals' lines");
+    EXPECT_EQ(ordersOfTable("T1")[0]["number"], nlohmann::ordered_json(tableOrder.toStdString()));
+
+    // A table opened and left without lines is free again, on both boards.
+    screen.click("tableTile_T2");
+    screen.waitUntil([this] { return screen.showsText("T2 (Terrace)"); }, "the sales page of table T2");
+    screen.waitUntil([this] { return !orderNumber().isEmpty(); }, "T2's order number");
+    const QString emptyTableOrder = orderNumber();
+    backToTheBoard();
+    EXPECT_EQ(tableStatus("T2", "free"), "free");
+    other.run("backToTheBoard");
+    EXPECT_EQ(other.run("tableStatus", {"T2", "free"}), "free");
+    EXPECT_EQ(other.run("tableStatus", {"T1", "occupied"}), "occupied");
+    EXPECT_TRUE(ordersOfTable("T2").empty());
+
+    // Every order had a number of its own.
+    const std::set<QString> numbers{teaOrder, bunOrder, tableOrder, emptyTableOrder};
+    EXPECT_EQ(numbers.size(), 4u);
 
     // Both terminals and the server are still there, and the second ends its journey cleanly.
     EXPECT_TRUE(app->window()->isVisible());

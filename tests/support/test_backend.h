@@ -88,9 +88,11 @@ public:
         m_backend.setRequestFailure(method, pathPrefix);
     }
 
+    // The data directory's settings, as the running backend read them.
+    backend::BackendConfig config() const;
+
 private:
     backend::db::Database &database();
-    backend::BackendConfig config() const;
 
     QTemporaryDir m_dir;
     backend::LocalBackend m_backend;

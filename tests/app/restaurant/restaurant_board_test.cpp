@@ -45,6 +45,9 @@ TEST_F(RestaurantBoard, WhatComingBackFromTheSalesScreenDoes)
         {"order kept", true, false, "occupied", true},
         {"paid (the sales screen freed it)", QStringLiteral("paid"), true, "free", false},
         {"order removed (freed, then true)", true, true, "free", false},
+        {"left without lines (the sales screen freed it)", QStringLiteral("freed"), true, "free", false},
+        // The other terminal holds the table now; the board only reads it again.
+        {"its order taken over on another terminal", QStringLiteral("lost"), false, "locked", true},
         {"no result", QVariant(), false, "locked", true},
     };
     int n = 0;

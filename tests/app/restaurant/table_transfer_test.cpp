@@ -1,9 +1,12 @@
-// The sales screen's table transfer and the freeing of a table whose order is
-// removed, end to end over the real backend: the picked table comes back from
-// the board as the board hands it; the rest is the real services.
+// The sales screen's table transfer, the freeing of a table whose order is
+// removed or that is left without lines, and the one open order of a table
+// whichever terminal opens it, end to end over the real backend: the picked
+// table comes back from the board as the board hands it; the rest is the real
+// services.
 #include "app/sales/billing/sales_screen_fixture.h"
 #include "restaurant/models/table_order_storage.h"
 #include "restaurant/models/tables_model.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
 
 using namespace orvek;
@@ -84,7 +87,24 @@ protected:
         return Json::parse(row["data"].get<std::string>()).value("table_id", "");
     }
 
+    // Another terminal of the same member, which the board has just let take a table
+    // over: a session of its own, on the same backend.
+    std::unique_ptr<BillingController> secondTerminal()
+    {
+        secondClient = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
+        const auto session = backend.issueSession({member.userId, member.phone, member.memberId, member.storeId, ""});
+        awaitTask(secondClient->auth().setSession(QString::fromStdString(session.refreshToken)));
+        BillingController::Options options;
+        options.reads = CatalogueReads{};
+        options.allows = [](const QString &) { return true; };
+        options.client = secondClient.get();
+        auto terminal = std::make_unique<BillingController>(std::move(options));
+        terminal->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
+        return terminal;
+    }
+
     TestBackend::Member other;
+    std::unique_ptr<BackendClient> secondClient;
     std::string source, target;
     QVariant picked;
     bool confirm = true;
@@ -206,6 +226,97 @@ TEST_F(TableTransfer, RemovingATableOrderFreesTheTable)
     EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
     EXPECT_FALSE(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).has_value());
     EXPECT_TRUE(heldRows().empty());
+}
+
+// "Unlock & Enter" on a second terminal takes the table's one order, with its
+// lines and its number; the first terminal is told at its next renewal and lets
+// the table go, and nothing it still does reaches the order.
+TEST_F(TableTransfer, ATableTakenOverOnAnotherTerminalKeepsItsOneOrder)
+{
+    billing->till()->setKOTEnable(true);
+    openTable(source, 2);
+    const QString id = billing->context()->currentHeldOrderId();
+    ASSERT_FALSE(id.isEmpty()) << "an open table has its order from the start";
+    const QString number = billing->context()->orderNumber();
+    ASSERT_FALSE(number.isEmpty());
+    billing->loadOrderItems({tea(1).copyWith({.kotSendStatus = QStringLiteral("sent")})});
+    settle();
+
+    auto second = secondTerminal();
+    second->till()->setKOTEnable(true);
+    awaitTask(second->arguments()->applyRouteArguments(
+        2, true, QVariantMap{{"mode", "restaurant"}, {"table", tableRecord(source).toVariantMap()}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second->held()->saver().isAutoSaving(); }, 20000));
+    EXPECT_EQ(second->context()->currentHeldOrderId(), id);
+    EXPECT_EQ(second->context()->orderNumber(), number);
+    ASSERT_EQ(second->lines()->items().size(), 1);
+    EXPECT_EQ(second->lines()->items()[0].kotSendStatusText(), "sent") << "the kitchen's state comes along";
+
+    EXPECT_FALSE(awaitTask(billing->held()->lease().renewNow()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return billing->lines()->items().isEmpty(); }, 20000));
+    settle();
+    EXPECT_TRUE(Messenger::instance().history().join('|').contains(QStringLiteral("another terminal")))
+        << Messenger::instance().history().join('|').toStdString();
+    EXPECT_EQ(billing->context()->billingMode(), BillingController::BillingMode::standard);
+
+    second->loadOrderItems({second->lines()->items()[0], cake(1)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second->held()->saver().isAutoSaving(); }, 20000));
+    const auto rows = heldRows();
+    ASSERT_EQ(rows.size(), 1u) << "one order on the table";
+    EXPECT_EQ(heldLineNames(rows[0]), (QStringList{"Tea", "Cake"}));
+    EXPECT_EQ(heldTableOf(rows[0]), source);
+    second.reset();
+}
+
+// A table opened and left without lines is free again, its empty order gone; a
+// table entered without an open order starts a new number, never one this device
+// kept for an order that has ended.
+TEST_F(TableTransfer, ATableLeftWithoutLinesIsFree)
+{
+    awaitTask(TableOrderStorage::setOrderNumber(QString::fromStdString(source), QStringLiteral("17")));
+    openTable(source, 2);
+    EXPECT_NE(billing->context()->orderNumber(), QStringLiteral("17"));
+    ASSERT_EQ(heldRows().size(), 1u);
+
+    awaitTask(billing->actions()->leaveScreen());
+    settle();
+    EXPECT_TRUE(heldRows().empty());
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
+    EXPECT_FALSE(awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).has_value());
+    EXPECT_EQ(billing->context()->billingMode(), BillingController::BillingMode::standard);
+
+    // With a line, leaving keeps the order, and the table is not freed.
+    openTable(source, 3);
+    billing->loadOrderItems({tea(1)});
+    settle();
+    backend.sql("UPDATE restaurant_tables SET status = 'locked', locked_by_member_id = ? WHERE id = ?",
+                {member.memberId, source});
+    awaitTask(billing->actions()->leaveScreen());
+    settle();
+    EXPECT_EQ(heldRows().size(), 1u);
+    EXPECT_EQ(tableRow(source)["status"], "locked");
+}
+
+// The cashier leaves the moment the table's number shows, while the entry is still
+// on its way to writing the table's new empty order: nothing is written after the
+// leaving, and the table is free.
+TEST_F(TableTransfer, ATableLeftWhileItsOrderIsBeingOpenedIsFree)
+{
+    std::optional<QCoro::Task<>> leaving;
+    QObject::connect(billing->context(), &OrderContext::orderNumberChanged, billing.get(), [&] {
+        if (!leaving && !billing->context()->orderNumber().isEmpty())
+            leaving.emplace(billing->actions()->leaveScreen());
+    });
+    auto entry = billing->arguments()->applyRouteArguments(
+        2, true, QVariantMap{{"mode", "restaurant"}, {"table", tableRecord(source).toVariantMap()}});
+    awaitTask(std::move(entry));
+    ASSERT_TRUE(leaving);
+    awaitTask(std::move(*leaving));
+    settle();
+    EXPECT_TRUE(heldRows().empty());
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
 }
 
 } // namespace

@@ -410,10 +410,15 @@ protected:
              [this](const TestBackend::Member &) { return Json{{"p_bill_id", ownersSale()}, {"p_force", true}}; },
              "bills"},
             {"claim_held_order", false, "", member(),
-             [this](const TestBackend::Member &) { return Json{{"p_held_order_id", heldOrder()}, {"p_device", "t-1"}}; },
+             [this](const TestBackend::Member &) { return Json{{"p_held_order_id", heldOrder()}}; }, "held_bills"},
+            {"claim_held_order", false, "taking a table over", member(),
+             [this](const TestBackend::Member &) {
+                 return Json{{"p_held_order_id", heldOrder()}, {"p_take_over", true}};
+             },
              "held_bills"},
             {"give_back_held_order", false, "", member(),
-             [this](const TestBackend::Member &) { return Json{{"p_held_order_id", heldOrder()}, {"p_device", "t-1"}}; }},
+             [this](const TestBackend::Member &) { return Json{{"p_held_order_id", heldOrder()}}; }},
+            {"held_orders_open_elsewhere", false, "", member(), fixed(Json::object())},
             {"kot_and_render", true, "", needs({"pos.kot"}, "pos.guest_bill"),
              [this](const TestBackend::Member &) { return Json{{"held_bill_id", heldOrder()}, {"print_type", "combined"}}; }},
             {"get_store", true, "", member(), fixed(Json::object())},

@@ -10,8 +10,10 @@
 #include "customers/services/customer_service.h"
 #include "people/services/member_sign_out.h"
 #include "people/services/role_services.h"
+#include "sales/screens/billing/controllers/billing_controller.h"
 #include "store/services/storedetails_service.h"
 #include "platform/backend_client/backend_client.h"
+#include "support/await_task.h"
 #include "support/test_http.h"
 
 #include <QSet>
@@ -145,6 +147,47 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
     test::TestHttp http(backend->url(), backend->anonKey());
     const auto renewed = http.post("/auth/v1/token?grant_type=refresh_token", {{"refresh_token", refreshToken.toStdString()}});
     EXPECT_NE(renewed.status, 200) << "the refresh token must be dead at the backend";
+}
+
+// Signing out ends the session, and the order on the sales screen is given back
+// before it does (the ended session could not give it back): free for the next
+// member. What a member who may not sell put in the cart is not kept at all.
+class SigningOut : public SignedInTest
+{
+protected:
+    // Signs in with the grants, puts a line on the sales screen and signs out: the
+    // held orders left behind, and who holds them.
+    std::vector<Json> heldAfterSigningOutWith(const std::vector<std::string> &grants, bool expectARow)
+    {
+        grantRole(member, grants);
+        signIn();
+        auto *rights = ControllerRegistry::instance().find<PermissionController>();
+        auto *sales = ControllerRegistry::instance().find<BillingController>();
+        EXPECT_TRUE(rights && sales);
+        if (!rights || !sales)
+            return {};
+        EXPECT_TRUE(waitUntil([&] { return rights->isAllowed("pos.hold_resume"); })) << "the rights have loaded";
+        sales->loadOrderItems({ProductModel::fromJson(
+            Json{{"id", "tea"}, {"name", "Tea"}, {"price", 30.0}, {"quantity", 1}, {"line_id", "tea-line"}})});
+        if (expectARow) {
+            EXPECT_TRUE(waitUntil([&] { return !backend->sql("SELECT 1 FROM held_bills").empty(); }));
+        }
+        awaitTask(signOutMember());
+        return backend->sql("SELECT claimed_by_session, claimed_by_member_id FROM held_bills");
+    }
+};
+
+TEST_F(SigningOut, ACashiersOrderStaysHeldFreeForAnyTerminal)
+{
+    const auto held = heldAfterSigningOutWith({"pos.sale", "pos.hold_resume"}, true);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(held[0]["claimed_by_session"].is_null()) << "given back while the session stood";
+    EXPECT_TRUE(held[0]["claimed_by_member_id"].is_null());
+}
+
+TEST_F(SigningOut, AMemberWhoMayNotSellLeavesNoCartBehind)
+{
+    EXPECT_TRUE(heldAfterSigningOutWith({"pos.hold_resume", "reports.view"}, false).empty());
 }
 
 // The backend ends the session of a member deactivated after sign-in: the next

@@ -6,7 +6,9 @@
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <QList>
 #include <QLoggingCategory>
+#include <QPointer>
 
 Q_LOGGING_CATEGORY(lcSignOut, "orvek.signout")
 
@@ -15,6 +17,35 @@ namespace orvek {
 namespace {
 
 enum class Forget { Session, Everything };
+
+struct StepBeforeSessionEnds
+{
+    QPointer<QObject> owner;
+    std::function<QCoro::Task<>()> step;
+};
+
+QList<StepBeforeSessionEnds> &stepsBeforeSessionEnds()
+{
+    static QList<StepBeforeSessionEnds> steps;
+    return steps;
+}
+
+QCoro::Task<> runStepsBeforeSessionEnds()
+{
+    auto &steps = stepsBeforeSessionEnds();
+    steps.removeIf([](const StepBeforeSessionEnds &s) { return !s.owner; });
+    const QList<StepBeforeSessionEnds> due = steps;
+    for (const auto &each : due) {
+        if (!each.owner)
+            continue;
+        try {
+            auto step = each.step();
+            co_await step;
+        } catch (const std::exception &error) {
+            qCWarning(lcSignOut).noquote() << "A step before sign-out failed:" << error.what();
+        }
+    }
+}
 
 QCoro::Task<> forgetSession()
 {
@@ -35,6 +66,8 @@ QCoro::Task<> forgetSession()
 
 QCoro::Task<> signOut(LoginService service, Forget forget)
 {
+    auto steps = runStepsBeforeSessionEnds();
+    co_await steps;
     auto ended = service.signOut();
     co_await ended;
     try {
@@ -63,6 +96,11 @@ QCoro::Task<> signOutAndForgetDevice(LoginService service)
 {
     auto done = signOut(service, Forget::Everything);
     co_await done;
+}
+
+void beforeSessionEnds(QObject *owner, std::function<QCoro::Task<>()> step)
+{
+    stepsBeforeSessionEnds().append({owner, std::move(step)});
 }
 
 namespace member_sign_out_detail {

@@ -13,15 +13,48 @@ QString tableOf(const HeldOrdersModel &order)
     return order.data ? order.data->tableId.value_or(QString()) : QString();
 }
 
-QCoro::Task<std::optional<HeldOrdersModel>> deviceCopy(QString modeName)
+QString storeOfCopy(const HeldOrdersModel &order)
 {
-    const auto stored = co_await SecureStorage::getHeldOrder(modeName);
-    if (!stored)
-        co_return std::nullopt;
-    co_return HeldOrdersModel::fromJson(*stored);
+    return order.storeId.value_or(QString()).trimmed();
 }
 
 } // namespace
+
+QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(QString modeName)
+{
+    auto readStore = SecureStorage::getStoreId();
+    const QString store = (co_await readStore).value_or(QString()).trimmed();
+    auto read = SecureStorage::getHeldOrder(modeName);
+    const auto stored = co_await read;
+    if (!stored || store.isEmpty())
+        co_return std::nullopt;
+    HeldOrdersModel copy = HeldOrdersModel::fromJson(*stored);
+    if (storeOfCopy(copy) != store)
+        co_return std::nullopt;
+    co_return copy;
+}
+
+QCoro::Task<> keepDeviceCopy(HeldOrdersModel order, QString modeName)
+{
+    auto readStore = SecureStorage::getStoreId();
+    const auto store = co_await readStore;
+    if (store && !store->trimmed().isEmpty())
+        order.storeId = store->trimmed();
+    auto save = SecureStorage::saveHeldOrder(order.toJson(), modeName);
+    co_await save;
+}
+
+QCoro::Task<> forgetDeviceCopyOf(QString modeName, QString id)
+{
+    if (id.isEmpty())
+        co_return;
+    auto read = SecureStorage::getHeldOrder(modeName);
+    const auto stored = co_await read;
+    if (!stored || !stored->is_object() || stored->value("id", Json()) != Json(id.toStdString()))
+        co_return;
+    auto clear = SecureStorage::clearHeldOrder(modeName);
+    co_await clear;
+}
 
 bool isHeldOrderForContext(const HeldOrdersModel &order, const HeldOrderContext &context)
 {
@@ -46,7 +79,7 @@ QCoro::Task<std::optional<HeldOrdersModel>> findRestorableHeldOrder(HeldOrdersSe
 {
     auto order = co_await services.fetchHeldOrderById(id);
     if (!order && !context.restaurant) {
-        auto copy = co_await deviceCopy(context.modeName);
+        auto copy = co_await deviceCopyOfStore(context.modeName);
         if (copy && copy->id == id)
             order = std::move(copy);
     }
@@ -62,7 +95,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(Held
                                                                            HeldOrderContext context)
 {
     auto page = co_await services.listHeldOrders(context.modeName, context.tableId);
-    const auto copy = co_await deviceCopy(context.modeName);
+    const auto copy = co_await deviceCopyOfStore(context.modeName);
     if (!page)
         co_return std::nullopt;
     if (copy && isHeldOrderForContext(*copy, context)) {
@@ -74,20 +107,17 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(Held
     co_return filterHeldOrdersForContext(std::move(*page), context);
 }
 
-QCoro::Task<bool> keepRestoredOrderOnDevice(HeldOrdersServices &services, QString id, Json payload,
-                                            HeldOrderContext context)
+QCoro::Task<> keepRestoredOrderOnDevice(QString id, Json payload, HeldOrderContext context)
 {
     const auto memberId = co_await SecureStorage::getMemberId();
-    const auto storeId = co_await SecureStorage::getStoreId();
     const auto copy = HeldOrdersModel::fromJson(Json{{"id", id.toStdString()},
                                                      {"mode", context.modeName.toStdString()},
                                                      {"data", payload},
                                                      {"created_at", HeldOrdersServices::localNowText().toStdString()},
                                                      {"status", "active"},
-                                                     {"user_id", jsonfield::value(memberId)},
-                                                     {"store_id", jsonfield::value(storeId)}});
-    co_await SecureStorage::saveHeldOrder(copy.toJson(), context.modeName);
-    co_return co_await services.releaseHeldOrder(id);
+                                                     {"user_id", jsonfield::value(memberId)}});
+    auto keep = keepDeviceCopy(copy, context.modeName);
+    co_await keep;
 }
 
 } // namespace orvek

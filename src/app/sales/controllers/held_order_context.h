@@ -20,6 +20,17 @@ struct HeldOrderContext
 bool isHeldOrderForContext(const HeldOrdersModel &order, const HeldOrderContext &context);
 QList<HeldOrdersModel> filterHeldOrdersForContext(QList<HeldOrdersModel> orders, const HeldOrderContext &context);
 
+// The device's copy of the mode's held order, when it belongs to the store signed
+// in now: a copy another store left on this terminal (or one that names no
+// store) never surfaces here.
+QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(QString modeName);
+// Keeps a held order as the device's copy of the mode, marked with the store
+// signed in now (a listed row names none).
+QCoro::Task<> keepDeviceCopy(HeldOrdersModel order, QString modeName);
+// The order with this id has left the screen: its device copy goes, whatever
+// store wrote it; a copy of another order stays.
+QCoro::Task<> forgetDeviceCopyOf(QString modeName, QString id);
+
 // The held order to load into the cart: the backend's row, else (outside
 // restaurant mode) the device copy carrying that id. Nothing when neither has it,
 // or it was held in another mode, has no data, or belongs to another table.
@@ -31,10 +42,9 @@ QCoro::Task<std::optional<HeldOrdersModel>> findRestorableHeldOrder(HeldOrdersSe
 QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(HeldOrdersServices &services,
                                                                            HeldOrderContext context);
 
-// Moves a restored order from the backend to the device: the device copy is
-// written first and the row released only once the copy is safe, so a crash in
-// between leaves the order in one place or both, never in none.
-QCoro::Task<bool> keepRestoredOrderOnDevice(HeldOrdersServices &services, QString id, Json payload,
-                                            HeldOrderContext context);
+// A restored order as the device keeps it while it is on the screen: a copy that
+// lets a terminal that crashed reopen it. Its row stays in the backend: a held
+// order never lives on a device alone.
+QCoro::Task<> keepRestoredOrderOnDevice(QString id, Json payload, HeldOrderContext context);
 
 } // namespace orvek

@@ -1,6 +1,7 @@
 #include "sales/controllers/held_order_saver.h"
 
 #include "core/storages/secure_storage.h"
+#include "sales/controllers/held_order_context.h"
 #include "platform/async/next_emission.h"
 
 #include <QDebug>
@@ -16,12 +17,15 @@ HeldOrderSaver::HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObjec
 
 namespace {
 
-// Outlives the saver: the services are stateless and copied into the call.
-QCoro::Task<> giveBackHeldOrderAfterward(HeldOrdersServices services, QString id, QString terminal)
+// Outlives the saver: the services are stateless and copied into the call, which
+// goes out before anything is awaited (the client may not outlive a later turn).
+QCoro::Task<> giveBackHeldOrderAfterward(HeldOrdersServices services, QString id, QString copyMode)
 {
-    if (terminal.isEmpty())
-        terminal = co_await SecureStorage::getTerminalId();
-    auto call = services.giveBackHeldOrderFrom(id, terminal);
+    auto call = services.giveBackHeldOrder(id);
+    if (!copyMode.isEmpty()) {
+        auto forget = forgetDeviceCopyOf(copyMode, id);
+        co_await forget;
+    }
     co_await call;
 }
 
@@ -31,8 +35,8 @@ HeldOrderSaver::~HeldOrderSaver()
 {
     // Sent as the screen closes, well before the screen's next claim of the order
     // (which reads the list first), so it cannot undo that claim.
-    if (!currentHeldOrderId_.isEmpty() && !terminal_.isEmpty())
-        giveBackHeldOrderAfterward(*services_, currentHeldOrderId_, terminal_); // runs on
+    if (!currentHeldOrderId_.isEmpty())
+        giveBackHeldOrderAfterward(*services_, currentHeldOrderId_, {}); // runs on
 }
 
 void HeldOrderSaver::setCurrentHeldOrderId(QString id)
@@ -49,7 +53,9 @@ QCoro::Task<> HeldOrderSaver::giveBack(QString id)
 {
     QPointer<HeldOrderSaver> self(this);
     ++giveBacksUnderWay_;
-    auto call = giveBackHeldOrderAfterward(*services_, std::move(id), terminal_);
+    // The device keeps a copy only of the order on its screen (a restored counter sale).
+    const QString copyMode = hooks_.keepsDeviceCopy() ? hooks_.modeName() : QString();
+    auto call = giveBackHeldOrderAfterward(*services_, std::move(id), copyMode);
     co_await call;
     if (self && --giveBacksUnderWay_ == 0)
         emit giveBacksFinished();
@@ -62,9 +68,23 @@ QCoro::Task<> HeldOrderSaver::waitForGiveBacks()
         co_await nextEmission(this, &HeldOrderSaver::giveBacksFinished);
 }
 
+QCoro::Task<> HeldOrderSaver::putAway()
+{
+    QPointer<HeldOrderSaver> self(this);
+    auto idle = acquire();
+    co_await idle;
+    if (!self)
+        co_return;
+    putAway_ = true;
+    adoptHeldOrder({}); // gives the order back
+    release();
+    auto given = waitForGiveBacks();
+    co_await given;
+}
+
 void HeldOrderSaver::triggerAutoSave()
 {
-    if (!hooks_.savesAllowed())
+    if (putAway_ || !hooks_.savesAllowed())
         return;
     if (isAutoSaving_) {
         autoSavePending_ = true;
@@ -145,16 +165,22 @@ QCoro::Task<> HeldOrderSaver::rewriteRow()
     if (!self)
         co_return;
     HeldOrdersServices services = *services_; // stateless: a copy outlives this object
+    std::optional<QString> elsewhere;
     try {
         auto update = services.updateHeldOrder(hooks_.payload(), id, hooks_.modeName());
         co_await update;
+    } catch (const HeldOrderOpenElsewhere &refused) {
+        elsewhere = refused.holderName();
     } catch (...) {
         if (self)
             release();
         throw;
     }
-    if (self)
-        release();
+    if (!self)
+        co_return;
+    release();
+    if (elsewhere)
+        emit openedElsewhere(*elsewhere);
 }
 
 QCoro::Task<> HeldOrderSaver::saveCurrentOrderToHeld()
@@ -172,11 +198,18 @@ QCoro::Task<> HeldOrderSaver::saveAfterOthers(std::optional<quint64> forGenerati
     // A save asked for by a change waits behind a hold or a kitchen ticket; when the
     // order was held, paid or replaced meanwhile, that change has nothing left to save.
     if (!forGeneration || *forGeneration == generation_) {
+        const quint64 generation = generation_;
+        std::optional<QString> elsewhere;
         try {
             co_await saveOnce();
+        } catch (const HeldOrderOpenElsewhere &refused) {
+            elsewhere = refused.holderName();
         } catch (const std::exception &error) {
             qWarning().noquote() << "Auto-Save Error: " << error.what();
         }
+        // Told only while that order is still the one on the screen.
+        if (self && elsewhere && generation == generation_)
+            emit openedElsewhere(*elsewhere);
     }
     if (self)
         release();
@@ -184,7 +217,7 @@ QCoro::Task<> HeldOrderSaver::saveAfterOthers(std::optional<quint64> forGenerati
 
 QCoro::Task<> HeldOrderSaver::saveOnce()
 {
-    if (!hooks_.savesAllowed())
+    if (putAway_ || !hooks_.savesAllowed())
         co_return;
     QPointer<HeldOrderSaver> self(this);
     const quint64 generation = generation_;

@@ -32,14 +32,17 @@ class HeldOrderSaver : public QObject
 public:
     struct Hooks
     {
-        std::function<bool()> savesAllowed;   // false while editing/refunding a bill or clearing the inputs
+        // false while editing/refunding a bill or clearing the inputs, and for a member
+        // who may not keep the order
+        std::function<bool()> savesAllowed;
         std::function<Json()> payload;        // the held-order payload of the order now on the screen
         std::function<QString()> modeName;    // "standard" or "restaurant"
         std::function<bool()> keepsDeviceCopy; // true where a restored order lives on the device (not restaurant)
     };
 
     HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObject *parent = nullptr);
-    // The order still on the screen is given back, so another terminal may open it.
+    // The order still on the screen is given back, so another terminal may open it
+    // (unless putAway() did so already).
     ~HeldOrderSaver() override;
 
     QString currentHeldOrderId() const { return currentHeldOrderId_; }
@@ -61,7 +64,8 @@ public:
     void release();
     // Writes the order as it stands into its row once the save in flight ended,
     // whatever the screen's mode (a kitchen ticket changed its lines); nothing
-    // without a row. A failure is raised.
+    // without a row. A failure is raised; a refusal because another terminal has
+    // the order is announced (openedElsewhere) instead.
     QCoro::Task<> rewriteRow();
 
     // The order on the screen is now the held order with this row ("" for none):
@@ -73,17 +77,23 @@ public:
     QCoro::Task<> forgetCurrentOrder();
 
     // A row leaves the screen whenever the order on it changes (held, parked,
-    // paid, replaced): this terminal gives it back. Claiming waits for the
-    // give-backs under way, so a late one never undoes a newer claim.
+    // paid, replaced): this terminal gives it back and drops the device's copy
+    // of it. Claiming waits for the give-backs under way, so a late one never
+    // undoes a newer claim.
     QCoro::Task<> waitForGiveBacks();
-    // This terminal's name, once read: give-backs then need no read of the device
-    // store, and the order on the screen is given back even as the screen closes.
-    void noteTerminal(QString terminal) { terminal_ = std::move(terminal); }
+    // The session is about to end (signing out): once the save in flight has
+    // ended, the order on the screen is given back while the session can still
+    // do so, and no save follows.
+    QCoro::Task<> putAway();
 
 signals:
     void currentHeldOrderIdChanged();
     void saveFinished();
     void giveBacksFinished();
+    // A save was refused because another terminal has the order open now (a
+    // table taken over, or a claim that lapsed and was taken): the order on this
+    // screen is no longer this terminal's.
+    void openedElsewhere(QString holderName);
 
 private:
     void startQueuedSave(quint64 generation);
@@ -103,7 +113,7 @@ private:
     bool startQueued_ = false; // a save starts when the event loop comes back
     bool saveInFlight_ = false;
     int giveBacksUnderWay_ = 0;
-    QString terminal_;
+    bool putAway_ = false;
 };
 
 } // namespace orvek

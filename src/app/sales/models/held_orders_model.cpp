@@ -158,7 +158,6 @@ HeldOrdersModel HeldOrdersModel::fromJson(const Json &json)
     m.createdAt = dateTime(json, "created_at");
     m.userId = text(json, "user_id");
     m.mode = text(json, "mode");
-    m.openOnDevice = text(json, "claimed_by_device");
     return m;
 }
 

@@ -80,9 +80,6 @@ struct HeldOrdersModel
     // When a kitchen ticket of the order last went out ("kot_sent_at" of its data),
     // kept beside the order so that saving it again does not lose it.
     std::optional<QString> kotSentAt;
-    // The terminal that has the order open ("claimed_by_device" of its row), when
-    // one has; read from the backend only, never part of the device's copy.
-    std::optional<QString> openOnDevice;
 
     static HeldOrdersModel fromJson(const Json &json);
     Json toJson() const;

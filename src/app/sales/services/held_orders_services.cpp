@@ -41,6 +41,24 @@ BackendClient &heldOrdersClient(BackendClient *client)
     return *client;
 }
 
+// The backend's refusal of a write to an order another terminal has open (or of a
+// second order on a table), as the exception callers react to; nothing for any other.
+std::optional<HeldOrderOpenElsewhere> openElsewhereRefusal(const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const PostgrestException *>(&error);
+    if (!refusal || (refusal->message() != u"held_order_taken" && refusal->message() != u"table_has_open_order"))
+        return std::nullopt;
+    return HeldOrderOpenElsewhere(nonEmpty(answerText(refusal->hint())));
+}
+
+// The refusal is an answer, not a fault: logged, not reported.
+[[noreturn]] void raiseOpenElsewhere(const QString &operation, const std::exception &error,
+                                     HeldOrderOpenElsewhere refusal)
+{
+    logServiceFailure(operation, error);
+    throw refusal;
+}
+
 } // namespace
 
 QString HeldOrdersServices::localNowText()
@@ -58,9 +76,6 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
     row["status"] = "active";
     row["created_at"] = localNowText().toStdString();
     row["mode"] = mode.toStdString();
-    // The order is on this terminal's screen: no other terminal may open it meanwhile.
-    const QString terminal = co_await SecureStorage::getTerminalId();
-    row["claimed_by_device"] = terminal.toStdString();
     Json answer;
     try {
         auto insert = withAuthRetry<Json>("createHeldOrder", [client, row] {
@@ -69,6 +84,8 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
         answer = co_await insert;
     } catch (const PostgrestException &error) {
         // Only the backend's refusals end here; a call that got no answer reaches the caller.
+        if (auto elsewhere = openElsewhereRefusal(error))
+            raiseOpenElsewhere(QStringLiteral("createHeldOrder"), error, std::move(*elsewhere));
         reportServiceFailure(QStringLiteral("createHeldOrder"), error);
         co_return std::nullopt;
     }
@@ -93,6 +110,8 @@ QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payloa
         const Json rows = co_await update;
         co_return rows.is_array() && !rows.empty();
     } catch (const std::exception &error) {
+        if (auto elsewhere = openElsewhereRefusal(error))
+            raiseOpenElsewhere(QStringLiteral("updateHeldOrder"), error, std::move(*elsewhere));
         reportServiceFailure(QStringLiteral("updateHeldOrder"), error);
         co_return std::nullopt;
     }
@@ -108,7 +127,10 @@ QCoro::Task<bool> HeldOrdersServices::releaseHeldOrder(QString id)
         co_await query.execute();
         co_return true;
     } catch (const std::exception &error) {
-        reportServiceFailure(QStringLiteral("releaseHeldOrder"), error);
+        if (openElsewhereRefusal(error))
+            logServiceFailure(QStringLiteral("releaseHeldOrder"), error);
+        else
+            reportServiceFailure(QStringLiteral("releaseHeldOrder"), error);
         co_return false;
     }
 }
@@ -135,7 +157,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
         BackendClient &client = heldOrdersClient(client_);
         const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
         const QString userId = nonEmpty(co_await SecureStorage::getUserId());
-        auto query = client.from(table).select(QStringLiteral("id, data, status, created_at, claimed_by_device"));
+        auto query = client.from(table).select(QStringLiteral("id, data, status, created_at"));
         if (!storeId.isEmpty())
             query.eq(QStringLiteral("store_id"), storeId);
         if (!userId.isEmpty())
@@ -159,16 +181,36 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
     }
 }
 
-QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
+QCoro::Task<std::optional<QHash<QString, QString>>> HeldOrdersServices::heldOrdersOpenElsewhere()
+{
+    try {
+        auto call = withAuthRetry<Json>("heldOrdersOpenElsewhere", [client = client_] {
+            return heldOrdersClient(client).rpc(QStringLiteral("held_orders_open_elsewhere"), Json::object());
+        });
+        const Json rows = co_await call;
+        QHash<QString, QString> open;
+        if (rows.is_array())
+            for (const Json &row : rows)
+                if (row.is_object())
+                    open.insert(nonEmpty(answerText(row.value("held_order_id", Json()))),
+                                nonEmpty(answerText(row.value("holder_name", Json()))));
+        co_return open;
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("heldOrdersOpenElsewhere"), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id, bool takeOver)
 {
     HeldOrderClaim claim;
     if (id.trimmed().isEmpty())
         co_return claim;
-    BackendClient *const client = client_;
     try {
-        const QString terminal = co_await SecureStorage::getTerminalId();
-        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
-        auto call = withAuthRetry<Json>("claimHeldOrder", [client, arguments] {
+        Json arguments{{"p_held_order_id", id.toStdString()}};
+        if (takeOver)
+            arguments["p_take_over"] = true;
+        auto call = withAuthRetry<Json>("claimHeldOrder", [client = client_, arguments] {
             return heldOrdersClient(client).rpc(QStringLiteral("claim_held_order"), arguments);
         });
         const Json answer = co_await call;
@@ -181,6 +223,9 @@ QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id)
         else if (state == u"gone")
             claim.kind = HeldOrderClaim::gone;
         claim.holderName = nonEmpty(answerText(row.value("holder_name", Json())));
+        const Json lease = row.value("lease_seconds", Json());
+        if (lease.is_number_integer())
+            claim.leaseSeconds = lease.get<int>();
     } catch (const std::exception &error) {
         reportServiceFailure(QStringLiteral("claimHeldOrder"), error);
     }
@@ -191,18 +236,8 @@ QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrder(QString id)
 {
     if (id.trimmed().isEmpty())
         co_return false;
-    HeldOrdersServices services = *this;
-    const QString terminal = co_await SecureStorage::getTerminalId();
-    auto giveBack = services.giveBackHeldOrderFrom(id, terminal);
-    co_return co_await giveBack;
-}
-
-QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrderFrom(QString id, QString terminal)
-{
-    if (id.trimmed().isEmpty() || terminal.isEmpty())
-        co_return false;
     try {
-        const Json arguments{{"p_held_order_id", id.toStdString()}, {"p_device", terminal.toStdString()}};
+        const Json arguments{{"p_held_order_id", id.toStdString()}};
         auto call = withAuthRetry<Json>("giveBackHeldOrder", [client = client_, arguments] {
             return heldOrdersClient(client).rpc(QStringLiteral("give_back_held_order"), arguments);
         });
@@ -210,8 +245,8 @@ QCoro::Task<bool> HeldOrdersServices::giveBackHeldOrderFrom(QString id, QString 
         const Json row = answer.is_array() && !answer.empty() ? answer.front() : answer;
         co_return row.value("given_back", false);
     } catch (const std::exception &error) {
-        // Letting go is tidying up: a terminal that cannot reach the backend keeps
-        // the order until it opens it again or a table takeover moves it.
+        // Letting go is tidying up: a terminal that cannot reach the backend lets go
+        // when its claim's lease runs out.
         qWarning().noquote() << serviceFailureLogLine(QStringLiteral("giveBackHeldOrder"), error);
         co_return false;
     }

@@ -3,8 +3,10 @@
 #include "sales/models/held_orders_model.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 namespace orvek {
 
@@ -16,8 +18,25 @@ struct HeldOrderClaim
     enum Kind { claimed, taken, gone, failed };
     Kind kind = failed;
     QString holderName; // who has it open elsewhere, when taken ("" when unknown)
+    int leaseSeconds = 0; // how long the claim lasts unrenewed (0 when the answer did not say)
 
     bool ours() const { return kind == claimed; }
+};
+
+// A write of a held order refused because another terminal has the order open,
+// or (creating one) because its table's open order is elsewhere: the order on
+// this screen is no longer this terminal's.
+class HeldOrderOpenElsewhere : public std::runtime_error
+{
+public:
+    explicit HeldOrderOpenElsewhere(QString holderName)
+        : std::runtime_error("the held order is open on another terminal"), holderName_(std::move(holderName))
+    {
+    }
+    const QString &holderName() const { return holderName_; }
+
+private:
+    QString holderName_; // "" when the backend did not name the holder
 };
 
 // The application's only access to "held_bills", and the order numbers of the
@@ -35,26 +54,33 @@ public:
     // Without a client every call fails as a call without an answer does.
     explicit HeldOrdersServices(BackendClient *client) : client_(client) {}
 
-    // The new row's id, or nothing. A network failure (no answer) reaches the caller.
+    // The new row's id, or nothing. A network failure (no answer) reaches the caller;
+    // a table whose open order is elsewhere raises HeldOrderOpenElsewhere. The new
+    // row is this terminal's (its session's) from the start.
     QCoro::Task<std::optional<QString>> createHeldOrder(Json payload, QString mode);
     // true: the row changed; false: no row has that id; nothing: the call failed.
+    // An order another terminal has open raises HeldOrderOpenElsewhere.
     QCoro::Task<std::optional<bool>> updateHeldOrder(Json payload, QString id, QString mode);
-    // true once the row is gone (also when it was gone before).
+    // true once the row is gone (also when it was gone before); false when the call
+    // failed or another terminal has the order open.
     QCoro::Task<bool> releaseHeldOrder(QString id);
     QCoro::Task<std::optional<HeldOrdersModel>> fetchHeldOrderById(QString id);
     // One page (20 rows, newest first) of the user's active held orders of a mode
     // (and table); nothing when the read failed.
     QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrders(QString mode, QString tableId, int start = 0,
                                                                        std::optional<QString> queryStr = std::nullopt);
+    // The store's held orders another terminal has open now: id → the holder's name
+    // ("" when unknown); nothing when the read failed.
+    QCoro::Task<std::optional<QHash<QString, QString>>> heldOrdersOpenElsewhere();
 
-    // This terminal opens a held order: one conditional claim in the backend, so
-    // of two terminals reaching for it at once one gets it and the other is told
-    // who has it. Rows this terminal creates are its own from the start.
-    QCoro::Task<HeldOrderClaim> claimHeldOrder(QString id);
+    // This terminal (its signed-in session) opens a held order, or renews its claim
+    // on one it shows: one conditional claim in the backend, so of two terminals
+    // reaching for it at once one gets it and the other is told who has it. With
+    // takeOver, an order of a table this member has just taken over on the board
+    // comes along from the terminal that had it.
+    QCoro::Task<HeldOrderClaim> claimHeldOrder(QString id, bool takeOver = false);
     // This terminal lets go of a held order it has open; true when it had it.
     QCoro::Task<bool> giveBackHeldOrder(QString id);
-    // The same, for a terminal whose name the caller already knows.
-    QCoro::Task<bool> giveBackHeldOrderFrom(QString id, QString terminal);
 
     // The next order number of the store, or nothing.
     QCoro::Task<std::optional<QString>> getOrderNumber();

@@ -75,7 +75,8 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     settle();
     EXPECT_EQ(lineNames(), QStringList{"Tea"});
     EXPECT_EQ(billing->context()->orderNumber(), teaNumber);
-    EXPECT_EQ(heldRows().size(), 1u) << "the picked order's row is released";
+    EXPECT_EQ(heldRows().size(), 2u) << "the picked order keeps its row";
+    EXPECT_EQ(billing->context()->currentHeldOrderId(), rowIdOfNumber(teaNumber));
     EXPECT_FALSE(billing->actions()->isOrderActionRunning());
 }
 

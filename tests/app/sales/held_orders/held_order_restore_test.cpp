@@ -82,15 +82,18 @@ TEST_F(HeldOrderRestoreTest, RestaurantTablesSeeOnlyTheirOrders)
     EXPECT_EQ(awaitTask(listHeldOrdersForContext(services, allTables))->size(), 2);
 }
 
-TEST_F(HeldOrderRestoreTest, KilledWithAnOpenOrderComesBackFromTheDevice)
+TEST_F(HeldOrderRestoreTest, KilledWithAnOpenOrderComesBackFromTheBackendAndTheDevice)
 {
-    // A standard order restored from the list lives on the device, its row released.
+    // A standard order restored onto the screen is copied to the device; its row stays.
     const QString id = create({{"order_number", "7"}, {"items", Json::array({{{"product_id", "p"}, {"quantity", 3}}})}},
                               QStringLiteral("standard"));
     const auto found = awaitTask(findRestorableHeldOrder(services, id, standard));
     ASSERT_TRUE(found);
-    ASSERT_TRUE(awaitTask(keepRestoredOrderOnDevice(services, id, found->data->toJson(), standard)));
-    EXPECT_TRUE(heldRows().empty());
+    awaitTask(keepRestoredOrderOnDevice(id, found->data->toJson(), standard));
+    EXPECT_EQ(heldRows().size(), 1u) << "a held order never lives on a device alone";
+    const auto copy = awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard")));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ((*copy)["store_id"], member.storeId);
 
     // The application dies here. The next run opens the same store folder.
     installSecureStore(nullptr);
@@ -106,14 +109,56 @@ TEST_F(HeldOrderRestoreTest, KilledWithAnOpenOrderComesBackFromTheDevice)
     ASSERT_EQ(listed->size(), 1);
     EXPECT_EQ(listed->front().id, id);
 
-    // Its next save makes a row again and the device copy goes.
+    // A copy whose row an earlier version released still opens, and its next save
+    // makes a row again; the device copy goes.
+    backend.sql("DELETE FROM held_bills");
+    const auto fromDevice = awaitTask(findRestorableHeldOrder(services, id, standard));
+    ASSERT_TRUE(fromDevice);
+    EXPECT_EQ(awaitTask(listHeldOrdersForContext(services, standard))->size(), 1);
     HeldOrderSaver saver(&services, {.savesAllowed = [] { return true; },
-                                     .payload = [&] { return back->data->toJson(); },
+                                     .payload = [&] { return fromDevice->data->toJson(); },
                                      .modeName = [] { return QStringLiteral("standard"); },
                                      .keepsDeviceCopy = [] { return true; }});
     awaitTask(saver.saveCurrentOrderToHeld());
     EXPECT_EQ(heldRows().size(), 1u);
     EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+}
+
+// The device's copy of a held order belongs to the store that kept it: a sign-in
+// to another store on this terminal (or a new store signed up on it) never sees
+// it, while another sign-in to the same store (another phone of the store) does.
+TEST_F(HeldOrderRestoreTest, TheDeviceCopySurfacesOnlyForItsStore)
+{
+    const std::string otherStore = backend.createStoreWithMember("Other Shop").storeId;
+    const QString id = QStringLiteral("00000000-0000-4000-8000-0000000000c1"); // its row is gone
+    const Json data{{"order_number", "7"}, {"items", Json::array({{{"product_id", "p"}, {"quantity", 1}}})}};
+    const struct
+    {
+        const char *name;
+        std::optional<std::string> copyOf; // the store the copy names; none: it names none
+        std::string signedInto;
+        bool surfaces;
+    } cases[] = {
+        {"the same store, signed in again", member.storeId, member.storeId, true},
+        {"another store signed in on this terminal", member.storeId, otherStore, false},
+        {"a copy that names no store", std::nullopt, member.storeId, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json copy{{"id", id.toStdString()}, {"mode", "standard"}, {"data", data}, {"status", "active"}};
+        if (c.copyOf)
+            copy["store_id"] = *c.copyOf;
+        awaitTask(SecureStorage::saveHeldOrder(copy, QStringLiteral("standard")));
+        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(c.signedInto)));
+        EXPECT_EQ(awaitTask(findRestorableHeldOrder(services, id, standard)).has_value(), c.surfaces);
+        const auto listed = awaitTask(deviceCopyOfStore(QStringLiteral("standard")));
+        EXPECT_EQ(listed.has_value(), c.surfaces);
+    }
+    awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
+    // A copy kept now names the store signed in.
+    awaitTask(keepDeviceCopy(HeldOrdersModel::fromJson(Json{{"id", id.toStdString()}, {"data", data}}),
+                             QStringLiteral("standard")));
+    EXPECT_EQ((*awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))))["store_id"], member.storeId);
 }
 
 } // namespace

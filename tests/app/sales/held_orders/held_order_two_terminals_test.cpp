@@ -2,7 +2,8 @@
 // this one is the sales screen's controller, the other speaks to the backend
 // as its application would. A held order one has open is shown as taken on
 // the other and opens there only once it is given back; reaching for it at
-// the same moment, exactly one gets it.
+// the same moment, exactly one gets it; the screen that loses its order to the
+// other is told and lets it go without writing it.
 #include "held_orders_fixture.h"
 
 #include "core/messenger.h"
@@ -19,8 +20,6 @@ using namespace orvek;
 using namespace orvek::test;
 
 namespace held_order_two_terminals_test {
-
-constexpr auto kOtherTerminal = "terminal-two";
 
 ProductModel tea()
 {
@@ -43,15 +42,22 @@ protected:
         const auto session = backend.issueSession({member.userId, member.phone, member.memberId, member.storeId, ""});
         other = backend.anonymousClient();
         other->setToken(QString::fromStdString(session.accessToken));
-        BillingController::Options options;
-        options.allows = [](const QString &) { return true; };
-        options.reads = CatalogueReads{};
-        billing = std::make_unique<BillingController>(std::move(options));
+        openNewScreen();
     }
     void TearDown() override
     {
         billing.reset();
         HeldOrdersFixture::TearDown();
+    }
+
+    // A sales screen opened afresh on this terminal (the store's owner: every right).
+    void openNewScreen()
+    {
+        billing.reset();
+        BillingController::Options options;
+        options.allows = [](const QString &) { return true; };
+        options.reads = CatalogueReads{};
+        billing = std::make_unique<BillingController>(std::move(options));
     }
 
     void settle()
@@ -75,15 +81,44 @@ protected:
     Json otherCalls(const char *procedure, const QString &id)
     {
         const auto r = other->post(QString::fromLatin1("/rest/v1/rpc/") + procedure,
-                                   {{"p_held_order_id", id.toStdString()}, {"p_device", kOtherTerminal}});
+                                   {{"p_held_order_id", id.toStdString()}});
         EXPECT_EQ(r.status, 200) << r.body.toStdString();
         return r.json().is_array() && !r.json().empty() ? r.json().at(0) : Json();
     }
 
-    Json holderOf(const QString &id)
+    // Which terminal has the order open: "here", "there", "nobody", or "gone".
+    std::string holderOf(const QString &id)
     {
-        const auto rows = backend.sql("SELECT claimed_by_device FROM held_bills WHERE id = ?", {id.toStdString()});
-        return rows.empty() ? Json("gone") : rows.front()["claimed_by_device"];
+        const auto rows = backend.sql("SELECT claimed_by_session = ? AS here, claimed_by_session IS NULL AS free "
+                                      "FROM held_bills WHERE id = ?",
+                                      {hereSession(), id.toStdString()});
+        if (rows.empty())
+            return "gone";
+        return rows.front()["free"] == 1 ? "nobody" : rows.front()["here"] == 1 ? "here" : "there";
+    }
+
+    // This terminal's session, as a row it makes is stamped with.
+    Json hereSession()
+    {
+        if (hereSession_.is_null()) {
+            const auto id = awaitTask(services.createHeldOrder(Json::object(), QStringLiteral("standard")));
+            hereSession_ = backend.sql("SELECT claimed_by_session FROM held_bills WHERE id = ?",
+                                       {id.value_or(QString()).toStdString()})
+                               .front()["claimed_by_session"];
+            backend.sql("DELETE FROM held_bills WHERE id = ?", {id.value_or(QString()).toStdString()});
+        }
+        return hereSession_;
+    }
+
+    // The other terminal takes the order this one shows, as it may once this
+    // terminal's claim has lapsed (it went quiet for longer than the lease).
+    void otherTakesTheOrderOnScreen(const QString &id)
+    {
+        backend.sql("UPDATE held_bills SET claimed_at = '2000-01-01T00:00:00.000+00:00' WHERE id = ?",
+                    {id.toStdString()});
+        ASSERT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
+        ASSERT_EQ(other->patch("/rest/v1/held_bills?id=eq." + id, {{"data", {{"order_number", "theirs"}}}}).status,
+                  204);
     }
 
     std::optional<HeldOrdersModel> listed(const QString &id)
@@ -106,13 +141,15 @@ protected:
 
     std::unique_ptr<TestHttp> other;
     std::unique_ptr<BillingController> billing;
+    Json hereSession_;
 };
 
 TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensOnceGivenBack)
 {
     const QString id = heldHere(2);
     ASSERT_FALSE(id.isEmpty());
-    EXPECT_TRUE(holderOf(id).is_null()) << "a held order is nobody's";
+    EXPECT_EQ(holderOf(id), "nobody") << "a held order is nobody's";
+    EXPECT_FALSE(billing->held()->lease().renewing()) << "nor renewed by the screen it left";
 
     EXPECT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
     auto order = listed(id);
@@ -126,9 +163,9 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value())
         << "no device copy of an order this terminal did not get";
-    EXPECT_EQ(holderOf(id), kOtherTerminal);
+    EXPECT_EQ(holderOf(id), "there");
 
-    // Given back there: it shows free here and opens.
+    // Given back there: it shows free here and opens, keeping its row.
     EXPECT_TRUE(otherCalls("give_back_held_order", id)["given_back"].get<bool>());
     order = listed(id);
     ASSERT_TRUE(order);
@@ -136,17 +173,20 @@ TEST_F(HeldOrderTwoTerminals, AnOrderOpenOnTheOtherTerminalIsShownTakenAndOpensO
     ASSERT_TRUE(awaitTask(billing->held()->pickHeldOrder(*order)));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
-    // Open here: the order's row, made again by its next change, is this terminal's.
+    EXPECT_EQ(billing->context()->currentHeldOrderId(), id);
+    EXPECT_EQ(holderOf(id), "here");
+    // While it is on the screen the claim is renewed three times within the backend's lease.
+    EXPECT_EQ(billing->held()->lease().followed(), id);
+    EXPECT_TRUE(billing->held()->lease().renewing());
+    EXPECT_EQ(billing->held()->lease().renewalIntervalMs(), backend.config().heldOrderLeaseSeconds * 1000 / 3);
     billing->loadOrderItems({coffee(3)});
     settle();
-    ASSERT_FALSE(billing->context()->currentHeldOrderId().isEmpty());
-    const QString reopened = billing->context()->currentHeldOrderId();
-    EXPECT_EQ(holderOf(reopened), awaitTask(SecureStorage::getTerminalId()).toStdString());
-    EXPECT_EQ(otherCalls("claim_held_order", reopened)["state"], "taken");
-    // The other terminal's list shows it taken too.
-    const auto theirs = other->get("/rest/v1/held_bills?select=id,claimed_by_device");
+    EXPECT_EQ(billing->context()->currentHeldOrderId(), id);
+    EXPECT_EQ(otherCalls("claim_held_order", id)["state"], "taken");
+    // The other terminal's list shows it open here.
+    const auto theirs = other->post("/rest/v1/rpc/held_orders_open_elsewhere", Json::object());
     ASSERT_EQ(theirs.json().size(), 1u) << theirs.body.toStdString();
-    EXPECT_NE(theirs.json().at(0)["claimed_by_device"], kOtherTerminal);
+    EXPECT_EQ(theirs.json().at(0)["held_order_id"], id.toStdString());
     EXPECT_TRUE(reports.empty());
 }
 
@@ -180,12 +220,12 @@ TEST_F(HeldOrderTwoTerminals, BothReachingAtOnceOpenItOnce)
         const bool theirsOpened = theirs["state"] == "claimed";
         ASSERT_NE(oursOpened, theirsOpened) << theirs.dump();
         if (oursOpened) {
-            // Told it is open here, or, once this terminal moved it to its device, that it is gone.
-            EXPECT_TRUE(theirs["state"] == "taken" || theirs["state"] == "gone") << theirs.dump();
+            EXPECT_EQ(theirs["state"], "taken") << theirs.dump();
             EXPECT_EQ(billing->lines()->items().size(), 1);
+            EXPECT_EQ(holderOf(id), "here");
         } else {
             EXPECT_TRUE(billing->lines()->items().isEmpty());
-            EXPECT_EQ(holderOf(id), kOtherTerminal);
+            EXPECT_EQ(holderOf(id), "there");
             EXPECT_TRUE(otherCalls("give_back_held_order", id)["given_back"].get<bool>());
         }
         // The screen starts over for the next round.
@@ -214,11 +254,7 @@ TEST_F(HeldOrderTwoTerminals, AHeldOrderTheScreenOpensOnEntryTakesAnItemAndIsHel
     ASSERT_FALSE(id.isEmpty());
     // A sales screen opened afterwards, as on the other terminal: it opens the newest
     // free held order, the cashier adds to it and holds it again.
-    billing.reset();
-    BillingController::Options options;
-    options.allows = [](const QString &) { return true; };
-    options.reads = CatalogueReads{};
-    billing = std::make_unique<BillingController>(std::move(options));
+    openNewScreen();
     awaitTask(billing->arguments()->applyRouteArguments(1, false, QVariant()));
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1);
@@ -258,11 +294,7 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
         ASSERT_EQ(numbers.size(), 1u);
         const QString heldNumber = QString::fromStdString(numbers.front()["n"].get<std::string>());
 
-        billing.reset();
-        BillingController::Options options;
-        options.allows = [](const QString &) { return true; };
-        options.reads = CatalogueReads{};
-        billing = std::make_unique<BillingController>(std::move(options));
+        openNewScreen();
         billing->catalogue()->applyProducts(QList<ProductModel>{tea()});
         BillingController *screen = billing.get();
         bool tapped = false;
@@ -296,11 +328,75 @@ TEST_F(HeldOrderTwoTerminals, ALineTappedWhileTheScreenOpensAHeldOrderOnEntryIsN
             onScreen << line.nameText() + u'x' + QString::number(line.quantityValue());
         EXPECT_TRUE(onScreen.contains(QStringLiteral("Teax1"))) << onScreen.join(u',').toStdString();
         const auto coffeeHeld = backend.sql(
-            "SELECT 1 FROM held_bills WHERE id = ? AND claimed_by_device IS NULL AND data LIKE '%Coffee%'",
+            "SELECT 1 FROM held_bills WHERE id = ? AND claimed_by_session IS NULL AND data LIKE '%Coffee%'",
             {id.toStdString()});
         EXPECT_TRUE(onScreen.contains(QStringLiteral("Coffeex2")) || coffeeHeld.size() == 1u)
             << onScreen.join(u',').toStdString() << " / "
-            << Json(backend.sql("SELECT id, claimed_by_device, data FROM held_bills")).dump();
+            << Json(backend.sql("SELECT id, claimed_by_member_id, data FROM held_bills")).dump();
+    }
+}
+
+// The entry opens the newest held order no other terminal has open: another
+// terminal's order stays there.
+TEST_F(HeldOrderTwoTerminals, TheScreenOpensOnEntryOnlyAnOrderNoOtherTerminalHasOpen)
+{
+    const QString older = heldHere(1);
+    backend.sql("UPDATE held_bills SET created_at = '2000-01-01T09:00:00.000+00:00'");
+    const QString newer = heldHere(2);
+    ASSERT_EQ(otherCalls("claim_held_order", newer)["state"], "claimed");
+    openNewScreen();
+    Messenger::instance().clearHistory();
+    awaitTask(billing->arguments()->applyRouteArguments(1, false, QVariant()));
+    settle();
+    EXPECT_EQ(billing->context()->currentHeldOrderId(), older);
+    ASSERT_EQ(billing->lines()->items().size(), 1);
+    EXPECT_EQ(billing->lines()->items()[0].currentQuantity(), Quantity::whole(1));
+    EXPECT_EQ(holderOf(newer), "there");
+    EXPECT_TRUE(Messenger::instance().history().isEmpty()) << Messenger::instance().history().join('|').toStdString();
+}
+
+// Another terminal took the order this screen shows (this terminal went quiet
+// for longer than the lease). However this screen learns it, it says so and
+// lets the order go without writing it: it is the other terminal's now.
+TEST_F(HeldOrderTwoTerminals, AScreenThatLostItsOrderToAnotherTerminalLetsItGo)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(BillingController &)> learn;
+    } cases[] = {
+        {"at its next renewal", [](BillingController &b) { EXPECT_FALSE(awaitTask(b.held()->lease().renewNow())); }},
+        {"when a change is saved", [](BillingController &b) { b.loadOrderItems({coffee(5)}); }},
+        {"when the bill is about to be saved",
+         [](BillingController &b) { EXPECT_FALSE(awaitTask(b.held()->confirmStillOurs())); }},
+        {"when it is held", [](BillingController &b) { awaitTask(b.held()->holdOrder()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.sql("DELETE FROM held_bills");
+        openNewScreen(); // its toasts are its own: none was just shown
+        billing->loadOrderItems({coffee(2)});
+        settle();
+        const QString id = billing->context()->currentHeldOrderId();
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_EQ(billing->held()->lease().followed(), id) << "the screen renews what it shows";
+        otherTakesTheOrderOnScreen(id);
+        Messenger::instance().clearHistory();
+
+        c.learn(*billing);
+        // Left for the other terminal, the screen starts an order of its own.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return billing->lines()->items().isEmpty() && !billing->context()->orderNumber().isEmpty(); }, 20000));
+        settle();
+        EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
+        EXPECT_TRUE(billing->held()->lease().followed().isEmpty());
+        EXPECT_TRUE(Messenger::instance().history().join('|').contains(QStringLiteral("another terminal")))
+            << Messenger::instance().history().join('|').toStdString();
+        const auto rows = backend.sql("SELECT data FROM held_bills");
+        ASSERT_EQ(rows.size(), 1u) << "the other terminal's order stays, and no second one is made";
+        EXPECT_EQ(Json::parse(rows[0]["data"].get<std::string>())["order_number"], "theirs");
+        EXPECT_EQ(holderOf(id), "there");
+        EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
     }
 }
 

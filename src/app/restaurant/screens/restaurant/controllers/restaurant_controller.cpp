@@ -371,7 +371,10 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
 QCoro::Task<> RestaurantController::afterSalesScreen(TablesModel table, QVariant result)
 {
     QPointer self(this);
-    if (result.metaType() == QMetaType::fromType<QString>() && result.toString() == u"paid") {
+    // The sales screen has freed the table (its bill paid, or left without lines), or
+    // another terminal has its order now: the backend's rows say how it stands.
+    const QString ended = result.metaType() == QMetaType::fromType<QString>() ? result.toString() : QString();
+    if (ended == u"paid" || ended == u"freed" || ended == u"lost") {
         reloadTablesSilently();
         co_return;
     }

@@ -62,6 +62,9 @@ public:
         std::function<QCoro::Task<>()> loadLoyalty;
         // The order cleared for the next one, its held row and device copy gone.
         std::function<QCoro::Task<>()> clearOrder;
+        // False, once the screen has let it go, when another terminal has the
+        // order open now: its bill is that terminal's to save.
+        std::function<QCoro::Task<bool>()> stillOurs;
     };
 
     // The payment screen takes the parent, the sales screen's controller, as its own.
@@ -114,6 +117,9 @@ private:
     QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
     QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
     bool refuseOverpayment();
+    // The save in progress shows; false (and no save) when a sale's order is
+    // another terminal's now (an edit or a refund is always this terminal's).
+    QCoro::Task<bool> startSaving();
 
     OrderContext *context_;
     const OrderLines *lines_;

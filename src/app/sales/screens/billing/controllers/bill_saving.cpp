@@ -53,6 +53,19 @@ QCoro::Task<> BillCheckout::printOnSavedPrinter(QByteArray bytes, std::optional<
     co_await print;
 }
 
+QCoro::Task<bool> BillCheckout::startSaving()
+{
+    QPointer<BillCheckout> self(this);
+    payment_->setSavingBill(true);
+    if (context_->editModesOn() || !order_.stillOurs)
+        co_return true;
+    auto check = order_.stillOurs();
+    const bool ours = co_await check;
+    if (self && !ours)
+        payment_->setSavingBill(false);
+    co_return ours;
+}
+
 QCoro::Task<> BillCheckout::freeTable()
 {
     if (!tableRelease_)
@@ -71,12 +84,6 @@ QCoro::Task<> BillCheckout::finishSale(SaleEnd end)
     QPointer<BillCheckout> self(this);
     if (end.refreshMenu)
         refreshMenuFigures();
-    if (end.freeTable) {
-        auto release = freeTable();
-        co_await release;
-        if (!self)
-            co_return;
-    }
     if (end.dropOrderNumber) {
         auto dropNumber = orderNumbers_->clearOrderNumberForContext();
         co_await dropNumber;
@@ -87,6 +94,13 @@ QCoro::Task<> BillCheckout::finishSale(SaleEnd end)
     co_await clearing;
     if (!self)
         co_return;
+    // Only once its order is gone: a table with an open order is never free.
+    if (end.freeTable) {
+        auto release = freeTable();
+        co_await release;
+        if (!self)
+            co_return;
+    }
     if (end.fetchNextNumber) {
         auto nextNumber = orderNumbers_->getOrderNumber(false);
         co_await nextNumber;
@@ -113,7 +127,10 @@ QCoro::Task<> BillCheckout::printBill()
         co_return;
     QPointer<BillCheckout> self(this);
     const SaleEnd end = saleEnd(orderKind(), true);
-    payment_->setSavingBill(true);
+    auto starting = startSaving();
+    const bool started = co_await starting;
+    if (!self || !started)
+        co_return;
     try {
         auto send = sendBill(true);
         const auto answer = co_await send;
@@ -156,7 +173,10 @@ QCoro::Task<> BillCheckout::saveBillWithoutPrinting()
     const QString action = kind == OrderKind::edit     ? QStringLiteral("update")
                            : kind == OrderKind::refund ? QStringLiteral("refund")
                                                        : QStringLiteral("create");
-    payment_->setSavingBill(true);
+    auto starting = startSaving();
+    const bool started = co_await starting;
+    if (!self || !started)
+        co_return;
     try {
         auto send = sendBill(false);
         const auto answer = co_await send;

@@ -15,6 +15,7 @@ BillCheckout::Order BillingController::checkoutOrder()
             },
         .loadLoyalty = [this] { return customer_->updateLoyalty(); },
         .clearOrder = [this] { return clearInputs(true); },
+        .stillOurs = [this] { return held_->confirmStillOurs(); },
     };
 }
 

@@ -12,6 +12,11 @@ QCoro::Task<> BillingController::clearInputs(bool clearHeldOrder)
     isClearingInputs_ = true;
     try {
         if (clearHeldOrder) {
+            // A save under way (the row of an order just begun) ends first, so its row goes too.
+            auto idle = held_->saver().waitForIdle();
+            co_await idle;
+            if (!self)
+                co_return;
             const QString heldId = held_->saver().currentHeldOrderId();
             auto forget = held_->forgetHeldOrder(); // a new order generation; the device copy goes
             co_await forget;

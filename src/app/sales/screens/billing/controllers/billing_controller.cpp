@@ -4,6 +4,8 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "people/controllers/permission_controller.h"
+#include "people/services/member_sign_out.h"
 #include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "store/controllers/billing_mode_controller.h"
 #include "restaurant/restaurant_events.h"
@@ -94,7 +96,6 @@ BillingController::BillingController(Options options, QObject *parent)
              }},
         this);
     connect(this, &BillingController::pointsRefreshRequested, customer_, &OrderCustomer::refreshPoints);
-    connect(till_, &TillDetails::terminalIdRead, this, [this](const QString &id) { held_->saver().noteTerminal(id); });
     kitchen_ = new KitchenTickets(client, &held_->saver(), lines_, clock_, this);
     held_->follow({.context = context_,
                    .lines = lines_,
@@ -148,8 +149,14 @@ BillingController::BillingController(Options options, QObject *parent)
          .loadLines = hooks_.loadLines,
          .clearInputs = [this](bool clearHeldOrder) { return clearInputs(clearHeldOrder); },
          .toStandardMode = [this] { resetToStandardMode(); },
+         .forgetContext = [this] { arguments_->forgetContext(); },
          .leftByItself = [this] { arguments_->noteLeftByItself(); }},
         {.context = context_, .lines = lines_, .held = held_, .checkout = checkout_, .till = till_}, this);
+    // Another terminal has the order on this screen now: the screen lets it go.
+    connect(held_, &HeldOrderFlow::openedElsewhere, actions_,
+            [actions = actions_](const QString &holderName) { actions->leaveOrderOpenedElsewhere(holderName); });
+    // Signing out ends the session: the order on the screen is given back first.
+    beforeSessionEnds(this, [this] { return held_->putAway(); });
     arguments_ = new RouteArguments(
         {.resetOrder = [this] { resetLocalOrderState(); },
          .loadLines = hooks_.loadLines,
@@ -202,6 +209,14 @@ void BillingController::onInit()
 {
     Controller::onInit();
     initializeApp();
+    // Before the member's rights have loaded nothing is kept; once they have, a
+    // cart begun meanwhile is saved.
+    if (!allows_)
+        if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
+            connect(permissions, &PermissionController::flagsChanged, this, [this] {
+                if (!lines_->items().isEmpty())
+                    triggerAutoSave();
+            });
 }
 
 void BillingController::initializeApp()

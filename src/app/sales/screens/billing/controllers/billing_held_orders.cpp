@@ -7,6 +7,16 @@ namespace orvek {
 HeldOrderFlow::Order BillingController::heldOrder()
 {
     return {
+        .mayKeepOrder =
+            [this](bool tell) {
+                // A table's order is kept for the kitchen too, by a waiter who does not take payments.
+                if (isAllowed(QStringLiteral("pos.sale"))
+                    || (context_->isRestaurantMode() && isAllowed(QStringLiteral("pos.kot"))))
+                    return true;
+                if (tell)
+                    requireRight(QStringLiteral("pos.sale"));
+                return false;
+            },
         .loadLines = hooks_.loadLines,
         .isClearing = [this] { return isClearingInputs_; },
         .startEmptyOrder =

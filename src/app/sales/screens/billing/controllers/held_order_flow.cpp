@@ -47,8 +47,13 @@ QList<ProductModel> catalogueForPrinterNumbers(const QList<ProductModel> &lines,
 } // namespace
 
 HeldOrderFlow::HeldOrderFlow(BackendClient *client, std::function<QDateTime()> clock, QObject *parent)
-    : QObject(parent), services_(client), clock_(std::move(clock)), list_(new HeldOrderList(services_, this))
+    : QObject(parent), services_(client), clock_(std::move(clock)), list_(new HeldOrderList(services_, this)),
+      lease_(new HeldOrderLease(services_, this))
 {
+    connect(saver_.get(), &HeldOrderSaver::currentHeldOrderIdChanged, lease_,
+            [this] { lease_->follow(saver_->currentHeldOrderId()); });
+    connect(saver_.get(), &HeldOrderSaver::openedElsewhere, this, &HeldOrderFlow::openedElsewhere);
+    connect(lease_, &HeldOrderLease::lost, this, &HeldOrderFlow::openedElsewhere);
 }
 
 void HeldOrderFlow::follow(Parts parts, Order order)
@@ -106,7 +111,11 @@ std::unique_ptr<HeldOrderSaver> HeldOrderFlow::makeHeldOrderSaver()
 {
     auto saver = std::make_unique<HeldOrderSaver>(
         &services_, HeldOrderSaver::Hooks{
-                        .savesAllowed = [this] { return !parts_.context->editModesOn() && !order_.isClearing(); },
+                        .savesAllowed =
+                            [this] {
+                                return !parts_.context->editModesOn() && !order_.isClearing()
+                                       && (!order_.mayKeepOrder || order_.mayKeepOrder(false));
+                            },
                         .payload = [this] { return buildHeldOrderPayload(); },
                         .modeName = [this] { return billingModeName(); },
                         .keepsDeviceCopy = [this] { return !parts_.context->isRestaurantMode(); }});
@@ -144,12 +153,16 @@ QCoro::Task<> HeldOrderFlow::holdOrder()
         order_.toast(trKey("please_add_item"));
         co_return;
     }
+    if (order_.mayKeepOrder && !order_.mayKeepOrder(true))
+        co_return;
     co_await persistHeldOrder(true, QStringLiteral("failed_to_hold_order"), true, true);
 }
 
 QCoro::Task<bool> HeldOrderFlow::autoHold()
 {
-    if (parts_.context->editModesOn() || parts_.lines->items().isEmpty())
+    // Nothing to park: no lines, a stored bill, or a cart its member may not keep.
+    if (parts_.context->editModesOn() || parts_.lines->items().isEmpty()
+        || (order_.mayKeepOrder && !order_.mayKeepOrder(false)))
         co_return true;
     co_return co_await persistHeldOrder(false, QStringLiteral("Failed to auto-hold the current order"), false, false);
 }
@@ -166,6 +179,7 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
     if (!self)
         co_return false;
     std::optional<QString> heldId;
+    std::optional<QString> elsewhere;
     try {
         const Json payload = buildHeldOrderPayload();
         const QString mode = billingModeName();
@@ -182,6 +196,9 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
             if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !parts_.context->isRestaurantMode())
                 co_await SecureStorage::clearHeldOrder(mode);
         }
+    } catch (const HeldOrderOpenElsewhere &refused) {
+        elsewhere = refused.holderName();
+        heldId.reset();
     } catch (const std::exception &error) {
         qWarning().noquote() << "holdBill Exception: " << error.what();
         heldId.reset();
@@ -189,9 +206,20 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
     if (!self)
         co_return false;
     saver->release();
+    if (elsewhere) {
+        emit openedElsewhere(*elsewhere); // the screen leaves it to the terminal that has it
+        co_return false;
+    }
     if (!heldId || heldId->isEmpty()) {
         order_.toast(trKey(failureMessage));
         co_return false;
+    }
+    if (clearInputsAfter) {
+        // Held means free for any terminal, at once.
+        auto giveBack = services_.giveBackHeldOrder(*heldId);
+        co_await giveBack;
+        if (!self)
+            co_return false;
     }
     try {
         if (isNewOrder) {
@@ -232,6 +260,14 @@ QCoro::Task<bool> HeldOrderFlow::releaseHeldOrder(QString id)
 QCoro::Task<> HeldOrderFlow::forgetHeldOrder()
 {
     co_await saver_->forgetCurrentOrder();
+}
+
+QCoro::Task<bool> HeldOrderFlow::confirmStillOurs()
+{
+    if (saver_->currentHeldOrderId().isEmpty())
+        co_return true;
+    auto renew = lease_->renewNow();
+    co_return co_await renew;
 }
 
 } // namespace orvek

@@ -3,6 +3,7 @@
 #include "catalogue/models/product_model.h"
 #include "json/ordered_json_fwd.h"
 #include "sales/controllers/held_order_context.h"
+#include "sales/controllers/held_order_lease.h"
 #include "sales/controllers/held_order_saver.h"
 #include "sales/controllers/order_numbers.h"
 #include "sales/models/held_order_payload.h"
@@ -60,6 +61,10 @@ public:
     // restored lines, clearing the screen, its header's buttons, its toasts.
     struct Order
     {
+        // Whether the signed-in member may keep the order on the screen as a held
+        // order (sell it, or send a table's order to the kitchen); with true the
+        // refusal is shown. What a member who may not put in the cart is not kept.
+        std::function<bool(bool tell)> mayKeepOrder;
         // Replaces the lines wholesale and totals them; the save follows.
         std::function<void(QList<ProductModel> lines)> loadLines;
         // The screen is being cleared: nothing is saved or held meanwhile.
@@ -81,6 +86,7 @@ public:
 
     HeldOrderList *list() const { return list_; }
     HeldOrderSaver &saver() { return *saver_; }
+    HeldOrderLease &lease() { return *lease_; }
     OrderNumbers &orderNumbers() { return *orderNumbers_; }
     HeldOrdersServices &services() { return services_; }
 
@@ -93,16 +99,29 @@ public:
     // What a restored held order replaces: the order on the screen, parked as a held
     // order first, or only an empty cart (the screen's own opening on entry: a line
     // the cashier added meanwhile keeps the screen, and the held order stays held).
-    enum class RestoreInto { parkingTheScreen, emptyCart };
-    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen);
-    // A held order picked from the list: kept as the device copy, restored, and
-    // its row released only when the restore succeeded.
+    // Or the order on the screen, already saved and about to be merged into the
+    // restored one (a table transfer), with nothing parked.
+    enum class RestoreInto { parkingTheScreen, emptyCart, replacingTheSavedScreen };
+    // With takeOver, the order of a table this member has just taken over comes
+    // along from the terminal that had it open.
+    QCoro::Task<bool> restoreHeldOrder(QString id, RestoreInto into = RestoreInto::parkingTheScreen,
+                                       bool takeOver = false);
+    // The sales screen opened for a context: its newest held order that no other
+    // terminal has open, into the empty cart (nothing is said when there is none).
+    QCoro::Task<bool> restoreNewestFreeHeldOrder(bool takeOver);
+    // A held order picked from the list: claimed, kept as the device copy and
+    // restored; its row stays, this terminal's while the order is on the screen.
     QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
     // Reads the context's held orders into the sheet's list.
     QCoro::Task<std::optional<bool>> listHeldOrders() { return list_->load(heldOrderContext()); }
     QCoro::Task<bool> releaseHeldOrder(QString id);
     // The order was paid or thrown away: no row, no device copy, a new generation.
     QCoro::Task<> forgetHeldOrder();
+    // Before a bill is saved: false, with openedElsewhere sent, when another
+    // terminal has the order on the screen open now.
+    QCoro::Task<bool> confirmStillOurs();
+    // The session is about to end: the order on the screen is given back now.
+    QCoro::Task<> putAway() { return saver_->putAway(); }
 
     // The order header's hold button and the sheet's rows.
     Q_INVOKABLE void startHoldOrder();
@@ -111,6 +130,9 @@ public:
 
 signals:
     void heldOrderPicked(bool restored);
+    // The order on the screen is open on another terminal now (a table taken over
+    // there, or a claim that lapsed and was taken): it is that terminal's.
+    void openedElsewhere(QString holderName);
 
 private:
     QString billingModeName() const;
@@ -118,11 +140,22 @@ private:
                                        bool showSuccessToast);
     std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> makeOrderNumbers();
-    // This terminal opens the held order (one claim in the backend); false, with
-    // the reason toasted, when another terminal has it open or, for an order
-    // picked from the list, when its row is gone and it is not this device's copy.
-    QCoro::Task<bool> claimHeldOrderForScreen(QString id, bool fromList);
-    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into);
+    // How a held order may come onto this screen.
+    enum class ClaimForScreen {
+        claimed,    // its row is this terminal's now (or already was)
+        deviceCopy, // its row is gone; this device's copy of it opens, without a row
+        refused     // another terminal has it, or there is nothing to open
+    };
+    // This terminal opens the held order (one claim in the backend). Refused,
+    // with the reason toasted when `tell`, when another terminal has it open or,
+    // for an order picked from the list, when its row is gone and it is not this
+    // device's copy.
+    QCoro::Task<ClaimForScreen> claimHeldOrderForScreen(QString id, bool fromList, bool takeOver, bool tell);
+    QCoro::Task<bool> restoreClaimedHeldOrder(QString id, RestoreInto into, bool hasRow);
+    // Restores an order claimed for the screen; one that does not come onto it after
+    // all is let go again (and its device copy dropped).
+    QCoro::Task<bool> restoreOrLetGo(QString id, RestoreInto into, ClaimForScreen claimed);
+    QCoro::Task<bool> restoreHeldOrderTold(QString id, RestoreInto into, bool takeOver, bool tell);
     QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
 
     HeldOrdersServices services_;
@@ -132,6 +165,7 @@ private:
     HeldOrderList *list_ = nullptr;
     mutable HeldLineJsonCache lineCache_; // the lines of the last payload, as JSON
     std::unique_ptr<HeldOrderSaver> saver_ = makeHeldOrderSaver();
+    HeldOrderLease *lease_ = nullptr;
     std::unique_ptr<OrderNumbers> orderNumbers_ = makeOrderNumbers();
 };
 

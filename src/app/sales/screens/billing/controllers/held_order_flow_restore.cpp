@@ -18,75 +18,114 @@
 
 namespace orvek {
 
-QCoro::Task<bool> HeldOrderFlow::claimHeldOrderForScreen(QString id, bool fromList)
+QCoro::Task<HeldOrderFlow::ClaimForScreen> HeldOrderFlow::claimHeldOrderForScreen(QString id, bool fromList,
+                                                                                     bool takeOver, bool tell)
 {
     QPointer<HeldOrderFlow> self(this);
     if (saver_->currentHeldOrderId() == id && !id.isEmpty())
-        co_return true; // already on this screen
+        co_return ClaimForScreen::claimed; // already on this screen
     HeldOrderSaver *saver = saver_.get();
     co_await saver->waitForGiveBacks();
     if (!self)
-        co_return false;
-    auto reach = services_.claimHeldOrder(id);
+        co_return ClaimForScreen::refused;
+    auto reach = services_.claimHeldOrder(id, takeOver);
     const HeldOrderClaim claim = co_await reach;
     if (!self)
-        co_return false;
+        co_return ClaimForScreen::refused;
     switch (claim.kind) {
     case HeldOrderClaim::claimed:
-        co_return true;
+        lease_->noteLease(claim.leaseSeconds);
+        co_return ClaimForScreen::claimed;
     case HeldOrderClaim::taken:
-        order_.toast(trKey("held_order_taken"));
-        co_return false;
+        if (tell)
+            order_.toast(trKey("held_order_taken"));
+        co_return ClaimForScreen::refused;
     case HeldOrderClaim::gone: {
         // No row: only this device's own copy of the order may still open.
-        if (!fromList)
-            co_return true;
-        std::optional<Json> copy;
+        std::optional<HeldOrdersModel> copy;
         if (!parts_.context->isRestaurantMode()) {
-            auto read = SecureStorage::getHeldOrder(billingModeName());
+            auto read = deviceCopyOfStore(billingModeName());
             copy = co_await read;
         }
         if (!self)
-            co_return false;
-        if (copy && copy->is_object() && copy->value("id", Json()) == Json(id.toStdString()))
-            co_return true;
-        order_.toast(trKey("held_order_gone"));
-        co_return false;
+            co_return ClaimForScreen::refused;
+        if (copy && copy->id == id)
+            co_return ClaimForScreen::deviceCopy;
+        if (fromList && tell)
+            order_.toast(trKey("held_order_gone"));
+        co_return ClaimForScreen::refused;
     }
     case HeldOrderClaim::failed:
         break;
     }
-    // The backend could not say: an order picked from its list stays where it
-    // is; one reopened by the screen falls back on what this device keeps.
-    if (fromList)
+    // The backend could not say: the order stays where it is.
+    if (fromList && tell)
         order_.toast(trKey("failed_to_restore_order"));
-    co_return !fromList;
+    co_return ClaimForScreen::refused;
 }
 
-QCoro::Task<bool> HeldOrderFlow::restoreHeldOrder(QString id, RestoreInto into)
+QCoro::Task<bool> HeldOrderFlow::restoreHeldOrder(QString id, RestoreInto into, bool takeOver)
+{
+    return restoreHeldOrderTold(std::move(id), into, takeOver, true);
+}
+
+QCoro::Task<bool> HeldOrderFlow::restoreHeldOrderTold(QString id, RestoreInto into, bool takeOver, bool tell)
 {
     QPointer<HeldOrderFlow> self(this);
-    auto claim = claimHeldOrderForScreen(id, false);
-    const bool ours = co_await claim;
-    if (!self || !ours)
+    auto claim = claimHeldOrderForScreen(id, false, takeOver, tell);
+    const ClaimForScreen claimed = co_await claim;
+    if (!self || claimed == ClaimForScreen::refused)
         co_return false;
-    auto restore = restoreClaimedHeldOrder(id, into);
-    const bool restored = co_await restore;
-    if (self && !restored && saver_->currentHeldOrderId() != id) {
-        auto letGo = services_.giveBackHeldOrder(id); // it stays held, free for any terminal
-        co_await letGo;
-    }
-    co_return restored;
+    auto restore = restoreOrLetGo(id, into, claimed);
+    co_return co_await restore;
 }
 
-QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto into)
+QCoro::Task<bool> HeldOrderFlow::restoreOrLetGo(QString id, RestoreInto into, ClaimForScreen claimed)
+{
+    QPointer<HeldOrderFlow> self(this);
+    auto restore = restoreClaimedHeldOrder(id, into, claimed == ClaimForScreen::claimed);
+    const bool restored = co_await restore;
+    if (self && !restored && claimed == ClaimForScreen::claimed && saver_->currentHeldOrderId() != id) {
+        // Not on the screen after all: its row keeps it, free for any terminal, and
+        // this device keeps no copy of it.
+        if (!parts_.context->isRestaurantMode()) {
+            auto forget = forgetDeviceCopyOf(billingModeName(), id);
+            co_await forget;
+        }
+        if (self) {
+            auto letGo = services_.giveBackHeldOrder(id);
+            co_await letGo;
+        }
+    }
+    co_return restored; // a failed restore leaves the order where it was
+}
+
+QCoro::Task<bool> HeldOrderFlow::restoreNewestFreeHeldOrder(bool takeOver)
+{
+    QPointer<HeldOrderFlow> self(this);
+    auto list = listHeldOrders();
+    const auto listed = co_await list;
+    if (!self || !listed || !parts_.lines->items().isEmpty())
+        co_return false; // nothing read, or the cashier has begun an order meanwhile
+    for (const HeldOrdersModel &order : list_->orders()) {
+        const QString id = order.id.value_or(QString());
+        // Another terminal's order stays there, unless this member has just taken its table over.
+        if (id.isEmpty() || (!takeOver && list_->isOpenElsewhere(order)))
+            continue;
+        auto restore = restoreHeldOrderTold(id, RestoreInto::emptyCart, takeOver, false);
+        co_return co_await restore;
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto into, bool hasRow)
 {
     QPointer<HeldOrderFlow> self(this);
     // The cashier may add lines while the order is looked up: into an empty cart, such a
     // line keeps the screen rather than vanish under the restored order.
     const auto cartTaken = [this, into] { return into == RestoreInto::emptyCart && !parts_.lines->items().isEmpty(); };
     try {
-        if (saver_->currentHeldOrderId() != id) {
+        if (saver_->currentHeldOrderId() != id && into != RestoreInto::replacingTheSavedScreen) {
             if (cartTaken())
                 co_return false;
             const bool parked = co_await autoHold();
@@ -126,7 +165,8 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         // A new generation before anything changes: late saves of the order
         // that was on the screen no longer attach to this one. No wait until the
         // lines are in: a line added in one would be replaced by them.
-        saver_->adoptHeldOrder(order->id.value_or(QString()));
+        // An order opened from the device's copy has no row: its next save makes one.
+        saver_->adoptHeldOrder(hasRow ? order->id.value_or(QString()) : QString());
         orderNumbers_->setOrderNumber(order->data->orderNumber.value_or(QString()));
         parts_.context->setOrderNumber(orderNumbers_->orderNumber());
         parts_.lines->setKotNote(order->data->note.value_or(QString()));
@@ -140,12 +180,11 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
 
         const QString heldId = saver_->currentHeldOrderId();
         if (!context.restaurant && !heldId.isEmpty()) {
-            // Standard orders move to the device until their next save makes a row.
-            co_await keepRestoredOrderOnDevice(services_, heldId, buildHeldOrderPayload(), context);
+            // A counter sale on the screen is kept on the device too; its row stays.
+            auto keep = keepRestoredOrderOnDevice(heldId, buildHeldOrderPayload(), context);
+            co_await keep;
             if (!self)
                 co_return false;
-            if (saver_->currentHeldOrderId() == heldId)
-                saver_->adoptHeldOrder({});
         }
         co_return true;
     } catch (const std::exception &error) {
@@ -161,24 +200,18 @@ QCoro::Task<bool> HeldOrderFlow::pickHeldOrder(HeldOrdersModel order)
     QPointer<HeldOrderFlow> self(this);
     const QString id = order.id.value_or(QString());
     // Taken first: a terminal that lost the order to another writes no copy of it.
-    auto claim = claimHeldOrderForScreen(id, true);
-    const bool ours = co_await claim;
-    if (!self || !ours)
+    auto claim = claimHeldOrderForScreen(id, true, false, true);
+    const ClaimForScreen claimed = co_await claim;
+    if (!self || claimed == ClaimForScreen::refused)
         co_return false;
-    if (!parts_.context->isRestaurantMode())
-        co_await SecureStorage::saveHeldOrder(order.toJson(), billingModeName());
+    if (!parts_.context->isRestaurantMode()) {
+        auto keep = keepDeviceCopy(order, billingModeName());
+        co_await keep;
+    }
     if (!self)
         co_return false;
-    auto restore = restoreClaimedHeldOrder(id, RestoreInto::parkingTheScreen);
-    const bool restored = co_await restore;
-    if (!self || !restored) {
-        if (self && saver_->currentHeldOrderId() != id) {
-            auto letGo = services_.giveBackHeldOrder(id);
-            co_await letGo;
-        }
-        co_return false; // the row stays: a failed restore must not lose the order
-    }
-    co_return co_await releaseHeldOrder(id);
+    auto restore = restoreOrLetGo(id, RestoreInto::parkingTheScreen, claimed);
+    co_return co_await restore;
 }
 
 void HeldOrderFlow::startPickHeldOrder(const QString &id)

@@ -1,7 +1,5 @@
 #include "sales/screens/billing/controllers/held_order_list.h"
 
-#include "core/storages/secure_storage.h"
-
 #include <QDebug>
 #include <QPointer>
 #include <QVariantMap>
@@ -24,8 +22,7 @@ std::optional<HeldOrdersModel> HeldOrderList::find(const QString &id) const
 
 bool HeldOrderList::isOpenElsewhere(const HeldOrdersModel &order) const
 {
-    const QString openOn = order.openOnDevice.value_or(QString());
-    return !openOn.isEmpty() && openOn != terminalId_;
+    return order.id && openElsewhere_.contains(*order.id);
 }
 
 void HeldOrderList::setSearchText(const QString &text)
@@ -63,17 +60,16 @@ QCoro::Task<std::optional<bool>> HeldOrderList::load(HeldOrderContext context)
     HeldOrdersServices services = services_; // the read may outlive the list
     setLoading(true);
     try {
-        auto terminalRead = SecureStorage::getTerminalId();
-        const QString terminal = co_await terminalRead;
-        if (!self)
-            co_return std::nullopt;
-        terminalId_ = terminal;
         auto read = listHeldOrdersForContext(services, context);
         auto page = co_await read;
+        // Read after the page: an order opened elsewhere meanwhile shows as such.
+        auto openRead = services.heldOrdersOpenElsewhere();
+        auto open = co_await openRead;
         if (!self)
             co_return std::nullopt;
-        // Both are in place before either is announced: a view sees the rows as loaded.
+        // All in place before any is announced: a view sees the rows as loaded.
         orders_ = page.value_or(QList<HeldOrdersModel>{});
+        openElsewhere_ = open.value_or(QHash<QString, QString>{});
         const bool wasLoading = std::exchange(isLoading_, false);
         emit rowsChanged();
         if (wasLoading)

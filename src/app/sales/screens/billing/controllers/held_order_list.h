@@ -6,6 +6,7 @@
 #include "sales/services/held_orders_services.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -57,7 +58,7 @@ private:
 
     HeldOrdersServices services_;
     QList<HeldOrdersModel> orders_;
-    QString terminalId_; // this terminal's name among the store's, read with the list
+    QHash<QString, QString> openElsewhere_; // id → holder, as the backend said with the list
     QString searchText_;
     bool isLoading_ = false;
 };

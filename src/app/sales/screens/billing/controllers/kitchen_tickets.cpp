@@ -99,13 +99,16 @@ QCoro::Task<> KitchenTickets::sendKitchenOrderTicket()
     // The backend prints what the held order holds, so the order is saved first,
     // also when it has a row: the ticket must carry the lines as they are now, not
     // as the last auto-save left them.
+    // The order on the screen; when it left meanwhile (another terminal has it
+    // now), its ticket is not this terminal's to send.
+    const quint64 generation = saver_->generation();
     try {
         auto save = saver_->saveCurrentOrderToHeld();
         co_await save;
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error saving the order before its KOT:" << error.what();
     }
-    if (!self)
+    if (!self || saver_->generation() != generation)
         co_return;
     const QString heldId = saver_->currentHeldOrderId();
     if (heldId.isEmpty()) {
@@ -192,7 +195,7 @@ QCoro::Task<> KitchenTickets::sendKitchenOrderTicket()
         // After the save the line updates started.
         auto rewrite = saver_->rewriteRow();
         co_await rewrite;
-        if (!self)
+        if (!self || saver_->generation() != generation)
             co_return;
         // A printer that refused its job has said so already.
         const QString unmapped = unmappedKitchenLinesNote(jobs, printers);

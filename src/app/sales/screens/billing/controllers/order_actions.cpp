@@ -81,6 +81,11 @@ QCoro::Task<> OrderActions::leaveScreen()
 {
     QPointer<OrderActions> self(this);
     const bool restaurant = context_->isRestaurantMode();
+    if (restaurant && !context_->editModesOn() && lines_->items().isEmpty()) {
+        auto vacate = vacateTable();
+        co_await vacate;
+        co_return;
+    }
     auto cleanUp = cleanUpAfterLeaving();
     co_await cleanUp;
     if (!self)
@@ -90,6 +95,82 @@ QCoro::Task<> OrderActions::leaveScreen()
     order_.leftByItself(); // cleaned up here: the page below has nothing left to do
     // The board takes true as "the order was kept, the table stays occupied".
     Router::instance().back(restaurant ? QVariant(true) : QVariant());
+}
+
+QCoro::Task<bool> OrderActions::dropOrder(bool clearHeldOrder)
+{
+    QPointer<OrderActions> self(this);
+    auto clear = order_.clearInputs(clearHeldOrder);
+    co_await clear;
+    if (!self)
+        co_return false;
+    auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
+    co_await dropNumber;
+    co_return bool(self);
+}
+
+void OrderActions::closePaymentScreen()
+{
+    Router &router = Router::instance();
+    if (router.currentPath() == BillCheckout::paymentViewFile())
+        router.back();
+}
+
+void OrderActions::leaveTable(const QVariant &result)
+{
+    order_.toStandardMode();
+    order_.leftByItself(); // nothing left for the page below to clean
+    closePaymentScreen();
+    if (Router::instance().currentPath() == QLatin1String("/billing"))
+        Router::instance().back(result);
+}
+
+QCoro::Task<> OrderActions::vacateTable()
+{
+    QPointer<OrderActions> self(this);
+    // Before anything is awaited: the entry may still be on its way to writing the
+    // table's empty order, which would keep the table from being free.
+    order_.forgetContext();
+    // The empty order goes first: a table with an open order is never free.
+    auto drop = dropOrder(true);
+    const bool dropped = co_await drop;
+    if (!dropped)
+        co_return;
+    if (checkout_->releasesTables()) {
+        auto release = checkout_->freeTable();
+        co_await release;
+        if (!self)
+            co_return;
+    }
+    leaveTable(QStringLiteral("freed"));
+}
+
+QCoro::Task<> OrderActions::leaveOrderOpenedElsewhere(QString holderName)
+{
+    if (leavingLostOrder_)
+        co_return;
+    leavingLostOrder_ = true;
+    QPointer<OrderActions> self(this);
+    order_.toast(holderName.isEmpty() ? trKey("held_order_taken")
+                                      : trParams(QStringLiteral("held_order_moved_elsewhere"),
+                                                 {{QStringLiteral("name"), holderName}}));
+    const bool restaurant = context_->isRestaurantMode();
+    if (restaurant)
+        order_.forgetContext(); // the table is the other terminal's: nothing more is written for it
+    // Not parked, not released: the order is the other terminal's now, and so is its number.
+    auto drop = dropOrder(false);
+    const bool dropped = co_await drop;
+    if (!dropped)
+        co_return;
+    if (restaurant) {
+        leaveTable(QStringLiteral("lost"));
+    } else {
+        closePaymentScreen();
+        auto fetch = held_->orderNumbers().getOrderNumber(false);
+        co_await fetch;
+    }
+    if (self)
+        leavingLostOrder_ = false;
 }
 
 // --- removing ---
@@ -132,6 +213,15 @@ QCoro::Task<> OrderActions::removeBill()
     }
 
     const bool restaurant = context_->isRestaurantMode();
+    auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
+    co_await dropNumber;
+    if (!self)
+        co_return;
+    // The order goes before its table is freed: a table with an open order is never free.
+    auto clear = order_.clearInputs(true);
+    co_await clear;
+    if (!self)
+        co_return;
     if (restaurant) {
         if (checkout_->releasesTables()) {
             auto release = checkout_->freeTable();
@@ -141,16 +231,6 @@ QCoro::Task<> OrderActions::removeBill()
         } else {
             qCWarning(lcBilling) << "No table service: the removed order's table keeps its status";
         }
-    }
-    auto dropNumber = held_->orderNumbers().clearOrderNumberForContext();
-    co_await dropNumber;
-    if (!self)
-        co_return;
-    auto clear = order_.clearInputs(true);
-    co_await clear;
-    if (!self)
-        co_return;
-    if (restaurant) {
         order_.toStandardMode();
         order_.leftByItself(); // nothing left for the page below to clean
         Router::instance().back(true);

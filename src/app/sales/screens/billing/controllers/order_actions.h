@@ -40,6 +40,9 @@ public:
         std::function<QCoro::Task<>(bool clearHeldOrder)> clearInputs;
         // A table's order is done with: the screen is a counter sale again.
         std::function<void()> toStandardMode;
+        // The screen is leaving its table: an entry still opening the table's order
+        // writes nothing more for it.
+        std::function<void()> forgetContext;
         // The screen was left by its own action: the page below has nothing left to clean.
         std::function<void()> leftByItself;
     };
@@ -64,8 +67,13 @@ public:
     Q_INVOKABLE void requestBack();
     Q_INVOKABLE void startRemoveBill();
     // Leaving the screen: a standard sale is parked as a held order and the screen
-    // cleared; a table order goes back to the board with true.
+    // cleared; a table order goes back to the board with true, and a table left
+    // without lines is freed (its empty order goes) and the board told "freed".
     QCoro::Task<> leaveScreen();
+    // The order on the screen is open on another terminal now: the cashier is
+    // told, the screen lets it go without writing it (it is that terminal's), and
+    // a table's screen goes back to the board with "lost".
+    QCoro::Task<> leaveOrderOpenedElsewhere(QString holderName);
     // Asks first; an order the kitchen has part of stays open with its sent lines
     // cancelled, else the order, its held row and its number go (and a table's
     // order frees the table and goes back to the board).
@@ -78,6 +86,15 @@ signals:
     void isOrderActionRunningChanged();
 
 private:
+    // The order of the table left without lines goes, and the table is free.
+    QCoro::Task<> vacateTable();
+    // The screen lets its order go (its held row too, with clearHeldOrder) and the
+    // context's number with it; false when the screen went meanwhile.
+    QCoro::Task<bool> dropOrder(bool clearHeldOrder);
+    void closePaymentScreen();
+    // A table's screen is done with: a counter sale again, back on the board with `result`.
+    void leaveTable(const QVariant &result);
+
     Order order_;
     OrderContext *context_;
     OrderLines *lines_;
@@ -85,6 +102,7 @@ private:
     BillCheckout *checkout_;
     TillDetails *till_;
     bool isOrderActionRunning_ = false;
+    bool leavingLostOrder_ = false;
 };
 
 } // namespace orvek

@@ -79,6 +79,11 @@ std::optional<Record> recordOf(const QVariant &value, const char *what)
     return std::nullopt;
 }
 
+QString tableIdOf(const QVariant &table)
+{
+    return table.toMap().value(QStringLiteral("id")).toString();
+}
+
 QString optionalText(const std::optional<Json> &value)
 {
     return value && value->is_string() ? QString::fromStdString(value->get<std::string>()) : QString();
@@ -137,8 +142,7 @@ QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBilling
     const bool anyFlag = edit || refund || refundEdit;
     const QString modeName =
         mode == OrderContext::BillingMode::restaurant ? QStringLiteral("restaurant") : QStringLiteral("standard");
-    const QString key =
-        held_->orderNumbers().contextKey(modeName, table.toMap().value(QStringLiteral("id")).toString());
+    const QString key = held_->orderNumbers().contextKey(modeName, tableIdOf(table));
     const bool newContext = key != lastContextKey_;
 
     if (anyFlag && !context_->editModesOn()) {
@@ -191,23 +195,43 @@ QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBilling
     }
 
     if (newContext && !anyFlag) {
+        auto open = openContextOrder(mode == OrderContext::BillingMode::restaurant && !tableIdOf(table).isEmpty());
+        co_await open;
+    }
+}
+
+QCoro::Task<> RouteArguments::openContextOrder(bool atTable)
+{
+    QPointer<RouteArguments> self(this);
+    if (!atTable) {
         if (context_->orderNumber().isEmpty()) {
             auto fetch = held_->orderNumbers().getOrderNumber(false);
             co_await fetch;
             if (!self)
                 co_return;
         }
-        auto list = held_->listHeldOrders();
-        co_await list;
-        if (!self || held_->list()->orders().isEmpty() || !lines_->items().isEmpty())
-            co_return; // nothing held, or the cashier has begun an order meanwhile
-        const HeldOrdersModel &newest = held_->list()->orders().first();
-        const QString firstId = newest.id.value_or(QString());
-        if (firstId.isEmpty() || held_->list()->isOpenElsewhere(newest))
-            co_return; // another terminal has it open: the screen starts empty
-        auto restore = held_->restoreHeldOrder(firstId, HeldOrderFlow::RestoreInto::emptyCart);
+        auto restore = held_->restoreNewestFreeHeldOrder(false);
         co_await restore;
+        co_return;
     }
+    // The cashier may leave the table while this runs: nothing is made for it then.
+    const QString table = lastContextKey_;
+    const auto stillAtTable = [this, self, table] { return self && lastContextKey_ == table; };
+    // A table has one open order, whichever terminal opened it: the board has just
+    // let this member take the table (over), so its order comes along.
+    auto restore = held_->restoreNewestFreeHeldOrder(true);
+    const bool restored = co_await restore;
+    if (!stillAtTable() || restored || !lines_->items().isEmpty())
+        co_return; // the table's order, or one the cashier has begun meanwhile (it saves itself)
+    // None open: a new order with a new number (one this device kept for the table
+    // named an order that has ended, here or on another terminal), saved at once so
+    // that the table's one order exists while the table is open.
+    auto fetch = held_->orderNumbers().getOrderNumber(true);
+    co_await fetch;
+    if (!stillAtTable())
+        co_return;
+    auto save = held_->saver().saveCurrentOrderToHeld();
+    co_await save;
 }
 
 void RouteArguments::applyBillArgument(const QVariant &value)

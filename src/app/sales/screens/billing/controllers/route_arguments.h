@@ -68,6 +68,10 @@ public:
     void forgetContext() { lastContextKey_.clear(); }
 
 private:
+    // The order a context opens with: at a table, the table's one open order (taken
+    // over from the terminal that had it) or a new one saved at once; elsewhere the
+    // context's number and its newest held order no other terminal has open.
+    QCoro::Task<> openContextOrder(bool atTable);
     void applyBillArgument(const QVariant &value);
     void applyPaymentArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);

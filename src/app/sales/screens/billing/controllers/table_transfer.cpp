@@ -146,16 +146,25 @@ QCoro::Task<> TableTransfer::run()
         if (claimed.row)
             target = *claimed.row;
 
-        // 2. The order moves under the target.
+        // 2. The order moves under the target. A merge opens the target's order (taken
+        // over from a terminal that had it open, if the board let this member
+        // unlock it) in place of the source's, which was saved as it stands above:
+        // the target table keeps its one open order.
         const QList<ProductModel> movedLines = lines_->items();
         const QString sourceHeldId = context_->currentHeldOrderId();
+        const QVariant sourceTable = context_->selectedTable();
         context_->setSelectedTable(target.toVariantMap());
         if (merge) {
-            auto restore = held_->restoreHeldOrder(*targetHeldId);
+            auto restore = held_->restoreHeldOrder(*targetHeldId, HeldOrderFlow::RestoreInto::replacingTheSavedScreen,
+                                                   true);
             const bool restored = co_await restore;
             if (!self)
                 co_return;
-            QList<ProductModel> lines = restored ? lines_->items() : QList<ProductModel>();
+            if (!restored) {
+                context_->setSelectedTable(sourceTable);
+                throw TransferStepFailed("the target table's order could not be opened");
+            }
+            QList<ProductModel> lines = lines_->items();
             lines.append(movedLines);
             order_.loadLines(std::move(lines));
         } else {

@@ -100,11 +100,6 @@ QCoro::Task<> TillDetails::fetchUserAndTerminalInfo()
         if (!self)
             co_return;
         assignProperty(this, userName_, userName.value_or(QString()), &TillDetails::userNameChanged);
-        auto terminal = SecureStorage::getTerminalId();
-        const QString terminalId = co_await terminal;
-        if (!self)
-            co_return;
-        emit terminalIdRead(terminalId);
     } catch (const std::exception &error) {
         qCWarning(lcBilling).noquote() << "Error loading user:" << error.what();
         if (!self)

@@ -65,8 +65,8 @@ public:
     QCoro::Task<> loadStore(); // the store's details, then the kitchen switch
     QCoro::Task<> loadGuestBillEnable();
     QCoro::Task<> loadTableTransferEnable();
-    // The member, then the terminal (terminalIdRead); the terminal's name is
-    // "Unknown" afterwards whatever the reads gave, as no terminal naming exists yet.
+    // The member; the terminal's name is "Unknown" afterwards whatever the reads
+    // gave, as no terminal naming exists yet.
     QCoro::Task<> fetchUserAndTerminalInfo();
 
 signals:
@@ -82,8 +82,6 @@ signals:
     void userIdChanged();
     void userNameChanged();
     void terminalNameChanged();
-    // The device's terminal id, once read: held orders are claimed under it.
-    void terminalIdRead(const QString &terminalId);
 
 private:
     QCoro::Task<> loadSwitch(QCoro::Task<bool> (*read)(), void (TillDetails::*set)(bool), QString what);
