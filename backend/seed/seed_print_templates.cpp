@@ -101,7 +101,8 @@ Json kitchenTicket()
 }
 
 // X and Z reports: the sequence, its totals and the amounts per payment method;
-// the Z report adds what was declared and the difference.
+// the Z report adds what was declared and the over/short of each method, its
+// totals those of the declared methods, and what no one declared.
 Json cashReport(bool closing)
 {
     Json blocks = header("{{report.title}}");
@@ -123,14 +124,15 @@ Json cashReport(bool closing)
         append(blocks, Json::array({
             {{"type", "table"},
              {"rowsFrom", "methods"},
-             {"header", Json::array({cell(4, "Method"), cell(3, "Expected", "right"), cell(3, "Declared", "right"),
-                                     cell(3, "Diff", "right")})},
-             {"row", Json::array({cell(4, "{{method}}"), cell(3, "{{expected}}", "right"), cell(3, "{{declared}}", "right"),
+             {"header", Json::array({cell(3, "Method"), cell(3, "Expected", "right"), cell(4, "Declared", "right"),
+                                     cell(3, "Over/short", "right")})},
+             {"row", Json::array({cell(3, "{{method}}"), cell(3, "{{expected}}", "right"), cell(4, "{{declared}}", "right"),
                                   cell(3, "{{difference}}", "right")})}},
             rule(),
             amountRow("Expected", "{{total.expected}}", true),
             amountRow("Declared", "{{total.declared}}", true),
             amountRow("Over/short", "{{report.over_short}}", true),
+            when("{{total.not_declared}}", Json::array({amountRow("Not declared", "{{total.not_declared}}")})),
             when("{{report.notes}}", Json::array({text("Note: {{report.notes}}")})),
         }));
     } else {
@@ -194,7 +196,8 @@ Json sampleCashReportData(bool closing)
                         {"net_count", 25}, {"net_amount", "5960.00"}}},
             {"methods", Json::array({cash, upi})},
             {"total", {{"method", "TOTAL"}, {"count", 25}, {"sales", "6050.00"}, {"expected", "7050.00"},
-                       {"declared", closing ? "7030.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"}}}};
+                       {"declared", closing ? "7030.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"},
+                       {"not_declared", ""}}}};
 }
 
 Json document(Json blocks, Json data)
