@@ -53,6 +53,7 @@ Json receipt(const std::string &title, bool withPayments)
     Json blocks = header(title);
     append(blocks, Json::array({
         row(Json::array({cell(1, "No: {{bill.number}}"), cell(1, "{{bill.date}}", "right")})),
+        when("{{bill.cashier}}", Json::array({text("Cashier: {{bill.cashier}}")})),
         when("{{bill.refund_of_number}}", Json::array({text("Refund of: {{bill.refund_of_number}}")})),
         when("{{bill.table_name}}", Json::array({text("Table: {{bill.table_name}}")})),
         when("{{customer.name}}", Json::array({text("Customer: {{customer.name}}")})),
@@ -161,7 +162,7 @@ Json sampleReceiptData()
 {
     return {{"store", sampleStore()},
             {"bill", {{"number", "INV-0001"}, {"date", "2026-01-15 12:30"}, {"notes", ""}, {"table_name", "T4"},
-                      {"refund_of_number", ""}}},
+                      {"refund_of_number", ""}, {"cashier", "Ravi"}}},
             {"customer", {{"name", "Asha Rao"}}},
             {"items", Json::array({{{"sno", 1}, {"name", "Masala Tea"}, {"qty", "2"}, {"rate", "30.00"},
                                     {"tax", "3.00"}, {"amount", "60.00"}},

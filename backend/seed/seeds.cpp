@@ -5,7 +5,7 @@
 
 namespace orvek::backend::seed {
 
-int version() { return 6; }
+int version() { return 7; }
 
 void apply(db::Database &db)
 {
