@@ -70,6 +70,8 @@ public:
 private:
     void applyBillArgument(const QVariant &value);
     void applyPaymentArgument(const QVariant &value);
+    // "payments": every payment of the bill being edited, which its payment screen starts from.
+    void applyPaymentsArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);
     // "refundedItem": the lines of the bill's earlier refunds (a refund only).
     void applyRefundedArgument(const QVariant &value);

@@ -44,6 +44,12 @@ void PaymentLedger::clear()
     lines_.clear();
 }
 
+void PaymentLedger::addPaidLines(const QList<PaymentLineModel> &lines)
+{
+    lines_.append(lines);
+    settleCashChange();
+}
+
 Money PaymentLedger::given() const
 {
     return otherLines(-1);

@@ -21,6 +21,8 @@ public:
 
     const QList<PaymentLineModel> &lines() const { return lines_; }
     void clear();
+    // Lines paid already (the payments of a bill being edited), after the others.
+    void addPaidLines(const QList<PaymentLineModel> &lines);
 
     double totalGiven() const { return given().toDouble(); }
     Money given() const;
