@@ -169,6 +169,28 @@ TEST(PaymentLedger, AnEditTakesUpWhatTheBillPaid)
     }
 }
 
+// Tapping the method of a line the edited bill paid keeps that payment: the line
+// pays what the new total left as well; with nothing left, it stays as it was.
+TEST(PaymentLedger, TappingAnAlreadyPaidMethodPaysTheRestOnItsLine)
+{
+    PaymentLineModel paid = PaymentLineModel::fromMethod(cash, 30.0);
+    paid.paidBefore = true;
+    PaymentLedger ledger;
+    ledger.setAmountDue(42.5);
+    ledger.addPaidLines({paid});
+    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(-12.5));
+
+    EXPECT_EQ(ledger.toggleMethod(cash), PaymentLedger::Toggle::added);
+    ASSERT_EQ(ledger.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
+    EXPECT_TRUE(ledger.isPaid());
+
+    ledger.setAmountDue(40.0); // nothing left: the tap changes nothing
+    ledger.toggleMethod(cash);
+    ASSERT_EQ(ledger.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
+}
+
 // The change a cash line shows is what the header shows: the change of the whole
 // payment, whichever line was typed last and whatever else pays part of the bill.
 TEST(PaymentLedger, CashLineShowsTheHeadersChange)
