@@ -70,7 +70,8 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity, co
                   {"date", receiptDate(identity.billDate, zone)},
                   {"notes", text("notes")},
                   {"table_name", table},
-                  {"refund_of_number", identity.refundOfInvoice}}},
+                  {"refund_of_number", identity.refundOfInvoice},
+                  {"cashier", identity.cashier}}},
                 {"customer", {{"name", text("customer_name")}}},
                 {"items", items},
                 {"totals",
@@ -84,6 +85,15 @@ Json receiptData(const BillRequest &request, const ReceiptIdentity &identity, co
                   {"has_discount", discount.isPositive()},
                   {"has_change", change.isPositive()}}},
                 {"payments", payments}};
+}
+
+std::string cashierName(db::Database &db, const std::string &storeId, const Json &memberId)
+{
+    if (!memberId.is_string() || memberId.get<std::string>().empty())
+        return {};
+    const auto rows = db.query("SELECT display_name FROM store_members WHERE id = ? AND store_id = ?", {memberId, storeId});
+    const Json name = rows.empty() ? Json() : rows.front().value("display_name", Json());
+    return name.is_string() ? name.get<std::string>() : std::string();
 }
 
 PrintedDocument printReceipt(db::Database &db, const std::string &storeId, const BillRequest &request,

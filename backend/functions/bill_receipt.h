@@ -14,7 +14,11 @@ struct ReceiptIdentity
     std::string invoiceNumber;
     std::string billDate;        // ISO 8601 as the bill carries it
     std::string refundOfInvoice; // refunds: the invoice they give money back on
+    std::string cashier;         // the name of the member who rang the bill up
 };
+
+// The name a member goes by in the store (empty for none, or a member since removed).
+std::string cashierName(db::Database &db, const std::string &storeId, const Json &memberId);
 
 // The data a bill or refund layout prints from, then the receipt itself.
 // Times print on the store's saved clock (`zone`; none: as the bill's date was written).

@@ -86,6 +86,7 @@ struct StoredBill
     std::string billDate;
     std::string refundOfBillId;
     std::string refundOfInvoice;
+    Json memberId; // who rang it up
 };
 
 class BillWriter
@@ -160,17 +161,19 @@ private:
         stored.invoiceSeq = nextInvoiceNumber(m_db, m_storeId);
         stored.invoiceNumber = invoiceText(stored.invoiceSeq);
         stored.billDate = billDate();
+        // The signed-in member, from the session: never a member a body names.
+        stored.memberId = m_context.caller.memberId.empty() ? Json() : Json(m_context.caller.memberId);
         const std::string now = schema::nowTimestamp();
         m_db.query("INSERT INTO bills (id, store_id, invoice_number, grand_total, created_at, metadata, drawer_id, "
                    "sequence_id, notes, user_id, customer_id, transaction_type, total_tax, bill_discount, "
-                   "total_discount, subtotal, updated_at, is_deleted, customer_name) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)",
+                   "total_discount, subtotal, updated_at, is_deleted, customer_name, member_id) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?)",
                    {stored.id, m_storeId, stored.invoiceNumber, moneyJson(totals().grandTotal), now,
                     metadata(Json::object(), stored, refundOf).dump(), stored.drawerId, stored.sequenceId,
                     textOr(header("notes")), m_context.caller.userId, optionalText("customer_id"),
                     m_request.isRefund ? "refund" : "sale", moneyJson(totals().totalTax),
                     moneyJson(totals().billDiscount), moneyJson(totals().totalDiscount), moneyJson(totals().subtotal),
-                    now, optionalText("customer_name")});
+                    now, optionalText("customer_name"), stored.memberId});
         writeLinesAndPayments(stored.id, now);
         return stored;
     }
@@ -201,6 +204,8 @@ private:
         const Json seq = oldMeta.is_object() ? oldMeta.value("invoice_no_seq", Json()) : Json();
         stored.invoiceSeq = seq.is_number_integer() ? seq.get<std::int64_t>() : 0;
         stored.billDate = billDate();
+        // An edit changes the bill, not who rang it up.
+        stored.memberId = existing.value("member_id", Json());
         stored.refundOfBillId = refundOf;
         if (!refundOf.empty())
             stored.refundOfInvoice = textOr(liveBill(m_db, m_storeId, refundOf).value("invoice_number", Json()));
@@ -280,7 +285,9 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
     if (request.print) {
         const PrintedDocument receipt = printReceipt(context.db, context.caller.storeId, request,
                                                      ReceiptIdentity{stored.invoiceNumber, stored.billDate,
-                                                                     stored.refundOfInvoice});
+                                                                     stored.refundOfInvoice,
+                                                                     cashierName(context.db, context.caller.storeId,
+                                                                                 stored.memberId)});
         answer["print_escpos_b64"] = receipt.escpos.toBase64().toStdString();
         answer["preview"] = receipt.preview;
     }

@@ -111,6 +111,8 @@ rpc::CallResult renderBillById(rpc::CallContext &context)
             identity.refundOfInvoice = storedBillText(original.front(), "invoice_number");
     }
 
+    identity.cashier = cashierName(context.db, storeId, bill.value("member_id", Json()));
+
     const BillRequest request = storedBillRequest(context.db, storeId, bill);
     const PrintedDocument receipt = printReceipt(context.db, storeId, request, identity);
     return rpc::CallResult::ok(Json{{"ok", true},

@@ -14,9 +14,14 @@ namespace {
 using Json = nlohmann::ordered_json;
 using functions::moneyText;
 
+std::optional<Money> reportAmount(const Json &value)
+{
+    return value.is_number() ? moneyFromJson(value) : std::nullopt;
+}
+
 std::string reportMoney(const Json &value)
 {
-    const auto amount = value.is_number() ? moneyFromJson(value) : std::nullopt;
+    const auto amount = reportAmount(value);
     return amount ? moneyText(*amount) : std::string();
 }
 
@@ -33,6 +38,39 @@ std::string reportTime(const StoreClock &clock, const Json &stored)
     const std::string local = clock.localText(stored.get<std::string>());
     return local.size() >= 16 ? local.substr(0, 10) + " " + local.substr(11, 5) : local;
 }
+
+// What a closed sequence's methods were counted at: the methods declared at the
+// close, each against what it was expected to hold, and what no one declared (a
+// card's takings, settled by the card terminal rather than counted in the
+// drawer). The totals cover the declared methods only, as the close screen sums
+// them, so that expected, declared and over/short agree on the page; a method
+// counted as declared 0 instead would read as missing money.
+struct ReportDeclaration
+{
+    Money expected;
+    Money declared;
+    Money notDeclared;
+
+    void add(const Json &row)
+    {
+        const Money rowExpected = reportAmount(row.value("expected", Json())).value_or(Money());
+        if (const auto counted = reportAmount(row.value("declared", Json()))) {
+            expected += rowExpected;
+            declared += *counted;
+        } else {
+            notDeclared += rowExpected;
+        }
+    }
+
+    Json total() const
+    {
+        return Json{{"method", "TOTAL"},
+                    {"expected", moneyText(expected)},
+                    {"declared", moneyText(declared)},
+                    {"difference", moneyText(declared - expected)},
+                    {"not_declared", notDeclared.isZero() ? std::string() : moneyText(notDeclared)}};
+    }
+};
 
 Json reportTotals(const Json &totals)
 {
@@ -61,18 +99,24 @@ Json cashReportPayload(CallContext &context, const std::string &kind, const Json
     const StoreClock clock = StoreClock::ofStore(context.db, context.caller.storeId);
     Json methods = Json::array();
     Json total = Json::object();
+    ReportDeclaration declaration;
     for (const auto &row : summary.value("by_method", Json::array())) {
+        const bool undeclared = closed && !reportAmount(row.value("declared", Json()));
         Json line{{"method", row.value("method", Json()).is_string() ? row["method"] : Json("-")},
                   {"count", reportCount(row.value("sales_count", Json()))},
                   {"sales", reportMoney(row.value("sales_amount", Json()))},
                   {"expected", reportMoney(row.value("expected", Json()))},
-                  {"declared", reportMoney(row.value("declared", Json()))},
-                  {"difference", reportMoney(row.value("difference", Json()))}};
-        if (!row.contains("method_id"))
+                  {"declared", undeclared ? std::string("not declared") : reportMoney(row.value("declared", Json()))},
+                  {"difference", undeclared ? std::string("-") : reportMoney(row.value("difference", Json()))}};
+        if (!row.contains("method_id")) {
             total = std::move(line);
-        else
+        } else {
+            declaration.add(row);
             methods.push_back(std::move(line));
+        }
     }
+    if (closed)
+        total = declaration.total();
     const auto taken = context.db.query("SELECT COUNT(*) AS n FROM cash_x_reports WHERE sequence_id = ?", {sequence["id"]});
     const Json report{{"title", kind == "zreport" ? "Z REPORT" : "X REPORT"},
                       {"sequence_no", reportCount(sequence.value("sequence_no", Json()))},
@@ -81,7 +125,8 @@ Json cashReportPayload(CallContext &context, const std::string &kind, const Json
                       {"closed_at", reportTime(clock, sequence.value("closed_at", Json()))},
                       {"printed_at", reportTime(clock, Json(schema::nowTimestamp()))},
                       {"x_reports_taken", reportCount(taken.front()["n"])},
-                      {"over_short", reportMoney(sequence.value("over_short", Json()))},
+                      {"over_short", closed ? moneyText(declaration.declared - declaration.expected)
+                                            : reportMoney(sequence.value("over_short", Json()))},
                       {"notes", sequence.value("notes", Json()).is_string() ? sequence["notes"] : Json("")}};
     return Json{{"kind", kind},
                 {"store_id", context.caller.storeId},

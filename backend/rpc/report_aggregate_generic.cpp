@@ -332,6 +332,7 @@ struct Report
         double qty = 0;
         std::int64_t taxCents = 0;
         std::int64_t totalCents = 0;
+        double priceQty = 0; // unit prices in cents times quantities in thousandths (reportPriceQuantitySql)
     };
     struct LinesByProduct
     {
@@ -350,7 +351,7 @@ struct Report
 
         // `productId` and `name` empty when the lines have none.
         void sale(std::optional<std::string_view> productId, std::optional<std::string_view> name, double qty,
-                  std::int64_t taxCents, std::int64_t totalCents)
+                  std::int64_t taxCents, std::int64_t totalCents, double priceQty)
         {
             // A product's lines group by its id, an open item's by its name.
             const bool open = !productId;
@@ -374,6 +375,7 @@ struct Report
             group.qty += qty;
             group.taxCents += taxCents;
             group.totalCents += totalCents;
+            group.priceQty += priceQty;
         }
 
     private:
@@ -397,7 +399,7 @@ struct Report
         SqlFragment sql = billsOfRange(storeId, span, clock);
         sql.add("SELECT b.is_refund, l.product_id, l.product_name, CAST(l.quantity AS REAL), ")
             .add(signedCents("l.tax", "0") + ", " + signedCents("l.total", "0") + ", "
-                 + signedQuantity("l.quantity", "1"))
+                 + signedQuantity("l.quantity", "1") + ", " + schema::reportPriceQuantitySql("l", "0"))
             .add(" FROM b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = ")
             .bind(storeId);
         db::Statement row = context.db.prepare(sql.sql);
@@ -410,14 +412,15 @@ struct Report
                 continue;
             }
             into.sale(textOrNone(row, 1), textOrNone(row, 2), row.columnType(3) == SQLITE_NULL ? 0.0 : row.real(3),
-                      row.integer(4), row.integer(5));
+                      row.integer(4), row.integer(5), row.real(7));
         }
     }
 
     void linesFromTallies(const Parts &parts, LineGrouper &into) const
     {
         db::Statement row = context.db.prepare(
-            "SELECT is_refund, has_product, product_id, has_name, product_name, TOTAL(qty), SUM(tax_c), SUM(total_c) "
+            "SELECT is_refund, has_product, product_id, has_name, product_name, TOTAL(qty), SUM(tax_c), SUM(total_c), "
+            "TOTAL(price_qty) "
             "FROM report_line_tallies WHERE store_id = ? AND day >= ? AND day < ? "
             "GROUP BY is_refund, has_product, product_id, has_name, product_name HAVING SUM(lines) <> 0");
         row.bind(1, Json(storeId));
@@ -430,7 +433,7 @@ struct Report
             }
             into.sale(row.integer(1) != 0 ? std::optional(row.textView(2)) : std::nullopt,
                       row.integer(3) != 0 ? std::optional(row.textView(4)) : std::nullopt, row.real(5), row.integer(6),
-                      row.integer(7));
+                      row.integer(7), row.real(8));
         }
     }
 
@@ -608,13 +611,15 @@ struct Report
         for (const auto &row : products) {
             const LineGroup &group = *row.group;
             const DecimalQuantity qty = quantityOf(Json(group.qty));
-            const Money net = Money::fromCents(group.totalCents - group.taxCents);
+            // The price each unit was sold at, as the lines priced it: 0.37 a kg stays
+            // 0.37 whatever the rounding of each line's amount.
+            const Money soldAt = Money::fromCents(static_cast<std::int64_t>(group.priceQty)); // a whole number
             rows.push_back({{"product_id", group.productId},
                             {"product_name", row.productName},
                             {"qty", qty.toDouble()},
                             {"unit_price", qty.thousandths() <= 0
                                                ? Json()
-                                               : Json(net.scaledBy(1000, qty.thousandths()).toDouble())},
+                                               : Json(soldAt.scaledBy(1, qty.thousandths()).toDouble())},
                             {"tax", money(Json(group.taxCents))},
                             {"total", money(Json(group.totalCents))}});
             lineCents += group.totalCents;

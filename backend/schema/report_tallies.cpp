@@ -11,7 +11,7 @@ namespace report_tally {
 
 constexpr const char *kBillKey = "store_id, day, is_refund";
 constexpr const char *kLineKey = "store_id, day, is_refund, has_product, product_id, has_name, product_name";
-constexpr const char *kLineSums = "lines, qty, tax_c, total_c";
+constexpr const char *kLineSums = "lines, qty, tax_c, total_c, price_qty";
 
 std::string isRefund(const std::string &x)
 {
@@ -70,7 +70,8 @@ std::string moveBillLines(const std::string &x, const std::string &sign)
     return std::string("INSERT INTO report_line_tallies (") + kLineKey + ", " + kLineSums + ") SELECT " + x
            + ".store_id, " + reportDaySql(x + ".created_at") + ", " + isRefund(x) + ", " + lineProduct("l") + ", "
            + sign + " * COUNT(*), " + sign + " * TOTAL(" + lineQuantity("l", x) + "), " + sign + " * SUM("
-           + reportCentsSql("l.tax", "0") + "), " + sign + " * SUM(" + reportCentsSql("l.total", "0")
+           + reportCentsSql("l.tax", "0") + "), " + sign + " * SUM(" + reportCentsSql("l.total", "0") + "), " + sign
+           + " * TOTAL(" + reportPriceQuantitySql("l", isRefund(x))
            + ") FROM bill_line_items l WHERE l.bill_id = " + x + ".id AND l.store_id = " + x + ".store_id AND "
            + counted(x) + " GROUP BY 4, 5, 6, 7" + upsertSums(kLineKey, kLineSums);
 }
@@ -81,7 +82,8 @@ std::string moveLine(const std::string &l, const std::string &sign)
     return std::string("INSERT INTO report_line_tallies (") + kLineKey + ", " + kLineSums
            + ") SELECT b.store_id, " + reportDaySql("b.created_at") + ", " + isRefund("b") + ", " + lineProduct(l)
            + ", " + sign + ", " + sign + " * " + lineQuantity(l, "b") + ", " + sign + " * "
-           + reportCentsSql(l + ".tax", "0") + ", " + sign + " * " + reportCentsSql(l + ".total", "0")
+           + reportCentsSql(l + ".tax", "0") + ", " + sign + " * " + reportCentsSql(l + ".total", "0") + ", " + sign
+           + " * " + reportPriceQuantitySql(l, isRefund("b"))
            + " FROM bills b WHERE b.id = " + l + ".bill_id AND b.store_id = " + l + ".store_id AND " + counted("b")
            + upsertSums(kLineKey, kLineSums);
 }
@@ -112,7 +114,8 @@ std::vector<std::string> makeTriggers()
         "CREATE TRIGGER report_tally_line_delete AFTER DELETE ON bill_line_items BEGIN "
             + moveLine("OLD", "-1") + " END",
         "CREATE TRIGGER report_tally_line_update AFTER UPDATE ON bill_line_items WHEN "
-            + changed({"bill_id", "store_id", "product_id", "product_name", "quantity", "tax", "total"}) + " BEGIN "
+            + changed({"bill_id", "store_id", "product_id", "product_name", "quantity", "unit_price", "tax", "total"})
+            + " BEGIN "
             + moveLine("OLD", "-1") + " " + moveLine("NEW", "1") + " END",
     };
 }
@@ -130,6 +133,13 @@ std::string reportCentsSql(const std::string &amount, const std::string &isRefun
     const std::string value = "COALESCE(" + amount + ", 0)";
     return "(CASE WHEN " + isRefund + " THEN -CAST(ABS(" + value + ") * 100 + 0.5 AS INTEGER) ELSE CAST(" + value
            + " * 100 + (CASE WHEN " + value + " < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) END)";
+}
+
+std::string reportPriceQuantitySql(const std::string &line, const std::string &isRefund)
+{
+    const std::string quantity = "CAST(COALESCE(" + line + ".quantity, 0) AS REAL)";
+    return "(" + reportCentsSql(line + ".unit_price", "0") + " * CAST(ROUND((CASE WHEN " + isRefund + " THEN -ABS("
+           + quantity + ") ELSE " + quantity + " END) * 1000) AS INTEGER))";
 }
 
 std::string reportDaySql(const std::string &createdAt)
@@ -159,7 +169,7 @@ std::string reportLineTallyRecountSql(const std::string &andWhere)
     return "SELECT b.store_id, " + reportDaySql("b.created_at") + " AS day, " + isRefund("b") + " AS is_refund, "
            + lineProduct("l") + ", COUNT(*) AS lines, TOTAL(" + lineQuantity("l", "b") + ") AS qty, SUM("
            + reportCentsSql("l.tax", "0") + ") AS tax_c, SUM(" + reportCentsSql("l.total", "0")
-           + ") AS total_c FROM bills b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = b.store_id WHERE "
+           + ") AS total_c, TOTAL(" + reportPriceQuantitySql("l", isRefund("b")) + ") AS price_qty FROM bills b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = b.store_id WHERE "
            + counted("b") + andWhere + " GROUP BY 1, 2, 3, 4, 5, 6, 7";
 }
 

@@ -23,12 +23,19 @@ namespace orvek::backend::schema {
 // bills that are not deleted, their totals and taxes in cents.
 // "report_line_tallies": per store, day, kind of bill and the product id and name
 // as each line gives them: the lines (of their bill's store), their quantities
-// (a refund's as taken back, below zero) and their taxes and totals in cents.
+// (a refund's as taken back, below zero), their taxes and totals in cents and
+// their prices times quantities ("price_qty", reportPriceQuantitySql).
 // Cents are each amount rounded half away from zero, a refund's bill amounts
 // counted below zero whatever their stored sign, as the reports add them.
 
 // The stored cents of an amount, signed as a refund's when `isRefund` holds.
 std::string reportCentsSql(const std::string &amount, const std::string &isRefund);
+
+// What a line `line` (e.g. "l") was sold at: its unit price in cents times its
+// quantity in thousandths, signed as its quantity (a refund's below zero). Summed
+// over a product's lines and divided by their quantity, the price per unit sold,
+// whatever the rounding of each line's amount (0.5 kg at 0.37 is 0.19, yet 0.37 a kg).
+std::string reportPriceQuantitySql(const std::string &line, const std::string &isRefund);
 
 // A bill's tally day (above) of its "created_at" column, e.g. "b.created_at".
 std::string reportDaySql(const std::string &createdAt);

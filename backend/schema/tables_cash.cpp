@@ -31,7 +31,12 @@ std::vector<Table> cashTables()
                             numeric("total_discount").defaults(0), numeric("subtotal").defaults(0),
                             timestamp("updated_at").defaultNow(), boolean("is_deleted").defaults(false),
                             timestamp("deleted_at"), text("deleted_by"), text("delete_reason"),
-                            text("customer_name")},
+                            text("customer_name"),
+                            // The member who rang the bill up (a refund: who gave the money
+                            // back), from the session: "user_id" is the store phone's user,
+                            // which every member signing in with that phone shares. Kept
+                            // when the member is later removed; empty on bills from before.
+                            uuid("member_id")},
                 .uniques = {{"bills_store_id_invoice_number_key", {"store_id", "invoice_number"}}},
                 // Each index costs every write and the purge of a year of bills: the store's
                 // and the sequence's own lookups use the first columns of the wide ones.

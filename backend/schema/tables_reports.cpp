@@ -30,7 +30,10 @@ std::vector<Table> reportTables()
                                   integer("has_product").required().defaults(0), text("product_id").required().defaults(""),
                                   integer("has_name").required().defaults(0), text("product_name").required().defaults(""),
                                   integer("lines").required().defaults(0), numeric("qty").required().defaults(0),
-                                  integer("tax_c").required().defaults(0), integer("total_c").required().defaults(0)},
+                                  integer("tax_c").required().defaults(0), integer("total_c").required().defaults(0),
+                                  // cents times thousandths: whole numbers past what an integer
+                                  // column adds up without overflowing, exact as reals to 2^53
+                                  numeric("price_qty").required().defaults(0)},
                       .primaryKey = {"store_id", "day", "is_refund", "has_product", "product_id", "has_name",
                                      "product_name"},
                       .access = Access::Private};

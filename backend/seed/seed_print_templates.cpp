@@ -53,6 +53,7 @@ Json receipt(const std::string &title, bool withPayments)
     Json blocks = header(title);
     append(blocks, Json::array({
         row(Json::array({cell(1, "No: {{bill.number}}"), cell(1, "{{bill.date}}", "right")})),
+        when("{{bill.cashier}}", Json::array({text("Cashier: {{bill.cashier}}")})),
         when("{{bill.refund_of_number}}", Json::array({text("Refund of: {{bill.refund_of_number}}")})),
         when("{{bill.table_name}}", Json::array({text("Table: {{bill.table_name}}")})),
         when("{{customer.name}}", Json::array({text("Customer: {{customer.name}}")})),
@@ -101,7 +102,8 @@ Json kitchenTicket()
 }
 
 // X and Z reports: the sequence, its totals and the amounts per payment method;
-// the Z report adds what was declared and the difference.
+// the Z report adds what was declared and the over/short of each method, its
+// totals those of the declared methods, and what no one declared.
 Json cashReport(bool closing)
 {
     Json blocks = header("{{report.title}}");
@@ -123,14 +125,15 @@ Json cashReport(bool closing)
         append(blocks, Json::array({
             {{"type", "table"},
              {"rowsFrom", "methods"},
-             {"header", Json::array({cell(4, "Method"), cell(3, "Expected", "right"), cell(3, "Declared", "right"),
-                                     cell(3, "Diff", "right")})},
-             {"row", Json::array({cell(4, "{{method}}"), cell(3, "{{expected}}", "right"), cell(3, "{{declared}}", "right"),
+             {"header", Json::array({cell(3, "Method"), cell(3, "Expected", "right"), cell(4, "Declared", "right"),
+                                     cell(3, "Over/short", "right")})},
+             {"row", Json::array({cell(3, "{{method}}"), cell(3, "{{expected}}", "right"), cell(4, "{{declared}}", "right"),
                                   cell(3, "{{difference}}", "right")})}},
             rule(),
             amountRow("Expected", "{{total.expected}}", true),
             amountRow("Declared", "{{total.declared}}", true),
             amountRow("Over/short", "{{report.over_short}}", true),
+            when("{{total.not_declared}}", Json::array({amountRow("Not declared", "{{total.not_declared}}")})),
             when("{{report.notes}}", Json::array({text("Note: {{report.notes}}")})),
         }));
     } else {
@@ -159,7 +162,7 @@ Json sampleReceiptData()
 {
     return {{"store", sampleStore()},
             {"bill", {{"number", "INV-0001"}, {"date", "2026-01-15 12:30"}, {"notes", ""}, {"table_name", "T4"},
-                      {"refund_of_number", ""}}},
+                      {"refund_of_number", ""}, {"cashier", "Ravi"}}},
             {"customer", {{"name", "Asha Rao"}}},
             {"items", Json::array({{{"sno", 1}, {"name", "Masala Tea"}, {"qty", "2"}, {"rate", "30.00"},
                                     {"tax", "3.00"}, {"amount", "60.00"}},
@@ -194,7 +197,8 @@ Json sampleCashReportData(bool closing)
                         {"net_count", 25}, {"net_amount", "5960.00"}}},
             {"methods", Json::array({cash, upi})},
             {"total", {{"method", "TOTAL"}, {"count", 25}, {"sales", "6050.00"}, {"expected", "7050.00"},
-                       {"declared", closing ? "7030.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"}}}};
+                       {"declared", closing ? "7030.00" : "0.00"}, {"difference", closing ? "-20.00" : "0.00"},
+                       {"not_declared", ""}}}};
 }
 
 Json document(Json blocks, Json data)

@@ -73,7 +73,8 @@ std::vector<CatalogueBlock> catalogueBlocks()
 const char *const catalogueFields[][2] = {
     {"store", "name"},        {"store", "address"},        {"store", "phone"},         {"store", "tax_id"},
     {"store", "footer"},      {"bill", "number"},          {"bill", "date"},           {"bill", "notes"},
-    {"bill", "table_name"},   {"bill", "refund_of_number"}, {"bill", "order_ref"},      {"customer", "name"},
+    {"bill", "table_name"},   {"bill", "refund_of_number"}, {"bill", "order_ref"},      {"bill", "cashier"},
+    {"customer", "name"},
     {"totals", "items_count"}, {"totals", "subtotal"},     {"totals", "discount"},     {"totals", "tax"},
     {"totals", "grand_total"}, {"totals", "paid"},         {"totals", "change"},       {"totals", "has_discount"},
     {"totals", "has_change"}, {"", "name"},                {"", "qty"},                {"", "rate"},

@@ -1,6 +1,7 @@
 // The owner's back office. After a day's sales: the bills list, a bill reprinted, part of a bill
-// refunded, Close Cash with its X report and its Z report, the closed sequence in the list of
-// sequences, and the closed sequence's transactions purged for good. And the set-up side: what
+// refunded, Close Cash with its X report and its Z report, a bill of the closed sequence no longer
+// editable, the closed sequence in the list of sequences, and the closed sequence's transactions
+// purged for good. A paid bill edited to add an item pays only the difference. And the set-up side: what
 // cannot be done is said (Connect on a till without Bluetooth, the scale screen's notes), a
 // store name longer than a store takes is refused until fixed, and the save is confirmed.
 #include "journeys/shop_journey.h"
@@ -79,6 +80,22 @@ protected:
         if (names.isEmpty())
             throw StepFailed("no declaration field");
         return names;
+    }
+
+    // A shown control, enabled or not (a user sees a disabled button too).
+    QQuickItem *shownItem(const QString &objectName)
+    {
+        const std::function<QQuickItem *(QQuickItem *)> walk = [&](QQuickItem *item) -> QQuickItem * {
+            if (!item->isVisible())
+                return nullptr;
+            if (item->objectName() == objectName)
+                return item;
+            for (QQuickItem *child : item->childItems())
+                if (QQuickItem *found = walk(child))
+                    return found;
+            return nullptr;
+        };
+        return walk(screen.window()->contentItem());
     }
 
     static std::string invoiceText(const nlohmann::ordered_json &row)
@@ -170,6 +187,16 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
         [&] { return !app->sql("SELECT id FROM cash_sequences WHERE id = ? AND closed_at IS NOT NULL", {closedSequence}).empty(); },
         "the sequence closed in the backend");
 
+    // The first bill's cash is closed: its view says it can no longer be edited.
+    openMenuScreen("sales_cat", "Bills", "/bills");
+    screen.clickText(firstBill, "billList");
+    screen.waitUntil([this] { return screen.shows("editClosedNote"); }, "why the closed sequence's bill cannot be edited");
+    const QQuickItem *edit = shownItem(QStringLiteral("editButton"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->isEnabled()) << "Edit cannot be pressed";
+    EXPECT_TRUE(screen.showsText(tr("bill_sequence_closed")));
+    shoot(QStringLiteral("bill-of-closed-sequence"));
+
     // A sale of the next sequence, which the purge keeps.
     goHome();
     goToSales();
@@ -222,6 +249,44 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
         << textOf("purgeOutcome").toStdString();
     EXPECT_FALSE(screen.shows("confirmDialogText")) << "nothing to delete asks nothing";
     shoot(QStringLiteral("purge-nothing-to-delete"));
+}
+
+// A paid bill edited to add an item: its payment screen starts with what the bill
+// paid, the card pays only the difference, and the bill's payments add up to its new
+// total; the drawer's expected cash did not move.
+TEST_P(BackOfficeJourney, EditOfAPaidBillAsksOnlyForTheDifference)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    addCounterPrinter();
+    sellForCash({"Masala Tea"}); // 30.00
+    const auto sold = app->sql("SELECT id, invoice_number FROM bills");
+    ASSERT_EQ(sold.size(), 1u);
+    const std::string billId = sold[0]["id"].get<std::string>();
+
+    openMenuScreen("sales_cat", "Bills", "/bills");
+    screen.clickText(tr("bill") + " #" + QString::fromStdString(invoiceText(sold[0])), "billList");
+    screen.click("editButton");
+    screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the bill on the sales page");
+    tapProduct("Butter Bun");
+    pressKeys("=");
+    screen.waitUntil([this] { return screen.shows("paidBeforeChip"); }, "the bill's cash payment, paid already");
+    shoot(QStringLiteral("edit-payment"));
+    screen.click("paymentMethod:card");
+    screen.waitUntil([this] { return screen.shows("paymentLine1"); }, "the card line");
+    screen.type("paymentField:reference", "TXN-815");
+    screen.click("billNowButton");
+    screen.waitUntil([&] { return app->sql("SELECT id FROM payments WHERE bill_id = ? AND method = 'Card'", {billId}).size() == 1; },
+                     "the edit's payments in the backend");
+
+    const auto payments = app->sql("SELECT method, amount FROM payments WHERE bill_id = ? ORDER BY amount DESC", {billId});
+    ASSERT_EQ(payments.size(), 2u);
+    EXPECT_EQ(payments[0]["method"], "Cash");
+    EXPECT_EQ(payments[0]["amount"].get<double>(), 30.0);
+    EXPECT_EQ(payments[1]["amount"].get<double>(), 12.5) << "the card paid only the difference";
+    EXPECT_EQ(app->sql("SELECT grand_total FROM bills WHERE id = ?", {billId})[0]["grand_total"].get<double>(), 42.5);
+    EXPECT_EQ(app->sql("SELECT count(*) AS n FROM bills")[0]["n"], 1);
 }
 
 TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)

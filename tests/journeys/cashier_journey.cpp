@@ -58,9 +58,13 @@ TEST_P(CashierJourney, DefaultCashierSellsForCash)
     screen.click("billNowButton");
     screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
 
-    const auto bills = app->sql("SELECT grand_total FROM bills");
+    // The bill is Kiran's: the owner signs in with the same phone, so the phone's user
+    // cannot tell them apart, the member can.
+    const auto bills = app->sql("SELECT b.grand_total, m.display_name FROM bills b "
+                                "LEFT JOIN store_members m ON m.id = b.member_id");
     ASSERT_EQ(bills.size(), 1u);
     EXPECT_EQ(bills[0]["grand_total"].get<double>(), 30.0);
+    EXPECT_EQ(bills[0]["display_name"], "Kiran") << "whose bill it is";
 }
 
 INSTANTIATE_JOURNEY(CashierJourney);

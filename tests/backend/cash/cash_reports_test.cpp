@@ -2,6 +2,10 @@
 // print through "api_get_print_payload" and "render_print_v2".
 #include "cash_fixture.h"
 
+#include "money/money.h"
+
+#include <algorithm>
+
 using namespace orvek::test;
 
 namespace {
@@ -99,6 +103,72 @@ TEST_F(CashReports, XAndZPrintTheSequencesFigures)
                   .status,
               400)
         << "another store's sequence is not found";
+}
+
+// The Z report a manager reads: each method's expected, declared and over/short,
+// a method nobody declared said so rather than counted as missing, and totals that
+// agree with each other on the page (declared - expected = over/short).
+TEST_F(CashReports, ZReportTotalsAgreeWithTheMethodsDeclared)
+{
+    struct Case
+    {
+        const char *name;
+        bool cardDeclarable;
+        std::vector<std::pair<std::string, double>> declared; // method id, amount
+        std::vector<std::string> methodLines;                  // Method, Expected, Declared, Over/short
+        const char *expected;
+        const char *declaredTotal;
+        const char *overShort;
+        const char *notDeclared; // nullptr: no such line
+    };
+    const Case cases[] = {
+        {"the card settles by its terminal: not declared, not short",
+         false, {{kCashMethod, 102.75}}, {"Cash 102.75 102.75 0.00", "Card 20.00 not declared -"},
+         "102.75", "102.75", "0.00", "20.00"},
+        {"the drawer is short",
+         false, {{kCashMethod, 100.0}}, {"Cash 102.75 100.00 -2.75", "Card 20.00 not declared -"},
+         "102.75", "100.00", "-2.75", "20.00"},
+        {"every method counted, the card over",
+         true, {{kCashMethod, 102.75}, {kCardMethod, 25.0}}, {"Cash 102.75 102.75 0.00", "Card 20.00 25.00 5.00"},
+         "122.75", "127.75", "5.00", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.sql("UPDATE store_payment_methods SET allow_declare = ? WHERE store_id = ? AND method_id = ?",
+                    {c.cardDeclarable ? 1 : 0, shop.storeId, kCardMethod});
+        // The day of the issue: 161.47 taken, 38.72 of it given back in cash.
+        const Json sequenceId = summary()["sequence_id"];
+        seedBill(sequenceId, {cash(141.47)});
+        seedBill(sequenceId, {card(20.0)});
+        seedBill(sequenceId, {cash(38.72)}, "refund");
+        Json body = closeBody(sequenceId, 0);
+        body["p_declared_methods"] = Json::array();
+        for (const auto &[method, amount] : c.declared)
+            body["p_declared_methods"].push_back({{"method_id", method}, {"declared_amount", amount}});
+        const HttpResult closed = http->post("/rest/v1/rpc/rpc_cash_close_v2", body);
+        ASSERT_EQ(closed.status, 200) << closed.body.toStdString();
+
+        const std::string z = printed("zreport", sequenceId);
+        // Each printed line with its runs of spaces made one.
+        std::vector<std::string> lines;
+        for (const QString &line : QString::fromStdString(z).split(u'\n'))
+            lines.push_back(line.simplified().toStdString());
+        const auto shows = [&](const std::string &line) {
+            return std::find(lines.begin(), lines.end(), line) != lines.end();
+        };
+        for (const std::string &line : c.methodLines)
+            EXPECT_TRUE(shows(line)) << line << "\n" << z;
+        EXPECT_TRUE(shows(std::string("Expected ") + c.expected)) << z;
+        EXPECT_TRUE(shows(std::string("Declared ") + c.declaredTotal)) << z;
+        EXPECT_TRUE(shows(std::string("Over/short ") + c.overShort)) << z;
+        if (c.notDeclared)
+            EXPECT_TRUE(shows(std::string("Not declared ") + c.notDeclared)) << z;
+        else
+            EXPECT_EQ(z.find("Not declared"), std::string::npos) << z;
+        EXPECT_EQ(backend.sql("SELECT over_short FROM cash_sequences WHERE id = ?", {sequenceId})[0]["over_short"],
+                  orvek::Money::parse(c.overShort)->toDouble())
+            << "the sequence keeps what the page prints";
+    }
 }
 
 } // namespace

@@ -79,8 +79,9 @@ TEST_F(PrintedDocuments, CashReceiptShowsTenderedChangeUnitsAndWholeColumns)
     const auto change = linesWith(printed, "Change");
     ASSERT_EQ(change.size(), 1u) << printed;
     EXPECT_NE(change.front().find("1370.00"), std::string::npos) << change.front();
-    ASSERT_EQ(linesWith(printed, "Cash").size(), 1u);
-    EXPECT_NE(linesWith(printed, "Cash").front().find("630.00"), std::string::npos);
+    // The payment line ("Cashier:" names who rang the bill up).
+    ASSERT_EQ(linesWith(printed, "Cash ").size(), 1u);
+    EXPECT_NE(linesWith(printed, "Cash ").front().find("630.00"), std::string::npos);
 
     const auto rice = linesWith(printed, "Basmati Rice");
     ASSERT_EQ(rice.size(), 1u);

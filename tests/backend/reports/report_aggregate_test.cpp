@@ -62,13 +62,14 @@ protected:
                      bill.deleted ? 1 : 0, bill.customer});
     }
 
+    // A line as the bill writer stores it: its unit price, its tax, and its total.
     void addLine(const std::string &billId, json productId, const std::string &name, const std::string &quantity,
-                 double tax, double total, const std::string &storeId = {})
+                 double unitPrice, double tax, double total, const std::string &storeId = {})
     {
-        backend.sql("INSERT INTO bill_line_items (id, bill_id, product_id, quantity, tax, total, store_id, product_name) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        backend.sql("INSERT INTO bill_line_items (id, bill_id, product_id, quantity, unit_price, tax, total, store_id, "
+                    "product_name) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {"11000000-0000-4000-8000-0000000" + std::to_string(10000 + ++counter), billId, productId, quantity,
-                     tax, total, storeId.empty() ? shop.storeId : storeId, name});
+                     unitPrice, tax, total, storeId.empty() ? shop.storeId : storeId, name});
     }
 
     void addPayment(const std::string &billId, const std::string &method, double amount,
@@ -95,33 +96,33 @@ protected:
         // 23:59 on 4 March in Kolkata.
         addBill({"b0000001-0000-4000-8000-000000000001", "2026-03-04T18:29:00.000+00:00", "sale", 100.0, 10.0,
                  kClosedSequence, 1, "Asha"});
-        addLine("b0000001-0000-4000-8000-000000000001", kTea, "Tea", "2", 6.0, 60.0);
-        addLine("b0000001-0000-4000-8000-000000000001", kCake, "Cake", "1", 4.0, 40.0);
+        addLine("b0000001-0000-4000-8000-000000000001", kTea, "Tea", "2", 27.0, 6.0, 60.0);
+        addLine("b0000001-0000-4000-8000-000000000001", kCake, "Cake", "1", 36.0, 4.0, 40.0);
         addPayment("b0000001-0000-4000-8000-000000000001", "Cash", 100.0);
         // 00:01 on 5 March in Kolkata, two minutes later.
         addBill({"b0000002-0000-4000-8000-000000000002", "2026-03-04T18:31:00.000+00:00", "sale", 50.5, 5.0,
                  kClosedSequence, 2});
-        addLine("b0000002-0000-4000-8000-000000000002", kTea, "Tea", "3", 5.0, 50.5);
+        addLine("b0000002-0000-4000-8000-000000000002", kTea, "Tea", "3", 15.17, 5.0, 50.5);
         addPayment("b0000002-0000-4000-8000-000000000002", "Card", 50.5);
         // 09:30 on 5 March: one tea of the first bill refunded, its amounts stored positive.
         addBill({"b0000003-0000-4000-8000-000000000003", "2026-03-05T04:00:00.000+00:00", "Refund", 30.0, 3.0,
                  kClosedSequence, 3, "Asha"});
-        addLine("b0000003-0000-4000-8000-000000000003", kTea, "Tea", "1", 3.0, 30.0);
+        addLine("b0000003-0000-4000-8000-000000000003", kTea, "Tea", "1", 27.0, 3.0, 30.0);
         addPayment("b0000003-0000-4000-8000-000000000003", "Cash", 30.0);
         // Deleted: counts nowhere.
         addBill({"b0000004-0000-4000-8000-000000000004", "2026-03-05T05:00:00.000+00:00", "sale", 999.0, 99.0,
                  kClosedSequence, 4, nullptr, true});
-        addLine("b0000004-0000-4000-8000-000000000004", kTea, "Tea", "9", 99.0, 999.0);
+        addLine("b0000004-0000-4000-8000-000000000004", kTea, "Tea", "9", 100.0, 99.0, 999.0);
         addPayment("b0000004-0000-4000-8000-000000000004", "Cash", 999.0);
         // Another store's bill at the same moment.
         addBill({"b0000005-0000-4000-8000-000000000005", "2026-03-05T05:00:00.000+00:00", "sale", 77.0, 7.0, nullptr,
                  1, nullptr, false, other.storeId});
-        addLine("b0000005-0000-4000-8000-000000000005", nullptr, "Coffee", "1", 7.0, 77.0, other.storeId);
+        addLine("b0000005-0000-4000-8000-000000000005", nullptr, "Coffee", "1", 70.0, 7.0, 77.0, other.storeId);
         addPayment("b0000005-0000-4000-8000-000000000005", "Cash", 77.0, other.storeId);
         // 15:30 on 6 March, in the open sequence: an open item without a product.
         addBill({"b0000006-0000-4000-8000-000000000006", "2026-03-06T10:00:00.000+00:00", "sale", 20.0, 0.0,
                  kOpenSequence, 5});
-        addLine("b0000006-0000-4000-8000-000000000006", nullptr, "Gift wrap", "1", 0.0, 20.0);
+        addLine("b0000006-0000-4000-8000-000000000006", nullptr, "Gift wrap", "1", 20.0, 0.0, 20.0);
         addPayment("b0000006-0000-4000-8000-000000000006", "UPI", 20.0);
     }
 
@@ -205,6 +206,67 @@ TEST_F(ReportAggregate, EachKeyGroupsTheShopsBillsByItsLocalDays)
         const auto answer = run(c.key, c.from, c.to);
         ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
         EXPECT_EQ(answer.json(), json::parse(c.expected));
+    }
+}
+
+// The product report's unit price is what each unit was sold at, not the line
+// amounts (each rounded to the cent) divided by the quantity: dates at 0.37 a kg,
+// half a kilogram at a time (0.185, so 0.19 a line), read 0.38 that way. Whole
+// days come from the running totals, the ends of a range from the bills: both
+// ways give the same price.
+TEST_F(ReportAggregate, TheUnitPriceIsThePriceTheGoodsWereSoldAt)
+{
+    setTimeZone(shop.storeId, "Asia/Kolkata");
+    struct Sold
+    {
+        const char *at;       // UTC
+        const char *quantity; // kilograms
+        double unitPrice;
+        double total;
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<Sold> lines;
+        json from, to;
+        double qty;
+        double unitPrice;
+        double total;
+    };
+    const Case cases[] = {
+        {"half a kilogram, read from the bills", {{"2026-03-05T10:00:00.000+00:00", "0.5", 0.37, 0.19}},
+         "2026-03-05", "2026-03-05", 0.5, 0.37, 0.19},
+        {"half a kilogram on a whole day of the running totals", {{"2026-03-05T10:00:00.000+00:00", "0.5", 0.37, 0.19}},
+         "2026-03-04", "2026-03-06", 0.5, 0.37, 0.19},
+        {"both ways at once",
+         {{"2026-03-05T10:00:00.000+00:00", "0.5", 0.37, 0.19}, {"2026-03-06T10:00:00.000+00:00", "0.125", 0.37, 0.05}},
+         "2026-03-04", "2026-03-06", 0.625, 0.37, 0.24},
+        {"three lines whose amounts each round up", 
+         {{"2026-03-05T10:00:00.000+00:00", "0.5", 0.37, 0.19}, {"2026-03-05T11:00:00.000+00:00", "0.5", 0.37, 0.19},
+          {"2026-03-05T12:00:00.000+00:00", "0.5", 0.37, 0.19}},
+         "2026-03-05", "2026-03-05", 1.5, 0.37, 0.57},
+        {"a new price halfway: what a kilogram fetched on average",
+         {{"2026-03-05T10:00:00.000+00:00", "1", 0.37, 0.37}, {"2026-03-05T11:00:00.000+00:00", "1", 0.40, 0.40}},
+         "2026-03-05", "2026-03-05", 2.0, 0.39, 0.77},
+    };
+    const std::string kDates = "a0000000-0000-4000-8000-0000000000d1";
+    backend.sql("INSERT INTO products (id, store_id, name) VALUES (?, ?, 'Dates')", {kDates, shop.storeId});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.sql("DELETE FROM bills WHERE store_id = ?", {shop.storeId});
+        for (const Sold &line : c.lines) {
+            // The first eight characters make the invoice number: each its own.
+            const std::string bill = std::to_string(10000000 + ++counter) + "-0000-4000-8000-0000000000b1";
+            addBill({bill, line.at, "sale", line.total, 0.0});
+            addLine(bill, kDates, "Dates", line.quantity, line.unitPrice, 0.0, line.total);
+        }
+        const auto answer = run("sales_by_product", c.from, c.to);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        ASSERT_EQ(answer.json().size(), 1u) << answer.body.toStdString();
+        const json row = answer.json()[0];
+        EXPECT_EQ(row["qty"], c.qty);
+        EXPECT_EQ(row["unit_price"], c.unitPrice);
+        EXPECT_EQ(row["total"], c.total);
     }
 }
 

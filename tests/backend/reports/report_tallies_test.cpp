@@ -74,7 +74,8 @@ protected:
     }
 
     // Per store, day, kind of bill and product id and name as the line gives them
-    // ("~" for none): lines, quantity (a refund's below zero), tax and total cents.
+    // ("~" for none): lines, quantity (a refund's below zero), tax and total cents,
+    // and the unit price in cents times the quantity in thousandths.
     std::map<std::string, Json> recountedLines()
     {
         std::map<std::string, Json> out;
@@ -83,11 +84,13 @@ protected:
                  + " || '|' || COALESCE('p' || l.product_id, '~') || '|' || COALESCE('n' || l.product_name, '~') AS k, "
                    "COUNT(*) AS lines, ROUND(TOTAL(CASE WHEN " + kRefund
                  + " THEN -ABS(CAST(l.quantity AS REAL)) ELSE CAST(l.quantity AS REAL) END), 6) AS qty, SUM("
-                 + cents("l.tax", "0") + ") AS tax_c, SUM(" + cents("l.total", "0")
-                 + ") AS total_c FROM bills b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = b.store_id "
+                 + cents("l.tax", "0") + ") AS tax_c, SUM(" + cents("l.total", "0") + ") AS total_c, TOTAL("
+                 + cents("l.unit_price", "0") + " * ROUND(CASE WHEN " + kRefund
+                 + " THEN -ABS(CAST(l.quantity AS REAL)) ELSE CAST(l.quantity AS REAL) END * 1000)) AS price_qty "
+                   "FROM bills b JOIN bill_line_items l ON l.bill_id = b.id AND l.store_id = b.store_id "
                    "WHERE COALESCE(b.is_deleted, 0) = 0 AND b.created_at IS NOT NULL GROUP BY k"))
-            out[row["k"].get<std::string>()] = Json{
-                {"lines", row["lines"]}, {"qty", row["qty"]}, {"tax_c", row["tax_c"]}, {"total_c", row["total_c"]}};
+            out[row["k"].get<std::string>()] = Json{{"lines", row["lines"]}, {"qty", row["qty"]}, {"tax_c", row["tax_c"]},
+                                                    {"total_c", row["total_c"]}, {"price_qty", row["price_qty"]}};
         return out;
     }
 
@@ -97,9 +100,9 @@ protected:
         for (const auto &row : backend.sql(
                  "SELECT store_id || '|' || day || '|' || is_refund || '|' || CASE WHEN has_product THEN 'p' || product_id "
                  "ELSE '~' END || '|' || CASE WHEN has_name THEN 'n' || product_name ELSE '~' END AS k, lines, "
-                 "ROUND(qty, 6) AS qty, tax_c, total_c FROM report_line_tallies WHERE lines <> 0"))
-            out[row["k"].get<std::string>()] = Json{
-                {"lines", row["lines"]}, {"qty", row["qty"]}, {"tax_c", row["tax_c"]}, {"total_c", row["total_c"]}};
+                 "ROUND(qty, 6) AS qty, tax_c, total_c, price_qty FROM report_line_tallies WHERE lines <> 0"))
+            out[row["k"].get<std::string>()] = Json{{"lines", row["lines"]}, {"qty", row["qty"]}, {"tax_c", row["tax_c"]},
+                                                    {"total_c", row["total_c"]}, {"price_qty", row["price_qty"]}};
         return out;
     }
 
@@ -147,10 +150,10 @@ TEST_F(ReportTallies, EqualARecountAndTheReportsFromTheBillsAfterRandomWrites)
 
     const auto addLine = [&](const std::string &bill, const std::string &store) {
         const std::string id = orvek::backend::schema::newUuid();
-        backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_id, product_name, quantity, tax, total) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        backend.sql("INSERT INTO bill_line_items (id, bill_id, store_id, product_id, product_name, quantity, tax, total, "
+                    "unit_price) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {id, bill, store, products[pick(4)], names[pick(5)], quantities[pick(6)],
-                     pick(3) == 0 ? Json(nullptr) : Json(amount()), amount()});
+                     pick(3) == 0 ? Json(nullptr) : Json(amount()), amount(), pick(4) == 0 ? Json(nullptr) : Json(amount())});
         lineIds.push_back(id);
     };
 
@@ -179,6 +182,8 @@ TEST_F(ReportTallies, EqualARecountAndTheReportsFromTheBillsAfterRandomWrites)
         } else if (what < 50) {
             backend.sql("UPDATE bill_line_items SET quantity = ?, total = ?, tax = ?, product_name = ? WHERE id = ?",
                         {quantities[pick(6)], amount(), amount(), names[pick(5)], line});
+        } else if (what < 52) {
+            backend.sql("UPDATE bill_line_items SET unit_price = ? WHERE id = ?", {amount(), line});
         } else if (what < 54) {
             backend.sql("UPDATE bill_line_items SET product_id = ? WHERE id = ?", {products[pick(4)], line});
         } else if (what < 57) {

@@ -154,6 +154,10 @@ TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
     EXPECT_EQ(after.front()["invoice_number"], before.front()["invoice_number"]);
     EXPECT_EQ(after.front()["grand_total"].get<double>(), 42.5);
     EXPECT_EQ(backend->sql("SELECT COUNT(*) AS n FROM bill_line_items").front()["n"], 2);
+    // Cash tapped again on the edit: the cash the bill was paid pays the rest on its line.
+    const auto paid = backend->sql("SELECT method, amount FROM payments");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid.front()["amount"].get<double>(), 42.5);
     Router::instance().back(true);
 }
 

@@ -138,8 +138,39 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"EditOfABill", 900, true, refundOf("INV-4", true, false), {"removeOrderButton"},
                    {"kotNoteButton", "toggleActionsButton", "refundableChip"}, "bill"},
         HeaderCase{"EditOfARefund", 900, false, refundOf("INV-5", true, true), {"removeOrderButton"}, {}, "refund"},
-        HeaderCase{"Refund", 900, true, refundOf("INV-6", false, false), {"refundableChip"}, {"orderActions"}, "order"}),
+        HeaderCase{"Refund", 900, true, refundOf("INV-6", false, false), {"refundableChip"}, {"orderActions"}, "bill"}),
     [](const ::testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
+
+// A refund names the bill it gives money back on, not the till's next order, and
+// says when earlier refunds left nothing of it.
+TEST_F(OrderHeaderView, ARefundNamesItsBillAndWhetherAnythingIsLeft)
+{
+    billing->context()->setOrderNumber("9");
+    QVariantMap arguments = refundOf("INV-000007", false, false);
+    arguments["orderNo"] = QVariant();
+    enter(3, arguments, true);
+    billing->loadOrderItems({tea(2)});
+    billing->refund()->setRefundedBefore({});
+    settle();
+    load(900);
+    const auto text = [this](const char *name) {
+        return header->findChild<QQuickItem *>(QString::fromLatin1(name))->property("text").toString();
+    };
+    EXPECT_EQ(text("orderTitle"), trKey("bill") + " #INV-000007");
+    EXPECT_EQ(text("refundableChip"), trKey("refundable"));
+
+    // One of the two teas went back before: some is left.
+    const ProductModel &sold = billing->lines()->items().first();
+    const QString key = OrderRefund::lineKey(sold.id.value_or(QString()), sold.name.value_or(QString()));
+    billing->refund()->setRefundedBefore({{key, 1000}});
+    settleWindow(window);
+    EXPECT_EQ(text("refundableChip"), trKey("refundable"));
+    billing->refund()->setRefundedBefore({{key, 2000}});
+    settleWindow(window);
+    EXPECT_EQ(text("refundableChip"), trKey("refunded"));
+    EXPECT_EQ(text("orderTitle"), trKey("bill") + " #INV-000007");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
 
 TEST_F(OrderHeaderView, TheArrowOfANarrowHeaderOpensTheKitchenActions)
 {

@@ -50,18 +50,20 @@ protected:
     }
 };
 
+// "Sales" is what the sequence took, net of what it gave back: 161.47 sold and
+// 38.72 refunded show 122.75; "Bills" counts the sales.
 TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
 {
     seedOpenSequence();
     seedBill(sequenceId, "sale", 100.0);
-    seedBill(sequenceId, "sale", 25.5);
-    seedBill(sequenceId, "refund", -5.0);
+    seedBill(sequenceId, "sale", 61.47);
+    seedBill(sequenceId, "refund", -38.72);
 
     Menucontroller *menu = openMenu();
     ASSERT_NE(menu, nullptr);
     menu->setPermissionCheck([](const QString &) { return true; });
     ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "2"; }));
-    EXPECT_DOUBLE_EQ(menu->salesAmount(), 125.5);
+    EXPECT_DOUBLE_EQ(menu->salesAmount(), 122.75);
     EXPECT_EQ(menu->sequenceNo(), 7);
     ASSERT_TRUE(menu->openedAt().has_value());
     EXPECT_EQ(menu->openedAt()->toUTC(), QDateTime(QDate(2024, 5, 1), QTime(9, 30), QTimeZone::utc()));
@@ -73,13 +75,14 @@ TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
     EXPECT_EQ(menu->billCount(), "2");
     menu->fetchBillDatas();
     ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "3"; }));
-    EXPECT_DOUBLE_EQ(menu->salesAmount(), 130.0);
+    EXPECT_DOUBLE_EQ(menu->salesAmount(), 127.25);
 
     settle();
     QObject *figures = findInView("quickFigures");
     ASSERT_NE(figures, nullptr);
     EXPECT_TRUE(figures->property("visible").toBool());
     EXPECT_EQ(findInView("billsCardValue")->property("text").toString(), "3");
+    EXPECT_TRUE(findInView("salesCardValue")->property("text").toString().contains("127.25"));
     EXPECT_EQ(findInView("sequenceNo")->property("text").toString(), "7");
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
 }

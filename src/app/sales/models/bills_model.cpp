@@ -125,9 +125,17 @@ Json BillListModel::toJson() const
             {"product_name", value(productName)}, {"cost_at_sale", value(costAtSale)}};
 }
 
-PayMetadata PayMetadata::fromJson(const Json &json) { return {real(json, "balance"), real(json, "tendered")}; }
+PayMetadata PayMetadata::fromJson(const Json &json)
+{
+    return {real(json, "balance"), real(json, "tendered"), text(json, "method_id"), text(json, "method_code"),
+            any(json, "details")};
+}
 
-Json PayMetadata::toJson() const { return {{"balance", value(balance)}, {"tendered", value(tendered)}}; }
+Json PayMetadata::toJson() const
+{
+    return {{"balance", value(balance)},     {"tendered", value(tendered)},       {"method_id", value(methodId)},
+            {"method_code", value(methodCode)}, {"details", value(details)}};
+}
 
 PaymentModel PaymentModel::fromJson(const Json &json)
 {

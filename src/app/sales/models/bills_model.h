@@ -91,6 +91,11 @@ struct PayMetadata
 {
     std::optional<double> balance;
     std::optional<double> tendered;
+    // The checkout's method and collected values, as the bill writer keeps them: an
+    // edit takes the payment up again as a payment line.
+    std::optional<QString> methodId;
+    std::optional<QString> methodCode;
+    std::optional<Json> details;
 
     static PayMetadata fromJson(const Json &json);
     Json toJson() const;

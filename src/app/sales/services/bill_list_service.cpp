@@ -37,9 +37,37 @@ QCoro::Task<std::optional<QList<Row>>> rowsOfBill(BackendClient *client, QString
     co_return co_await read;
 }
 
+// A bill with the sequence it counts in, embedded: {"cash_sequences": {"closed_at": ...}}.
+struct BillSequenceRow
+{
+    std::optional<Json> sequence;
+
+    static BillSequenceRow fromJson(const Json &json) { return {jsonfield::any(json, "cash_sequences")}; }
+    bool closed() const
+    {
+        return sequence && sequence->is_object() && !sequence->value("closed_at", Json()).is_null();
+    }
+};
+
 } // namespace
 
 BillListService::BillListService(BackendClient &client) : client_(&client) {}
+
+QCoro::Task<std::optional<bool>> BillListService::isSequenceClosed(QString billId) const
+{
+    BackendClient *client = client_;
+    auto query = [client, billId]() {
+        return client->from(QStringLiteral("bills"))
+            .select(QStringLiteral("id,cash_sequences(closed_at)"))
+            .eq(QStringLiteral("id"), billId)
+            .execute();
+    };
+    auto read = readList<BillSequenceRow>(QStringLiteral("isSequenceClosed"), query, billPartsRead);
+    const std::optional<QList<BillSequenceRow>> rows = co_await read;
+    if (!rows || rows->isEmpty())
+        co_return std::nullopt;
+    co_return rows->first().closed();
+}
 
 QCoro::Task<std::optional<QList<BillListModel>>> BillListService::getBillListByBillId(QString billId) const
 {

@@ -26,6 +26,10 @@ public:
     QCoro::Task<std::optional<QList<PaymentModel>>> getPaymentByBillId(QString billId) const;
     // The payments of all these bills in one read; no ids: an empty list, no read.
     QCoro::Task<std::optional<QList<PaymentModel>>> getPaymentsByBillIds(QStringList billIds) const;
+    // Whether the cash sequence the bill counts in is closed (a Z report taken):
+    // true or false, nothing when it cannot be read. A bill of no sequence counts
+    // as open.
+    QCoro::Task<std::optional<bool>> isSequenceClosed(QString billId) const;
     // The stored bill's receipt ("render_bill_by_id"); no token renewal for it.
     QCoro::Task<std::optional<RenderBillByIdModel>> renderBillById(QString billId) const;
 

@@ -1,6 +1,7 @@
 // The bill view against a real local backend: the receipt and parts it loads,
 // the reprint's bytes, the PDF and its hand-off, the delete's refusals and the
 // arguments an edit or a refund hands to the sales screen.
+#include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "printers/services/printer_service.h"
 #include "core/utils/variant_json.h"
@@ -253,6 +254,39 @@ TEST_F(BillDetail, EditAndRefundHandTheBillItsLinesAndPaymentOver)
     const QVariantMap edit = ofRefund->handOffArguments(false);
     EXPECT_EQ(edit.value("isEdit"), true);
     EXPECT_EQ(edit.value("isRefundEdit"), true);
+
+    // An edit takes every payment of the bill along, with the method it was paid by.
+    const QVariantList payments = sale->handOffArguments(false).value("payments").toList();
+    ASSERT_EQ(payments.size(), 1);
+    const QVariantMap paid = payments.first().toMap();
+    EXPECT_EQ(paid.value("amount").toDouble(), 21.0);
+    EXPECT_EQ(paid.value("metadata").toMap().value("method_id"), "m-cash");
+    EXPECT_EQ(paid.value("metadata").toMap().value("method_code"), "cash");
+    EXPECT_FALSE(refund.contains("payments") && refund.value("payments").isValid());
+}
+
+// Edit is offered while the bill's cash sequence is open, once its lines and
+// payments are in; a bill of a closed sequence (its Z report taken) says why it
+// cannot be edited, and its edit does not start.
+TEST_F(BillDetail, EditIsOfferedOnlyWhileTheBillsCashIsOpen)
+{
+    const std::string billId = store(1)["result"]["bill_id"];
+    auto openBill = open(billId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBill->editReady(); }));
+    EXPECT_FALSE(openBill->sequenceClosed());
+
+    backend.sql("UPDATE cash_sequences SET closed_at = '2026-03-05T20:00:00.000+00:00' WHERE store_id = ?",
+                {member.storeId});
+    for (const auto &handedOver : {listed(billId), fromHistory(billId)}) {
+        auto closed = open(handedOver);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed->sequenceClosed(); }));
+        EXPECT_FALSE(closed->editReady());
+        const QString before = Router::instance().currentPath();
+        awaitTask(closed->editBill());
+        EXPECT_EQ(Router::instance().currentPath(), before) << "the sales screen does not open";
+        EXPECT_FALSE(closed->isEditing());
+    }
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace

@@ -140,7 +140,8 @@ std::optional<std::string> receiptAmount(const std::string &receipt, const std::
 {
     std::istringstream lines(receipt);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(label, 0) != 0)
+        // The label as a whole word: "Cash" is not the receipt's "Cashier:" line.
+        if (line.rfind(label, 0) != 0 || (line.size() > label.size() && line[label.size()] != ' '))
             continue;
         const auto end = line.find_last_not_of(' ');
         const auto start = line.find_last_of(' ', end);

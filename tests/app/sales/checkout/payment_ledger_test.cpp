@@ -1,6 +1,7 @@
 // Payment lines balanced against the amount due: the scenario table of lines →
 // balance, change and the bill's payments object; points redemption; the UPI
 // link and its QR code.
+#include "sales/models/bills_model.h"
 #include "sales/screens/billing/models/payment_ledger.h"
 #include "sales/screens/billing/models/upi_qr_image.h"
 #include "widgets/qr_scanner_controller.h"
@@ -105,6 +106,89 @@ TEST(PaymentLedger, ScenarioTable)
                     EXPECT_EQ(line["details"][key], value) << key;
         }
     }
+}
+
+// The payments a stored bill keeps, taken up by its edit: each as the line it was,
+// paid already; a cash line paid what it kept, so a new total asks for the
+// difference or hands back the change, and the bill's payments add up to it.
+TEST(PaymentLedger, AnEditTakesUpWhatTheBillPaid)
+{
+    struct Case
+    {
+        const char *name;
+        Json stored; // a "payments" row as the bill writer keeps it
+        double due;  // the edited bill's total
+        const char *methodId, *code, *label;
+        double amount, balance;
+        bool paid;
+        Json sent; // the line's paid amount and details as the edit saves them
+    };
+    const Json cashRow{{"method", "Cash"}, {"amount", 11.69},
+                       {"metadata", {{"balance", 8.31}, {"tendered", 20.0}, {"method_id", "m-cash"},
+                                     {"method_code", "cash"},
+                                     {"details", {{"tendered_amount", 20.0}, {"change_amount", 8.31},
+                                                  {"denominations", Json::array()}}}}}};
+    const Json cardRow{{"method", "Card"}, {"amount", 17.44},
+                       {"metadata", {{"method_id", "m-card"}, {"method_code", "card"},
+                                     {"details", {{"reference", "TXN-1"}}}}}};
+    const Case cases[] = {
+        {"cash, the bill grown: what is left to pay", cashRow, 17.44, "m-cash", "cash", "Cash", 11.69, -5.75, false,
+         {{"paid_amount", 11.69}, {"details", {{"tendered_amount", 11.69}, {"change_amount", 0.0}}}}},
+        {"cash, the bill shrunk: the change handed back", cashRow, 6.0, "m-cash", "cash", "Cash", 11.69, 5.69, true,
+         {{"paid_amount", 6.0}, {"details", {{"tendered_amount", 11.69}, {"change_amount", 5.69}}}}},
+        {"card keeps its reference", cardRow, 17.44, "m-card", "card", "Card", 17.44, 0.0, true,
+         {{"paid_amount", 17.44}, {"details", {{"reference", "TXN-1"}}}}},
+        {"a payment without its method's id", Json{{"method", "Wallet"}, {"amount", 3.0}}, 3.0, nullptr, "", "Wallet",
+         3.0, 0.0, true, {{"paid_amount", 3.0}, {"method_id", nullptr}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PaymentLineModel line = PaymentLineModel::fromStoredPayment(PaymentModel::fromJson(c.stored));
+        EXPECT_TRUE(line.paidBefore);
+        EXPECT_EQ(line.methodId, c.methodId ? std::optional<QString>(QString::fromLatin1(c.methodId)) : std::nullopt);
+        EXPECT_EQ(line.methodCode, QString::fromLatin1(c.code));
+        EXPECT_EQ(line.methodLabel, QString::fromLatin1(c.label));
+        EXPECT_DOUBLE_EQ(line.amount, c.amount);
+        if (line.metaData)
+            EXPECT_FALSE(line.metaData->contains("denominations")) << "nothing was counted out for the edit";
+
+        PaymentLedger ledger;
+        ledger.setAmountDue(c.due);
+        ledger.addPaidLines({line});
+        EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(c.balance));
+        EXPECT_EQ(ledger.isPaid(), c.paid);
+        const Json sent = ledger.paymentsJson()["lines"][0];
+        for (const auto &[key, value] : c.sent.items()) {
+            if (key == "details") {
+                for (const auto &[detail, expected] : value.items())
+                    EXPECT_EQ(sent["details"][detail], expected) << detail;
+            } else {
+                EXPECT_EQ(sent[key], value) << key;
+            }
+        }
+    }
+}
+
+// Tapping the method of a line the edited bill paid keeps that payment: the line
+// pays what the new total left as well; with nothing left, it stays as it was.
+TEST(PaymentLedger, TappingAnAlreadyPaidMethodPaysTheRestOnItsLine)
+{
+    PaymentLineModel paid = PaymentLineModel::fromMethod(cash, 30.0);
+    paid.paidBefore = true;
+    PaymentLedger ledger;
+    ledger.setAmountDue(42.5);
+    ledger.addPaidLines({paid});
+    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(-12.5));
+
+    EXPECT_EQ(ledger.toggleMethod(cash), PaymentLedger::Toggle::added);
+    ASSERT_EQ(ledger.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
+    EXPECT_TRUE(ledger.isPaid());
+
+    ledger.setAmountDue(40.0); // nothing left: the tap changes nothing
+    ledger.toggleMethod(cash);
+    ASSERT_EQ(ledger.lines().size(), 1);
+    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
 }
 
 // The change a cash line shows is what the header shows: the change of the whole

@@ -12,6 +12,7 @@
 #include "core/utils/date_time_utils.h"
 #include "core/utils/env_config.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
+#include "cash/models/latest_open_sheet_model.h"
 #include "cash/services/closecash_services.h"
 #include "home/screens/home/controllers/billing_mode_flags.h"
 #include "home/screens/home/controllers/home_controller.h"
@@ -19,6 +20,7 @@
 #include "store/services/storesettings_service.h"
 #include "restaurant/services/tables_services.h"
 #include "platform/backend_client/backend_client.h"
+#include "money/money.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -140,6 +142,20 @@ void Menucontroller::fetchBillDatas()
     loadAppVersion();
 }
 
+double Menucontroller::netSalesOf(const opensheet::Totals *totals)
+{
+    if (!totals)
+        return 0.0;
+    // What the sequence took: its sales less what was given back. A summary
+    // without its net figure gets it from the two.
+    if (totals->net && totals->net->amount)
+        return *totals->net->amount;
+    const auto amountOf = [](const std::optional<opensheet::Discounts> &entry) {
+        return Money::ofDouble(entry && entry->amount ? *entry->amount : 0.0);
+    };
+    return (amountOf(totals->sales) - amountOf(totals->refunds).abs()).toDouble();
+}
+
 QCoro::Task<> Menucontroller::loadBills()
 {
     QPointer<Menucontroller> self(this);
@@ -149,7 +165,7 @@ QCoro::Task<> Menucontroller::loadBills()
             co_return;
         const auto &sales = summary->totals ? summary->totals->sales : std::nullopt;
         billCount_ = QString::number(sales && sales->count ? *sales->count : 0);
-        salesAmount_ = sales && sales->amount ? *sales->amount : 0.0;
+        salesAmount_ = netSalesOf(summary->totals ? &*summary->totals : nullptr);
         sequenceNo_ = static_cast<int>(summary->sequenceNo.value_or(1));
         if (summary->openedAt)
             openedAt_ = summary->openedAt;

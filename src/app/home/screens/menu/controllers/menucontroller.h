@@ -17,6 +17,9 @@ class BackendClient;
 class BillingModeFlags;
 class ClosecashServices;
 class PermissionFlags;
+namespace opensheet {
+struct Totals;
+}
 
 // The main menu: greeting names, logo, the quick figures of the open cash sequence,
 // the quick actions and menu entries the member may use, and sign-out.
@@ -49,6 +52,7 @@ public:
     QString userName() const { return userName_; }
     QString storeLogoUrl() const { return storeLogoUrl_; }
     QString billCount() const { return billCount_; }
+    // The open sequence's sales net of its refunds.
     double salesAmount() const { return salesAmount_; }
     int sequenceNo() const { return sequenceNo_; }
     std::optional<QDateTime> openedAt() const { return openedAt_; }
@@ -74,6 +78,9 @@ public:
     Q_INVOKABLE void runQuickAction(int kind);
     Q_INVOKABLE void openLink(const QString &url);
     Q_INVOKABLE void signOut();
+
+    // The "Sales" figure of a summary's totals (none: 0): sales less refunds.
+    static double netSalesOf(const opensheet::Totals *totals);
 
     // The greeting key for a local hour.
     static QString greetingKey(int hour);

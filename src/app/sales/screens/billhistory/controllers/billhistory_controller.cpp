@@ -54,6 +54,7 @@ void BillhistoryController::onInit()
     renderBillById();
     loadData();
     getPaymentByBillId();
+    loadSequenceState();
 }
 
 void BillhistoryController::setFlag(bool &flag, bool on, void (BillhistoryController::*changed)())
@@ -97,7 +98,18 @@ QCoro::Task<> BillhistoryController::getBillListByBillId()
     if (!self || !lines)
         co_return;
     billItems_ = std::move(*lines);
+    const bool wasReady = editReady();
     setFlag(linesLoaded_, !billItems_.isEmpty(), &BillhistoryController::linesLoadedChanged);
+    if (editReady() != wasReady)
+        emit editReadyChanged();
+}
+
+void BillhistoryController::setEditInput(bool &input, bool value)
+{
+    const bool wasReady = editReady();
+    input = value;
+    if (editReady() != wasReady)
+        emit editReadyChanged();
 }
 
 QCoro::Task<> BillhistoryController::getPaymentByBillId()
@@ -105,8 +117,22 @@ QCoro::Task<> BillhistoryController::getPaymentByBillId()
     QPointer<BillhistoryController> self(this);
     auto read = billListService_.getPaymentByBillId(billIdText());
     std::optional<QList<PaymentModel>> payments = co_await read;
-    if (self && payments)
-        payments_ = std::move(*payments);
+    if (!self || !payments)
+        co_return;
+    payments_ = std::move(*payments);
+    setEditInput(paymentsLoaded_, true);
+}
+
+QCoro::Task<> BillhistoryController::loadSequenceState()
+{
+    QPointer<BillhistoryController> self(this);
+    auto read = billListService_.isSequenceClosed(billIdText());
+    const std::optional<bool> closed = co_await read;
+    if (!self)
+        co_return;
+    sequenceClosed_ = closed.value_or(false);
+    setEditInput(sequenceKnown_, true);
+    emit sequenceStateChanged();
 }
 
 QCoro::Task<> BillhistoryController::getCustomerDetailsById()
@@ -243,6 +269,8 @@ QVariantMap BillhistoryController::handOffArguments(bool refund) const
         {QStringLiteral("billItem"), lines},
         {QStringLiteral("customer"), customers_.isEmpty() ? QVariant() : QVariant::fromValue(customers_.first())},
         {QStringLiteral("payment"), payments_.isEmpty() ? QVariant() : jsonToVariant(payments_.first().toJson())},
+        // An edit starts from what the bill's payments paid, and asks only for the difference.
+        {QStringLiteral("payments"), refund ? QVariant() : QVariant(paymentVariants())},
         {QStringLiteral("isEdit"), !refund},
         {QStringLiteral("isRefund"), refund},
     };
@@ -255,6 +283,14 @@ QVariantMap BillhistoryController::handOffArguments(bool refund) const
         arguments.insert(QStringLiteral("refundedItem"), refunded);
     }
     return arguments;
+}
+
+QVariantList BillhistoryController::paymentVariants() const
+{
+    QVariantList payments;
+    for (const PaymentModel &payment : payments_)
+        payments.append(jsonToVariant(payment.toJson()));
+    return payments;
 }
 
 QCoro::Task<> BillhistoryController::refundBill()
@@ -273,6 +309,8 @@ QCoro::Task<> BillhistoryController::handOff(bool refund)
 {
     // An edit saved from an empty cart would wipe the bill: nothing goes before the lines.
     if (!linesLoaded_ || isEditing_ || isRefunding_)
+        co_return;
+    if (!refund && !editReady())
         co_return;
     QPointer<BillhistoryController> self(this);
     bool &flag = refund ? isRefunding_ : isEditing_;

@@ -28,6 +28,11 @@ class BillhistoryController : public orvek::Controller
     Q_PROPERTY(bool isRefund READ isRefund CONSTANT)
     // Edit and refund hand the lines over: they wait for them.
     Q_PROPERTY(bool linesLoaded READ linesLoaded NOTIFY linesLoadedChanged)
+    // A bill of a closed cash sequence (its Z report taken) can no longer be edited.
+    Q_PROPERTY(bool sequenceClosed READ sequenceClosed NOTIFY sequenceStateChanged)
+    // An edit starts from the bill's lines and what its payments paid, and only
+    // for a bill whose sequence is known to be open: it waits for all three.
+    Q_PROPERTY(bool editReady READ editReady NOTIFY editReadyChanged)
 public:
     // `argument`: the route's bill, a BillsModel as a map of its JSON fields.
     BillhistoryController(BackendClient &client, QVariant argument, QObject *parent = nullptr);
@@ -48,6 +53,8 @@ public:
     bool isRefunding() const { return isRefunding_; }
     bool isRefund() const { return bill_.isRefund(); }
     bool linesLoaded() const { return linesLoaded_; }
+    bool sequenceClosed() const { return sequenceClosed_; }
+    bool editReady() const { return linesLoaded_ && paymentsLoaded_ && sequenceKnown_ && !sequenceClosed_; }
     // The last PDF written by a share.
     QString lastPdfPath() const { return lastPdfPath_; }
 
@@ -56,6 +63,9 @@ public:
     QCoro::Task<> getBillListByBillId();
     QCoro::Task<> getPaymentByBillId();
     QCoro::Task<> getCustomerDetailsById();
+    // Reads whether the bill's cash sequence is closed. When it cannot be read the
+    // edit stays offered: the backend refuses the edit of a closed sequence's bill.
+    QCoro::Task<> loadSequenceState();
     QCoro::Task<> printBill();
     QCoro::Task<> shareBill();
     QCoro::Task<> deleteBill(QString billId);
@@ -81,6 +91,8 @@ signals:
     void isEditingChanged();
     void isRefundingChanged();
     void linesLoadedChanged();
+    void sequenceStateChanged();
+    void editReadyChanged();
 
 private:
     QCoro::Task<> askAndDelete();
@@ -88,7 +100,10 @@ private:
     QCoro::Task<bool> printReceiptBytes();
     QCoro::Task<> writeAndShare();
     void setFlag(bool &flag, bool on, void (BillhistoryController::*changed)());
+    // Sets one of what an edit waits for, announcing whether it may start now.
+    void setEditInput(bool &input, bool value);
     QString billIdText() const { return bill_.id.value_or(QString()); }
+    QVariantList paymentVariants() const;
 
     BillListService billListService_;
     BillsServices billsServices_;
@@ -105,6 +120,9 @@ private:
     bool isRefunding_ = false;
     bool isRendering_ = false;
     bool linesLoaded_ = false;
+    bool paymentsLoaded_ = false;
+    bool sequenceKnown_ = false;
+    bool sequenceClosed_ = false;
     QString receiptBase64_;
     QString receiptPreview_;
     QString lastPdfPath_;

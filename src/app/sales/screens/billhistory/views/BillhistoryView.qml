@@ -16,6 +16,8 @@ Page {
     readonly property string preview: controller?.receiptPreview ?? ""
     readonly property bool refund: controller?.isRefund ?? false
     readonly property bool linesLoaded: controller?.linesLoaded ?? false
+    readonly property bool editReady: controller?.editReady ?? false
+    readonly property bool sequenceClosed: controller?.sequenceClosed ?? false
     readonly property QtObject permissions: Registry.find("PermissionController")
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canShare: flags["pos.invoice.export"] === true
@@ -88,6 +90,17 @@ Page {
             }
         }
 
+        // Why Edit cannot be pressed: the bill's cash is closed and its Z report taken.
+        Label {
+            objectName: "editClosedNote"
+            visible: page.canEdit && page.sequenceClosed
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("bill_sequence_closed")
+            color: Theme.secondaryText
+        }
+
         GridLayout {
             Layout.fillWidth: true
             columns: page.wide ? 2 : 1
@@ -122,7 +135,7 @@ Page {
                 BillActionButton {
                     objectName: "editButton"
                     visible: page.canEdit
-                    enabled: page.linesLoaded && !busy
+                    enabled: page.editReady && !busy
                     label: qsTr("edit")
                     iconName: "edit"
                     busy: page.controller?.isEditing ?? false

@@ -166,7 +166,7 @@ BillingController::BillingController(Options options, QObject *parent)
         clock_, this);
     payment_->follow([this] {
         return OrderPayment::Order{checkout_->amountDue(), customer_->pointsBalance(),
-                                   !customer_->customerId().isEmpty()};
+                                   !customer_->customerId().isEmpty(), customer_->customerId()};
     });
     // The payment follows what is due and the customer's points as they change.
     connect(amounts_, &OrderAmounts::grandTotalChanged, payment_, &OrderPayment::sync);

@@ -24,11 +24,26 @@ void OrderPayment::follow(std::function<Order()> order)
     sync();
 }
 
+namespace {
+
+// Points the edited bill redeemed already are the customer's to keep spending on it.
+qint64 pointsPaidBeforeOf(const QList<PaymentLineModel> &lines)
+{
+    qint64 points = 0;
+    for (const PaymentLineModel &line : lines)
+        if (line.isPoints())
+            points += static_cast<qint64>(line.amount);
+    return points;
+}
+
+} // namespace
+
 void OrderPayment::sync()
 {
     const Order order = order_ ? order_() : Order{};
     ledger_.setAmountDue(order.amountDue);
-    ledger_.setPointsBalance(order.pointsBalance);
+    const bool billsCustomer = !paidBefore_.isEmpty() && order.customerId == paidBeforeCustomer_;
+    ledger_.setPointsBalance(order.pointsBalance + (billsCustomer ? pointsPaidBeforeOf(paidBefore_) : 0));
     customerAttached_ = order.customerAttached;
     announce();
 }
@@ -83,6 +98,12 @@ void OrderPayment::restorePayment(const QString &method, double paid, double bal
     assignProperty(this, balance_, balance, &OrderPayment::balanceChanged);
 }
 
+void OrderPayment::setPaidBefore(QList<PaymentLineModel> lines, QString customerId)
+{
+    paidBefore_ = std::move(lines);
+    paidBeforeCustomer_ = std::move(customerId);
+}
+
 QCoro::Task<> OrderPayment::fetchPaymentMethods(bool refund)
 {
     QPointer<OrderPayment> self(this);
@@ -118,6 +139,11 @@ void OrderPayment::reset()
     ledger_.clear();
     fieldProblems_.clear();
     setPoints(0, {});
+    if (!paidBefore_.isEmpty()) {
+        sync();
+        ledger_.addPaidLines(paidBefore_);
+        linesEdited();
+    }
     announce();
 }
 
@@ -134,6 +160,7 @@ void OrderPayment::forgetOrder()
 {
     restorePayment({}, 0, balance_);
     setPoints(0, pointsText_);
+    setPaidBefore({}, {});
 }
 
 void OrderPayment::checkBalance()

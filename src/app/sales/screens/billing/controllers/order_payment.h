@@ -54,6 +54,7 @@ public:
         double amountDue = 0;
         qint64 pointsBalance = 0;
         bool customerAttached = false;
+        QString customerId;
     };
     // Without services (no backend client) the method list stays empty.
     explicit OrderPayment(std::optional<PaymentMethodServices> methods, QObject *parent = nullptr);
@@ -67,6 +68,10 @@ public:
     double paidAmount() const { return paidAmount_; }
     // The payment of a stored bill opened again: its method and amount.
     void restorePayment(const QString &method, double paid, double balance);
+    // The payments of the stored bill being edited, of the bill's customer: every
+    // payment screen of the edit starts with them as its lines, so that it asks
+    // only for the difference or hands the change back. None: a screen starts empty.
+    void setPaidBefore(QList<PaymentLineModel> lines, QString customerId);
     double amountDue() const { return ledger_.amountDue(); }
     double totalGiven() const { return ledger_.totalGiven(); }
     double balance() const { return balance_; }
@@ -99,11 +104,13 @@ public:
     // Loads the store's methods for a sale or a refund; the first becomes the
     // selected one when none is.
     QCoro::Task<> fetchPaymentMethods(bool refund);
-    // A new payment screen: no lines, no method, no points, no problems.
+    // A new payment screen: no method, no points, no problems, and no lines but
+    // those the bill being edited paid already.
     void reset();
     // The order is cleared: its lines, problems, points text and balance go.
     void clearLines();
-    // The order's figures are dropped: the paid amount, the method and the points.
+    // The order's figures are dropped: the paid amount, the method, the points and
+    // what an edited bill paid.
     void forgetOrder();
     // The customer went: no points are redeemed.
     void dropPoints() { setPoints(0, {}); }
@@ -175,6 +182,8 @@ private:
     std::function<Order()> order_;
     bool customerAttached_ = false;
     PaymentLedger ledger_;
+    QList<PaymentLineModel> paidBefore_;
+    QString paidBeforeCustomer_;
     QList<PaymentMethodModel> methods_;
     QList<PaymentLedger::Problem> fieldProblems_; // the problems a refused save flagged
     Shown shown_;

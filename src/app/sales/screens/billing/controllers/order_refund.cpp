@@ -167,19 +167,21 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     // bill refunded bit by bit add up to its total.
     const std::vector<DecimalQuantity> before = refundBeforeByLine(sold.lines, refundedBefore_);
     std::vector<RefundedLine> lines;
+    bool nothingLeft = !sold.lines.isEmpty();
     for (qsizetype i = 0; i < sold.lines.size(); ++i) {
         const ProductModel &line = sold.lines[i];
         const ProductModel *entry = refundSoldLineOf(items, line.lineIdText());
-        lines.push_back({Money::ofDouble(line.price.value_or(0.0)), DecimalQuantity::ofDouble(refundAmountOf(line)),
-                         Money::ofDouble(line.taxValue()), before[size_t(i)],
-                         entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
+        const DecimalQuantity soldAmount = DecimalQuantity::ofDouble(refundAmountOf(line));
+        nothingLeft = nothingLeft && before[size_t(i)] >= soldAmount;
+        lines.push_back({Money::ofDouble(line.price.value_or(0.0)), soldAmount, Money::ofDouble(line.taxValue()),
+                         before[size_t(i)], entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
     }
     const RefundFigures figures = refundFigures(lines, Money::ofDouble(sold.discount));
     for (qsizetype i = 0; i < sold.lines.size(); ++i)
         if (ProductModel *entry = refundEntryOf(items, sold.lines[i].lineIdText()))
             entry->tax = figures.taxes[size_t(i)].toDouble();
     return {std::move(items), figures.subtotal.toDouble(), figures.tax.toDouble(), figures.discount.toDouble(),
-            figures.total.toDouble()};
+            figures.total.toDouble(), nothingLeft};
 }
 
 void OrderRefund::show(Shown next)
@@ -196,6 +198,8 @@ void OrderRefund::show(Shown next)
         emit refundTaxChanged();
     if (shown_.total != before.total)
         emit refundTotalChanged();
+    if (shown_.fullyRefunded != before.fullyRefunded)
+        emit isFullyRefundedChanged();
 }
 
 } // namespace orvek

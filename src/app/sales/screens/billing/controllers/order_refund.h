@@ -26,6 +26,7 @@ class OrderRefund : public QObject
     Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundSubtotalChanged)
     Q_PROPERTY(double refundTax READ refundTax NOTIFY refundTaxChanged)
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY hasRefundItemsChanged)
+    Q_PROPERTY(bool isFullyRefunded READ isFullyRefunded NOTIFY isFullyRefundedChanged)
 
 public:
     // The bill the refund is taken from: its lines as sold and its discount.
@@ -49,6 +50,8 @@ public:
     const QList<ProductModel> &refundItems() const { return shown_.items; }
     QVariantList refundItemsVariant() const;
     bool hasRefundItems() const { return !shown_.items.isEmpty(); }
+    // Earlier refunds gave back every sold line whole: nothing is left to refund.
+    bool isFullyRefunded() const { return shown_.fullyRefunded; }
 
     // A sold line is picked when it was not, else unpicked. It is picked with
     // what earlier refunds left of it; a line with nothing left is not picked.
@@ -81,12 +84,14 @@ signals:
     void refundSubtotalChanged();
     void refundTaxChanged();
     void hasRefundItemsChanged();
+    void isFullyRefundedChanged();
 
 private:
     struct Shown
     {
         QList<ProductModel> items;
         double subtotal = 0, tax = 0, discount = 0, total = 0;
+        bool fullyRefunded = false;
     };
     Sale sale() const { return sale_ ? sale_() : Sale{}; }
     // The figures of these picked lines against the sale, their taxes set.

@@ -179,6 +179,7 @@ QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBilling
     applyRefundedArgument(args.value(QStringLiteral("refundedItem")));
     // After the lines: the balance is against the bill's own total.
     applyPaymentArgument(args.value(QStringLiteral("payment")));
+    applyPaymentsArgument(edit ? args.value(QStringLiteral("payments")) : QVariant());
 
     const QVariant orderNo = plain(args.value(QStringLiteral("orderNo")));
     if (!isAbsent(orderNo)) {
@@ -261,6 +262,16 @@ void RouteArguments::applyPaymentArgument(const QVariant &value)
         return;
     const double paid = payment->amount.value_or(0.0);
     payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
+}
+
+void RouteArguments::applyPaymentsArgument(const QVariant &value)
+{
+    QList<PaymentLineModel> paid;
+    for (const QVariant &element : plain(value).toList()) {
+        if (const std::optional<PaymentModel> payment = recordOf<PaymentModel>(element, "payments"))
+            paid.append(PaymentLineModel::fromStoredPayment(*payment));
+    }
+    payment_->setPaidBefore(std::move(paid), customer_->customerId());
 }
 
 void RouteArguments::applyBillItemsArgument(const QVariant &value)

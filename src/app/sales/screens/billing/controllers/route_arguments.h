@@ -74,6 +74,8 @@ private:
     QCoro::Task<> openContextOrder(bool atTable);
     void applyBillArgument(const QVariant &value);
     void applyPaymentArgument(const QVariant &value);
+    // "payments": every payment of the bill being edited, which its payment screen starts from.
+    void applyPaymentsArgument(const QVariant &value);
     void applyBillItemsArgument(const QVariant &value);
     // "refundedItem": the lines of the bill's earlier refunds (a refund only).
     void applyRefundedArgument(const QVariant &value);

@@ -44,6 +44,12 @@ void PaymentLedger::clear()
     lines_.clear();
 }
 
+void PaymentLedger::addPaidLines(const QList<PaymentLineModel> &lines)
+{
+    lines_.append(lines);
+    settleCashChange();
+}
+
 Money PaymentLedger::given() const
 {
     return otherLines(-1);
@@ -91,6 +97,14 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &meth
     if (method.methodId) {
         for (int i = 0; i < lines_.size(); ++i) {
             if (lines_[i].methodId == method.methodId) {
+                // What the edited bill was paid is not dropped by a tap: its method pays
+                // what is left as well. The line's own button removes it.
+                if (lines_[i].paidBefore) {
+                    const Money left = max(Money(), due_ - given());
+                    updateAmount(i, (Money::ofDouble(lines_[i].amount) + left).toDouble());
+                    settleCashChange();
+                    return Toggle::added;
+                }
                 lines_.removeAt(i);
                 settleCashChange();
                 return Toggle::removed;

@@ -21,6 +21,8 @@ public:
 
     const QList<PaymentLineModel> &lines() const { return lines_; }
     void clear();
+    // Lines paid already (the payments of a bill being edited), after the others.
+    void addPaidLines(const QList<PaymentLineModel> &lines);
 
     double totalGiven() const { return given().toDouble(); }
     Money given() const;
@@ -37,6 +39,7 @@ public:
 
     // Tapping a method: takes its line off when it has one (true), else adds a
     // line for what is still to pay (a points line for as many points as fit).
+    // A line the edited bill paid already stays, raised by what is still to pay.
     enum class Toggle { added, removed };
     Toggle toggleMethod(const PaymentMethodModel &method);
     // A typed amount. On a points line it is the points to redeem; answers

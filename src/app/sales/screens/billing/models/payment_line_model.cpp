@@ -1,11 +1,14 @@
 #include "sales/screens/billing/models/payment_line_model.h"
 
+#include "json/ordered_json.h"
+#include "sales/models/bills_model.h"
+
 namespace orvek {
 
 PaymentLineModel PaymentLineModel::fromMethod(const PaymentMethodModel &method, double amount)
 {
     PaymentLineModel line{method.methodId, method.code.value_or(QString()), method.label.value_or(QString()), amount,
-                          std::nullopt};
+                          std::nullopt, false};
     if (method.metadata && method.metadata->ui && method.metadata->ui->collectMeta.value_or(false)) {
         Json values = Json::object();
         for (const auto &field : method.metadata->ui->metaFields) {
@@ -18,6 +21,27 @@ PaymentLineModel PaymentLineModel::fromMethod(const PaymentMethodModel &method, 
                 values[key] = 0.0;
             else
                 values[key] = "";
+        }
+        line.metaData = std::move(values);
+    }
+    return line;
+}
+
+PaymentLineModel PaymentLineModel::fromStoredPayment(const PaymentModel &payment)
+{
+    const PayMetadata meta = payment.metadata.value_or(PayMetadata{});
+    const QString methodId = meta.methodId.value_or(QString());
+    PaymentLineModel line{methodId.isEmpty() ? std::nullopt : std::optional<QString>(methodId),
+                          meta.methodCode.value_or(QString()), payment.method.value_or(QString()),
+                          payment.amount.value_or(0.0), std::nullopt, true};
+    if (meta.details && meta.details->is_object()) {
+        Json values = *meta.details;
+        if (line.isCash()) {
+            if (values.contains("tendered_amount"))
+                values["tendered_amount"] = line.amount;
+            if (values.contains("change_amount"))
+                values["change_amount"] = 0.0;
+            values.erase("denominations");
         }
         line.metaData = std::move(values);
     }

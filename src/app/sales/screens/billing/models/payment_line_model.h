@@ -10,6 +10,8 @@ namespace orvek {
 // amount fields ("tendered_amount", "change_amount"), texts for the others.
 using PaymentLineMetaData = Json; // an object
 
+struct PaymentModel;
+
 // One payment line of the payment screen: a method and the amount it pays.
 struct PaymentLineModel
 {
@@ -18,6 +20,7 @@ struct PaymentLineModel
     QString methodLabel;
     double amount = 0.0;
     std::optional<PaymentLineMetaData> metaData; // none when the method collects nothing
+    bool paidBefore = false; // a payment of the stored bill being edited
 
     bool isCash() const { return methodCode.toLower() == QStringLiteral("cash"); }
     bool isPoints() const { return methodCode.toLower() == QStringLiteral("points"); }
@@ -26,6 +29,10 @@ struct PaymentLineModel
     // A line of the method for the amount; the collected values start as the
     // checkout sets them: the tendered amount at the amount, no change, other keys empty.
     static PaymentLineModel fromMethod(const PaymentMethodModel &method, double amount);
+    // A payment the stored bill keeps, taken up again by its edit: its method, the
+    // amount it paid and the values collected for it. Cash paid what it kept: what
+    // was handed over and given back then is not handed over again.
+    static PaymentLineModel fromStoredPayment(const PaymentModel &payment);
 };
 
 } // namespace orvek

@@ -83,6 +83,7 @@ QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<PaymentMet
                                  {QStringLiteral("code"), line.methodCode},
                                  {QStringLiteral("isPoints"), line.isPoints()},
                                  {QStringLiteral("isCash"), line.isCash()},
+                                 {QStringLiteral("paidBefore"), line.paidBefore},
                                  {QStringLiteral("amount"), line.amount},
                                  {QStringLiteral("amountText"), QString::fromStdString(Money::ofDouble(line.amount).text())},
                                  {QStringLiteral("fields"), fields}});

@@ -116,22 +116,25 @@ Rectangle {
                                 return ""
                             if (c.isRefundEdit)
                                 return qsTr("refund") + " #" + c.invoiceNumber
-                            if (c.isEdit)
+                            // A refund names the bill it gives money back on, not the till's next order.
+                            if (c.isEdit || header.refundMode)
                                 return qsTr("bill") + " #" + c.invoiceNumber
                             return qsTr("order") + " #" + StoreFormat.current.figure(c.orderNumber)
                         }
                     }
                     Label {
+                        id: refundableChip
                         objectName: "refundableChip"
+                        readonly property bool nothingLeft: header.controller?.refund?.isFullyRefunded ?? false
                         visible: header.refundMode
-                        text: qsTr("refundable")
+                        text: nothingLeft ? qsTr("refunded") : qsTr("refundable")
                         font.pixelSize: 11
                         color: "white"
                         leftPadding: 8
                         rightPadding: 8
                         topPadding: 2
                         bottomPadding: 2
-                        background: Rectangle { radius: height / 2; color: "#E65100" }
+                        background: Rectangle { radius: height / 2; color: refundableChip.nothingLeft ? "#757575" : "#E65100" }
                     }
                     Item { Layout.fillWidth: true }
                 }

@@ -45,6 +45,19 @@ Pane {
                 color: Theme.primary
                 elide: Text.ElideRight
             }
+            // A payment of the bill being edited: the edit asks only for what is left.
+            Label {
+                objectName: "paidBeforeChip"
+                visible: card.line ? card.line.paidBefore : false
+                text: qsTr("paid_before")
+                font.pixelSize: 11
+                color: "white"
+                leftPadding: 8
+                rightPadding: 8
+                topPadding: 2
+                bottomPadding: 2
+                background: Rectangle { radius: height / 2; color: "#2E7D32" }
+            }
             ToolButton {
                 contentItem: AppIcon { name: "close"; color: Material.color(Material.Red) }
                 onClicked: card.controller.payment.removePaymentLine(card.lineIndex)
