@@ -1,6 +1,7 @@
 // Storage holds a session to the same end as REST: a token whose session has
 // ended uploads, lists and removes nothing; and replacing or removing a picture
 // needs the right of what it pictures.
+#include "backend/seed/seed_permissions.h"
 #include "member_fixture.h"
 #include "support/signin_seed.h"
 
@@ -174,7 +175,10 @@ TEST_F(StorageSessions, ARemovalWithOneRefusedPictureRemovesNone)
     const HttpResult answer = staff->request("DELETE", "/storage/v1/object/store-assets",
                                              QByteArray::fromStdString(json{{"prefixes", {banner, logo}}}.dump()));
     EXPECT_EQ(answer.status, 403) << answer.body.toStdString();
-    EXPECT_NE(answer.json()["message"].get<std::string>().find("store.settings.edit"), std::string::npos);
+    // The member reads the right by the label the role editor shows.
+    EXPECT_NE(answer.json()["message"].get<std::string>().find(orvek::backend::seed::permissionLabel("store.settings.edit")),
+              std::string::npos)
+        << answer.body.toStdString();
     for (const std::string &path : {banner, logo})
         EXPECT_TRUE(stored(QString::fromStdString("store-assets/" + path))) << path;
 }
