@@ -14,6 +14,8 @@ run: build
 	./build/$(PRESET)/src/orvek-pos
 
 test: build
+	# The views against the controllers' types: a wrong-typed or unknown import fails here.
+	cmake --build --preset $(PRESET) --target all_qmllint
 	ctest --preset $(PRESET)
 
 test-debug:
