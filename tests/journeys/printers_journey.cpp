@@ -78,7 +78,7 @@ TEST_P(PrintersJourney, TestPageBillsAndATicketWithoutAKitchenPrinter)
 
     // A table's ticket, its product mapped to no kitchen printer: printed on printer 1, and
     // the sales page says so and where the mapping is made.
-    layOutTable("T1");
+    layOutTables({"T1"});
     kitchenTicketsOn();
     goToSales();
     screen.click("restaurantButton");

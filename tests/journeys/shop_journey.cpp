@@ -195,13 +195,17 @@ void ShopJourney::restaurantModeOn()
     screen.click("backButton");
 }
 
-void ShopJourney::layOutTable(const char *label)
+void ShopJourney::layOutTables(std::initializer_list<const char *> labels)
 {
     const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
     app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
-    app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
-             "VALUES (?, ?, ?, '1', ?, 4, 40, 40, 120, 90)",
-             {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label});
+    int x = 40;
+    for (const char *label : labels) {
+        app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
+                 "VALUES (?, ?, ?, ?, ?, 4, ?, 40, 120, 90)",
+                 {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label, label, x});
+        x += 200;
+    }
 }
 
 void ShopJourneyWithPrinter::SetUp()

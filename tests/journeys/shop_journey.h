@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <initializer_list>
+
 #include <string>
 
 namespace orvek::journey {
@@ -71,9 +73,9 @@ protected:
 
     // Restaurant billing is each till's own choice: Store Details, from the menu.
     void restaurantModeOn();
-    // A floor "Terrace" with one table, as the floor plan (which has a journey of its own)
-    // leaves them.
-    void layOutTable(const char *label);
+    // A floor "Terrace" with these tables side by side, as the floor plan (which has a
+    // journey of its own) leaves them.
+    void layOutTables(std::initializer_list<const char *> labels);
 };
 
 // A shop whose printers answer at a receipt-printer stand-in on this computer's

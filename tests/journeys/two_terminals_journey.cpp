@@ -216,21 +216,6 @@ protected:
 
     QString terminalId() { return test::awaitTask(SecureStorage::getTerminalId()); }
 
-    // A floor with two tables, as the floor plan (which has a journey of its own) leaves them.
-    void layOutTables()
-    {
-        const std::string floor = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-        app->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')", {floor, storeId()});
-        int x = 40;
-        for (const char *label : {"T1", "T2"}) {
-            app->sql("INSERT INTO restaurant_tables (id, store_id, floor_id, code, label, seat_count, x, y, w, h) "
-                     "VALUES (?, ?, ?, ?, ?, 4, ?, 40, 120, 90)",
-                     {QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(), storeId(), floor, label, label,
-                      x});
-            x += 200;
-        }
-    }
-
     // The held orders of a table, with their lines' names in order.
     std::vector<nlohmann::ordered_json> ordersOfTable(const char *label)
     {
@@ -328,7 +313,7 @@ TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
     EXPECT_EQ(held[1]["number"], nlohmann::ordered_json(std::max(teaOrder, bunOrder).toStdString()));
 
     // Restaurant billing on both; the second watches the board while the first opens a table.
-    layOutTables();
+    layOutTables({"T1", "T2"});
     restaurantModeOn();
     other.run("restaurantModeOn");
     EXPECT_EQ(other.run("openTableBoard"), "free");
