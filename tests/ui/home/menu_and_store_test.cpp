@@ -1,5 +1,6 @@
 // The main menu's quick figures from the store's bills, the menu as the member's
 // permissions allow, and the store profile update that keeps what it does not edit.
+#include "core/session/session.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -277,7 +278,7 @@ TEST_F(MenuAndStoreTest, StoreUpdateKeepsTheMetadataItDoesNotEdit)
 
 TEST_F(MenuAndStoreTest, NoStoreIdMeansNoRequestAndNoUpdate)
 {
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(BackendClient::instance());
     StoresettingsService service(BackendClient::instance());
     EXPECT_FALSE(awaitTask(service.fetchStoreSettings()).has_value());
     EXPECT_THROW(awaitTask(service.updateStoreSettings({})), std::runtime_error);

@@ -3,7 +3,7 @@
 #include "core/messenger.h"
 #include "core/exceptions/exception_reporter.h"
 #include "core/image/picture_address.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/token/refresh_access_token.h"
 #include "platform/backend_client/backend_client.h"
@@ -29,7 +29,7 @@ QCoro::Task<std::optional<QString>> uploadStoreAssetAttempt(BackendClient &clien
                                                             StoreAssetPath path, QString operation, bool repeated)
 {
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(client);
         if (!storeId || storeId->isEmpty())
             throw std::runtime_error("Store ID not found");
         const QString objectPath = path(*storeId, QFileInfo(filePath).fileName());

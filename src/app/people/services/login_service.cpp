@@ -1,6 +1,7 @@
 #include "people/services/login_service.h"
 
 #include "core/services/application_client.h"
+#include "core/session/session.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
@@ -143,6 +144,7 @@ QCoro::Task<CodeCheck> LoginService::verifyOTP(QString otp, QString phone)
 
 QCoro::Task<> LoginService::signOut()
 {
+    Session::close(client());
     std::exception_ptr failure;
     try {
         co_await client().auth().signOut();

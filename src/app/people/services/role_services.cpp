@@ -4,7 +4,7 @@
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <string_view>
@@ -130,8 +130,7 @@ QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         QueryBuilder query = client().from(QString::fromLatin1("store_roles"));
         query.select().eq(QString::fromLatin1("store_id"), storeId).order(QString::fromLatin1("created_at"), false, false);
         const Json rows = co_await query.execute();
@@ -149,8 +148,7 @@ QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString co
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         Json row = Json::object();
         if (!id.isEmpty())
             row["id"] = id.toStdString();
@@ -199,8 +197,7 @@ QCoro::Task<bool> RoleServices::deleteStoreRole(QString roleId)
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         QueryBuilder grants = client().from(QString::fromLatin1("store_role_permissions"));
         grants.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
         auto grantsGone = grants.execute();

@@ -3,7 +3,7 @@
 #include "core/exceptions/service_failure.h"
 #include "restaurant/services/restaurant_rows_read.h"
 #include "core/services/store_asset_upload.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QUuid>
@@ -43,7 +43,7 @@ QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, Fl
 {
     using jsonfield::value;
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         Json row = Json::object();
         if (!creating)
             row["id"] = value(floor.id);

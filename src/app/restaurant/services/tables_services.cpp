@@ -2,7 +2,7 @@
 
 #include "core/exceptions/service_failure.h"
 #include "restaurant/services/restaurant_rows_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
                                                                         bool creating) const
 {
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         BackendClient *client = client_;
         const Json row = tableEditorRow(table, storeId);
         const QString id = table.idText();

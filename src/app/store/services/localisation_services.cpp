@@ -2,7 +2,7 @@
 
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
@@ -23,30 +23,12 @@ void reportFailure(const char *operation, const QString &logLine)
     ExceptionReporter::reportError(logLine, QString(), QString::fromLatin1(operation));
 }
 
-// The signed-in store; "" when none is stored or the store cannot be read.
-QCoro::Task<QString> storeIdFrom(const LocalisationServices::StoreIdSource &source, const char *logPrefix,
-                                 const char *operation)
-{
-    try {
-        co_return co_await source();
-    } catch (const std::exception &error) {
-        reportFailure(operation, QString::fromLatin1(logPrefix) + QString::fromUtf8(error.what()));
-    }
-    co_return QString();
-}
-
-QCoro::Task<QString> storedStoreId()
-{
-    const auto storeId = co_await SecureStorage::getStoreId();
-    co_return storeId.value_or(QString());
-}
-
 constexpr auto settingsTable = "store_settings";
 
 } // namespace
 
 LocalisationServices::LocalisationServices()
-    : storeIdSource_(storedStoreId), countriesAsset_(QString::fromLatin1(countriesAssetPath))
+    : countriesAsset_(QString::fromLatin1(countriesAssetPath))
 {
 }
 
@@ -59,9 +41,15 @@ BackendClient *LocalisationServices::client() const
     throw std::runtime_error("the backend client is not initialised");
 }
 
+QString LocalisationServices::sessionStore() const
+{
+    const BackendClient *backend = client_ ? client_ : BackendClient::isInitialized() ? &BackendClient::instance() : nullptr;
+    return backend ? sessionStoreId(*backend).value_or(QString()) : QString();
+}
+
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
 {
-    const QString storeId = co_await storeIdFrom(storeIdSource_, "Localisation.fetch unexpected: ", "localisation_fetch");
+    const QString storeId = sessionStore();
     co_return co_await fetchForStore(storeId);
 }
 
@@ -90,8 +78,7 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStor
 
 QCoro::Task<bool> LocalisationServices::update(const LocalisationModel &model)
 {
-    const QString storeId =
-        co_await storeIdFrom(storeIdSource_, "Localisation.update unexpected: ", "localisation_update");
+    const QString storeId = sessionStore();
     co_return co_await updateForStore(storeId, model);
 }
 

@@ -16,7 +16,7 @@ Page {
     readonly property int userCount: controller ? controller.users.count : 0
     // Registered with this screen by its binding.
     readonly property RolesController rolesController: Registry.find("RolesController")
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["users.create"] === true
     readonly property bool canEdit: flags["users.edit"] === true

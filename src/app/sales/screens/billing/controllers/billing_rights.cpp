@@ -5,7 +5,7 @@
 
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
-#include "people/permissions/missing_right.h"
+#include "core/session/missing_right.h"
 
 namespace orvek {
 

@@ -1,6 +1,6 @@
 #include "sales/screens/billing/services/payment_method_services.h"
 
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -16,7 +16,7 @@ PaymentMethodServices::PaymentMethodServices(BackendClient &client) : client_(&c
 QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fetchPaymentMethods(bool isRefund) const
 {
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         if (!storeId || storeId->isEmpty())
             co_return std::nullopt;
         Json params = Json::object();

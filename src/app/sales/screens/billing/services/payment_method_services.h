@@ -15,7 +15,7 @@ class PaymentMethodServices
 public:
     explicit PaymentMethodServices(BackendClient &client);
 
-    // Nothing without a stored store id or on any failure (logged, not reported).
+    // Nothing without a signed-in store or on any failure (logged, not reported).
     QCoro::Task<std::optional<QList<PaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
 
 private:

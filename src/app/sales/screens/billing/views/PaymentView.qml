@@ -13,7 +13,7 @@ Page {
     property BillingController controller: null
     property bool isRefund: false
 
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property QtObject billingModes: Registry.find("BillingModeController")
     readonly property bool restaurantBilling: billingModes !== null && billingModes.extraRestaurantBillingEnabled === true
     function allowed(code) {
