@@ -231,7 +231,8 @@ QCoro::Task<> RouteArguments::openContextOrder(bool atTable)
     co_await fetch;
     if (!stillAtTable())
         co_return;
-    auto save = held_->saver().saveCurrentOrderToHeld();
+    // Leaving the table clears the order before this save's turn comes: nothing is written then.
+    auto save = held_->saver().saveUnlessReplaced();
     co_await save;
 }
 
