@@ -267,7 +267,7 @@ TEST_P(CreateProductRouteTest, ShowsWithoutQmlProblems)
         if (words[0] == QLatin1String("edit"))
             product.id = QStringLiteral("6a1f2c3d-0000-4000-8000-000000000001");
         product.name = QStringLiteral("Masala Tea");
-        product.price = 20.0;
+        product.price = Money::fromCents(2000);
         argument = QVariant::fromValue(product);
     }
     auto &router = Router::instance();

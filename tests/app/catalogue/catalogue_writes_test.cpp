@@ -46,7 +46,7 @@ protected:
         write.barcode = barcode;
         write.categoryId = drinks;
         write.taxId = gst;
-        write.price = 12.5;
+        write.price = Money::fromCents(1250);
         write.metadata = {{"unit", "qty"}};
         return write;
     }
@@ -215,7 +215,7 @@ protected:
         ProductPricesModel row;
         row.priceListId = list;
         row.portionTypeId = portion;
-        row.price = amount;
+        row.price = Money::ofDouble(amount);
         return row;
     }
 

@@ -10,6 +10,7 @@
 #include "core/storages/secure_storage.h"
 #include "json/ordered_json.h"
 #include "catalogue/models/product_list_reader.h"
+#include "money/money_json.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ Json productRow(const ProductWrite &product, const std::optional<QString> &store
 {
     Json row = Json::object();
     row["name"] = product.name.toStdString();
-    row["price"] = product.price;
+    row["price"] = moneyJson(product.price);
     row["category_id"] = product.categoryId.toStdString();
     if (withStore)
         row["store_id"] = jsonfield::value(storeId);

@@ -24,7 +24,7 @@ struct ProductWrite
     std::optional<QString> imageUrl;
     bool active = true;
     Json metadata;
-    double price = 0;
+    Money price;
     QString name;
     std::optional<QString> sku;
     QString taxId;

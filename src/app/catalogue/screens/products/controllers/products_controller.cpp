@@ -5,6 +5,7 @@
 #include "core/storages/secure_storage.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/user_files.h"
+#include "money/money.h"
 #include "platform/share/share_service.h"
 
 #include <QDateTime>
@@ -62,9 +63,9 @@ QString ProductsController::currencySymbol() const
     return getCurrencySymbol();
 }
 
-QString ProductsController::formatPrice(double price) const
+QString ProductsController::formatPrice(qint64 priceCents) const
 {
-    return getCurrencySymbol() + formatCurrency(price);
+    return getCurrencySymbol() + formatCurrency(Money::fromCents(priceCents));
 }
 
 QCoro::Task<> ProductsController::fetchCategories()

@@ -68,7 +68,7 @@ public:
     Q_INVOKABLE void search(const QString &text) { searchFor(text); }
     QCoro::Task<> searchFor(QString text);
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE QString formatPrice(double price) const;
+    Q_INVOKABLE QString formatPrice(qint64 priceCents) const;
     Q_INVOKABLE void openAddProduct();
     Q_INVOKABLE void editProduct(int row);
     Q_INVOKABLE void copyProduct(int row);

@@ -79,7 +79,7 @@ public:
     QCoro::Task<> fetchPaymentMethods();
     void checkBalance();
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const;
+    Money amountDue() const;
 
     QCoro::Task<> printBill();
     QCoro::Task<> saveBillWithoutPrinting();

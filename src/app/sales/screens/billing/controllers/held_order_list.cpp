@@ -45,7 +45,7 @@ QVariantList HeldOrderList::rows() const
         rows.append(QVariantMap{
             {QStringLiteral("id"), order.id.value_or(QString())},
             {QStringLiteral("orderNumber"), number},
-            {QStringLiteral("grandTotal"), order.data ? order.data->grandTotal.value_or(0.0) : 0.0},
+            {QStringLiteral("grandTotalCents"), qint64(order.data ? order.data->grandTotal.value_or(Money()).cents() : 0)},
             {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
             {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
             {QStringLiteral("openElsewhere"), isOpenElsewhere(order)},

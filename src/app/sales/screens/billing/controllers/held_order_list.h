@@ -33,7 +33,7 @@ class HeldOrderList : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
-    // One map per shown order: id, orderNumber, grandTotal, customerId, createdAt, openElsewhere.
+    // One map per shown order: id, orderNumber, grandTotalCents, customerId, createdAt, openElsewhere.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)

@@ -29,6 +29,16 @@ bool isDigitCode(const QString &text)
     return digitsOnly.match(text).hasMatch();
 }
 
+// A price typed on the keypad ("12", "12.", "12.345"), read as the decimal it is
+// written as: half-up to cents. Past what Money holds it reads as the largest
+// amount, which the line bounds refuse.
+Money keypadPrice(QString digits)
+{
+    if (digits.endsWith(u'.'))
+        digits.chop(1);
+    return Money::parse(digits.toStdString()).value_or(Money::fromCents(Money::kLargestCents));
+}
+
 } // namespace
 
 OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
@@ -124,13 +134,13 @@ void OrderKeypad::handleOperators()
             updateLastItemQtyDecimal(value);
         }
     } else if (const auto match = pricePattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item price to" << value;
-        updateLastItemPrice(value);
+        const Money price = keypadPrice(match.captured(1));
+        qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item price to" << QString::fromStdString(price.text());
+        updateLastItemPrice(price);
     } else if (const auto match = openItemPattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Add custom item with price" << value;
-        addCustomItem(value);
+        const Money price = keypadPrice(match.captured(1));
+        qCDebug(lcBilling).noquote() << "Pattern Matched: Add custom item with price" << QString::fromStdString(price.text());
+        addCustomItem(price);
     } else {
         qCDebug(lcBilling).noquote() << "No specific operator pattern matched for: " + entry;
     }
@@ -209,10 +219,10 @@ int OrderKeypad::targetLineIndex() const
     return index >= 0 && index < size ? index : -1;
 }
 
-int OrderKeypad::targetFor(double value, const std::optional<QString> &problem)
+int OrderKeypad::targetFor(bool aboveZero, const std::optional<QString> &problem)
 {
     const int index = targetLineIndex();
-    if (!(value > 0) || index < 0)
+    if (!aboveZero || index < 0)
         return -1;
     if (problem) {
         order_.toast(*problem);
@@ -243,7 +253,7 @@ bool OrderKeypad::accepts(const ProductModel &line)
 
 void OrderKeypad::updateLastItemQtyDecimal(double value)
 {
-    const int index = targetFor(value, linebounds::amountProblem(value));
+    const int index = targetFor(value > 0, linebounds::amountProblem(value));
     const ProductModel *target = changeableLine(index);
     if (!target)
         return;
@@ -264,16 +274,16 @@ void OrderKeypad::updateLastItemQtyDecimal(double value)
     replaceLine(index, kitchenFollows ? lines_->ensureKotNotSent(changed) : changed);
 }
 
-void OrderKeypad::updateLastItemPrice(double value)
+void OrderKeypad::updateLastItemPrice(Money price)
 {
-    const int index = targetFor(value, linebounds::priceProblem(value));
+    const int index = targetFor(price.isPositive(), linebounds::priceProblem(price));
     if (index < 0)
         return;
     // A price is the till's business, not the kitchen's: any line may take one.
-    replaceLine(index, lines_->items()[index].copyWith({.price = value}));
+    replaceLine(index, lines_->items()[index].copyWith({.price = price}));
 }
 
-void OrderKeypad::addCustomItem(double price)
+void OrderKeypad::addCustomItem(Money price)
 {
     if (const auto problem = linebounds::priceProblem(price)) {
         order_.toast(*problem);

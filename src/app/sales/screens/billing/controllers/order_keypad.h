@@ -77,8 +77,8 @@ public:
     // The target line (the selected row, else the last line) one up or down.
     void adjustLastItemQty(const QString &key);
     void updateLastItemQtyDecimal(double value);
-    void updateLastItemPrice(double value);
-    void addCustomItem(double price);
+    void updateLastItemPrice(Money price);
+    void addCustomItem(Money price);
 
 signals:
     void inputValueChanged();
@@ -96,7 +96,7 @@ private:
     int targetLineIndex() const;
     // The target of a value typed for it: none, silently, for a value not above 0 or
     // an empty order; none, with the refusal shown, for a value out of bounds.
-    int targetFor(double value, const std::optional<QString> &problem);
+    int targetFor(bool aboveZero, const std::optional<QString> &problem);
     // The line at the index when the till may change its amount; none, with the
     // refusal shown, for a line the kitchen has.
     const ProductModel *changeableLine(int index);

@@ -91,7 +91,7 @@ void OrderPayment::setPoints(int points, const QString &text)
     assignProperty(this, pointsText_, text, &OrderPayment::pointsTextChanged);
 }
 
-void OrderPayment::restorePayment(const QString &method, double paid, double balance)
+void OrderPayment::restorePayment(const QString &method, Money paid, Money balance)
 {
     setSelectedPaymentMethod(method);
     assignProperty(this, paidAmount_, paid, &OrderPayment::paidAmountChanged);
@@ -134,7 +134,7 @@ QCoro::Task<> OrderPayment::fetchPaymentMethods(bool refund)
 
 void OrderPayment::reset()
 {
-    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    assignProperty(this, balance_, Money(), &OrderPayment::balanceChanged);
     setSelectedPaymentMethod({});
     ledger_.clear();
     fieldProblems_.clear();
@@ -152,13 +152,13 @@ void OrderPayment::clearLines()
     ledger_.clear();
     fieldProblems_.clear();
     setPoints(pointsToUse_, {});
-    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    assignProperty(this, balance_, Money(), &OrderPayment::balanceChanged);
     announce();
 }
 
 void OrderPayment::forgetOrder()
 {
-    restorePayment({}, 0, balance_);
+    restorePayment({}, Money(), balance_);
     setPoints(0, pointsText_);
     setPaidBefore({}, {});
 }

@@ -247,8 +247,8 @@ void RouteArguments::applyBillArgument(const QVariant &value)
         bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
         bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
-    amounts_->show({amounts_->subtotal(), bill->totalTax.value_or(0.0), bill->totalDiscount.value_or(0.0),
-        amounts_->grandTotal()});
+    amounts_->show({amounts_->subtotal(), Money::ofDouble(bill->totalTax.value_or(0.0)),
+        Money::ofDouble(bill->totalDiscount.value_or(0.0)), amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
         customer_->attachInBackground(customer_->customerId());
@@ -261,7 +261,7 @@ void RouteArguments::applyPaymentArgument(const QVariant &value)
     const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
     if (!payment)
         return;
-    const double paid = payment->amount.value_or(0.0);
+    const Money paid = Money::ofDouble(payment->amount.value_or(0.0));
     payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
 }
 
@@ -301,8 +301,8 @@ void RouteArguments::applyBillItemsArgument(const QVariant &value)
         line.storeId = item->storeId;
         if (item->productName)
             line.name = item->productName;
-        line.price = item->unitPrice.value_or(0.0);
-        line.tax = item->tax.value_or(0.0);
+        line.price = Money::ofDouble(item->unitPrice.value_or(0.0));
+        line.tax = Money::ofDouble(item->tax.value_or(0.0));
         line.unit = unit;
         line.metadata = Metadata{unit, meta.note};
         line.weight = quantity;

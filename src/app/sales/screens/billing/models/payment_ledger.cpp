@@ -19,9 +19,9 @@ qint64 ledgerWholeUnits(Money amount) { return amount.cents() / 100; }
 
 } // namespace
 
-void PaymentLedger::setAmountDue(double due)
+void PaymentLedger::setAmountDue(Money due)
 {
-    due_ = Money::ofDouble(due);
+    due_ = due;
     settleCashChange();
 }
 
@@ -243,14 +243,14 @@ QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodM
     return problems;
 }
 
-QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, double amount)
+QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, Money amount)
 {
     if (payeeName.isEmpty() || payeeAddress.isEmpty())
         return {};
     // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) is escaped.
     const QByteArray name = QUrl::toPercentEncoding(payeeName, "!~*'()");
     return QStringLiteral("upi://pay?pa=") + payeeAddress + QStringLiteral("&pn=") + QString::fromLatin1(name)
-           + QStringLiteral("&am=") + QString::fromStdString(Money::ofDouble(amount).text())
+           + QStringLiteral("&am=") + QString::fromStdString(amount.text())
            + QStringLiteral("&cu=INR");
 }
 

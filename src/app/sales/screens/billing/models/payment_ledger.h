@@ -13,8 +13,8 @@ namespace orvek {
 class PaymentLedger
 {
 public:
-    void setAmountDue(double due);
-    double amountDue() const { return due_.toDouble(); }
+    void setAmountDue(Money due);
+    Money amountDue() const { return due_; }
     // The redeemable points of the attached customer's membership (0 without one).
     void setPointsBalance(qint64 points) { pointsBalance_ = points < 0 ? 0 : points; }
     qint64 pointsBalance() const { return pointsBalance_; }
@@ -24,10 +24,9 @@ public:
     // Lines paid already (the payments of a bill being edited), after the others.
     void addPaidLines(const QList<PaymentLineModel> &lines);
 
-    double totalGiven() const { return given().toDouble(); }
     Money given() const;
     // Given − due: above 0 is change to return, below 0 is still to pay.
-    double balance() const { return (given() - due_).toDouble(); }
+    Money balance() const { return given() - due_; }
     // The bill can be saved: something is due and it is fully paid.
     bool isPaid() const { return due_.isPositive() && given() >= due_; }
     bool hasCashLine() const;
@@ -81,6 +80,6 @@ private:
 };
 
 // The UPI payment link of a payee for an amount; empty when the name or the id is.
-QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, double amount);
+QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, Money amount);
 
 } // namespace orvek

@@ -35,7 +35,7 @@ bool paymentMethodSelected(const PaymentLedger &ledger, const PaymentMethodModel
 bool paymentMethodEnabled(const PaymentLedger &ledger, const PaymentMethodModel &method, bool customerAttached)
 {
     const bool allowed = method.lowerCode() != QStringLiteral("points") || customerAttached;
-    const bool stillDue = ledger.given() < Money::ofDouble(ledger.amountDue());
+    const bool stillDue = ledger.given() < ledger.amountDue();
     return allowed && (paymentMethodSelected(ledger, method) || stillDue);
 }
 

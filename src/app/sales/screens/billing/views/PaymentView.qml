@@ -57,9 +57,9 @@ Page {
 
         PaymentTotalsHeader {
             Layout.fillWidth: true
-            amountDue: page.controller ? page.controller.payment.amountDue : 0
-            totalGiven: page.controller ? page.controller.payment.totalGiven : 0
-            balance: page.controller ? page.controller.payment.balance : 0
+            amountDueCents: page.controller ? page.controller.payment.amountDueCents : 0
+            totalGivenCents: page.controller ? page.controller.payment.totalGivenCents : 0
+            balanceCents: page.controller ? page.controller.payment.balanceCents : 0
         }
 
         Label {
