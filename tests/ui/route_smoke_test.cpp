@@ -49,7 +49,7 @@ protected:
         // nothing listens there, so every call fails quietly.
         BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("smoke-anon-key"));
         prepareQmlEngine(*engine);
-        engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+        loadMainWindow(*engine);
     }
 
     static void TearDownTestSuite()

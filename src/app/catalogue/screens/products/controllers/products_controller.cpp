@@ -1,5 +1,6 @@
 #include "catalogue/screens/products/controllers/products_controller.h"
 
+#include "catalogue/screens/categories/controllers/categories_controller.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
@@ -36,12 +37,18 @@ constexpr int kBulkUploadShownProblems = 10;
 
 ProductsController::ProductsController(ProductServices products, CategoriesServices categories,
                                        TaxsettingsService taxes, QVariant argument,
-                                       std::shared_ptr<FilePicker> csvPicker, QObject *parent)
+                                       std::shared_ptr<FilePicker> csvPicker,
+                                       CategoriesController *categoriesController, QObject *parent)
     : LoadingController(parent), productServices_(products), categoryServices_(categories), taxService_(taxes),
-      argument_(std::move(argument)), csvPicker_(std::move(csvPicker))
+      argument_(std::move(argument)), csvPicker_(std::move(csvPicker)), categoriesController_(categoriesController)
 {
     if (!csvPicker_)
         csvPicker_ = std::make_shared<DialogFilePicker>(QStringList{QStringLiteral("csv")});
+}
+
+CategoriesController *ProductsController::categoriesController() const
+{
+    return categoriesController_;
 }
 
 void ProductsController::onInit()

@@ -61,13 +61,19 @@ void followDomainsBelow(BillingController *controller)
 
 } // namespace
 
+BillingModeController *BillingController::billingModes() const
+{
+    return billingModes_;
+}
+
 BillingController::BillingController(QObject *parent) : BillingController(applicationOptions(), parent) {}
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
       billingModes_(options.billingModes ? options.billingModes
-                                         : ControllerRegistry::instance().find<BillingModeController>())
+                                         : ControllerRegistry::instance().find<BillingModeController>()),
+      topBar_(options.topBar)
 {
     BackendClient *client = client_ = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;

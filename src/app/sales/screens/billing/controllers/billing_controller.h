@@ -21,6 +21,7 @@
 #include "sales/screens/billing/controllers/route_arguments.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
 #include "sales/screens/billing/controllers/table_transfer.h"
+#include "widgets/top_bar_state.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -31,6 +32,8 @@ namespace orvek {
 
 class BackendClient;
 class BillingModeController;
+
+Q_MOC_INCLUDE("store/controllers/billing_mode_controller.h")
 
 // The order of the sales screen, as its views reach it. One instance serves the home
 // view's sales page and "/billing". Its state lives in the parts below, one concern
@@ -78,6 +81,10 @@ class BillingController : public orvek::Controller
     Q_PROPERTY(orvek::OrderActions *actions READ actions CONSTANT)
     // Moving the table's order to another table, or merging it into that table's order
     Q_PROPERTY(orvek::TableTransfer *transfer READ transfer CONSTANT)
+    // The device's billing modes: under restaurant billing the payment screen asks for the final bill's right
+    Q_PROPERTY(orvek::BillingModeController *billingModes READ billingModes CONSTANT)
+    // What the top bar over the order shows, as the home screen keeps it; none without a home screen
+    Q_PROPERTY(orvek::TopBarState *topBar READ topBar CONSTANT)
 
 public:
     using BillingMode = OrderContext::BillingMode;
@@ -95,6 +102,8 @@ public:
         BackendClient *client = nullptr;
         // The device's billing modes; default: the registered one.
         BillingModeController *billingModes = nullptr;
+        // The top bar's state; default: none.
+        TopBarState *topBar = nullptr;
     };
 
     explicit BillingController(QObject *parent = nullptr);
@@ -112,6 +121,8 @@ public:
     OrderKeypad *keypad() const { return keypad_; }
     SalesScreenFrame *frame() const { return frame_; }
     TillDetails *till() const { return till_; }
+    BillingModeController *billingModes() const;
+    TopBarState *topBar() const { return topBar_; }
 
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories() { return catalogue_->fetchCategories(); }
@@ -227,6 +238,7 @@ private:
     // Collaborators
     std::function<QDateTime()> clock_;
     QPointer<BillingModeController> billingModes_;
+    QPointer<TopBarState> topBar_;
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;

@@ -14,8 +14,7 @@ Page {
     property bool isRefund: false
 
     readonly property QtObject permissions: Registry.find("PermissionController")
-    readonly property QtObject billingModes: Registry.find("BillingModeController")
-    readonly property bool restaurantBilling: billingModes !== null && billingModes.extraRestaurantBillingEnabled === true
+    readonly property bool restaurantBilling: controller?.billingModes?.extraRestaurantBillingEnabled ?? false
     function allowed(code) {
         return permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                && permissions.flags[code] === true
