@@ -341,9 +341,7 @@ void failBulkImportAtRowForTests(int dataRow)
 
 rpc::CallResult bulkProductImport(rpc::CallContext &context)
 {
-    const Json &store = context.body.contains("store_id") ? context.body["store_id"] : Json();
-    if (!store.is_string() || store.get<std::string>() != context.caller.storeId)
-        throw ApiError(403, "42501", "You can import products only into your own store.");
+    context.ownStore({"store_id", true, "You can import products only into your own store."});
     const auto csv = context.body.find("csv");
     if (csv == context.body.end() || !csv->is_string())
         throw errors::badRequest("csv is required: the text of the file.");

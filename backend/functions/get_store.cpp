@@ -17,9 +17,9 @@ json textOrNull(const json &value)
 // Always the store the caller's token names: the client sends nothing to choose it.
 rpc::CallResult getStore(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
     if (!context.caller.hasStore())
         return rpc::CallResult::with(401, {{"success", false}, {"message", "Not signed in to a store"}});
+    const std::string &storeId = context.ownStore();
 
     const auto rows = context.db.query("SELECT id, brand_id, name, location, signup_source, created_at, metadata, "
                                        "legal_name, tax_id, address, phone, email FROM stores WHERE id = ?",

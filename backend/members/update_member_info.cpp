@@ -28,7 +28,7 @@ bool holdsRole(db::Database &db, const std::string &storeId, const nlohmann::ord
 
 rpc::CallResult updateMemberInfo(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     rights::requireMayManageMember(*context.member, member, "change the details");

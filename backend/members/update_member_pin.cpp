@@ -8,7 +8,7 @@ namespace orvek::backend::members {
 
 rpc::CallResult updateMemberPin(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     // A new PIN is a way into the member's session: only those who rank at least as high.
