@@ -188,12 +188,12 @@ void OrderPayment::tapPaymentMethod(int methodIndex)
     if (methodIndex < 0 || methodIndex >= methods_.size()
         || !paymentMethodEnabled(ledger_, methods_[methodIndex], customerAttached_))
         return;
-    const PaymentMethodModel method = methods_[methodIndex];
+    const StorePaymentMethodModel method = methods_[methodIndex];
     setSelectedPaymentMethod(method.code.value_or(QString()));
     addPaymentLine(method);
 }
 
-void OrderPayment::addPaymentLine(const PaymentMethodModel &method)
+void OrderPayment::addPaymentLine(const StorePaymentMethodModel &method)
 {
     const bool hadPoints = ledger_.pointsLineIndex() >= 0;
     sync();

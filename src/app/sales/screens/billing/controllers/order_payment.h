@@ -79,7 +79,7 @@ public:
     const QList<PaymentLineModel> &paymentLines() const { return ledger_.lines(); }
     QVariantList paymentLinesVariant() const { return paymentLineRows(ledger_, methods_); }
     int paymentLineCount() const { return static_cast<int>(ledger_.lines().size()); }
-    const QList<PaymentMethodModel> &paymentMethods() const { return methods_; }
+    const QList<StorePaymentMethodModel> &paymentMethods() const { return methods_; }
     QVariantList paymentMethodTiles() const { return paymentMethodTileRows(ledger_, methods_, customerAttached_); }
     bool isPaymentMethodsLoading() const { return isMethodsLoading_; }
     bool hasUpiLine() const { return ledgerHasUpiLine(ledger_); }
@@ -120,7 +120,7 @@ public:
 
     // A method tile: selects the method and adds its line, or takes it off.
     Q_INVOKABLE void tapPaymentMethod(int methodIndex);
-    void addPaymentLine(const PaymentMethodModel &method);
+    void addPaymentLine(const StorePaymentMethodModel &method);
     void updatePaymentAmount(int index, double amount);
     // Typed text: a number, or 0 when it is none.
     Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
@@ -184,7 +184,7 @@ private:
     PaymentLedger ledger_;
     QList<PaymentLineModel> paidBefore_;
     QString paidBeforeCustomer_;
-    QList<PaymentMethodModel> methods_;
+    QList<StorePaymentMethodModel> methods_;
     QList<PaymentLedger::Problem> fieldProblems_; // the problems a refused save flagged
     Shown shown_;
     QString selectedMethod_;

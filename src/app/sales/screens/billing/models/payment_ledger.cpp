@@ -92,7 +92,7 @@ qint64 PaymentLedger::pointsToUse() const
     return index < 0 ? 0 : static_cast<qint64>(lines_[index].amount);
 }
 
-PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &method)
+PaymentLedger::Toggle PaymentLedger::toggleMethod(const StorePaymentMethodModel &method)
 {
     if (method.methodId) {
         for (int i = 0; i < lines_.size(); ++i) {
@@ -218,7 +218,7 @@ Json PaymentLedger::paymentsJson() const
     return Json{{"total_paid_amount", moneyJson(totalPaid)}, {"round_off_amount", 0}, {"lines", std::move(lines)}};
 }
 
-QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodModel> &methods) const
+QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<StorePaymentMethodModel> &methods) const
 {
     QList<Problem> problems;
     for (int i = 0; i < lines_.size(); ++i) {

@@ -41,7 +41,7 @@ public:
     // line for what is still to pay (a points line for as many points as fit).
     // A line the edited bill paid already stays, raised by what is still to pay.
     enum class Toggle { added, removed };
-    Toggle toggleMethod(const PaymentMethodModel &method);
+    Toggle toggleMethod(const StorePaymentMethodModel &method);
     // A typed amount. On a points line it is the points to redeem; answers
     // false when they exceeded the membership's balance (and were capped).
     bool updateAmount(int index, double amount);
@@ -67,7 +67,7 @@ public:
     };
     // Lines without an amount and required collected values left empty; the
     // method list gives each line's fields.
-    QList<Problem> validate(const QList<PaymentMethodModel> &methods) const;
+    QList<Problem> validate(const QList<StorePaymentMethodModel> &methods) const;
 
 private:
     Money otherLines(int except) const;

@@ -5,7 +5,7 @@
 
 namespace orvek {
 
-PaymentLineModel PaymentLineModel::fromMethod(const PaymentMethodModel &method, double amount)
+PaymentLineModel PaymentLineModel::fromMethod(const StorePaymentMethodModel &method, double amount)
 {
     PaymentLineModel line{method.methodId, method.code.value_or(QString()), method.label.value_or(QString()), amount,
                           std::nullopt, false};

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcPaymentMethods, "orvek.checkout")
 
 PaymentMethodServices::PaymentMethodServices(BackendClient &client) : client_(&client) {}
 
-QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fetchPaymentMethods(bool isRefund) const
+QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> PaymentMethodServices::fetchPaymentMethods(bool isRefund) const
 {
     try {
         const auto storeId = co_await SecureStorage::getStoreId();
@@ -25,14 +25,14 @@ QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fet
                                            : QStringLiteral("get_store_sale_payment_methods");
         auto call = client_->rpc(procedure, params);
         const Json answer = co_await call;
-        co_return modelList<PaymentMethodModel>(answer);
+        co_return modelList<StorePaymentMethodModel>(answer);
     } catch (const std::exception &error) {
         qCWarning(lcPaymentMethods).noquote() << "Error fetching payment methods: " << error.what();
     }
     co_return std::nullopt;
 }
 
-void sortByDisplayOrder(QList<PaymentMethodModel> &methods)
+void sortByDisplayOrder(QList<StorePaymentMethodModel> &methods)
 {
     std::stable_sort(methods.begin(), methods.end(), [](const auto &a, const auto &b) {
         if (!a.displayOrder || !b.displayOrder)

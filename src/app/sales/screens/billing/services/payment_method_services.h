@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/screens/billing/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -16,13 +16,13 @@ public:
     explicit PaymentMethodServices(BackendClient &client);
 
     // Nothing without a stored store id or on any failure (logged, not reported).
-    QCoro::Task<std::optional<QList<PaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
+    QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
 
 private:
     BackendClient *client_;
 };
 
 // Display order ascending; methods without one after all others.
-void sortByDisplayOrder(QList<PaymentMethodModel> &methods);
+void sortByDisplayOrder(QList<StorePaymentMethodModel> &methods);
 
 } // namespace orvek
