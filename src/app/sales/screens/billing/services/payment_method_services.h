@@ -15,7 +15,7 @@ class PaymentMethodServices
 public:
     explicit PaymentMethodServices(BackendClient &client);
 
-    // Nothing without a stored store id or on any failure (logged, not reported).
+    // Nothing without a stored store id or on any failure (reported, never raised).
     QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
 
 private:
