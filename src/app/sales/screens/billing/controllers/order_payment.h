@@ -42,8 +42,6 @@ class OrderPayment : public QObject
     Q_PROPERTY(QString refundReason READ refundReason WRITE setRefundReason NOTIFY refundReasonChanged)
     Q_PROPERTY(QStringList refundReasons READ refundReasons CONSTANT)
     Q_PROPERTY(bool printReceipt READ printReceipt WRITE setPrintReceipt NOTIFY printReceiptChanged)
-    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY isSavingBillChanged)
-    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY isGuestBillPrintingChanged)
     Q_PROPERTY(orvek::UpiPayee *upi READ upi CONSTANT)
 
 public:
@@ -95,10 +93,6 @@ public:
     QStringList refundReasons() const { return refundReasons_; }
     bool printReceipt() const { return printReceipt_; }
     void setPrintReceipt(bool on);
-    bool isSavingBill() const { return isSavingBill_; }
-    void setSavingBill(bool on);
-    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
-    void setGuestBillPrinting(bool on);
     UpiPayee *upi() { return &upi_; }
 
     // Loads the store's methods for a sale or a refund; the first becomes the
@@ -157,8 +151,6 @@ signals:
     void isPrintEnabledChanged();
     void refundReasonChanged();
     void printReceiptChanged();
-    void isSavingBillChanged();
-    void isGuestBillPrintingChanged();
     // The redeemed amount may have moved: what the sale earns follows.
     void earningBaseChanged();
 
@@ -194,7 +186,7 @@ private:
     QString pointsText_;
     QString refundReason_;
     QStringList refundReasons_; // in the language current when the order is made
-    bool printReceipt_ = true, isSavingBill_ = false, isGuestBillPrinting_ = false;
+    bool printReceipt_ = true;
     UpiPayee upi_;
 };
 

@@ -158,6 +158,16 @@ bool PaymentLedger::removeLine(int index)
     return true;
 }
 
+bool PaymentLedger::removeLinesOfCode(const QString &code)
+{
+    const QString lowered = code.toLower();
+    const auto removed = lines_.removeIf([&](const PaymentLineModel &line) { return line.methodCode.toLower() == lowered; });
+    if (removed == 0)
+        return false;
+    settleCashChange();
+    return true;
+}
+
 void PaymentLedger::fitPointsLine()
 {
     const int index = pointsLineIndex();

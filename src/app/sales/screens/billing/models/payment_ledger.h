@@ -47,6 +47,8 @@ public:
     bool updateAmount(int index, double amount);
     void updateMetaData(int index, const QString &key, const Json &value);
     bool removeLine(int index);
+    // Removes every line of the method (any case); false when there was none.
+    bool removeLinesOfCode(const QString &code);
     // Resets the points line to as many points as fit the amount still due.
     void fitPointsLine();
     // Redeems this many points, capped by the balance and by what is still due;

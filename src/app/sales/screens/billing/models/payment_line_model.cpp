@@ -48,4 +48,13 @@ PaymentLineModel PaymentLineModel::fromStoredPayment(const PaymentModel &payment
     return line;
 }
 
+qint64 pointsRedeemedBy(const QList<PaymentLineModel> &lines)
+{
+    qint64 points = 0;
+    for (const PaymentLineModel &line : lines)
+        if (line.isPoints())
+            points += static_cast<qint64>(line.amount);
+    return points;
+}
+
 } // namespace orvek

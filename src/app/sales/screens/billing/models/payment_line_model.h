@@ -35,4 +35,7 @@ struct PaymentLineModel
     static PaymentLineModel fromStoredPayment(const PaymentModel &payment);
 };
 
+// The points the lines redeem, whole points only.
+qint64 pointsRedeemedBy(const QList<PaymentLineModel> &lines);
+
 } // namespace orvek
