@@ -216,7 +216,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     EXPECT_TRUE(billing->customer()->customerId().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
     EXPECT_TRUE(rows("held_bills").empty());
 }
 

@@ -43,7 +43,7 @@ protected:
         const Money total = Money::fromCents(1000 * quantity);
         PaymentLedger ledger;
         ledger.setAmountDue(total);
-        ledger.toggleMethod(PaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
+        ledger.toggleMethod(StorePaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
         ledger.updateAmount(0, tendered);
         CreateBillArgs a;
         a.action = action;

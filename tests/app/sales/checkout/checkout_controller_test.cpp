@@ -168,7 +168,7 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
                                      "UPI Ref No " + required}));
 
     awaitTask(billing->checkout()->printBill());
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
     EXPECT_EQ(count("bills"), 0) << "nothing is sent";
     EXPECT_TRUE(paymentScreenOpen());
 

@@ -104,7 +104,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     EXPECT_EQ(Router::instance().currentPath(), "/home");
     EXPECT_EQ(count("held_bills"), 0);
     EXPECT_TRUE(toasts().contains(trKey("bill_saved")));
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
 }
 
 TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
@@ -156,7 +156,7 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
     EXPECT_FALSE(paymentScreenOpen());
     EXPECT_EQ(billing->lines()->items().size(), 1) << "nothing is lost";
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
 }
 
 // After its bill is stored, each kind of order clears and closes its screens in

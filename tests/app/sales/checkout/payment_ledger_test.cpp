@@ -14,7 +14,7 @@ using namespace orvek;
 
 namespace payment_ledger_test {
 
-PaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
+StorePaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
 {
     Json fields = Json::array();
     if (collectsCash)
@@ -25,17 +25,17 @@ PaymentMethodModel method(const char *id, const char *code, bool collectsCash = 
     Json json{{"method_id", id}, {"code", code}, {"label", std::string(code) + " label"}, {"display_order", 1}};
     if (!fields.empty())
         json["metadata"] = {{"ui", {{"meta_fields", fields}, {"collect_meta", true}}}};
-    return PaymentMethodModel::fromJson(json);
+    return StorePaymentMethodModel::fromJson(json);
 }
 
-const PaymentMethodModel cash = method("m-cash", "Cash", true);
-const PaymentMethodModel card = method("m-card", "card", false, true);
-const PaymentMethodModel upi = method("m-upi", "upi");
-const PaymentMethodModel points = method("m-pts", "points");
+const StorePaymentMethodModel cash = method("m-cash", "Cash", true);
+const StorePaymentMethodModel card = method("m-card", "card", false, true);
+const StorePaymentMethodModel upi = method("m-upi", "upi");
+const StorePaymentMethodModel points = method("m-pts", "points");
 
 struct Step
 {
-    const PaymentMethodModel *tap = nullptr; // a tile tapped
+    const StorePaymentMethodModel *tap = nullptr; // a tile tapped
     int line = -1;                           // or an amount typed into this line
     double amount = 0;
 };
@@ -234,7 +234,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
 {
     struct Line
     {
-        const PaymentMethodModel *method;
+        const StorePaymentMethodModel *method;
         double amount;
         Json meta = nullptr; // collected values typed into the line
     };
@@ -247,7 +247,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
         std::vector<Json> details; // expected keys of each line's details (null: no cash keys)
         double total;
     };
-    const PaymentMethodModel upperCash = method("m-c2", "CASH");
+    const StorePaymentMethodModel upperCash = method("m-c2", "CASH");
     const std::vector<Case> cases{
         {"one cash line hands back the change", 420, {{&cash, 500}}, {420},
          {{{"tendered_amount", 500.0}, {"change_amount", 80.0}, {"denominations", Json::array()}}}, 420},

@@ -17,6 +17,7 @@
 #include "sales/screens/billing/controllers/portion_choice.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
+#include "sales/screens/billing/controllers/order_notices.h"
 #include "sales/screens/billing/controllers/order_actions.h"
 #include "sales/screens/billing/controllers/route_arguments.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
@@ -37,8 +38,7 @@ Q_MOC_INCLUDE("store/controllers/billing_mode_controller.h")
 
 // The order of the sales screen, as its views reach it. One instance serves the home
 // view's sales page and "/billing". Its state lives in the parts below, one concern
-// each; what stays here is what ties them together: start-up, resets, totals, rights
-// and the one toast path.
+// each; what stays here is what ties them together: start-up, resets and totals.
 class BillingController : public orvek::Controller
 {
     Q_OBJECT
@@ -170,9 +170,8 @@ public:
     LineEdits *edits() const { return edits_; }
 
     KitchenTickets *kitchen() const { return kitchen_; }
-
-    // The one toast path of the order: the same text is not repeated within 1000 ms.
-    void showToast(const QString &text);
+    // The order's one toast path (OrderNotices).
+    void showToast(const QString &text) { notices_.toast(text); }
 
     // --- checkout: the payment screen and saving the bill (BillCheckout), loyalty, UPI ---
     BillCheckout *checkout() const { return checkout_; }
@@ -223,20 +222,13 @@ private:
     // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
     BillCheckout *checkout_ = nullptr;
-    std::function<bool(const QString &)> allows_;
-    // Rights of the signed-in member (billing_rights.cpp).
-    bool isAllowed(const QString &code) const;
-    // False, with the not-found sound and a toast naming the permission, when the
-    // member's role lacks it.
-    bool requireRight(const QString &code);
 
     // Guards
     bool isClearingInputs_ = false;
-    std::optional<QString> lastToastMessage_;
-    std::optional<QDateTime> lastToastAt_;
 
     // Collaborators
     std::function<QDateTime()> clock_;
+    OrderNotices notices_; // the toasts and the member's rights
     QPointer<BillingModeController> billingModes_;
     QPointer<TopBarState> topBar_;
     OrderContext *context_ = nullptr;

@@ -5,14 +5,13 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/models/keypad_entry.h"
 #include "sales/screens/billing/models/keypad_keys.h"
 #include "sales/screens/billing/models/line_bounds.h"
 #include "widgets/shared_parts.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QUuid>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
@@ -22,37 +21,12 @@ namespace {
 
 const QString backspaceKey = QStringLiteral("\u232B");
 
-// ASCII digits only: what a product code is made of, typed or scanned.
-bool isDigitCode(const QString &text)
-{
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-    return digitsOnly.match(text).hasMatch();
-}
-
-// A price typed on the keypad ("12", "12.", "12.345"), read as the decimal it is
-// written as: half-up to cents. Past what Money holds it reads as the largest
-// amount, which the line bounds refuse.
-Money keypadPrice(QString digits)
-{
-    if (digits.endsWith(u'.'))
-        digits.chop(1);
-    return Money::parse(digits.toStdString()).value_or(Money::fromCents(Money::kLargestCents));
-}
-
 } // namespace
 
 OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
     : QObject(parent), order_(std::move(order)), lines_(lines), context_(context), refund_(refund)
 {
     connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, &OrderKeypad::keyTooltipsChanged);
-}
-
-QVariantMap OrderKeypad::keyTooltips() const
-{
-    QVariantMap tooltips;
-    for (const auto &[key, labelKey] : KeypadKeys::tooltipKeys())
-        tooltips.insert(key, trKey(labelKey));
-    return tooltips;
 }
 
 void OrderKeypad::replaceLine(int index, ProductModel line)
@@ -121,28 +95,21 @@ bool OrderKeypad::handleHardwareKey(int key, const QString &text, int modifiers)
 
 void OrderKeypad::handleOperators()
 {
-    // ASCII digits only: a number the grammar reads must read back as that number.
-    static const QRegularExpression amountPattern(QStringLiteral("^([0-9]+(?:\\.[0-9]{1,3})?)\\*$"));
-    static const QRegularExpression pricePattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\u20B9$"));
-    static const QRegularExpression openItemPattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\\+$"));
-
-    const QString entry = inputValue_;
-    if (const auto match = amountPattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        if (value > 0) {
-            qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item quantity/weight to" << value;
-            updateLastItemQtyDecimal(value);
-        }
-    } else if (const auto match = pricePattern.match(entry); match.hasMatch()) {
-        const Money price = keypadPrice(match.captured(1));
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item price to" << QString::fromStdString(price.text());
-        updateLastItemPrice(price);
-    } else if (const auto match = openItemPattern.match(entry); match.hasMatch()) {
-        const Money price = keypadPrice(match.captured(1));
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Add custom item with price" << QString::fromStdString(price.text());
-        addCustomItem(price);
-    } else {
-        qCDebug(lcBilling).noquote() << "No specific operator pattern matched for: " + entry;
+    const KeypadCommand command = keypadCommand(inputValue_);
+    qCDebug(lcBilling).noquote() << "Keypad entry" << inputValue_ << "reads as command" << int(command.kind);
+    switch (command.kind) {
+    case KeypadCommand::Kind::amount:
+        if (command.amount > 0)
+            updateLastItemQtyDecimal(command.amount);
+        break;
+    case KeypadCommand::Kind::price:
+        updateLastItemPrice(command.price);
+        break;
+    case KeypadCommand::Kind::openItem:
+        addCustomItem(command.price);
+        break;
+    case KeypadCommand::Kind::none:
+        break;
     }
     clear();
 }
@@ -289,14 +256,7 @@ void OrderKeypad::addCustomItem(Money price)
         order_.toast(*problem);
         return;
     }
-    ProductModel line;
-    line.name = QStringLiteral("Open Item %1").arg(lines_->nextOpenItemNumber());
-    line.price = price;
-    line.unit = ProductUnit::qty;
-    line.metadata = Metadata{ProductUnit::qty, std::nullopt};
-    line.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    line.quantity = Quantity::whole(1);
-    lines_->append(lines_->ensureKotNotSent(line));
+    lines_->append(lines_->ensureKotNotSent(openItemLine(lines_->nextOpenItemNumber(), price)));
     order_.lineAdded();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/models/product_model.h"
+#include "sales/screens/billing/models/keypad_keys.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -56,7 +57,7 @@ public:
 
     QString inputValue() const { return inputValue_; }
     QString displayValue() const { return displayValue_; }
-    QVariantMap keyTooltips() const;
+    QVariantMap keyTooltips() const { return KeypadKeys::translatedTooltips(); }
     // The entry and what the display shows of it (a code looked up keeps the display).
     void setEntry(const QString &input, const QString &display);
     void clear() { setEntry({}, {}); }

@@ -43,8 +43,6 @@ class OrderPayment : public QObject
     Q_PROPERTY(QString refundReason READ refundReason WRITE setRefundReason NOTIFY refundReasonChanged)
     Q_PROPERTY(QStringList refundReasons READ refundReasons CONSTANT)
     Q_PROPERTY(bool printReceipt READ printReceipt WRITE setPrintReceipt NOTIFY printReceiptChanged)
-    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY isSavingBillChanged)
-    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY isGuestBillPrintingChanged)
     Q_PROPERTY(orvek::UpiPayee *upi READ upi CONSTANT)
 
 public:
@@ -84,7 +82,7 @@ public:
     const QList<PaymentLineModel> &paymentLines() const { return ledger_.lines(); }
     QVariantList paymentLinesVariant() const { return paymentLineRows(ledger_, methods_); }
     int paymentLineCount() const { return static_cast<int>(ledger_.lines().size()); }
-    const QList<PaymentMethodModel> &paymentMethods() const { return methods_; }
+    const QList<StorePaymentMethodModel> &paymentMethods() const { return methods_; }
     QVariantList paymentMethodTiles() const { return paymentMethodTileRows(ledger_, methods_, customerAttached_); }
     bool isPaymentMethodsLoading() const { return isMethodsLoading_; }
     bool hasUpiLine() const { return ledgerHasUpiLine(ledger_); }
@@ -100,10 +98,6 @@ public:
     QStringList refundReasons() const { return refundReasons_; }
     bool printReceipt() const { return printReceipt_; }
     void setPrintReceipt(bool on);
-    bool isSavingBill() const { return isSavingBill_; }
-    void setSavingBill(bool on);
-    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
-    void setGuestBillPrinting(bool on);
     UpiPayee *upi() { return &upi_; }
 
     // Loads the store's methods for a sale or a refund; the first becomes the
@@ -125,7 +119,7 @@ public:
 
     // A method tile: selects the method and adds its line, or takes it off.
     Q_INVOKABLE void tapPaymentMethod(int methodIndex);
-    void addPaymentLine(const PaymentMethodModel &method);
+    void addPaymentLine(const StorePaymentMethodModel &method);
     void updatePaymentAmount(int index, double amount);
     // Typed text: a number, or 0 when it is none.
     Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
@@ -162,8 +156,6 @@ signals:
     void isPrintEnabledChanged();
     void refundReasonChanged();
     void printReceiptChanged();
-    void isSavingBillChanged();
-    void isGuestBillPrintingChanged();
     // The redeemed amount may have moved: what the sale earns follows.
     void earningBaseChanged();
 
@@ -189,7 +181,7 @@ private:
     PaymentLedger ledger_;
     QList<PaymentLineModel> paidBefore_;
     QString paidBeforeCustomer_;
-    QList<PaymentMethodModel> methods_;
+    QList<StorePaymentMethodModel> methods_;
     QList<PaymentLedger::Problem> fieldProblems_; // the problems a refused save flagged
     Shown shown_;
     QString selectedMethod_;
@@ -199,7 +191,7 @@ private:
     QString pointsText_;
     QString refundReason_;
     QStringList refundReasons_; // in the language current when the order is made
-    bool printReceipt_ = true, isSavingBill_ = false, isGuestBillPrinting_ = false;
+    bool printReceipt_ = true;
     UpiPayee upi_;
 };
 

@@ -14,11 +14,11 @@
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/models/bill_item_line.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUuid>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
@@ -47,20 +47,6 @@ bool flagOf(const QVariantMap &arguments, const char *key)
 {
     const QVariant value = plain(arguments.value(QString::fromLatin1(key)));
     return value.typeId() == QMetaType::Bool && value.toBool();
-}
-
-OrderContext::BillingMode modeOf(const QVariant &input)
-{
-    using Mode = OrderContext::BillingMode;
-    const QVariant value = plain(input);
-    if (value.metaType() == QMetaType::fromType<Mode>())
-        return value.value<Mode>();
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().compare(QStringLiteral("restaurant"), Qt::CaseInsensitive) == 0 ? Mode::restaurant
-                                                                                                : Mode::standard;
-    if (!isAbsent(value) && value.canConvert<int>())
-        return value.toInt() == static_cast<int>(Mode::restaurant) ? Mode::restaurant : Mode::standard;
-    return Mode::standard;
 }
 
 template<class Record>
@@ -135,7 +121,7 @@ QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBilling
     }
 
     const QVariantMap args = plain(arguments).toMap();
-    const OrderContext::BillingMode mode = modeOf(args.value(QStringLiteral("mode")));
+    const OrderContext::BillingMode mode = OrderContext::billingModeOf(plain(args.value(QStringLiteral("mode"))));
     const QVariant table = plain(args.value(QStringLiteral("table")));
     const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"),
                refundEdit = flagOf(args, "isRefundEdit");
@@ -285,32 +271,7 @@ void RouteArguments::applyBillItemsArgument(const QVariant &value)
         const std::optional<BillListModel> item = recordOf<BillListModel>(element, "billItem");
         if (!item)
             continue;
-        const QString productId = item->productId.value_or(QString());
-        ProductModel line;
-        for (const auto &product : catalogue_->products()) {
-            if (product.id == productId) {
-                line = product;
-                break;
-            }
-        }
-        if (!line.id)
-            line.id = productId;
-        const Metadata2 meta = item->metadata.value_or(Metadata2{});
-        const ProductUnit unit = meta.unit == QStringLiteral("kg") ? ProductUnit::kg : ProductUnit::qty;
-        const double quantity = item->quantity && item->quantity->is_number() ? item->quantity->get<double>() : 0.0;
-        line.storeId = item->storeId;
-        if (item->productName)
-            line.name = item->productName;
-        line.price = Money::ofDouble(item->unitPrice.value_or(0.0));
-        line.tax = Money::ofDouble(item->tax.value_or(0.0));
-        line.unit = unit;
-        line.metadata = Metadata{unit, meta.note};
-        line.weight = quantity;
-        line.quantity = Quantity::real(quantity);
-        line.priceListId = meta.priceListId.value_or(QString());
-        line.portionId = meta.portionTypeId.value_or(QString());
-        line.lineId = meta.lineId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        lines.append(line);
+        lines.append(orderLineOfBillItem(*item, catalogue_->products()));
     }
     order_.loadLines(std::move(lines));
 }

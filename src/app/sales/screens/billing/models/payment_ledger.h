@@ -40,12 +40,14 @@ public:
     // line for what is still to pay (a points line for as many points as fit).
     // A line the edited bill paid already stays, raised by what is still to pay.
     enum class Toggle { added, removed };
-    Toggle toggleMethod(const PaymentMethodModel &method);
+    Toggle toggleMethod(const StorePaymentMethodModel &method);
     // A typed amount. On a points line it is the points to redeem; answers
     // false when they exceeded the membership's balance (and were capped).
     bool updateAmount(int index, double amount);
     void updateMetaData(int index, const QString &key, const Json &value);
     bool removeLine(int index);
+    // Removes every line of the method (any case); false when there was none.
+    bool removeLinesOfCode(const QString &code);
     // Resets the points line to as many points as fit the amount still due.
     void fitPointsLine();
     // Redeems this many points, capped by the balance and by what is still due;
@@ -66,7 +68,7 @@ public:
     };
     // Lines without an amount and required collected values left empty; the
     // method list gives each line's fields.
-    QList<Problem> validate(const QList<PaymentMethodModel> &methods) const;
+    QList<Problem> validate(const QList<StorePaymentMethodModel> &methods) const;
 
 private:
     Money otherLines(int except) const;

@@ -90,7 +90,7 @@ Page {
                     objectName: "guestBillButton"
                     flat: true
                     label: qsTr("guest_bill")
-                    busy: page.controller !== null && page.controller.payment.isGuestBillPrinting
+                    busy: page.controller !== null && page.controller.checkout.isGuestBillPrinting
                     onClicked: page.controller.checkout.pressGuestBill()
                 }
             }
@@ -194,7 +194,7 @@ Page {
                 Layout.preferredWidth: 2
                 implicitHeight: 56
                 text: qsTr("cancel")
-                enabled: page.controller !== null && !page.controller.payment.isSavingBill
+                enabled: page.controller !== null && !page.controller.checkout.isSavingBill
                 onClicked: page.leave()
             }
             BusyButton {
@@ -203,7 +203,7 @@ Page {
                 Layout.preferredWidth: 3
                 highlighted: true
                 label: page.isRefund ? qsTr("refund_now") : qsTr("bill_now")
-                busy: page.controller !== null && page.controller.payment.isSavingBill
+                busy: page.controller !== null && page.controller.checkout.isSavingBill
                 enabled: page.controller !== null && !busy && page.controller.payment.isPrintEnabled
                          && page.finalBillingAllowed && !(page.isRefund && page.controller.payment.refundReason === "")
                 onClicked: page.controller.checkout.pressBillButton()
