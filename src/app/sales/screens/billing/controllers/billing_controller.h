@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "sales/screens/billing/controllers/bill_checkout.h"
+#include "sales/screens/billing/controllers/billing_controller_options.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/item_entry.h"
 #include "sales/screens/billing/controllers/line_edits.h"
@@ -89,22 +90,7 @@ class BillingController : public orvek::Controller
 public:
     using BillingMode = OrderContext::BillingMode;
 
-    struct Options
-    {
-        CatalogueReads reads;                 // default: the services on the application client
-        std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
-        LiveWeightSource *weight = nullptr;   // default: the application's source
-        std::function<QDateTime()> clock;     // default: the current time
-        // default: the router (the table transfer opens the board to pick a table)
-        std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
-        std::function<bool(const QString &code)> allows; // default: the registered PermissionController
-        // The backend client the order's services call; default: the application's, when there is one.
-        BackendClient *client = nullptr;
-        // The device's billing modes; default: the registered one.
-        BillingModeController *billingModes = nullptr;
-        // The top bar's state; default: none.
-        TopBarState *topBar = nullptr;
-    };
+    using Options = BillingControllerOptions;
 
     explicit BillingController(QObject *parent = nullptr);
     explicit BillingController(Options options, QObject *parent = nullptr);

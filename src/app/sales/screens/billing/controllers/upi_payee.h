@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money/money.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
