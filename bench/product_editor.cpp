@@ -91,9 +91,9 @@ void SaveProductWithHundredPrices(benchmark::State &state)
     write.metadata = Json{{"unit", "qty"}};
     const auto created = test::awaitTask(products.createProduct(write));
     const QString id = created ? created->value(QStringLiteral("id")).toString() : QString();
-    double price = 1;
+    Money price = Money::fromCents(100);
     for (auto _ : state) {
-        price += 1;
+        price += Money::fromCents(100);
         write.price = price;
         QList<ProductPricesModel> rows;
         for (const QString &list : s.lists)

@@ -1,4 +1,5 @@
 #include "backend/db/database.h"
+#include "backend/db/money_cents.h"
 #include "backend/db/sql_error.h"
 #include "json/ordered_json.h"
 
@@ -49,6 +50,7 @@ Database::Database(const std::string &path)
          "PRAGMA case_sensitive_like=ON; PRAGMA temp_store=MEMORY;");
     sqlite3_create_function_v2(m_db, "orvek_lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                unicodeLower, nullptr, nullptr, nullptr);
+    registerMoneyCents(m_db);
 }
 
 Database::~Database()

@@ -222,7 +222,7 @@ rpc::CallResult zatcaOnboard(rpc::CallContext &context)
         return onboardFailed(502, "authority_not_allowed", "The e-invoicing service's address must use https");
 
     auto attempt = std::make_shared<Attempt>();
-    attempt->storeId = context.caller.storeId;
+    attempt->storeId = context.ownStore();
     attempt->dataDir = context.config.dataDir;
     attempt->db = &context.db;
     attempt->csrJson = csrJsonOf(context.body);

@@ -190,13 +190,10 @@ Money amountOf(const Json &value, const char *field)
     return *amount;
 }
 
-BillRequest readBillRequest(const Json &body, const std::string &callerStoreId)
+BillRequest readBillRequest(const Json &body)
 {
     if (!body.is_object())
         throw invalidBillRequest("the body must be a JSON object");
-    const Json store = body.value("store_id", Json());
-    if (!store.is_null() && store != Json(callerStoreId))
-        throw ApiError(403, "42501", "permission denied for store");
 
     BillRequest request;
     request.action = actionOf(body);

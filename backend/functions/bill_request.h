@@ -95,7 +95,7 @@ struct BillRequest
 // (400 "bill_totals_mismatch", functions/bill_figures.h), payments that do not
 // add up to the grand total (400 "payments_total_mismatch") and a store other
 // than the caller's (403).
-BillRequest readBillRequest(const Json &body, const std::string &callerStoreId);
+BillRequest readBillRequest(const Json &body);
 
 // Where a bill request names a store's rows: its lines' products, taxes, portions
 // and price lists, its customer, the methods it is paid by. None may be another

@@ -59,7 +59,7 @@ void requireBillRights(rpc::CallContext &context, const BillRequest &request)
     }
     const auto stored = context.db.query("SELECT total_discount, bill_discount, customer_id FROM bills "
                                          "WHERE id = ? AND store_id = ?",
-                                         {request.existingBillId, context.caller.storeId});
+                                         {request.existingBillId, context.ownStore()});
     if (stored.empty())
         return; // the writer answers "bill_not_found"
     const Money storedDiscount =

@@ -136,12 +136,12 @@ private:
     void loadStore()
     {
         const Json categories =
-            rest::selectRows(ctx_.db, ctx_.caller, "product_categories", rest::queryOf({{"select", "id,name"}}));
+            rest::selectRows(ctx_, "product_categories", rest::queryOf({{"select", "id,name"}}));
         for (const Json &row : categories)
             if (row["name"].is_string())
                 categoryIds_.emplace(names::comparisonKey(row["name"].get<std::string>()), row["id"].get<std::string>());
         const Json taxes =
-            rest::selectRows(ctx_.db, ctx_.caller, "tax_configurations", rest::queryOf({{"select", "id,name,rate"}}));
+            rest::selectRows(ctx_, "tax_configurations", rest::queryOf({{"select", "id,name,rate"}}));
         for (const Json &row : taxes) {
             const double rate = row["rate"].is_number() ? row["rate"].get<double>() : 0.0;
             taxIds_.emplace(PercentRate::ofDouble(rate).tenThousandths(), row["id"].get<std::string>());
@@ -149,7 +149,7 @@ private:
                 taxNames_.insert(names::comparisonKey(row["name"].get<std::string>()));
         }
         const Json products =
-            rest::selectRows(ctx_.db, ctx_.caller, "products", rest::queryOf({{"select", "name,barcode"}}));
+            rest::selectRows(ctx_, "products", rest::queryOf({{"select", "name,barcode"}}));
         for (const Json &row : products) {
             if (row["name"].is_string())
                 names_.insert(names::comparisonKey(row["name"].get<std::string>()));
@@ -249,7 +249,7 @@ private:
             return found->second;
         if (!ctx_.member->holds("catalog.category.create"))
             return {};
-        const Json created = rest::insertRows(ctx_.db, ctx_.caller, "product_categories", Json{{"name", name}});
+        const Json created = rest::insertRows(ctx_, "product_categories", Json{{"name", name}});
         const std::string id = created.at(0).at("id").get<std::string>();
         categoryIds_.emplace(key, id);
         ++newCategories_;
@@ -269,7 +269,7 @@ private:
         if (!ctx_.member->holds("tax.settings.create"))
             return std::string();
         const Json created =
-            rest::insertRows(ctx_.db, ctx_.caller, "tax_configurations",
+            rest::insertRows(ctx_, "tax_configurations",
                                               Json{{"name", written}, {"rate", rate.toDouble()}});
         const std::string id = created.at(0).at("id").get<std::string>();
         taxIds_.emplace(key, id);
@@ -282,7 +282,7 @@ private:
     {
         if (pending_.empty())
             return;
-        rest::insertRows(ctx_.db, ctx_.caller, "products", pending_);
+        rest::insertRows(ctx_, "products", pending_);
         inserted_ += int(pending_.size());
         pending_ = Json::array();
     }
@@ -341,9 +341,7 @@ void failBulkImportAtRowForTests(int dataRow)
 
 rpc::CallResult bulkProductImport(rpc::CallContext &context)
 {
-    const Json &store = context.body.contains("store_id") ? context.body["store_id"] : Json();
-    if (!store.is_string() || store.get<std::string>() != context.caller.storeId)
-        throw ApiError(403, "42501", "You can import products only into your own store.");
+    context.ownStore({"store_id", true, "You can import products only into your own store."});
     const auto csv = context.body.find("csv");
     if (csv == context.body.end() || !csv->is_string())
         throw errors::badRequest("csv is required: the text of the file.");

@@ -93,7 +93,7 @@ class BillWriter
 {
 public:
     BillWriter(rpc::CallContext &context, const BillRequest &request)
-        : m_context(context), m_db(context.db), m_request(request), m_storeId(context.caller.storeId)
+        : m_context(context), m_db(context.db), m_request(request), m_storeId(context.ownStore())
     {
     }
 
@@ -283,10 +283,10 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
                   {"invoice_number", stored.invoiceNumber}}},
                 {"print_mode", request.print ? Json::array({"print"}) : Json::array()}};
     if (request.print) {
-        const PrintedDocument receipt = printReceipt(context.db, context.caller.storeId, request,
+        const PrintedDocument receipt = printReceipt(context.db, context.ownStore(), request,
                                                      ReceiptIdentity{stored.invoiceNumber, stored.billDate,
                                                                      stored.refundOfInvoice,
-                                                                     cashierName(context.db, context.caller.storeId,
+                                                                     cashierName(context.db, context.ownStore(),
                                                                                  stored.memberId)});
         answer["print_escpos_b64"] = receipt.escpos.toBase64().toStdString();
         answer["preview"] = receipt.preview;
@@ -298,7 +298,7 @@ Json answerFor(rpc::CallContext &context, const BillRequest &request, const Stor
 // A bill naming another store's row is refused before anything is numbered or stored.
 void refuseAnotherStoresIds(rpc::CallContext &context)
 {
-    const auto named = rest::firstOfAnotherStore(context.db, context.caller.storeId,
+    const auto named = rest::firstOfAnotherStore(context.db, context.ownStore(),
                                                  rest::idsAt(context.body, billReferences()));
     if (named)
         throw billRefusal(400, rest::kAnotherStoresRow, rest::anotherStoresRowReason(*named));
@@ -308,8 +308,8 @@ void refuseAnotherStoresIds(rpc::CallContext &context)
 
 rpc::CallResult createBillAndRender(rpc::CallContext &context)
 {
-    const std::string &storeId = context.ownStore();
-    const BillRequest request = readBillRequest(context.body, storeId);
+    const std::string &storeId = context.ownStore(rpc::kNamedStore);
+    const BillRequest request = readBillRequest(context.body);
     requireBillRights(context, request);
     refuseAnotherStoresIds(context);
 

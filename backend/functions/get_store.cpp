@@ -1,5 +1,6 @@
 #include "backend/functions/signin_functions.h"
-#include "backend/schema/value_codec.h"
+#include "backend/rest/table_api.h"
+#include "json/ordered_json.h"
 
 namespace orvek::backend::functions {
 
@@ -17,18 +18,17 @@ json textOrNull(const json &value)
 // Always the store the caller's token names: the client sends nothing to choose it.
 rpc::CallResult getStore(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
     if (!context.caller.hasStore())
         return rpc::CallResult::with(401, {{"success", false}, {"message", "Not signed in to a store"}});
-
-    const auto rows = context.db.query("SELECT id, brand_id, name, location, signup_source, created_at, metadata, "
-                                       "legal_name, tax_id, address, phone, email FROM stores WHERE id = ?",
-                                       {storeId});
+    const json rows = rest::selectRows(
+        context, "stores",
+        rest::queryOf({{"select", "id,brand_id,name,location,signup_source,created_at,metadata,legal_name,tax_id,"
+                                  "address,phone,email"}}));
     if (rows.empty())
         return rpc::CallResult::with(404, {{"success", false}, {"message", "Store not found"}});
     const json &row = rows.front();
 
-    json metadata = schema::storedJson(row["metadata"]);
+    json metadata = row["metadata"];
     if (!metadata.is_object())
         metadata = nullptr;
     const json store = {{"id", row["id"]},
@@ -38,15 +38,15 @@ rpc::CallResult getStore(rpc::CallContext &context)
                         {"signup_source", textOrNull(row["signup_source"])},
                         {"created_at", row["created_at"]},
                         {"metadata", metadata},
-                        {"legal_name", schema::storedJson(row["legal_name"])},
+                        {"legal_name", row["legal_name"]},
                         {"tax_id", textOrNull(row["tax_id"])},
                         {"address", textOrNull(row["address"])},
                         {"phone", textOrNull(row["phone"])},
-                        {"email", schema::storedJson(row["email"])}};
+                        {"email", row["email"]}};
 
-    const auto owners = context.db.query("SELECT phone FROM store_members WHERE store_id = ? AND is_owner = 1 "
-                                         "ORDER BY created_at, rowid LIMIT 1",
-                                         {storeId});
+    const json owners = rest::selectRows(
+        context, "store_members",
+        rest::queryOf({{"select", "phone"}, {"is_owner", "is.true"}, {"order", "created_at.nullsfirst"}, {"limit", "1"}}));
     json mobile = owners.empty() ? textOrNull(row["phone"]) : textOrNull(owners.front()["phone"]);
     return rpc::CallResult::ok(
         {{"success", true}, {"message", "Store fetched"}, {"store", store}, {"mobile_number", mobile}});

@@ -3,6 +3,7 @@
 #include "backend/functions/bill_receipt.h"
 #include "backend/backend_config.h"
 #include "backend/http/api_error.h"
+#include "backend/rest/table_api.h"
 #include "backend/rights/held_bill_rules.h"
 #include "backend/rpc/store_clock.h"
 #include "backend/schema/value_codec.h"
@@ -39,18 +40,21 @@ std::string trimmed(const std::string &text)
     return QString::fromStdString(text).trimmed().toStdString();
 }
 
-Json heldOrderData(db::Database &db, const std::string &storeId, const std::string &heldBillId)
+Json heldOrderData(rpc::CallContext &context, const std::string &heldBillId)
 {
-    const auto rows = db.query("SELECT data FROM held_bills WHERE id = ? AND store_id = ?", {heldBillId, storeId});
+    const Json rows = schema::isUuid(heldBillId)
+                          ? rest::selectRows(context, "held_bills",
+                                             rest::queryOf({{"select", "data"}, {"id", rest::equalTo(heldBillId)}}))
+                          : Json::array();
     if (rows.empty())
         throw ApiError(404, "P0002", "held_bill_not_found");
-    const Json data = schema::storedJson(rows.front().value("data", Json()));
+    const Json data = rows.front().value("data", Json());
     if (!data.is_object())
         throw ApiError(400, "P0001", "held bill has no order data");
     return data;
 }
 
-std::vector<std::int64_t> printerNumbers(db::Database &db, const std::string &storeId, const Json &item)
+std::vector<std::int64_t> printerNumbers(rpc::CallContext &context, const Json &item)
 {
     std::vector<std::int64_t> numbers;
     const Json listed = item.value("printer_no", Json());
@@ -59,10 +63,13 @@ std::vector<std::int64_t> printerNumbers(db::Database &db, const std::string &st
             if (n.is_number_integer() && n.get<std::int64_t>() > 0)
                 numbers.push_back(n.get<std::int64_t>());
     const std::string productId = jsonString(item, "product_id");
-    if (numbers.empty() && !productId.empty()) {
-        const auto rows = db.query("SELECT printer_no FROM product_printer_numbers WHERE store_id = ? AND "
-                                   "product_id = ? AND COALESCE(active, 1) = 1 ORDER BY sort_order, printer_no",
-                                   {storeId, productId});
+    // A line of no catalogue product (an open item) has no printers of its own.
+    if (numbers.empty() && schema::isUuid(productId)) {
+        const Json rows = rest::selectRows(context, "product_printer_numbers",
+                                           rest::queryOf({{"select", "printer_no"},
+                                                          {"product_id", rest::equalTo(productId)},
+                                                          {"or", "(active.is.null,active.is.true)"},
+                                                          {"order", "sort_order.nullsfirst,printer_no.nullsfirst"}}));
         for (const auto &row : rows)
             numbers.push_back(row["printer_no"].get<std::int64_t>());
     }
@@ -79,7 +86,7 @@ std::int64_t ticketQuantity(const Json &quantity, bool weighed)
     return std::max<std::int64_t>(1, std::llround(quantity.get<double>()));
 }
 
-std::vector<KitchenLine> kitchenLines(db::Database &db, const std::string &storeId, const Json &data)
+std::vector<KitchenLine> kitchenLines(rpc::CallContext &context, const Json &data)
 {
     std::vector<KitchenLine> lines;
     const Json items = data.value("items", Json::array());
@@ -103,7 +110,7 @@ std::vector<KitchenLine> kitchenLines(db::Database &db, const std::string &store
         const Json quantity = item.value("quantity", Json());
         line.qty = ticketQuantity(quantity, weighed);
         line.ticketText = quantityText(quantity) + (weighed ? " kg" : "");
-        line.printers = printerNumbers(db, storeId, item);
+        line.printers = printerNumbers(context, item);
         if (line.printers.empty()) {
             line.printers = {1};
             line.printerDefaulted = true;
@@ -187,8 +194,8 @@ rpc::CallResult kotAndRender(rpc::CallContext &context)
                                                            context.caller.sessionId,
                                                            rights::heldOrderClaimCutoff(context.config)))
         throw rights::heldOrderTaken(*holder);
-    const Json data = heldOrderData(context.db, storeId, heldBillId.get<std::string>());
-    const std::vector<KitchenLine> lines = kitchenLines(context.db, storeId, data);
+    const Json data = heldOrderData(context, heldBillId.get<std::string>());
+    const std::vector<KitchenLine> lines = kitchenLines(context, data);
     const std::map<std::string, Json> items = itemsByKey(data);
 
     // One combined ticket per printer, printers in ascending order.

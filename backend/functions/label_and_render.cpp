@@ -49,17 +49,18 @@ rpc::CallResult labelAndRender(rpc::CallContext &context)
         throw errors::badRequest("copies must be a whole number from 1 to 999.");
     const int copies = int(copiesValue.get<long long>());
 
-    rest::refuseAnotherStoresRows(context.db, context.caller.storeId, context.body, {{"product_id", "products"}});
+    const std::string &storeId = context.ownStore();
+    rest::refuseAnotherStoresRows(context.db, storeId, context.body, {{"product_id", "products"}});
     // The caller's own store confines the lookup, its tax included.
     const auto found = context.db.query("SELECT p.name, p.price, p.barcode, t.rate FROM products p"
                                         " LEFT JOIN tax_configurations t ON t.id = p.tax_id AND t.store_id = p.store_id"
                                         " WHERE p.id = ? AND p.store_id = ?",
-                                        {productId, context.caller.storeId});
+                                        {productId, storeId});
     if (found.empty())
         throw ApiError(404, "P0002", "Product not found");
     const Json &product = found.front();
     const auto settings =
-        context.db.query("SELECT currency_code FROM store_settings WHERE store_id = ?", {context.caller.storeId});
+        context.db.query("SELECT currency_code FROM store_settings WHERE store_id = ?", {storeId});
     const std::string currency = settings.empty() ? std::string() : labelText(settings.front(), "currency_code");
 
     const Json stored = product.value("price", Json());

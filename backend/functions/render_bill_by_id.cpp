@@ -2,6 +2,7 @@
 
 #include "backend/functions/bill_receipt.h"
 #include "backend/functions/bill_request.h"
+#include "backend/rest/table_api.h"
 #include "backend/schema/value_codec.h"
 #include "json/ordered_json.h"
 #include "money/money_json.h"
@@ -25,12 +26,18 @@ Money storedBillMoney(const Json &row, const char *key)
 
 Json storedBillObject(const Json &row, const char *key)
 {
-    const Json value = schema::storedJson(row.value(key, Json()));
+    const Json value = row.value(key, Json());
     return value.is_object() ? value : Json::object();
 }
 
+// The rows of the bill's lines or payments, in the order they were written.
+Json storedBillParts(rpc::CallContext &context, const char *table, const std::string &billId)
+{
+    return rest::selectRows(context, table, rest::queryOf({{"bill_id", rest::equalTo(billId)}}));
+}
+
 // The request that would have made this bill, as far as its receipt reads it.
-BillRequest storedBillRequest(db::Database &db, const std::string &storeId, const Json &bill)
+BillRequest storedBillRequest(rpc::CallContext &context, const Json &bill)
 {
     BillRequest request;
     const std::string billId = storedBillText(bill, "id");
@@ -46,11 +53,10 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
     for (const char *text : {"notes", "customer_name"})
         request.bill[text] = bill.value(text, Json());
 
-    for (const auto &line : db.query("SELECT * FROM bill_line_items WHERE bill_id = ? AND store_id = ? ORDER BY rowid",
-                                     {billId, storeId})) {
+    for (const auto &line : storedBillParts(context, "bill_line_items", billId)) {
         BillItem item;
         item.productId = line.value("product_id", Json());
-        item.quantity = schema::storedJson(line.value("quantity", Json()));
+        item.quantity = line.value("quantity", Json());
         const auto quantity = item.quantity.is_number() ? quantityFromJson(item.quantity) : std::nullopt;
         if (!quantity)
             item.quantity = 0;
@@ -63,8 +69,7 @@ BillRequest storedBillRequest(db::Database &db, const std::string &storeId, cons
         item.metadata = storedBillObject(line, "metadata");
         request.items.push_back(std::move(item));
     }
-    for (const auto &row : db.query("SELECT * FROM payments WHERE bill_id = ? AND store_id = ? ORDER BY rowid",
-                                    {billId, storeId})) {
+    for (const auto &row : storedBillParts(context, "payments", billId)) {
         const Json meta = storedBillObject(row, "metadata");
         PaymentLine line;
         line.lineNo = int(request.payments.size());
@@ -92,8 +97,11 @@ rpc::CallResult renderBillById(rpc::CallContext &context)
     if (!id.is_string() || id.get<std::string>().empty())
         throw billRefusal(404, "bill_not_found");
     const std::string billId = id.get<std::string>();
-    const auto bills = context.db.query(
-        "SELECT * FROM bills WHERE id = ? AND store_id = ? AND COALESCE(is_deleted, 0) = 0", {billId, storeId});
+    const Json bills = schema::isUuid(billId)
+                           ? rest::selectRows(context, "bills",
+                                              rest::queryOf({{"id", rest::equalTo(billId)},
+                                                             {"or", "(is_deleted.is.null,is_deleted.is.false)"}}))
+                           : Json::array();
     if (bills.empty())
         throw billRefusal(404, "bill_not_found");
     const Json &bill = bills.front();
@@ -104,16 +112,17 @@ rpc::CallResult renderBillById(rpc::CallContext &context)
     const Json billDate = metadata.value("bill_date", Json());
     identity.billDate = billDate.is_string() ? billDate.get<std::string>() : storedBillText(bill, "created_at");
     const Json refundOf = metadata.value("refund_of_bill_id", Json());
-    if (refundOf.is_string()) {
-        const auto original = context.db.query("SELECT invoice_number FROM bills WHERE id = ? AND store_id = ?",
-                                               {refundOf, storeId});
+    if (refundOf.is_string() && schema::isUuid(refundOf.get<std::string>())) {
+        const Json original = rest::selectRows(
+            context, "bills",
+            rest::queryOf({{"select", "invoice_number"}, {"id", rest::equalTo(refundOf.get<std::string>())}}));
         if (!original.empty())
             identity.refundOfInvoice = storedBillText(original.front(), "invoice_number");
     }
 
     identity.cashier = cashierName(context.db, storeId, bill.value("member_id", Json()));
 
-    const BillRequest request = storedBillRequest(context.db, storeId, bill);
+    const BillRequest request = storedBillRequest(context, bill);
     const PrintedDocument receipt = printReceipt(context.db, storeId, request, identity);
     return rpc::CallResult::ok(Json{{"ok", true},
                                     {"bill_id", billId},

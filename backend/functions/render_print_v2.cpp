@@ -9,7 +9,7 @@ using Json = nlohmann::ordered_json;
 
 rpc::CallResult renderPrintV2(rpc::CallContext &context)
 {
-    const std::string &storeId = context.ownStore();
+    const std::string &storeId = context.ownStore(rpc::kNamedStore);
     const Json &body = context.body;
     const Json kind = body.value("kind", Json());
     if (!kind.is_string() || kind.get<std::string>().empty())
@@ -17,10 +17,6 @@ rpc::CallResult renderPrintV2(rpc::CallContext &context)
     // Printing needs no right of its own; a kind that a screen gates keeps its gate.
     if (context.declaresVariant(kind.get<std::string>()))
         context.requireVariant(kind.get<std::string>());
-    const Json store = body.value("store_id", Json());
-    if (!store.is_null() && store != Json(storeId))
-        throw ApiError(403, "42501", "permission denied for store");
-
     Json data = body.value("data", Json());
     if (data.is_null())
         data = Json::object();

@@ -8,7 +8,7 @@ namespace orvek::backend::members {
 
 rpc::CallResult createStoreMember(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const std::string name = keptMemberName(textParam(context.body, "p_display_name"));
     const std::string pin = textParam(context.body, "p_pin");
     requireWellFormedPin(pin);

@@ -8,7 +8,7 @@ namespace orvek::backend::members {
 rpc::CallResult signOutMember(rpc::CallContext &context)
 {
     const nlohmann::ordered_json member =
-        requireMemberOf(context.db, context.caller.storeId, textParam(context.body, "member_id"));
+        requireMemberOf(context.db, context.ownStore(), textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     // Ending the sessions of a member is a way to stop their work: only those
     // who rank at least as high.

@@ -1,10 +1,12 @@
 #include "backend/auth/sign_in_gate.h"
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
+#include "backend/rest/table_api.h"
 #include "backend/rights/member_access.h"
 #include "backend/rights/member_rank.h"
 #include "backend/rights/refusal.h"
 #include "backend/schema/value_codec.h"
+#include "json/ordered_json.h"
 
 namespace orvek::backend::members {
 
@@ -28,7 +30,7 @@ bool holdsRole(db::Database &db, const std::string &storeId, const nlohmann::ord
 
 rpc::CallResult updateMemberInfo(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     rights::requireMayManageMember(*context.member, member, "change the details");
@@ -54,9 +56,10 @@ rpc::CallResult updateMemberInfo(rpc::CallContext &context)
     std::string code = textParam(context.body, "code");
     const nlohmann::ordered_json storedCode = code.empty() ? member["code"] : nlohmann::ordered_json(code);
 
-    context.db.query("UPDATE store_members SET display_name = ?, role_id = ?, code = ?, is_active = ?, updated_at = ? "
-                     "WHERE id = ? AND store_id = ?",
-                     {name, roleId, storedCode, isActive ? 1 : 0, schema::nowTimestamp(), memberId, storeId});
+    rest::updateRows(context, "store_members",
+                     {{"display_name", name}, {"role_id", roleId}, {"code", storedCode}, {"is_active", isActive},
+                      {"updated_at", schema::nowTimestamp()}},
+                     rest::queryOf({{"id", rest::equalTo(memberId)}}));
     // A deactivated member's terminals are strangers again, even once reactivated.
     if (!isActive)
         auth::SignInGate::endTerminalsOf(context.db, memberId);

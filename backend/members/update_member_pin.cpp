@@ -1,14 +1,16 @@
 #include "backend/auth/member_pins.h"
 #include "backend/members/member_calls.h"
 #include "backend/members/member_rules.h"
+#include "backend/rest/table_api.h"
 #include "backend/rights/member_rank.h"
 #include "backend/schema/value_codec.h"
+#include "json/ordered_json.h"
 
 namespace orvek::backend::members {
 
 rpc::CallResult updateMemberPin(rpc::CallContext &context)
 {
-    const std::string &storeId = context.caller.storeId;
+    const std::string &storeId = context.ownStore();
     const nlohmann::ordered_json member = requireMemberOf(context.db, storeId, textParam(context.body, "member_id"));
     const std::string memberId = member["id"].get<std::string>();
     // A new PIN is a way into the member's session: only those who rank at least as high.
@@ -19,8 +21,8 @@ rpc::CallResult updateMemberPin(rpc::CallContext &context)
     requirePinFreeUnderPhone(context.db, secret, signInPhone(context.db, storeId), pin, memberId);
 
     auth::setMemberPin(context.db, memberId, pin);
-    context.db.query("UPDATE store_members SET updated_at = ? WHERE id = ? AND store_id = ?",
-                     {schema::nowTimestamp(), memberId, storeId});
+    rest::updateRows(context, "store_members", {{"updated_at", schema::nowTimestamp()}},
+                     rest::queryOf({{"id", rest::equalTo(memberId)}}));
     endSessionsOf(context.db, memberId);
     return rpc::CallResult::ok({{"success", true}, {"member_id", memberId}});
 }

@@ -3,6 +3,7 @@
 #include "backend/rest/query_parser.h"
 #include "backend/rest/reader.h"
 #include "backend/rest/writer.h"
+#include "backend/rpc/registry.h"
 
 namespace orvek::backend::rest {
 
@@ -20,6 +21,17 @@ const ReadQuery &allColumns()
 QueryItems queryOf(std::initializer_list<std::pair<std::string, std::string>> items)
 {
     return QueryItems(items.begin(), items.end());
+}
+
+std::string equalTo(const std::string &text)
+{
+    std::string quoted = "eq.\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
 }
 
 json selectRows(db::Database &db, const Caller &caller, const std::string &table, const QueryItems &query)
@@ -52,6 +64,30 @@ json deleteRows(db::Database &db, const Caller &caller, const std::string &table
     json before = Reader(db, caller, allColumns()).readRowids(t, rowids);
     Writer(db, caller).removeRowids(t, rowids);
     return before;
+}
+
+json selectRows(rpc::CallContext &context, const std::string &table, const QueryItems &query)
+{
+    context.ownStore();
+    return selectRows(context.db, context.caller, table, query);
+}
+
+json insertRows(rpc::CallContext &context, const std::string &table, const json &rows)
+{
+    context.ownStore();
+    return insertRows(context.db, context.caller, table, rows);
+}
+
+json updateRows(rpc::CallContext &context, const std::string &table, const json &patch, const QueryItems &filters)
+{
+    context.ownStore();
+    return updateRows(context.db, context.caller, table, patch, filters);
+}
+
+json deleteRows(rpc::CallContext &context, const std::string &table, const QueryItems &filters)
+{
+    context.ownStore();
+    return deleteRows(context.db, context.caller, table, filters);
 }
 
 } // namespace orvek::backend::rest

@@ -3,6 +3,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rights/refusal.h"
 #include "backend/rpc/registry.h"
+#include "json/ordered_json.h"
 
 namespace orvek::backend::rights {
 
@@ -39,15 +40,25 @@ void CallContext::requireVariant(const std::string &name) const
     member->require(*rule, action);
 }
 
-const std::string &CallContext::ownStore() const
+namespace {
+bool namesAnotherStore(const nlohmann::ordered_json &body, const char *key, bool required, const std::string &storeId)
+{
+    const auto named = body.find(key);
+    if (named == body.end() || named->is_null())
+        return required;
+    return !named->is_string() || named->get<std::string>() != storeId;
+}
+} // namespace
+
+const std::string &CallContext::ownStore(const StoreField &also) const
 {
     const std::string refused = "permission denied for function " + procedure;
     if (!caller.hasStore())
         throw ApiError(401, "42501", refused);
-    const auto named = body.find("p_store_id");
-    if (named != body.end() && !named->is_null()
-        && (!named->is_string() || named->get<std::string>() != caller.storeId))
+    if (namesAnotherStore(body, "p_store_id", false, caller.storeId))
         throw ApiError(403, "42501", refused);
+    if (also.key && namesAnotherStore(body, also.key, also.required, caller.storeId))
+        throw ApiError(403, "42501", also.refusal ? std::string(also.refusal) : refused);
     return caller.storeId;
 }
 

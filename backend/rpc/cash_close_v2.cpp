@@ -116,7 +116,7 @@ CallResult cashCloseV2(CallContext &context)
                       amountOfCents(expected.cash), amountOfCents(expected.card), amountOfCents(expected.other),
                       amountOfCents(declaredSplit.cash), amountOfCents(declaredSplit.card),
                       amountOfCents(declaredSplit.other), amountOfCents(overShort), now, sequence["id"],
-                      context.caller.storeId});
+                      context.ownStore()});
     if (context.db.changes() == 0)
         throw ApiError(409, "P0001", "cash_sequence_already_closed");
 
@@ -124,7 +124,7 @@ CallResult cashCloseV2(CallContext &context)
     const Json summary = liveSummary(context.db, closed, methods, declared);
     context.db.query("INSERT INTO cash_sequence_closes (sequence_id, store_id, closed_by, closed_at, declared_methods, "
                      "counts, summary) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                     {sequence["id"], context.caller.storeId, context.caller.memberId, now,
+                     {sequence["id"], context.ownStore(), context.caller.memberId, now,
                       declaredMethods.dump(), counts.dump(), summary.dump()});
     return CallResult::ok(Json{{"sequence_id", sequence["id"]},
                                {"sequence_no", sequence["sequence_no"]},

@@ -96,7 +96,7 @@ Json cashReportPayload(CallContext &context, const std::string &kind, const Json
         throw ApiError(409, "P0001", "cash_sequence_not_closed");
 
     const Json summary = sequenceSummary(context.db, sequence);
-    const StoreClock clock = StoreClock::ofStore(context.db, context.caller.storeId);
+    const StoreClock clock = StoreClock::ofStore(context.db, context.ownStore());
     Json methods = Json::array();
     Json total = Json::object();
     ReportDeclaration declaration;
@@ -129,7 +129,7 @@ Json cashReportPayload(CallContext &context, const std::string &kind, const Json
                                             : reportMoney(sequence.value("over_short", Json()))},
                       {"notes", sequence.value("notes", Json()).is_string() ? sequence["notes"] : Json("")}};
     return Json{{"kind", kind},
-                {"store_id", context.caller.storeId},
+                {"store_id", context.ownStore()},
                 {"data", {{"report", report}, {"totals", reportTotals(summary.value("totals", Json()))},
                           {"methods", methods}, {"total", total}}}};
 }

@@ -76,7 +76,7 @@ Json latestOpenSequence(CallContext &context)
     const std::int64_t next = last.front().value("last_no", Json(0)).get<std::int64_t>() + 1;
     const std::string id = schema::newUuid();
     const std::string now = schema::nowTimestamp();
-    const std::string drawer = activeDrawerId(context.db, context.caller.storeId);
+    const std::string drawer = activeDrawerId(context.db, context.ownStore());
     context.db.query("INSERT INTO cash_sequences (id, store_id, drawer_id, sequence_no, opened_by, opened_at, "
                      "start_amount_cash, is_blind_close, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, 0.0, 0, ?, ?)",
                      {id, storeId, drawer, next, context.caller.memberId, now, now, now});

@@ -23,7 +23,7 @@ CallResult cashXReport(CallContext &context)
     const Json device = context.body.value("p_device_id", Json());
     context.db.query("INSERT INTO cash_x_reports (id, store_id, sequence_id, taken_at, taken_by, device_id, expected_cash, "
                      "expected_card, expected_other, by_method) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     {schema::newUuid(), context.caller.storeId, sequence["id"], at, context.caller.memberId,
+                     {schema::newUuid(), context.ownStore(), sequence["id"], at, context.caller.memberId,
                       device.is_string() ? device : Json(), amountOfCents(expected.cash), amountOfCents(expected.card),
                       amountOfCents(expected.other), byMethodRows(methods, false).dump()});
     const auto taken = context.db.query("SELECT COUNT(*) AS n FROM cash_x_reports WHERE sequence_id = ?", {sequence["id"]});

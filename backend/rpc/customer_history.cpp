@@ -1,5 +1,6 @@
 #include "backend/rpc/customer_history.h"
 
+#include "backend/db/money_cents.h"
 #include "backend/http/api_error.h"
 #include "backend/rest/store_references.h"
 #include "backend/schema/schema.h"
@@ -88,7 +89,7 @@ CallResult customerBillHistory(CallContext &context)
         context,
         "SELECT b.id, b.invoice_number, b.grand_total, b.created_at, b.metadata, b.terminal_name, b.notes, "
         "b.customer_id, b.customer_name, b.transaction_type, b.total_tax, b.bill_discount, b.total_discount, "
-        "b.subtotal, (SELECT SUM(CAST(ROUND(p.amount * 100) AS INTEGER)) FROM payments p "
+        "b.subtotal, (SELECT SUM(" + db::moneyCentsSql("p.amount") + ") FROM payments p "
         "WHERE p.bill_id = b.id AND p.store_id = b.store_id) AS paid_cents, "
         "(SELECT group_concat(p.method, ', ') FROM (SELECT method FROM payments WHERE bill_id = b.id "
         "AND store_id = b.store_id ORDER BY rowid) p) AS payment_methods "

@@ -1,6 +1,8 @@
 #include "backend/rpc/next_category_barcode.h"
 
 #include "backend/http/api_error.h"
+#include "backend/rest/table_api.h"
+#include "json/ordered_json.h"
 
 #include <cstdio>
 
@@ -17,6 +19,7 @@ constexpr long long largestCategoryBarcodeNumber = 99999;
 // the search on the products' (store, barcode) key, which leaves out empty
 // barcodes: every text between prefix+"00000" and prefix+"99999" starts with the
 // prefix, and the walk stops at the first one made of exactly five digits after it.
+// SQL, as no filter of the REST grammar tells digits from other characters.
 long long largestCategoryBarcode(db::Database &db, const std::string &storeId, const std::string &prefix)
 {
     const auto rows = db.query(
@@ -38,8 +41,8 @@ CallResult nextCategoryBarcode(CallContext &ctx)
     if (category == ctx.body.end() || !category->is_string())
         throw ApiError(400, "22023", "p_category_id is required");
     const std::string categoryId = category->get<std::string>();
-    const auto found = ctx.db.query(
-        "SELECT name, barcode_prefix FROM product_categories WHERE id = ? AND store_id = ?", {categoryId, storeId});
+    const json found = rest::selectRows(
+        ctx, "product_categories", rest::queryOf({{"select", "name,barcode_prefix"}, {"id", rest::equalTo(categoryId)}}));
     if (found.empty())
         throw ApiError(404, "P0002", "category not found");
     const json &row = found.front();

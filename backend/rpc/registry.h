@@ -39,6 +39,17 @@ struct RowSpan
 // What a procedure or server function gets: the database inside the
 // request's transaction, the caller (its store confines what it may touch),
 // the decoded JSON body (an empty object when none) and the raw request.
+// Where a call's body names its store besides "p_store_id" (a function's
+// "store_id"), whether it must, and what a body naming another store is told.
+struct StoreField
+{
+    const char *key = nullptr;
+    bool required = false;
+    const char *refusal = nullptr; // "permission denied for function <name>" when none
+};
+// A bill's or a document's "store_id", which may be left out.
+inline constexpr StoreField kNamedStore{"store_id", false, "permission denied for store"};
+
 struct CallContext
 {
     db::Database &db;
@@ -73,9 +84,10 @@ struct CallContext
     void requireVariant(const std::string &name) const;
     bool declaresVariant(const std::string &name) const;
     // The store the call is confined to: the caller's own. Refuses a caller with
-    // no store (401) and a "p_store_id" naming another store (403), so a member
-    // never reaches another store's rows through a procedure or function.
-    const std::string &ownStore() const;
+    // no store (401) and a "p_store_id", or the body's `also` field, naming
+    // another store (403), so a member never reaches another store's rows
+    // through a procedure or function. Every handler takes its store here.
+    const std::string &ownStore(const StoreField &also = {}) const;
 };
 
 // A handler's answer. Returning (any status) commits the request's

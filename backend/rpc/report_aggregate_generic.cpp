@@ -85,8 +85,7 @@ constexpr const char *kBillDiscountRow = "Bill discounts and rounding";
 constexpr const char *kRefundsRow = "Refunds";
 
 // A refund's amounts count against the takings, whatever sign they were stored
-// with. Rounded to whole cents half away from zero, as round() would, without
-// round()'s cost on every row.
+// with. In whole cents as the bill reads them (db/money_cents.h).
 std::string signedCents(const std::string &amount, const std::string &isRefund)
 {
     return schema::reportCentsSql(amount, isRefund);

@@ -1,6 +1,7 @@
 #include "backend/schema/cash_tallies.h"
 
 #include "backend/db/database.h"
+#include "backend/db/money_cents.h"
 #include "json/ordered_json.h"
 
 #include <utility>
@@ -13,13 +14,11 @@ namespace {
 std::vector<std::pair<std::string, std::string>> tallyBillShares(const std::string &x)
 {
     const std::string type = "lower(" + x + ".transaction_type)";
-    const auto cents = [&](const std::string &column) {
-        return "CAST(ROUND(" + x + "." + column + " * 100) AS INTEGER)";
-    };
+    const auto cents = [&](const std::string &column) { return db::moneyCentsSql(x + "." + column); };
     const auto signedCents = [&](const std::string &column) {
         // A refund's tax and discount go back with it, whatever sign they were stored with.
-        return "COALESCE(CASE WHEN " + type + " = 'refund' THEN -ABS(" + cents(column) + ") ELSE CAST(ROUND(COALESCE("
-               + x + "." + column + ", 0) * 100) AS INTEGER) END, 0)";
+        return "COALESCE(CASE WHEN " + type + " = 'refund' THEN -ABS(" + cents(column) + ") ELSE " + cents(column)
+               + " END, 0)";
     };
     const auto nonZero = [&](const std::string &column) {
         return "CASE WHEN COALESCE(" + x + "." + column + ", 0) <> 0 THEN 1 ELSE 0 END";
@@ -50,7 +49,7 @@ std::string tallyRefund(const std::string &x)
 
 std::string tallyPaymentCents(const std::string &p)
 {
-    return "COALESCE(CAST(ROUND(" + p + ".amount * 100) AS INTEGER), 0)";
+    return "COALESCE(" + db::moneyCentsSql(p + ".amount") + ", 0)";
 }
 
 constexpr const char *kCashTallyMethodKey = "sequence_id, method_id, method_code, method, is_refund";

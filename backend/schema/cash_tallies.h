@@ -17,7 +17,7 @@ namespace orvek::backend::schema {
 // "cash_sequence_method_tallies": per sequence, payment method (id, code and name
 // as the payment names them, '' for none) and whether the bill is a refund, the
 // payment lines and their cents. A row whose lines went back to 0 stays, empty.
-// Cents are each amount rounded half away from zero, as the summary always added them.
+// Cents are each amount in whole cents as the bill reads it (db/money_cents.h).
 
 // The trigger statements, as stored in sqlite_master.
 const std::vector<std::string> &cashTallyTriggers();

@@ -1,6 +1,7 @@
 #include "backend/schema/report_tallies.h"
 
 #include "backend/db/database.h"
+#include "backend/db/money_cents.h"
 #include "json/ordered_json.h"
 
 #include <algorithm>
@@ -130,9 +131,8 @@ std::string reportTriggerName(const std::string &create)
 
 std::string reportCentsSql(const std::string &amount, const std::string &isRefund)
 {
-    const std::string value = "COALESCE(" + amount + ", 0)";
-    return "(CASE WHEN " + isRefund + " THEN -CAST(ABS(" + value + ") * 100 + 0.5 AS INTEGER) ELSE CAST(" + value
-           + " * 100 + (CASE WHEN " + value + " < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) END)";
+    const std::string cents = "COALESCE(" + db::moneyCentsSql(amount) + ", 0)";
+    return "(CASE WHEN " + isRefund + " THEN -ABS(" + cents + ") ELSE " + cents + " END)";
 }
 
 std::string reportPriceQuantitySql(const std::string &line, const std::string &isRefund)

@@ -25,8 +25,9 @@ namespace orvek::backend::schema {
 // as each line gives them: the lines (of their bill's store), their quantities
 // (a refund's as taken back, below zero), their taxes and totals in cents and
 // their prices times quantities ("price_qty", reportPriceQuantitySql).
-// Cents are each amount rounded half away from zero, a refund's bill amounts
-// counted below zero whatever their stored sign, as the reports add them.
+// Cents are each amount in whole cents as the bill reads it (db/money_cents.h), a
+// refund's bill amounts counted below zero whatever their stored sign, as the
+// reports add them.
 
 // The stored cents of an amount, signed as a refund's when `isRefund` holds.
 std::string reportCentsSql(const std::string &amount, const std::string &isRefund);

@@ -10,9 +10,9 @@ ApplicationWindow {
     visible: true
     title: "Orvek POS"
 
-    // Found once: the language controller is permanent.
-    readonly property var languageController: Registry.find("AppLanguageController")
-    readonly property bool rightToLeft: languageController ? languageController.rightToLeft : false
+    // Handed in by the start-up: the language controller is permanent.
+    required property AppLanguageController languageController
+    readonly property bool rightToLeft: languageController?.rightToLeft ?? false
 
     color: Theme.screenBackground
     font.family: Theme.fontFamily

@@ -123,7 +123,7 @@ bool openMainWindow(QQmlApplicationEngine &engine)
     AppTranslations::instance().setLanguage(ControllerRegistry::instance().find<AppLanguageController>()->language());
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, qApp,
                      [] { QCoreApplication::exit(3); }, Qt::QueuedConnection);
-    engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+    loadMainWindow(engine);
     if (engine.rootObjects().isEmpty())
         return false;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first()); window && window->screen())
@@ -131,6 +131,13 @@ bool openMainWindow(QQmlApplicationEngine &engine)
             fittedWindowGeometry(window->size(), window->screen()->availableGeometry(), window->frameMargins()));
     router.offAll(QString::fromLatin1(AppPages::initial));
     return true;
+}
+
+void loadMainWindow(QQmlApplicationEngine &engine)
+{
+    auto *language = ControllerRegistry::instance().find<AppLanguageController>();
+    engine.setInitialProperties({{QStringLiteral("languageController"), QVariant::fromValue(language)}});
+    engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
 }
 
 void closeApplication()

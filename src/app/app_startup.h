@@ -26,6 +26,10 @@ void prepareApplication();
 // window into the engine and opens the first route; false when the window cannot be built.
 bool openMainWindow(QQmlApplicationEngine &engine);
 
+// Loads the main window into a prepared engine, handing it the interface language
+// registered with the permanent controllers (without one it lays out left to right).
+void loadMainWindow(QQmlApplicationEngine &engine);
+
 // Closes the routes and releases the controllers, before the engine goes.
 void closeApplication();
 

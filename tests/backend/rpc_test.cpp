@@ -43,14 +43,14 @@ const bool rpcTestProceduresRegistered = [] {
     rpc::addForTests("test_table_api", [](rpc::CallContext &c) {
         const std::string name = c.body["name"];
         json out;
-        out["inserted"] = rest::insertRows(c.db, c.caller, "tax_configurations", {{"name", name}, {"rate", 5}});
+        out["inserted"] = rest::insertRows(c, "tax_configurations", {{"name", name}, {"rate", 5}});
         const std::string id = out["inserted"][0]["id"];
-        out["updated"] = rest::updateRows(c.db, c.caller, "tax_configurations", {{"rate", 7.5}},
-                                          rest::queryOf({{"id", "eq." + id}}));
-        out["selected"] = rest::selectRows(c.db, c.caller, "tax_configurations",
-                                           rest::queryOf({{"select", "name,rate"}, {"name", "eq.\"" + name + "\""}}));
-        out["deleted"] = rest::deleteRows(c.db, c.caller, "tax_configurations", rest::queryOf({{"id", "eq." + id}}));
-        out["left"] = rest::selectRows(c.db, c.caller, "tax_configurations");
+        out["updated"] = rest::updateRows(c, "tax_configurations", {{"rate", 7.5}},
+                                          rest::queryOf({{"id", rest::equalTo(id)}}));
+        out["selected"] = rest::selectRows(c, "tax_configurations",
+                                           rest::queryOf({{"select", "name,rate"}, {"name", rest::equalTo(name)}}));
+        out["deleted"] = rest::deleteRows(c, "tax_configurations", rest::queryOf({{"id", rest::equalTo(id)}}));
+        out["left"] = rest::selectRows(c, "tax_configurations");
         return rpc::CallResult::ok(out);
     }, rights::members(), false);
     rpc::addForTests("test_raw", [](rpc::CallContext &) {
@@ -83,14 +83,18 @@ TEST_F(Rpc, TheTableApiAppliesTheRestRules)
     const auto other = backend.createStoreWithMember("Shop B");
     backend.sql("INSERT INTO tax_configurations (id, store_id, name, rate) VALUES (?, ?, 'Theirs', 1.0)",
                 {"33333333-3333-4333-8333-333333333333", other.storeId});
-    const auto r = http->post("/rest/v1/rpc/test_table_api", {{"name", "VAT & GST, 5%"}});
-    ASSERT_EQ(r.status, 200) << r.body.toStdString();
-    const json out = r.json();
-    EXPECT_EQ(out["inserted"][0]["store_id"], shop.storeId);
-    EXPECT_EQ(out["updated"][0]["rate"], 7.5);
-    EXPECT_EQ(out["selected"].dump(), R"([{"name":"VAT & GST, 5%","rate":7.5}])");
-    EXPECT_EQ(out["deleted"].size(), 1u);
-    EXPECT_EQ(out["left"], json::array()) << "the other store's tax stays invisible";
+    // Names a filter must match whole, whatever of the grammar they hold.
+    for (const char *name : {"VAT & GST, 5%", "say \"five\"", "back\\slash\\", "or(a.eq.b)", "*"}) {
+        SCOPED_TRACE(name);
+        const auto r = http->post("/rest/v1/rpc/test_table_api", {{"name", name}});
+        ASSERT_EQ(r.status, 200) << r.body.toStdString();
+        const json out = r.json();
+        EXPECT_EQ(out["inserted"][0]["store_id"], shop.storeId);
+        EXPECT_EQ(out["updated"][0]["rate"], 7.5);
+        EXPECT_EQ(out["selected"], json::array({{{"name", name}, {"rate", 7.5}}}));
+        EXPECT_EQ(out["deleted"].size(), 1u);
+        EXPECT_EQ(out["left"], json::array()) << "the other store's tax stays invisible";
+    }
 }
 
 TEST_F(Rpc, AnonymousCallersReachOnlyAnonymousHandlers)

@@ -64,7 +64,7 @@ void run(std::uint8_t selector, const std::string &text)
     case 2: { // the bill request
         const Json body = json_limits::parse(text);
         if (!body.is_discarded())
-            functions::readBillRequest(body, "store");
+            functions::readBillRequest(body);
         break;
     }
     case 3: { // eq on a json column

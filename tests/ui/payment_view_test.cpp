@@ -63,8 +63,8 @@ protected:
         ProductModel line;
         line.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         line.name = QStringLiteral("Masala Tea");
-        line.price = 100.0;
-        line.tax = 0.0;
+        line.price = Money::fromCents(10000);
+        line.tax = Money::fromCents(0);
         line.unit = ProductUnit::qty;
         line.quantity = Quantity::whole(1);
         line.metadata = Metadata{};

@@ -59,7 +59,7 @@ TEST_P(RootDirectionTest, ShellMirrorsForArabicOnly)
 
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
-    engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+    loadMainWindow(engine);
     ASSERT_EQ(engine.rootObjects().size(), 1);
     QQuickItem *shell = nullptr;
     for (auto *item : engine.rootObjects().first()->findChildren<QQuickItem *>()) {
@@ -203,7 +203,7 @@ TEST_P(ThemeOnTheWindow, ControlsDrawTheirTextAndIconsApartFromTheirBackground)
 {
     QQmlApplicationEngine engine;
     prepareQmlEngine(engine);
-    engine.load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+    loadMainWindow(engine);
     ASSERT_EQ(engine.rootObjects().size(), 1);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     ASSERT_NE(window, nullptr);

@@ -49,7 +49,7 @@ protected:
         // nothing listens there, so every call fails quietly.
         BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("smoke-anon-key"));
         prepareQmlEngine(*engine);
-        engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+        loadMainWindow(*engine);
     }
 
     static void TearDownTestSuite()
@@ -267,7 +267,7 @@ TEST_P(CreateProductRouteTest, ShowsWithoutQmlProblems)
         if (words[0] == QLatin1String("edit"))
             product.id = QStringLiteral("6a1f2c3d-0000-4000-8000-000000000001");
         product.name = QStringLiteral("Masala Tea");
-        product.price = 20.0;
+        product.price = Money::fromCents(2000);
         argument = QVariant::fromValue(product);
     }
     auto &router = Router::instance();

@@ -20,7 +20,8 @@ class Controller : public QObject
     // member's rights from it (`controller.session.flags["pos.sale"]`).
     Q_PROPERTY(orvek::Session *session READ session NOTIFY sessionChanged)
 public:
-    explicit Controller(QObject *parent = nullptr) : QObject(parent) {}
+    // Starts in the signed-in session, and follows every sign-in after it.
+    explicit Controller(QObject *parent = nullptr);
     ~Controller() override = default;
 
     virtual void onInit() {}
@@ -28,14 +29,7 @@ public:
     virtual void onClose() {}
 
     Session *session() const { return session_; }
-    // The router hands the route's controller its session before the view is made.
-    void setSession(Session *session)
-    {
-        if (session_ == session)
-            return;
-        session_ = session;
-        emit sessionChanged();
-    }
+    void setSession(Session *session);
 
 signals:
     void sessionChanged();

@@ -1,9 +1,6 @@
 #include "core/router.h"
 
-#include "core/controller.h"
 #include "core/registry.h"
-#include "core/session/session.h"
-#include "platform/backend_client/backend_client.h"
 #include "platform/async/next_emission.h"
 
 #include <QCoreApplication>
@@ -121,8 +118,6 @@ RouteHandle *Router::enterRoute(const RouteEntry &route, const QVariant &argumen
     auto &registry = ControllerRegistry::instance();
     registry.setActiveRoute(entry.id);
     QObject *controller = route.binding ? route.binding() : nullptr;
-    if (auto *screen = qobject_cast<Controller *>(controller))
-        screen->setSession(BackendClient::isInitialized() ? Session::of(BackendClient::instance()) : nullptr);
 
     QVariantMap properties = route.viewProperties;
     if (controller)

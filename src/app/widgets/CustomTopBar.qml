@@ -5,16 +5,20 @@ import QtQuick.Layouts
 import Orvek
 
 // The strip above the order: the product logo (back to the menu page), the store
-// name, the live weight, the scale button with its device sheet and, with restaurant
-// billing on, the way to the table board. It reads and drives the home controller.
+// name, the live weight, the scale button (the device sheet) and, with restaurant
+// billing on, the way to the table board. The screen that shows it sets what it shows
+// and answers its buttons.
 ToolBar {
     id: bar
-    property bool closeRouteFirst: false
-    readonly property HomeController home: Registry.find("orvek::HomeController")
+    property string storeName
+    property bool scaleConnected: false
+    property bool scaleConnecting: false
+    property string weightText
+    property bool tableBoardShown: false
+    signal menuRequested()
+    signal devicesRequested()
+    signal tableBoardRequested()
     readonly property bool compact: width <= 480
-
-    // Once per bar, not per repaint: a live scale repaints the bar many times a second.
-    Component.onCompleted: home?.refreshStoreDetails()
 
     Material.background: Material.theme === Material.Dark ? "#1E1E1E" : "white"
     implicitHeight: 56
@@ -40,24 +44,24 @@ ToolBar {
                     fillMode: Image.PreserveAspectFit
                 }
             }
-            onClicked: bar.home.goToMenuPage(bar.closeRouteFirst)
+            onClicked: bar.menuRequested()
         }
         Label {
             objectName: "topBarStoreName"
-            text: bar.home?.storeName ?? ""
+            text: bar.storeName
             font.bold: true
             elide: Text.ElideRight
-            visible: !(bar.compact && (bar.home?.isScaleConnected ?? false))
+            visible: !(bar.compact && bar.scaleConnected)
             Layout.fillWidth: true
         }
         Item {
             Layout.fillWidth: true
-            visible: bar.compact && (bar.home?.isScaleConnected ?? false)
+            visible: bar.compact && bar.scaleConnected
         }
 
         Rectangle {
             objectName: "weightChip"
-            visible: bar.home?.isScaleConnected ?? false
+            visible: bar.scaleConnected
             color: "#2E7D32"
             radius: height / 2
             implicitHeight: 32
@@ -68,7 +72,7 @@ ToolBar {
                 spacing: 6
                 Rectangle { width: 8; height: 8; color: "white"; anchors.verticalCenter: parent.verticalCenter }
                 Label {
-                    text: bar.home?.weightText ?? ""
+                    text: bar.weightText
                     color: "white"
                     font.bold: true
                 }
@@ -79,26 +83,26 @@ ToolBar {
             id: scaleButton
             objectName: "scaleButton"
             implicitWidth: 44
-            onClicked: sheet.open()
+            onClicked: bar.devicesRequested()
             contentItem: Item {
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 24
                     height: 24
-                    running: bar.home?.isConnecting ?? false
+                    running: bar.scaleConnecting
                     visible: running
                 }
                 ScaleStateIcon {
                     anchors.centerIn: parent
-                    visible: !(bar.home?.isConnecting ?? false)
-                    connected: bar.home?.isScaleConnected ?? false
+                    visible: !bar.scaleConnecting
+                    connected: bar.scaleConnected
                 }
             }
         }
 
         RoundButton {
             objectName: "restaurantButton"
-            visible: bar.home?.restaurantBillingEnabled ?? false
+            visible: bar.tableBoardShown
             radius: 6
             implicitWidth: 40
             implicitHeight: 40
@@ -109,12 +113,7 @@ ToolBar {
             contentItem: Item {
                 AppIcon { anchors.centerIn: parent; name: "table"; color: Theme.onPrimary; size: 20 }
             }
-            onClicked: bar.home.goToRestaurantPage()
+            onClicked: bar.tableBoardRequested()
         }
-    }
-
-    DeviceSheet {
-        id: sheet
-        home: bar.home
     }
 }

@@ -47,7 +47,7 @@ protected:
         write.barcode = barcode;
         write.categoryId = drinks;
         write.taxId = gst;
-        write.price = 12.5;
+        write.price = Money::fromCents(1250);
         write.metadata = {{"unit", "qty"}};
         return write;
     }
@@ -216,7 +216,7 @@ protected:
         ProductPricesModel row;
         row.priceListId = list;
         row.portionTypeId = portion;
-        row.price = amount;
+        row.price = Money::ofDouble(amount);
         return row;
     }
 

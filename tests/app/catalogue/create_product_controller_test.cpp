@@ -159,7 +159,7 @@ TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
     EXPECT_EQ(soda.code, "DR00001");
     // None on create (the record reads a null column as the empty text, so ask the row).
     EXPECT_TRUE(storedColumn("Lime Soda", "sku").is_null());
-    EXPECT_EQ(soda.price, 40.0);
+    EXPECT_EQ(soda.price, Money::fromCents(4000));
     EXPECT_EQ(soda.taxId, gst18);
     EXPECT_EQ(soda.metadata->unit, ProductUnit::qty);
 
@@ -226,7 +226,7 @@ TEST_F(ProductEditor, BadInputIsShownAndNothingIsSaved)
     editor->setPriceText("12,50");
     ASSERT_TRUE(saved(*editor));
     EXPECT_TRUE(Messenger::instance().history().contains(trKey("product_saved"))) << "saved without a word";
-    EXPECT_EQ(stored("Tea").price, 12.5);
+    EXPECT_EQ(stored("Tea").price, Money::fromCents(1250));
 }
 
 // A price refused on save is fixed in either price field: its message goes with the
@@ -292,7 +292,7 @@ TEST_F(ProductEditor, SavesThePricesRestStoresAndTheTillSells)
 
         const std::optional<double> price = parsePriceText(written);
         ASSERT_TRUE(price);
-        EXPECT_EQ(!linebounds::priceProblem(*price).has_value(), c.taken);
+        EXPECT_EQ(!linebounds::priceProblem(Money::ofDouble(*price)).has_value(), c.taken);
     }
     EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2 * std::size_t(std::count_if(
         std::begin(cases), std::end(cases), [](const auto &c) { return c.taken; })));

@@ -201,7 +201,7 @@ TEST_F(ProductsScreen, ACopyCarriesTheProductsValuesButNoId)
     source.storeId = QStringLiteral("s-1");
     source.name = QStringLiteral("Tea");
     source.code = QStringLiteral("123");
-    source.price = 2.5;
+    source.price = Money::fromCents(250);
     source.sendToKitchen = false;
     source.hasPortions = true;
     source.isActive = false;

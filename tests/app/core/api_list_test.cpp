@@ -1,4 +1,5 @@
 #include "core/utils/api_list.h"
+#include "core/image/picture_address.h"
 
 #include "flavors/flavors.h"
 #include "core/utils/env_config.h"
@@ -23,10 +24,10 @@ TEST_F(ApiListTest, AddressesJoinTheBaseWithExactlyOneSlash)
         EXPECT_EQ(ApiList::serverAuthUrl(), QStringLiteral("https://api.example.com/auth/v1"));
         EXPECT_EQ(ApiList::refreshToken(), QStringLiteral("https://api.example.com/auth/v1/token"));
         EXPECT_EQ(ApiList::serverStorageUrl(), QStringLiteral("https://api.example.com/storage/v1/object"));
-        EXPECT_EQ(ApiList::uploadStoreImage() + QStringLiteral("/s1/s1-logo.png"),
+        EXPECT_EQ(pictureAddress(QStringLiteral("store-assets/s1/s1-logo.png")),
             QStringLiteral("https://api.example.com/storage/v1/object/store-assets/s1/s1-logo.png"));
-        EXPECT_EQ(
-            ApiList::uploadProductImage(), QStringLiteral("https://api.example.com/storage/v1/object/product-assets"));
+        EXPECT_EQ(pictureAddress(QStringLiteral("product-assets/s1/p1-tea.png")),
+            QStringLiteral("https://api.example.com/storage/v1/object/product-assets/s1/p1-tea.png"));
     }
 }
 

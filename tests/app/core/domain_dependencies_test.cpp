@@ -24,5 +24,13 @@ TEST(DomainDependencies, ReferencesReachOnlyDomainsBelow)
         << report.upward.join(u'\n').toStdString();
 }
 
+TEST(DomainDependencies, ViewsFindNoControllerByName)
+{
+    const domainrule::DomainRuleReport report = domainrule::checkDomainRule(QString::fromUtf8(kSourceRoot));
+    const QStringList &finds = report.registryFinds;
+    EXPECT_TRUE(finds.isEmpty()) << "views that find a controller by name instead of taking it from their binding:\n"
+                                 << finds.join(u'\n').toStdString();
+}
+
 } // namespace
 } // namespace orvek::test

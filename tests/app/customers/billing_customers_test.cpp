@@ -63,8 +63,8 @@ TEST_F(BillingCustomersTest, DiscountEntries)
         BillingController &order = orderOf200();
         const bool applied = order.discount()->applyEntry(c.percentage, QString::fromLatin1(c.typed));
         EXPECT_EQ(applied, c.toast.isEmpty()) << c.typed;
-        EXPECT_DOUBLE_EQ(order.amounts()->discount(), c.discount) << c.typed;
-        EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), c.grandTotal) << c.typed;
+        EXPECT_DOUBLE_EQ(order.amounts()->discount().toDouble(), c.discount) << c.typed;
+        EXPECT_DOUBLE_EQ(order.amounts()->grandTotal().toDouble(), c.grandTotal) << c.typed;
         if (c.toast.isEmpty())
             EXPECT_TRUE(toasts().isEmpty()) << c.typed;
         else
@@ -78,18 +78,18 @@ TEST_F(BillingCustomersTest, APercentageBecomesAnAmountOnce)
     BillingController &order = orderOf200();
     ASSERT_TRUE(order.discount()->applyEntry(true, QStringLiteral("10")));
     order.loadOrderItems({order.lines()->items().first(), line("lassi", 100)});
-    EXPECT_DOUBLE_EQ(order.amounts()->discount(), 20) << "a later line does not rescale it";
-    EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), 290);
+    EXPECT_DOUBLE_EQ(order.amounts()->discount().toDouble(), 20) << "a later line does not rescale it";
+    EXPECT_DOUBLE_EQ(order.amounts()->grandTotal().toDouble(), 290);
     order.discount()->remove();
-    EXPECT_DOUBLE_EQ(order.amounts()->discount(), 0);
-    EXPECT_DOUBLE_EQ(order.amounts()->grandTotal(), 310);
+    EXPECT_DOUBLE_EQ(order.amounts()->discount().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(order.amounts()->grandTotal().toDouble(), 310);
     settle();
 
     BillingController &odd = makeBilling();
     odd.loadOrderItems({line("cake", 99.99)});
     ASSERT_TRUE(odd.discount()->applyEntry(true, QStringLiteral("15")));
-    EXPECT_DOUBLE_EQ(odd.amounts()->discount(), 15.00) << "14.9985 becomes whole cents once, when entered";
-    EXPECT_DOUBLE_EQ(odd.amounts()->grandTotal(), 84.99);
+    EXPECT_DOUBLE_EQ(odd.amounts()->discount().toDouble(), 15.00) << "14.9985 becomes whole cents once, when entered";
+    EXPECT_DOUBLE_EQ(odd.amounts()->grandTotal().toDouble(), 84.99);
     settle();
 }
 

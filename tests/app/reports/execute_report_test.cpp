@@ -8,6 +8,7 @@
 #include "support/scoped_time_zone.h"
 
 #include "core/messenger.h"
+#include "core/utils/date_time_utils.h"
 
 #include <QDir>
 #include <QFile>

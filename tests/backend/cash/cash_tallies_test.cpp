@@ -20,25 +20,25 @@ using Json = nlohmann::ordered_json;
 class CashTallies : public CashFixture
 {
 protected:
-    // What the summary of each sequence must show, counted from the bills as it
-    // always was, rows without anything left out.
+    // What the summary of each sequence must show, counted from the bills, rows
+    // without anything left out.
     std::map<std::string, Json> recountedBills()
     {
         std::map<std::string, Json> out;
         for (auto &row : backend.sql(
                  "SELECT sequence_id,"
                  " SUM(CASE WHEN lower(transaction_type) = 'sale' THEN 1 ELSE 0 END) AS sales_count,"
-                 " TOTAL(CASE WHEN lower(transaction_type) = 'sale' THEN CAST(ROUND(grand_total * 100) AS INTEGER) END)"
+                 " TOTAL(CASE WHEN lower(transaction_type) = 'sale' THEN orvek_cents(grand_total) END)"
                  "  AS sales_cents,"
                  " SUM(CASE WHEN lower(transaction_type) = 'refund' THEN 1 ELSE 0 END) AS refunds_count,"
-                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN ABS(CAST(ROUND(grand_total * 100) AS INTEGER)) END)"
+                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN ABS(orvek_cents(grand_total)) END)"
                  "  AS refunds_cents,"
                  " SUM(CASE WHEN COALESCE(total_tax, 0) <> 0 THEN 1 ELSE 0 END) AS taxes_count,"
-                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_tax * 100) AS INTEGER))"
-                 "  ELSE CAST(ROUND(COALESCE(total_tax, 0) * 100) AS INTEGER) END) AS taxes_cents,"
+                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(orvek_cents(total_tax))"
+                 "  ELSE COALESCE(orvek_cents(total_tax), 0) END) AS taxes_cents,"
                  " SUM(CASE WHEN COALESCE(total_discount, 0) <> 0 THEN 1 ELSE 0 END) AS discounts_count,"
-                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(CAST(ROUND(total_discount * 100) AS INTEGER))"
-                 "  ELSE CAST(ROUND(COALESCE(total_discount, 0) * 100) AS INTEGER) END) AS discounts_cents,"
+                 " TOTAL(CASE WHEN lower(transaction_type) = 'refund' THEN -ABS(orvek_cents(total_discount))"
+                 "  ELSE COALESCE(orvek_cents(total_discount), 0) END) AS discounts_cents,"
                  " COUNT(*) AS net_count"
                  " FROM bills WHERE sequence_id IS NOT NULL AND COALESCE(is_deleted, 0) = 0 GROUP BY sequence_id")) {
             const std::string sequence = row["sequence_id"].get<std::string>();
@@ -66,7 +66,7 @@ protected:
         for (const auto &row : backend.sql(
                  "SELECT b.sequence_id || '|' || COALESCE(p.method_id, '') || '|' || COALESCE(p.method_code, '') || '|'"
                  " || COALESCE(p.method, '') || '|' || (lower(b.transaction_type) = 'refund') AS k,"
-                 " COUNT(*) AS lines, TOTAL(CAST(ROUND(p.amount * 100) AS INTEGER)) AS cents"
+                 " COUNT(*) AS lines, TOTAL(orvek_cents(p.amount)) AS cents"
                  " FROM bills b JOIN payments p ON p.bill_id = b.id"
                  " WHERE b.sequence_id IS NOT NULL AND COALESCE(b.is_deleted, 0) = 0 GROUP BY k"))
             out[row["k"].get<std::string>()] = wholeNumbers(Json{{"lines", row["lines"]}, {"cents", row["cents"]}});

@@ -1,8 +1,11 @@
 // One shop's figures agree with each other to the cent: bills made through
 // "create_bill_and_render" (a bill discount, weighed lines, a refund of part of
 // a discounted bill) sum to the same total in every report, in the cash
-// summary and on the receipts.
+// summary and on the receipts; a bill stored with a third decimal counts as
+// the cents it reads as.
 #include "../bills/bill_fixture.h"
+
+#include "support/cash_seed.h"
 
 #include "money/money_json.h"
 
@@ -100,6 +103,38 @@ TEST_F(MoneyReconciles, ReportsCashSummaryAndReceiptsAgree)
     const Json stored = backend.sql("SELECT total_discount, bill_discount FROM bills WHERE id = ?", {refundId}).front();
     EXPECT_EQ(amount(stored["total_discount"]), Money::fromCents(85));
     EXPECT_EQ(amount(stored["bill_discount"]), Money::fromCents(85));
+}
+
+// A till that stored 1.005 (a binary double just below it): the bill reads
+// 1.01, and so do its cash summary, its method and the reports.
+TEST_F(MoneyReconciles, ThirdDecimalAmountsCountAsTheBillReads)
+{
+    setUpStoreForCash(backend, shop.storeId);
+    const HttpResult opened = http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", nullptr}});
+    ASSERT_EQ(opened.status, 200) << opened.body.toStdString();
+    const Json sequence = opened.json()["sequence_id"];
+    const std::string billId = seedCashBill(backend, shop.storeId, sequence, {cashPaid(1.005)});
+    const HttpResult bill = http->get(QString::fromStdString("/rest/v1/bills?select=grand_total&id=eq." + billId));
+    ASSERT_EQ(bill.status, 200) << bill.body.toStdString();
+    const Money billTotal = amount(bill.json()[0]["grand_total"]);
+    ASSERT_EQ(billTotal, Money::fromCents(101));
+
+    const HttpResult summary = http->post("/rest/v1/rpc/rpc_cash_sequence_summary", Json{{"p_sequence_id", sequence}});
+    ASSERT_EQ(summary.status, 200) << summary.body.toStdString();
+    const Json figures = summary.json();
+    EXPECT_EQ(amount(figures["totals"]["sales"]["amount"]), billTotal) << summary.body.toStdString();
+    bool cashCounted = false;
+    for (const auto &row : figures["by_method"]) {
+        if (row.value("code", Json()) != "cash")
+            continue;
+        EXPECT_EQ(amount(row["expected"]), billTotal) << row.dump();
+        cashCounted = true;
+    }
+    EXPECT_TRUE(cashCounted) << summary.body.toStdString();
+    for (const char *key : {"daily_sales_summary", "sales_by_product", "sales_by_payment"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(reportTotal(key), billTotal) << report(key).dump();
+    }
 }
 
 } // namespace

@@ -44,12 +44,11 @@ protected:
         "THEN substr(b.created_at, 1, 10) ELSE '' END";
     static constexpr const char *kRefund = "(lower(COALESCE(b.transaction_type, '')) = 'refund')";
 
-    // Each amount in cents, half away from zero, as the reports round it.
+    // Each amount in cents as the bill reads it, a refund's below zero.
     static std::string cents(const std::string &amount, const std::string &refund)
     {
-        const std::string value = "COALESCE(" + amount + ", 0)";
-        return "CASE WHEN " + refund + " THEN -CAST(ABS(" + value + ") * 100 + 0.5 AS INTEGER) ELSE CAST(" + value
-               + " * 100 + (CASE WHEN " + value + " < 0 THEN -0.5 ELSE 0.5 END) AS INTEGER) END";
+        const std::string value = "COALESCE(orvek_cents(" + amount + "), 0)";
+        return "CASE WHEN " + refund + " THEN -ABS(" + value + ") ELSE " + value + " END";
     }
 
     std::map<std::string, Json> recountedBills()

@@ -108,7 +108,7 @@ TEST_F(BillHistoryE2ETest, ARefundOfOneLineFromTheBillsListComesBackOnTop)
                                   [](const ProductModel &line) { return line.nameText() == "Butter Bun"; });
     ASSERT_NE(bun, billing->lines()->items().end());
     billing->refund()->toggle(*bun);
-    EXPECT_EQ(billing->refund()->refundTotal(), 12.5);
+    EXPECT_EQ(billing->refund()->refundTotal().toDouble(), 12.5);
     payInCash();
 
     // The sales screen, the payment screen and the bill view closed; the list read again.

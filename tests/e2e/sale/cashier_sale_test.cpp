@@ -138,11 +138,11 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     press("300=");
     ASSERT_TRUE(waitUntil([&] { return billing->lines()->items().size() == 3; }));
     press("3*");
-    ASSERT_EQ(billing->amounts()->subtotal(), 147.5); // 2 × 30 + 12.5 + 3 × 25
+    ASSERT_EQ(billing->amounts()->subtotal().toDouble(), 147.5); // 2 × 30 + 12.5 + 3 × 25
 
     ASSERT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("10")));
-    EXPECT_EQ(billing->amounts()->discount(), 14.75);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 132.75);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 14.75);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 132.75);
 
     // The member card is read through the keypad too.
     press("C0042=");
@@ -157,7 +157,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     ASSERT_EQ(billing->payment()->paymentLines().size(), 2);
     EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 32.75) << "cash takes what is still due";
     billing->payment()->updatePaymentAmountText(1, QStringLiteral("50"));
-    EXPECT_EQ(billing->payment()->balance(), 17.25);
+    EXPECT_EQ(billing->payment()->balance().toDouble(), 17.25);
     ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();
     ASSERT_TRUE(billing->payment()->validatePayments());
 
@@ -211,12 +211,12 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
-    EXPECT_EQ(billing->amounts()->discount(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 0.0);
     EXPECT_TRUE(billing->customer()->customerId().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !billing->context()->orderNumber().isEmpty(); }));
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
     EXPECT_TRUE(rows("held_bills").empty());
 }
 

@@ -87,7 +87,7 @@ TEST_F(DefaultCashierTest, SellsAtTheCounterWithoutGivingADiscount)
     billing->discount()->showOptions();
     ASSERT_TRUE(waitUntil([&] { return lastMessage().contains("Sales: discount apply"); })) << lastMessage().toStdString();
     EXPECT_FALSE(billing->discount()->applyEntry(true, QStringLiteral("50")));
-    EXPECT_EQ(billing->amounts()->discount(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 0.0);
 
     awaitTask(billing->checkout()->open());
     ASSERT_EQ(Router::instance().currentPath(), BillCheckout::paymentViewFile())

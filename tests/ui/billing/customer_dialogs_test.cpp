@@ -129,8 +129,8 @@ TEST_F(CustomerDialogsTest, ApplyADiscount)
     value->setProperty("text", "10");
     QMetaObject::invokeMethod(dialog->findChild<QObject *>(QStringLiteral("applyDiscountButton")), "clicked");
     ASSERT_TRUE(gone("discountDialog"));
-    EXPECT_DOUBLE_EQ(billing->amounts()->discount(), 10);
-    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 90);
+    EXPECT_DOUBLE_EQ(billing->amounts()->discount().toDouble(), 10);
+    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal().toDouble(), 90);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join('\n').toStdString();
 }
 

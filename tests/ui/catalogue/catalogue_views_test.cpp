@@ -71,9 +71,9 @@ TEST_F(CatalogueViews, ProductsShowTheActionsTheRoleAllows)
         SCOPED_TRACE(c.what);
         signInGranted(c.granted);
         ControllerRegistry::instance().remove<CategoriesController>();
-        ControllerRegistry::instance().put(new CategoriesController(CategoriesServices(*client)));
+        auto *categories = ControllerRegistry::instance().put(new CategoriesController(CategoriesServices(*client)));
         ProductsController controller{ProductServices(*client), CategoriesServices(*client),
-                                      TaxsettingsService(*client), QVariant(), nullptr};
+                                      TaxsettingsService(*client), QVariant(), nullptr, categories};
         controller.onInit();
         ASSERT_TRUE(show("catalogue/screens/products/views/ProductsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("productCard").size() == 3; }));

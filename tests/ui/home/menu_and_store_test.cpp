@@ -93,10 +93,11 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     backend->setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/rpc");
     Menucontroller *menu = openMenu();
     ASSERT_NE(menu, nullptr);
+    menu->setPermissionCheck([](const QString &) { return false; });
     // Before any answer: nothing opened yet.
     EXPECT_EQ(menu->formattedOpenedDate(), "-");
     EXPECT_EQ(menu->sequenceNo(), 0);
-    EXPECT_FALSE(menu->showQuickFigures()); // no permission loaded
+    EXPECT_FALSE(menu->showQuickFigures()); // no permission granted
     EXPECT_EQ(menu->categories().size(), 2);
     EXPECT_EQ(menu->quickActions().size(), 1);
 

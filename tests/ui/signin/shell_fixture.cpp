@@ -21,7 +21,7 @@ void ShellFixture::SetUp()
     engine = std::make_unique<QQmlApplicationEngine>();
     qmlLog = std::make_unique<QmlProblemLog>(*engine);
     prepareQmlEngine(*engine);
-    engine->load(QUrl(moduleFileUrl(QStringLiteral("Main.qml"))));
+    loadMainWindow(*engine);
     ASSERT_FALSE(engine->rootObjects().isEmpty());
 }
 

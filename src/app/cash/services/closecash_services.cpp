@@ -1,7 +1,6 @@
 #include "cash/services/closecash_services.h"
 
 #include "core/messenger.h"
-#include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
 #include "core/session/session.h"
@@ -9,10 +8,6 @@
 #include "core/utils/json_fields.h"
 #include "sales/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcClosecash, "orvek.closecash")
 
 namespace orvek {
 
@@ -31,12 +26,14 @@ bool showClosecashRefusal(const std::exception &error)
     return true;
 }
 
-void logClosecashFailure(const QString &operation, const std::exception &error)
+// A refusal already told (or expected, see rpcLatestOpenSheet) is only logged; every
+// other failure is reported.
+void handleClosecashFailure(const QString &operation, const std::exception &error, bool told)
 {
-    if (const auto *refused = dynamic_cast<const PostgrestException *>(&error))
-        qCWarning(lcClosecash).noquote() << operation + " Error: " + refused->message() + '\n';
+    if (told)
+        logServiceFailure(operation, error);
     else
-        qCWarning(lcClosecash).noquote() << operation + " Exception: " + QString::fromUtf8(error.what());
+        reportServiceFailure(operation, error);
 }
 
 } // namespace
@@ -66,9 +63,7 @@ QCoro::Task<std::optional<QList<CashSequenceModel>>> ClosecashServices::rpcCashS
         const Json rows = co_await call;
         co_return modelList<CashSequenceModel>(rows);
     } catch (const std::exception &error) {
-        logClosecashFailure(operation, error);
-        if (!permissionRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        handleClosecashFailure(operation, error, permissionRefusal(error).has_value());
     }
     co_return std::nullopt;
 }
@@ -85,11 +80,9 @@ QCoro::Task<std::optional<LatestOpenSheetModel>> ClosecashServices::rpcLatestOpe
         const Json answer = co_await call;
         co_return LatestOpenSheetModel::fromJson(answer);
     } catch (const std::exception &error) {
-        logClosecashFailure(operation, error);
         // The menu loads the figures for every member but shows them only to those
         // who may close the cash: the others' refusal is expected, not a fault.
-        if (!permissionRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        handleClosecashFailure(operation, error, permissionRefusal(error).has_value());
     }
     co_return std::nullopt;
 }
@@ -106,9 +99,7 @@ QCoro::Task<std::optional<XPrintModel>> ClosecashServices::rpcXPrint(QString seq
         const Json answer = co_await call;
         co_return XPrintModel::fromJson(answer);
     } catch (const std::exception &error) {
-        logClosecashFailure(operation, error);
-        if (!showClosecashRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        handleClosecashFailure(operation, error, showClosecashRefusal(error));
     }
     co_return std::nullopt;
 }
@@ -136,9 +127,7 @@ QCoro::Task<std::optional<Json>> ClosecashServices::rpcCashCloseV2(std::optional
             throw ModelFormatError("the close's answer is not an object");
         co_return answer;
     } catch (const std::exception &error) {
-        logClosecashFailure(operation, error);
-        if (!showClosecashRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        handleClosecashFailure(operation, error, showClosecashRefusal(error));
     }
     co_return std::nullopt;
 }
@@ -163,9 +152,7 @@ QCoro::Task<std::optional<RenderPrintModel>> ClosecashServices::fetchReport(QStr
         auto render = bills.renderStoredPayload(kind, Json{{"sequence_id", sequenceId.toStdString()}});
         co_return co_await render;
     } catch (const std::exception &error) {
-        qCWarning(lcClosecash).noquote() << "Error fetching print payload: " + QString::fromUtf8(error.what());
-        if (!showClosecashRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        handleClosecashFailure(operation, error, showClosecashRefusal(error));
     }
     co_return std::nullopt;
 }

@@ -51,7 +51,7 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
     case ProductIdRole: return product.idText();
     case NameRole: return product.nameText();
     case CategoryNameRole: return categoryNames_.value(product.categoryIdText());
-    case PriceRole: return product.priceValue();
+    case PriceCentsRole: return product.priceCents();
     case ImageUrlRole: return product.imageAddress();
     case IsKgRole: return product.isWeighed();
     case HasPortionsRole: return product.hasPortions.value_or(false);
@@ -63,7 +63,7 @@ QVariant ProductListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> ProductListModel::roleNames() const
 {
     return {{ProductIdRole, "productId"}, {NameRole, "name"},         {CategoryNameRole, "categoryName"},
-            {PriceRole, "price"},         {ImageUrlRole, "imageUrl"}, {IsKgRole, "isKg"},
+            {PriceCentsRole, "priceCents"},         {ImageUrlRole, "imageUrl"}, {IsKgRole, "isKg"},
             {HasPortionsRole, "hasPortions"}, {IsActiveRole, "isActive"}};
 }
 

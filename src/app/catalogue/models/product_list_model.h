@@ -20,7 +20,7 @@ public:
         ProductIdRole = Qt::UserRole + 1,
         NameRole,
         CategoryNameRole,
-        PriceRole,
+        PriceCentsRole,
         ImageUrlRole,
         IsKgRole,
         HasPortionsRole,

@@ -184,7 +184,7 @@ public:
         p.categoryId = sharedText(RowKey::categoryId);
         p.taxId = sharedText(RowKey::taxId);
         p.name = text(RowKey::name);
-        p.price = real(RowKey::price);
+        p.price = money(RowKey::price);
         p.sku = text(RowKey::sku).value_or(QString(""));
         p.code = text(RowKey::barcode).value_or(QString(""));
         p.imageUrl = text(RowKey::imageUrl).value_or(QString(""));
@@ -197,7 +197,7 @@ public:
         p.updatedAt = date(RowKey::updatedAt);
         p.isActive = boolean(RowKey::active).value_or(true);
         p.sendToKitchen = boolean(RowKey::sendToKitchen).value_or(true);
-        p.tax = real(RowKey::tax).value_or(0.0);
+        p.tax = money(RowKey::tax).value_or(Money());
         const auto &unit = (*this)[RowKey::unit];
         p.unit = ProductUnit::qty;
         if (unit.present()) {
@@ -254,6 +254,13 @@ private:
         case ProductRowSlot::Kind::real: return slot.real;
         default: productSlotWrongKind(key, "a number", slot);
         }
+    }
+
+    // As jsonfield::money reads it.
+    std::optional<Money> money(RowKey key)
+    {
+        const auto number = real(key);
+        return number ? std::optional(Money::ofDouble(*number)) : std::nullopt;
     }
 
     std::optional<bool> boolean(RowKey key)

@@ -158,7 +158,7 @@ ProductModel ProductModel::fromJson(const Json &json)
     p.categoryId = text(json, "category_id");
     p.taxId = text(json, "tax_id");
     p.name = text(json, "name");
-    p.price = real(json, "price");
+    p.price = money(json, "price");
     p.sku = text(json, "sku").value_or(QString(""));
     p.code = text(json, "barcode").value_or(QString(""));
     p.imageUrl = text(json, "image_url").value_or(QString(""));
@@ -168,7 +168,7 @@ ProductModel ProductModel::fromJson(const Json &json)
     p.updatedAt = dateTime(json, "updated_at");
     p.isActive = boolean(json, "active").value_or(true);
     p.sendToKitchen = boolean(json, "send_to_kitchen").value_or(true);
-    p.tax = real(json, "tax").value_or(0.0);
+    p.tax = money(json, "tax").value_or(Money());
     const auto rawUnit = any(json, "unit");
     p.unit = optUnit(json, "unit").value_or(ProductUnit::qty);
     if (const auto quantity = any(json, "quantity"))

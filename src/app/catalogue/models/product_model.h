@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "catalogue/models/shared_text.h"
+#include "money/money.h"
 
 #include <QObject>
 #include <variant>
@@ -69,10 +70,9 @@ struct ProductModel
     // Where the picture loads from on this terminal (the row keeps its key).
     Q_PROPERTY(QString imageUrl READ imageAddress)
     Q_PROPERTY(QString categoryId READ categoryIdText)
-    Q_PROPERTY(double price READ priceValue)
+    Q_PROPERTY(qint64 priceCents READ priceCents)
     Q_PROPERTY(double quantity READ quantityValue)
     Q_PROPERTY(double weight READ weightValue)
-    Q_PROPERTY(double tax READ taxValue)
     Q_PROPERTY(bool weighed READ isWeighed)
     Q_PROPERTY(QString note READ noteText)
     Q_PROPERTY(QString portionName READ portionNameText)
@@ -85,7 +85,7 @@ public:
     SharedText categoryId;
     SharedText taxId;
     std::optional<QString> name;
-    std::optional<double> price;
+    std::optional<Money> price;
     SharedText sku;
     std::optional<QString> code;
     SharedText imageUrl;
@@ -94,7 +94,8 @@ public:
     std::optional<QDateTime> updatedAt;
     std::optional<bool> isActive;
     std::optional<bool> sendToKitchen;
-    std::optional<double> tax;
+    // The line's tax amount.
+    std::optional<Money> tax;
     // Absent: 1 when unit is qty, 0.0 otherwise (an absent unit is not qty).
     std::optional<Quantity> quantity;
     std::optional<ProductUnit> unit;
@@ -117,10 +118,11 @@ public:
     QString imageUrlText() const { return imageUrl.value_or(QString()); }
     QString imageAddress() const;
     QString categoryIdText() const { return categoryId.value_or(QString()); }
-    double priceValue() const { return price.value_or(0.0); }
+    Money priceValue() const { return price.value_or(Money()); }
+    qint64 priceCents() const { return priceValue().cents(); }
     double quantityValue() const { return currentQuantity().toDouble(); }
     double weightValue() const { return weight.value_or(0.0); }
-    double taxValue() const { return tax.value_or(0.0); }
+    Money taxValue() const { return tax.value_or(Money()); }
     QString noteText() const { return metadata ? metadata->note.value_or(QString()) : QString(); }
     QString portionNameText() const { return portionName.value_or(QString()); }
     QString kotSendStatusText() const { return kotSendStatus.value_or(QString()); }
@@ -142,11 +144,11 @@ struct ProductChanges
     std::optional<QString> name;
     std::optional<QString> portionId;
     std::optional<QString> portionName;
-    std::optional<double> price;
+    std::optional<Money> price;
     std::optional<QString> priceListId;
     std::optional<Quantity> quantity;
     std::optional<QString> storeId;
-    std::optional<double> tax;
+    std::optional<Money> tax;
     std::optional<ProductUnit> unit;
     std::optional<double> weight;
 };

@@ -11,7 +11,7 @@ ProductPricesModel ProductPricesModel::fromJson(const Json &json)
     m.productId = text(json, "product_id");
     m.priceListId = text(json, "price_list_id");
     m.portionTypeId = text(json, "portion_type_id");
-    m.price = real(json, "price");
+    m.price = money(json, "price");
     m.active = boolean(json, "active");
     m.createdAt = dateTime(json, "created_at");
     m.updatedAt = dateTime(json, "updated_at");

@@ -12,7 +12,7 @@ struct ProductPricesModel
     std::optional<QString> productId;
     std::optional<QString> priceListId;
     std::optional<QString> portionTypeId;
-    std::optional<double> price;
+    std::optional<Money> price;
     std::optional<bool> active;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;

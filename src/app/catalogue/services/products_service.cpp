@@ -1,22 +1,18 @@
 #include "catalogue/services/products_service.h"
 
-#include "core/messenger.h"
-#include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
+#include "core/exceptions/error_message.h"
 #include "core/image/picture_address.h"
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
-#include "core/services/store_asset_upload.h"
 #include "core/session/session.h"
 #include "json/ordered_json.h"
 #include "catalogue/models/product_list_reader.h"
+#include "money/money_json.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStringDecoder>
-#include <QUuid>
 #include <stdexcept>
 
 namespace orvek {
@@ -44,7 +40,7 @@ Json productRow(const ProductWrite &product, const std::optional<QString> &store
 {
     Json row = Json::object();
     row["name"] = product.name.toStdString();
-    row["price"] = product.price;
+    row["price"] = moneyJson(product.price);
     row["category_id"] = product.categoryId.toStdString();
     if (withStore)
         row["store_id"] = jsonfield::value(storeId);
@@ -64,11 +60,6 @@ CatalogueWriteAnswer productSaved(const QString &id)
 }
 
 } // namespace
-
-QString productImageFileName(const QString &filePath)
-{
-    return storeAssetFileName(filePath);
-}
 
 ProductServices::ProductServices(BackendClient &client) : client_(&client) {}
 
@@ -209,47 +200,11 @@ QCoro::Task<bool> ProductServices::upsertProductPrinterMappings(QString productI
 
 QCoro::Task<std::optional<QString>> ProductServices::uploadProductImage(QString filePath, QString productId) const
 {
-    const QString operation = QStringLiteral("uploadProductImage");
-    const std::optional<QString> storeId = sessionStoreId(*client_);
-    QString objectPath;
-    QByteArray bytes;
-    QString contentType;
-    try {
-        if (!storeId || storeId->isEmpty())
-            throw std::runtime_error("Store ID not found");
-        // A product not saved yet has no id: a fresh one keeps two new products'
-        // pictures of the same file name apart.
-        const QString owner = productId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : productId;
-        objectPath = *storeId + u'/' + owner + u'-' + productImageFileName(filePath);
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath, QMimeDatabase::MatchExtension);
-        contentType = type.isDefault() ? QStringLiteral("application/octet-stream") : type.name();
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(("Cannot read " + filePath + ": " + file.errorString()).toStdString());
-        bytes = file.readAll();
-    } catch (const std::exception &error) {
-        const QString line = QStringLiteral("Image upload exception: ") + errorText(error) + u'\n';
-        reportServiceFailure(operation, line, std::current_exception());
-        co_return std::nullopt;
-    }
-    BackendClient *client = client_;
-    auto upload = [client, objectPath, bytes, contentType]() {
-        return client->storage().upload(QString::fromLatin1(kProductPictures), objectPath, bytes, contentType,
-                                        /*upsert=*/true, QStringLiteral("3600"));
-    };
-    try {
-        auto uploaded = withAuthRetry<QString>(operation, upload);
-        co_await uploaded;
-    } catch (const std::exception &error) {
-        const auto *storage = dynamic_cast<const StorageException *>(&error);
-        if (storage && storage->status() == 413)
-            Messenger::instance().toast(QString::fromLatin1(kImageTooLarge), Messenger::Error);
-        else
-            showPermissionRefusal(error);
-        reportServiceFailure(operation, QStringLiteral("Supabase SDK upload error: ") + errorText(error), error);
-        co_return std::nullopt;
-    }
-    co_return pictureKey(QString::fromLatin1(kProductPictures), objectPath);
+    auto upload = uploadPicture(*client_, {.operation = QStringLiteral("uploadProductImage"),
+                                           .bucket = QString::fromLatin1(kProductPictures),
+                                           .owner = productId,
+                                           .filePath = filePath});
+    co_return co_await upload;
 }
 
 QCoro::Task<NextCategoryBarcodeModel> ProductServices::getNextCategoryBarcode(QString categoryId, QString storeId) const
@@ -273,12 +228,9 @@ namespace {
 // The message a refusing backend gave, else the failure's own text.
 QString bulkUploadProblem(const std::exception &error)
 {
-    if (const auto *refusal = dynamic_cast<const FunctionException *>(&error)) {
-        const Json &details = refusal->details();
-        if (details.is_object() && details.value("message", Json()).is_string())
-            return QString::fromStdString(details["message"].get<std::string>());
-    }
-    return errorText(error);
+    const auto *refusal = dynamic_cast<const FunctionException *>(&error);
+    const std::optional<QString> message = refusal ? errorBodyMessage(refusal->details()) : std::nullopt;
+    return message.value_or(errorText(error));
 }
 
 } // namespace
@@ -336,7 +288,7 @@ QCoro::Task<std::optional<RenderLabelPrinterModel>> ProductServices::printLabel(
     try {
         const Json body{{"product_id", productId.toStdString()}, {"copies", copies}};
         const QString function = QStringLiteral("label_and_render");
-        auto call = callFunctionForAnswer(*client_, function, body);
+        auto call = callFunctionForAnswer(*client_, function, body, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         if (answer.status != 200)
             co_return std::nullopt;

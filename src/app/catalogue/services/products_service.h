@@ -7,6 +7,7 @@
 #include "catalogue/models/product_printer_mapping_model.h"
 #include "catalogue/models/render_label_printer_model.h"
 #include "catalogue/services/catalogue_writes.h"
+#include "core/image/picture_upload.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -24,7 +25,7 @@ struct ProductWrite
     std::optional<QString> imageUrl;
     bool active = true;
     Json metadata;
-    double price = 0;
+    Money price;
     QString name;
     std::optional<QString> sku;
     QString taxId;
@@ -83,13 +84,10 @@ public:
     QCoro::Task<std::optional<RenderLabelPrinterModel>> printLabel(int copies, QString productId) const;
 
     static constexpr const char *kNotUtf8 = "The file is not UTF-8 text. Save it as CSV UTF-8 and try again.";
-    static constexpr const char *kImageTooLarge = "Image too large. Upload a smaller image.";
+    static constexpr const char *kImageTooLarge = kPictureTooLarge;
 
 private:
     BackendClient *client_;
 };
-
-// The object name part of a picked file: letters, digits, ".", "-" and "_" only.
-QString productImageFileName(const QString &filePath);
 
 } // namespace orvek

@@ -1,6 +1,7 @@
 #include "core/exceptions/permission_refusal.h"
 
 #include "core/messenger.h"
+#include "core/exceptions/error_message.h"
 #include "core/exceptions/service_failure.h"
 #include "platform/backend_client/backend_exceptions.h"
 
@@ -21,9 +22,8 @@ std::optional<QString> permissionRefusal(const std::exception &error)
             return table->message();
     } else if (const auto *function = dynamic_cast<const FunctionException *>(&error)) {
         const Json &body = function->details();
-        if (function->status() == forbidden && body.is_object() && body.value("code", Json()) == insufficientPrivilege
-            && body.value("message", Json()).is_string())
-            return QString::fromStdString(body["message"].get<std::string>());
+        if (function->status() == forbidden && body.is_object() && body.value("code", Json()) == insufficientPrivilege)
+            return errorBodyMessage(body);
     }
     return std::nullopt;
 }

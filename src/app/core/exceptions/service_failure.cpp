@@ -54,4 +54,10 @@ void reportServiceFailure(const QString &operation, const QString &logLine, cons
     ExceptionReporter::reportError(failureText(error), QString(), operation);
 }
 
+void reportServiceFailure(const QString &operation, const QString &message)
+{
+    qCWarning(lcServices).noquote() << operation + QStringLiteral(": ") + message;
+    ExceptionReporter::reportError(message, QString(), operation);
+}
+
 } // namespace orvek

@@ -29,6 +29,10 @@ void reportServiceFailure(const QString &operation, const QString &logLine, cons
 // written out by the operation.
 void reportServiceFailure(const QString &operation, const QString &logLine, const std::exception_ptr &error);
 
+// The same for a failure that raised nothing (a file that cannot be read, an answer
+// of the wrong shape): the message is both the log line and the error reported.
+void reportServiceFailure(const QString &operation, const QString &message);
+
 // The text form of a caught failure, whatever its type.
 QString failureText(const std::exception_ptr &error);
 

@@ -2,12 +2,9 @@
 
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
-#include "core/exceptions/exception_reporter.h"
+#include "core/exceptions/error_message.h"
+#include "core/exceptions/service_failure.h"
 #include "core/token/auth_retry.h"
-
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFunctions, "orvek.functions")
 
 namespace orvek {
 
@@ -61,11 +58,11 @@ QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, R
     co_return co_await call;
 }
 
-QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body,
+QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body, AuthRetry retry,
                                                     FunctionMethod method)
 {
     const HeaderList headers;
-    auto call = callFunction(client, name, body, headers, AuthRetry::Never, method);
+    auto call = callFunction(client, name, body, headers, retry, method);
     const FunctionOutcome outcome = co_await call;
     co_return outcome.answerOrRaise();
 }
@@ -90,26 +87,14 @@ QString FunctionOutcome::errorText() const
     return QString::fromUtf8("unknown error");
 }
 
-bool hasTextMessage(const Json &body)
-{
-    return body.is_object() && body.contains("message") && body["message"].is_string();
-}
-
 QString answerMessage(const Json &body, const QString &fallback)
 {
-    if (body.is_object() && body.contains("message") && !body["message"].is_null()) {
-        const Json &message = body["message"];
-        return QString::fromStdString(message.is_string() ? message.get<std::string>() : message.dump());
-    }
-    return fallback;
+    return errorBodyMessage(body).value_or(fallback);
 }
 
 void toastAnswerMessage(const Json &body, const QString &fallback)
 {
-    if (!body.is_object() || !body.contains("message"))
-        Messenger::instance().toast(fallback);
-    else if (body["message"].is_string())
-        Messenger::instance().toast(QString::fromStdString(body["message"].get<std::string>()));
+    Messenger::instance().toast(answerMessage(body, fallback));
 }
 
 QVariantMap codeRequestFailure(const FunctionOutcome &outcome, const CodeRequestTexts &texts,
@@ -117,22 +102,22 @@ QVariantMap codeRequestFailure(const FunctionOutcome &outcome, const CodeRequest
 {
     const QString phoneKey = QString::fromUtf8("mobile_number");
     if (outcome.answer) {
-        reportFunctionFailure(texts.operation, texts.answerReport);
+        reportServiceFailure(texts.operation, texts.answerReport);
         return {{phoneKey, answerMessage(outcome.answer->data, texts.answerFallback)}};
     }
     if (outcome.refusal) {
-        reportFunctionFailure(texts.operation, refusalLogLine, outcome.failure);
+        reportServiceFailure(texts.operation, refusalLogLine, outcome.failure);
         return {{phoneKey, answerMessage(outcome.refusal->details(), QString::fromUtf8("Failed to send OTP"))}};
     }
     const QString text = outcome.errorText();
-    reportFunctionFailure(texts.operation, text, outcome.failure);
+    reportServiceFailure(texts.operation, text, outcome.failure);
     return {{QString::fromUtf8("_general"), QString::fromUtf8("Exception: ") + text}};
 }
 
 void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome &outcome)
 {
     const QString reason = outcome.refusal ? outcome.refusal->reasonPhrase() : QString();
-    reportFunctionFailure(operation, QString::fromUtf8("FunctionException in ") + operation + QString::fromUtf8(": ") + reason,
+    reportServiceFailure(operation, QString::fromUtf8("FunctionException in ") + operation + QString::fromUtf8(": ") + reason,
                           outcome.failure);
     Messenger::instance().toast(reason);
 }
@@ -144,26 +129,6 @@ bool toastTooManyCodeAttempts(const FunctionOutcome &outcome)
         return false;
     Messenger::instance().toast(trKey(QStringLiteral("too_many_code_attempts")), Messenger::Error);
     return true;
-}
-
-void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure)
-{
-    qCWarning(lcFunctions).noquote() << logLine;
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const std::exception &error) {
-        ExceptionReporter::reportError(error, QString(), operation);
-        return;
-    } catch (...) {
-    }
-    ExceptionReporter::reportError(logLine, QString(), operation);
-}
-
-void reportFunctionFailure(const QString &operation, const QString &message)
-{
-    qCWarning(lcFunctions).noquote() << operation << message;
-    ExceptionReporter::reportError(message, QString(), operation);
 }
 
 } // namespace orvek

@@ -40,19 +40,16 @@ QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, J
 QCoro::Task<FunctionOutcome> callFunction(BackendClient &client, QString name, RawBody body, HeaderList headers,
                                           AuthRetry retry, FunctionMethod method = FunctionMethod::Post);
 
-// A call without headers of its own and without a renewed session, for a caller that
-// handles failures by their type: the answer (any 2xx), or the failure raised (a
-// FunctionException for a refusal).
-QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body,
+// A call without headers of its own, for a caller that handles failures by their
+// type: the answer (any 2xx), or the failure raised (a FunctionException for a
+// refusal). Calls made before there is a session (signing in) pass Never.
+QCoro::Task<FunctionResponse> callFunctionForAnswer(BackendClient &client, QString name, Json body, AuthRetry retry,
                                                     FunctionMethod method = FunctionMethod::Post);
 
-// The "message" text of an answer body that is an object holding one, else `fallback`.
+// The body's message (core/exceptions/error_message.h), else `fallback`.
 QString answerMessage(const Json &body, const QString &fallback);
-// Whether the body is an object whose "message" is a text.
-bool hasTextMessage(const Json &body);
 
-// Toasts the body's "message" when it is a text, `fallback` when the body is no
-// object or has none, and nothing when the message is of another kind.
+// Toasts the body's message, or `fallback` when it has none.
 void toastAnswerMessage(const Json &body, const QString &fallback);
 
 // How a screen that asks for a one-time code names a request that did not send one.
@@ -78,9 +75,5 @@ void reportRefusalAndToastReason(const QString &operation, const FunctionOutcome
 // person is told to ask for a new code (toasted) and true is answered; false for
 // any other outcome, which shows nothing.
 bool toastTooManyCodeAttempts(const FunctionOutcome &outcome);
-
-// Logs the line and records the failure under the operation's name.
-void reportFunctionFailure(const QString &operation, const QString &logLine, const std::exception_ptr &failure);
-void reportFunctionFailure(const QString &operation, const QString &message);
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "core/session/session.h"
 
+#include "core/registry.h"
 #include "core/session/missing_right.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -20,7 +21,9 @@ Session::Session(BackendClient &client, SessionDetails details) : QObject(&clien
 Session &Session::open(BackendClient &client, SessionDetails details)
 {
     close(client);
-    return *new Session(client, std::move(details));
+    auto *session = new Session(client, std::move(details));
+    ControllerRegistry::instance().handOut(session);
+    return *session;
 }
 
 Session *Session::of(const BackendClient &client)
@@ -32,7 +35,10 @@ void Session::close(BackendClient &client)
 {
     // Out of the client at once, so nothing finds it again; deleted once the
     // calls running under it have returned to the event loop.
+    ControllerRegistry &registry = ControllerRegistry::instance();
     for (Session *ended : client.findChildren<Session *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (registry.session() == ended)
+            registry.handOut(nullptr);
         ended->setParent(nullptr);
         ended->deleteLater();
     }

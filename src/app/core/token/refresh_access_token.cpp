@@ -1,6 +1,6 @@
 #include "core/token/refresh_access_token.h"
 
-#include "core/exceptions/exception_reporter.h"
+#include "core/exceptions/service_failure.h"
 #include "core/storages/secure_storage.h"
 #include "core/token/refresh_token_service.h"
 #include "platform/backend_client/backend_client.h"
@@ -22,8 +22,7 @@ QCoro::Task<bool> refreshAccessToken()
         qCInfo(lcRefreshToken) << "Failed to refresh access token.";
         co_return false;
     } catch (const std::exception &error) {
-        qCWarning(lcRefreshToken).noquote() << "Error refreshing token: " << errorText(error) << "";
-        ExceptionReporter::reportError(error, {}, QStringLiteral("refreshAccessToken"));
+        reportServiceFailure(QStringLiteral("refreshAccessToken"), error);
         co_return false;
     }
 }

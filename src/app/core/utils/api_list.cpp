@@ -26,8 +26,6 @@ QString ApiList::baseSupabaseUrl()
 QString ApiList::serverAuthUrl() { return baseSupabaseUrl() + QStringLiteral("/auth/v1"); }
 QString ApiList::refreshToken() { return serverAuthUrl() + QStringLiteral("/token"); }
 QString ApiList::serverStorageUrl() { return baseSupabaseUrl() + QStringLiteral("/storage/v1/object"); }
-QString ApiList::uploadStoreImage() { return serverStorageUrl() + QStringLiteral("/store-assets"); }
-QString ApiList::uploadProductImage() { return serverStorageUrl() + QStringLiteral("/product-assets"); }
 QString ApiList::supabaseApiKey() { return env("SUPABASE_API_KEY"); }
 
 QString Links::privacyPolicy() { return env("PRIVACY_POLICY_URL"); }

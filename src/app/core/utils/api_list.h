@@ -11,8 +11,6 @@ struct ApiList
     static QString serverAuthUrl();
     static QString refreshToken();
     static QString serverStorageUrl();
-    static QString uploadStoreImage();
-    static QString uploadProductImage();
     static QString supabaseApiKey();
 };
 

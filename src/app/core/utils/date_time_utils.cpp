@@ -318,6 +318,8 @@ QString formatCurrency(double raw)
         .value_or(QString::number(amount, 'f', 2));
 }
 
+QString formatCurrency(Money amount) { return formatCurrency(amount.toDouble()); }
+
 const QSet<QString> &initializedDateLocales()
 {
     return dateLocales();

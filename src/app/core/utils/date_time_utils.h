@@ -13,6 +13,8 @@
 // registered LocalisationController, so a settings change applies to the next text.
 namespace orvek {
 
+class Money;
+
 namespace icu_formatting {
 class InstantTexts;
 }
@@ -85,6 +87,7 @@ std::optional<double> readShownFigure(const QString &text);
 
 QString getCurrencySymbol();
 QString formatCurrency(double amount);
+QString formatCurrency(Money amount);
 
 // Makes the date data of a locale ready; never reports an error.
 QCoro::Task<> ensureDateFormattingInitialized(QString locale = {});

@@ -1,5 +1,7 @@
 #include "core/utils/json_fields.h"
 
+#include "money/money_json.h"
+
 #include <QRegularExpression>
 
 namespace orvek::jsonfield {
@@ -74,6 +76,12 @@ std::optional<double> strictReal(const Json &object, const char *key)
     if (!v->is_number_float())
         throw ModelFormatError(std::string("\"") + key + "\" must be a real number");
     return v->get<double>();
+}
+
+std::optional<Money> money(const Json &object, const char *key)
+{
+    const auto number = real(object, key);
+    return number ? std::optional(Money::ofDouble(*number)) : std::nullopt;
 }
 
 QDateTime parseDateTime(const std::string &text, const char *key)
@@ -177,6 +185,11 @@ Json value(const std::optional<qint64> &v)
 Json value(const std::optional<double> &v)
 {
     return v ? Json(*v) : Json(nullptr);
+}
+
+Json value(const std::optional<Money> &v)
+{
+    return v ? moneyJson(*v) : Json(nullptr);
 }
 
 Json value(const std::optional<QDateTime> &v)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "json/ordered_json.h"
+#include "money/money.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,6 +34,9 @@ std::optional<double> real(const Json &object, const char *key);
 // Reals that must be written with a fraction or an exponent, as the backend writes
 // numeric columns: 100 is refused, 100.0 read.
 std::optional<double> strictReal(const Json &object, const char *key);
+// Any JSON number as the amount it is written as, to the cent (half-up); beyond
+// the bounds of Money the nearest bound, so that a stored record always reads.
+std::optional<Money> money(const Json &object, const char *key);
 // ISO 8601 text, also as Postgres writes it (a blank before the time, microseconds).
 std::optional<QDateTime> dateTime(const Json &object, const char *key);
 // The value as it is, when present and not null.
@@ -75,6 +79,8 @@ Json value(const std::optional<QString> &v);
 Json value(const std::optional<bool> &v);
 Json value(const std::optional<qint64> &v);
 Json value(const std::optional<double> &v);
+// A number, as moneyJson writes it.
+Json value(const std::optional<Money> &v);
 Json value(const std::optional<QDateTime> &v);
 Json value(const std::optional<Json> &v);
 Json value(const QStringList &texts);

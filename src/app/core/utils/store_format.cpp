@@ -3,6 +3,7 @@
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/regional_settings_events.h"
+#include "money/money.h"
 
 #include <QLocale>
 
@@ -19,10 +20,13 @@ QString StoreFormat::dateTime(const QDateTime &time) const { return formatStoreD
 QString StoreFormat::date(const QDateTime &time) const { return formatStoreDate(time); }
 QString StoreFormat::currencySymbol() const { return getCurrencySymbol(); }
 QString StoreFormat::currency(double amount) const { return formatCurrency(amount); }
-QString StoreFormat::money(double amount) const
+QString StoreFormat::money(double amount) const { return withSymbol(formatCurrency(amount)); }
+
+QString StoreFormat::moneyOfCents(qint64 cents) const { return withSymbol(formatCurrency(Money::fromCents(cents))); }
+
+QString StoreFormat::withSymbol(const QString &figure) const
 {
     const QString symbol = getCurrencySymbol();
-    const QString figure = formatCurrency(amount);
     // On a left-to-right screen an amount reads left to right whatever its symbol's
     // script: an Arabic symbol ("ر.س.") would otherwise turn the line round, taking
     // the figure to its left and a sign before it ("- ") to the far right. The symbol

@@ -33,6 +33,8 @@ public:
     Q_INVOKABLE QString currency(double amount) const;
     // Symbol directly followed by the amount, as every money text is shown.
     Q_INVOKABLE QString money(double amount) const;
+    // The same for an amount in whole cents, as the order's parts give it.
+    Q_INVOKABLE QString moneyOfCents(qint64 cents) const;
     // A count or quantity in the digits the screen's figures use.
     Q_INVOKABLE QString figure(const QVariant &number) const;
     // A phone number or dial code as one left-to-right run, so that an Arabic line
@@ -41,6 +43,9 @@ public:
 
 signals:
     void currentChanged();
+
+private:
+    QString withSymbol(const QString &figure) const;
 };
 
 } // namespace orvek

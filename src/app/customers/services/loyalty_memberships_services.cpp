@@ -1,6 +1,7 @@
 #include "customers/services/loyalty_memberships_services.h"
 
 #include "core/services/list_read.h"
+#include "money/money_json.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -43,13 +44,13 @@ LoyaltyMembershipsServices::getLoyaltyMembershipDetailsById(QString memberCode) 
     co_return co_await read;
 }
 
-QCoro::Task<double> LoyaltyMembershipsServices::calculateEarnedPoints(QString storeId, double amount) const
+QCoro::Task<double> LoyaltyMembershipsServices::calculateEarnedPoints(QString storeId, Money amount) const
 {
     const QString operation = QStringLiteral("calculateEarnedPoints");
     try {
         Json params = Json::object();
         params["p_store_id"] = storeId.toStdString();
-        params["p_amount"] = amount;
+        params["p_amount"] = moneyJson(amount);
         auto call = client_->rpc(QStringLiteral("fn_loyalty_calc_points"), params);
         const Json answer = co_await call;
         if (!answer.is_number())

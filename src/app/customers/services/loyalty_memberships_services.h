@@ -1,6 +1,7 @@
 #pragma once
 
 #include "customers/models/loyalty_memberships_model.h"
+#include "money/money.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -21,7 +22,7 @@ public:
     // The active membership with this member code (an empty list when none).
     QCoro::Task<std::optional<QList<LoyaltyMembershipsModel>>> getLoyaltyMembershipDetailsById(QString memberCode) const;
     // The backend's count of points the amount earns; 0 on any failure.
-    QCoro::Task<double> calculateEarnedPoints(QString storeId, double amount) const;
+    QCoro::Task<double> calculateEarnedPoints(QString storeId, Money amount) const;
     // Whether the signed-in store turns sales into points at all (an active earning
     // rule); nothing when it cannot be read.
     QCoro::Task<std::optional<bool>> hasActiveEarnRule() const;

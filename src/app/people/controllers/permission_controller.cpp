@@ -12,6 +12,11 @@ namespace orvek {
 PermissionController::PermissionController(RoleServices roleServices, QObject *parent)
     : Controller(parent), roleServices_(std::move(roleServices))
 {
+    // A sign-in while this controller lives (into this store or another) brings new rights.
+    connect(this, &Controller::sessionChanged, this, [this] {
+        if (!_permissionMap.isEmpty())
+            fetchUserAndRole();
+    });
 }
 
 void PermissionController::onInit()

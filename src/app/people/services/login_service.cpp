@@ -1,6 +1,7 @@
 #include "people/services/login_service.h"
 
 #include "core/services/application_client.h"
+#include "core/exceptions/error_message.h"
 #include "core/session/session.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
@@ -59,7 +60,7 @@ QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, Q
         if (!deviceToken.isEmpty())
             body["device_token"] = deviceToken.toStdString();
         const QString name = QString::fromLatin1("login_with_pin");
-        auto call = callFunctionForAnswer(client(), name, body);
+        auto call = callFunctionForAnswer(client(), name, body, AuthRetry::Never);
         const FunctionResponse response = co_await call;
         if (response.status != 200)
             co_return PinSignIn{};
@@ -95,15 +96,13 @@ QCoro::Task<std::optional<QString>> LoginService::sendOTP(QString mobile)
     try {
         const Json body = {{"mobile_number", mobile.toStdString()}};
         const QString name = QString::fromLatin1("send_otp");
-        auto call = callFunctionForAnswer(client(), name, body);
+        auto call = callFunctionForAnswer(client(), name, body, AuthRetry::Never);
         co_await call;
         co_return std::nullopt;
     } catch (const FunctionException &error) {
         const Json &details = error.details();
         if (details.is_object()) {
-            const auto it = details.find("message");
-            message = it != details.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                             : QString::fromLatin1("Mobile number is not registered");
+            message = errorBodyMessage(details).value_or(QString::fromLatin1("Mobile number is not registered"));
         } else if (details.is_null()) {
             message = QString::fromLatin1("Mobile number is not registered");
         } else {

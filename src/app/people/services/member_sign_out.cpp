@@ -1,16 +1,14 @@
 #include "people/services/member_sign_out.h"
 
 #include "core/messenger.h"
+#include "core/exceptions/service_failure.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QList>
-#include <QLoggingCategory>
 #include <QPointer>
-
-Q_LOGGING_CATEGORY(lcSignOut, "orvek.signout")
 
 namespace orvek {
 
@@ -42,7 +40,7 @@ QCoro::Task<> runStepsBeforeSessionEnds()
             auto step = each.step();
             co_await step;
         } catch (const std::exception &error) {
-            qCWarning(lcSignOut).noquote() << "A step before sign-out failed:" << error.what();
+            reportServiceFailure(QStringLiteral("stepBeforeSignOut"), error);
         }
     }
 }
@@ -79,7 +77,7 @@ QCoro::Task<> signOut(LoginService service, Forget forget)
             co_await cleared;
         }
     } catch (const std::exception &error) {
-        qCWarning(lcSignOut).noquote() << "Sign-out could not clear the device store:" << error.what();
+        reportServiceFailure(QStringLiteral("clearDeviceStoreOnSignOut"), error);
     }
     Router::instance().offAll(QString::fromLatin1("/login"));
 }
@@ -122,7 +120,7 @@ QCoro::Task<> endRefusedSession()
             co_await done;
         }
     } catch (const std::exception &error) {
-        qCWarning(lcSignOut).noquote() << "Could not sign out the ended session:" << error.what();
+        reportServiceFailure(QStringLiteral("signOutEndedSession"), error);
     }
     ending = false;
 }

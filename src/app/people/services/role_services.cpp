@@ -5,6 +5,7 @@
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
 #include "core/session/session.h"
+#include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <string_view>
@@ -49,10 +50,13 @@ QCoro::Task<std::optional<QList<AuthPermissionModel>>> RoleServices::fetchPermis
 {
     std::exception_ptr failure;
     try {
-        // Named, not temporary: the query must outlive the suspension.
-        QueryBuilder query = client().from(QString::fromLatin1("auth_permissions"));
-        query.select().order(QString::fromLatin1("created_at"), false, false);
-        const Json rows = co_await query.execute();
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchPermissions"), [backend] {
+            QueryBuilder query = backend->from(QString::fromLatin1("auth_permissions"));
+            query.select().order(QString::fromLatin1("created_at"), false, false);
+            return query.execute();
+        });
+        const Json rows = co_await read;
         co_return modelList<AuthPermissionModel>(rows);
     } catch (...) {
         failure = std::current_exception();
@@ -66,9 +70,13 @@ QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> RoleServices::fetch
 {
     std::exception_ptr failure;
     try {
-        QueryBuilder query = client().from(QString::fromLatin1("store_role_permissions"));
-        query.select().eq(QString::fromLatin1("store_role_id"), roleId);
-        const Json rows = co_await query.execute();
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchStoreRolePermissions"), [backend, roleId] {
+            QueryBuilder query = backend->from(QString::fromLatin1("store_role_permissions"));
+            query.select().eq(QString::fromLatin1("store_role_id"), roleId);
+            return query.execute();
+        });
+        const Json rows = co_await read;
         co_return modelList<StoreRolePermissionsModel>(rows);
     } catch (...) {
         failure = std::current_exception();
@@ -82,11 +90,15 @@ QCoro::Task<std::optional<StoreOwners>> RoleServices::fetchStoreOwners()
 {
     std::exception_ptr failure;
     try {
-        QueryBuilder query = client().from(QString::fromLatin1("store_members"));
-        query.select(QString::fromLatin1("id,role_id"))
-            .eq(QString::fromLatin1("is_owner"), true)
-            .eq(QString::fromLatin1("is_active"), true);
-        const Json rows = co_await query.execute();
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchStoreOwners"), [backend] {
+            QueryBuilder query = backend->from(QString::fromLatin1("store_members"));
+            query.select(QString::fromLatin1("id,role_id"))
+                .eq(QString::fromLatin1("is_owner"), true)
+                .eq(QString::fromLatin1("is_active"), true);
+            return query.execute();
+        });
+        const Json rows = co_await read;
         StoreOwners owners;
         for (const Json &row : rows) {
             owners.memberIds.insert(jsonfield::text(row, "id").value_or(QString()));
@@ -106,9 +118,14 @@ QCoro::Task<std::optional<RoleCodes>> RoleServices::fetchRoleCodes()
 {
     std::exception_ptr failure;
     try {
-        QueryBuilder query = client().from(QString::fromLatin1("store_role_permissions"));
-        query.select(QString::fromLatin1("store_role_id,auth_permissions(code)")).eq(QString::fromLatin1("allowed"), true);
-        const Json rows = co_await query.execute();
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchRoleCodes"), [backend] {
+            QueryBuilder query = backend->from(QString::fromLatin1("store_role_permissions"));
+            query.select(QString::fromLatin1("store_role_id,auth_permissions(code)"))
+                .eq(QString::fromLatin1("allowed"), true);
+            return query.execute();
+        });
+        const Json rows = co_await read;
         RoleCodes codes;
         for (const Json &row : rows) {
             const auto permission = row.find("auth_permissions");
@@ -131,9 +148,15 @@ QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles
     std::exception_ptr failure;
     try {
         const QString storeId = sessionStoreId(client()).value_or(QString());
-        QueryBuilder query = client().from(QString::fromLatin1("store_roles"));
-        query.select().eq(QString::fromLatin1("store_id"), storeId).order(QString::fromLatin1("created_at"), false, false);
-        const Json rows = co_await query.execute();
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchStoreRoles"), [backend, storeId] {
+            QueryBuilder query = backend->from(QString::fromLatin1("store_roles"));
+            query.select()
+                .eq(QString::fromLatin1("store_id"), storeId)
+                .order(QString::fromLatin1("created_at"), false, false);
+            return query.execute();
+        });
+        const Json rows = co_await read;
         co_return modelList<StoreRolesModel>(rows);
     } catch (...) {
         failure = std::current_exception();
@@ -158,9 +181,13 @@ QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString co
         row["code"] = code.toStdString();
         row["name"] = name.toStdString();
         row["description"] = description.toStdString();
-        QueryBuilder saveRole = client().from(QString::fromLatin1("store_roles"));
-        saveRole.upsert(row).select().single();
-        auto savedRole = saveRole.execute();
+        const QString operation = QString::fromLatin1("updateToStoreRole");
+        BackendClient *backend = &client();
+        auto savedRole = withAuthRetry<Json>(operation, [backend, row] {
+            QueryBuilder saveRole = backend->from(QString::fromLatin1("store_roles"));
+            saveRole.upsert(row).select().single();
+            return saveRole.execute();
+        });
         const Json saved = co_await savedRole;
         const QString roleId = StoreRolesModel::fromJson(saved).idText();
 
@@ -170,20 +197,24 @@ QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString co
                 grants.push_back({{"store_role_id", roleId.toStdString()},
                                   {"permission_id", permissionId.toStdString()},
                                   {"allowed", true}});
-            QueryBuilder grant = client().from(QString::fromLatin1("store_role_permissions"));
-            grant.upsert(grants);
-            auto granted = grant.execute();
+            auto granted = withAuthRetry<Json>(operation, [backend, grants] {
+                QueryBuilder grant = backend->from(QString::fromLatin1("store_role_permissions"));
+                grant.upsert(grants);
+                return grant.execute();
+            });
             co_await granted;
         }
-        QueryBuilder revoke = client().from(QString::fromLatin1("store_role_permissions"));
-        revoke.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
-        if (!permissionIds.isEmpty()) {
-            std::vector<FilterValue> kept;
-            for (const QString &permissionId : permissionIds)
-                kept.emplace_back(permissionId);
-            revoke.filter(Filter::negate(Filter::in(QString::fromLatin1("permission_id"), kept)));
-        }
-        auto revoked = revoke.execute();
+        auto revoked = withAuthRetry<Json>(operation, [backend, roleId, permissionIds] {
+            QueryBuilder revoke = backend->from(QString::fromLatin1("store_role_permissions"));
+            revoke.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+            if (!permissionIds.isEmpty()) {
+                std::vector<FilterValue> kept;
+                for (const QString &permissionId : permissionIds)
+                    kept.emplace_back(permissionId);
+                revoke.filter(Filter::negate(Filter::in(QString::fromLatin1("permission_id"), kept)));
+            }
+            return revoke.execute();
+        });
         co_await revoked;
         co_return true;
     } catch (...) {
@@ -198,13 +229,19 @@ QCoro::Task<bool> RoleServices::deleteStoreRole(QString roleId)
     std::exception_ptr failure;
     try {
         const QString storeId = sessionStoreId(client()).value_or(QString());
-        QueryBuilder grants = client().from(QString::fromLatin1("store_role_permissions"));
-        grants.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
-        auto grantsGone = grants.execute();
+        const QString operation = QString::fromLatin1("deleteStoreRole");
+        BackendClient *backend = &client();
+        auto grantsGone = withAuthRetry<Json>(operation, [backend, roleId] {
+            QueryBuilder grants = backend->from(QString::fromLatin1("store_role_permissions"));
+            grants.delete_().eq(QString::fromLatin1("store_role_id"), roleId);
+            return grants.execute();
+        });
         co_await grantsGone;
-        QueryBuilder role = client().from(QString::fromLatin1("store_roles"));
-        role.delete_().eq(QString::fromLatin1("id"), roleId).eq(QString::fromLatin1("store_id"), storeId);
-        auto roleGone = role.execute();
+        auto roleGone = withAuthRetry<Json>(operation, [backend, roleId, storeId] {
+            QueryBuilder role = backend->from(QString::fromLatin1("store_roles"));
+            role.delete_().eq(QString::fromLatin1("id"), roleId).eq(QString::fromLatin1("store_id"), storeId);
+            return role.execute();
+        });
         co_await roleGone;
         co_return true;
     } catch (...) {

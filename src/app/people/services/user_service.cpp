@@ -51,7 +51,7 @@ QCoro::Task<std::optional<bool>> memberFunction(BackendClient *client, QString o
             handleWriteFailure(operation, error, pinCanClash);
         }
     } else {
-        reportFunctionFailure(operation, QStringLiteral("unexpected answer status %1").arg(outcome.answer->status));
+        reportServiceFailure(operation, QStringLiteral("unexpected answer status %1").arg(outcome.answer->status));
     }
     co_return std::nullopt;
 }
@@ -138,16 +138,20 @@ QCoro::Task<std::optional<bool>> UserService::deleteUser(QString memberId) const
 
 QCoro::Task<std::optional<UsersModel>> UserService::getUserById(QString memberId) const
 {
+    const QString operation = QStringLiteral("getUserById");
     try {
-        QueryBuilder query = client_->from(membersTable);
-        query.select(memberColumns).eq(QStringLiteral("id"), memberId).limit(1);
-        auto rows = query.execute();
+        BackendClient *client = client_;
+        auto rows = withAuthRetry<Json>(operation, [client, memberId] {
+            QueryBuilder query = client->from(membersTable);
+            query.select(memberColumns).eq(QStringLiteral("id"), memberId).limit(1);
+            return query.execute();
+        });
         const Json answer = co_await rows;
         const QList<UsersModel> members = modelList<UsersModel>(answer);
         if (!members.isEmpty())
             co_return members.first();
     } catch (const std::exception &error) {
-        qCWarning(lcServices, "Get User By ID Error: %s\n", qPrintable(errorText(error)));
+        logServiceFailure(operation, error);
     }
     co_return std::nullopt;
 }

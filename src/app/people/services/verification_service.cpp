@@ -2,6 +2,7 @@
 
 #include "core/services/application_client.h"
 #include "core/messenger.h"
+#include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 
 namespace orvek {
@@ -11,7 +12,7 @@ std::optional<VerificationModel> readVerification(const Json &answer, const QStr
     try {
         return VerificationModel::fromJson(answer);
     } catch (const std::exception &error) {
-        reportFunctionFailure(operation, QString::fromUtf8(error.what()));
+        reportServiceFailure(operation, QString::fromUtf8(error.what()));
         return std::nullopt;
     }
 }
@@ -27,15 +28,15 @@ QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QSt
         co_return readVerification(outcome.answer->data, QString::fromUtf8("verifyOTP"));
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to verify OTP"));
-        reportFunctionFailure(QString::fromUtf8("verifyOTP"), QString::fromUtf8("verify_otp failed"));
+        reportServiceFailure(QString::fromUtf8("verifyOTP"), QString::fromUtf8("verify_otp failed"));
     } else if (outcome.refusal) {
-        reportFunctionFailure(QString::fromUtf8("verifyOTP"),
+        reportServiceFailure(QString::fromUtf8("verifyOTP"),
                               QString::fromUtf8("FunctionException in verifyOTP: ") + outcome.refusal->reasonPhrase(),
                               outcome.failure);
         if (!toastTooManyCodeAttempts(outcome))
             Messenger::instance().toast(QString::fromUtf8("Invalid OTP"));
     } else {
-        reportFunctionFailure(QString::fromUtf8("verifyOTP"), outcome.errorText(), outcome.failure);
+        reportServiceFailure(QString::fromUtf8("verifyOTP"), outcome.errorText(), outcome.failure);
     }
     co_return std::nullopt;
 }
@@ -53,11 +54,11 @@ QCoro::Task<bool> VerificationService::reSendOTP(QString phone)
         co_return true;
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to send OTP"));
-        reportFunctionFailure(QString::fromUtf8("reSendOTP"), QString::fromUtf8("send_signup_otp failed"));
+        reportServiceFailure(QString::fromUtf8("reSendOTP"), QString::fromUtf8("send_signup_otp failed"));
     } else if (outcome.refusal) {
         reportRefusalAndToastReason(QString::fromUtf8("reSendOTP"), outcome);
     } else {
-        reportFunctionFailure(QString::fromUtf8("reSendOTP"), outcome.errorText(), outcome.failure);
+        reportServiceFailure(QString::fromUtf8("reSendOTP"), outcome.errorText(), outcome.failure);
     }
     co_return false;
 }

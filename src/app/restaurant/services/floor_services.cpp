@@ -1,12 +1,13 @@
 #include "restaurant/services/floor_services.h"
 
 #include "core/exceptions/service_failure.h"
+#include "restaurant/services/restaurant_row_write.h"
 #include "restaurant/services/restaurant_rows_read.h"
-#include "core/services/store_asset_upload.h"
+#include "core/image/picture_address.h"
+#include "core/image/picture_upload.h"
 #include "core/session/session.h"
+#include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
-
-#include <QUuid>
 
 namespace orvek {
 
@@ -51,12 +52,8 @@ QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, Fl
         row["name"] = value(floor.name);
         row["plan_image_url"] = value(floor.planImageUrl);
         row["is_active"] = value(floor.isActive);
-        QueryBuilder query = client_->from(restaurantFloorsTable);
-        if (creating)
-            query.insert(row);
-        else
-            query.update(row).eq(QStringLiteral("id"), floor.idText());
-        auto run = query.execute();
+        const std::optional<QString> updatedId = creating ? std::nullopt : std::optional<QString>(floor.idText());
+        auto run = writeRestaurantRow(*client_, operation, restaurantFloorsTable, row, updatedId);
         co_await run;
         co_return true;
     } catch (const std::exception &error) {
@@ -71,9 +68,13 @@ QCoro::Task<RestaurantDeleteOutcome> FloorServices::deleteFloor(std::optional<QS
     if (!id)
         co_return outcome;
     try {
-        QueryBuilder query = client_->from(restaurantFloorsTable);
-        query.delete_().eq(QStringLiteral("id"), *id);
-        auto run = query.execute();
+        BackendClient *client = client_;
+        const QString floorId = *id;
+        auto run = withAuthRetry<Json>(QStringLiteral("deleteFloor"), [client, floorId] {
+            QueryBuilder query = client->from(restaurantFloorsTable);
+            query.delete_().eq(QStringLiteral("id"), floorId);
+            return query.execute();
+        });
         co_await run;
         outcome.deleted = true;
     } catch (const std::exception &error) {
@@ -85,10 +86,10 @@ QCoro::Task<RestaurantDeleteOutcome> FloorServices::deleteFloor(std::optional<QS
 
 QCoro::Task<std::optional<QString>> FloorServices::uploadFloorImage(QString floorId, QString filePath) const
 {
-    const QString owner = floorId.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : floorId;
-    auto upload = uploadStoreAsset(*client_, filePath, [owner](const QString &storeId, const QString &fileName) {
-        return storeId + '/' + owner + '-' + storeAssetFileName(fileName);
-    }, QStringLiteral("uploadFloorImage"));
+    auto upload = uploadPicture(*client_, {.operation = QStringLiteral("uploadFloorImage"),
+                                           .bucket = QString::fromLatin1(kStorePictures),
+                                           .owner = floorId,
+                                           .filePath = filePath});
     co_return co_await upload;
 }
 

@@ -1,6 +1,7 @@
 #include "restaurant/services/tables_services.h"
 
 #include "core/exceptions/service_failure.h"
+#include "restaurant/services/restaurant_row_write.h"
 #include "restaurant/services/restaurant_rows_read.h"
 #include "core/session/session.h"
 #include "core/token/auth_retry.h"
@@ -66,17 +67,9 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
 {
     try {
         const std::optional<QString> storeId = sessionStoreId(*client_);
-        BackendClient *client = client_;
         const Json row = tableEditorRow(table, storeId);
-        const QString id = table.idText();
-        auto send = withAuthRetry<Json>(operation, [client, row, id, creating]() {
-            QueryBuilder query = client->from(restaurantTablesTable);
-            if (creating)
-                query.insert(row);
-            else
-                query.update(row).eq(QStringLiteral("id"), id);
-            return query.execute();
-        });
+        const std::optional<QString> updatedId = creating ? std::nullopt : std::optional<QString>(table.idText());
+        auto send = writeRestaurantRow(*client_, operation, restaurantTablesTable, row, updatedId);
         co_await send;
         co_return std::nullopt;
     } catch (const PostgrestException &error) {

@@ -189,6 +189,12 @@ QCoro::Task<> HeldOrderSaver::saveCurrentOrderToHeld()
     co_await save;
 }
 
+QCoro::Task<> HeldOrderSaver::saveUnlessReplaced()
+{
+    auto save = saveAfterOthers(generation_);
+    co_await save;
+}
+
 QCoro::Task<> HeldOrderSaver::saveAfterOthers(std::optional<quint64> forGeneration)
 {
     QPointer<HeldOrderSaver> self(this);

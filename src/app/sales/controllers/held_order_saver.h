@@ -56,6 +56,9 @@ public:
     void triggerAutoSave();
     // One save of the current order, after the save in flight (if any).
     QCoro::Task<> saveCurrentOrderToHeld();
+    // The same, unless the order is cleared, paid or replaced before the save in
+    // flight ends: a table left meanwhile gets no order written after its leaving.
+    QCoro::Task<> saveUnlessReplaced();
     // Waits until no save is in flight. acquire() then marks one in flight: a
     // caller that writes the row itself (holding) does so between acquire()
     // and release(), so no auto-save runs beside it.

@@ -1,5 +1,7 @@
 #include "sales/models/held_order_payload.h"
 
+#include "money/money_json.h"
+
 #include <QUuid>
 
 namespace orvek {
@@ -49,11 +51,11 @@ QString localTimeText(const QDateTime &time)
 Json heldLineJson(const ProductModel &line, const HeldPayloadSource &source)
 {
     const bool weighed = line.isWeighed();
-    const double price = line.priceValue();
+    const Json price = moneyJson(line.priceValue());
     Json object{{"product_id", jsonfield::value(line.id)},
                 {"quantity", weighed ? Json(line.weightValue()) : line.currentQuantity().toJson()},
                 {"unit_price", price},
-                {"tax", line.taxValue()},
+                {"tax", moneyJson(line.taxValue())},
                 {"discount", 0.0},
                 {"product_name", jsonfield::value(line.name)},
                 {"cost", price},
@@ -114,9 +116,9 @@ Json buildHeldOrderPayload(const HeldPayloadSource &source, HeldLineJsonCache *c
     // Key by key, in the payload's order: a braced list would copy every item once more.
     Json payload = Json::object();
     payload["order_number"] = source.orderNumber.toStdString();
-    payload["grand_total"] = source.grandTotal;
-    payload["total_tax"] = source.totalTax;
-    payload["subtotal"] = source.subtotal;
+    payload["grand_total"] = moneyJson(source.grandTotal);
+    payload["total_tax"] = moneyJson(source.totalTax);
+    payload["subtotal"] = moneyJson(source.subtotal);
     payload["items"] = std::move(items);
     if (!source.customerId.isEmpty())
         payload["customer_id"] = source.customerId.toStdString();
@@ -149,8 +151,8 @@ ProductModel lineFromHeldItem(const Item &item, const QList<ProductModel> &catal
     line.weight = weighed ? line.quantity->toDouble() : 0.0;
     line.id = item.productId;
     line.name = item.productName;
-    line.price = item.unitPrice.value_or(0.0);
-    line.tax = item.tax.value_or(0.0);
+    line.price = item.unitPrice.value_or(Money());
+    line.tax = item.tax.value_or(Money());
     line.taxId = item.metadata ? item.metadata->taxId : std::nullopt;
     if (const auto *product = catalogueProduct(catalogue, item.productId))
         line.code = product->code;

@@ -16,7 +16,7 @@ struct HeldPayloadSource
 {
     QList<ProductModel> lines; // cart order, cancelled kitchen lines included
     QString orderNumber;
-    double grandTotal = 0, totalTax = 0, subtotal = 0;
+    Money grandTotal, totalTax, subtotal;
     QString customerId;
     bool restaurant = false;
     QString tableId, tableName, floorName;

@@ -46,7 +46,7 @@ HeldMetadata HeldMetadata::fromJson(const Json &json)
 {
     HeldMetadata m;
     m.unit = text(json, "unit");
-    m.price = real(json, "price");
+    m.price = money(json, "price");
     m.taxId = text(json, "tax_id");
     m.isScaled = boolean(json, "is_scaled");
     m.portionId = text(json, "portion_id");
@@ -66,15 +66,15 @@ Json HeldMetadata::toJson() const
 Item Item::fromJson(const Json &json)
 {
     Item m;
-    m.tax = real(json, "tax");
-    m.cost = real(json, "cost");
-    m.discount = real(json, "discount");
+    m.tax = money(json, "tax");
+    m.cost = money(json, "cost");
+    m.discount = money(json, "discount");
     if (const auto metadata = objectAt(json, "metadata"))
         m.metadata = HeldMetadata::fromJson(*metadata);
     if (const auto quantity = any(json, "quantity"))
         m.quantity = Quantity::fromJson(*quantity);
     m.productId = text(json, "product_id");
-    m.unitPrice = real(json, "unit_price");
+    m.unitPrice = money(json, "unit_price");
     m.productName = text(json, "product_name");
     m.kotSendStatus = text(json, "kot_send_status");
     m.portionTypeId = text(json, "portion_type_id");
@@ -115,10 +115,10 @@ Data Data::fromJson(const Json &json)
             m.items.append(Item::fromJson(requireObject(item, "\"items\" element")));
     }
     m.note = text(json, "note");
-    m.subtotal = real(json, "subtotal");
-    m.totalTax = real(json, "total_tax");
+    m.subtotal = money(json, "subtotal");
+    m.totalTax = money(json, "total_tax");
     m.createdAt = dateTime(json, "created_at");
-    m.grandTotal = real(json, "grand_total");
+    m.grandTotal = money(json, "grand_total");
     m.orderNumber = text(json, "order_number");
     m.customerId = text(json, "customer_id");
     m.tableId = text(json, "table_id");

@@ -14,7 +14,7 @@ namespace orvek {
 struct HeldMetadata
 {
     std::optional<QString> unit;
-    std::optional<double> price;
+    std::optional<Money> price;
     std::optional<QString> taxId;
     std::optional<bool> isScaled;
     std::optional<QString> portionId;
@@ -28,13 +28,13 @@ struct HeldMetadata
 // One line of a held order.
 struct Item
 {
-    std::optional<double> tax;
-    std::optional<double> cost;
-    std::optional<double> discount;
+    std::optional<Money> tax;
+    std::optional<Money> cost;
+    std::optional<Money> discount;
     std::optional<HeldMetadata> metadata;
     std::optional<Quantity> quantity;
     std::optional<QString> productId;
-    std::optional<double> unitPrice;
+    std::optional<Money> unitPrice;
     std::optional<QString> productName;
     std::optional<QString> kotSendStatus;
     std::optional<QString> portionTypeId;
@@ -53,10 +53,10 @@ struct Data
 {
     QList<Item> items;
     std::optional<QString> note;
-    std::optional<double> subtotal;
-    std::optional<double> totalTax;
+    std::optional<Money> subtotal;
+    std::optional<Money> totalTax;
     std::optional<QDateTime> createdAt;
-    std::optional<double> grandTotal;
+    std::optional<Money> grandTotal;
     std::optional<QString> orderNumber;
     std::optional<QString> customerId;
     std::optional<QString> tableId;

@@ -126,7 +126,7 @@ QCoro::Task<std::optional<RenderBillByIdModel>> BillListService::renderBillById(
     try {
         const Json body{{"bill_id", billId.toStdString()}};
         const QString function = QStringLiteral("render_bill_by_id");
-        auto call = callFunctionForAnswer(*client_, function, body);
+        auto call = callFunctionForAnswer(*client_, function, body, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         if (!answer.data.is_object())
             throw ModelFormatError("the rendered bill is not a JSON object");

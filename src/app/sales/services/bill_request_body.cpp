@@ -1,5 +1,7 @@
 #include "sales/services/bill_request_body.h"
 
+#include "money/money_json.h"
+
 namespace orvek {
 
 namespace {
@@ -15,11 +17,11 @@ Json billObject(const CreateBillArgs &args, const QString &nowIso)
     const bool update = args.action == BillAction::Update;
     const QString date = update ? jsonfield::isoText(args.billDate) : nowIso;
     Json bill{{"bill_date", date.toStdString()},
-              {"grand_total", args.grandTotal},
-              {"total_tax", args.totalTax},
-              {"bill_discount", args.billDiscount},
-              {"total_discount", args.totalDiscount},
-              {"subtotal", args.subtotal}};
+              {"grand_total", moneyJson(args.grandTotal)},
+              {"total_tax", moneyJson(args.totalTax)},
+              {"bill_discount", moneyJson(args.billDiscount)},
+              {"total_discount", moneyJson(args.totalDiscount)},
+              {"subtotal", moneyJson(args.subtotal)}};
     switch (args.action) {
     case BillAction::Create:
         putWhenGiven(bill, "customer_id", args.customerId);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json_fields.h"
+#include "money/money.h"
 
 #include <QDateTime>
 
@@ -17,11 +18,11 @@ struct CreateBillArgs
     std::optional<QString> customerId;
     std::optional<QString> customerName;
     QDateTime billDate;                  // Update only
-    double billDiscount = 0;
-    double grandTotal = 0;
-    double subtotal = 0;
-    double totalDiscount = 0;
-    double totalTax = 0;
+    Money billDiscount;
+    Money grandTotal;
+    Money subtotal;
+    Money totalDiscount;
+    Money totalTax;
     bool isRefundEdit = false;
     Json items = Json::array();
     QString notes;

@@ -1,8 +1,8 @@
 #include "sales/services/bills_services.h"
 
 #include "core/messenger.h"
-#include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
+#include "core/exceptions/error_message.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
@@ -30,9 +30,7 @@ QString functionCodeText(const FunctionException &error)
         if (!it->is_string())
             return {};
         const Json inner = Json::parse(it->get<std::string>(), nullptr, false);
-        if (!inner.is_object() || !inner.contains("message") || !inner["message"].is_string())
-            return {};
-        return QString::fromStdString(inner["message"].get<std::string>());
+        return errorBodyMessage(inner).value_or(QString());
     }
     return {};
 }
@@ -173,7 +171,7 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
         const std::optional<QString> storeId = sessionStoreId(*client_);
         const Json body = createBillRequestBody(args, storeId, storeNowIso());
         const QString function = QStringLiteral("create_bill_and_render");
-        auto call = callFunctionForAnswer(*client_, function, body);
+        auto call = callFunctionForAnswer(*client_, function, body, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         if (answer.status != 200)
             co_return std::nullopt;
@@ -200,9 +198,7 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
         auto render = renderStoredPayload(QStringLiteral("guest_bill"), identifiers);
         co_return co_await render;
     } catch (const std::exception &error) {
-        qCWarning(lcServices).noquote() << operation + " error: " + QString::fromUtf8(error.what());
-        if (!showPermissionRefusal(error))
-            ExceptionReporter::reportError(error, QString(), operation);
+        showRefusalOrReport(operation, error);
     }
     co_return std::nullopt;
 }
@@ -215,7 +211,10 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderStoredPayload(
     const Json params{{"p_store_id", storeId->toStdString()},
                       {"p_kind", kind.toStdString()},
                       {"p_identifiers", identifiers.dump()}};
-    auto call = client_->rpc(QStringLiteral("api_get_print_payload"), params);
+    BackendClient *client = client_;
+    auto call = withAuthRetry<Json>(QStringLiteral("renderStoredPayload"), [client, params] {
+        return client->rpc(QStringLiteral("api_get_print_payload"), params);
+    });
     const Json payload = co_await call;
     if (payload.is_null())
         co_return std::nullopt;
@@ -229,7 +228,7 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderPrint(Json pay
 {
     try {
         const QString function = QStringLiteral("render_print_v2");
-        auto call = callFunctionForAnswer(*client_, function, payload);
+        auto call = callFunctionForAnswer(*client_, function, payload, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         if (answer.status == 200)
             co_return RenderPrintModel::fromJson(jsonfield::requireObject(answer.data, "render answer"));

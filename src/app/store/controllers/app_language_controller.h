@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
@@ -11,6 +12,8 @@ namespace orvek {
 class AppLanguageController : public orvek::Controller
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered with the permanent controllers")
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
 public:

@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
@@ -11,6 +12,8 @@ namespace orvek {
 class BillingModeController : public orvek::Controller
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Registered with the permanent controllers")
     Q_PROPERTY(bool standardBillingEnabled READ standardBillingEnabled NOTIFY standardBillingEnabledChanged)
     Q_PROPERTY(bool extraRestaurantBillingEnabled READ extraRestaurantBillingEnabled NOTIFY
             extraRestaurantBillingEnabledChanged)

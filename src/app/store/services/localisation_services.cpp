@@ -1,27 +1,17 @@
 #include "store/services/localisation_services.h"
 
-#include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
+#include "core/exceptions/service_failure.h"
 #include "core/session/session.h"
+#include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <stdexcept>
-
-Q_LOGGING_CATEGORY(lcLocalisation, "orvek.localisation")
 
 namespace orvek {
 
 namespace {
-
-// The failure convention of services: one log line, and the error to the reporter
-// under the operation's name.
-void reportFailure(const char *operation, const QString &logLine)
-{
-    qCWarning(lcLocalisation).noquote() << logLine;
-    ExceptionReporter::reportError(logLine, QString(), QString::fromLatin1(operation));
-}
 
 constexpr auto settingsTable = "store_settings";
 
@@ -57,21 +47,22 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStor
 {
     if (storeId.isEmpty())
         co_return std::nullopt;
+    const QString operation = QStringLiteral("localisation_fetch");
     try {
-        const Json row = co_await client()
-                             ->from(QString::fromLatin1(settingsTable))
-                             .select()
-                             .eq(QStringLiteral("store_id"), storeId)
-                             .maybeSingle()
-                             .execute();
+        BackendClient *backend = client();
+        auto read = withAuthRetry<Json>(operation, [backend, storeId] {
+            return backend->from(QString::fromLatin1(settingsTable))
+                .select()
+                .eq(QStringLiteral("store_id"), storeId)
+                .maybeSingle()
+                .execute();
+        });
+        const Json row = co_await read;
         if (row.is_null())
             co_return std::nullopt;
         co_return LocalisationModel::fromJson(row);
-    } catch (const PostgrestException &error) {
-        reportFailure("localisation_fetch", QStringLiteral("Localisation.fetch error: %1").arg(error.message()));
     } catch (const std::exception &error) {
-        reportFailure("localisation_fetch",
-                      QStringLiteral("Localisation.fetch unexpected: %1").arg(QString::fromUtf8(error.what())));
+        reportServiceFailure(operation, error);
     }
     co_return std::nullopt;
 }
@@ -86,19 +77,21 @@ QCoro::Task<bool> LocalisationServices::updateForStore(const QString &storeId, c
 {
     if (storeId.isEmpty())
         co_return false;
+    const QString operation = QStringLiteral("localisation_update");
     try {
-        co_await client()
-            ->from(QString::fromLatin1(settingsTable))
-            .update(updateBody(storeId, model))
-            .eq(QStringLiteral("store_id"), storeId)
-            .execute();
+        BackendClient *backend = client();
+        const auto body = updateBody(storeId, model);
+        auto write = withAuthRetry<Json>(operation, [backend, storeId, body] {
+            return backend->from(QString::fromLatin1(settingsTable))
+                .update(body)
+                .eq(QStringLiteral("store_id"), storeId)
+                .execute();
+        });
+        co_await write;
         co_return true;
-    } catch (const PostgrestException &error) {
-        showPermissionRefusal(error);
-        reportFailure("localisation_update", QStringLiteral("Localisation.update error: %1").arg(error.message()));
     } catch (const std::exception &error) {
-        reportFailure("localisation_update",
-                      QStringLiteral("Localisation.update unexpected: %1").arg(QString::fromUtf8(error.what())));
+        showPermissionRefusal(error);
+        reportServiceFailure(operation, error);
     }
     co_return false;
 }
@@ -119,16 +112,14 @@ QCoro::Task<QList<CountyModel>> LocalisationServices::fetchCountries()
 {
     QFile file(countriesAsset_);
     if (!file.open(QIODevice::ReadOnly)) {
-        reportFailure("localisation_fetch_countries",
-                      QStringLiteral("Localisation.fetchCountries unexpected: cannot read %1: %2")
-                          .arg(countriesAsset_, file.errorString()));
+        reportServiceFailure(QStringLiteral("localisation_fetch_countries"),
+                             QStringLiteral("cannot read %1: %2").arg(countriesAsset_, file.errorString()));
         co_return {};
     }
     try {
         co_return countyModelFromJson(QString::fromUtf8(file.readAll()));
     } catch (const std::exception &error) {
-        reportFailure("localisation_fetch_countries",
-                      QStringLiteral("Localisation.fetchCountries unexpected: %1").arg(QString::fromUtf8(error.what())));
+        reportServiceFailure(QStringLiteral("localisation_fetch_countries"), error);
     }
     co_return {};
 }

@@ -3,7 +3,7 @@
 #include "core/messenger.h"
 #include "core/services/application_client.h"
 #include "core/functions/function_call.h"
-#include "core/exceptions/exception_reporter.h"
+#include "core/exceptions/service_failure.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ std::optional<QList<CountyStateModel>> StoreOnboardingService::countryStates() c
             throw std::runtime_error("cannot read " + assetPath_.toStdString());
         return countyStateModelFromJson(QString::fromUtf8(file.readAll()));
     } catch (const std::exception &error) {
-        ExceptionReporter::reportError(error, QString(), QString::fromUtf8("countries"));
+        reportServiceFailure(QString::fromUtf8("countries"), error);
         return std::nullopt;
     }
 }
@@ -56,18 +56,18 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
         try {
             co_return OnboardNewStoreModel::fromJson(outcome.answer->data);
         } catch (const std::exception &error) {
-            reportFunctionFailure(QString::fromUtf8("registerNewStore"), QString::fromUtf8(error.what()));
+            reportServiceFailure(QString::fromUtf8("registerNewStore"), QString::fromUtf8(error.what()));
             co_return std::nullopt;
         }
     }
     if (outcome.refusal) {
-        reportFunctionFailure(QString::fromUtf8("registerNewStore"),
+        reportServiceFailure(QString::fromUtf8("registerNewStore"),
                               QString::fromUtf8("FunctionException in registerNewStore: ")
                                   + QString::fromStdString(outcome.refusal->details().dump()),
                               outcome.failure);
         Messenger::instance().toast(QString::fromUtf8("Failed to register store"));
     } else {
-        reportFunctionFailure(QString::fromUtf8("registerNewStore"), outcome.errorText(), outcome.failure);
+        reportServiceFailure(QString::fromUtf8("registerNewStore"), outcome.errorText(), outcome.failure);
     }
     co_return std::nullopt;
 }

@@ -19,7 +19,7 @@ QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
         // parameters inside a co_await expression twice.
         const QString name = QString::fromLatin1("get_store");
         const Json noBody = nullptr;
-        auto call = callFunctionForAnswer(client, name, noBody, FunctionMethod::Get);
+        auto call = callFunctionForAnswer(client, name, noBody, AuthRetry::RenewAndRepeat, FunctionMethod::Get);
         const FunctionResponse response = co_await call;
         if (!response.data.is_object())
             throw ModelFormatError("the store profile is not a JSON object");

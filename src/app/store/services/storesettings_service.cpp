@@ -1,19 +1,15 @@
 #include "store/services/storesettings_service.h"
 
 #include "core/messenger.h"
-#include "core/exceptions/exception_reporter.h"
+#include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
-#include "core/services/store_asset_upload.h"
+#include "core/image/picture_address.h"
+#include "core/image/picture_upload.h"
 #include "core/session/session.h"
 #include "core/token/auth_retry.h"
-#include "core/token/refresh_access_token.h"
-#include "core/utils/api_list.h"
 #include "platform/backend_client/backend_client.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMimeDatabase>
 
 Q_LOGGING_CATEGORY(lcStoreSettings, "orvek.storesettings")
 
@@ -21,11 +17,6 @@ namespace orvek {
 
 namespace {
 
-void logAndReport(const QString &line, const std::exception &error, const char *context)
-{
-    qCWarning(lcStoreSettings).noquote() << line;
-    ExceptionReporter::reportError(error, QString(), QString::fromLatin1(context));
-}
 
 // The store of the client's session; raises when nobody is signed in.
 QString requireStoreId(const BackendClient &client)
@@ -44,10 +35,15 @@ QCoro::Task<std::optional<StoreSettingsModel>> StoresettingsService::fetchStoreS
     if (!storeId || storeId->isEmpty())
         co_return std::nullopt;
     try {
-        const Json row = co_await client_.from(QStringLiteral("stores")).select().eq(QStringLiteral("id"), *storeId).single().execute();
+        BackendClient *client = &client_;
+        const QString id = *storeId;
+        auto read = withAuthRetry<Json>(QStringLiteral("fetchStoreSettings"), [client, id] {
+            return client->from(QStringLiteral("stores")).select().eq(QStringLiteral("id"), id).single().execute();
+        });
+        const Json row = co_await read;
         co_return StoreSettingsModel::fromJson(row);
     } catch (const PostgrestException &error) {
-        logAndReport("FetchStoreSettings Error: " + error.message() + '\n', error, "fetchStoreSettings");
+        reportServiceFailure(QStringLiteral("fetchStoreSettings"), error);
         Messenger::instance().toast(error.message(), Messenger::Error);
         co_return std::nullopt;
     }
@@ -58,11 +54,11 @@ QCoro::Task<std::optional<StoreModel>> StoresettingsService::fetchStoreDetails()
     try {
         const QString function = QStringLiteral("get_store");
         const Json noBody;
-        auto call = callFunctionForAnswer(client_, function, noBody, FunctionMethod::Get);
+        auto call = callFunctionForAnswer(client_, function, noBody, AuthRetry::RenewAndRepeat, FunctionMethod::Get);
         const FunctionResponse answer = co_await call;
         co_return StoreModel::fromJson(answer.data);
     } catch (const FunctionException &error) {
-        logAndReport("FetchStoreDetails Error: " + error.reasonPhrase() + '\n', error, "fetchStoreDetails");
+        reportServiceFailure(QStringLiteral("fetchStoreDetails"), error);
         Messenger::instance().toast(error.reasonPhrase(), Messenger::Error);
         co_return std::nullopt;
     }
@@ -74,11 +70,16 @@ QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
     try {
         // The form edits four metadata values; the others the row holds (who created
         // the store, the owner's mobile number, …) are carried over unchanged.
-        const Json current = co_await client_.from(QStringLiteral("stores"))
-                                 .select(QStringLiteral("metadata"))
-                                 .eq(QStringLiteral("id"), storeId)
-                                 .maybeSingle()
-                                 .execute();
+        const QString operation = QStringLiteral("updateStoreSettings");
+        BackendClient *client = &client_;
+        auto read = withAuthRetry<Json>(operation, [client, storeId] {
+            return client->from(QStringLiteral("stores"))
+                .select(QStringLiteral("metadata"))
+                .eq(QStringLiteral("id"), storeId)
+                .maybeSingle()
+                .execute();
+        });
+        const Json current = co_await read;
         Json metadata = current.is_object() && current.value("metadata", Json()).is_object()
                             ? current["metadata"]
                             : Json::object();
@@ -95,10 +96,13 @@ QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
                           {"email", fields.email.toStdString()},
                           {"tax_id", fields.taxId.toStdString()},
                           {"metadata", metadata}};
-        co_await client_.from(QStringLiteral("stores")).update(values).eq(QStringLiteral("id"), storeId).execute();
+        auto write = withAuthRetry<Json>(operation, [client, storeId, values] {
+            return client->from(QStringLiteral("stores")).update(values).eq(QStringLiteral("id"), storeId).execute();
+        });
+        co_await write;
         co_return true;
     } catch (const PostgrestException &error) {
-        logAndReport("UpdateStoreSettings Error: " + error.message() + '\n', error, "updateStoreSettings");
+        reportServiceFailure(QStringLiteral("updateStoreSettings"), error);
         Messenger::instance().toast(error.message(), Messenger::Error);
         co_return false;
     }
@@ -106,9 +110,10 @@ QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
 
 QCoro::Task<std::optional<QString>> StoresettingsService::uploadStoreImage(QString filePath)
 {
-    auto upload = uploadStoreAsset(client_, std::move(filePath), [](const QString &storeId, const QString &fileName) {
-        return storeId + '/' + storeId + '-' + fileName;
-    }, QStringLiteral("uploadStoreImage"));
+    auto upload = uploadPicture(client_, {.operation = QStringLiteral("uploadStoreImage"),
+                                          .bucket = QString::fromLatin1(kStorePictures),
+                                          .owner = std::nullopt,
+                                          .filePath = filePath});
     co_return co_await upload;
 }
 
@@ -120,7 +125,7 @@ QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
     try {
         const Json body{{"phone", phone.toStdString()}, {"dryRun", false}};
         const QString name = QStringLiteral("delete_account");
-        auto call = callFunctionForAnswer(client_, name, body);
+        auto call = callFunctionForAnswer(client_, name, body, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         qCInfo(lcStoreSettings) << "Delete Store Status: " << answer.status;
         // The client only sees 2xx answers here, and any of them means the store is
@@ -128,13 +133,13 @@ QCoro::Task<bool> StoresettingsService::deleteStore(QString phone)
         Messenger::instance().toast(QStringLiteral("Store deleted successfully"), Messenger::Success);
         co_return true;
     } catch (const FunctionException &error) {
-        logAndReport("DeleteStore Error: " + error.toString(), error, "deleteStore");
+        reportServiceFailure(QStringLiteral("deleteStore"), error);
         failed(error.toString());
     } catch (const PostgrestException &error) {
-        logAndReport("DeleteStore Postgrest Error: " + error.message(), error, "deleteStore");
+        reportServiceFailure(QStringLiteral("deleteStore"), error);
         failed(error.message());
     } catch (const std::exception &error) {
-        logAndReport("DeleteStore General Error: " + QString::fromUtf8(error.what()), error, "deleteStore");
+        reportServiceFailure(QStringLiteral("deleteStore"), error);
         failed(QString::fromUtf8(error.what()));
     }
     co_return false;

@@ -56,8 +56,8 @@ TEST(CatalogueModels, PricesReadIntegersAndFractionsAsDoubles)
 {
     const auto prices = productPricesModelFromJson(R"([{"price": 12}, {"price": 12.5}, {"price": null}])");
     ASSERT_EQ(prices.size(), 3);
-    EXPECT_EQ(prices[0].price, 12.0);
-    EXPECT_EQ(prices[1].price, 12.5);
+    EXPECT_EQ(prices[0].price, Money::fromCents(1200));
+    EXPECT_EQ(prices[1].price, Money::fromCents(1250));
     EXPECT_FALSE(prices[2].price.has_value());
     EXPECT_TRUE(prices[0].toJson()["price"].is_number_float());
 }

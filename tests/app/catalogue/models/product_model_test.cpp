@@ -17,7 +17,7 @@ TEST(ProductModelTest, MinimalRowTakesTheReaderDefaults)
     EXPECT_EQ(p.unit, ProductUnit::qty);
     EXPECT_FALSE(p.currentQuantity().isWhole());
     EXPECT_EQ(p.currentQuantity().toDouble(), 0.0);
-    EXPECT_EQ(p.tax, 0.0);
+    EXPECT_EQ(p.tax, Money::fromCents(0));
     EXPECT_EQ(p.weight, 0.0);
     EXPECT_EQ(p.isActive, true);
     EXPECT_EQ(p.sendToKitchen, true);
@@ -113,8 +113,8 @@ TEST(ProductModelTest, CopyWithKeepsAbsentAndOwnsItsQuantity)
     copy.quantity = Quantity::whole(5);
     EXPECT_EQ(source.currentQuantity(), Quantity::whole(1));
 
-    const auto taxed = source.copyWith({.tax = 1.5});
-    EXPECT_EQ(taxed.tax, 1.5);
+    const auto taxed = source.copyWith({.tax = Money::fromCents(150)});
+    EXPECT_EQ(taxed.tax, Money::fromCents(150));
     Json a = taxed.toJson(), b = source.toJson();
     a.erase("tax");
     b.erase("tax");
@@ -124,7 +124,7 @@ TEST(ProductModelTest, CopyWithKeepsAbsentAndOwnsItsQuantity)
 
 TEST(ProductModelTest, BuiltInCodeFollowsTheConstructorRule)
 {
-    const ProductModel plain{.name = QString("Tea"), .price = 10.0};
+    const ProductModel plain{.name = QString("Tea"), .price = Money::fromCents(1000)};
     EXPECT_FALSE(plain.unit.has_value());
     EXPECT_EQ(plain.currentQuantity(), Quantity::real(0.0));
     const ProductModel counted{.name = QString("Tea"), .unit = ProductUnit::qty};

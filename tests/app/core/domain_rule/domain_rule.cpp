@@ -25,6 +25,19 @@ QStringList unplacedEntries(const AppTree &tree, const DomainOrder &order)
     return unplaced;
 }
 
+// Views get their objects from their binding or their parent view, never by name.
+QStringList everyRegistryFind(const AppTree &tree)
+{
+    QStringList finds;
+    for (const QString &file : tree.files) {
+        if (!file.endsWith(QStringLiteral(".qml")))
+            continue;
+        for (const DomainReference &found : qmlRegistryFinds(file, tree.textOf(file)))
+            finds << QStringLiteral("%1:%2 %3").arg(found.from).arg(found.line).arg(found.named);
+    }
+    return finds;
+}
+
 QList<DomainReference> everyReference(const AppTree &tree)
 {
     const QmlNames names = readQmlNames(tree);
@@ -66,6 +79,7 @@ DomainRuleReport checkDomainRule(const QString &repositoryRoot)
         if (!allowanceUsed.contains(allowance))
             report.staleAllowances << allowance;
     }
+    report.registryFinds = everyRegistryFind(tree);
     return report;
 }
 

@@ -14,6 +14,7 @@ struct DomainRuleReport
     QStringList upward;          // "file:line includes x (low on high)"
     QStringList staleAllowances; // allowances no reference needs any more
     int crossDomain = 0;         // references between two domains, either way
+    QStringList registryFinds;   // "file:line Name": a view that finds a controller by name
 };
 
 DomainRuleReport checkDomainRule(const QString &repositoryRoot);

@@ -164,6 +164,19 @@ TEST(DomainRuleSpellings, ABareNameIsSearchedInTheCompilersOrder)
     }
 }
 
+// A find by name is named in either direction, and whether or not the class exists.
+TEST(DomainRuleSpellings, EveryRegistryFindOfAViewIsNamed)
+{
+    const domainrule::DomainRuleReport report = domainReportWith(
+        {{QStringLiteral("src/app/high/views/HighView.qml"),
+          qmlView("Item {\n    readonly property QtObject c: Registry.find(\"orvek::LowController\")\n"
+                  "    // Registry.find(\"HighController\")\n"
+                  "    readonly property QtObject d: Registry . find( 'NoSuchController' )\n}\n")}});
+
+    EXPECT_EQ(report.registryFinds, (QStringList{QStringLiteral("high/views/HighView.qml:4 LowController"),
+                                                 QStringLiteral("high/views/HighView.qml:6 NoSuchController")}));
+}
+
 TEST(DomainRuleSpellings, AnEntryOfTheClientInNoDomainIsNamed)
 {
     const domainrule::DomainRuleReport report =

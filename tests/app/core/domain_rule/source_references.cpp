@@ -96,8 +96,6 @@ QList<DomainReference> qmlReferences(const QmlNames &names, const QString &file,
 {
     // A type name stands alone: after a dot it is a member or an enum key of something else.
     static const QRegularExpression typeName(QStringLiteral(R"re((?<![\w.])[A-Z]\w*)re"));
-    static const QRegularExpression registryFind(
-        QStringLiteral(R"re(\bRegistry\s*\.\s*find\s*\(\s*["']([^"']+)["']\s*\))re"));
     QList<DomainReference> references;
     const QString code = qmlCodeOnly(text, true);
     const QString ownName = QFileInfo(file).completeBaseName();
@@ -108,14 +106,26 @@ QList<DomainReference> qmlReferences(const QmlNames &names, const QString &file,
             references << DomainReference{file, lineAt(text, found.capturedStart()), QStringLiteral("uses"), name,
                                           names.types.value(name)};
     }
-    for (auto match = registryFind.globalMatch(qmlCodeOnly(text, false)); match.hasNext();) {
-        const auto found = match.next();
-        const QString name = found.captured(1).section(QStringLiteral("::"), -1);
-        if (names.classes.contains(name))
-            references << DomainReference{file, lineAt(text, found.capturedStart()), QStringLiteral("finds"), name,
-                                          names.classes.value(name)};
+    for (DomainReference found : qmlRegistryFinds(file, text)) {
+        if (!names.classes.contains(found.named))
+            continue;
+        found.target = names.classes.value(found.named);
+        references << found;
     }
     return references;
+}
+
+QList<DomainReference> qmlRegistryFinds(const QString &file, const QString &text)
+{
+    static const QRegularExpression registryFind(
+        QStringLiteral(R"re(\bRegistry\s*\.\s*find\s*\(\s*["']([^"']+)["']\s*\))re"));
+    QList<DomainReference> finds;
+    for (auto match = registryFind.globalMatch(qmlCodeOnly(text, false)); match.hasNext();) {
+        const auto found = match.next();
+        finds << DomainReference{file, lineAt(text, found.capturedStart()), QStringLiteral("finds"),
+                                 found.captured(1).section(QStringLiteral("::"), -1), QString()};
+    }
+    return finds;
 }
 
 } // namespace orvek::test::domainrule

@@ -24,4 +24,8 @@ QmlNames readQmlNames(const AppTree &tree);
 // Every type a QML file names outside comments and texts, and every Registry.find("Name").
 QList<DomainReference> qmlReferences(const QmlNames &names, const QString &file, const QString &text);
 
+// Every Registry.find("Name") of a QML file outside comments, whether the class exists or
+// not; `named` is the class name without its namespace, and the target is left empty.
+QList<DomainReference> qmlRegistryFinds(const QString &file, const QString &text);
+
 } // namespace orvek::test::domainrule

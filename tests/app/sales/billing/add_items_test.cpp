@@ -34,10 +34,10 @@ TEST_F(AddingItems, SameCodeTwiceMergesIntoOneCountedLine)
     addByCode("100");
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity(), Quantity::whole(2));
-    EXPECT_EQ(line(0).tax, 1.0);
+    EXPECT_EQ(line(0).tax, Money::fromCents(100));
     EXPECT_FALSE(line(0).lineIdText().isEmpty());
     EXPECT_EQ(QUuid(line(0).lineIdText()).version(), QUuid::Random);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 21.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 21.0);
     EXPECT_EQ(sound->played, QStringList{"sounds/ding.mp3"}); // the second waits for the first
     sound->end();
     EXPECT_EQ(sound->played, (QStringList{"sounds/ding.mp3", "sounds/ding.mp3"}));
@@ -91,7 +91,7 @@ TEST_F(AddingItems, WeighedLinesTakeTheStableScaleReadingInKilograms)
     addByCode("200");
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).weight, 1.25);
-    EXPECT_EQ(billing->amounts()->subtotal(), 100.0);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 100.0);
 
     scale.publish(reading(0.5, true, "g", "500 g")); // the reading is already kilograms
     addByCode("200");
@@ -141,15 +141,15 @@ TEST_F(AddingItems, ProductWithoutPriceIsPricedInTheEditor)
     EXPECT_TRUE(billing->keypad()->inputValue().isEmpty());
 
     const ProductModel open = billing->catalogue()->products()[3];
-    answer = open.copyWith({.price = 12.0, .quantity = Quantity::real(2)});
+    answer = open.copyWith({.price = Money::fromCents(1200), .quantity = Quantity::real(2)});
     addByCode("900");
     addByCode("900");
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).currentQuantity().toDouble(), 4);
-    answer = open.copyWith({.price = 15.0, .quantity = Quantity::real(1)});
+    answer = open.copyWith({.price = Money::fromCents(1500), .quantity = Quantity::real(1)});
     addByCode("900");
     ASSERT_EQ(billing->lines()->items().size(), 2);
-    EXPECT_EQ(line(1).price, 15.0);
+    EXPECT_EQ(line(1).price, Money::fromCents(1500));
 }
 
 TEST_F(AddingItems, DefaultEditorIsTheAddProductSheet)
@@ -164,7 +164,7 @@ TEST_F(AddingItems, DefaultEditorIsTheAddProductSheet)
     EXPECT_EQ(asked.value("title"), "Add Product");
     EXPECT_EQ(asked.value("confirmLabel"), "Add");
     ASSERT_EQ(billing->lines()->items().size(), 1);
-    EXPECT_EQ(line(0).price, 7.5);
+    EXPECT_EQ(line(0).price, Money::fromCents(750));
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(3));
 }
 
@@ -185,14 +185,14 @@ TEST_F(AddingItems, ATileWithoutACodeAddsThatVeryProduct)
 
 TEST_F(AddingItems, AddProductAtAPriceAndPortion)
 {
-    billing->entry()->addProduct(" 100 ", 12.0, QString("L"), QString("Large"));
-    billing->entry()->addProduct("100", 14.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct(" 100 ", Money::fromCents(1200), QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", Money::fromCents(1400), QString("L"), QString("Large"));
     billing->entry()->addProduct("100", std::nullopt, QString("S"), QString("Small"));
     ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).name, "Tea (Large)");
-    EXPECT_EQ(line(0).price, 14.0); // a merge takes the new price
+    EXPECT_EQ(line(0).price, Money::fromCents(1400)); // a merge takes the new price
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(2.0));
-    EXPECT_EQ(line(1).price, 10.0);
+    EXPECT_EQ(line(1).price, Money::fromCents(1000));
 
     billing->entry()->addProduct("");
     billing->entry()->addProduct("12345");

@@ -186,22 +186,22 @@ TEST_F(CatalogueAgainstBackend, TheOrderLoadsTheCatalogueAndSellsFromIt)
     awaitTask(billing.entry()->addProductByCodeDirect("100"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return billing.lines()->items().size() == 2; }));
     EXPECT_EQ(billing.lines()->items()[1].name, "Tea (Large)");
-    EXPECT_EQ(billing.lines()->items()[1].price, 60.0);
+    EXPECT_EQ(billing.lines()->items()[1].price, Money::fromCents(6000));
     // 2 x 12.5 at 12 % and 60 at 5 %
-    EXPECT_EQ(billing.amounts()->subtotal(), 85.0);
-    EXPECT_EQ(billing.amounts()->totalTax(), 6.0);
-    EXPECT_EQ(billing.amounts()->grandTotal(), 91.0);
+    EXPECT_EQ(billing.amounts()->subtotal().toDouble(), 85.0);
+    EXPECT_EQ(billing.amounts()->totalTax().toDouble(), 6.0);
+    EXPECT_EQ(billing.amounts()->grandTotal().toDouble(), 91.0);
 
     awaitTask(billing.entry()->selectPriceList(PriceListModel::fromJson(lists[1])));
-    EXPECT_EQ(billing.lines()->items()[1].price, 70.0);
-    EXPECT_EQ(billing.amounts()->grandTotal(), 101.5);
+    EXPECT_EQ(billing.lines()->items()[1].price, Money::fromCents(7000));
+    EXPECT_EQ(billing.amounts()->grandTotal().toDouble(), 101.5);
 
     // A tax removed from the store: the lines keep the tax they were given.
     awaitTask(client->from("tax_configurations").delete_().eq("name", "GST 12").execute());
     awaitTask(billing.catalogue()->fetchTaxes());
     billing.recalculateTotals();
-    EXPECT_EQ(billing.lines()->items()[0].tax, 3.0);
-    EXPECT_EQ(billing.amounts()->grandTotal(), 101.5);
+    EXPECT_EQ(billing.lines()->items()[0].tax, Money::fromCents(300));
+    EXPECT_EQ(billing.amounts()->grandTotal().toDouble(), 101.5);
 
     // A catalogue that no longer reads keeps what the screen shows.
     insert("products", Json::array({{{"name", "Odd"}, {"barcode", "500"}, {"metadata", {{"unit", "pieces"}}}}}));

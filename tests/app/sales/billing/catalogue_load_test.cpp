@@ -98,7 +98,7 @@ TEST_F(CatalogueLoading, ResetsClearTheOrderButKeepTheCatalogue)
     billing->catalogue()->setSearchText("tea");
     billing->resetLocalOrderState();
     EXPECT_TRUE(billing->lines()->items().isEmpty());
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0);
     EXPECT_TRUE(billing->catalogue()->searchText().isEmpty());
     EXPECT_EQ(billing->lines()->selectedIndex(), -1);
     EXPECT_EQ(billing->catalogue()->products().size(), 1);

@@ -34,7 +34,7 @@ ProductModel rice(double kg, const char *status = "notSent") { return line("Rice
 QString describe(const ProductModel &l)
 {
     const QString amount = l.isWeighed() ? QString::number(l.weightValue()) + "kg" : QString::number(l.quantityValue());
-    return QStringLiteral("%1 %2@%3 %4").arg(l.nameText(), amount, QString::number(l.priceValue()), l.kotSendStatusText());
+    return QStringLiteral("%1 %2@%3 %4").arg(l.nameText(), amount, QString::number(l.priceValue().toDouble()), l.kotSendStatusText());
 }
 
 struct Start
@@ -159,7 +159,7 @@ TEST_F(KeypadGrammar, EachSequenceHasItsEffect)
         } else {
             EXPECT_TRUE(toasts().isEmpty()) << toasts().join(" | ").toStdString();
         }
-        EXPECT_EQ(billing->refund()->refundTotal() > 0, sequence.refundPicks > 0);
+        EXPECT_EQ(billing->refund()->refundTotal().toDouble() > 0, sequence.refundPicks > 0);
     }
 }
 
@@ -172,11 +172,11 @@ TEST_F(KeypadGrammar, TotalsFollowEveryChange)
     billing->loadOrderItems({taxed});
     for (const char *key : {"3", "*", "2", "0", "₹"})
         billing->onButtonPressed(QString::fromUtf8(key));
-    EXPECT_EQ(billing->amounts()->subtotal(), 60.0);
-    EXPECT_EQ(billing->amounts()->totalTax(), 3.0);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 63.0);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 60.0);
+    EXPECT_EQ(billing->amounts()->totalTax().toDouble(), 3.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 63.0);
     billing->onButtonPressed("-");
-    EXPECT_EQ(billing->amounts()->grandTotal(), 42.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 42.0);
 }
 
 TEST_F(KeypadGrammar, EveryKeyClicksBeforeItActs)

@@ -163,7 +163,7 @@ TEST_F(KitchenTickets, ACancellationIsPrintedAndThenLeavesTheOrder)
     EXPECT_FALSE(kitchen.lastJob().contains("Cake")) << "the cake was on the first ticket";
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(billing->lines()->items()[0].nameText(), "Cake");
-    EXPECT_EQ(billing->amounts()->grandTotal(), 20.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 20.0);
 }
 
 TEST_F(KitchenTickets, WithoutAnyPrinterTheLinesStayDue)

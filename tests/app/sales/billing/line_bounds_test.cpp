@@ -120,7 +120,7 @@ protected:
             if (c.field == Field::amount)
                 held.quantity = Quantity::real(c.value);
             else
-                held.price = c.value;
+                held.price = Money::ofDouble(c.value);
             source.lines = {held};
             const auto id = awaitTask(services.createHeldOrder(buildHeldOrderPayload(source), "standard"));
             if (!id)
@@ -137,7 +137,7 @@ protected:
     {
         const ProductModel &l = billing->lines()->items().at(0);
         if (field == Field::price)
-            return l.priceValue();
+            return l.priceValue().toDouble();
         return l.isWeighed() ? l.weightValue() : l.quantityValue();
     }
 
@@ -152,7 +152,7 @@ TEST_F(LineBounds, EveryPathTakesTheSameBounds)
         startOver();
         const QString refusal = setAlong(c);
         const QString expected = c.field == Field::amount ? *linebounds::amountProblem(2 * linebounds::largestAmount)
-                                                          : *linebounds::priceProblem(2 * linebounds::largestUnitPrice);
+                                                          : *linebounds::priceProblem(linebounds::largestUnitPrice + linebounds::largestUnitPrice);
         if (c.accepted) {
             ASSERT_EQ(billing->lines()->items().size(), 1);
             EXPECT_DOUBLE_EQ(valueOf(c.field), c.value);

@@ -77,7 +77,7 @@ TEST_F(LineEdits, RemovingALineFollowsItsKitchenStatus)
             EXPECT_EQ(at(1).kotSendStatusText(), r.after);
         }
         // A cancelled line counts in no total: only the rice is left to pay.
-        EXPECT_EQ(billing->amounts()->grandTotal(), 80.0);
+        EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 80.0);
         EXPECT_EQ(sound->played, QStringList{"sounds/remove.mp3"});
     }
 }
@@ -101,8 +101,8 @@ TEST_F(LineEdits, RemovingOutsideTheOrderChangesNoLine)
     billing->edits()->removeItemAt(0);
     billing->edits()->removeItemAt(0); // an empty order: nothing to remove, nothing to pay
     EXPECT_TRUE(billing->lines()->items().isEmpty());
-    EXPECT_EQ(billing->amounts()->discount(), 0.0);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0.0);
 }
 
 TEST_F(LineEdits, ANoteIsRefusedOnlyOnTheKitchensLines)
@@ -150,7 +150,7 @@ TEST_F(LineEdits, ReMeasuringTakesAStableWeightAndKeepsTheStatus)
     billing->edits()->reMesure(4);
     EXPECT_EQ(at(0).weightValue(), 1.25);
     EXPECT_EQ(at(0).kotSendStatusText(), "sent");
-    EXPECT_EQ(billing->amounts()->grandTotal(), 100.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 100.0);
 }
 
 TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
@@ -168,9 +168,9 @@ TEST_F(LineEdits, TheEditorWritesNamePriceAndAmountBack)
     EXPECT_EQ(shown.value("confirmLabel").toString(), trKey("update"));
     EXPECT_EQ(at(0).nameText(), "Masala Tea");
     EXPECT_EQ(at(0).currentQuantity(), Quantity::real(2.5));
-    EXPECT_EQ(at(0).tax, 15.0);
+    EXPECT_EQ(at(0).tax, Money::fromCents(1500));
     EXPECT_EQ(at(0).kotSendStatusText(), "sent"); // the editor leaves the kitchen status
-    EXPECT_EQ(billing->amounts()->grandTotal(), 315.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 315.0);
 }
 
 TEST_F(LineEdits, TheEditorSetsTheWeightOfAWeighedLine)
@@ -181,7 +181,7 @@ TEST_F(LineEdits, TheEditorSetsTheWeightOfAWeighedLine)
     awaitTask(billing->edits()->showEditDialog(at(0), true, 0));
     EXPECT_EQ(at(0).weightValue(), 0.75);
     EXPECT_EQ(at(0).nameText(), "Rice");
-    EXPECT_EQ(billing->amounts()->grandTotal(), 60.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 60.0);
 }
 
 TEST_F(LineEdits, ADismissedOrEmptyEditorChangesNothing)

@@ -40,7 +40,7 @@ ProductModel cartLine(const QString &id, double quantity)
     line.id = id;
     line.name = id.toUpper();
     line.lineId = QStringLiteral("line-") + id;
-    line.price = 10;
+    line.price = Money::fromCents(1000);
     line.quantity = Quantity::real(quantity);
     return line;
 }
@@ -180,7 +180,7 @@ TEST_F(OrderLinesOfTheController, ANewTaxRateChangesEveryTaxedRowButAddsNone)
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 12)});
     billing->recalculateTotals();
     EXPECT_EQ(events->take(), QStringList{"~0..19"});
-    EXPECT_EQ(model->data(model->index(0), OrderLinesModel::LineRole).value<ProductModel>().taxValue(), 1.2);
+    EXPECT_EQ(model->data(model->index(0), OrderLinesModel::LineRole).value<ProductModel>().taxValue(), Money::fromCents(120));
 }
 
 TEST_F(OrderLinesOfTheController, ClearingTheOrderRemovesEveryRow)

@@ -113,12 +113,12 @@ TEST_F(Portions, ChoosingLargeTwiceGivesOneLineAtTheListPrice)
     }
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[0].portion.label, "Small");
-    EXPECT_EQ(shown[0].price, 40.0);
-    EXPECT_EQ(shown[1].price, 60.0);
+    EXPECT_EQ(shown[0].price, Money::fromCents(4000));
+    EXPECT_EQ(shown[1].price, Money::fromCents(6000));
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).name, "Tea (Large)");
     EXPECT_EQ(line(0).currentQuantity(), Quantity::real(2.0));
-    EXPECT_EQ(line(0).price, 60.0);
+    EXPECT_EQ(line(0).price, Money::fromCents(6000));
     EXPECT_EQ(line(0).portionId, "L");
     EXPECT_EQ(line(0).priceListId, "happy");
 }
@@ -130,8 +130,8 @@ TEST_F(Portions, WithoutAPriceListTilesShowTheCataloguePrice)
     waitPickerClosed();
     EXPECT_EQ(priceReads, 0);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0].price, 30.0);
-    EXPECT_EQ(line(0).price, 30.0);
+    EXPECT_EQ(shown[0].price, Money::fromCents(3000));
+    EXPECT_EQ(line(0).price, Money::fromCents(3000));
     EXPECT_FALSE(line(0).priceListId.has_value());
 }
 
@@ -144,7 +144,7 @@ TEST_F(Portions, UnknownPortionTypesOrAFailedReadAddThePlainProduct)
     waitPickerClosed();
     ASSERT_EQ(billing->lines()->items().size(), 2);
     EXPECT_EQ(line(0).name, "Soup");
-    EXPECT_EQ(line(0).price, 50.0);
+    EXPECT_EQ(line(0).price, Money::fromCents(5000));
     EXPECT_FALSE(line(0).portionId.has_value());
     EXPECT_EQ(line(1).name, "Tea");
     EXPECT_TRUE(shown.isEmpty());
@@ -171,25 +171,25 @@ TEST_F(Portions, CancellingThePickerAddsNothing)
 
 TEST_F(Portions, ChoosingAPriceListRepricesPortionedLinesOnly)
 {
-    billing->entry()->addProduct("100", 40.0, QString("S"), QString("Small"));
+    billing->entry()->addProduct("100", Money::fromCents(4000), QString("S"), QString("Small"));
     billing->entry()->addProduct("300");
-    billing->entry()->addProduct("100", 60.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", Money::fromCents(6000), QString("L"), QString("Large"));
     prices.removeIf([](const ProductPricesModel &p) { return p.portionTypeId == "S"; });
 
     run(billing->entry()->selectPriceList(priceList("late")));
     EXPECT_EQ(billing->catalogue()->selectedPriceList()->id, "late");
-    EXPECT_EQ(line(0).price, 30.0); // no row for Small in that list: the catalogue price
+    EXPECT_EQ(line(0).price, Money::fromCents(3000)); // no row for Small in that list: the catalogue price
     EXPECT_EQ(line(0).priceListId, "late");
-    EXPECT_EQ(line(1).price, 5.0);
+    EXPECT_EQ(line(1).price, Money::fromCents(500));
     EXPECT_FALSE(line(1).priceListId.has_value());
-    EXPECT_EQ(line(2).price, 70.0);
-    EXPECT_EQ(billing->amounts()->subtotal(), 105.0);
+    EXPECT_EQ(line(2).price, Money::fromCents(7000));
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 105.0);
 }
 
 TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
 {
-    billing->entry()->addProduct("100", 40.0, QString("S"), QString("Small"));
-    billing->entry()->addProduct("100", 60.0, QString("L"), QString("Large"));
+    billing->entry()->addProduct("100", Money::fromCents(4000), QString("S"), QString("Small"));
+    billing->entry()->addProduct("100", Money::fromCents(6000), QString("L"), QString("Large"));
     const QString largeId = line(1).lineIdText();
     // While the first line's prices are read, the cashier removes that line.
     beforePriceAnswer = [this] { billing->loadOrderItems({billing->lines()->items().at(1)}); };
@@ -197,7 +197,7 @@ TEST_F(Portions, APriceLandsOnItsOwnLineWhenTheOrderChangesMeanwhile)
     run(billing->entry()->selectPriceList(priceList("late")));
     ASSERT_EQ(billing->lines()->items().size(), 1);
     EXPECT_EQ(line(0).lineIdText(), largeId);
-    EXPECT_EQ(line(0).price, 70.0);
+    EXPECT_EQ(line(0).price, Money::fromCents(7000));
     EXPECT_EQ(line(0).name, "Tea (Large)");
 }
 

@@ -24,7 +24,7 @@ protected:
         billing->loadOrderItems(
             {product(R"j({"id": "pA", "name": "A", "price": 50, "quantity": 2, "tax": 5.0, "tax_id": "t5", "line_id": "lA"})j"),
              product(R"j({"id": "pB", "name": "B", "price": 30, "quantity": 1, "tax": 1.5, "tax_id": "t5", "line_id": "lB"})j")});
-        billing->discount()->set(10);
+        billing->discount()->set(Money::fromCents(1000));
     }
 
     const ProductModel &sold(int row) const { return billing->lines()->items().at(row); }
@@ -69,9 +69,9 @@ TEST_F(RefundPick, FiguresFollowEveryChange)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
-        EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), step.subtotal);
-        EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), step.tax);
-        EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), step.total);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal().toDouble(), step.subtotal);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundTax().toDouble(), step.tax);
+        EXPECT_DOUBLE_EQ(billing->refund()->refundTotal().toDouble(), step.total);
     }
 }
 
@@ -86,15 +86,15 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     EXPECT_EQ(amountOf("lA"), 1); // picked with what is left, and the plus stops there
     billing->refund()->increase("lA");
     EXPECT_EQ(amountOf("lA"), 1);
-    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 80);
-    EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 4);
-    EXPECT_DOUBLE_EQ(billing->refund()->refundDiscount(), 6.15);
-    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 77.85);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal().toDouble(), 80);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTax().toDouble(), 4);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundDiscount().toDouble(), 6.15);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal().toDouble(), 77.85);
     billing->context()->setEditModes(false, true, false);
     const CreateBillArgs args = billing->checkout()->billArgs(false);
-    EXPECT_DOUBLE_EQ(args.billDiscount, 6.15);
-    EXPECT_DOUBLE_EQ(args.totalDiscount, 6.15);
-    EXPECT_DOUBLE_EQ(args.grandTotal, 77.85);
+    EXPECT_EQ(args.billDiscount, Money::fromCents(615));
+    EXPECT_EQ(args.totalDiscount, Money::fromCents(615));
+    EXPECT_EQ(args.grandTotal, Money::fromCents(7785));
 
     // Everything went back already: nothing is left to pick.
     billing->refund()->toggle(sold(0));
@@ -108,10 +108,10 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
 TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
 {
     loadExample();
-    billing->discount()->set(0);
+    billing->discount()->set(Money::fromCents(0));
     billing->refund()->toggle(sold(0));
     billing->refund()->toggle(sold(1));
-    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal(), 136.5);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTotal().toDouble(), 136.5);
 }
 
 TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
@@ -132,7 +132,7 @@ TEST_F(RefundPick, WeighedLinesStepByHalfAKiloWithinWhatWasSold)
             billing->refund()->decrease("lR");
         EXPECT_NEAR(amountOf("lR"), step.weight, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(billing->refund()->refundTax(), 0.6); // 12.00 at 5 percent
+    EXPECT_DOUBLE_EQ(billing->refund()->refundTax().toDouble(), 0.6); // 12.00 at 5 percent
 }
 
 TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
@@ -146,7 +146,7 @@ TEST_F(RefundPick, TwoLinesOfOneProductAreAdjustedApart)
     billing->refund()->decrease("l2");
     EXPECT_EQ(amountOf("l1"), 3);
     EXPECT_EQ(amountOf("l2"), 1);
-    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 50);
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal().toDouble(), 50);
 }
 
 TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
@@ -172,7 +172,7 @@ TEST_F(RefundPick, TheAmountDialogTakesOnlyAnAmountItCanRefund)
         billing->refund()->setAmount(c.lineId, c.typed);
         EXPECT_NEAR(amountOf(c.lineId), c.amount, 1e-9);
     }
-    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal(), 42); // 3 x 10 + 1.2 kg x 10
+    EXPECT_DOUBLE_EQ(billing->refund()->refundSubtotal().toDouble(), 42); // 3 x 10 + 1.2 kg x 10
 }
 
 // The refund bar, the picked lines and the payment screen each follow their own
@@ -213,7 +213,7 @@ TEST_F(RefundPick, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
         EXPECT_EQ(subtotal.count(), step.figures);
         EXPECT_EQ(tax.count(), step.figures);
         EXPECT_EQ(total.count(), step.figures);
-        EXPECT_DOUBLE_EQ(billing->payment()->amountDue(), refund->refundTotal());
+        EXPECT_EQ(billing->payment()->amountDue(), refund->refundTotal());
     }
     EXPECT_FALSE(refund->hasRefundItems());
 }

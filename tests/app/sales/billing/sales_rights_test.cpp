@@ -35,7 +35,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
         std::function<bool(BillingController &)> unchanged;
     } cases[] = {
         {"the discount dialog", "pos.discount.apply", [](BillingController &b) { b.discount()->showOptions(); },
-         [](BillingController &b) { return b.amounts()->discount() == 0.0; }},
+         [](BillingController &b) { return b.amounts()->discount().toDouble() == 0.0; }},
         {"a member card on the keypad", "pos.customer.attach",
          [](BillingController &b) {
              for (const QChar key : QStringLiteral("C0042="))
@@ -44,7 +44,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
          [](BillingController &b) { return b.customer()->customerId().isEmpty(); }},
         {"a discount typed in", "pos.discount.apply",
          [](BillingController &b) { b.discount()->applyEntry(true, QStringLiteral("50")); },
-         [](BillingController &b) { return b.amounts()->discount() == 0.0 && b.amounts()->grandTotal() == 10.0; }},
+         [](BillingController &b) { return b.amounts()->discount().toDouble() == 0.0 && b.amounts()->grandTotal().toDouble() == 10.0; }},
         {"a customer from the picker", "pos.customer.attach",
          [](BillingController &b) {
              b.customer()->attach(CustomerModel::fromJson(Json{{"id", "c1"}, {"name", "Ravi"}}));
@@ -66,7 +66,7 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
     // With the right the same discount is given.
     allowed = [](const QString &) { return true; };
     EXPECT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("50")));
-    EXPECT_EQ(billing->amounts()->discount(), 5.0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 5.0);
 }
 
 } // namespace

@@ -106,9 +106,9 @@ TEST_F(SalesScreenFixture, EditTakesTheBillsFiguresAndLines)
     EXPECT_EQ(billing->context()->refundOfBillId(), "bill-1");
     EXPECT_EQ(billing->context()->billDate(), QDateTime::fromString("2026-02-01T09:30:00Z", Qt::ISODate));
     EXPECT_EQ(billing->context()->orderNumber(), "42");
-    EXPECT_DOUBLE_EQ(billing->amounts()->discount(), 5.0);
+    EXPECT_DOUBLE_EQ(billing->amounts()->discount().toDouble(), 5.0);
     EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "Card");
-    EXPECT_DOUBLE_EQ(billing->payment()->paidAmount(), 250.0);
+    EXPECT_DOUBLE_EQ(billing->payment()->paidAmount().toDouble(), 250.0);
 
     const auto &lines = billing->lines()->items();
     ASSERT_EQ(lines.size(), 2);
@@ -120,8 +120,8 @@ TEST_F(SalesScreenFixture, EditTakesTheBillsFiguresAndLines)
     EXPECT_FALSE(lines[0].lineIdText().isEmpty()) << "a line without an id gets one";
     EXPECT_TRUE(lines[1].isWeighed()) << "a product missing from the catalogue still becomes a line";
     EXPECT_DOUBLE_EQ(lines[1].weightValue(), 1.5);
-    EXPECT_DOUBLE_EQ(billing->amounts()->subtotal(), 250.0);
-    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 245.0);
+    EXPECT_DOUBLE_EQ(billing->amounts()->subtotal().toDouble(), 250.0);
+    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal().toDouble(), 245.0);
 }
 
 TEST_F(SalesScreenFixture, ARebuildOnTheSameEntryDoesNotWipeTheEdit)

@@ -57,7 +57,7 @@ TEST_F(SalesScreenActions, HeldOrdersSheetListsSearchesAndPicks)
     ASSERT_EQ(billing->held()->list()->rows().size(), 2);
     const QVariantMap first = billing->held()->list()->rows().first().toMap();
     EXPECT_TRUE(first.value("createdAt").toDateTime().isValid());
-    EXPECT_GT(first.value("grandTotal").toDouble(), 0.0);
+    EXPECT_GT(first.value("grandTotalCents").toLongLong(), 0);
 
     // The search trims and ignores case, and filters only what is loaded.
     billing->held()->list()->setSearchText("  " + cakeNumber.toUpper() + " ");
@@ -189,7 +189,7 @@ TEST_F(SalesScreenActions, RemovingWithKitchenTicketsKeepsWhatTheKitchenHas)
     settle();
     ASSERT_EQ(billing->lines()->items().size(), 1) << "lines not sent go, the sent one stays";
     EXPECT_EQ(billing->lines()->items()[0].kotSendStatusText(), "cancelled");
-    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal(), 0.0);
+    EXPECT_DOUBLE_EQ(billing->amounts()->grandTotal().toDouble(), 0.0);
     ASSERT_EQ(heldRows().size(), 1u) << "kept for the cancellation ticket";
 
     awaitTask(billing->actions()->removeBill());

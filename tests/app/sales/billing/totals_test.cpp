@@ -29,41 +29,41 @@ TEST_F(Totals, WorkedExample)
         addByCode("100");
     scale.publish(reading(0.333, true));
     addByCode("200");
-    billing->discount()->set(1);
+    billing->discount()->set(Money::fromCents(100));
 
     ASSERT_EQ(billing->lines()->items().size(), 2);
-    EXPECT_EQ(billing->lines()->items()[0].tax, 1.5);
-    EXPECT_EQ(billing->lines()->items()[1].tax, 0.5); // 0.4995 rounded
-    EXPECT_EQ(billing->amounts()->subtotal(), 34.16); // 30 + 4.1625, rounded once
-    EXPECT_EQ(billing->amounts()->totalTax(), 2.0);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 35.16);
+    EXPECT_EQ(billing->lines()->items()[0].tax, Money::fromCents(150));
+    EXPECT_EQ(billing->lines()->items()[1].tax, Money::fromCents(50)); // 0.4995 rounded
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 34.16); // 30 + 4.1625, rounded once
+    EXPECT_EQ(billing->amounts()->totalTax().toDouble(), 2.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 35.16);
 }
 
 TEST_F(Totals, EmptyOrAllCancelledZeroesEverythingIncludingTheDiscount)
 {
     addByCode("100");
-    billing->discount()->set(2);
-    ASSERT_EQ(billing->amounts()->discount(), 2);
+    billing->discount()->set(Money::fromCents(200));
+    ASSERT_EQ(billing->amounts()->discount().toDouble(), 2);
     auto line = billing->lines()->items()[0];
     line.kotSendStatus = QStringLiteral("cancelled");
     billing->loadOrderItems({line});
-    EXPECT_EQ(billing->amounts()->subtotal(), 0);
-    EXPECT_EQ(billing->amounts()->totalTax(), 0);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0);
-    EXPECT_EQ(billing->amounts()->discount(), 0);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 0);
+    EXPECT_EQ(billing->amounts()->totalTax().toDouble(), 0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 0);
     ASSERT_EQ(billing->lines()->items().size(), 1); // the cancelled line stays on the order
 
-    billing->discount()->set(5);
+    billing->discount()->set(Money::fromCents(500));
     billing->loadOrderItems({});
-    EXPECT_EQ(billing->amounts()->discount(), 0);
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 0);
 }
 
 TEST_F(Totals, DiscountNeverMakesTheTotalNegativeNorLowersTax)
 {
     addByCode("100"); // 10 + 0.5 tax
-    billing->discount()->set(50);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0);
-    EXPECT_EQ(billing->amounts()->totalTax(), 0.5);
+    billing->discount()->set(Money::fromCents(5000));
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0);
+    EXPECT_EQ(billing->amounts()->totalTax().toDouble(), 0.5);
 }
 
 TEST_F(Totals, LineTaxRules)
@@ -88,8 +88,8 @@ TEST_F(Totals, LineTaxRules)
     };
     for (const Case &c : cases) {
         billing->loadOrderItems({product(c.line)});
-        EXPECT_EQ(billing->lines()->items()[0].tax, c.expectedTax) << c.why;
-        EXPECT_EQ(billing->amounts()->totalTax(), c.expectedTax) << c.why;
+        EXPECT_EQ(billing->lines()->items()[0].tax, Money::ofDouble(c.expectedTax)) << c.why;
+        EXPECT_EQ(billing->amounts()->totalTax().toDouble(), c.expectedTax) << c.why;
     }
 }
 
@@ -98,10 +98,10 @@ TEST_F(Totals, SubtotalRoundsTheSumOfUnroundedBases)
     // Three weighed lines of 0.333 each: rounding each would give 0.99, the sum 1.00 (0.999).
     const char *line = R"({"price": 1, "weight": 0.333, "metadata": {"unit": "kg"}})";
     billing->loadOrderItems({product(line), product(line), product(line)});
-    EXPECT_EQ(billing->amounts()->subtotal(), 1.0);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 1.0);
     // Prices are whole cents: one written with more decimals is read half-up, as the bill reads it.
     billing->loadOrderItems({product(R"({"price": 0.335, "quantity": 3})")});
-    EXPECT_EQ(billing->amounts()->subtotal(), 1.02);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 1.02);
 }
 
 TEST_F(Totals, TaxPerUnitAndRate)
@@ -119,11 +119,11 @@ TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)
 {
     billing->catalogue()->applyTaxes({});
     addByCode("100");
-    EXPECT_EQ(billing->lines()->items()[0].tax, 0);
+    EXPECT_EQ(billing->lines()->items()[0].tax, Money::fromCents(0));
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 5)});
     billing->recalculateTotals();
-    EXPECT_EQ(billing->lines()->items()[0].tax, 0.5);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 10.5);
+    EXPECT_EQ(billing->lines()->items()[0].tax, Money::fromCents(50));
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 10.5);
 }
 
 TEST_F(Totals, EveryRecalculationAsksForAnAutoSave)
@@ -151,7 +151,7 @@ TEST_F(Totals, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
     };
     const std::vector<Step> steps = {
         {"a tea", [&] { addByCode("100"); }, 1, 1, 0, 1},
-        {"a discount", [&] { billing->discount()->set(1); }, 0, 0, 1, 1},
+        {"a discount", [&] { billing->discount()->set(Money::fromCents(100)); }, 0, 0, 1, 1},
         {"the same figures again", [&] { billing->recalculateTotals(); }, 0, 0, 0, 0},
         {"the last line goes, and the discount with it", [&] { billing->loadOrderItems({}); }, 1, 1, 1, 1},
     };
@@ -164,7 +164,7 @@ TEST_F(Totals, EachFigureAnnouncesItselfAndThePaymentFollowsTheTotal)
         EXPECT_EQ(tax.count(), step.tax);
         EXPECT_EQ(discount.count(), step.discount);
         EXPECT_EQ(total.count(), step.total);
-        EXPECT_DOUBLE_EQ(billing->payment()->amountDue(), amounts->grandTotal());
+        EXPECT_EQ(billing->payment()->amountDue(), amounts->grandTotal());
     }
 }
 
@@ -178,8 +178,8 @@ TEST_F(Totals, SubtotalsRoundAsTheSharedTable)
         SCOPED_TRACE(std::string(written));
         const std::string line = R"({"price": )" + std::string(written) + R"(, "quantity": 1})";
         billing->loadOrderItems({product(line.c_str())});
-        EXPECT_EQ(Money::ofDouble(billing->amounts()->subtotal()).cents(), cents);
-        EXPECT_EQ(Money::ofDouble(billing->amounts()->grandTotal()).cents(), cents);
+        EXPECT_EQ(billing->amounts()->subtotal().cents(), cents);
+        EXPECT_EQ(billing->amounts()->grandTotal().cents(), cents);
     }
 }
 

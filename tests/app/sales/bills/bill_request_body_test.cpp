@@ -19,11 +19,11 @@ CreateBillArgs baseArgs(BillAction action)
     args.customerId = QStringLiteral("cust-1");
     args.customerName = QStringLiteral("Ann");
     args.billDate = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC);
-    args.billDiscount = 1.0;
-    args.grandTotal = 35.16;
-    args.subtotal = 34.16;
-    args.totalDiscount = 1.0;
-    args.totalTax = 2.0;
+    args.billDiscount = Money::fromCents(100);
+    args.grandTotal = Money::fromCents(3516);
+    args.subtotal = Money::fromCents(3416);
+    args.totalDiscount = Money::fromCents(100);
+    args.totalTax = Money::fromCents(200);
     args.items = Json::array({Json{{"product_id", "p1"}}});
     args.notes = QStringLiteral("no sugar");
     args.action = action;
@@ -88,8 +88,8 @@ TEST(BillRequestBody, ItemsCarryQuantityOrWeightAndTheTaxAsThePathWants)
     ProductModel counted;
     counted.id = QStringLiteral("p1");
     counted.name = QStringLiteral("Tea");
-    counted.price = 10.0;
-    counted.tax = 1.5;
+    counted.price = Money::fromCents(1000);
+    counted.tax = Money::fromCents(150);
     counted.quantity = Quantity::whole(3);
     counted.metadata = Metadata{ProductUnit::qty, std::nullopt};
     ProductModel weighed = counted;

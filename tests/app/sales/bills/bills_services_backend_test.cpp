@@ -32,8 +32,8 @@ protected:
         ProductModel line;
         line.id = QString::fromLatin1(kTea);
         line.name = QStringLiteral("Masala Tea");
-        line.price = 10.0;
-        line.tax = 0.0;
+        line.price = Money::fromCents(1000);
+        line.tax = Money::fromCents(0);
         line.quantity = Quantity::whole(quantity);
         line.metadata = Metadata{};
         return line;
@@ -41,10 +41,10 @@ protected:
 
     CreateBillArgs args(BillAction action, qint64 quantity, double tendered)
     {
-        const double total = 10.0 * double(quantity);
+        const Money total = Money::fromCents(1000 * quantity);
         PaymentLedger ledger;
         ledger.setAmountDue(total);
-        ledger.toggleMethod(PaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
+        ledger.toggleMethod(StorePaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
         ledger.updateAmount(0, tendered);
         CreateBillArgs a;
         a.action = action;

@@ -129,8 +129,8 @@ TEST_F(EditingAPaidBill, AsksOnlyForTheDifferenceAndMovesTheDrawerByIt)
         ASSERT_TRUE(paymentScreenOpen());
         ASSERT_EQ(billing->payment()->paymentLines().size(), 1);
         EXPECT_TRUE(billing->payment()->paymentLines().first().paidBefore);
-        EXPECT_DOUBLE_EQ(billing->payment()->totalGiven(), c.given) << "Received: what the bill paid";
-        EXPECT_DOUBLE_EQ(billing->payment()->balance(), c.balance) << "only the difference is asked for";
+        EXPECT_DOUBLE_EQ(billing->payment()->totalGiven().toDouble(), c.given) << "Received: what the bill paid";
+        EXPECT_DOUBLE_EQ(billing->payment()->balance().toDouble(), c.balance) << "only the difference is asked for";
 
         c.payEdit();
         ASSERT_TRUE(billing->payment()->isPrintEnabled());
@@ -170,7 +170,7 @@ TEST_F(EditingAPaidBill, WhatTheBillPaidStaysWithItsEdit)
     billing->loadOrderItems({line("Tahini", 5.75)});
     awaitTask(billing->checkout()->open());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
-    EXPECT_DOUBLE_EQ(billing->payment()->balance(), -5.75);
+    EXPECT_DOUBLE_EQ(billing->payment()->balance().toDouble(), -5.75);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(CheckoutController, ChecksBeforeThePaymentScreen)
     EXPECT_TRUE(paymentScreenOpen());
     EXPECT_EQ(billing->payment()->paymentMethods().size(), 5);
     EXPECT_EQ(billing->payment()->selectedPaymentMethod(), "cash") << "the first method is selected";
-    EXPECT_EQ(billing->payment()->balance(), -30.0) << "no line yet: the selection alone pays nothing";
+    EXPECT_EQ(billing->payment()->balance().toDouble(), -30.0) << "no line yet: the selection alone pays nothing";
     EXPECT_FALSE(billing->payment()->isPrintEnabled());
 }
 
@@ -113,7 +113,7 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             if (field["key"].toString() != "amount")
                 billing->payment()->updatePaymentLineMetadata(field["line"].toInt(), field["key"].toString(), QStringLiteral("REF-1"));
         }
-        EXPECT_EQ(Money::ofDouble(billing->payment()->balance()), Money::ofDouble(s.balance));
+        EXPECT_EQ(billing->payment()->balance(), Money::ofDouble(s.balance));
         EXPECT_EQ(billing->payment()->isPrintEnabled(), s.billButton);
         EXPECT_EQ(!billing->payment()->paymentProblem().isEmpty(), s.overpaid);
         Router::instance().back(); // the next scenario opens its own payment screen
@@ -168,7 +168,7 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
                                      "UPI Ref No " + required}));
 
     awaitTask(billing->checkout()->printBill());
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
     EXPECT_EQ(count("bills"), 0) << "nothing is sent";
     EXPECT_TRUE(paymentScreenOpen());
 
@@ -188,7 +188,7 @@ TEST_F(CheckoutController, AnEmptyCardReferenceKeepsTheBillButtonOff)
     openPaymentFor(100);
     tap("card");
     ASSERT_EQ(billing->payment()->paymentLines().size(), 1);
-    EXPECT_EQ(billing->payment()->balance(), 0.0) << "the card pays the whole amount";
+    EXPECT_EQ(billing->payment()->balance().toDouble(), 0.0) << "the card pays the whole amount";
     EXPECT_FALSE(billing->payment()->isPrintEnabled()) << "but its reference is empty";
     const QVariantList shown = billing->payment()->fieldProblemsVariant();
     ASSERT_EQ(shown.size(), 1) << "the field is marked without a press of the button";
@@ -265,7 +265,7 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     tap("points");
     EXPECT_EQ(billing->payment()->pointsToUse(), 30);
     EXPECT_EQ(billing->payment()->pointsText(), "30");
-    EXPECT_EQ(billing->payment()->balance(), -70.0);
+    EXPECT_EQ(billing->payment()->balance().toDouble(), -70.0);
     (void)QTest::qWaitFor([&] { return billing->customer()->earnedPoints() == 7; });
     EXPECT_EQ(billing->customer()->earnedPoints(), 7) << "redeemed points earn nothing";
 
@@ -282,7 +282,7 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     EXPECT_EQ(billing->payment()->pointsToUse(), 20);
     billing->payment()->updatePaymentAmount(1, 25);
     EXPECT_EQ(billing->payment()->pointsToUse(), 20);
-    EXPECT_EQ(billing->payment()->balance(), 0.0);
+    EXPECT_EQ(billing->payment()->balance().toDouble(), 0.0);
 
     // The payment is sent as points; detaching the customer takes the line off.
     const Json sent = billing->checkout()->billArgs(true).payments["lines"];
@@ -299,7 +299,7 @@ TEST_F(CheckoutController, UpiLinkNeedsThePayee)
     openPaymentFor(150);
     tap("upi");
     awaitTask(billing->payment()->prepareUpiSheet());
-    EXPECT_EQ(billing->payment()->upi()->upiAmount(), 150.0);
+    EXPECT_EQ(billing->payment()->upi()->upiAmount(), Money::fromCents(15000));
     EXPECT_EQ(billing->payment()->upi()->upiQrUrl(), "") << "no UPI details stored: the sheet asks for them";
 
     awaitTask(SecureStorage::saveMerchantName("Corner Shop"));

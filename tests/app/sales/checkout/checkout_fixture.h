@@ -54,8 +54,8 @@ protected:
         ProductModel product;
         product.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         product.name = QString::fromUtf8(name);
-        product.price = price;
-        product.tax = tax;
+        product.price = Money::ofDouble(price);
+        product.tax = Money::ofDouble(tax);
         product.unit = ProductUnit::qty;
         product.quantity = Quantity::whole(quantity);
         product.metadata = Metadata{};

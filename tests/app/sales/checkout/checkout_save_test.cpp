@@ -60,7 +60,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     ASSERT_FALSE(firstNumber.isEmpty());
 
     billing->loadOrderItems({line("Masala Tea", 30, 2, 3.0), line("Bun", 12.5)});
-    ASSERT_EQ(billing->amounts()->grandTotal(), 75.5);
+    ASSERT_EQ(billing->amounts()->grandTotal().toDouble(), 75.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("held_bills") == 1; })) << "the open order is kept as held";
 
     awaitTask(billing->checkout()->open());
@@ -71,7 +71,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     tap("cash");
     EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 25.5);
     billing->payment()->updatePaymentAmount(1, 30);
-    EXPECT_EQ(billing->payment()->balance(), 4.5);
+    EXPECT_EQ(billing->payment()->balance().toDouble(), 4.5);
     ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
     awaitTask(billing->checkout()->printBill());
@@ -98,13 +98,13 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     EXPECT_TRUE(printer.lastJob().contains("Masala Tea"));
     EXPECT_TRUE(billing->lines()->items().isEmpty());
     EXPECT_TRUE(billing->payment()->paymentLines().isEmpty());
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0.0);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0.0);
     EXPECT_FALSE(billing->context()->orderNumber().isEmpty());
     EXPECT_NE(billing->context()->orderNumber(), firstNumber);
     EXPECT_EQ(Router::instance().currentPath(), "/home");
     EXPECT_EQ(count("held_bills"), 0);
     EXPECT_TRUE(toasts().contains(trKey("bill_saved")));
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
 }
 
 TEST_F(SavingTheBill, OneOrderMakesOneBillHoweverOftenItIsSent)
@@ -156,7 +156,7 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));
     EXPECT_FALSE(paymentScreenOpen());
     EXPECT_EQ(billing->lines()->items().size(), 1) << "nothing is lost";
-    EXPECT_FALSE(billing->payment()->isSavingBill());
+    EXPECT_FALSE(billing->checkout()->isSavingBill());
 }
 
 // After its bill is stored, each kind of order clears and closes its screens in
@@ -246,13 +246,16 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     EXPECT_EQ(request["items"][0]["qty"], 2.0);
     EXPECT_EQ(request["items"][0]["amount"], "60.00");
     EXPECT_EQ(request["totals"]["grand_total"], "60.00");
+    // Each total once, as the text the receipt prints.
+    for (const char *again : {"sub_total", "discount_total", "tax_total"})
+        EXPECT_FALSE(request["totals"].contains(again)) << again;
     EXPECT_EQ(request["customer"]["name"], "-");
 }
 
 TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)
 {
     savePrinter();
-    billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice, qint64(linebounds::largestAmount))});
+    billing->loadOrderItems({line("Saffron", linebounds::largestUnitPrice.toDouble(), qint64(linebounds::largestAmount))});
     awaitTask(billing->checkout()->open());
     tap("cash");
     ASSERT_TRUE(billing->payment()->isPrintEnabled());

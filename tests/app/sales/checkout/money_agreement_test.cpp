@@ -232,14 +232,14 @@ TEST_F(MoneyAgreement, RandomCartsAgreeAtTheTillInTheStoredBillAndOnTheReceipt)
         for (size_t i = 0; i < cart.lines.size(); ++i) {
             const auto &line = cart.lines[i];
             const ProductModel &shown = billing->lines()->items()[qsizetype(i)];
-            ASSERT_EQ(shown.tax, double(line.taxCents()) / 100.0) << line.name;
+            ASSERT_EQ(shown.tax, Money::fromCents(line.taxCents())) << line.name;
             ASSERT_EQ(OrderLineFigures::lineTotal(shown).cents(), line.amountCents() + line.taxCents()) << line.name;
         }
-        ASSERT_EQ(billing->amounts()->subtotal(), double(cart.subtotal()) / 100.0);
-        ASSERT_EQ(billing->amounts()->totalTax(), double(cart.tax()) / 100.0);
-        ASSERT_EQ(billing->amounts()->discount(), double(cart.discount()) / 100.0);
-        ASSERT_EQ(billing->amounts()->grandTotal(), double(cart.grandTotal()) / 100.0);
-        ASSERT_EQ(billing->payment()->balance(), double(cart.changeCents) / 100.0);
+        ASSERT_EQ(billing->amounts()->subtotal().toDouble(), double(cart.subtotal()) / 100.0);
+        ASSERT_EQ(billing->amounts()->totalTax().toDouble(), double(cart.tax()) / 100.0);
+        ASSERT_EQ(billing->amounts()->discount().toDouble(), double(cart.discount()) / 100.0);
+        ASSERT_EQ(billing->amounts()->grandTotal().toDouble(), double(cart.grandTotal()) / 100.0);
+        ASSERT_EQ(billing->payment()->balance().toDouble(), double(cart.changeCents) / 100.0);
         ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
         // The bill as the backend creates it, stored and rendered.
@@ -374,14 +374,14 @@ protected:
             screen.refund()->setAmount(line->lineIdText(), QString::fromStdString(amount));
         }
         const OrderRefund &refund = *screen.refund();
-        const Figures shown{Money::ofDouble(refund.refundSubtotal()).cents(), Money::ofDouble(refund.refundTax()).cents(),
-                            Money::ofDouble(refund.refundDiscount()).cents(), Money::ofDouble(refund.refundTotal()).cents()};
+        const Figures shown{refund.refundSubtotal().cents(), refund.refundTax().cents(), refund.refundDiscount().cents(),
+                            refund.refundTotal().cents()};
         EXPECT_EQ(shown.total, shown.subtotal + shown.tax - shown.discount);
         const auto methods = screen.payment()->paymentMethods();
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
                 screen.payment()->tapPaymentMethod(i);
-        screen.payment()->updatePaymentAmount(0, refund.refundTotal());
+        screen.payment()->updatePaymentAmount(0, refund.refundTotal().toDouble());
         screen.checkout()->checkBalance();
         CreateBillArgs args = screen.checkout()->billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -602,8 +602,8 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     Cart cart;
     cart.lines.push_back({"Loose rice", 37, true, 500, 0});
     enter(cart);
-    EXPECT_EQ(billing->amounts()->subtotal(), 0.19);
-    EXPECT_EQ(billing->amounts()->grandTotal(), 0.19);
+    EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 0.19);
+    EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0.19);
     EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->lines()->items()[0])).last(), "0.19");
     CreateBillArgs args = billing->checkout()->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));

@@ -14,7 +14,7 @@ using namespace orvek;
 
 namespace payment_ledger_test {
 
-PaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
+StorePaymentMethodModel method(const char *id, const char *code, bool collectsCash = false, bool reference = false)
 {
     Json fields = Json::array();
     if (collectsCash)
@@ -25,17 +25,17 @@ PaymentMethodModel method(const char *id, const char *code, bool collectsCash = 
     Json json{{"method_id", id}, {"code", code}, {"label", std::string(code) + " label"}, {"display_order", 1}};
     if (!fields.empty())
         json["metadata"] = {{"ui", {{"meta_fields", fields}, {"collect_meta", true}}}};
-    return PaymentMethodModel::fromJson(json);
+    return StorePaymentMethodModel::fromJson(json);
 }
 
-const PaymentMethodModel cash = method("m-cash", "Cash", true);
-const PaymentMethodModel card = method("m-card", "card", false, true);
-const PaymentMethodModel upi = method("m-upi", "upi");
-const PaymentMethodModel points = method("m-pts", "points");
+const StorePaymentMethodModel cash = method("m-cash", "Cash", true);
+const StorePaymentMethodModel card = method("m-card", "card", false, true);
+const StorePaymentMethodModel upi = method("m-upi", "upi");
+const StorePaymentMethodModel points = method("m-pts", "points");
 
 struct Step
 {
-    const PaymentMethodModel *tap = nullptr; // a tile tapped
+    const StorePaymentMethodModel *tap = nullptr; // a tile tapped
     int line = -1;                           // or an amount typed into this line
     double amount = 0;
 };
@@ -82,14 +82,14 @@ TEST(PaymentLedger, ScenarioTable)
     for (const auto &s : scenarios) {
         SCOPED_TRACE(s.name);
         PaymentLedger ledger;
-        ledger.setAmountDue(s.due);
+        ledger.setAmountDue(Money::ofDouble(s.due));
         for (const auto &step : s.steps) {
             if (step.tap)
                 ledger.toggleMethod(*step.tap);
             else
                 ledger.updateAmount(step.line, step.amount);
         }
-        EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(s.balance));
+        EXPECT_EQ(ledger.balance(), Money::ofDouble(s.balance));
         EXPECT_EQ(ledger.isPaid(), s.paid);
         EXPECT_EQ(ledger.isOverpaidWithoutCash(), s.overpaidWithoutCash);
         if (s.payments.is_null())
@@ -153,9 +153,9 @@ TEST(PaymentLedger, AnEditTakesUpWhatTheBillPaid)
             EXPECT_FALSE(line.metaData->contains("denominations")) << "nothing was counted out for the edit";
 
         PaymentLedger ledger;
-        ledger.setAmountDue(c.due);
+        ledger.setAmountDue(Money::ofDouble(c.due));
         ledger.addPaidLines({line});
-        EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(c.balance));
+        EXPECT_EQ(ledger.balance(), Money::ofDouble(c.balance));
         EXPECT_EQ(ledger.isPaid(), c.paid);
         const Json sent = ledger.paymentsJson()["lines"][0];
         for (const auto &[key, value] : c.sent.items()) {
@@ -176,16 +176,16 @@ TEST(PaymentLedger, TappingAnAlreadyPaidMethodPaysTheRestOnItsLine)
     PaymentLineModel paid = PaymentLineModel::fromMethod(cash, 30.0);
     paid.paidBefore = true;
     PaymentLedger ledger;
-    ledger.setAmountDue(42.5);
+    ledger.setAmountDue(Money::fromCents(4250));
     ledger.addPaidLines({paid});
-    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money::ofDouble(-12.5));
+    EXPECT_EQ(ledger.balance(), Money::ofDouble(-12.5));
 
     EXPECT_EQ(ledger.toggleMethod(cash), PaymentLedger::Toggle::added);
     ASSERT_EQ(ledger.lines().size(), 1);
     EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
     EXPECT_TRUE(ledger.isPaid());
 
-    ledger.setAmountDue(40.0); // nothing left: the tap changes nothing
+    ledger.setAmountDue(Money::fromCents(4000)); // nothing left: the tap changes nothing
     ledger.toggleMethod(cash);
     ASSERT_EQ(ledger.lines().size(), 1);
     EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
@@ -213,7 +213,7 @@ TEST(PaymentLedger, CashLineShowsTheHeadersChange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PaymentLedger ledger;
-        ledger.setAmountDue(c.due);
+        ledger.setAmountDue(Money::ofDouble(c.due));
         for (const auto &step : c.steps) {
             if (step.tap)
                 ledger.toggleMethod(*step.tap);
@@ -225,7 +225,7 @@ TEST(PaymentLedger, CashLineShowsTheHeadersChange)
         ASSERT_NE(cashLine, lines.end());
         ASSERT_TRUE(cashLine->metaData.has_value());
         EXPECT_EQ(Money::ofDouble((*cashLine->metaData)["change_amount"].get<double>()), Money::ofDouble(c.shownChange));
-        EXPECT_EQ(Money::ofDouble(std::max(0.0, ledger.balance())), Money::ofDouble(c.shownChange));
+        EXPECT_EQ(max(Money(), ledger.balance()), Money::ofDouble(c.shownChange));
     }
 }
 
@@ -234,7 +234,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
 {
     struct Line
     {
-        const PaymentMethodModel *method;
+        const StorePaymentMethodModel *method;
         double amount;
         Json meta = nullptr; // collected values typed into the line
     };
@@ -247,7 +247,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
         std::vector<Json> details; // expected keys of each line's details (null: no cash keys)
         double total;
     };
-    const PaymentMethodModel upperCash = method("m-c2", "CASH");
+    const StorePaymentMethodModel upperCash = method("m-c2", "CASH");
     const std::vector<Case> cases{
         {"one cash line hands back the change", 420, {{&cash, 500}}, {420},
          {{{"tendered_amount", 500.0}, {"change_amount", 80.0}, {"denominations", Json::array()}}}, 420},
@@ -265,7 +265,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PaymentLedger ledger;
-        ledger.setAmountDue(c.due);
+        ledger.setAmountDue(Money::ofDouble(c.due));
         for (int i = 0; i < int(c.lines.size()); ++i) {
             ledger.toggleMethod(*c.lines[size_t(i)].method);
             ledger.updateAmount(i, c.lines[size_t(i)].amount);
@@ -293,7 +293,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
 TEST(PaymentLedger, ChangeLargerThanTheCashLineIsRefused)
 {
     PaymentLedger ledger;
-    ledger.setAmountDue(100);
+    ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(card);
     ledger.updateAmount(0, 95);
     ledger.toggleMethod(cash); // 5
@@ -304,7 +304,7 @@ TEST(PaymentLedger, ChangeLargerThanTheCashLineIsRefused)
 TEST(PaymentLedger, CashLineWithoutCollectedValuesIsSentWithTenderedAndChange)
 {
     PaymentLedger ledger;
-    ledger.setAmountDue(50);
+    ledger.setAmountDue(Money::fromCents(5000));
     ledger.toggleMethod(method("m-c2", "CASH"));
     const Json line = ledger.paymentsJson()["lines"][0];
     EXPECT_EQ(line["method_code"], "CASH");
@@ -316,30 +316,30 @@ TEST(PaymentLedger, PointsNeverExceedTheBalanceNorTheAmountDue)
 {
     PaymentLedger ledger;
     ledger.setPointsBalance(30);
-    ledger.setAmountDue(100);
+    ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(points);
     EXPECT_EQ(ledger.pointsToUse(), 30);
     EXPECT_FALSE(ledger.updateAmount(0, 50)) << "over the balance is reported";
     EXPECT_EQ(ledger.pointsToUse(), 30);
 
-    ledger.setAmountDue(20);
+    ledger.setAmountDue(Money::fromCents(2000));
     ledger.fitPointsLine();
     EXPECT_EQ(ledger.pointsToUse(), 20);
     EXPECT_TRUE(ledger.updateAmount(0, 25)) << "within the balance";
     EXPECT_EQ(ledger.pointsToUse(), 20) << "but capped at the amount due";
 
     // Another line leaves less room: the points line shrinks to fit.
-    ledger.setAmountDue(100);
+    ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(card); // 100 - 20 = 80
     ledger.updateAmount(1, 90);
     EXPECT_EQ(ledger.pointsToUse(), 10);
-    EXPECT_EQ(Money::ofDouble(ledger.balance()), Money());
+    EXPECT_EQ(ledger.balance(), Money());
 }
 
 TEST(PaymentLedger, ValidationNamesEmptyAmountsAndRequiredValues)
 {
     PaymentLedger ledger;
-    ledger.setAmountDue(100);
+    ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(card);
     ledger.toggleMethod(cash); // nothing left: amount 0
     const auto problems = ledger.validate({cash, card});
@@ -358,9 +358,9 @@ TEST(PaymentLedger, ValidationNamesEmptyAmountsAndRequiredValues)
 
 TEST(UpiLink, BuildsThePaymentLinkAndItsQrCode)
 {
-    EXPECT_EQ(upiPaymentUrl("", "shop@upi", 10), "");
-    EXPECT_EQ(upiPaymentUrl("Shop", "", 10), "");
-    const QString link = upiPaymentUrl("Corner Shop & Co (Ä)", "corner@upi", 150);
+    EXPECT_EQ(upiPaymentUrl("", "shop@upi", Money::fromCents(1000)), "");
+    EXPECT_EQ(upiPaymentUrl("Shop", "", Money::fromCents(1000)), "");
+    const QString link = upiPaymentUrl("Corner Shop & Co (Ä)", "corner@upi", Money::fromCents(15000));
     EXPECT_EQ(link, "upi://pay?pa=corner@upi&pn=Corner%20Shop%20%26%20Co%20(%C3%84)&am=150.00&cu=INR");
 
     const QImage image = qrCodeImage(link, 4);

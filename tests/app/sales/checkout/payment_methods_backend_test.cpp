@@ -32,7 +32,7 @@ protected:
                     {"row-" + code, member.storeId, order, refund ? 1 : 0, code});
     }
 
-    static QStringList codes(const QList<PaymentMethodModel> &methods)
+    static QStringList codes(const QList<StorePaymentMethodModel> &methods)
     {
         QStringList out;
         for (const auto &m : methods)

@@ -15,7 +15,7 @@ ProductModel line(const char *id, Quantity quantity, bool weighed = false)
     ProductModel p;
     p.id = QString::fromLatin1(id);
     p.name = QStringLiteral("Item");
-    p.price = 50;
+    p.price = Money::fromCents(5000);
     p.quantity = quantity;
     p.metadata = Metadata{weighed ? ProductUnit::kg : ProductUnit::qty, std::nullopt};
     if (weighed)
@@ -108,7 +108,7 @@ TEST(HeldOrderPayload, KeptLinesGiveTheTextOfEveryLineWrittenAgain)
         {"a line's price, tax and note",
          [](auto &s) {
              s.lines[2] = s.lines[2].copyWith(
-                 {.metadata = Metadata{ProductUnit::qty, QStringLiteral("no sugar")}, .price = 7.5, .tax = 0.38});
+                 {.metadata = Metadata{ProductUnit::qty, QStringLiteral("no sugar")}, .price = Money::fromCents(750), .tax = Money::fromCents(38)});
          }},
         {"kitchen tickets on", [](auto &s) { s.kotStatus = [](const ProductModel &) { return QStringLiteral("notSent"); }; }},
         {"one line sent",
@@ -120,7 +120,7 @@ TEST(HeldOrderPayload, KeptLinesGiveTheTextOfEveryLineWrittenAgain)
         {"kitchen tickets off", [](auto &s) { s.kotStatus = nullptr; }},
         {"the catalogue's printers change", [](auto &s) { s.catalogue[0].printerNumbers = QList<qint64>{3, 4}; }},
         {"a line's own printers", [](auto &s) { s.lines[1].printerNumbers = QList<qint64>{5}; }},
-        {"the order's figures", [](auto &s) { s.subtotal = 12.5; s.customerId = QStringLiteral("c-1"); }},
+        {"the order's figures", [](auto &s) { s.subtotal = Money::fromCents(1250); s.customerId = QStringLiteral("c-1"); }},
         {"a line removed", [](auto &s) { s.lines.removeAt(0); }},
         {"lines swap places", [](auto &s) { s.lines.swapItemsAt(0, 1); }},
         {"a line added", [](auto &s) { s.lines.append(line("cake", Quantity::whole(2))); s.lines.last().lineId = QStringLiteral("line-9"); }},

@@ -4,10 +4,12 @@
 
 #include "sales/controllers/held_order_context.h"
 #include "sales/controllers/held_order_saver.h"
+#include "sales/screens/billing/controllers/held_order_list.h"
 #include "platform/keystore/store_handle.h"
 
 using namespace orvek;
 using namespace orvek::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -165,6 +167,32 @@ TEST_F(HeldOrderRestoreTest, TheDeviceCopySurfacesOnlyForItsStore)
     awaitTask(keepDeviceCopy(services, HeldOrdersModel::fromJson(Json{{"id", id.toStdString()}, {"data", data}}),
                              QStringLiteral("standard")));
     EXPECT_EQ((*awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))))["store_id"], member.storeId);
+}
+
+// The sheet follows the newest read: a read of the table left a moment ago that
+// answers after the read of the table entered answers its own caller, but neither
+// the sheet nor the order the screen opens at the new table comes from it.
+TEST_F(HeldOrderRestoreTest, AReadThatAnswersAfterANewerOneLeavesTheListToTheNewer)
+{
+    ASSERT_FALSE(create({{"order_number", "T1-1"}, {"table_id", "t1"}}, QStringLiteral("restaurant")).isEmpty());
+    const HeldOrderContext tableLeft{QStringLiteral("restaurant"), true, QStringLiteral("t1")};
+    const HeldOrderContext tableEntered{QStringLiteral("restaurant"), true, QStringLiteral("t2")};
+    HeldOrderList list(services);
+
+    // The first read's answer is ready and held back while the second is asked.
+    const int heldBefore = backend.heldAnswers();
+    backend.setResponseDelay(1500ms, QStringLiteral("/rest/v1/held_bills"));
+    auto older = list.load(tableLeft);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.heldAnswers() > heldBefore; }, 20000));
+    backend.setResponseDelay(0ms, QStringLiteral("/rest/v1/held_bills"));
+    const auto newer = awaitTask(list.load(tableEntered));
+    const auto olderPage = awaitTask(std::move(older));
+
+    ASSERT_TRUE(newer && olderPage);
+    EXPECT_TRUE(newer->orders.isEmpty());
+    ASSERT_EQ(olderPage->orders.size(), 1) << "each read answers what it read";
+    EXPECT_TRUE(list.orders().isEmpty()) << "the table left shows its order on the table entered";
+    EXPECT_FALSE(list.isLoading());
 }
 
 } // namespace

@@ -122,6 +122,22 @@ TEST_F(HeldOrderSaverTest, OrderPaidDuringASaveKeepsNoRowAndNoDeviceCopy)
         << "a paid order must not come back from the device";
 }
 
+// A table's entry asks for its new order's row while another save is on the wire,
+// and the table is left (its order cleared) before that save ends: the entry's
+// save, whose turn comes after the leaving, writes nothing.
+TEST_F(HeldOrderSaverTest, ASaveAskedForAnOrderClearedBeforeItsTurnWritesNothing)
+{
+    slowDown();
+    saver->triggerAutoSave();
+    waitUntilTheFirstSaveTookTheOrder();
+    auto entrySave = saver->saveUnlessReplaced();
+    awaitTask(saver->forgetCurrentOrder()); // the table is left
+    awaitTask(std::move(entrySave));
+    waitIdle();
+    EXPECT_TRUE(heldRows().empty()) << "an order written after its table was left keeps the table occupied";
+    EXPECT_EQ(payloadsBuilt, 1);
+}
+
 TEST_F(HeldOrderSaverTest, RestoreDuringASaveKeepsTheRestoredOrdersRow)
 {
     slowDown();

@@ -218,11 +218,16 @@ TEST_F(PaymentSettingsAgainstBackend, AMethodOutsideTheActiveCatalogueIsUnknown)
 TEST(StorePaymentMethodRecords, MetadataMustBeAnObjectAndIsNeverCopied)
 {
     const auto read = storePaymentMethodModelFromJson(
-        R"([{"method_id":"m","metadata":{"a":1},"display_order":3,"surcharge_percent":2}])");
+        R"([{"method_id":"m","metadata":{"a":1},"display_order":3,"surcharge_percent":2,"code":"CASH"}])");
     ASSERT_EQ(read.size(), 1);
-    EXPECT_EQ(read[0].toJson()["metadata"], Json::object());
-    EXPECT_FALSE(read[0].toUpsertJson().contains("metadata"));
-    EXPECT_EQ(read[0].toJson().size(), 13u);
+    EXPECT_TRUE(read[0].toJson()["metadata"].is_object());
+    // An upsert writes the row's own columns only: not the metadata, nor what the
+    // checkout's procedures add from the catalogue.
+    const Json upsert = read[0].toUpsertJson();
+    EXPECT_FALSE(upsert.contains("metadata"));
+    EXPECT_FALSE(upsert.contains("code"));
+    EXPECT_EQ(upsert.size(), 12u);
+    EXPECT_EQ(upsert["display_order"], 3);
     EXPECT_EQ(storePaymentMethodModelFromJson(R"([{"method_id":"m"}])")[0].toJson()["metadata"], nullptr);
     EXPECT_THROW(storePaymentMethodModelFromJson(R"([{"metadata":[1]}])"), ModelFormatError);
     EXPECT_THROW(paymentMethodMasterModelFromJson(R"([{"metadata":"x"}])"), ModelFormatError);

@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-Q_DECLARE_LOGGING_CATEGORY(lcClosecash)
+Q_LOGGING_CATEGORY(lcClosecash, "orvek.closecash")
 
 namespace orvek {
 

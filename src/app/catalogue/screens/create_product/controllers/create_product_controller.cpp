@@ -224,7 +224,7 @@ QCoro::Task<> CreateProductController::fetchExistingPortionData()
     if (stored)
         for (const ProductPricesModel &row : *stored)
             if (row.portionTypeId && row.priceListId)
-                grid_.fillFromPrice(*row.portionTypeId, *row.priceListId, row.price.value_or(0), taxRate_);
+                grid_.fillFromPrice(*row.portionTypeId, *row.priceListId, row.price.value_or(Money()).toDouble(), taxRate_);
     emit portionsChanged();
     ++gridRevision_;
     emit gridChanged();
@@ -692,7 +692,7 @@ QCoro::Task<> CreateProductController::saveProduct()
     setSaveProblem(QString());
 
     ProductWrite write;
-    write.price = Money::ofDouble(parsePriceText(priceText_).value_or(0)).toDouble();
+    write.price = Money::ofDouble(parsePriceText(priceText_).value_or(0));
     write.categoryId = selectedCategoryId_;
     write.taxId = selectedTaxId_.isEmpty() ? QString::fromLatin1(kNoTaxId) : selectedTaxId_;
     write.name = namecheck::kept(name_);
@@ -793,7 +793,7 @@ QCoro::Task<bool> CreateProductController::writeRestaurantRows(QString productId
             row.productId = productId;
             row.priceListId = list;
             row.portionTypeId = portion;
-            row.price = Money::ofDouble(parsePriceText(grid_.row(portion, list).price).value_or(0)).toDouble();
+            row.price = Money::ofDouble(parsePriceText(grid_.row(portion, list).price).value_or(0));
             rows.append(row);
         }
     auto pricesWrite = prices_.upsertProductPrices(rows, productId);

@@ -23,7 +23,9 @@ std::optional<double> parsePriceText(const QString &text)
     return value;
 }
 
-QString priceFieldText(double price) { return QString::fromStdString(Money::ofDouble(price).text()); }
+QString priceFieldText(double price) { return priceFieldText(Money::ofDouble(price)); }
+
+QString priceFieldText(Money price) { return QString::fromStdString(price.text()); }
 
 double priceWithTax(double price, double ratePercent) { return price + price * ratePercent / 100.0; }
 

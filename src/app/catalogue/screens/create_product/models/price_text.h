@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money/money.h"
+
 #include <QString>
 #include <optional>
 
@@ -12,6 +14,7 @@ std::optional<double> parsePriceText(const QString &text);
 
 // A price with two decimals, as the editor writes it into a field.
 QString priceFieldText(double price);
+QString priceFieldText(Money price);
 
 // The price with tax for a price at a rate in percent, and back; a rate of -100 or
 // below has no price before tax: 0.

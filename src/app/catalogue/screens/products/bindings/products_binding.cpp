@@ -11,13 +11,14 @@ namespace orvek {
 QObject *productsBinding()
 {
     auto &registry = ControllerRegistry::instance();
+    registry.lazyPut<CategoriesController>(
+        [] { return new CategoriesController(CategoriesServices(BackendClient::instance())); });
     registry.lazyPut<ProductsController>([] {
         BackendClient &client = BackendClient::instance();
         return new ProductsController(ProductServices(client), CategoriesServices(client), TaxsettingsService(client),
-                                      Router::instance().arguments(), nullptr);
+                                      Router::instance().arguments(), nullptr,
+                                      ControllerRegistry::instance().find<CategoriesController>());
     });
-    registry.lazyPut<CategoriesController>(
-        [] { return new CategoriesController(CategoriesServices(BackendClient::instance())); });
     return registry.find<ProductsController>();
 }
 

@@ -1,10 +1,12 @@
 #include "catalogue/screens/products/controllers/products_controller.h"
 
+#include "catalogue/screens/categories/controllers/categories_controller.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/user_files.h"
+#include "money/money.h"
 #include "platform/share/share_service.h"
 
 #include <QDateTime>
@@ -35,12 +37,18 @@ constexpr int kBulkUploadShownProblems = 10;
 
 ProductsController::ProductsController(ProductServices products, CategoriesServices categories,
                                        TaxsettingsService taxes, QVariant argument,
-                                       std::shared_ptr<FilePicker> csvPicker, QObject *parent)
+                                       std::shared_ptr<FilePicker> csvPicker,
+                                       CategoriesController *categoriesController, QObject *parent)
     : LoadingController(parent), productServices_(products), categoryServices_(categories), taxService_(taxes),
-      argument_(std::move(argument)), csvPicker_(std::move(csvPicker))
+      argument_(std::move(argument)), csvPicker_(std::move(csvPicker)), categoriesController_(categoriesController)
 {
     if (!csvPicker_)
         csvPicker_ = std::make_shared<DialogFilePicker>(QStringList{QStringLiteral("csv")});
+}
+
+CategoriesController *ProductsController::categoriesController() const
+{
+    return categoriesController_;
 }
 
 void ProductsController::onInit()
@@ -62,9 +70,9 @@ QString ProductsController::currencySymbol() const
     return getCurrencySymbol();
 }
 
-QString ProductsController::formatPrice(double price) const
+QString ProductsController::formatPrice(qint64 priceCents) const
 {
-    return getCurrencySymbol() + formatCurrency(price);
+    return getCurrencySymbol() + formatCurrency(Money::fromCents(priceCents));
 }
 
 QCoro::Task<> ProductsController::fetchCategories()

@@ -8,6 +8,7 @@
 #include "catalogue/services/products_service.h"
 #include "store/services/taxsettings_service.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -15,6 +16,10 @@
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
+
+class CategoriesController;
+
+Q_MOC_INCLUDE("catalogue/screens/categories/controllers/categories_controller.h")
 
 // The products screen of "/products": the store's categories as chips, its
 // products searched by name or barcode, the editor for a new, edited or copied
@@ -34,12 +39,15 @@ class ProductsController : public orvek::LoadingController
     Q_PROPERTY(QString currencySymbol READ currencySymbol CONSTANT)
     // An import is under way: the bulk upload screen shows its modal progress.
     Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
+    // The categories tab's own controller.
+    Q_PROPERTY(orvek::CategoriesController *categoriesController READ categoriesController CONSTANT)
 public:
     static constexpr const char *kSampleCsv =
         "Category,Barcode,SKU,Product Name,Tax,Price\nFruits,1001,SKU1001,Apple,10%,115.00";
 
     ProductsController(ProductServices products, CategoriesServices categories, TaxsettingsService taxes,
-                       QVariant argument, std::shared_ptr<FilePicker> csvPicker, QObject *parent = nullptr);
+                       QVariant argument, std::shared_ptr<FilePicker> csvPicker,
+                       CategoriesController *categoriesController = nullptr, QObject *parent = nullptr);
 
     void onInit() override;
 
@@ -48,6 +56,7 @@ public:
     QString selectedCategoryId() const { return selectedCategory_.value_or(QString()); }
     bool restaurantMode() const { return restaurantMode_; }
     bool isImporting() const { return isImporting_; }
+    CategoriesController *categoriesController() const;
     bool hasProducts() const { return !products_.allProducts().isEmpty(); }
     QString currencySymbol() const;
     const QList<TaxsettingsModel> &taxes() const { return taxes_; }
@@ -68,7 +77,7 @@ public:
     Q_INVOKABLE void search(const QString &text) { searchFor(text); }
     QCoro::Task<> searchFor(QString text);
     Q_INVOKABLE void refresh();
-    Q_INVOKABLE QString formatPrice(double price) const;
+    Q_INVOKABLE QString formatPrice(qint64 priceCents) const;
     Q_INVOKABLE void openAddProduct();
     Q_INVOKABLE void editProduct(int row);
     Q_INVOKABLE void copyProduct(int row);
@@ -105,6 +114,7 @@ private:
     TaxsettingsService taxService_;
     QVariant argument_;
     std::shared_ptr<FilePicker> csvPicker_;
+    QPointer<CategoriesController> categoriesController_;
     ProductListModel products_;
     CategoryListModel categories_;
     QList<TaxsettingsModel> taxes_;

@@ -12,7 +12,7 @@ Pane {
     required property string productId
     required property string name
     required property string categoryName
-    required property double price
+    required property real priceCents
     required property string imageUrl
     required property bool isKg
     required property bool hasPortions

@@ -129,7 +129,7 @@ Item {
                 delegate: ProductCard {
                     required property int index
                     width: ListView.view.width
-                    priceText: tab.controller?.formatPrice(price) ?? ""
+                    priceText: tab.controller?.formatPrice(priceCents) ?? ""
                     showPortions: hasPortions && (tab.controller?.restaurantMode ?? false)
                     canCopy: tab.canCreate
                     canEdit: tab.canEdit

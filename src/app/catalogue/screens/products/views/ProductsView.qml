@@ -10,7 +10,7 @@ Page {
     id: page
 
     required property ProductsController controller
-    readonly property QtObject categoriesController: Registry.find("CategoriesController")
+    readonly property CategoriesController categories: controller?.categoriesController ?? null
 
     objectName: "productsView"
     focus: true
@@ -55,8 +55,8 @@ Page {
         currentIndex: tabs.currentIndex
         ProductsTab { controller: page.controller }
         Loader {
-            active: page.categoriesController !== null
-            sourceComponent: CategoriesView { controller: page.categoriesController }
+            active: page.categories !== null
+            sourceComponent: CategoriesView { controller: page.categories }
         }
     }
 }

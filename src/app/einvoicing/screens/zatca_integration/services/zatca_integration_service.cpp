@@ -1,6 +1,7 @@
 #include "einvoicing/screens/zatca_integration/services/zatca_integration_service.h"
 
 #include "core/messenger.h"
+#include "core/exceptions/error_message.h"
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
@@ -39,10 +40,7 @@ Json zatcaStoreIdJson(const std::optional<QString> &storeId)
 // The refused call's own words, when the backend gave any ("Invalid OTP").
 QString zatcaRefusalDetail(const FunctionException &error)
 {
-    const Json &details = error.details();
-    if (details.is_object() && details.value("message", Json()).is_string())
-        return QString::fromStdString(details["message"].get<std::string>());
-    return {};
+    return errorBodyMessage(error.details()).value_or(QString());
 }
 
 } // namespace
@@ -58,7 +56,7 @@ QCoro::Task<std::optional<zatca::ZatcaCsrFieldsModel>> ZatcaIntegrationService::
     try {
         response = outcome.answerOrRaise();
     } catch (const FunctionException &error) {
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("csr_fields"));
+        reportServiceFailure(QStringLiteral("csr_fields"), error);
         Messenger::instance().toast(QStringLiteral("Failed to fetch CSR fields"), Messenger::Error);
         co_return std::nullopt;
     }
@@ -92,7 +90,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::zatcaOnboard(zatca::Za
                                     Messenger::Error);
         errorMeta = Json{{"error", error.reasonPhrase().toStdString()}};
     } catch (const std::exception &error) {
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
+        reportServiceFailure(QStringLiteral("onboard"), error);
         errorMeta = Json{{"error", errorText(error).toStdString()}};
     }
     if (errorMeta) {
@@ -120,7 +118,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::recordOnboarding(zatca
     try {
         answer = zatca::ZatcaOnboardModel::fromJson(jsonfield::requireObject(answerJson, "onboarding answer"));
     } catch (const std::exception &error) {
-        ExceptionReporter::reportError(error, QString(), QStringLiteral("onboard"));
+        reportServiceFailure(QStringLiteral("onboard"), error);
         unreadable = errorText(error);
     }
     if (unreadable) {

@@ -1,9 +1,9 @@
 #include "home/screens/feedback/services/feedback_service.h"
 
 #include "core/exceptions/service_failure.h"
+#include "core/functions/function_call.h"
+#include "core/utils/json_fields.h"
 #include "json/ordered_json.h"
-#include "platform/backend_client/backend_client.h"
-#include "printing/json_limits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,29 +57,20 @@ QCoro::Task<std::optional<bool>> FeedbackService::reportIssueToJira(std::optiona
         }
         body += "--" + boundary + "--\r\n";
 
-        HttpRequest request;
-        request.method = "POST";
-        request.path = QStringLiteral("/functions/v1/submit_feedback");
-        request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
-        request.body = body;
-        auto sent = client_->send(request);
-        const HttpReply reply = co_await sent;
-        if (!reply.isSuccess()) {
-            qCWarning(lcServices).noquote() << "Failed to submit feedback: " + QString::number(reply.status) + " "
-                                                   + QString::fromUtf8(reply.body.left(300));
-            co_return std::nullopt;
-        }
-        const Json answer = json_limits::parse(std::string_view(reply.body.constData(), reply.body.size()));
-        if (!answer.is_object() || answer.value("success", false) != true) {
-            qCWarning(lcServices).noquote() << "Failed to submit feedback: unexpected answer";
-            co_return std::nullopt;
-        }
+        const QString function = QStringLiteral("submit_feedback");
+        const RawBody form{body, "multipart/form-data; boundary=" + boundary};
+        const HeaderList headers;
+        auto sent = callFunction(*client_, function, form, headers, AuthRetry::RenewAndRepeat);
+        const FunctionOutcome outcome = co_await sent;
+        const Json &answer = outcome.answerOrRaise().data;
+        if (!answer.is_object() || answer.value("success", false) != true)
+            throw ModelFormatError("the feedback answer does not say it succeeded");
         const bool filed = answer.contains("key") && answer["key"].is_string();
         qCInfo(lcServices).noquote() << "Feedback submitted"
                                      << QString::fromStdString(answer.value("key", std::string("(outbox)")));
         co_return filed;
     } catch (const std::exception &error) {
-        logServiceFailure(operation, error);
+        reportServiceFailure(operation, error);
     }
     co_return std::nullopt;
 }

@@ -19,7 +19,7 @@ public:
     // Once the backend has the report (its attachment aside): true when it filed it
     // with the issue tracker, false when it only kept it because it has no tracker
     // to send it to. Nothing when it was not taken: refused, unanswered, or the
-    // file could not be read. Failures are logged, never raised.
+    // file could not be read. Failures are reported, never raised.
     QCoro::Task<std::optional<bool>> reportIssueToJira(std::optional<QString> attachmentPath, QString description,
                                                        QString summary) const;
 

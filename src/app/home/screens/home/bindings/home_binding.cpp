@@ -16,8 +16,20 @@ QObject *homeBinding()
     // One permission controller serves every screen shown over home; a second
     // registration keeps the first.
     registry.lazyPut<PermissionController>([] { return new PermissionController; });
-    registry.lazyPut<HomeController>([] { return new HomeController; }, true);
-    registry.lazyPut<BillingController>(newBillingController, true);
+    registry.lazyPut<HomeController>([] {
+        HomeController::Pages pages;
+        pages.menu = [] { return ControllerRegistry::instance().find<Menucontroller>(); };
+        pages.sales = [] { return ControllerRegistry::instance().find<BillingController>(); };
+        pages.board = [] { return ControllerRegistry::instance().find<RestaurantController>(); };
+        return new HomeController(makeHomeScaleLink, std::move(pages));
+    }, true);
+    // The sales page's top bar shows what the home controller keeps for it.
+    registry.lazyPut<BillingController>(
+        [] {
+            auto *home = ControllerRegistry::instance().find<HomeController>();
+            return newBillingController(home ? home->topBar() : nullptr);
+        },
+        true);
     registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
     registry.lazyPut<RestaurantController>([] { return new RestaurantController; }, true);
     return registry.find<HomeController>();

@@ -45,14 +45,27 @@ bool isBluetoothKind(const QString &kind)
 
 } // namespace
 
-HomeController::HomeController(ScaleLinkFactory scaleLinkFactory, QObject *parent)
+HomeController::HomeController(ScaleLinkFactory scaleLinkFactory, Pages pages, QObject *parent)
     : Controller(parent),
+      pages_(std::move(pages)),
       billingModes_(std::make_unique<BillingModeFlags>([this] { ensurePageOrderAlignment(); })),
       storeSettingsService_(std::make_unique<StoresettingsService>(BackendClient::instance())),
       scaleLinkFactory_(std::move(scaleLinkFactory)),
       bluetoothProbe_(probeLocalAdapter),
       bluetoothSwitchOn_(switchLocalAdapterOn)
 {
+    topBar_.setWeightText(QString::fromLatin1(disconnectedWeightText));
+    topBar_.setTableBoardShown(restaurantBillingEnabled());
+    connect(&topBar_, &TopBarState::storeNameChanged, this, &HomeController::storeNameChanged);
+    connect(&topBar_, &TopBarState::scaleConnectedChanged, this, &HomeController::isScaleConnectedChanged);
+    connect(&topBar_, &TopBarState::scaleConnectingChanged, this, &HomeController::isConnectingChanged);
+    connect(&topBar_, &TopBarState::deviceNameChanged, this, &HomeController::deviceNameChanged);
+    connect(&topBar_, &TopBarState::weightTextChanged, this, &HomeController::weightTextChanged);
+    connect(&topBar_, &TopBarState::storeDetailsRequested, this, &HomeController::refreshStoreDetails);
+    connect(&topBar_, &TopBarState::menuPageRequested, this, &HomeController::goToMenuPage);
+    connect(&topBar_, &TopBarState::tableBoardRequested, this, &HomeController::goToRestaurantPage);
+    connect(&topBar_, &TopBarState::scaleConnectRequested, this, &HomeController::pressConnect);
+    connect(&topBar_, &TopBarState::scaleDisconnectRequested, this, &HomeController::pressDisconnect);
 }
 
 HomeController::~HomeController() = default;
@@ -123,6 +136,7 @@ void HomeController::ensurePageOrderAlignment()
     setCurrentPageIndex(index);
     if (rebuilt) {
         shownOrder_ = order;
+        topBar_.setTableBoardShown(restaurantBillingEnabled());
         emit pageOrderChanged();
     }
     if (moved)
@@ -255,10 +269,7 @@ QCoro::Task<> HomeController::getStoreDetails()
 
 void HomeController::setStoreName(const QString &name)
 {
-    if (name == storeName_)
-        return;
-    storeName_ = name;
-    emit storeNameChanged();
+    topBar_.setStoreName(name);
 }
 
 // ---- scale ----
@@ -300,7 +311,7 @@ QCoro::Task<> HomeController::connectScale()
         if (!self)
             co_return;
         if (!device || device->id.isEmpty()) {
-            emit overlayCloseRequested();
+            emit topBar_.sheetCloseRequested();
             Router::instance().push(QStringLiteral("/devices"));
             setConnecting(false);
             co_return;
@@ -357,7 +368,7 @@ QCoro::Task<> HomeController::checkAndEnableBluetooth()
                 // without a scale at all the scale screen says what can be done instead.
                 if (!device || device->id.isEmpty()) {
                     Messenger::instance().toast(QString::fromLatin1(kNoScaleNoBluetooth), Messenger::Warning);
-                    emit overlayCloseRequested();
+                    emit topBar_.sheetCloseRequested();
                     Router::instance().push(QStringLiteral("/devices"));
                 } else {
                     Messenger::instance().toast(QString::fromLatin1(kNoBluetooth), Messenger::Warning);
@@ -372,7 +383,7 @@ QCoro::Task<> HomeController::checkAndEnableBluetooth()
                 break;
             }
         }
-        if (isScaleConnected_) {
+        if (isScaleConnected()) {
             disconnectScale();
             handleDisconnected();
         } else {
@@ -399,34 +410,22 @@ QCoro::Task<> HomeController::disconnectScale()
 
 void HomeController::setScaleConnected(bool connected)
 {
-    if (connected == isScaleConnected_)
-        return;
-    isScaleConnected_ = connected;
-    emit isScaleConnectedChanged();
+    topBar_.setScaleConnected(connected);
 }
 
 void HomeController::setConnecting(bool connecting)
 {
-    if (connecting == isConnecting_)
-        return;
-    isConnecting_ = connecting;
-    emit isConnectingChanged();
+    topBar_.setScaleConnecting(connecting);
 }
 
 void HomeController::setDeviceName(const QString &name)
 {
-    if (name == deviceName_)
-        return;
-    deviceName_ = name;
-    emit deviceNameChanged();
+    topBar_.setDeviceName(name);
 }
 
 void HomeController::setWeightText(const QString &text)
 {
-    if (text == weightText_)
-        return;
-    weightText_ = text;
-    emit weightTextChanged();
+    topBar_.setWeightText(text);
 }
 
 void HomeController::showToast(const QString &text)

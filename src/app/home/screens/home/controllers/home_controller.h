@@ -3,6 +3,7 @@
 #include "core/controller.h"
 #include "home/screens/home/controllers/home_scale_link.h"
 #include "home/screens/home/models/home_page_type.h"
+#include "widgets/top_bar_state.h"
 
 #include <QPointer>
 #include <QVariantList>
@@ -13,13 +14,21 @@
 
 namespace orvek {
 
+class BillingController;
 class BillingModeFlags;
+class Menucontroller;
+class RestaurantController;
 class StoresettingsService;
+
+Q_MOC_INCLUDE("sales/screens/billing/controllers/billing_controller.h")
+Q_MOC_INCLUDE("home/screens/menu/controllers/menucontroller.h")
+Q_MOC_INCLUDE("restaurant/screens/restaurant/controllers/restaurant_controller.h")
 
 // The home page view: which pages it has (from the billing modes), which one shows,
 // the store name, and the weighing-scale link whose readings it publishes as text.
 // The view owns the page animation; the controller asks for moves with
-// pageMoveRequested and learns the shown page from pageShown.
+// pageMoveRequested and learns the shown page from pageShown. What the top bar over
+// the order shows lives in its TopBarState, which the sales screen hands to the bar.
 class HomeController : public orvek::Controller
 {
     Q_OBJECT
@@ -35,6 +44,10 @@ class HomeController : public orvek::Controller
     Q_PROPERTY(QVariantList pageOrder READ pageOrderForView NOTIFY pageOrderChanged)
     Q_PROPERTY(int maxPageIndex READ maxPageIndex NOTIFY pageOrderChanged)
     Q_PROPERTY(bool restaurantBillingEnabled READ restaurantBillingEnabled NOTIFY pageOrderChanged)
+    // The pages' own controllers.
+    Q_PROPERTY(orvek::Menucontroller *menu READ menu CONSTANT)
+    Q_PROPERTY(orvek::BillingController *sales READ sales CONSTANT)
+    Q_PROPERTY(orvek::RestaurantController *board READ board CONSTANT)
 public:
     // What the Connect button says when Bluetooth stands in the way.
     static constexpr auto kNoBluetooth = "This device has no Bluetooth: the saved scale cannot be reached from it.";
@@ -51,17 +64,28 @@ public:
 
     using ScaleLinkFactory = std::function<std::unique_ptr<HomeScaleLink>()>;
 
-    explicit HomeController(ScaleLinkFactory scaleLinkFactory = makeHomeScaleLink, QObject *parent = nullptr);
+    // Finds each page's controller when its page first asks: a page the billing modes
+    // leave out never makes one (the board would read the floors for nothing).
+    struct Pages
+    {
+        std::function<Menucontroller *()> menu;
+        std::function<BillingController *()> sales;
+        std::function<RestaurantController *()> board;
+    };
+
+    explicit HomeController(ScaleLinkFactory scaleLinkFactory = makeHomeScaleLink, Pages pages = {},
+                            QObject *parent = nullptr);
     ~HomeController() override;
 
     void onInit() override;
     void onClose() override;
 
-    bool isScaleConnected() const { return isScaleConnected_; }
-    bool isConnecting() const { return isConnecting_; }
-    QString deviceName() const { return deviceName_; }
-    QString weightText() const { return weightText_; }
-    QString storeName() const { return storeName_; }
+    bool isScaleConnected() const { return topBar_.scaleConnected(); }
+    bool isConnecting() const { return topBar_.scaleConnecting(); }
+    QString deviceName() const { return topBar_.deviceName(); }
+    QString weightText() const { return topBar_.weightText(); }
+    QString storeName() const { return topBar_.storeName(); }
+    TopBarState *topBar() { return &topBar_; }
     HomePageType currentPageType() const { return currentPageType_; }
     int currentPageTypeValue() const { return static_cast<int>(currentPageType_); }
     int currentPageIndex() const { return currentPageIndex_; }
@@ -70,6 +94,9 @@ public:
     QVariantList pageOrderForView() const;
     int maxPageIndex() const { return static_cast<int>(pageOrder().size()) - 1; }
     bool restaurantBillingEnabled() const;
+    Menucontroller *menu() const { return pages_.menu ? pages_.menu() : nullptr; }
+    BillingController *sales() const { return pages_.sales ? pages_.sales() : nullptr; }
+    RestaurantController *board() const { return pages_.board ? pages_.board() : nullptr; }
 
     // Refreshes the store name and the store profile kept on this device.
     QCoro::Task<> getStoreDetails();
@@ -110,8 +137,6 @@ signals:
     void pagesRebuilding();
     // durationMs 0 jumps without animation.
     void pageMoveRequested(int index, int durationMs);
-    // The device sheet closes itself on this.
-    void overlayCloseRequested();
 
 private:
     void ensurePageOrderAlignment();
@@ -128,11 +153,8 @@ private:
     QCoro::Task<> runExitDialog();
     static void showToast(const QString &text);
 
-    bool isScaleConnected_ = false;
-    bool isConnecting_ = false;
-    QString deviceName_;
-    QString weightText_ = QString::fromLatin1(disconnectedWeightText);
-    QString storeName_;
+    TopBarState topBar_;
+    Pages pages_;
     HomePageType currentPageType_ = HomePageType::Billing;
     int currentPageIndex_ = 1;
     QList<HomePageType> shownOrder_;

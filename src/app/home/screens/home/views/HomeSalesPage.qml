@@ -7,6 +7,7 @@ import Orvek
 // never reaches the order.
 BillingView {
     id: page
-    controller: Registry.find("orvek::BillingController")
+    required property HomeController home
+    controller: home?.sales ?? null
     keyFocusWanted: parent && parent.SwipeView ? parent.SwipeView.isCurrentItem : true
 }

@@ -93,15 +93,15 @@ Page {
     Component {
         id: menuPage
         MenuView {
-            controller: Registry.find("orvek::Menucontroller")
+            controller: page.controller?.menu ?? null
         }
     }
     Component {
         id: billingPage
-        HomeSalesPage {}
+        HomeSalesPage { home: page.controller }
     }
     Component {
         id: restaurantPage
-        HomeTableBoardPage {}
+        HomeTableBoardPage { home: page.controller }
     }
 }

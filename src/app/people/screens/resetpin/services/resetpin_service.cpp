@@ -2,6 +2,7 @@
 
 #include "core/services/application_client.h"
 #include "core/messenger.h"
+#include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "people/services/verification_service.h"
 
@@ -36,14 +37,14 @@ QCoro::Task<std::optional<VerificationModel>> ResetpinService::verifyOTP(QString
         co_return readVerification(outcome.answer->data, operation);
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to verify reset OTP"));
-        reportFunctionFailure(operation, QString::fromUtf8("verify_reset_otp failed"));
+        reportServiceFailure(operation, QString::fromUtf8("verify_reset_otp failed"));
     } else if (outcome.refusal && outcome.refusal->status() == 429) {
-        reportFunctionFailure(operation, QString::fromUtf8("FunctionException in ") + operation, outcome.failure);
+        reportServiceFailure(operation, QString::fromUtf8("FunctionException in ") + operation, outcome.failure);
         toastTooManyCodeAttempts(outcome);
     } else if (outcome.refusal) {
         reportRefusalAndToastReason(operation, outcome);
     } else {
-        reportFunctionFailure(operation, outcome.errorText(), outcome.failure);
+        reportServiceFailure(operation, outcome.errorText(), outcome.failure);
     }
     co_return std::nullopt;
 }
@@ -63,13 +64,13 @@ QCoro::Task<bool> ResetpinService::resetPIN(QString newPin, QString token)
         co_return true;
     if (outcome.answer) {
         toastAnswerMessage(outcome.answer->data, QString::fromUtf8("Failed to reset PIN"));
-        reportFunctionFailure(operation, QString::fromUtf8("resetPin failed"));
+        reportServiceFailure(operation, QString::fromUtf8("resetPin failed"));
     } else if (outcome.refusal && outcome.refusal->status() == 401) {
         Messenger::instance().toast(QString::fromUtf8("Unauthorized to reset PIN"));
     } else if (outcome.refusal) {
         reportRefusalAndToastReason(operation, outcome);
     } else {
-        reportFunctionFailure(operation, QString::fromUtf8("setPIN error: ") + outcome.errorText(), outcome.failure);
+        reportServiceFailure(operation, QString::fromUtf8("setPIN error: ") + outcome.errorText(), outcome.failure);
     }
     co_return false;
 }

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "people/screens/roles/bindings/roles_binding.h"
+#include "people/screens/roles/controllers/roles_controller.h"
 #include "people/screens/users/controllers/create_user_controller.h"
 #include "people/screens/users/controllers/users_controller.h"
 #include "platform/backend_client/backend_client.h"
@@ -12,9 +13,11 @@ namespace orvek {
 QObject *usersBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<UsersController>(
-        [] { return new UsersController(UserService(BackendClient::instance()), RoleServices()); });
     registerRolesController(); // the Roles tab
+    registry.lazyPut<UsersController>([] {
+        return new UsersController(UserService(BackendClient::instance()), RoleServices(),
+                                   ControllerRegistry::instance().find<RolesController>());
+    });
     return registry.find<UsersController>();
 }
 

@@ -2,16 +2,24 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "people/screens/roles/controllers/roles_controller.h"
 
 #include <QPointer>
 
 namespace orvek {
 
-UsersController::UsersController(UserService service, RoleServices roleServices, QObject *parent)
-    : LoadingController(parent), service_(service), roleServices_(roleServices), rank_(roleServices)
+UsersController::UsersController(UserService service, RoleServices roleServices, RolesController *rolesController,
+                                 QObject *parent)
+    : LoadingController(parent), service_(service), roleServices_(roleServices), rolesController_(rolesController),
+      rank_(roleServices)
 {
     connect(&rank_, &StaffRankSource::changed, this, [this] { users_.setRank(rank_.rank()); });
     users_.setRank(rank_.rank());
+}
+
+RolesController *UsersController::rolesController() const
+{
+    return rolesController_;
 }
 
 void UsersController::onInit()

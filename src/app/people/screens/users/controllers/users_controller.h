@@ -6,10 +6,15 @@
 #include "people/screens/users/models/user_list_model.h"
 #include "people/services/user_service.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
+
+class RolesController;
+
+Q_MOC_INCLUDE("people/screens/roles/controllers/roles_controller.h")
 
 // The store's members and roles. Roles, and what each grants, load before members
 // so the role texts and what may be done to each member show with the first list.
@@ -20,13 +25,17 @@ class UsersController : public orvek::LoadingController
     QML_UNCREATABLE("Registered by UsersBinding")
     Q_PROPERTY(orvek::UserListModel *users READ users CONSTANT)
     Q_PROPERTY(orvek::RoleListModel *roles READ roles CONSTANT)
+    // The Roles tab's own controller.
+    Q_PROPERTY(orvek::RolesController *rolesController READ rolesController CONSTANT)
 public:
-    UsersController(UserService service, RoleServices roleServices, QObject *parent = nullptr);
+    UsersController(UserService service, RoleServices roleServices, RolesController *rolesController = nullptr,
+                    QObject *parent = nullptr);
 
     void onInit() override;
 
     UserListModel *users() { return &users_; }
     RoleListModel *roles() { return &roles_; }
+    RolesController *rolesController() const;
 
     // A failed load keeps what was shown.
     QCoro::Task<> fetchUsers();
@@ -46,6 +55,7 @@ private:
 
     UserService service_;
     RoleServices roleServices_;
+    QPointer<RolesController> rolesController_;
     StaffRankSource rank_;
     UserListModel users_;
     RoleListModel roles_;

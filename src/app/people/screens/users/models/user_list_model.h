@@ -2,6 +2,7 @@
 
 #include "core/record_list_model.h"
 #include "people/models/role_list_model.h"
+#include "people/permissions/staff_rank.h"
 #include "people/screens/users/models/users_model.h"
 
 namespace orvek {

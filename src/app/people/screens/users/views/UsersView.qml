@@ -14,8 +14,6 @@ Page {
     // finished leaving the screen.
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property int userCount: controller ? controller.users.count : 0
-    // Registered with this screen by its binding.
-    readonly property RolesController rolesController: Registry.find("RolesController")
     readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["users.create"] === true
@@ -105,7 +103,7 @@ Page {
 
         RolesView {
             objectName: "rolesTab"
-            controller: page.rolesController
+            controller: page.controller?.rolesController ?? null
             showTitleBar: false
         }
     }

@@ -19,7 +19,16 @@ QVariant CatalogRowsModel::data(const QModelIndex &index, int role) const
     const int row = index.row();
     if (row < blocks_.size()) {
         const auto &block = blocks_.at(row);
-        return role == TitleRole ? QVariant(block.labelText()) : role == GroupRole ? QVariant(block.categoryText()) : QVariant();
+        switch (role) {
+        case TitleRole:
+            return block.labelText();
+        case GroupRole:
+            return block.categoryText();
+        case ExprRole:
+            return QString(); // a block is no expression: a text all the same, never undefined
+        default:
+            return {};
+        }
     }
     const auto &field = fields_.at(row - blocks_.size());
     switch (role) {

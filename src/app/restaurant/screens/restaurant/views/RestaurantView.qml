@@ -11,6 +11,9 @@ Page {
     required property RestaurantController controller
     background: null
 
+    // The logo: the home page answers it; the board shown alone has nowhere to go.
+    signal homeRequested()
+
     readonly property bool floorsLoading: controller?.isFloorLoading ?? false
     readonly property bool tablesLoading: controller?.isTableLoading ?? false
     readonly property int floorCount: controller?.floors?.count ?? 0
@@ -64,11 +67,7 @@ Page {
                         sourceSize.width: 30
                         fillMode: Image.PreserveAspectFit
                     }
-                    onClicked: {
-                        const home = Registry.find("orvek::HomeController")
-                        if (home)
-                            home.onBackPressed()
-                    }
+                    onClicked: page.homeRequested()
                 }
 
                 Item {

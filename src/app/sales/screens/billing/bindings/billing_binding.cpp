@@ -8,7 +8,7 @@
 
 namespace orvek {
 
-BillingController *newBillingController()
+BillingController *newBillingController(TopBarState *topBar)
 {
     // The order's collaborators are handed in here: its services on the application's
     // client and the device's billing modes.
@@ -18,6 +18,7 @@ BillingController *newBillingController()
         options.reads = catalogueReadsFrom(*options.client);
     }
     options.billingModes = ControllerRegistry::instance().find<BillingModeController>();
+    options.topBar = topBar;
     auto *controller = new BillingController(std::move(options));
     // Once a catalogue read ends, the memory its answer and parsing used goes back to
     // the system: for a large shop that is hundreds of megabytes the till would hold.
@@ -36,7 +37,7 @@ QObject *billingBinding()
 {
     auto &registry = ControllerRegistry::instance();
     // Keeps the first registration: over the home page it is home's.
-    registry.lazyPut<BillingController>(newBillingController, true);
+    registry.lazyPut<BillingController>([] { return newBillingController(nullptr); }, true);
     // The customer picker's controller joins here once the picker exists.
     return registry.find<BillingController>();
 }

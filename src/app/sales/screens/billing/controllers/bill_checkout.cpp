@@ -84,7 +84,7 @@ QCoro::Task<> BillCheckout::open()
         order_.refuse(trKey(QStringLiteral("cannot_checkout_zero_weight")));
         co_return;
     }
-    if (!Money::ofDouble(amounts_->grandTotal()).isPositive()) {
+    if (!amounts_->grandTotal().isPositive()) {
         order_.refuse(trKey(QStringLiteral("cannot_checkout_zero_total")));
         co_return;
     }
@@ -96,7 +96,7 @@ QCoro::Task<> BillCheckout::open()
 
 QCoro::Task<> BillCheckout::showPaymentOptions(bool refund)
 {
-    if (!refund && !Money::ofDouble(amounts_->grandTotal()).isPositive()) {
+    if (!refund && !amounts_->grandTotal().isPositive()) {
         order_.toast(trKey(QStringLiteral("invalid_total_msg")));
         co_return;
     }
@@ -125,7 +125,7 @@ void BillCheckout::checkBalance()
     payment_->checkBalance();
 }
 
-double BillCheckout::amountDue() const
+Money BillCheckout::amountDue() const
 {
     return context_->isRefund() ? refund_->refundTotal() : amounts_->grandTotal();
 }
@@ -229,8 +229,8 @@ Json BillCheckout::guestBillRequest() const
         items.push_back({{"sno", ++position},
                          {"name", line.name.value_or(QString()).toStdString()},
                          {"qty", quantity},
-                         {"rate", Money::ofDouble(line.price.value_or(0.0)).text()},
-                         {"tax", Money::ofDouble(line.tax.value_or(0.0)).text()},
+                         {"rate", line.priceValue().text()},
+                         {"tax", line.taxValue().text()},
                          {"amount", OrderLineFigures::lineBase(line).rounded().text()}});
     }
     const std::optional<CustomerModel> &selected = customer_->selectedCustomer();
@@ -246,13 +246,10 @@ Json BillCheckout::guestBillRequest() const
                 {"items", items},
                 {"totals",
                  {{"items_count", position},
-                  {"subtotal", Money::ofDouble(amounts_->subtotal()).text()},
-                  {"discount", Money::ofDouble(amounts_->discount()).text()},
-                  {"tax", Money::ofDouble(amounts_->totalTax()).text()},
-                  {"grand_total", Money::ofDouble(amounts_->grandTotal()).text()},
-                  {"sub_total", amounts_->subtotal()},
-                  {"discount_total", amounts_->discount()},
-                  {"tax_total", amounts_->totalTax()}}}};
+                  {"subtotal", amounts_->subtotal().text()},
+                  {"discount", amounts_->discount().text()},
+                  {"tax", amounts_->totalTax().text()},
+                  {"grand_total", amounts_->grandTotal().text()}}}};
 }
 
 OrderKind BillCheckout::orderKind() const

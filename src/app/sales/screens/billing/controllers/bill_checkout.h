@@ -34,6 +34,9 @@ class BillCheckout : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
+    // A bill or a guest bill on its way: the payment screen's buttons show it and wait
+    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY isSavingBillChanged)
+    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY isGuestBillPrintingChanged)
 
 public:
     // The parts of the sales screen the checkout reads and resets.
@@ -79,7 +82,7 @@ public:
     QCoro::Task<> fetchPaymentMethods();
     void checkBalance();
     // What the payment screen collects: the refund total on a refund, else the grand total.
-    double amountDue() const;
+    Money amountDue() const;
 
     QCoro::Task<> printBill();
     QCoro::Task<> saveBillWithoutPrinting();
@@ -109,7 +112,16 @@ public:
     // The selected table, freed; nothing without a way to free it.
     QCoro::Task<> freeTable();
 
+    bool isSavingBill() const { return isSavingBill_; }
+    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
+
+signals:
+    void isSavingBillChanged();
+    void isGuestBillPrintingChanged();
+
 private:
+    void setSavingBill(bool on);
+    void setGuestBillPrinting(bool on);
     void closePaymentScreen(const QVariant &result);
     void refreshMenuFigures();
     void fail(const QString &message);
@@ -135,6 +147,7 @@ private:
     quint64 billKeyGeneration_ = 0;
     QString billKey_;
     TableRelease tableRelease_;
+    bool isSavingBill_ = false, isGuestBillPrinting_ = false;
 };
 
 } // namespace orvek

@@ -11,6 +11,7 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
+#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/services/bills_services.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -53,16 +54,26 @@ QCoro::Task<> BillCheckout::printOnSavedPrinter(QByteArray bytes, std::optional<
     co_await print;
 }
 
+void BillCheckout::setSavingBill(bool on)
+{
+    assignProperty(this, isSavingBill_, on, &BillCheckout::isSavingBillChanged);
+}
+
+void BillCheckout::setGuestBillPrinting(bool on)
+{
+    assignProperty(this, isGuestBillPrinting_, on, &BillCheckout::isGuestBillPrintingChanged);
+}
+
 QCoro::Task<bool> BillCheckout::startSaving()
 {
     QPointer<BillCheckout> self(this);
-    payment_->setSavingBill(true);
+    setSavingBill(true);
     if (context_->editModesOn() || !order_.stillOurs)
         co_return true;
     auto check = order_.stillOurs();
     const bool ours = co_await check;
     if (self && !ours)
-        payment_->setSavingBill(false);
+        setSavingBill(false);
     co_return ours;
 }
 
@@ -121,7 +132,7 @@ QCoro::Task<> BillCheckout::finishSale(SaleEnd end)
 
 QCoro::Task<> BillCheckout::printBill()
 {
-    if (payment_->isSavingBill())
+    if (isSavingBill())
         co_return; // a second press while the first save runs
     if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
@@ -159,12 +170,12 @@ QCoro::Task<> BillCheckout::printBill()
             order_.toast(trKey(QStringLiteral("print_failed")));
     }
     if (self)
-        payment_->setSavingBill(false);
+        setSavingBill(false);
 }
 
 QCoro::Task<> BillCheckout::saveBillWithoutPrinting()
 {
-    if (payment_->isSavingBill())
+    if (isSavingBill())
         co_return;
     if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
@@ -194,15 +205,15 @@ QCoro::Task<> BillCheckout::saveBillWithoutPrinting()
         qWarning().noquote() << "Error in _saveBillWithoutPrinting: " << error.what();
     }
     if (self)
-        payment_->setSavingBill(false);
+        setSavingBill(false);
 }
 
 QCoro::Task<> BillCheckout::printGuestBill()
 {
-    if (payment_->isGuestBillPrinting())
+    if (isGuestBillPrinting())
         co_return; // a second press while the first guest bill renders
     QPointer<BillCheckout> self(this);
-    payment_->setGuestBillPrinting(true);
+    setGuestBillPrinting(true);
     try {
         if (lines_->items().isEmpty()) {
             order_.toast(trKey(QStringLiteral("please_add_item")));
@@ -229,7 +240,7 @@ QCoro::Task<> BillCheckout::printGuestBill()
             order_.toast(trKey(QStringLiteral("print_failed")));
     }
     if (self)
-        payment_->setGuestBillPrinting(false);
+        setGuestBillPrinting(false);
 }
 
 } // namespace orvek

@@ -11,7 +11,7 @@ BillCheckout::Order BillingController::checkoutOrder()
         .refuse =
             [this](const QString &text) {
                 entry_->playNotFoundSound();
-                showToast(text);
+                notices_.toast(text);
             },
         .loadLoyalty = [this] { return customer_->updateLoyalty(); },
         .clearOrder = [this] { return clearInputs(true); },

@@ -1,7 +1,6 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 #include "catalogue/catalogue_events.h"
-#include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "people/controllers/permission_controller.h"
@@ -61,13 +60,20 @@ void followDomainsBelow(BillingController *controller)
 
 } // namespace
 
+BillingModeController *BillingController::billingModes() const
+{
+    return billingModes_;
+}
+
 BillingController::BillingController(QObject *parent) : BillingController(applicationOptions(), parent) {}
 
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
+      notices_(clock_, std::move(options.allows), [this] { entry_->playNotFoundSound(); }),
       billingModes_(options.billingModes ? options.billingModes
-                                         : ControllerRegistry::instance().find<BillingModeController>())
+                                         : ControllerRegistry::instance().find<BillingModeController>()),
+      topBar_(options.topBar)
 {
     BackendClient *client = client_ = orderClient(options.client);
     std::optional<PaymentMethodServices> methods;
@@ -114,7 +120,7 @@ BillingController::BillingController(Options options, QObject *parent)
                               lines_->setItems(std::move(lines));
                               recalculateTotals();
                           },
-                      .mayPrint = [this] { return requireRight(QStringLiteral("pos.kot")); },
+                      .mayPrint = [this] { return notices_.requireRight(QStringLiteral("pos.kot")); },
                       .toast = hooks_.toast});
     connect(lines_, &OrderLines::itemsChanged, kitchen_, &KitchenTickets::refresh);
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
@@ -174,7 +180,6 @@ BillingController::BillingController(Options options, QObject *parent)
     for (auto moved : {&OrderCustomer::customerIdChanged, &OrderCustomer::loyaltyMembershipChanged})
         connect(customer_, moved, payment_, &OrderPayment::sync);
     connect(context_, &OrderContext::isRefundChanged, payment_, &OrderPayment::sync);
-    allows_ = std::move(options.allows);
     TableTransfer::RouteOpener openRoute = std::move(options.openRoute);
     if (!openRoute)
         openRoute = [](QString path, QVariant arguments) { return Router::instance().toNamed(path, arguments); };
@@ -190,8 +195,8 @@ BillingController::~BillingController() = default;
 
 BillingController::Hooks BillingController::ownHooks()
 {
-    return {.toast = [this](const QString &text) { showToast(text); },
-            .requireRight = [this](const QString &code) { return requireRight(code); },
+    return {.toast = [this](const QString &text) { notices_.toast(text); },
+            .requireRight = [this](const QString &code) { return notices_.requireRight(code); },
             .acceptsLine = [this](const ProductModel &line) { return acceptsLine(line); },
             .retotal = [this] { recalculateTotals(); },
             .autoSave = [this] { triggerAutoSave(); },
@@ -211,7 +216,7 @@ void BillingController::onInit()
     initializeApp();
     // Before the member's rights have loaded nothing is kept; once they have, a
     // cart begun meanwhile is saved.
-    if (!allows_)
+    if (notices_.followsRegisteredRights())
         if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
             connect(permissions, &PermissionController::flagsChanged, this, [this] {
                 if (!lines_->items().isEmpty())
@@ -283,19 +288,6 @@ void BillingController::resetToStandardMode()
     context_->toStandardMode();
     arguments_->forgetContext();
     frame_->setActionsExpanded(false);
-}
-
-// --- toast ---
-
-void BillingController::showToast(const QString &text)
-{
-    const QDateTime now = clock_();
-    const bool repeated = lastToastMessage_ == text && lastToastAt_ && lastToastAt_->msecsTo(now) <= 999;
-    if (repeated)
-        return;
-    Messenger::instance().toast(text);
-    lastToastMessage_ = text;
-    lastToastAt_ = now;
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "sales/screens/billing/controllers/bill_checkout.h"
+#include "sales/screens/billing/controllers/billing_controller_options.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/item_entry.h"
 #include "sales/screens/billing/controllers/line_edits.h"
@@ -17,10 +18,12 @@
 #include "sales/screens/billing/controllers/portion_choice.h"
 #include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/screens/billing/controllers/order_keypad.h"
+#include "sales/screens/billing/controllers/order_notices.h"
 #include "sales/screens/billing/controllers/order_actions.h"
 #include "sales/screens/billing/controllers/route_arguments.h"
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
 #include "sales/screens/billing/controllers/table_transfer.h"
+#include "widgets/top_bar_state.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -32,10 +35,11 @@ namespace orvek {
 class BackendClient;
 class BillingModeController;
 
+Q_MOC_INCLUDE("store/controllers/billing_mode_controller.h")
+
 // The order of the sales screen, as its views reach it. One instance serves the home
 // view's sales page and "/billing". Its state lives in the parts below, one concern
-// each; what stays here is what ties them together: start-up, resets, totals, rights
-// and the one toast path.
+// each; what stays here is what ties them together: start-up, resets and totals.
 class BillingController : public orvek::Controller
 {
     Q_OBJECT
@@ -78,24 +82,15 @@ class BillingController : public orvek::Controller
     Q_PROPERTY(orvek::OrderActions *actions READ actions CONSTANT)
     // Moving the table's order to another table, or merging it into that table's order
     Q_PROPERTY(orvek::TableTransfer *transfer READ transfer CONSTANT)
+    // The device's billing modes: under restaurant billing the payment screen asks for the final bill's right
+    Q_PROPERTY(orvek::BillingModeController *billingModes READ billingModes CONSTANT)
+    // What the top bar over the order shows, as the home screen keeps it; none without a home screen
+    Q_PROPERTY(orvek::TopBarState *topBar READ topBar CONSTANT)
 
 public:
     using BillingMode = OrderContext::BillingMode;
 
-    struct Options
-    {
-        CatalogueReads reads;                 // default: the services on the application client
-        std::unique_ptr<SoundPlayer> player;  // default: Qt Multimedia
-        LiveWeightSource *weight = nullptr;   // default: the application's source
-        std::function<QDateTime()> clock;     // default: the current time
-        // default: the router (the table transfer opens the board to pick a table)
-        std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
-        std::function<bool(const QString &code)> allows; // default: the registered PermissionController
-        // The backend client the order's services call; default: the application's, when there is one.
-        BackendClient *client = nullptr;
-        // The device's billing modes; default: the registered one.
-        BillingModeController *billingModes = nullptr;
-    };
+    using Options = BillingControllerOptions;
 
     explicit BillingController(QObject *parent = nullptr);
     explicit BillingController(Options options, QObject *parent = nullptr);
@@ -112,6 +107,8 @@ public:
     OrderKeypad *keypad() const { return keypad_; }
     SalesScreenFrame *frame() const { return frame_; }
     TillDetails *till() const { return till_; }
+    BillingModeController *billingModes() const;
+    TopBarState *topBar() const { return topBar_; }
 
     // --- catalogue loading ---
     QCoro::Task<> fetchCategories() { return catalogue_->fetchCategories(); }
@@ -159,9 +156,8 @@ public:
     LineEdits *edits() const { return edits_; }
 
     KitchenTickets *kitchen() const { return kitchen_; }
-
-    // The one toast path of the order: the same text is not repeated within 1000 ms.
-    void showToast(const QString &text);
+    // The order's one toast path (OrderNotices).
+    void showToast(const QString &text) { notices_.toast(text); }
 
     // --- checkout: the payment screen and saving the bill (BillCheckout), loyalty, UPI ---
     BillCheckout *checkout() const { return checkout_; }
@@ -212,21 +208,15 @@ private:
     // Checkout (billing_checkout.cpp): what the checkout reads and does of the order.
     BillCheckout::Order checkoutOrder();
     BillCheckout *checkout_ = nullptr;
-    std::function<bool(const QString &)> allows_;
-    // Rights of the signed-in member (billing_rights.cpp).
-    bool isAllowed(const QString &code) const;
-    // False, with the not-found sound and a toast naming the permission, when the
-    // member's role lacks it.
-    bool requireRight(const QString &code);
 
     // Guards
     bool isClearingInputs_ = false;
-    std::optional<QString> lastToastMessage_;
-    std::optional<QDateTime> lastToastAt_;
 
     // Collaborators
     std::function<QDateTime()> clock_;
+    OrderNotices notices_; // the toasts and the member's rights
     QPointer<BillingModeController> billingModes_;
+    QPointer<TopBarState> topBar_;
     OrderContext *context_ = nullptr;
     OrderPayment *payment_ = nullptr;
     OrderCustomer *customer_ = nullptr;

@@ -10,11 +10,11 @@ HeldOrderFlow::Order BillingController::heldOrder()
         .mayKeepOrder =
             [this](bool tell) {
                 // A table's order is kept for the kitchen too, by a waiter who does not take payments.
-                if (isAllowed(QStringLiteral("pos.sale"))
-                    || (context_->isRestaurantMode() && isAllowed(QStringLiteral("pos.kot"))))
+                if (notices_.isAllowed(QStringLiteral("pos.sale"))
+                    || (context_->isRestaurantMode() && notices_.isAllowed(QStringLiteral("pos.kot"))))
                     return true;
                 if (tell)
-                    requireRight(QStringLiteral("pos.sale"));
+                    notices_.requireRight(QStringLiteral("pos.sale"));
                 return false;
             },
         .loadLines = hooks_.loadLines,

@@ -35,7 +35,7 @@ bool BillingController::acceptsLine(const ProductModel &line)
 {
     const auto problem = linebounds::lineProblem(line);
     if (problem)
-        showToast(*problem);
+        notices_.toast(*problem);
     return !problem;
 }
 

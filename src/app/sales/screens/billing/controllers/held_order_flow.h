@@ -113,7 +113,7 @@ public:
     // restored; its row stays, this terminal's while the order is on the screen.
     QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
     // Reads the context's held orders into the sheet's list.
-    QCoro::Task<std::optional<bool>> listHeldOrders() { return list_->load(heldOrderContext()); }
+    QCoro::Task<std::optional<HeldOrderPage>> listHeldOrders() { return list_->load(heldOrderContext()); }
     QCoro::Task<bool> releaseHeldOrder(QString id);
     // The order was paid or thrown away: no row, no device copy, a new generation.
     QCoro::Task<> forgetHeldOrder();

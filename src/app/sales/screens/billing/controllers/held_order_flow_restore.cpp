@@ -106,10 +106,12 @@ QCoro::Task<bool> HeldOrderFlow::restoreNewestFreeHeldOrder(bool takeOver)
     const auto listed = co_await list;
     if (!self || !listed || !parts_.lines->items().isEmpty())
         co_return false; // nothing read, or the cashier has begun an order meanwhile
-    for (const HeldOrdersModel &order : list_->orders()) {
+    // What this read found, not what the list shows: a read of another context
+    // (the table left a moment ago) may have ended after it.
+    for (const HeldOrdersModel &order : listed->orders) {
         const QString id = order.id.value_or(QString());
         // Another terminal's order stays there, unless this member has just taken its table over.
-        if (id.isEmpty() || (!takeOver && list_->isOpenElsewhere(order)))
+        if (id.isEmpty() || (!takeOver && listed->isOpenElsewhere(order)))
             continue;
         auto restore = restoreHeldOrderTold(id, RestoreInto::emptyCart, takeOver, false);
         co_return co_await restore;

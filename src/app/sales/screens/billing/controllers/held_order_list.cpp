@@ -45,7 +45,7 @@ QVariantList HeldOrderList::rows() const
         rows.append(QVariantMap{
             {QStringLiteral("id"), order.id.value_or(QString())},
             {QStringLiteral("orderNumber"), number},
-            {QStringLiteral("grandTotal"), order.data ? order.data->grandTotal.value_or(0.0) : 0.0},
+            {QStringLiteral("grandTotalCents"), qint64(order.data ? order.data->grandTotal.value_or(Money()).cents() : 0)},
             {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
             {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
             {QStringLiteral("openElsewhere"), isOpenElsewhere(order)},
@@ -54,30 +54,36 @@ QVariantList HeldOrderList::rows() const
     return rows;
 }
 
-QCoro::Task<std::optional<bool>> HeldOrderList::load(HeldOrderContext context)
+QCoro::Task<std::optional<HeldOrderPage>> HeldOrderList::load(HeldOrderContext context)
 {
     QPointer<HeldOrderList> self(this);
     HeldOrdersServices services = services_; // the read may outlive the list
+    const quint64 read = ++readsStarted_;
     setLoading(true);
     try {
-        auto read = listHeldOrdersForContext(services, context);
-        auto page = co_await read;
+        auto pageRead = listHeldOrdersForContext(services, context);
+        auto page = co_await pageRead;
         // Read after the page: an order opened elsewhere meanwhile shows as such.
         auto openRead = services.heldOrdersOpenElsewhere();
         auto open = co_await openRead;
         if (!self)
             co_return std::nullopt;
-        // All in place before any is announced: a view sees the rows as loaded.
-        orders_ = page.value_or(QList<HeldOrdersModel>{});
-        openElsewhere_ = open.value_or(QHash<QString, QString>{});
-        const bool wasLoading = std::exchange(isLoading_, false);
-        emit rowsChanged();
-        if (wasLoading)
-            emit isLoadingChanged();
-        co_return true;
+        HeldOrderPage found{page.value_or(QList<HeldOrdersModel>{}), open.value_or(QHash<QString, QString>{})};
+        // A read that ends after a newer one began (another table's, say) answers its
+        // caller but leaves the list to the newer one.
+        if (read == readsStarted_) {
+            // All in place before any is announced: a view sees the rows as loaded.
+            orders_ = found.orders;
+            openElsewhere_ = found.openElsewhere;
+            const bool wasLoading = std::exchange(isLoading_, false);
+            emit rowsChanged();
+            if (wasLoading)
+                emit isLoadingChanged();
+        }
+        co_return found;
     } catch (const std::exception &error) {
         qWarning().noquote() << "listHeldOrders Exception: " << error.what();
-        if (self)
+        if (self && read == readsStarted_)
             setLoading(false);
         co_return std::nullopt;
     }

@@ -15,6 +15,15 @@
 
 namespace orvek {
 
+// What one read of a context's held orders found.
+struct HeldOrderPage
+{
+    QList<HeldOrdersModel> orders;
+    QHash<QString, QString> openElsewhere; // id → holder, as the backend said with the list
+
+    bool isOpenElsewhere(const HeldOrdersModel &order) const { return order.id && openElsewhere.contains(*order.id); }
+};
+
 // The held orders of the order's context as the held-orders sheet shows them: the
 // newest page read from the backend, the search over what it read, and whether a
 // read runs. Each property has its own signal, sent only when its value changed;
@@ -24,7 +33,7 @@ class HeldOrderList : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
-    // One map per shown order: id, orderNumber, grandTotal, customerId, createdAt, openElsewhere.
+    // One map per shown order: id, orderNumber, grandTotalCents, customerId, createdAt, openElsewhere.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
@@ -44,9 +53,10 @@ public:
     void setSearchText(const QString &text);
     bool isLoading() const { return isLoading_; }
 
-    // Reads the context's newest held orders (a failed page reads as none): true,
-    // or nothing when the read broke off.
-    QCoro::Task<std::optional<bool>> load(HeldOrderContext context);
+    // Reads the context's newest held orders (a failed page reads as none): what it
+    // read, or nothing when the read broke off. The list shows the newest read
+    // started, whatever order the answers come back in.
+    QCoro::Task<std::optional<HeldOrderPage>> load(HeldOrderContext context);
 
 signals:
     void rowsChanged();
@@ -59,6 +69,7 @@ private:
     HeldOrdersServices services_;
     QList<HeldOrdersModel> orders_;
     QHash<QString, QString> openElsewhere_; // id → holder, as the backend said with the list
+    quint64 readsStarted_ = 0;
     QString searchText_;
     bool isLoading_ = false;
 };

@@ -112,7 +112,7 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
             order_.toast(trKey("product_not_found"));
         } else {
             // A product without a price is priced at the till.
-            const bool pricedAtTill = product->price.value_or(0.0) == 0.0;
+            const bool pricedAtTill = product->priceValue().isZero();
             std::optional<ProductModel> candidate = product;
             if (pricedAtTill)
                 candidate = co_await openLineEditor(*product);
@@ -157,7 +157,7 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
         keypad_->clear();
 }
 
-void ItemEntry::addProduct(const QString &code, std::optional<double> price, std::optional<QString> portionId,
+void ItemEntry::addProduct(const QString &code, std::optional<Money> price, std::optional<QString> portionId,
                                    std::optional<QString> portionName)
 {
     const QString trimmed = code.trimmed();
@@ -170,12 +170,12 @@ void ItemEntry::addProduct(const QString &code, std::optional<double> price, std
     addProductAt(*product, price, std::move(portionId), std::move(portionName));
 }
 
-void ItemEntry::addProductAt(const ProductModel &product, std::optional<double> price,
+void ItemEntry::addProductAt(const ProductModel &product, std::optional<Money> price,
                                      std::optional<QString> portionId, std::optional<QString> portionName)
 {
     const bool weighed = addingUnit(product) == ProductUnit::kg;
     const double amount = weighed ? getLiveWeightFromScale() : 1.0;
-    const double unitPrice = price ? *price : product.price.value_or(0.0);
+    const Money unitPrice = price.value_or(product.priceValue());
     const bool anyStatusMerges = !till_->isKOTEnable() || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
 
     const QList<ProductModel> &current = lines_->items();

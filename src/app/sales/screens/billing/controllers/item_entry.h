@@ -65,7 +65,7 @@ public:
     // A catalogue tile or row: adds that very product, with or without a code.
     QCoro::Task<> addCatalogueProduct(ProductModel product);
     Q_INVOKABLE void tapProduct(const QString &productId);
-    void addProduct(const QString &code, std::optional<double> price = std::nullopt,
+    void addProduct(const QString &code, std::optional<Money> price = std::nullopt,
                     std::optional<QString> portionId = std::nullopt,
                     std::optional<QString> portionName = std::nullopt);
     // A new last line: the add sound, a scroll down to it, and the totals.
@@ -102,7 +102,7 @@ private:
     // across a wait.
     QCoro::Task<> addItemByCode(QString code);
     QCoro::Task<> addResolvedProduct(std::optional<ProductModel> product);
-    void addProductAt(const ProductModel &product, std::optional<double> price, std::optional<QString> portionId,
+    void addProductAt(const ProductModel &product, std::optional<Money> price, std::optional<QString> portionId,
                       std::optional<QString> portionName);
     QCoro::Task<std::optional<ProductModel>> openLineEditor(const ProductModel &product);
     QCoro::Task<std::optional<int>> choosePortion(const ProductModel &product, const QList<PortionDisplay> &choices);

@@ -52,7 +52,7 @@ QCoro::Task<> ItemEntry::handlePortionSelection(ProductModel product)
                                           [&](const auto &p) { return p.id == row.portionTypeId; });
         if (portion == portions.cend())
             continue;
-        std::optional<double> price = product.price;
+        std::optional<Money> price = product.price;
         for (const auto &priceRow : prices.value_or(QList<ProductPricesModel>{})) {
             if (priceRow.portionTypeId == row.portionTypeId && priceRow.price) {
                 price = priceRow.price;
@@ -85,7 +85,7 @@ QCoro::Task<std::optional<int>> ItemEntry::choosePortion(const ProductModel &pro
         tile.insert(QString::fromLatin1("label"), choice.portion.labelText());
         // The price as the bill will take it: the view shows the text as it is.
         tile.insert(QString::fromLatin1("price"),
-                    choice.price ? QVariant(QString::fromStdString(Money::ofDouble(*choice.price).text())) : QVariant());
+                    choice.price ? QVariant(QString::fromStdString(choice.price->text())) : QVariant());
         tiles.append(tile);
     }
     QVariantMap properties;
@@ -129,7 +129,7 @@ QCoro::Task<> ItemEntry::selectPriceList(PriceListModel priceList)
         if (index < 0)
             continue; // removed while its prices were read
         const ProductModel &line = lines_->items()[index];
-        std::optional<double> price;
+        std::optional<Money> price;
         for (const auto &row : prices.value_or(QList<ProductPricesModel>{})) {
             if (row.portionTypeId == line.portionId) {
                 price = row.price;
@@ -144,7 +144,7 @@ QCoro::Task<> ItemEntry::selectPriceList(PriceListModel priceList)
                                                [&](const ProductModel &p) { return p.id && p.id == line.id; });
                 catalogue = byId == products.cend() ? nullptr : &*byId;
             }
-            price = catalogue ? catalogue->price.value_or(0.0) : 0.0;
+            price = catalogue ? catalogue->priceValue() : Money();
         }
         ProductModel repriced = line.copyWith({.price = *price});
         repriced.priceListId = priceList.id;

@@ -54,7 +54,7 @@ void LineEditorForm::load(const QVariant &value, double taxRatePercent)
     name_ = line.name.value_or(QString());
     const double quantity = line.currentQuantity().toDouble();
     amountText_ = plainReal(weighed_ ? line.weight.value_or(0.0) : (quantity == 0 ? 1.0 : quantity), 3);
-    const Money price = Money::ofDouble(line.price.value_or(0.0));
+    const Money price = line.priceValue();
     priceText_ = line.price ? twoDecimals(price) : QString();
     grossText_ = twoDecimals(withTax(price));
     showRows(price);
@@ -145,7 +145,7 @@ QVariant LineEditorForm::confirm()
     const double quantity = amountText_.toDouble(&isNumber);
     if (amountText_.isEmpty() || !isNumber || !(quantity > 0))
         return {};
-    const double price = numberOr0(priceText_);
+    const Money price = moneyOr0(priceText_);
     if (auto refused = linebounds::amountProblem(quantity)) {
         setProblem(*refused);
         return {};
@@ -157,7 +157,7 @@ QVariant LineEditorForm::confirm()
     setProblem({});
     return QVariantMap{{QStringLiteral("name"), name_},
                        {QStringLiteral("quantity"), quantity},
-                       {QStringLiteral("price"), price}};
+                       {QStringLiteral("price"), QString::fromStdString(price.text())}};
 }
 
 } // namespace orvek

@@ -47,7 +47,7 @@ public:
     QString totalText() const { return totalText_; }
     QString problem() const { return problem_; }
 
-    // The confirmed line as {name, quantity, price}; nothing while the amount is not
+    // The confirmed line as {name, quantity, price (its text)}; nothing while the amount is not
     // a number above 0 (silently) or the amount or price is out of bounds (with
     // `problem` set).
     Q_INVOKABLE QVariant confirm();

@@ -27,7 +27,10 @@ std::optional<ProductModel> editedLine(const ProductModel &line, const QVariantM
     if (!isNumber || !(amount > 0))
         return std::nullopt;
     ProductChanges changes;
-    changes.price = answer.value(QStringLiteral("price")).toDouble(); // not a number: 0
+    // The decimal as written; not a number: 0; past what Money holds, the largest
+    // amount, which the line bounds refuse.
+    const QVariant price = answer.value(QStringLiteral("price"));
+    changes.price = Money::parse(price.toString().toStdString()).value_or(Money::ofDouble(price.toDouble()));
     const QVariant name = answer.value(QStringLiteral("name"));
     if (name.isValid())
         changes.name = name.toString();
@@ -120,7 +123,7 @@ void LineEdits::removeItemAt(int index)
 {
     if (!lines_->removeAt(index)) {
         if (lines_->items().isEmpty())
-            amounts_->show({amounts_->subtotal(), amounts_->totalTax(), 0, 0});
+            amounts_->show({amounts_->subtotal(), amounts_->totalTax(), Money(), Money()});
         return;
     }
     order_.retotal();

@@ -7,7 +7,7 @@
 
 namespace orvek {
 
-OrderAmounts::Figures OrderAmounts::figuresOf(const QList<ProductModel> &lines, double discount)
+OrderAmounts::Figures OrderAmounts::figuresOf(const QList<ProductModel> &lines, Money discount)
 {
     if (lines.isEmpty())
         return {};
@@ -16,23 +16,22 @@ OrderAmounts::Figures OrderAmounts::figuresOf(const QList<ProductModel> &lines, 
     Money taxes;
     for (const ProductModel &line : lines) {
         bases += OrderLineFigures::lineBase(line);
-        taxes += Money::ofDouble(line.tax.value_or(0.0));
+        taxes += line.taxValue();
     }
     const Money subtotal = bases.rounded();
-    const Money taken = Money::ofDouble(discount);
-    const Money grandTotal = max(Money(), subtotal - taken + taxes);
-    return {subtotal.toDouble(), taxes.toDouble(), taken.toDouble(), grandTotal.toDouble()};
+    const Money grandTotal = max(Money(), subtotal - discount + taxes);
+    return {subtotal, taxes, discount, grandTotal};
 }
 
-void OrderAmounts::setDiscount(double amount)
+void OrderAmounts::setDiscount(Money amount)
 {
-    discountAsked_ = Money::ofDouble(amount).toDouble();
+    discountAsked_ = amount;
 }
 
 void OrderAmounts::sum(const QList<ProductModel> &countedLines)
 {
     // Removing the last line also drops the bill discount.
-    show(figuresOf(countedLines, countedLines.isEmpty() ? 0.0 : discountAsked_));
+    show(figuresOf(countedLines, countedLines.isEmpty() ? Money() : discountAsked_));
 }
 
 void OrderAmounts::show(Figures figures)

@@ -16,33 +16,38 @@ class OrderAmounts : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
-    Q_PROPERTY(double subtotal READ subtotal NOTIFY subtotalChanged)
-    Q_PROPERTY(double totalTax READ totalTax NOTIFY totalTaxChanged)
-    Q_PROPERTY(double discount READ discount NOTIFY discountChanged)
-    Q_PROPERTY(double grandTotal READ grandTotal NOTIFY grandTotalChanged)
+    // In whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 subtotalCents READ subtotalCents NOTIFY subtotalChanged)
+    Q_PROPERTY(qint64 totalTaxCents READ totalTaxCents NOTIFY totalTaxChanged)
+    Q_PROPERTY(qint64 discountCents READ discountCents NOTIFY discountChanged)
+    Q_PROPERTY(qint64 grandTotalCents READ grandTotalCents NOTIFY grandTotalChanged)
 
 public:
     struct Figures
     {
-        double subtotal = 0, totalTax = 0, discount = 0, grandTotal = 0;
+        Money subtotal, totalTax, discount, grandTotal;
         bool operator==(const Figures &) const = default;
     };
 
     explicit OrderAmounts(QObject *parent = nullptr) : QObject(parent) {}
 
-    double subtotal() const { return shown_.subtotal; }
-    double totalTax() const { return shown_.totalTax; }
-    double discount() const { return shown_.discount; }
-    double grandTotal() const { return shown_.grandTotal; }
+    Money subtotal() const { return shown_.subtotal; }
+    Money totalTax() const { return shown_.totalTax; }
+    Money discount() const { return shown_.discount; }
+    Money grandTotal() const { return shown_.grandTotal; }
+    qint64 subtotalCents() const { return shown_.subtotal.cents(); }
+    qint64 totalTaxCents() const { return shown_.totalTax.cents(); }
+    qint64 discountCents() const { return shown_.discount.cents(); }
+    qint64 grandTotalCents() const { return shown_.grandTotal.cents(); }
 
     // The figures of the lines that count, less a bill discount: the exact bases
     // rounded once, the lines' rounded taxes added up. The discount lowers the
     // total, never the tax, and never below 0. No line, no figures: every one is 0.
-    static Figures figuresOf(const QList<ProductModel> &lines, double discount);
+    static Figures figuresOf(const QList<ProductModel> &lines, Money discount);
 
-    // The bill-level discount the next sum takes off, in whole cents: the bill,
-    // the receipt and the total take the same figure.
-    void setDiscount(double amount);
+    // The bill-level discount the next sum takes off: the bill, the receipt and
+    // the total take the same figure.
+    void setDiscount(Money amount);
     // The figures of these lines with the discount set; without a line the
     // discount goes too.
     void sum(const QList<ProductModel> &countedLines);
@@ -57,7 +62,7 @@ signals:
 
 private:
     Figures shown_;
-    double discountAsked_ = 0; // what the next sum takes off
+    Money discountAsked_; // what the next sum takes off
 };
 
 } // namespace orvek

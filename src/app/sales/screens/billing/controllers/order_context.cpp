@@ -31,4 +31,17 @@ void OrderContext::setBill(const QString &billId, const QString &refundOfBillId,
     setInvoiceNumber(invoiceNumber);
 }
 
+OrderContext::BillingMode OrderContext::billingModeOf(const QVariant &value)
+{
+    using Mode = BillingMode;
+    if (value.metaType() == QMetaType::fromType<Mode>())
+        return value.value<Mode>();
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().compare(QStringLiteral("restaurant"), Qt::CaseInsensitive) == 0 ? Mode::restaurant
+                                                                                                : Mode::standard;
+    if (value.isValid() && !value.isNull() && value.canConvert<int>())
+        return value.toInt() == static_cast<int>(Mode::restaurant) ? Mode::restaurant : Mode::standard;
+    return Mode::standard;
+}
+
 } // namespace orvek

@@ -39,6 +39,9 @@ public:
     Q_ENUM(BillingMode)
 
     explicit OrderContext(QDateTime billDate, QObject *parent = nullptr) : QObject(parent), billDate_(billDate) {}
+    // A mode as routes hand it over: the enum, "restaurant" in any case, or the
+    // enum's number; anything else, or nothing, is a counter sale.
+    static BillingMode billingModeOf(const QVariant &value);
 
     BillingMode billingMode() const { return billingMode_; }
     bool isRestaurantMode() const { return billingMode_ == BillingMode::restaurant; }

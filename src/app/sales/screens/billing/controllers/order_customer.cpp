@@ -194,7 +194,7 @@ QCoro::Task<std::optional<bool>> OrderCustomer::storeHasEarnRule() const
     co_return co_await read;
 }
 
-QCoro::Task<double> OrderCustomer::pointsEarnedOn(QString storeId, double amount) const
+QCoro::Task<double> OrderCustomer::pointsEarnedOn(QString storeId, Money amount) const
 {
     if (!memberships_)
         co_return 0.0;

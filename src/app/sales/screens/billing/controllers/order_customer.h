@@ -102,7 +102,7 @@ public:
     QCoro::Task<std::optional<LoyaltyMembershipsModel>> membershipByCode(QString code) const;
     QCoro::Task<std::optional<bool>> storeHasEarnRule() const;
     // Throws when the backend refuses; 0 without a client.
-    QCoro::Task<double> pointsEarnedOn(QString storeId, double amount) const;
+    QCoro::Task<double> pointsEarnedOn(QString storeId, Money amount) const;
     // Resolves a held order's customer id into customerNames, once per id; an id
     // whose customer cannot be found shows as itself.
     QCoro::Task<> fetchName(QString id);
@@ -126,7 +126,7 @@ public:
     QCoro::Task<> updateLoyalty();
     QCoro::Task<> calculateEarnedPoints();
     // What the sale earns points on: the total less its tax and the points redeemed.
-    double earnedPointsEligibleAmount() const;
+    Money earnedPointsEligibleAmount() const;
     // The totals moved while lines exist: the points line refits and the earned
     // points follow.
     void refreshPoints();

@@ -46,16 +46,15 @@ QCoro::Task<> OrderCustomer::updateLoyalty()
     }
 }
 
-double OrderCustomer::earnedPointsEligibleAmount() const
+Money OrderCustomer::earnedPointsEligibleAmount() const
 {
     if (parts_.context->isRefund() || customerId_.isEmpty())
-        return 0;
+        return {};
     const PaymentLedger &ledger = parts_.payment->ledger();
     const int pointsLine = ledger.pointsLineIndex();
     const double redeemed = pointsLine < 0 ? 0.0 : ledger.lines()[pointsLine].amount;
-    const Money eligible = Money::ofDouble(parts_.amounts->grandTotal()) -
-                           Money::ofDouble(parts_.amounts->totalTax()) - Money::ofDouble(redeemed);
-    return eligible.isPositive() ? eligible.toDouble() : 0.0;
+    const Money eligible = parts_.amounts->grandTotal() - parts_.amounts->totalTax() - Money::ofDouble(redeemed);
+    return max(Money(), eligible);
 }
 
 QCoro::Task<> OrderCustomer::calculateEarnedPoints()

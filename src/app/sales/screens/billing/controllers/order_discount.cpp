@@ -40,13 +40,13 @@ QCoro::Task<> OrderDiscount::openDialog()
         order_.toast(QStringLiteral("Please add an item"));
         co_return;
     }
-    if (amounts_->grandTotal() <= 0) {
+    if (!amounts_->grandTotal().isPositive()) {
         order_.toast(trKey(QStringLiteral("cannot_apply_discount_zero_total")));
         co_return;
     }
     QVariantMap properties;
     properties.insert(QStringLiteral("discount"), QVariant::fromValue<QObject *>(this));
-    properties.insert(QStringLiteral("hasDiscount"), amounts_->discount() > 0);
+    properties.insert(QStringLiteral("hasDiscount"), amounts_->discount().isPositive());
     // The dialog applies or removes the discount itself through this part.
     auto dialog = Messenger::instance().openSheet(orderDiscountDialog, properties, true);
     co_await dialog;
@@ -62,20 +62,20 @@ bool OrderDiscount::applyEntry(bool percentage, const QString &value)
         return false;
     }
     // A percentage becomes an amount once, from the subtotal of this moment, rounded to cents.
-    const Money subtotal = Money::ofDouble(amounts_->subtotal());
+    const Money subtotal = amounts_->subtotal();
     const Money amount = percentage ? ExactAmount::of(subtotal).percent(PercentRate::ofDouble(entered)).rounded()
                                     : Money::ofDouble(entered);
     // More than the goods are worth would leave a bill whose figures do not add up.
     if (amount > subtotal) {
         order_.toast(trParams(QStringLiteral("discount_above_subtotal"),
-                              {{QStringLiteral("amount"), formatCurrency(amounts_->subtotal())}}));
+                              {{QStringLiteral("amount"), formatCurrency(subtotal)}}));
         return false;
     }
-    set(amount.toDouble());
+    set(amount);
     return true;
 }
 
-void OrderDiscount::set(double amount)
+void OrderDiscount::set(Money amount)
 {
     amounts_->setDiscount(amount);
     order_.retotal();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money/money.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -39,9 +41,9 @@ public:
     // The dialog's "Apply": a percentage of the subtotal or an amount, as typed.
     // False, with a toast, for a value not above 0 or a discount above the subtotal.
     Q_INVOKABLE bool applyEntry(bool percentage, const QString &value);
-    Q_INVOKABLE void remove() { set(0); }
+    Q_INVOKABLE void remove() { set(Money()); }
     // The bill-level discount amount; it lowers the total, never the tax.
-    void set(double amount);
+    void set(Money amount);
 
 private:
     Order order_;

@@ -5,14 +5,13 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/models/keypad_entry.h"
 #include "sales/screens/billing/models/keypad_keys.h"
 #include "sales/screens/billing/models/line_bounds.h"
 #include "widgets/shared_parts.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QUuid>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
@@ -22,27 +21,12 @@ namespace {
 
 const QString backspaceKey = QStringLiteral("\u232B");
 
-// ASCII digits only: what a product code is made of, typed or scanned.
-bool isDigitCode(const QString &text)
-{
-    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-    return digitsOnly.match(text).hasMatch();
-}
-
 } // namespace
 
 OrderKeypad::OrderKeypad(Order order, OrderLines *lines, OrderContext *context, OrderRefund *refund, QObject *parent)
     : QObject(parent), order_(std::move(order)), lines_(lines), context_(context), refund_(refund)
 {
     connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, &OrderKeypad::keyTooltipsChanged);
-}
-
-QVariantMap OrderKeypad::keyTooltips() const
-{
-    QVariantMap tooltips;
-    for (const auto &[key, labelKey] : KeypadKeys::tooltipKeys())
-        tooltips.insert(key, trKey(labelKey));
-    return tooltips;
 }
 
 void OrderKeypad::replaceLine(int index, ProductModel line)
@@ -111,28 +95,21 @@ bool OrderKeypad::handleHardwareKey(int key, const QString &text, int modifiers)
 
 void OrderKeypad::handleOperators()
 {
-    // ASCII digits only: a number the grammar reads must read back as that number.
-    static const QRegularExpression amountPattern(QStringLiteral("^([0-9]+(?:\\.[0-9]{1,3})?)\\*$"));
-    static const QRegularExpression pricePattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\u20B9$"));
-    static const QRegularExpression openItemPattern(QStringLiteral("^([0-9]+\\.?[0-9]*)\\+$"));
-
-    const QString entry = inputValue_;
-    if (const auto match = amountPattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        if (value > 0) {
-            qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item quantity/weight to" << value;
-            updateLastItemQtyDecimal(value);
-        }
-    } else if (const auto match = pricePattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Update last item price to" << value;
-        updateLastItemPrice(value);
-    } else if (const auto match = openItemPattern.match(entry); match.hasMatch()) {
-        const double value = match.captured(1).toDouble();
-        qCDebug(lcBilling).noquote() << "Pattern Matched: Add custom item with price" << value;
-        addCustomItem(value);
-    } else {
-        qCDebug(lcBilling).noquote() << "No specific operator pattern matched for: " + entry;
+    const KeypadCommand command = keypadCommand(inputValue_);
+    qCDebug(lcBilling).noquote() << "Keypad entry" << inputValue_ << "reads as command" << int(command.kind);
+    switch (command.kind) {
+    case KeypadCommand::Kind::amount:
+        if (command.amount > 0)
+            updateLastItemQtyDecimal(command.amount);
+        break;
+    case KeypadCommand::Kind::price:
+        updateLastItemPrice(command.price);
+        break;
+    case KeypadCommand::Kind::openItem:
+        addCustomItem(command.price);
+        break;
+    case KeypadCommand::Kind::none:
+        break;
     }
     clear();
 }
@@ -209,10 +186,10 @@ int OrderKeypad::targetLineIndex() const
     return index >= 0 && index < size ? index : -1;
 }
 
-int OrderKeypad::targetFor(double value, const std::optional<QString> &problem)
+int OrderKeypad::targetFor(bool aboveZero, const std::optional<QString> &problem)
 {
     const int index = targetLineIndex();
-    if (!(value > 0) || index < 0)
+    if (!aboveZero || index < 0)
         return -1;
     if (problem) {
         order_.toast(*problem);
@@ -243,7 +220,7 @@ bool OrderKeypad::accepts(const ProductModel &line)
 
 void OrderKeypad::updateLastItemQtyDecimal(double value)
 {
-    const int index = targetFor(value, linebounds::amountProblem(value));
+    const int index = targetFor(value > 0, linebounds::amountProblem(value));
     const ProductModel *target = changeableLine(index);
     if (!target)
         return;
@@ -264,29 +241,22 @@ void OrderKeypad::updateLastItemQtyDecimal(double value)
     replaceLine(index, kitchenFollows ? lines_->ensureKotNotSent(changed) : changed);
 }
 
-void OrderKeypad::updateLastItemPrice(double value)
+void OrderKeypad::updateLastItemPrice(Money price)
 {
-    const int index = targetFor(value, linebounds::priceProblem(value));
+    const int index = targetFor(price.isPositive(), linebounds::priceProblem(price));
     if (index < 0)
         return;
     // A price is the till's business, not the kitchen's: any line may take one.
-    replaceLine(index, lines_->items()[index].copyWith({.price = value}));
+    replaceLine(index, lines_->items()[index].copyWith({.price = price}));
 }
 
-void OrderKeypad::addCustomItem(double price)
+void OrderKeypad::addCustomItem(Money price)
 {
     if (const auto problem = linebounds::priceProblem(price)) {
         order_.toast(*problem);
         return;
     }
-    ProductModel line;
-    line.name = QStringLiteral("Open Item %1").arg(lines_->nextOpenItemNumber());
-    line.price = price;
-    line.unit = ProductUnit::qty;
-    line.metadata = Metadata{ProductUnit::qty, std::nullopt};
-    line.lineId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    line.quantity = Quantity::whole(1);
-    lines_->append(lines_->ensureKotNotSent(line));
+    lines_->append(lines_->ensureKotNotSent(openItemLine(lines_->nextOpenItemNumber(), price)));
     order_.lineAdded();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/models/product_model.h"
+#include "sales/screens/billing/models/keypad_keys.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -56,7 +57,7 @@ public:
 
     QString inputValue() const { return inputValue_; }
     QString displayValue() const { return displayValue_; }
-    QVariantMap keyTooltips() const;
+    QVariantMap keyTooltips() const { return KeypadKeys::translatedTooltips(); }
     // The entry and what the display shows of it (a code looked up keeps the display).
     void setEntry(const QString &input, const QString &display);
     void clear() { setEntry({}, {}); }
@@ -77,8 +78,8 @@ public:
     // The target line (the selected row, else the last line) one up or down.
     void adjustLastItemQty(const QString &key);
     void updateLastItemQtyDecimal(double value);
-    void updateLastItemPrice(double value);
-    void addCustomItem(double price);
+    void updateLastItemPrice(Money price);
+    void addCustomItem(Money price);
 
 signals:
     void inputValueChanged();
@@ -96,7 +97,7 @@ private:
     int targetLineIndex() const;
     // The target of a value typed for it: none, silently, for a value not above 0 or
     // an empty order; none, with the refusal shown, for a value out of bounds.
-    int targetFor(double value, const std::optional<QString> &problem);
+    int targetFor(bool aboveZero, const std::optional<QString> &problem);
     // The line at the index when the till may change its amount; none, with the
     // refusal shown, for a line the kitchen has.
     const ProductModel *changeableLine(int index);

@@ -159,12 +159,12 @@ Money OrderLines::computeTaxAmount(const ProductModel &line) const
 
 ProductModel OrderLines::withTaxAmount(const ProductModel &line) const
 {
-    return line.copyWith({.tax = computeTaxAmount(line).toDouble()});
+    return line.copyWith({.tax = computeTaxAmount(line)});
 }
 
 double OrderLines::getTaxRate(const ProductModel &line) const
 {
-    return ExactAmount::of(Money::ofDouble(line.price.value_or(0.0))).percent(taxRateForId(line.taxId)).toDouble();
+    return ExactAmount::of(line.priceValue()).percent(taxRateForId(line.taxId)).toDouble();
 }
 
 double OrderLines::ultaTax(const ProductModel &line) const
@@ -181,7 +181,7 @@ void OrderLines::refreshAllLineTaxes()
         // A line without a tax, or whose tax is not loaded (or gone), keeps the tax it has.
         if (!line.taxId || line.taxId->isEmpty() || !findTax(*line.taxId))
             continue;
-        const double tax = computeTaxAmount(line).toDouble();
+        const Money tax = computeTaxAmount(line);
         if (line.tax == tax)
             continue;
         line = line.copyWith({.tax = tax});

@@ -6,7 +6,6 @@
 #include "json/ordered_json.h"
 #include "money/money.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
@@ -24,26 +23,13 @@ void OrderPayment::follow(std::function<Order()> order)
     sync();
 }
 
-namespace {
-
-// Points the edited bill redeemed already are the customer's to keep spending on it.
-qint64 pointsPaidBeforeOf(const QList<PaymentLineModel> &lines)
-{
-    qint64 points = 0;
-    for (const PaymentLineModel &line : lines)
-        if (line.isPoints())
-            points += static_cast<qint64>(line.amount);
-    return points;
-}
-
-} // namespace
-
 void OrderPayment::sync()
 {
     const Order order = order_ ? order_() : Order{};
     ledger_.setAmountDue(order.amountDue);
     const bool billsCustomer = !paidBefore_.isEmpty() && order.customerId == paidBeforeCustomer_;
-    ledger_.setPointsBalance(order.pointsBalance + (billsCustomer ? pointsPaidBeforeOf(paidBefore_) : 0));
+    // Points the edited bill redeemed already are the customer's to keep spending on it.
+    ledger_.setPointsBalance(order.pointsBalance + (billsCustomer ? pointsRedeemedBy(paidBefore_) : 0));
     customerAttached_ = order.customerAttached;
     announce();
 }
@@ -91,7 +77,7 @@ void OrderPayment::setPoints(int points, const QString &text)
     assignProperty(this, pointsText_, text, &OrderPayment::pointsTextChanged);
 }
 
-void OrderPayment::restorePayment(const QString &method, double paid, double balance)
+void OrderPayment::restorePayment(const QString &method, Money paid, Money balance)
 {
     setSelectedPaymentMethod(method);
     assignProperty(this, paidAmount_, paid, &OrderPayment::paidAmountChanged);
@@ -108,33 +94,28 @@ QCoro::Task<> OrderPayment::fetchPaymentMethods(bool refund)
 {
     QPointer<OrderPayment> self(this);
     assignProperty(this, isMethodsLoading_, true, &OrderPayment::isPaymentMethodsLoadingChanged);
-    try {
-        if (services_) {
-            auto load = services_->fetchPaymentMethods(refund);
-            auto methods = co_await load;
-            if (!self)
-                co_return;
-            if (methods) {
-                sortByDisplayOrder(*methods);
-                methods_ = std::move(*methods);
-                if (!methods_.isEmpty() && selectedMethod_.isEmpty()) {
-                    setSelectedPaymentMethod(methods_.first().code.value_or(QString()));
-                    checkBalance();
-                }
-                announce();
-            }
-        }
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "Error fetching payment methods: " << error.what();
+    if (services_) {
+        // The service reports its own failures and answers nothing for them.
+        auto load = services_->fetchPaymentMethods(refund);
+        auto methods = co_await load;
         if (!self)
             co_return;
+        if (methods) {
+            sortByDisplayOrder(*methods);
+            methods_ = std::move(*methods);
+            if (!methods_.isEmpty() && selectedMethod_.isEmpty()) {
+                setSelectedPaymentMethod(methods_.first().code.value_or(QString()));
+                checkBalance();
+            }
+            announce();
+        }
     }
     assignProperty(this, isMethodsLoading_, false, &OrderPayment::isPaymentMethodsLoadingChanged);
 }
 
 void OrderPayment::reset()
 {
-    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    assignProperty(this, balance_, Money(), &OrderPayment::balanceChanged);
     setSelectedPaymentMethod({});
     ledger_.clear();
     fieldProblems_.clear();
@@ -152,13 +133,13 @@ void OrderPayment::clearLines()
     ledger_.clear();
     fieldProblems_.clear();
     setPoints(pointsToUse_, {});
-    assignProperty(this, balance_, 0.0, &OrderPayment::balanceChanged);
+    assignProperty(this, balance_, Money(), &OrderPayment::balanceChanged);
     announce();
 }
 
 void OrderPayment::forgetOrder()
 {
-    restorePayment({}, 0, balance_);
+    restorePayment({}, Money(), balance_);
     setPoints(0, pointsText_);
     setPaidBefore({}, {});
 }
@@ -188,12 +169,12 @@ void OrderPayment::tapPaymentMethod(int methodIndex)
     if (methodIndex < 0 || methodIndex >= methods_.size()
         || !paymentMethodEnabled(ledger_, methods_[methodIndex], customerAttached_))
         return;
-    const PaymentMethodModel method = methods_[methodIndex];
+    const StorePaymentMethodModel method = methods_[methodIndex];
     setSelectedPaymentMethod(method.code.value_or(QString()));
     addPaymentLine(method);
 }
 
-void OrderPayment::addPaymentLine(const PaymentMethodModel &method)
+void OrderPayment::addPaymentLine(const StorePaymentMethodModel &method)
 {
     const bool hadPoints = ledger_.pointsLineIndex() >= 0;
     sync();
@@ -253,13 +234,7 @@ void OrderPayment::removePaymentLine(int index)
 
 void OrderPayment::removePaymentLinesOfCode(const QString &code)
 {
-    const QString lowered = code.toLower();
-    bool removed = false;
-    for (int i = int(ledger_.lines().size()) - 1; i >= 0; --i) {
-        if (ledger_.lines()[i].methodCode.toLower() == lowered)
-            removed = ledger_.removeLine(i) || removed;
-    }
-    if (!removed)
+    if (!ledger_.removeLinesOfCode(code))
         return;
     if (ledger_.pointsLineIndex() < 0)
         setPoints(0, {});
@@ -310,16 +285,6 @@ void OrderPayment::setRefundReason(const QString &reason)
 void OrderPayment::setPrintReceipt(bool on)
 {
     assignProperty(this, printReceipt_, on, &OrderPayment::printReceiptChanged);
-}
-
-void OrderPayment::setSavingBill(bool on)
-{
-    assignProperty(this, isSavingBill_, on, &OrderPayment::isSavingBillChanged);
-}
-
-void OrderPayment::setGuestBillPrinting(bool on)
-{
-    assignProperty(this, isGuestBillPrinting_, on, &OrderPayment::isGuestBillPrintingChanged);
 }
 
 } // namespace orvek

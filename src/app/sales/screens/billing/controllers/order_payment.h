@@ -25,10 +25,11 @@ class OrderPayment : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
     Q_PROPERTY(QString selectedPaymentMethod READ selectedPaymentMethod NOTIFY selectedPaymentMethodChanged)
-    Q_PROPERTY(double paidAmount READ paidAmount NOTIFY paidAmountChanged)
-    Q_PROPERTY(double amountDue READ amountDue NOTIFY amountDueChanged)
-    Q_PROPERTY(double totalGiven READ totalGiven NOTIFY totalGivenChanged)
-    Q_PROPERTY(double balance READ balance NOTIFY balanceChanged)
+    // Amounts in whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 paidAmountCents READ paidAmountCents NOTIFY paidAmountChanged)
+    Q_PROPERTY(qint64 amountDueCents READ amountDueCents NOTIFY amountDueChanged)
+    Q_PROPERTY(qint64 totalGivenCents READ totalGivenCents NOTIFY totalGivenChanged)
+    Q_PROPERTY(qint64 balanceCents READ balanceCents NOTIFY balanceChanged)
     Q_PROPERTY(QVariantList paymentLines READ paymentLinesVariant NOTIFY paymentLinesChanged)
     Q_PROPERTY(int paymentLineCount READ paymentLineCount NOTIFY paymentLineCountChanged)
     Q_PROPERTY(QVariantList paymentMethods READ paymentMethodTiles NOTIFY paymentMethodsChanged)
@@ -42,8 +43,6 @@ class OrderPayment : public QObject
     Q_PROPERTY(QString refundReason READ refundReason WRITE setRefundReason NOTIFY refundReasonChanged)
     Q_PROPERTY(QStringList refundReasons READ refundReasons CONSTANT)
     Q_PROPERTY(bool printReceipt READ printReceipt WRITE setPrintReceipt NOTIFY printReceiptChanged)
-    Q_PROPERTY(bool isSavingBill READ isSavingBill NOTIFY isSavingBillChanged)
-    Q_PROPERTY(bool isGuestBillPrinting READ isGuestBillPrinting NOTIFY isGuestBillPrintingChanged)
     Q_PROPERTY(orvek::UpiPayee *upi READ upi CONSTANT)
 
 public:
@@ -51,7 +50,7 @@ public:
     // refund), the attached customer's redeemable points, whether one is attached.
     struct Order
     {
-        double amountDue = 0;
+        Money amountDue;
         qint64 pointsBalance = 0;
         bool customerAttached = false;
         QString customerId;
@@ -65,21 +64,25 @@ public:
 
     QString selectedPaymentMethod() const { return selectedMethod_; }
     Q_INVOKABLE void setSelectedPaymentMethod(const QString &code);
-    double paidAmount() const { return paidAmount_; }
+    Money paidAmount() const { return paidAmount_; }
+    qint64 paidAmountCents() const { return paidAmount_.cents(); }
     // The payment of a stored bill opened again: its method and amount.
-    void restorePayment(const QString &method, double paid, double balance);
+    void restorePayment(const QString &method, Money paid, Money balance);
     // The payments of the stored bill being edited, of the bill's customer: every
     // payment screen of the edit starts with them as its lines, so that it asks
     // only for the difference or hands the change back. None: a screen starts empty.
     void setPaidBefore(QList<PaymentLineModel> lines, QString customerId);
-    double amountDue() const { return ledger_.amountDue(); }
-    double totalGiven() const { return ledger_.totalGiven(); }
-    double balance() const { return balance_; }
+    Money amountDue() const { return ledger_.amountDue(); }
+    qint64 amountDueCents() const { return amountDue().cents(); }
+    Money totalGiven() const { return ledger_.given(); }
+    qint64 totalGivenCents() const { return totalGiven().cents(); }
+    Money balance() const { return balance_; }
+    qint64 balanceCents() const { return balance_.cents(); }
     const PaymentLedger &ledger() const { return ledger_; }
     const QList<PaymentLineModel> &paymentLines() const { return ledger_.lines(); }
     QVariantList paymentLinesVariant() const { return paymentLineRows(ledger_, methods_); }
     int paymentLineCount() const { return static_cast<int>(ledger_.lines().size()); }
-    const QList<PaymentMethodModel> &paymentMethods() const { return methods_; }
+    const QList<StorePaymentMethodModel> &paymentMethods() const { return methods_; }
     QVariantList paymentMethodTiles() const { return paymentMethodTileRows(ledger_, methods_, customerAttached_); }
     bool isPaymentMethodsLoading() const { return isMethodsLoading_; }
     bool hasUpiLine() const { return ledgerHasUpiLine(ledger_); }
@@ -95,10 +98,6 @@ public:
     QStringList refundReasons() const { return refundReasons_; }
     bool printReceipt() const { return printReceipt_; }
     void setPrintReceipt(bool on);
-    bool isSavingBill() const { return isSavingBill_; }
-    void setSavingBill(bool on);
-    bool isGuestBillPrinting() const { return isGuestBillPrinting_; }
-    void setGuestBillPrinting(bool on);
     UpiPayee *upi() { return &upi_; }
 
     // Loads the store's methods for a sale or a refund; the first becomes the
@@ -120,7 +119,7 @@ public:
 
     // A method tile: selects the method and adds its line, or takes it off.
     Q_INVOKABLE void tapPaymentMethod(int methodIndex);
-    void addPaymentLine(const PaymentMethodModel &method);
+    void addPaymentLine(const StorePaymentMethodModel &method);
     void updatePaymentAmount(int index, double amount);
     // Typed text: a number, or 0 when it is none.
     Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
@@ -157,8 +156,6 @@ signals:
     void isPrintEnabledChanged();
     void refundReasonChanged();
     void printReceiptChanged();
-    void isSavingBillChanged();
-    void isGuestBillPrintingChanged();
     // The redeemed amount may have moved: what the sale earns follows.
     void earningBaseChanged();
 
@@ -166,7 +163,7 @@ private:
     // The figures computed from the ledger and the methods, as last announced.
     struct Shown
     {
-        double amountDue = 0, totalGiven = 0;
+        Money amountDue, totalGiven;
         QVariantList lines, tiles, fieldProblems;
         int lineCount = 0;
         bool hasUpiLine = false, isPrintEnabled = false;
@@ -184,17 +181,17 @@ private:
     PaymentLedger ledger_;
     QList<PaymentLineModel> paidBefore_;
     QString paidBeforeCustomer_;
-    QList<PaymentMethodModel> methods_;
+    QList<StorePaymentMethodModel> methods_;
     QList<PaymentLedger::Problem> fieldProblems_; // the problems a refused save flagged
     Shown shown_;
     QString selectedMethod_;
-    double paidAmount_ = 0, balance_ = 0;
+    Money paidAmount_, balance_;
     bool isMethodsLoading_ = false;
     int pointsToUse_ = 0;
     QString pointsText_;
     QString refundReason_;
     QStringList refundReasons_; // in the language current when the order is made
-    bool printReceipt_ = true, isSavingBill_ = false, isGuestBillPrinting_ = false;
+    bool printReceipt_ = true;
     UpiPayee upi_;
 };
 

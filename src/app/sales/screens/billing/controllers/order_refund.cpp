@@ -173,15 +173,14 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
         const ProductModel *entry = refundSoldLineOf(items, line.lineIdText());
         const DecimalQuantity soldAmount = DecimalQuantity::ofDouble(refundAmountOf(line));
         nothingLeft = nothingLeft && before[size_t(i)] >= soldAmount;
-        lines.push_back({Money::ofDouble(line.price.value_or(0.0)), soldAmount, Money::ofDouble(line.taxValue()),
+        lines.push_back({line.priceValue(), soldAmount, line.taxValue(),
                          before[size_t(i)], entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
     }
-    const RefundFigures figures = refundFigures(lines, Money::ofDouble(sold.discount));
+    const RefundFigures figures = refundFigures(lines, sold.discount);
     for (qsizetype i = 0; i < sold.lines.size(); ++i)
         if (ProductModel *entry = refundEntryOf(items, sold.lines[i].lineIdText()))
-            entry->tax = figures.taxes[size_t(i)].toDouble();
-    return {std::move(items), figures.subtotal.toDouble(), figures.tax.toDouble(), figures.discount.toDouble(),
-            figures.total.toDouble(), nothingLeft};
+            entry->tax = figures.taxes[size_t(i)];
+    return {std::move(items), figures.subtotal, figures.tax, figures.discount, figures.total, nothingLeft};
 }
 
 void OrderRefund::show(Shown next)

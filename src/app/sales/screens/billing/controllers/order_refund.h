@@ -21,10 +21,9 @@ class OrderRefund : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of BillingController")
-    Q_PROPERTY(double refundTotal READ refundTotal NOTIFY refundTotalChanged)
+    // In whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 refundTotalCents READ refundTotalCents NOTIFY refundTotalChanged)
     Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundItemsChanged)
-    Q_PROPERTY(double refundSubtotal READ refundSubtotal NOTIFY refundSubtotalChanged)
-    Q_PROPERTY(double refundTax READ refundTax NOTIFY refundTaxChanged)
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY hasRefundItemsChanged)
     Q_PROPERTY(bool isFullyRefunded READ isFullyRefunded NOTIFY isFullyRefundedChanged)
 
@@ -33,7 +32,7 @@ public:
     struct Sale
     {
         QList<ProductModel> lines;
-        double discount = 0;
+        Money discount;
     };
 
     explicit OrderRefund(QObject *parent = nullptr) : QObject(parent) {}
@@ -41,11 +40,12 @@ public:
     // Where the sold lines and the discount are read, at every change of the pick.
     void follow(std::function<Sale()> sale) { sale_ = std::move(sale); }
 
-    double refundTotal() const { return shown_.total; }
-    double refundSubtotal() const { return shown_.subtotal; }
-    double refundTax() const { return shown_.tax; }
+    Money refundTotal() const { return shown_.total; }
+    qint64 refundTotalCents() const { return shown_.total.cents(); }
+    Money refundSubtotal() const { return shown_.subtotal; }
+    Money refundTax() const { return shown_.tax; }
     // The refund's share of the bill's discount.
-    double refundDiscount() const { return shown_.discount; }
+    Money refundDiscount() const { return shown_.discount; }
     // Copies of the sold lines picked, each with its own amount and tax share.
     const QList<ProductModel> &refundItems() const { return shown_.items; }
     QVariantList refundItemsVariant() const;
@@ -90,7 +90,7 @@ private:
     struct Shown
     {
         QList<ProductModel> items;
-        double subtotal = 0, tax = 0, discount = 0, total = 0;
+        Money subtotal, tax, discount, total;
         bool fullyRefunded = false;
     };
     Sale sale() const { return sale_ ? sale_() : Sale{}; }

@@ -16,7 +16,7 @@ struct PortionDisplay
 {
     ProductPortionTypesModel portionType;
     ProductPortionModel portion;
-    std::optional<double> price;
+    std::optional<Money> price;
 };
 
 // The portion dialog: answers the index of the chosen entry, or nothing.

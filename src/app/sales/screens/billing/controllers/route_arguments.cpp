@@ -14,11 +14,11 @@
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 #include "sales/screens/billing/controllers/order_refund.h"
+#include "sales/screens/billing/models/bill_item_line.h"
 
 #include <QJSValue>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUuid>
 
 Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 
@@ -47,20 +47,6 @@ bool flagOf(const QVariantMap &arguments, const char *key)
 {
     const QVariant value = plain(arguments.value(QString::fromLatin1(key)));
     return value.typeId() == QMetaType::Bool && value.toBool();
-}
-
-OrderContext::BillingMode modeOf(const QVariant &input)
-{
-    using Mode = OrderContext::BillingMode;
-    const QVariant value = plain(input);
-    if (value.metaType() == QMetaType::fromType<Mode>())
-        return value.value<Mode>();
-    if (value.typeId() == QMetaType::QString)
-        return value.toString().compare(QStringLiteral("restaurant"), Qt::CaseInsensitive) == 0 ? Mode::restaurant
-                                                                                                : Mode::standard;
-    if (!isAbsent(value) && value.canConvert<int>())
-        return value.toInt() == static_cast<int>(Mode::restaurant) ? Mode::restaurant : Mode::standard;
-    return Mode::standard;
 }
 
 template<class Record>
@@ -135,7 +121,7 @@ QCoro::Task<> RouteArguments::applyRouteArguments(int routeEntry, bool isBilling
     }
 
     const QVariantMap args = plain(arguments).toMap();
-    const OrderContext::BillingMode mode = modeOf(args.value(QStringLiteral("mode")));
+    const OrderContext::BillingMode mode = OrderContext::billingModeOf(plain(args.value(QStringLiteral("mode"))));
     const QVariant table = plain(args.value(QStringLiteral("table")));
     const bool edit = flagOf(args, "isEdit"), refund = flagOf(args, "isRefund"),
                refundEdit = flagOf(args, "isRefundEdit");
@@ -231,7 +217,8 @@ QCoro::Task<> RouteArguments::openContextOrder(bool atTable)
     co_await fetch;
     if (!stillAtTable())
         co_return;
-    auto save = held_->saver().saveCurrentOrderToHeld();
+    // Leaving the table clears the order before this save's turn comes: nothing is written then.
+    auto save = held_->saver().saveUnlessReplaced();
     co_await save;
 }
 
@@ -246,8 +233,8 @@ void RouteArguments::applyBillArgument(const QVariant &value)
         bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
         bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
-    amounts_->show({amounts_->subtotal(), bill->totalTax.value_or(0.0), bill->totalDiscount.value_or(0.0),
-        amounts_->grandTotal()});
+    amounts_->show({amounts_->subtotal(), Money::ofDouble(bill->totalTax.value_or(0.0)),
+        Money::ofDouble(bill->totalDiscount.value_or(0.0)), amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
         customer_->attachInBackground(customer_->customerId());
@@ -260,7 +247,7 @@ void RouteArguments::applyPaymentArgument(const QVariant &value)
     const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
     if (!payment)
         return;
-    const double paid = payment->amount.value_or(0.0);
+    const Money paid = Money::ofDouble(payment->amount.value_or(0.0));
     payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
 }
 
@@ -284,32 +271,7 @@ void RouteArguments::applyBillItemsArgument(const QVariant &value)
         const std::optional<BillListModel> item = recordOf<BillListModel>(element, "billItem");
         if (!item)
             continue;
-        const QString productId = item->productId.value_or(QString());
-        ProductModel line;
-        for (const auto &product : catalogue_->products()) {
-            if (product.id == productId) {
-                line = product;
-                break;
-            }
-        }
-        if (!line.id)
-            line.id = productId;
-        const Metadata2 meta = item->metadata.value_or(Metadata2{});
-        const ProductUnit unit = meta.unit == QStringLiteral("kg") ? ProductUnit::kg : ProductUnit::qty;
-        const double quantity = item->quantity && item->quantity->is_number() ? item->quantity->get<double>() : 0.0;
-        line.storeId = item->storeId;
-        if (item->productName)
-            line.name = item->productName;
-        line.price = item->unitPrice.value_or(0.0);
-        line.tax = item->tax.value_or(0.0);
-        line.unit = unit;
-        line.metadata = Metadata{unit, meta.note};
-        line.weight = quantity;
-        line.quantity = Quantity::real(quantity);
-        line.priceListId = meta.priceListId.value_or(QString());
-        line.portionId = meta.portionTypeId.value_or(QString());
-        line.lineId = meta.lineId.value_or(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        lines.append(line);
+        lines.append(orderLineOfBillItem(*item, catalogue_->products()));
     }
     order_.loadLines(std::move(lines));
 }

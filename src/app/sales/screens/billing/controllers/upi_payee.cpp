@@ -14,7 +14,7 @@ QString UpiPayee::upiQrUrl() const
     return upiPaymentUrl(name_, address_, amount_);
 }
 
-void UpiPayee::show(const QString &name, const QString &address, double amount)
+void UpiPayee::show(const QString &name, const QString &address, Money amount)
 {
     const QString url = upiQrUrl();
     const bool nameMoved = name != name_, addressMoved = address != address_, amountMoved = amount != amount_;
@@ -56,7 +56,7 @@ QCoro::Task<> UpiPayee::prepare(const PaymentLedger *ledger)
     const auto upi = std::find_if(ledger->lines().begin(), ledger->lines().end(),
                                   [](const PaymentLineModel &line) { return line.isUpi(); });
     if (upi != ledger->lines().end())
-        show(name_, address_, upi->amount);
+        show(name_, address_, Money::ofDouble(upi->amount));
 }
 
 } // namespace orvek

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "money/money.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -18,14 +20,16 @@ class UpiPayee : public QObject
     QML_UNCREATABLE("Part of the order's payment")
     Q_PROPERTY(QString upiPayeeName READ upiPayeeName NOTIFY upiPayeeNameChanged)
     Q_PROPERTY(QString upiPayeeAddress READ upiPayeeAddress NOTIFY upiPayeeAddressChanged)
-    Q_PROPERTY(double upiAmount READ upiAmount NOTIFY upiAmountChanged)
+    // In whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 upiAmountCents READ upiAmountCents NOTIFY upiAmountChanged)
     Q_PROPERTY(QString upiQrUrl READ upiQrUrl NOTIFY upiQrUrlChanged)
 public:
     using QObject::QObject;
 
     QString upiPayeeName() const { return name_; }
     QString upiPayeeAddress() const { return address_; }
-    double upiAmount() const { return amount_; }
+    Money upiAmount() const { return amount_; }
+    qint64 upiAmountCents() const { return amount_.cents(); }
     QString upiQrUrl() const;
 
     // Reads the payee from the secure store.
@@ -42,10 +46,10 @@ signals:
 
 private:
     // Sets the fields; each changed one and the QR link announce themselves.
-    void show(const QString &name, const QString &address, double amount);
+    void show(const QString &name, const QString &address, Money amount);
 
     QString name_, address_;
-    double amount_ = 0;
+    Money amount_;
 };
 
 } // namespace orvek

@@ -1,7 +1,7 @@
 #include "sales/screens/billing/models/bill_payload.h"
 
 #include "json/ordered_json.h"
-#include "money/money.h"
+#include "money/money_json.h"
 
 namespace orvek {
 
@@ -10,10 +10,10 @@ Json billItemJson(const ProductModel &line, bool printPath, const QString &table
     const bool weighed = line.metadata && line.metadata->unit == ProductUnit::kg;
     Json tax;
     if (printPath)
-        tax = line.tax ? Json(Money::ofDouble(*line.tax).text()) : Json(0.0);
+        tax = line.tax ? Json(line.tax->text()) : Json(0.0);
     else
-        tax = line.tax ? Json(*line.tax) : Json(0);
-    const Json price = line.price ? Json(*line.price) : Json(0);
+        tax = line.tax ? moneyJson(*line.tax) : Json(0);
+    const Json price = line.price ? moneyJson(*line.price) : Json(0);
     Json quantity = weighed ? (line.weight ? Json(*line.weight) : Json(0))
                             : (line.quantity ? line.quantity->toJson() : Json(0));
     const auto textOrEmpty = [](const std::optional<QString> &value) { return value.value_or(QString()).toStdString(); };

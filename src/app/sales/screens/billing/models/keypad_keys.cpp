@@ -13,6 +13,14 @@ QVariantList KeypadKeys::rows() const
             QStringList{QStringLiteral("0"), QStringLiteral("."), QStringLiteral("\u232B")}};
 }
 
+QVariantMap KeypadKeys::translatedTooltips()
+{
+    QVariantMap tooltips;
+    for (const auto &[key, labelKey] : tooltipKeys())
+        tooltips.insert(key, trKey(labelKey));
+    return tooltips;
+}
+
 const QList<std::pair<QString, QString>> &KeypadKeys::tooltipKeys()
 {
     static const QList<std::pair<QString, QString>> keys{

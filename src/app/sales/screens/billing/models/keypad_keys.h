@@ -23,6 +23,8 @@ public:
 
     // Each key string with the translation key of its tooltip.
     static const QList<std::pair<QString, QString>> &tooltipKeys();
+    // Each key string with its tooltip in the current language.
+    static QVariantMap translatedTooltips();
 
     // The keypad's rows, top to bottom.
     Q_INVOKABLE QVariantList rows() const;

@@ -14,10 +14,9 @@ std::optional<QString> amountProblem(double amount)
     return trParams(QStringLiteral("quantity_too_large"), {{QStringLiteral("max"), plainNumber(largestAmount, 3)}});
 }
 
-std::optional<QString> priceProblem(double price)
+std::optional<QString> priceProblem(Money price)
 {
-    // Read as the amount it is written as, the way the catalogue reads a price.
-    if (std::isfinite(price) && Money::ofDouble(price) <= moneybounds::kLargestPrice)
+    if (price <= largestUnitPrice)
         return std::nullopt;
     return trParams(QStringLiteral("price_too_large"),
                     {{QStringLiteral("max"), QString::fromStdString(moneybounds::kLargestPrice.text())}});
@@ -28,7 +27,7 @@ std::optional<QString> lineProblem(const ProductModel &line)
     const double amount = line.isWeighed() ? line.weight.value_or(0.0) : line.currentQuantity().toDouble();
     if (auto problem = amountProblem(amount))
         return problem;
-    return priceProblem(line.price.value_or(0.0));
+    return priceProblem(line.priceValue());
 }
 
 } // namespace orvek::linebounds

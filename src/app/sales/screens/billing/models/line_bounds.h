@@ -17,12 +17,12 @@ namespace linebounds {
 inline constexpr double largestAmount = 99999;        // pieces or kilograms of one line
 // One piece or kilogram: the largest price a product may have
 // (moneybounds::kLargestPrice), so that whatever the catalogue takes the till sells.
-inline const double largestUnitPrice = moneybounds::kLargestPrice.toDouble();
+inline constexpr Money largestUnitPrice = moneybounds::kLargestPrice;
 
 // The message that refuses an amount or a price, translated; nothing when it is
-// within bounds. Not-a-number counts as out of bounds.
+// within bounds. An amount that is not a number counts as out of bounds.
 std::optional<QString> amountProblem(double amount);
-std::optional<QString> priceProblem(double price);
+std::optional<QString> priceProblem(Money price);
 // Both, for a whole line: its weight or quantity, and its price.
 std::optional<QString> lineProblem(const ProductModel &line);
 

@@ -46,12 +46,12 @@ QString OrderLineFigures::amountText(const ProductModel &line)
 
 ExactAmount OrderLineFigures::lineBase(const ProductModel &line)
 {
-    return orvek::lineBase(Money::ofDouble(line.priceValue()), DecimalQuantity::ofDouble(amountOf(line)));
+    return orvek::lineBase(line.priceValue(), DecimalQuantity::ofDouble(amountOf(line)));
 }
 
 Money OrderLineFigures::lineTotal(const ProductModel &line)
 {
-    return lineBase(line).rounded() + Money::ofDouble(line.taxValue());
+    return lineBase(line).rounded() + line.taxValue();
 }
 
 bool OrderLineFigures::isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems)
@@ -102,8 +102,8 @@ QStringList OrderLineFigures::cells(const QVariant &line) const
 {
     const ProductModel product = line.value<ProductModel>();
     const auto figure = [](const Money &amount) { return shownFigure(QString::fromStdString(amount.text())); };
-    return {product.nameText(), shownFigure(amountText(product)), figure(Money::ofDouble(product.priceValue())),
-            figure(Money::ofDouble(product.taxValue())), figure(lineTotal(product))};
+    return {product.nameText(), shownFigure(amountText(product)), figure(product.priceValue()),
+            figure(product.taxValue()), figure(lineTotal(product))};
 }
 
 bool OrderLineFigures::isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const

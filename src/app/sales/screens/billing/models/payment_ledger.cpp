@@ -19,9 +19,9 @@ qint64 ledgerWholeUnits(Money amount) { return amount.cents() / 100; }
 
 } // namespace
 
-void PaymentLedger::setAmountDue(double due)
+void PaymentLedger::setAmountDue(Money due)
 {
-    due_ = Money::ofDouble(due);
+    due_ = due;
     settleCashChange();
 }
 
@@ -92,7 +92,7 @@ qint64 PaymentLedger::pointsToUse() const
     return index < 0 ? 0 : static_cast<qint64>(lines_[index].amount);
 }
 
-PaymentLedger::Toggle PaymentLedger::toggleMethod(const PaymentMethodModel &method)
+PaymentLedger::Toggle PaymentLedger::toggleMethod(const StorePaymentMethodModel &method)
 {
     if (method.methodId) {
         for (int i = 0; i < lines_.size(); ++i) {
@@ -158,6 +158,16 @@ bool PaymentLedger::removeLine(int index)
     return true;
 }
 
+bool PaymentLedger::removeLinesOfCode(const QString &code)
+{
+    const QString lowered = code.toLower();
+    const auto removed = lines_.removeIf([&](const PaymentLineModel &line) { return line.methodCode.toLower() == lowered; });
+    if (removed == 0)
+        return false;
+    settleCashChange();
+    return true;
+}
+
 void PaymentLedger::fitPointsLine()
 {
     const int index = pointsLineIndex();
@@ -218,7 +228,7 @@ Json PaymentLedger::paymentsJson() const
     return Json{{"total_paid_amount", moneyJson(totalPaid)}, {"round_off_amount", 0}, {"lines", std::move(lines)}};
 }
 
-QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodModel> &methods) const
+QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<StorePaymentMethodModel> &methods) const
 {
     QList<Problem> problems;
     for (int i = 0; i < lines_.size(); ++i) {
@@ -243,14 +253,14 @@ QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<PaymentMethodM
     return problems;
 }
 
-QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, double amount)
+QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, Money amount)
 {
     if (payeeName.isEmpty() || payeeAddress.isEmpty())
         return {};
     // encodeURIComponent: everything but letters, digits and - _ . ! ~ * ' ( ) is escaped.
     const QByteArray name = QUrl::toPercentEncoding(payeeName, "!~*'()");
     return QStringLiteral("upi://pay?pa=") + payeeAddress + QStringLiteral("&pn=") + QString::fromLatin1(name)
-           + QStringLiteral("&am=") + QString::fromStdString(Money::ofDouble(amount).text())
+           + QStringLiteral("&am=") + QString::fromStdString(amount.text())
            + QStringLiteral("&cu=INR");
 }
 

@@ -13,8 +13,8 @@ namespace orvek {
 class PaymentLedger
 {
 public:
-    void setAmountDue(double due);
-    double amountDue() const { return due_.toDouble(); }
+    void setAmountDue(Money due);
+    Money amountDue() const { return due_; }
     // The redeemable points of the attached customer's membership (0 without one).
     void setPointsBalance(qint64 points) { pointsBalance_ = points < 0 ? 0 : points; }
     qint64 pointsBalance() const { return pointsBalance_; }
@@ -24,10 +24,9 @@ public:
     // Lines paid already (the payments of a bill being edited), after the others.
     void addPaidLines(const QList<PaymentLineModel> &lines);
 
-    double totalGiven() const { return given().toDouble(); }
     Money given() const;
     // Given − due: above 0 is change to return, below 0 is still to pay.
-    double balance() const { return (given() - due_).toDouble(); }
+    Money balance() const { return given() - due_; }
     // The bill can be saved: something is due and it is fully paid.
     bool isPaid() const { return due_.isPositive() && given() >= due_; }
     bool hasCashLine() const;
@@ -41,12 +40,14 @@ public:
     // line for what is still to pay (a points line for as many points as fit).
     // A line the edited bill paid already stays, raised by what is still to pay.
     enum class Toggle { added, removed };
-    Toggle toggleMethod(const PaymentMethodModel &method);
+    Toggle toggleMethod(const StorePaymentMethodModel &method);
     // A typed amount. On a points line it is the points to redeem; answers
     // false when they exceeded the membership's balance (and were capped).
     bool updateAmount(int index, double amount);
     void updateMetaData(int index, const QString &key, const Json &value);
     bool removeLine(int index);
+    // Removes every line of the method (any case); false when there was none.
+    bool removeLinesOfCode(const QString &code);
     // Resets the points line to as many points as fit the amount still due.
     void fitPointsLine();
     // Redeems this many points, capped by the balance and by what is still due;
@@ -67,7 +68,7 @@ public:
     };
     // Lines without an amount and required collected values left empty; the
     // method list gives each line's fields.
-    QList<Problem> validate(const QList<PaymentMethodModel> &methods) const;
+    QList<Problem> validate(const QList<StorePaymentMethodModel> &methods) const;
 
 private:
     Money otherLines(int except) const;
@@ -81,6 +82,6 @@ private:
 };
 
 // The UPI payment link of a payee for an amount; empty when the name or the id is.
-QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, double amount);
+QString upiPaymentUrl(const QString &payeeName, const QString &payeeAddress, Money amount);
 
 } // namespace orvek

@@ -5,7 +5,7 @@
 
 namespace orvek {
 
-PaymentLineModel PaymentLineModel::fromMethod(const PaymentMethodModel &method, double amount)
+PaymentLineModel PaymentLineModel::fromMethod(const StorePaymentMethodModel &method, double amount)
 {
     PaymentLineModel line{method.methodId, method.code.value_or(QString()), method.label.value_or(QString()), amount,
                           std::nullopt, false};
@@ -46,6 +46,15 @@ PaymentLineModel PaymentLineModel::fromStoredPayment(const PaymentModel &payment
         line.metaData = std::move(values);
     }
     return line;
+}
+
+qint64 pointsRedeemedBy(const QList<PaymentLineModel> &lines)
+{
+    qint64 points = 0;
+    for (const PaymentLineModel &line : lines)
+        if (line.isPoints())
+            points += static_cast<qint64>(line.amount);
+    return points;
 }
 
 } // namespace orvek

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/screens/billing/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 #include <optional>
 
@@ -28,11 +28,14 @@ struct PaymentLineModel
 
     // A line of the method for the amount; the collected values start as the
     // checkout sets them: the tendered amount at the amount, no change, other keys empty.
-    static PaymentLineModel fromMethod(const PaymentMethodModel &method, double amount);
+    static PaymentLineModel fromMethod(const StorePaymentMethodModel &method, double amount);
     // A payment the stored bill keeps, taken up again by its edit: its method, the
     // amount it paid and the values collected for it. Cash paid what it kept: what
     // was handed over and given back then is not handed over again.
     static PaymentLineModel fromStoredPayment(const PaymentModel &payment);
 };
+
+// The points the lines redeem, whole points only.
+qint64 pointsRedeemedBy(const QList<PaymentLineModel> &lines);
 
 } // namespace orvek

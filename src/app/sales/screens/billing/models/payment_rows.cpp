@@ -25,21 +25,21 @@ QString paymentRowMetaText(const Json &value)
 
 } // namespace
 
-bool paymentMethodSelected(const PaymentLedger &ledger, const PaymentMethodModel &method)
+bool paymentMethodSelected(const PaymentLedger &ledger, const StorePaymentMethodModel &method)
 {
     const QString code = method.code.value_or(QString());
     return std::any_of(ledger.lines().begin(), ledger.lines().end(),
                        [&](const PaymentLineModel &line) { return line.methodCode == code; });
 }
 
-bool paymentMethodEnabled(const PaymentLedger &ledger, const PaymentMethodModel &method, bool customerAttached)
+bool paymentMethodEnabled(const PaymentLedger &ledger, const StorePaymentMethodModel &method, bool customerAttached)
 {
     const bool allowed = method.lowerCode() != QStringLiteral("points") || customerAttached;
-    const bool stillDue = ledger.given() < Money::ofDouble(ledger.amountDue());
+    const bool stillDue = ledger.given() < ledger.amountDue();
     return allowed && (paymentMethodSelected(ledger, method) || stillDue);
 }
 
-QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods,
+QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods,
                                    bool customerAttached)
 {
     QVariantList tiles;
@@ -56,7 +56,7 @@ QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<Paym
     return tiles;
 }
 
-QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods)
+QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods)
 {
     QVariantList lines;
     for (const PaymentLineModel &line : ledger.lines()) {
@@ -91,7 +91,7 @@ QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<PaymentMet
     return lines;
 }
 
-QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods,
+QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods,
                                 const QList<PaymentLedger::Problem> &flagged)
 {
     QVariantList problems;
@@ -109,7 +109,7 @@ QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<Payment
     return problems;
 }
 
-bool paymentCanBeSaved(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods)
+bool paymentCanBeSaved(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods)
 {
     const auto problems = ledger.validate(methods);
     const bool valuesMissing =

@@ -10,22 +10,22 @@ namespace orvek {
 // for QML.
 
 // The method has a line in the ledger.
-bool paymentMethodSelected(const PaymentLedger &ledger, const PaymentMethodModel &method);
+bool paymentMethodSelected(const PaymentLedger &ledger, const StorePaymentMethodModel &method);
 // Points pay only for an attached customer; other tiles stay open while something is due.
-bool paymentMethodEnabled(const PaymentLedger &ledger, const PaymentMethodModel &method, bool customerAttached);
+bool paymentMethodEnabled(const PaymentLedger &ledger, const StorePaymentMethodModel &method, bool customerAttached);
 // One tile per method: code, label, picture, selected, enabled.
-QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods,
+QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods,
                                    bool customerAttached);
 // One row per line: label, code, amount and the values its method collects.
-QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods);
+QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods);
 // The problems shown under the lines: a required value that is empty at once,
 // an empty amount only once a save was refused for it (flagged).
-QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods,
+QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods,
                                 const QList<PaymentLedger::Problem> &flagged);
 
 // Paid in full, no change without a cash line to hand it back, and every value
 // the methods require filled in (an empty amount is the save's to flag).
-bool paymentCanBeSaved(const PaymentLedger &ledger, const QList<PaymentMethodModel> &methods);
+bool paymentCanBeSaved(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods);
 bool ledgerHasUpiLine(const PaymentLedger &ledger);
 // Why the bill cannot be saved as paid (more given than due and no cash line
 // to hand it back); empty when it can.

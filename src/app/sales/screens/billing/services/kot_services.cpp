@@ -13,7 +13,7 @@ QCoro::Task<std::optional<KotRenderModel>> KotServices::sendKOT(QString heldBill
     try {
         const Json body{{"held_bill_id", heldBillId.toStdString()}, {"print_type", "combined"}};
         const QString function = QStringLiteral("kot_and_render");
-        auto call = callFunctionForAnswer(*client_, function, body);
+        auto call = callFunctionForAnswer(*client_, function, body, AuthRetry::RenewAndRepeat);
         const FunctionResponse answer = co_await call;
         if (answer.data.is_null())
             co_return std::nullopt;

@@ -1,20 +1,20 @@
 #include "sales/screens/billing/services/payment_method_services.h"
 
+#include "core/exceptions/service_failure.h"
 #include "core/session/session.h"
+#include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 
-#include <QLoggingCategory>
 #include <algorithm>
 
 namespace orvek {
 
-Q_LOGGING_CATEGORY(lcPaymentMethods, "orvek.checkout")
-
 PaymentMethodServices::PaymentMethodServices(BackendClient &client) : client_(&client) {}
 
-QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fetchPaymentMethods(bool isRefund) const
+QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> PaymentMethodServices::fetchPaymentMethods(bool isRefund) const
 {
+    const QString operation = QStringLiteral("fetchPaymentMethods");
     try {
         const std::optional<QString> storeId = sessionStoreId(*client_);
         if (!storeId || storeId->isEmpty())
@@ -23,16 +23,17 @@ QCoro::Task<std::optional<QList<PaymentMethodModel>>> PaymentMethodServices::fet
         params["p_store_id"] = storeId->toStdString();
         const QString procedure = isRefund ? QStringLiteral("get_store_refund_payment_methods")
                                            : QStringLiteral("get_store_sale_payment_methods");
-        auto call = client_->rpc(procedure, params);
+        BackendClient *client = client_;
+        auto call = withAuthRetry<Json>(operation, [client, procedure, params] { return client->rpc(procedure, params); });
         const Json answer = co_await call;
-        co_return modelList<PaymentMethodModel>(answer);
+        co_return modelList<StorePaymentMethodModel>(answer);
     } catch (const std::exception &error) {
-        qCWarning(lcPaymentMethods).noquote() << "Error fetching payment methods: " << error.what();
+        reportServiceFailure(operation, error);
     }
     co_return std::nullopt;
 }
 
-void sortByDisplayOrder(QList<PaymentMethodModel> &methods)
+void sortByDisplayOrder(QList<StorePaymentMethodModel> &methods)
 {
     std::stable_sort(methods.begin(), methods.end(), [](const auto &a, const auto &b) {
         if (!a.displayOrder || !b.displayOrder)

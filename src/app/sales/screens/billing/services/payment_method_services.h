@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/screens/billing/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 #include <QCoroTask>
 #include <optional>
@@ -15,14 +15,14 @@ class PaymentMethodServices
 public:
     explicit PaymentMethodServices(BackendClient &client);
 
-    // Nothing without a signed-in store or on any failure (logged, not reported).
-    QCoro::Task<std::optional<QList<PaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
+    // Nothing without a stored store id or on any failure (reported, never raised).
+    QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> fetchPaymentMethods(bool isRefund) const;
 
 private:
     BackendClient *client_;
 };
 
 // Display order ascending; methods without one after all others.
-void sortByDisplayOrder(QList<PaymentMethodModel> &methods);
+void sortByDisplayOrder(QList<StorePaymentMethodModel> &methods);
 
 } // namespace orvek

@@ -58,7 +58,7 @@ ItemDelegate {
             }
             Label {
                 Layout.fillWidth: true
-                text: StoreFormat.current.money(card.product.price)
+                text: StoreFormat.current.moneyOfCents(card.product.priceCents)
                 horizontalAlignment: Text.AlignLeft // set, so that it mirrors: a Latin name keeps to the start in Arabic
                 color: Theme.primary
                 elide: Text.ElideRight

@@ -43,7 +43,7 @@ Pane {
             }
             Label {
                 width: parent.width
-                text: StoreFormat.current.money(tile.product.price)
+                text: StoreFormat.current.moneyOfCents(tile.product.priceCents)
                 color: Qt.lighter(Theme.primary, 1.25)
                 font.bold: true
                 elide: Text.ElideRight

@@ -60,7 +60,7 @@ ItemDelegate {
         Label {
             font.bold: true
             color: Theme.text
-            text: StoreFormat.current.money(row.modelData.grandTotal ?? 0)
+            text: StoreFormat.current.moneyOfCents(row.modelData.grandTotalCents ?? 0)
         }
     }
 

@@ -14,11 +14,11 @@ ColumnLayout {
     readonly property bool restaurant: controller?.context?.isRestaurantMode ?? false
     spacing: 0
 
-    CustomTopBar {
+    SalesTopBar {
         objectName: "salesTopBar"
         visible: !column.restaurant
         Layout.fillWidth: true
-        // While a stored bill is edited or refunded the logo closes "/billing" first.
+        source: column.controller?.topBar ?? null
         closeRouteFirst: (column.controller?.context?.isEdit ?? false) || (column.controller?.context?.isRefund ?? false)
     }
     Item {

@@ -29,20 +29,20 @@ RowLayout {
             objectName: "subtotalRow"
             Layout.fillWidth: true
             label: qsTr("subtotal")
-            value: StoreFormat.current.money(totals.controller?.amounts?.subtotal ?? 0)
+            value: StoreFormat.current.moneyOfCents(totals.controller?.amounts?.subtotalCents ?? 0)
         }
         OrderTotalsRow {
             objectName: "discountRow"
             Layout.fillWidth: true
             label: qsTr("discount")
-            value: "- " + StoreFormat.current.money(totals.controller?.amounts?.discount ?? 0)
+            value: "- " + StoreFormat.current.moneyOfCents(totals.controller?.amounts?.discountCents ?? 0)
             valueColor: totals.moneyRed
         }
         OrderTotalsRow {
             objectName: "taxRow"
             Layout.fillWidth: true
             label: qsTr("tax")
-            value: StoreFormat.current.money(totals.controller?.amounts?.totalTax ?? 0)
+            value: StoreFormat.current.moneyOfCents(totals.controller?.amounts?.totalTaxCents ?? 0)
         }
     }
 
@@ -62,7 +62,7 @@ RowLayout {
         Label {
             objectName: "amountDue"
             visible: !totals.refundLayout
-            text: StoreFormat.current.money(totals.controller?.amounts?.grandTotal ?? 0)
+            text: StoreFormat.current.moneyOfCents(totals.controller?.amounts?.grandTotalCents ?? 0)
             font.pixelSize: 30
             font.bold: true
             color: totals.moneyGreen
@@ -77,7 +77,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("total")
-            value: StoreFormat.current.money(totals.controller?.amounts?.grandTotal ?? 0)
+            value: StoreFormat.current.moneyOfCents(totals.controller?.amounts?.grandTotalCents ?? 0)
             valueColor: totals.moneyGreen
             valueSize: 18
             valueBold: true
@@ -87,7 +87,7 @@ RowLayout {
             visible: totals.refundLayout
             Layout.fillWidth: true
             label: qsTr("refund")
-            value: StoreFormat.current.money(totals.controller?.refund?.refundTotal ?? 0)
+            value: StoreFormat.current.moneyOfCents(totals.controller?.refund?.refundTotalCents ?? 0)
             valueColor: totals.moneyRed
             valueSize: 25
             valueBold: true

@@ -8,9 +8,10 @@ import Orvek
 Pane {
     id: header
 
-    property real amountDue: 0
-    property real totalGiven: 0
-    property real balance: 0
+    // Whole cents.
+    property real amountDueCents: 0
+    property real totalGivenCents: 0
+    property real balanceCents: 0
 
     // Three equal columns whatever their texts: a long label wraps and a long amount
     // shrinks to its column, so the last column is never pushed out of a narrow screen.
@@ -45,15 +46,15 @@ Pane {
 
     RowLayout {
         anchors.fill: parent
-        Figure { title: qsTr("total"); value: StoreFormat.money(header.amountDue); bold: true }
+        Figure { title: qsTr("total"); value: StoreFormat.current.moneyOfCents(header.amountDueCents); bold: true }
         ToolSeparator {}
-        Figure { title: qsTr("total_given"); value: StoreFormat.money(header.totalGiven) }
+        Figure { title: qsTr("total_given"); value: StoreFormat.current.moneyOfCents(header.totalGivenCents) }
         ToolSeparator {}
         Figure {
-            title: header.balance >= 0 ? qsTr("change_return") : qsTr("balance")
-            value: StoreFormat.money(Math.abs(header.balance))
+            title: header.balanceCents >= 0 ? qsTr("change_return") : qsTr("balance")
+            value: StoreFormat.current.moneyOfCents(Math.abs(header.balanceCents))
             bold: true
-            valueColor: header.balance >= 0 ? Material.color(Material.Green) : Material.color(Material.Red)
+            valueColor: header.balanceCents >= 0 ? Material.color(Material.Green) : Material.color(Material.Red)
         }
     }
 }

@@ -69,7 +69,7 @@ Drawer {
             Label {
                 visible: sheet.hasPayee
                 Layout.alignment: Qt.AlignHCenter
-                text: StoreFormat.money(sheet.controller ? sheet.controller.payment.upi.upiAmount : 0)
+                text: StoreFormat.current.moneyOfCents(sheet.controller ? sheet.controller.payment.upi.upiAmountCents : 0)
                 font.pixelSize: 28
                 font.bold: true
             }

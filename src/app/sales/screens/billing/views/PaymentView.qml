@@ -14,8 +14,7 @@ Page {
     property bool isRefund: false
 
     readonly property Session permissions: controller ? controller.session : null
-    readonly property QtObject billingModes: Registry.find("BillingModeController")
-    readonly property bool restaurantBilling: billingModes !== null && billingModes.extraRestaurantBillingEnabled === true
+    readonly property bool restaurantBilling: controller?.billingModes?.extraRestaurantBillingEnabled ?? false
     function allowed(code) {
         return permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                && permissions.flags[code] === true
@@ -57,9 +56,9 @@ Page {
 
         PaymentTotalsHeader {
             Layout.fillWidth: true
-            amountDue: page.controller ? page.controller.payment.amountDue : 0
-            totalGiven: page.controller ? page.controller.payment.totalGiven : 0
-            balance: page.controller ? page.controller.payment.balance : 0
+            amountDueCents: page.controller ? page.controller.payment.amountDueCents : 0
+            totalGivenCents: page.controller ? page.controller.payment.totalGivenCents : 0
+            balanceCents: page.controller ? page.controller.payment.balanceCents : 0
         }
 
         Label {
@@ -91,7 +90,7 @@ Page {
                     objectName: "guestBillButton"
                     flat: true
                     label: qsTr("guest_bill")
-                    busy: page.controller !== null && page.controller.payment.isGuestBillPrinting
+                    busy: page.controller !== null && page.controller.checkout.isGuestBillPrinting
                     onClicked: page.controller.checkout.pressGuestBill()
                 }
             }
@@ -195,7 +194,7 @@ Page {
                 Layout.preferredWidth: 2
                 implicitHeight: 56
                 text: qsTr("cancel")
-                enabled: page.controller !== null && !page.controller.payment.isSavingBill
+                enabled: page.controller !== null && !page.controller.checkout.isSavingBill
                 onClicked: page.leave()
             }
             BusyButton {
@@ -204,7 +203,7 @@ Page {
                 Layout.preferredWidth: 3
                 highlighted: true
                 label: page.isRefund ? qsTr("refund_now") : qsTr("bill_now")
-                busy: page.controller !== null && page.controller.payment.isSavingBill
+                busy: page.controller !== null && page.controller.checkout.isSavingBill
                 enabled: page.controller !== null && !busy && page.controller.payment.isPrintEnabled
                          && page.finalBillingAllowed && !(page.isRefund && page.controller.payment.refundReason === "")
                 onClicked: page.controller.checkout.pressBillButton()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/record_list_model.h"
-#include "store/screens/paymentsettings/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 #include <QHash>
 

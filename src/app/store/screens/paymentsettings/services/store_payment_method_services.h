@@ -1,7 +1,7 @@
 #pragma once
 
 #include "store/screens/paymentsettings/models/payment_method_master_model.h"
-#include "store/screens/paymentsettings/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 #include <QCoroTask>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "store/screens/storesettings/bindings/storesettings_binding.h"
 
 #include "core/registry.h"
+#include "store/controllers/billing_mode_controller.h"
 #include "store/screens/storesettings/controllers/storesettings_controller.h"
 
 namespace orvek {
@@ -8,7 +9,8 @@ namespace orvek {
 QObject *storesettingsBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<StoresettingsController>([] { return new StoresettingsController; });
+    registry.lazyPut<StoresettingsController>(
+        [] { return new StoresettingsController(ControllerRegistry::instance().find<BillingModeController>()); });
     return registry.find<StoresettingsController>();
 }
 

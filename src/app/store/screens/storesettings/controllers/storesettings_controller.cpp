@@ -2,7 +2,6 @@
 
 #include "store/controllers/billing_mode_controller.h"
 #include "core/messenger.h"
-#include "core/registry.h"
 #include "core/translations/app_translations.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
@@ -16,8 +15,9 @@ Q_LOGGING_CATEGORY(lcStoreSettingsController, "orvek.storesettings.controller")
 
 namespace orvek {
 
-StoresettingsController::StoresettingsController(QObject *parent)
-    : LoadingController(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance()))
+StoresettingsController::StoresettingsController(BillingModeController *billingModes, QObject *parent)
+    : LoadingController(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance())),
+      billingModes_(billingModes)
 {
     connect(&imagePicker_, &ImagePicker::picked, this, &StoresettingsController::setLogo);
 }
@@ -30,9 +30,8 @@ void StoresettingsController::openEditor()
 
 namespace {
 
-QCoro::Task<> switchBillingMode(bool standard, bool enabled)
+QCoro::Task<> switchBillingMode(QPointer<BillingModeController> modes, bool standard, bool enabled)
 {
-    auto *modes = ControllerRegistry::instance().find<BillingModeController>();
     if (!modes)
         co_return;
     try {
@@ -45,14 +44,19 @@ QCoro::Task<> switchBillingMode(bool standard, bool enabled)
 
 } // namespace
 
+BillingModeController *StoresettingsController::billingModes() const
+{
+    return billingModes_;
+}
+
 void StoresettingsController::setStandardMode(bool enabled)
 {
-    switchBillingMode(true, enabled);
+    switchBillingMode(billingModes_, true, enabled);
 }
 
 void StoresettingsController::setRestaurantMode(bool enabled)
 {
-    switchBillingMode(false, enabled);
+    switchBillingMode(billingModes_, false, enabled);
 }
 
 QString StoresettingsController::storeName() const

@@ -8,6 +8,7 @@
 #include "store/services/storesettings_service.h"
 
 #include <QJSValue>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -15,6 +16,10 @@
 #include <qcoro/qcorotask.h>
 
 namespace orvek {
+
+class BillingModeController;
+
+Q_MOC_INCLUDE("store/controllers/billing_mode_controller.h")
 
 // The store profile for the store settings and store edit screens: loads it, keeps
 // five of its values on this device, uploads a picked logo and saves the edit form.
@@ -40,8 +45,10 @@ class StoresettingsController : public orvek::LoadingController
     Q_PROPERTY(QVariantMap storeCard READ storeCard NOTIFY storeSettingsChanged)
     // Gallery and camera for a new logo; a picked picture becomes `logo`.
     Q_PROPERTY(orvek::ImagePicker *imagePicker READ imagePicker CONSTANT)
+    // The device's billing modes, which the billing-mode check boxes show and change.
+    Q_PROPERTY(orvek::BillingModeController *billingModes READ billingModes CONSTANT)
 public:
-    explicit StoresettingsController(QObject *parent = nullptr);
+    explicit StoresettingsController(BillingModeController *billingModes = nullptr, QObject *parent = nullptr);
     ~StoresettingsController() override;
 
     void onInit() override;
@@ -58,6 +65,7 @@ public:
     // "logoUrl" of the stored row; "" for what is missing.
     QVariantMap storeCard() const;
     ImagePicker *imagePicker() { return &imagePicker_; }
+    BillingModeController *billingModes() const;
     // A picked image's local path, or a network address.
     Q_INVOKABLE void setLogo(const QString &logo);
 
@@ -101,6 +109,7 @@ private:
     }
 
     std::unique_ptr<StoresettingsService> service_;
+    QPointer<BillingModeController> billingModes_;
     ImagePicker imagePicker_;
     FormValidator validator_;
     bool isSaving_ = false;

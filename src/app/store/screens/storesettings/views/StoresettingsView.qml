@@ -18,7 +18,7 @@ Page {
     readonly property bool canEdit: flags["store.settings.edit"] === true
     readonly property bool canDeleteAccount: flags["store.account.delete"] === true
     readonly property bool canDeleteTransactions: flags["store.transactions.delete"] === true
-    readonly property QtObject modes: Registry.find("BillingModeController")
+    readonly property BillingModeController modes: controller?.billingModes ?? null
 
     function shown(value) { return value !== undefined && value !== null && value.length > 0 ? value : "-" }
 

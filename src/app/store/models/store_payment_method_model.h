@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -64,9 +65,12 @@ struct MethodMetadata
     Json toJson() const;
 };
 
-// A payment method the store offers at checkout. Every field may be absent.
-struct PaymentMethodModel
+// How the store uses one catalogue method: a row of "store_payment_methods". The
+// checkout reads its methods through procedures that add the catalogue's code,
+// label, tender group and metadata to the row; the settings screen reads the row.
+struct StorePaymentMethodModel
 {
+    std::optional<QString> storeId;
     std::optional<QString> methodId;
     std::optional<QString> code;
     std::optional<QString> label;
@@ -76,20 +80,27 @@ struct PaymentMethodModel
     std::optional<bool> enabledForSale;
     std::optional<bool> enabledForRefund;
     std::optional<bool> allowSplit;
+    std::optional<bool> allowDeclare;
     std::optional<qint64> displayOrder;
     std::optional<double> surchargePercent;
     std::optional<double> discountPercent;
     std::optional<MethodMetadata> metadata;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
 
+    QString methodIdText() const { return methodId.value_or(QString()); }
     QString lowerCode() const { return code.value_or(QString()).toLower(); }
     // The values a line of this method collects; empty unless "collect_meta" is on.
     QList<MetaField> collectedFields() const;
 
-    static PaymentMethodModel fromJson(const Json &json);
+    static StorePaymentMethodModel fromJson(const Json &json);
     Json toJson() const;
+    // The row as an upsert writes it: the table's own columns but "metadata", which
+    // the settings screen never reads and so must not overwrite.
+    Json toUpsertJson() const;
 };
 
 // Decodes a JSON list of methods; one malformed element fails the whole list.
-QList<PaymentMethodModel> paymentMethodModelFromJson(const std::string &text);
+QList<StorePaymentMethodModel> storePaymentMethodModelFromJson(const std::string &text);
 
 } // namespace orvek

@@ -1,10 +1,11 @@
-#include "home/screens/home/controllers/device_sheet_controller.h"
+#include "printers/widgets/device_sheet_controller.h"
 
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "printers/screens/printer/controllers/printer_controller.h"
+#include "printers/services/printer_rules.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -12,17 +13,6 @@
 Q_LOGGING_CATEGORY(lcDeviceSheet, "orvek.home.devices")
 
 namespace orvek {
-
-namespace {
-
-// The on-screen printer is saved as a network printer with this name.
-bool isScreenPrinter(const SavedPrinter &printer)
-{
-    return printer.name.value_or(QString()) == QLatin1String("Screen Printer")
-           && printer.connectionType == PrinterConnectionType::NETWORK;
-}
-
-} // namespace
 
 QString DeviceSheetController::printerName() const
 {

@@ -1,4 +1,4 @@
-#include "sales/screens/billing/models/store_payment_method_model.h"
+#include "store/models/store_payment_method_model.h"
 
 namespace orvek {
 
@@ -95,50 +95,65 @@ Json MethodMetadata::toJson() const
             {"validation", nestedJson(validation)}};
 }
 
-QList<MetaField> PaymentMethodModel::collectedFields() const
+QList<MetaField> StorePaymentMethodModel::collectedFields() const
 {
     if (!metadata || !metadata->ui || !metadata->ui->collectMeta.value_or(false))
         return {};
     return metadata->ui->metaFields;
 }
 
-PaymentMethodModel PaymentMethodModel::fromJson(const Json &json)
+StorePaymentMethodModel StorePaymentMethodModel::fromJson(const Json &json)
 {
-    return {text(json, "method_id"),
-            text(json, "code"),
-            text(json, "label"),
-            text(json, "tender_group"),
-            boolean(json, "requires_reference"),
-            boolean(json, "is_enabled"),
-            boolean(json, "enabled_for_sale"),
-            boolean(json, "enabled_for_refund"),
-            boolean(json, "allow_split"),
-            integer(json, "display_order"),
-            real(json, "surcharge_percent"),
-            real(json, "discount_percent"),
-            nested<MethodMetadata>(json, "metadata")};
+    const Json &o = requireObject(json, "StorePaymentMethodModel");
+    return {text(o, "store_id"),
+            text(o, "method_id"),
+            text(o, "code"),
+            text(o, "label"),
+            text(o, "tender_group"),
+            boolean(o, "requires_reference"),
+            boolean(o, "is_enabled"),
+            boolean(o, "enabled_for_sale"),
+            boolean(o, "enabled_for_refund"),
+            boolean(o, "allow_split"),
+            boolean(o, "allow_declare"),
+            integer(o, "display_order"),
+            real(o, "surcharge_percent"),
+            real(o, "discount_percent"),
+            nested<MethodMetadata>(o, "metadata"),
+            dateTime(o, "created_at"),
+            dateTime(o, "updated_at")};
 }
 
-Json PaymentMethodModel::toJson() const
+Json StorePaymentMethodModel::toJson() const
 {
-    return {{"method_id", value(methodId)},
-            {"code", value(code)},
-            {"label", value(label)},
-            {"tender_group", value(tenderGroup)},
-            {"requires_reference", value(requiresReference)},
+    Json row = toUpsertJson();
+    row["code"] = value(code);
+    row["label"] = value(label);
+    row["tender_group"] = value(tenderGroup);
+    row["requires_reference"] = value(requiresReference);
+    row["metadata"] = nestedJson(metadata);
+    return row;
+}
+
+Json StorePaymentMethodModel::toUpsertJson() const
+{
+    return {{"store_id", value(storeId)},
+            {"method_id", value(methodId)},
             {"is_enabled", value(isEnabled)},
-            {"enabled_for_sale", value(enabledForSale)},
-            {"enabled_for_refund", value(enabledForRefund)},
-            {"allow_split", value(allowSplit)},
             {"display_order", value(displayOrder)},
             {"surcharge_percent", value(surchargePercent)},
             {"discount_percent", value(discountPercent)},
-            {"metadata", nestedJson(metadata)}};
+            {"created_at", value(createdAt)},
+            {"updated_at", value(updatedAt)},
+            {"enabled_for_sale", value(enabledForSale)},
+            {"enabled_for_refund", value(enabledForRefund)},
+            {"allow_split", value(allowSplit)},
+            {"allow_declare", value(allowDeclare)}};
 }
 
-QList<PaymentMethodModel> paymentMethodModelFromJson(const std::string &text)
+QList<StorePaymentMethodModel> storePaymentMethodModelFromJson(const std::string &text)
 {
-    return parseModelList<PaymentMethodModel>(text);
+    return parseModelList<StorePaymentMethodModel>(text);
 }
 
 } // namespace orvek

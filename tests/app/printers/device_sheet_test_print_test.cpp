@@ -1,6 +1,6 @@
 // The device sheet's "Test Print" goes through the printers screen's controller to a
 // real TCP printer (the simulator).
-#include "home/screens/home/controllers/device_sheet_controller.h"
+#include "printers/widgets/device_sheet_controller.h"
 
 #include "app/printers/printer/printer_test_rig.h"
 #include "core/messenger.h"

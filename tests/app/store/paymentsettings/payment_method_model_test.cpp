@@ -1,14 +1,15 @@
-// Reading the store's payment methods: strict casts fail the whole list, numbers
-// widen, absent nested records stay absent and write back as null.
-#include "sales/screens/billing/models/store_payment_method_model.h"
+// Reading the store's payment methods as the checkout gets them: strict casts fail
+// the whole list, numbers widen, absent nested records stay absent and write back
+// as null.
+#include "store/models/store_payment_method_model.h"
 
 #include <gtest/gtest.h>
 
 using namespace orvek;
 
-TEST(PaymentMethodModel, ReadsAndWritesBack)
+TEST(StorePaymentMethodModel, ReadsAndWritesBack)
 {
-    const auto methods = paymentMethodModelFromJson(R"([
+    const auto methods = storePaymentMethodModelFromJson(R"([
         {"method_id":"a","code":"CASH","label":"Cash","display_order":2,"surcharge_percent":5,
          "metadata":{"ui":{"collect_meta":true},"icon":"cash"}},
         {"method_id":"b","code":"card"}])");
@@ -23,9 +24,9 @@ TEST(PaymentMethodModel, ReadsAndWritesBack)
     EXPECT_TRUE(methods[1].collectedFields().isEmpty());
 }
 
-TEST(PaymentMethodModel, OneMalformedElementFailsTheList)
+TEST(StorePaymentMethodModel, OneMalformedElementFailsTheList)
 {
     for (const char *text : {R"([{"code":"cash"},{"display_order":1.5}])", R"([{"allow_split":"true"}])",
                              R"([{"metadata":{"ui":{"meta_fields":[{"max_length":"4"}]}}}])", R"({"code":"cash"})"})
-        EXPECT_THROW(paymentMethodModelFromJson(text), ModelFormatError) << text;
+        EXPECT_THROW(storePaymentMethodModelFromJson(text), ModelFormatError) << text;
 }

@@ -5,10 +5,16 @@ import QtQuick.Layouts
 import Orvek
 
 // The "Devices" sheet: the weighing scale (connect, disconnect) and the default
-// receipt printer (manage or test print), as they are when the sheet opens.
+// receipt printer (manage or test print), as they are when the sheet opens. The
+// scale is the screen's that opens the sheet: it sets the scale's state and answers
+// the button.
 Drawer {
     id: sheet
-    property HomeController home: null
+    property string deviceName
+    property bool scaleConnected: false
+    property bool scaleConnecting: false
+    signal connectRequested()
+    signal disconnectRequested()
     property DeviceSheetController sheetState: null
 
     edge: Qt.BottomEdge
@@ -32,10 +38,6 @@ Drawer {
         DeviceSheetController {
             onCloseRequested: sheet.close()
         }
-    }
-    Connections {
-        target: sheet.home
-        function onOverlayCloseRequested() { sheet.close() }
     }
 
     background: Rectangle {
@@ -67,16 +69,16 @@ Drawer {
                     objectName: "scaleState"
                     Layout.fillWidth: true
                     elide: Text.ElideRight
-                    text: (sheet.home?.deviceName ?? "") || "Not connected"
+                    text: sheet.deviceName || "Not connected"
                     opacity: 0.7
                 }
             }
             Button {
                 objectName: "scaleConnectButton"
                 Layout.preferredWidth: 130
-                text: (sheet.home?.isScaleConnected ?? false) ? "Disconnect" : "Connect"
-                enabled: !(sheet.home?.isConnecting ?? true)
-                onClicked: sheet.home.isScaleConnected ? sheet.home.pressDisconnect() : sheet.home.pressConnect()
+                text: sheet.scaleConnected ? "Disconnect" : "Connect"
+                enabled: !sheet.scaleConnecting
+                onClicked: sheet.scaleConnected ? sheet.disconnectRequested() : sheet.connectRequested()
             }
         }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace orvek {
+
+// What the order tells the cashier: the one toast path of the sales screen, and
+// the signed-in member's rights, each refusal naming the permission that is
+// missing (the backend holds the same line). QML never reads it.
+class OrderNotices
+{
+public:
+    using Clock = std::function<QDateTime()>;
+    using Rights = std::function<bool(const QString &code)>;
+
+    // Without rights of its own, the registered PermissionController answers.
+    // The refusal sound plays before a refusal is shown.
+    OrderNotices(Clock clock, Rights allows, std::function<void()> refusalSound);
+
+    // Shows the text, unless the same text was shown within the last 1000 ms.
+    void toast(const QString &text);
+
+    bool isAllowed(const QString &code) const;
+    // False, with the refusal sound and a toast naming the permission, when the
+    // member's role lacks it.
+    bool requireRight(const QString &code);
+    // Whether the rights are the registered PermissionController's, which load
+    // after the screen does.
+    bool followsRegisteredRights() const { return !allows_; }
+
+private:
+    Clock clock_;
+    Rights allows_;
+    std::function<void()> refusalSound_;
+    std::optional<QString> lastMessage_;
+    std::optional<QDateTime> lastShownAt_;
+};
+
+} // namespace orvek
