@@ -3,6 +3,7 @@
 #include "backend/auth/sessions.h"
 #include "backend/auth/sign_in_gate.h"
 #include "backend/functions/signin_functions.h"
+#include "backend/rights/member_rank.h"
 #include "json/json_read.h"
 
 #include <QDateTime>
@@ -32,9 +33,12 @@ json nullableText(const json &value)
     return value.is_string() ? value : json();
 }
 
-// Every catalogue entry with whether the member's role grants it.
-json storePermissions(db::Database &db, const std::string &storeId, const std::string &roleId)
+// Every catalogue entry with whether the member may use it: as the role grants it,
+// or all of them for the store's owner and a holder of the owner's role, who pass
+// every rule here as well.
+json storePermissions(db::Database &db, const std::string &storeId, const std::string &roleId, bool owner)
 {
+    const bool passesEveryRule = owner || (!roleId.empty() && rights::isOwnersRole(db, storeId, roleId));
     json list = json::array();
     for (const auto &row : db.query("SELECT p.id, p.code, p.name, "
                                     "COALESCE((SELECT g.allowed FROM store_role_permissions g "
@@ -42,7 +46,7 @@ json storePermissions(db::Database &db, const std::string &storeId, const std::s
                                     "  AS allowed FROM auth_permissions p ORDER BY p.created_at, p.code",
                                     {roleId, storeId})) {
         list.push_back({{"permission_id", row["id"]}, {"code", row["code"]}, {"name", nullableText(row["name"])},
-                        {"allowed", truthy(row["allowed"])}});
+                        {"allowed", passesEveryRule || truthy(row["allowed"])}});
     }
     return list;
 }
@@ -63,7 +67,7 @@ json storeEntry(db::Database &db, const json &member)
               {"display_name", nullableText(member["display_name"])},
               {"is_owner", truthy(member["is_owner"])},
               {"is_active", truthy(member["is_active"])}}},
-            {"permissions", storePermissions(db, storeId, jsonString(member, "role_id"))}};
+            {"permissions", storePermissions(db, storeId, jsonString(member, "role_id"), truthy(member["is_owner"]))}};
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "core/utils/window_fit.h"
 #include "sales/screens/billing/models/upi_qr_image.h"
 #include "people/services/member_sign_out.h"
+#include "people/services/signed_in_session.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
 
@@ -91,6 +92,8 @@ bool connectBackend()
     QCoro::waitFor(BackendCertificatePins::trustKept(client));
     keepStoredTokensInStep();
     signOutWhenSessionEnds();
+    // Before the application-wide controllers read the store's settings.
+    QCoro::waitFor(restoreSession(client));
     return true;
 }
 

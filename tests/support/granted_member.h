@@ -4,9 +4,9 @@
 // include it link.
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
-#include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 
@@ -15,16 +15,14 @@
 
 namespace orvek::test {
 
-// Signs the client in as a new member of the store whose role grants exactly
-// `granted`, and registers that member's PermissionController with its flags loaded.
+// Signs the client in with a PIN as a new member of the store whose role grants
+// exactly `granted`, and registers that member's PermissionController with its flags loaded.
 inline PermissionController *signInGranted(TestBackend &backend, BackendClient &client,
                                            const TestBackend::Member &ofStore, const std::vector<std::string> &granted)
 {
     const std::string role = makeRole(backend, ofStore.storeId, granted);
     const auto other = backend.addMember(ofStore, role);
-    awaitTask(client.auth().setSession(QString::fromStdString(other.refreshToken)));
-    awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
-    awaitTask(SecureStorage::saveMemberId(QString::fromStdString(other.memberId)));
+    signInWithPin(backend, client, other);
     auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(&client)));
     awaitTask(permissions->fetchUserAndRole());
     return permissions;
@@ -47,9 +45,9 @@ public:
 // its flags loaded: the owner holds every right, and the staff screens offer it all.
 inline RegisteredRights registerOwnersRights(TestBackend &backend, const TestBackend::Member &owner)
 {
-    const std::string role = grantRole(backend, owner, {});
-    awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
-    awaitTask(SecureStorage::saveMemberId(QString::fromStdString(owner.memberId)));
+    TestBackend::Member withRole = owner;
+    withRole.roleId = grantRole(backend, owner, {});
+    openMemberSession(BackendClient::instance(), withRole, true);
     auto *permissions = ControllerRegistry::instance().put(new PermissionController);
     awaitTask(permissions->fetchUserAndRole());
     return RegisteredRights(permissions);

@@ -3,7 +3,10 @@
 // Header-only: it needs the application library, which the suites that
 // include it link.
 #include "app_startup.h"
+#include "core/controller.h"
 #include "core/router.h"
+#include "core/session/session.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/qml_problem_log.h"
 #include "support/settle_window.h"
 
@@ -29,10 +32,16 @@ public:
     ~QmlViewHost() { close(); }
 
     // Creates the view (a file of the module) with these initial properties and
-    // shows it; null when it cannot be created, with the reason in `error`.
+    // shows it; null when it cannot be created, with the reason in `error`. As the
+    // router does, a controller among them is handed the application client's session.
     QQuickItem *show(const QString &file, const QVariantMap &properties)
     {
         close();
+        for (const QVariant &value : properties) {
+            auto *controller = qobject_cast<Controller *>(value.value<QObject *>());
+            if (controller && BackendClient::isInitialized())
+                controller->setSession(Session::of(BackendClient::instance()));
+        }
         QQmlComponent component(&engine, QUrl(moduleFileUrl(file)));
         if (!adopt(component, component.isError() ? nullptr : component.createWithInitialProperties(properties)))
             return nullptr;

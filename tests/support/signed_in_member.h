@@ -7,6 +7,7 @@
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/secure_store_fixture.h"
 #include "support/test_backend.h"
 
@@ -16,8 +17,8 @@
 namespace orvek::test {
 
 // A member of a fresh store, signed in against a real local backend: the
-// application's client holds the member's session, the secure store holds the
-// store, user and member ids as sign-in leaves them, and every error record the services report is kept in `reports`.
+// application's client holds the member's tokens and session, the secure store
+// holds the store, user and member ids as sign-in leaves them, and every error record the services report is kept in `reports`.
 class SignedInMemberFixture : public SecureStoreFixture
 {
 protected:
@@ -31,6 +32,7 @@ protected:
         awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
         awaitTask(SecureStorage::saveUserId(QString::fromStdString(member.userId)));
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(member.memberId)));
+        openMemberSession(*client, member, true);
         AppExceptionsService::setCollector([this](Json record) -> QCoro::Task<> {
             reports.push_back(record);
             co_return;
@@ -40,6 +42,7 @@ protected:
     void TearDown() override
     {
         AppExceptionsService::setCollector({});
+        Session::close(*client);
         SecureStoreFixture::TearDown();
     }
 

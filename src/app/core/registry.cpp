@@ -121,6 +121,12 @@ void ControllerRegistry::releaseRoute(int routeId)
         dispose(controller);
 }
 
+void ControllerRegistry::handOut(Session *session)
+{
+    session_ = session;
+    emit sessionHandedOut(session);
+}
+
 void ControllerRegistry::clear()
 {
     const auto entries = std::exchange(entries_, {});

@@ -67,8 +67,15 @@ public:
     int activeRoute() const { return activeRoute_; }
     void releaseRoute(int routeId);
 
+    // The signed-in session every controller works in (each follows `sessionHandedOut`).
+    void handOut(Session *session);
+    Session *session() const { return session_; }
+
     // Releases everything, permanent controllers included (end of run, tests).
     void clear();
+
+signals:
+    void sessionHandedOut(orvek::Session *session);
 
 private:
     struct Entry
@@ -100,6 +107,7 @@ private:
 
     QHash<QString, Entry> entries_;
     int activeRoute_ = 0;
+    QPointer<Session> session_;
 };
 
 } // namespace orvek

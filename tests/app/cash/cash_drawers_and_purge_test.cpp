@@ -35,6 +35,7 @@ protected:
         awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
         awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(member.memberId)));
+        openMemberSession(*client, member, true);
         http = backend.clientFor(member);
     }
 

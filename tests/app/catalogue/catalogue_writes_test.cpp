@@ -2,6 +2,7 @@
 // when the backend refuses it, how a product's rows are replaced, the product
 // picture upload and the next barcode of a category.
 #include "catalogue/services/categories_services.h"
+#include "core/session/session.h"
 #include "catalogue/services/price_list_services.h"
 #include "catalogue/services/product_portion_services.h"
 #include "catalogue/services/product_portion_types_services.h"
@@ -189,7 +190,7 @@ TEST_F(CatalogueWrites, DeletesAnswerTrueOrFalse)
     EXPECT_TRUE(awaitTask(categories.deleteCategory(snacks)));
     EXPECT_TRUE(awaitTask(categories.deleteCategory(snacks))); // nothing matched: still true
     EXPECT_EQ(backend.sql("SELECT id FROM product_categories WHERE store_id = ?", {member.storeId}).size(), 1u);
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(*client);
     EXPECT_FALSE(awaitTask(ProductServices(*client).deleteProduct(tea)));
     EXPECT_EQ(reportedContexts(), std::vector<std::string>{"deleteProduct"});
     EXPECT_EQ(backend.sql("SELECT id FROM products WHERE id = ?", {tea.toStdString()}).size(), 1u);
@@ -305,8 +306,8 @@ TEST_F(ProductRowsReplaced, PortionTypesAndPrintersToo)
     ASSERT_TRUE(awaitTask(products.upsertProductPrinterMappings(tea, {mapping(5, 2), mapping(2, 1)})));
     EXPECT_EQ(printers(), (std::vector<std::string>{"2x1", "5x2"}));
 
-    // Without a stored store nothing is touched.
-    awaitTask(SecureStorage::clearStoreId());
+    // Without a signed-in store nothing is touched.
+    Session::close(*client);
     EXPECT_FALSE(awaitTask(products.upsertProductPrinterMappings(tea, {})));
     EXPECT_EQ(printers(), (std::vector<std::string>{"2x1", "5x2"}));
     EXPECT_TRUE(reports.empty());
@@ -391,7 +392,7 @@ TEST_F(ProductPictures, RefusedUploadsAnswerNothing)
     EXPECT_FALSE(awaitTask(products.uploadProductImage(dir.filePath("missing.png"), tea)));
     EXPECT_EQ(reportedContexts(), std::vector<std::string>{"uploadProductImage"});
     reports.clear();
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(*client);
     EXPECT_FALSE(awaitTask(products.uploadProductImage(picture("tea.png"), tea)));
     EXPECT_EQ(reportedContexts(), std::vector<std::string>{"uploadProductImage"});
 }

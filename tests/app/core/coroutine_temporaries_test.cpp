@@ -3,60 +3,13 @@
 // they hold are let go twice, which corrupted the heap when the store editor saved.
 // Such values are made on a line of their own, before the co_await. This reads the
 // sources and names every co_await whose operand still makes one.
-#include "source_root.h"
+#include "source_scan.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace orvek::test {
 namespace {
-
-// The text with comments, character and string literals (raw ones too) blanked out,
-// line breaks kept, so positions still give line numbers.
-QString codeOnly(const QString &text)
-{
-    QString out = text;
-    const auto blank = [&out](qsizetype from, qsizetype to) {
-        for (qsizetype k = from; k < to && k < out.size(); ++k) {
-            if (out[k] != u'\n')
-                out[k] = u' ';
-        }
-    };
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const QChar c = text[i];
-        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
-        if (c == u'/' && next == u'/') {
-            const qsizetype end = text.indexOf(u'\n', i);
-            const qsizetype stop = end < 0 ? text.size() : end;
-            blank(i, stop);
-            i = stop;
-        } else if (c == u'/' && next == u'*') {
-            const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = end < 0 ? text.size() : end + 2;
-            blank(i, stop);
-            i = stop;
-        } else if (c == u'R' && next == u'"' && (i == 0 || !(text[i - 1].isLetterOrNumber() || text[i - 1] == u'_'))) {
-            const qsizetype open = text.indexOf(u'(', i + 2);
-            const QString closing = u')' + text.mid(i + 2, open - i - 2) + u'"';
-            const qsizetype end = text.indexOf(closing, open);
-            const qsizetype stop = end < 0 ? text.size() : end + closing.size();
-            blank(i, stop);
-            i = stop;
-        } else if (c == u'"' || (c == u'\'' && !(i > 0 && text[i - 1].isDigit()))) {
-            qsizetype k = i + 1;
-            while (k < text.size() && text[k] != c && text[k] != u'\n')
-                k += text[k] == u'\\' ? 2 : 1;
-            blank(i, k + 1);
-            i = k + 1;
-        } else {
-            ++i;
-        }
-    }
-    return out;
-}
 
 // The operand of each co_await that holds an opening brace, as "file:line: operand".
 QStringList bracedOperands(const QString &file, const QString &code)
@@ -87,35 +40,10 @@ QStringList bracedOperands(const QString &file, const QString &code)
     return found;
 }
 
-// What a reader finds in every source of the project, as "file:line: ..." entries; the
-// number of sources read goes to `files`.
-using SourceReader = QStringList (*)(const QString &file, const QString &code);
-QStringList foundInSources(SourceReader reader, int &files)
-{
-    QStringList found;
-    for (const char *folder : {"src", "backend"}) {
-        const QString root = QString::fromUtf8(kSourceRoot) + u'/' + QLatin1String(folder);
-        QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            QFile source(path);
-            if (!source.open(QIODevice::ReadOnly)) {
-                ADD_FAILURE() << "cannot read " << path.toStdString();
-                continue;
-            }
-            ++files;
-            found << reader(path.mid(QString::fromUtf8(kSourceRoot).size() + 1),
-                            codeOnly(QString::fromUtf8(source.readAll())));
-        }
-    }
-    return found;
-}
-
 TEST(CoroutineTemporaries, NoCoAwaitMakesABracedTemporaryOrALambda)
 {
     int files = 0;
-    const QStringList found = foundInSources(&bracedOperands, files);
+    const QStringList found = foundInSources(&bracedOperands, {"src", "backend"}, files);
     EXPECT_GT(files, 100) << "the sources were not found";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
@@ -140,7 +68,7 @@ QStringList signalWaitsThroughQCoro(const QString &file, const QString &code)
 TEST(SignalWaits, NoSourceAwaitsASignalThroughQCoro)
 {
     int files = 0;
-    const QStringList found = foundInSources(&signalWaitsThroughQCoro, files);
+    const QStringList found = foundInSources(&signalWaitsThroughQCoro, {"src", "backend"}, files);
     EXPECT_GT(files, 100) << "the sources were not found";
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }

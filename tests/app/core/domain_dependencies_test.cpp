@@ -27,10 +27,7 @@ TEST(DomainDependencies, ReferencesReachOnlyDomainsBelow)
 TEST(DomainDependencies, ViewsFindNoControllerByName)
 {
     const domainrule::DomainRuleReport report = domainrule::checkDomainRule(QString::fromUtf8(kSourceRoot));
-    QStringList finds = report.registryFinds;
-    // For the moment views still find the PermissionController by name: the session object
-    // handed to views replaces those finds, and this exception goes with them.
-    finds.removeIf([](const QString &find) { return find.endsWith(QStringLiteral(" PermissionController")); });
+    const QStringList &finds = report.registryFinds;
     EXPECT_TRUE(finds.isEmpty()) << "views that find a controller by name instead of taking it from their binding:\n"
                                  << finds.join(u'\n').toStdString();
 }

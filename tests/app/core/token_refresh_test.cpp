@@ -1,6 +1,7 @@
 #include "core/exceptions/app_exceptions_service.h"
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/service_failure.h"
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "core/token/auth_retry.h"
 #include "core/token/refresh_access_token.h"
@@ -256,11 +257,15 @@ TEST_F(ErrorReporting, RecordCarriesErrorContextStoreAndVersion)
     EXPECT_TRUE(r.contains("flavor"));
 }
 
-TEST_F(ErrorReporting, RecordNamesTheStoredStore)
+TEST_F(ErrorReporting, RecordNamesTheStoreOfTheSession)
 {
-    awaitTask(SecureStorage::saveStoreId("store-7"));
+    BackendClient &client = BackendClient::isInitialized()
+                                ? BackendClient::instance()
+                                : BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("key"));
+    Session::open(client, SessionDetails{QStringLiteral("store-7"), {}, {}, {}, false, {}});
     ExceptionReporter::reportError(QStringLiteral("boom"), {}, "saveBill");
     settle();
+    Session::close(client);
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0]["store_id"], "store-7");
     EXPECT_TRUE(delivered[0]["stack"].is_null());

@@ -196,8 +196,9 @@ TEST_F(CustomerHistoriesTest, AFailedPageShowsTheErrorStateAndRetryReadsAgain)
 
     // The next page fails: the rows stay, with Retry below them.
     // Another store's id: the backend refuses the call.
-    const std::string ownStore = member.storeId;
-    awaitTask(SecureStorage::saveStoreId(QStringLiteral("0b5e6a4c-0000-4000-8000-000000000000")));
+    TestBackend::Member elsewhere = member;
+    elsewhere.storeId = "0b5e6a4c-0000-4000-8000-000000000000";
+    openMemberSession(*client, elsewhere, true);
     paging.itemShown(19);
     ASSERT_TRUE(QTest::qWaitFor([&] { return paging.nextPageFailed(); }));
     EXPECT_EQ(paging.count(), 20);
@@ -209,7 +210,7 @@ TEST_F(CustomerHistoriesTest, AFailedPageShowsTheErrorStateAndRetryReadsAgain)
     EXPECT_FALSE(paging.isEmpty());
     EXPECT_EQ(paging.count(), 0);
 
-    awaitTask(SecureStorage::saveStoreId(QString::fromStdString(ownStore)));
+    openMemberSession(*client, member, true);
     history.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return paging.count() == 20 && !paging.isLoadingFirstPage(); }));
     EXPECT_FALSE(paging.firstPageFailed());

@@ -82,16 +82,11 @@ protected:
         return role;
     }
 
-    // The till signed in as that member, its rights loaded as home loads them.
+    // The till signed in as that member with a PIN, its rights loaded as home loads them.
     void signInAs(const TestBackend::Member &who)
     {
         ControllerRegistry::instance().clear();
-        awaitTask(client->auth().setSession(QString::fromStdString(who.refreshToken)));
-        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(who.storeId)));
-        awaitTask(SecureStorage::saveUserId(QString::fromStdString(who.userId)));
-        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(who.memberId)));
-        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(who.roleId)));
-        awaitTask(SecureStorage::savePermissions({}));
+        signInWithPin(backend, *client, who);
         auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
         awaitTask(permissions->fetchUserAndRole());
     }

@@ -69,13 +69,14 @@ protected:
         ASSERT_EQ(answer.status, 204) << answer.body.toStdString();
     }
 
-    // From here on the board works as that member: the client's session and
-    // the member id sign-in leaves in the secure store.
+    // From here on the board works as that member: the client's tokens and session,
+    // and the member id sign-in leaves in the secure store.
     void actAs(const TestBackend::Member &who)
     {
         awaitTask(client->auth().setSession(QString::fromStdString(who.refreshToken)));
         awaitTask(SecureStorage::saveUserId(QString::fromStdString(who.userId)));
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(who.memberId)));
+        openMemberSession(*client, who, who.memberId == member.memberId);
     }
 
     void makeBoard(QVariant arguments = {}, QVariant salesResult = {})

@@ -8,9 +8,45 @@ namespace {
 using LoginWithPinTest = SigninBackendTest;
 using json = nlohmann::ordered_json;
 
+// What the answer says each member may do, as the backend's rules let them: a clerk
+// as the role grants, the store's owner and a holder of the owner's role everything.
+std::map<std::string, bool> allowedIn(const json &store)
+{
+    std::map<std::string, bool> allowed;
+    for (const auto &permission : store["permissions"])
+        allowed[permission["code"].get<std::string>()] = permission["allowed"].get<bool>();
+    return allowed;
+}
+
+TEST_F(LoginWithPinTest, TheAnswerGivesWhatEachMemberMayDo)
+{
+    const std::string clerkRole = makeRole(*backend, member.storeId, {"pos.sale", "reports.view"}, {"users.manage"});
+    const auto clerk = backend->addMember(member, clerkRole);
+    setMemberPin(*backend, clerk, kPin);
+    const auto deputy = backend->addMember(member, grantRole(member, {"pos.sale"}));
+    setMemberPin(*backend, deputy, kPin);
+
+    struct Case
+    {
+        const char *who;
+        TestBackend::Member signingIn;
+        bool everything;
+    };
+    for (const Case &c : {Case{"a clerk", clerk, false}, Case{"the owner", member, true},
+                          Case{"a holder of the owner's role", deputy, true}}) {
+        SCOPED_TRACE(c.who);
+        const HttpResult answer = signIn(c.signingIn.phone, kPin);
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        const std::map<std::string, bool> allowed = allowedIn(answer.json()["stores"][0]);
+        EXPECT_TRUE(allowed.at("pos.sale"));
+        EXPECT_TRUE(allowed.at("reports.view"));
+        EXPECT_EQ(allowed.at("users.manage"), c.everything);
+        EXPECT_EQ(allowed.at("cash.close.perform"), c.everything);
+    }
+}
+
 TEST_F(LoginWithPinTest, RightPinOpensASessionForTheMembersStore)
 {
-    grantRole(member, {"pos.sale", "reports.view"}, {"users.manage"});
     const HttpResult answer = signIn("+91 98765 43210", kPin);
     ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
     const json body = answer.json();
@@ -22,14 +58,6 @@ TEST_F(LoginWithPinTest, RightPinOpensASessionForTheMembersStore)
     EXPECT_EQ(store["name"], "Corner Shop");
     EXPECT_EQ(store["member"]["id"], member.memberId);
     EXPECT_EQ(store["member"]["is_active"], true);
-
-    std::map<std::string, bool> allowed;
-    for (const auto &permission : store["permissions"])
-        allowed[permission["code"].get<std::string>()] = permission["allowed"].get<bool>();
-    EXPECT_TRUE(allowed.at("pos.sale"));
-    EXPECT_TRUE(allowed.at("reports.view"));
-    EXPECT_FALSE(allowed.at("users.manage"));
-    EXPECT_FALSE(allowed.at("cash.close.perform"));
 
     // The access token is confined to the member's store.
     http->setToken(QString::fromStdString(body["access_token"].get<std::string>()));

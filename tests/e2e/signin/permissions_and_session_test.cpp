@@ -6,6 +6,7 @@
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
 #include "core/router.h"
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "customers/services/customer_service.h"
 #include "people/services/member_sign_out.h"
@@ -36,8 +37,13 @@ protected:
     // of its own, signed in with the store's phone and a PIN of their own.
     void signInAsStaff(const std::vector<std::string> &granted, const std::vector<std::string> &refused = {})
     {
-        const test::TestBackend::Member staff =
-            backend->addMember(member, test::makeRole(*backend, member.storeId, granted, refused));
+        signInAsStaffWithRole(test::makeRole(*backend, member.storeId, granted, refused));
+    }
+
+    // The same with the role given ("": none).
+    void signInAsStaffWithRole(const std::string &role)
+    {
+        const test::TestBackend::Member staff = backend->addMember(member, role);
         backend->sql("UPDATE store_members SET phone = ? WHERE id = ?", {kPhone, staff.memberId});
         test::setMemberPin(*backend, staff, kStaffPin);
         QCoro::waitFor(SecureStorage::saveMobile(kPhone));
@@ -82,23 +88,27 @@ TEST_F(SignedInTest, TheOwnerHoldsEveryFlagWhateverTheRoleGrants)
     EXPECT_TRUE(controller->isOwner());
 }
 
-TEST_F(SignedInTest, AnEmptyCacheIsFilledFromTheCatalogueWithoutAllowed)
+// The rights come with the sign-in's session; the keystore keeps them, allowed or
+// not, for a restart only: what it holds later changes nothing on screen.
+TEST_F(SignedInTest, TheRightsAreTheSignInsWhateverTheKeystoreHoldsLater)
 {
-    grantRole(member, {"customer.view"});
-    signIn();
+    signInAsStaff({"customer.view"});
+    const QList<Permission> kept = QCoro::waitFor(SecureStorage::getPermissions());
+    EXPECT_EQ(kept.size(), 112);
+    for (const Permission &entry : kept)
+        EXPECT_EQ(entry.allowed, std::optional<bool>(entry.code == QStringLiteral("customer.view")))
+            << entry.code.value_or(QString()).toStdString();
+
     QCoro::waitFor(SecureStorage::savePermissions({}));
+    QCoro::waitFor(SecureStorage::deleteKey("role_id"));
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
-    ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("customer.view"); }));
-    ASSERT_TRUE(waitUntil([] { return QCoro::waitFor(SecureStorage::getPermissions()).size() >= 112; }));
-    for (const Permission &entry : QCoro::waitFor(SecureStorage::getPermissions()))
-        EXPECT_FALSE(entry.allowed.has_value());
+    QCoro::waitFor(controller->fetchUserAndRole()); // a second, awaited load: the flags are final after it
+    EXPECT_EQ(allowedCodes(controller), QSet<QString>{"customer.view"});
 }
 
 TEST_F(SignedInTest, WithoutARoleEveryFlagStaysOff)
 {
-    grantRole(member, {"pos.sale"});
-    signIn();
-    QCoro::waitFor(SecureStorage::deleteKey("role_id"));
+    signInAsStaffWithRole({});
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
     QCoro::waitFor(controller->fetchUserAndRole()); // a second, awaited load: the flags are final after it
     EXPECT_TRUE(allowedCodes(controller).isEmpty());
@@ -138,8 +148,9 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
     EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
     const QMap<QString, QString> stored = storedValues();
     for (const char *gone : {"storeId", "access_token", "refresh_token", "user_id", "member_id", "user_name",
-                             "role_id", "permissions", "business_name"})
+                             "role_id", "permissions", "is_owner", "business_name"})
         EXPECT_FALSE(stored.contains(gone)) << gone;
+    EXPECT_EQ(Session::of(BackendClient::instance()), nullptr);
     EXPECT_EQ(stored["is_logged_in"], "false");
     EXPECT_EQ(stored["user_mobile"], kPhone);
     EXPECT_EQ(stored["upi_id"], "corner@upi");

@@ -35,7 +35,7 @@ TEST_F(PinSignInTest, ARightPinStoresExactlyTheSessionKeysAndLandsHome)
 
     EXPECT_EQ(Router::instance().paths(), QStringList{"/home"});
     const QMap<QString, QString> stored = storedValues();
-    EXPECT_EQ(stored.keys(), (QStringList{"access_token", "device_token", "is_logged_in", "member_id", "permissions",
+    EXPECT_EQ(stored.keys(), (QStringList{"access_token", "device_token", "is_logged_in", "is_owner", "member_id", "permissions",
                                           "records_store_id", "refresh_token", "role_id", "storeId", "user_id",
                                           "user_mobile", "user_name"}));
     EXPECT_EQ(stored["records_store_id"].toStdString(), member.storeId);

@@ -5,6 +5,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/session/session.h"
 #include "people/screens/login/controllers/login_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "routes/app_pages.h"
@@ -32,6 +33,7 @@ void SigninE2ETest::TearDown()
 {
     Router::instance().reset();
     ControllerRegistry::instance().clear();
+    Session::close(BackendClient::instance());
     Messenger::instance().setDialogAnswerer({});
     Messenger::instance().setSheetAnswerer({});
     Messenger::instance().clearHistory();

@@ -1,18 +1,24 @@
 // A terminal that served "Corner Shop" keeps that store's records (its profile
 // copy with the UPI payee, its permission list, the order numbers of its sales
-// and tables, the screen printer's last receipt). Whatever store the terminal
-// serves next, by a new store's sign-up or a sign-in to another store, sees none
-// of them; the same store signing in again finds them as they were.
+// and tables, the screen printer's last receipt, its held order's copy). Whatever
+// store the terminal serves next, by a new store's sign-up or a sign-in to another
+// store, works in a session of its own and sees none of them; the same store
+// signing in again finds them as they were.
 #include "e2e/signup/signup_e2e_fixture.h"
 
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "restaurant/models/table_order_storage.h"
 #include "people/services/member_sign_out.h"
+#include "platform/backend_client/backend_client.h"
+#include "sales/controllers/held_order_context.h"
 #include "support/await_task.h"
 #include "support/signin_seed.h"
+
+#include <QPointer>
 
 namespace orvek::test {
 namespace {
@@ -31,7 +37,6 @@ protected:
                      {R"({"merchant_name": "Corner Shop Payee", "upi_id": "cornershop@upi"})", member.storeId});
         backend->sql("INSERT INTO restaurant_floors (id, store_id, name) VALUES (?, ?, 'Terrace')",
                      {kFloorOfCornerShop, member.storeId});
-        // A cashier's role: the permission list of the sign-in is Corner Shop's own.
         grantRole(member, {"pos.sale"});
         awaitTask(SecureStorage::saveMobile(kPhone));
         Router::instance().offAll("/login");
@@ -48,6 +53,9 @@ protected:
         awaitTask(SecureStorage::saveScreenPreview("Counter", "INV-000041 Corner Shop"));
         cornerShopRecords = recordsNow();
         ASSERT_EQ(cornerShopRecords.size(), 9) << QStringList(cornerShopRecords.keys()).join(", ").toStdString();
+        // The owner's rights read the same in any store (every right, allowed), so they
+        // cannot tell whose records the terminal keeps.
+        cornerShopRecords.remove(QStringLiteral("permissions"));
     }
 
     // The store records as the terminal keeps them now.
@@ -99,6 +107,15 @@ TEST_F(StoreRecordsTest, ANewStoreSignedUpOnTheTerminalSeesNoneOfTheLastStoresRe
 
 TEST_F(StoreRecordsTest, AnotherStoresMemberSigningInOnTheTerminalSeesNoneOfThem)
 {
+    // Corner Shop's session, and an order of it held on the terminal.
+    QPointer<Session> cornerShop = Session::of(BackendClient::instance());
+    ASSERT_TRUE(cornerShop);
+    EXPECT_EQ(cornerShop->storeId().toStdString(), member.storeId);
+    HeldOrdersServices held(&BackendClient::instance());
+    const Json order{{"id", "00000000-0000-4000-8000-0000000000c2"}, {"data", {{"order_number", "7"}}}};
+    awaitTask(keepDeviceCopy(held, HeldOrdersModel::fromJson(order), QStringLiteral("standard")));
+    ASSERT_TRUE(awaitTask(deviceCopyOfStore(held, QStringLiteral("standard"))).has_value());
+
     auto other = backend->createStoreWithMember("Other Shop", kOtherPhone);
     setMemberPin(*backend, other, kOtherPin);
     // The other store's number, as the sign-in screen's phone change leaves it.
@@ -109,6 +126,13 @@ TEST_F(StoreRecordsTest, AnotherStoresMemberSigningInOnTheTerminalSeesNoneOfThem
     EXPECT_EQ(storedValues().value("storeId").toStdString(), other.storeId);
     EXPECT_EQ(cornerShopRecordsLeft(), QStringList());
     EXPECT_EQ(floors->floors()->rowCount(), 0);
+
+    // A session of its own: Corner Shop's is gone, and its held order does not surface.
+    const Session *otherShop = Session::of(BackendClient::instance());
+    ASSERT_NE(otherShop, nullptr);
+    EXPECT_EQ(otherShop->storeId().toStdString(), other.storeId);
+    EXPECT_TRUE(waitUntil([&] { return cornerShop.isNull(); }));
+    EXPECT_FALSE(awaitTask(deviceCopyOfStore(held, QStringLiteral("standard"))).has_value());
 }
 
 TEST_F(StoreRecordsTest, TheSameStoreSigningInAgainFindsThemAsTheyWere)

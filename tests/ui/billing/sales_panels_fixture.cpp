@@ -6,6 +6,7 @@
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/settle_window.h"
 
 #include <QQmlComponent>
@@ -37,6 +38,7 @@ void SalesPanelsFixture::SetUp()
     auto &client = BackendClient::initialize(backend->url().toString(), backend->anonKey());
     awaitTask(client.auth().setSession(QString::fromStdString(shop.refreshToken)));
     awaitTask(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    openMemberSession(client, shop, true);
 
     const Json categories = insertRows(client, shop.storeId, "product_categories",
                                        Json::parse(R"([{"name": "Drinks"}, {"name": "Bakery"}])"));
@@ -79,6 +81,7 @@ void SalesPanelsFixture::TearDown()
     if (billing)
         billing->onClose();
     billing.reset();
+    Session::close(BackendClient::instance());
     qmlLog.reset();
     backend.reset();
     SecureStoreFixture::TearDown();

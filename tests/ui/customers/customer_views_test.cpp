@@ -242,8 +242,10 @@ TEST_F(CustomerViews, BothHistoriesWithRowsAndFailing)
         host.close();
     }
     {
-        // Another store's id in the secure store: the call is refused, the error state shows.
-        awaitTask(SecureStorage::saveStoreId(QStringLiteral("0b5e6a4c-0000-4000-8000-000000000000")));
+        // A session of another store: the call is refused, the error state shows.
+        TestBackend::Member elsewhere = member;
+        elsewhere.storeId = "0b5e6a4c-0000-4000-8000-000000000000";
+        openMemberSession(*client, elsewhere, true);
         LoyaltyHistoryController controller(LoyaltyHistoryServices(*client), arguments);
         ASSERT_TRUE(host.show("sales/screens/loyalty_history/views/LoyaltyHistoryView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}));

@@ -7,6 +7,7 @@
 #include "platform/keystore/encrypted_file_store.h"
 #include "platform/keystore/store_handle.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 
 namespace orvek::test {
 
@@ -20,6 +21,7 @@ void HomeBackendFixture::SetUp()
     auto &client = BackendClient::initialize(backend->url().toString(), backend->anonKey());
     awaitTask(client.auth().setSession(QString::fromStdString(shop.refreshToken)));
     awaitTask(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    openMemberSession(client, shop, true);
     ControllerRegistry::instance().put(new BillingModeController, true);
     ShellFixture::SetUp();
 }
@@ -27,6 +29,7 @@ void HomeBackendFixture::SetUp()
 void HomeBackendFixture::TearDown()
 {
     ShellFixture::TearDown();
+    Session::close(BackendClient::instance());
     backend.reset();
     installSecureStore(nullptr);
 }

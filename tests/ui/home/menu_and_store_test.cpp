@@ -1,5 +1,6 @@
 // The main menu's quick figures from the store's bills, the menu as the member's
 // permissions allow, and the store profile update that keeps what it does not edit.
+#include "core/session/session.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -92,10 +93,11 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     backend->setResponseDelay(std::chrono::milliseconds(400), "/rest/v1/rpc");
     Menucontroller *menu = openMenu();
     ASSERT_NE(menu, nullptr);
+    menu->setPermissionCheck([](const QString &) { return false; });
     // Before any answer: nothing opened yet.
     EXPECT_EQ(menu->formattedOpenedDate(), "-");
     EXPECT_EQ(menu->sequenceNo(), 0);
-    EXPECT_FALSE(menu->showQuickFigures()); // no permission loaded
+    EXPECT_FALSE(menu->showQuickFigures()); // no permission granted
     EXPECT_EQ(menu->categories().size(), 2);
     EXPECT_EQ(menu->quickActions().size(), 1);
 
@@ -277,7 +279,7 @@ TEST_F(MenuAndStoreTest, StoreUpdateKeepsTheMetadataItDoesNotEdit)
 
 TEST_F(MenuAndStoreTest, NoStoreIdMeansNoRequestAndNoUpdate)
 {
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(BackendClient::instance());
     StoresettingsService service(BackendClient::instance());
     EXPECT_FALSE(awaitTask(service.fetchStoreSettings()).has_value());
     EXPECT_THROW(awaitTask(service.updateStoreSettings({})), std::runtime_error);

@@ -3,6 +3,7 @@
 // With ORVEK_SCREENSHOT_DIR set, each state is also saved there, light and dark
 // (run under Xvfb with QT_QPA_PLATFORM=xcb to see the real rendering).
 #include "ui/home/home_backend_fixture.h"
+#include "support/member_session.h"
 
 #include "core/registry.h"
 #include "core/router.h"
@@ -247,6 +248,7 @@ TEST_F(ReportScreensTest, EveryChartKindDrawsItsPoints)
 
 TEST_F(ReportScreensTest, TheTemplateListsShowTheSeededTemplates)
 {
+    openMemberSession(BackendClient::instance(), shop, false); // a member whose role grants nothing
     for (const auto mode : themes()) {
         AppTheme::instance().setMode(mode);
         for (const char *route : {"/reports", "/charts"}) {

@@ -12,7 +12,9 @@
 #include "core/utils/themes/theme.h"
 #include "restaurant/models/floor_list_model.h"
 #include "restaurant/models/table_list_model.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/qml_view_host.h"
 #include "support/signin_seed.h"
 
@@ -29,14 +31,11 @@ protected:
     void SetUp() override
     {
         RestaurantViewFixture::SetUp();
-        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
         // A role with the restaurant's rights, so every button shows.
-        const std::string role = grantRole(*backend, shop,
-                                           {"restaurant.floor.create", "restaurant.floor.edit", "restaurant.floor.delete",
-                                            "restaurant.table.create", "restaurant.table.edit", "restaurant.table.delete",
-                                            "floor_plan.view", "floor_plan.edit"});
-        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
-        awaitTask(SecureStorage::saveUserId(QString::fromStdString(shop.userId)));
+        grantRole(*backend, shop,
+                  {"restaurant.floor.create", "restaurant.floor.edit", "restaurant.floor.delete", "restaurant.table.create",
+                   "restaurant.table.edit", "restaurant.table.delete", "floor_plan.view", "floor_plan.edit"});
+        signInWithPin(*backend, BackendClient::instance(), shop);
         ControllerRegistry::instance().remove<PermissionController>();
         auto *permissions = ControllerRegistry::instance().put(new PermissionController, true);
         awaitTask(permissions->fetchUserAndRole());

@@ -11,6 +11,7 @@
 #include "core/storages/secure_storage.h"
 #include "core/utils/themes/theme.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/qml_view_host.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ protected:
     {
         RestaurantViewFixture::SetUp();
         awaitTask(SecureStorage::saveMemberId(QString::fromStdString(shop.memberId)));
+        openMemberSession(BackendClient::instance(), shop, true);
         const auto waiter = backend->addMember(shop);
         const std::string floor = seedThreeFloors().front();
         struct Seat { const char *label; int seats; const char *status; bool other; int x, y; };

@@ -10,8 +10,8 @@
 #include "core/registry.h"
 #include "core/utils/themes/theme.h"
 #include "support/qml_view_host.h"
+#include "support/granted_member.h"
 #include "support/signed_in_member.h"
-#include "support/signin_seed.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -41,13 +41,7 @@ protected:
     void signInGranted(const std::vector<std::string> &granted)
     {
         ControllerRegistry::instance().remove<PermissionController>();
-        const std::string role = makeRole(backend, member.storeId, granted);
-        const auto other = backend.addMember(member, role);
-        awaitTask(client->auth().setSession(QString::fromStdString(other.refreshToken)));
-        awaitTask(SecureStorage::saveRoleId(QString::fromStdString(role)));
-        awaitTask(SecureStorage::saveMemberId(QString::fromStdString(other.memberId)));
-        auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
-        awaitTask(permissions->fetchUserAndRole());
+        test::signInGranted(backend, *client, member, granted);
     }
 
     // The items of that name in the window, sheets included (list delegates are no

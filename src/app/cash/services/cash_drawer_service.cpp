@@ -4,7 +4,7 @@
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -28,8 +28,7 @@ bool showDrawerRefusal(const std::exception &error)
 
 QCoro::Task<std::optional<QList<CashDrawerModel>>> CashDrawerService::fetchDrawers()
 {
-    auto storeRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeRead;
+    const std::optional<QString> storeId = sessionStoreId(client_);
     if (!storeId)
         co_return std::nullopt;
     BackendClient *backend = &client_;
@@ -47,8 +46,7 @@ QCoro::Task<bool> CashDrawerService::deleteDrawer(QString id)
 {
     const QString operation = QStringLiteral("deleteDrawer");
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
+        const std::optional<QString> storeId = sessionStoreId(client_);
         if (!storeId)
             co_return false;
         BackendClient *backend = &client_;

@@ -15,11 +15,11 @@ class CashDrawerService
 public:
     explicit CashDrawerService(BackendClient &client) : client_(client) {}
 
-    // The drawers of the stored store, in the backend's order; none without a
-    // stored store or on failure.
+    // The drawers of the signed-in store, in the backend's order; none without a
+    // signed-in store or on failure.
     QCoro::Task<std::optional<QList<CashDrawerModel>>> fetchDrawers();
     // Deletes the store's drawer with that id: true when the backend took the
-    // request (also when no row matched); false without a stored store or on a
+    // request (also when no row matched); false without a signed-in store or on a
     // failure. A refusal (no right, a drawer an open sequence counts in) shows
     // the backend's message.
     QCoro::Task<bool> deleteDrawer(QString id);

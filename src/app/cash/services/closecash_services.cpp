@@ -3,7 +3,7 @@
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "sales/services/bills_services.h"
@@ -50,8 +50,7 @@ QString closecashRefusalText(const QString &backendMessage)
 QCoro::Task<std::optional<QList<CashSequenceModel>>> ClosecashServices::rpcCashSequence()
 {
     const QString operation = QStringLiteral("rpcCashSequence");
-    auto storeRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeRead;
+    const std::optional<QString> storeId = sessionStoreId(client_);
     try {
         BackendClient &client = client_;
         auto call = withAuthRetry<Json>(operation, [&client, storeId] {

@@ -23,8 +23,9 @@ class ClosecashServices
 public:
     explicit ClosecashServices(BackendClient &client) : client_(client) {}
 
-    // The store's sequences, newest first; none on failure. A failing secure store
-    // (reading the store id) reaches the caller.
+    BackendClient &client() const { return client_; }
+
+    // The store's sequences, newest first; none on failure.
     QCoro::Task<std::optional<QList<CashSequenceModel>>> rpcCashSequence();
     // The summary of the given sequence, or of the latest open one when none is
     // given; none on failure.
@@ -37,7 +38,7 @@ public:
                                                     Json declaredMethods, bool isBlind, QString notes,
                                                     QString sequenceId);
     // The X or Z report of the sequence rendered for the printer; none without a
-    // stored store, on a refusal (shown) or a failure.
+    // signed-in store, on a refusal (shown) or a failure.
     QCoro::Task<std::optional<RenderPrintModel>> fetchXReport(QString sequenceId);
     QCoro::Task<std::optional<RenderPrintModel>> fetchZReport(QString sequenceId);
     // Renders a print payload, the same way as the bills' own printouts.

@@ -3,7 +3,7 @@
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "json/ordered_json.h"
@@ -81,8 +81,7 @@ UniqueKeyRules namedKeyRules(QString operation, std::vector<NamedUniqueKey> keys
 QCoro::Task<std::optional<CatalogueWriteAnswer>> createStoreRecord(BackendClient &client, QString table,
                                                                    UniqueKeyRules rules, Json form)
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(client);
     Json row = Json::object();
     row["store_id"] = jsonfield::value(storeId);
     row.update(catalogueRecordColumns(form));
@@ -95,8 +94,7 @@ QCoro::Task<std::optional<CatalogueWriteAnswer>> createStoreRecord(BackendClient
 QCoro::Task<std::optional<CatalogueWriteAnswer>> updateStoreRecord(BackendClient &client, QString table,
                                                                    UniqueKeyRules rules, Json form)
 {
-    auto storedId = SecureStorage::getStoreId();
-    const QString storeId = (co_await storedId).value_or(QString());
+    const QString storeId = sessionStoreId(client).value_or(QString());
     const QString id = form.contains("id") && form["id"].is_string() ? QString::fromStdString(form["id"].get<std::string>())
                                                                      : QString();
     const Json values = catalogueRecordColumns(form);

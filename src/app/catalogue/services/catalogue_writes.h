@@ -52,11 +52,11 @@ struct NamedUniqueKey
 };
 UniqueKeyRules namedKeyRules(QString operation, std::vector<NamedUniqueKey> keys, QString otherRefusalPrefix);
 
-// A record's writer form sent as a new row of the stored store: "id",
+// A record's writer form sent as a new row of the signed-in store: "id",
 // "created_at" and "updated_at" dropped, "store_id" set in its place.
 QCoro::Task<std::optional<CatalogueWriteAnswer>> createStoreRecord(BackendClient &client, QString table,
                                                                    UniqueKeyRules rules, Json form);
-// The same form, less "store_id" too, written over the stored store's row of the
+// The same form, less "store_id" too, written over the signed-in store's row of the
 // record's id.
 QCoro::Task<std::optional<CatalogueWriteAnswer>> updateStoreRecord(BackendClient &client, QString table,
                                                                    UniqueKeyRules rules, Json form);

@@ -1,7 +1,7 @@
 #include "catalogue/services/categories_services.h"
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "names/name_kinds.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -48,8 +48,7 @@ QCoro::Task<std::optional<QList<CategoriesModel>>> CategoriesServices::fetchCate
 
 QCoro::Task<std::optional<CatalogueWriteAnswer>> CategoriesServices::createCategory(QString name) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = {{"name", name.toStdString()}, {"store_id", jsonfield::value(storeId)}};
     BackendClient *client = client_;
     auto write = [client, row]() { return client->from(categoryTable).insert(row).execute(); };
@@ -59,8 +58,7 @@ QCoro::Task<std::optional<CatalogueWriteAnswer>> CategoriesServices::createCateg
 
 QCoro::Task<std::optional<CatalogueWriteAnswer>> CategoriesServices::updateCategory(QString id, QString name) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const QString storeId = (co_await storedId).value_or(QString());
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     const Json values = {{"name", name.toStdString()}};
     BackendClient *client = client_;
     auto write = [client, values, id, storeId]() {

@@ -13,8 +13,8 @@ class BackendClient;
 // What the editor and a refused write say of a name longer than a category takes.
 QString categoryNameTooLongMessage();
 
-// Reads and writes of "product_categories". No operation raises but for a failing
-// secure store: refusals are logged, reported (a name clash only logged) and
+// Reads and writes of "product_categories", in the store of the client's session.
+// No operation raises: refusals are logged, reported (a name clash only logged) and
 // answered with the empty value or a field map.
 class CategoriesServices
 {

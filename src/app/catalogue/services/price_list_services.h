@@ -16,8 +16,8 @@ class PriceListServices
 {
 public:
     explicit PriceListServices(BackendClient &client);
-    // The stored store's lists by name; narrowed to names containing the text when
-    // one is given and not empty. Without a stored store id no list matches.
+    // The signed-in store's lists by name; narrowed to names containing the text when
+    // one is given and not empty. Without a signed-in store no list matches.
     QCoro::Task<std::optional<QList<PriceListModel>>> fetchPriceLists(std::optional<QString> name = std::nullopt) const;
     QCoro::Task<std::optional<CatalogueWriteAnswer>> createPriceList(PriceListModel priceList) const;
     QCoro::Task<std::optional<CatalogueWriteAnswer>> updatePriceList(PriceListModel priceList) const;

@@ -17,7 +17,7 @@ class ProductPortionServices
 {
 public:
     explicit ProductPortionServices(BackendClient &client);
-    // The stored store's portion types by sort order; narrowed to labels containing
+    // The signed-in store's portion types by sort order; narrowed to labels containing
     // the text when one is given and not empty.
     QCoro::Task<std::optional<QList<ProductPortionModel>>> fetchPortions(std::optional<QString> label = std::nullopt) const;
     QCoro::Task<std::optional<CatalogueWriteAnswer>> createPortion(ProductPortionModel portion) const;

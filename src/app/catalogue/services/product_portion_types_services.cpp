@@ -1,7 +1,7 @@
 #include "catalogue/services/product_portion_types_services.h"
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "catalogue/services/catalogue_writes.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -26,8 +26,7 @@ ProductPortionTypesServices::fetchProductPortionTypes(QString productId) const
 QCoro::Task<bool> ProductPortionTypesServices::upsertProductPortionTypes(QStringList portionTypeIds,
                                                                          QString productId) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     Json rows = Json::array();
     for (const QString &portionTypeId : portionTypeIds)
         rows.push_back({{"product_id", productId.toStdString()},

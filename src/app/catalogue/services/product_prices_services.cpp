@@ -1,7 +1,7 @@
 #include "catalogue/services/product_prices_services.h"
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "catalogue/services/catalogue_writes.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -27,9 +27,8 @@ ProductPricesServices::fetchProductPrices(QString productId, std::optional<QStri
 
 QCoro::Task<bool> ProductPricesServices::upsertProductPrices(QList<ProductPricesModel> prices, QString productId) const
 {
-    // Read before the guarded part, and sent as it is, also when none is stored.
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    // Sent as it is, also when nobody is signed in.
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     Json rows = Json::array();
     for (const ProductPricesModel &price : prices)
         rows.push_back({{"store_id", jsonfield::value(storeId)},

@@ -5,7 +5,7 @@
 #include "core/image/picture_address.h"
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "json/ordered_json.h"
 #include "catalogue/models/product_list_reader.h"
 #include "money/money_json.h"
@@ -119,8 +119,7 @@ ProductServices::fetchProductPrinterMappings(QString productId) const
 
 QCoro::Task<std::optional<CatalogueWriteAnswer>> ProductServices::createProduct(ProductWrite product) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = productRow(product, storeId, true);
     const QString operation = QStringLiteral("createProduct");
     BackendClient *client = client_;
@@ -144,8 +143,7 @@ QCoro::Task<std::optional<CatalogueWriteAnswer>> ProductServices::createProduct(
 QCoro::Task<std::optional<CatalogueWriteAnswer>> ProductServices::updateProduct(QString productId,
                                                                                ProductWrite product) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const QString storeId = (co_await storedId).value_or(QString());
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     const Json values = productRow(product, std::nullopt, false);
     BackendClient *client = client_;
     auto write = [client, values, productId, storeId]() {
@@ -171,8 +169,7 @@ QCoro::Task<bool> ProductServices::upsertProductPrinterMappings(QString productI
     const QString operation = QStringLiteral("upsertProductPrinterMappings");
     std::optional<QString> storeId;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        storeId = co_await storedId;
+        storeId = sessionStoreId(*client_);
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << operation + QStringLiteral(" Error: ") + errorText(error);
         co_return false;
@@ -241,8 +238,7 @@ QString bulkUploadProblem(const std::exception &error)
 QCoro::Task<ProductBulkUploadResult> ProductServices::createProductsBulk(QString filePath) const
 {
     const QString operation = QStringLiteral("createProductsBulk");
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     ProductBulkUploadResult result;
     QString text;
     try {

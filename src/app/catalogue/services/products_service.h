@@ -75,7 +75,7 @@ public:
     // Raises the failure (after renewing the session once on an authorisation refusal).
     QCoro::Task<NextCategoryBarcodeModel> getNextCategoryBarcode(QString categoryId, QString storeId) const;
 
-    // Sends the file's text to "bulk-product-import" for the stored store. A file
+    // Sends the file's text to "bulk-product-import" for the signed-in store. A file
     // that is not UTF-8 text is refused before anything is sent (kNotUtf8).
     QCoro::Task<ProductBulkUploadResult> createProductsBulk(QString filePath) const;
 

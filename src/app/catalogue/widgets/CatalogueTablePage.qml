@@ -23,7 +23,7 @@ Page {
 
     readonly property bool isLoading: table?.isLoading ?? false
     readonly property int shownCount: table?.rows?.count ?? 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: table ? table.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
 
     background: Rectangle { color: Theme.screenBackground }

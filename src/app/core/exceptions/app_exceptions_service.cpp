@@ -1,8 +1,9 @@
 #include "core/exceptions/app_exceptions_service.h"
 
+#include "core/session/session.h"
 #include "flavors/flavors.h"
-#include "core/storages/secure_storage.h"
 #include "json/ordered_json.h"
+#include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
 
@@ -43,7 +44,8 @@ QCoro::Task<> AppExceptionsService::_logExceptionInternal(nlohmann::ordered_json
 {
     try {
         const QString version = appVersion();
-        const std::optional<QString> storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId =
+            BackendClient::isInitialized() ? sessionStoreId(BackendClient::instance()) : std::nullopt;
         record["store_id"] = storeId ? storeId->toStdString() : std::string("anonymous");
         record["metadata"] = {{"app_version", version.toStdString()}, {"device_name", "Unknown"}};
         record["flavor"] = F::name().toStdString();

@@ -4,7 +4,7 @@
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
 #include "core/image/picture_address.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<QString>> uploadPicture(BackendClient &client, Picture
 {
     PictureObject object;
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(client);
         if (!storeId || storeId->isEmpty())
             throw std::runtime_error("Store ID not found");
         object = pictureObject(*storeId, picture);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/backend_client/backend_exceptions.h"
@@ -23,14 +23,13 @@ inline constexpr int customerHistoryPageSize = 20;
 
 // A page of 20 rows of a customer's history from the offset, each read with
 // T::fromJson; nothing when the call or a row fails (logged and reported,
-// the backend's refusals told apart from other failures). The store id is read
-// before the guarded part: a failing secure store reaches the caller.
+// the backend's refusals told apart from other failures). The store is the one of
+// the client's session.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readCustomerHistory(BackendClient &client, CustomerHistoryCall call,
                                                          QString customerId, int offset)
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(client);
     try {
         Json params = Json::object();
         params["p_store_id"] = jsonfield::value(storeId);

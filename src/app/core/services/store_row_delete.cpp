@@ -2,7 +2,7 @@
 
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "json/ordered_json.h"
 #include "platform/backend_client/backend_client.h"
@@ -14,8 +14,7 @@ namespace orvek {
 QCoro::Task<bool> deleteStoreRow(BackendClient &client, QString operation, QString table, QString id)
 {
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+        const std::optional<QString> storeId = sessionStoreId(client);
         if (!storeId)
             throw std::runtime_error("Store ID not found");
         BackendClient *backend = &client;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
-// A store's own list: rows of the stored store id, optionally narrowed to those whose
+// A store's own list: rows of the signed-in store, optionally narrowed to those whose
 // search column contains a text, ordered by one column with empty values last.
 struct StoreListQuery
 {
@@ -20,10 +20,7 @@ template<class T>
 QCoro::Task<std::optional<QList<T>>> readStoreList(BackendClient &client, StoreListQuery list,
                                                    std::optional<QString> search)
 {
-    // Read before the guarded part: a failing secure store reaches the caller.
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> stored = co_await storedId;
-    const QString storeId = stored.value_or(QString());
+    const QString storeId = sessionStoreId(client).value_or(QString());
     if (storeId.isEmpty())
         co_return QList<T>{}; // no store: no rows (an empty id is not even a valid key)
     BackendClient *backend = &client;

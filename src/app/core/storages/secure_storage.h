@@ -22,6 +22,8 @@ inline constexpr auto memberId = "member_id";
 inline constexpr auto userName = "user_name";
 inline constexpr auto roleId = "role_id";
 inline constexpr auto permissions = "permissions";
+// Whether the signed-in member is the store's owner.
+inline constexpr auto isOwner = "is_owner";
 inline constexpr auto isLoggedIn = "is_logged_in";
 inline constexpr auto userMobile = "user_mobile";
 // The token the backend gave this terminal at a sign-in: its wrong PINs count on

@@ -3,7 +3,7 @@
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -115,8 +115,7 @@ QCoro::Task<CustomerCreation> CustomerService::createCustomer(CustomerModel cust
     const QString operation = QStringLiteral("createCustomer");
     CustomerCreation outcome;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         Json row = Json::object();
         row["store_id"] = jsonfield::value(storeId);
         row.update(customerColumns(customer));

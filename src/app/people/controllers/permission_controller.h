@@ -11,10 +11,11 @@
 
 namespace orvek {
 
-// What the signed-in member may do: one flag per permission code, all off until the
-// grants of the member's role have loaded. Screens read `flags["pos.sale"]` (or
+// What the signed-in member may do, as the session of its client says: one flag per
+// permission code (off without a session). Screens read `flags["pos.sale"]` (or
 // isAllowed) and follow its changes. The store's owner, and whoever holds the
-// owner's role, may do everything, as the backend lets them: every flag is on.
+// owner's role (known once the store's owners have loaded), may do everything, as
+// the backend lets them: every flag is on.
 class PermissionController : public orvek::Controller
 {
     Q_OBJECT
@@ -50,10 +51,7 @@ signals:
     void flagsChanged();
 
 private:
-    QCoro::Task<std::optional<QList<AuthPermissionModel>>> _getOrFetchPermissions();
-    static QCoro::Task<> _savePermissionsToStorage(QList<AuthPermissionModel> catalogue);
-    void applyGrants(const QList<StoreRolePermissionsModel> &grants, const QList<AuthPermissionModel> &catalogue,
-                     const StoreOwners &owners);
+    void applyRights(const StoreOwners &owners);
     void setFlag(const QString &code, bool allowed);
 
     RoleServices roleServices_;
@@ -62,6 +60,7 @@ private:
     QString memberId_;
     StoreOwners owners_;
     QSet<QString> grantedCodes_; // by the role, flagged or not
+    bool sessionOwner_ = false; // the store's owner, as the sign-in said
     bool owner_ = false;
     QHash<QString, bool> _permissionMap;
     QHash<QString, QString> names_; // code → catalogue name

@@ -2,6 +2,7 @@
 
 #include "core/services/application_client.h"
 #include "core/exceptions/error_message.h"
+#include "core/session/session.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
@@ -142,6 +143,7 @@ QCoro::Task<CodeCheck> LoginService::verifyOTP(QString otp, QString phone)
 
 QCoro::Task<> LoginService::signOut()
 {
+    Session::close(client());
     std::exception_ptr failure;
     try {
         co_await client().auth().signOut();

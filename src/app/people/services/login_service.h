@@ -45,11 +45,13 @@ public:
     QCoro::Task<std::optional<QString>> sendOTP(QString mobile);
     // The new session when the code is accepted; the client is then signed in with it.
     QCoro::Task<CodeCheck> verifyOTP(QString otp, QString phone);
-    // Ends the session at the backend; the client's own session is gone either way.
+    // Ends the session at the backend; the client's own session, and the Session on
+    // it, are gone either way.
     QCoro::Task<> signOut();
 
-private:
     BackendClient &client() const;
+
+private:
 
     BackendClient *client_;
 };

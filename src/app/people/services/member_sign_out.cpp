@@ -58,7 +58,7 @@ QCoro::Task<> forgetSession()
     // A session ended at the backend leaves nothing behind that could start
     // another one or name the member.
     for (const char *key : {StorageKeys::refreshToken, StorageKeys::userId, StorageKeys::memberId,
-                            StorageKeys::userName, StorageKeys::roleId})
+                            StorageKeys::userName, StorageKeys::roleId, StorageKeys::isOwner})
         co_await SecureStorage::deleteKey(QString::fromLatin1(key));
 }
 

@@ -4,7 +4,7 @@
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -147,8 +147,7 @@ QCoro::Task<std::optional<QList<StoreRolesModel>>> RoleServices::fetchStoreRoles
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         BackendClient *backend = &client();
         auto read = withAuthRetry<Json>(QString::fromLatin1("fetchStoreRoles"), [backend, storeId] {
             QueryBuilder query = backend->from(QString::fromLatin1("store_roles"));
@@ -172,8 +171,7 @@ QCoro::Task<bool> RoleServices::updateToStoreRole(QString authRoleId, QString co
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         Json row = Json::object();
         if (!id.isEmpty())
             row["id"] = id.toStdString();
@@ -230,8 +228,7 @@ QCoro::Task<bool> RoleServices::deleteStoreRole(QString roleId)
 {
     std::exception_ptr failure;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const QString storeId = (co_await storedId).value_or(QString());
+        const QString storeId = sessionStoreId(client()).value_or(QString());
         const QString operation = QString::fromLatin1("deleteStoreRole");
         BackendClient *backend = &client();
         auto grantsGone = withAuthRetry<Json>(operation, [backend, roleId] {

@@ -27,22 +27,22 @@ public:
     QCoro::Task<std::optional<StoreOwners>> fetchStoreOwners();
     // What each of the store's roles grants, by code (allowed grants only); nothing on failure.
     QCoro::Task<std::optional<RoleCodes>> fetchRoleCodes();
-    // The stored store's roles, newest first, undated last; nothing on failure.
+    // The signed-in store's roles, newest first, undated last; nothing on failure.
     QCoro::Task<std::optional<QList<StoreRolesModel>>> fetchStoreRoles();
     // Saves the role (a new one when `id` is empty; "id" and "auth_role_id" are
-    // sent only when not empty) for the stored store and makes `permissionIds` its
+    // sent only when not empty) for the signed-in store and makes `permissionIds` its
     // grants. The ticked grants are written first and only then the others
     // removed, so a failure half-way leaves the role with the old grants and the
     // new ones, never with none: an owner cannot lock the store out by a dropped
     // connection. False on any failure.
     QCoro::Task<bool> updateToStoreRole(QString authRoleId, QString code, QString description, QString id,
                                         QString name, QStringList permissionIds);
-    // The role's grants, then the role itself (of the stored store). False on any failure.
+    // The role's grants, then the role itself (of the signed-in store). False on any failure.
     QCoro::Task<bool> deleteStoreRole(QString roleId);
 
-private:
     BackendClient &client() const;
 
+private:
     BackendClient *client_;
 };
 

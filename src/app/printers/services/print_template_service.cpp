@@ -1,7 +1,7 @@
 #include "printers/services/print_template_service.h"
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -30,8 +30,7 @@ QCoro::Task<std::optional<QList<GlobalPrinterTemplatesModel>>> PrintTemplateServ
 
 QCoro::Task<std::optional<QList<PrintTemplateModel>>> PrintTemplateService::fetchTemplatesForStore() const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> stored = co_await storedId;
+    const std::optional<QString> stored = sessionStoreId(*client_);
     const QString storeId = stored.value_or(QString());
     BackendClient *client = client_;
     auto query = [client, storeId]() {
@@ -52,8 +51,7 @@ QCoro::Task<bool> PrintTemplateService::updateTemplatesForStore(PrintTemplateMod
 {
     const QString operation = QStringLiteral("updateTemplatesForStore");
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         Json row = Json::object();
         if (record.id)
             row["id"] = record.id->toStdString();

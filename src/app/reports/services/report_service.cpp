@@ -2,7 +2,7 @@
 
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "money/money_json.h"
@@ -64,8 +64,7 @@ QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString
     const QString operation = QStringLiteral("getReportsFromView");
     BackendClient *client = client_;
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         const Json params = report_service::reportParams(storeId, key, dateFrom, dateTo);
         auto call = withAuthRetry<Json>(operation, [client, params] {
             return client->rpc(QStringLiteral("report_aggregate_generic"), params);
@@ -81,16 +80,15 @@ QCoro::Task<ReportFetch> ReportService::getReportsFromView(std::optional<QString
 
 namespace report_service {
 
-// Every read of the sales log: the store's id, one call that is repeated once after a
+// Every read of the sales log: the store of the client's session, one call that is repeated once after a
 // renewed session, and one failure path. `call` makes the request from the store's id;
 // `read` turns the answer into the result and may refuse it.
 template<typename Answer, typename Call, typename Read>
-auto readSalesLog(QString operation, Call call, Read read)
+auto readSalesLog(const BackendClient &client, QString operation, Call call, Read read)
     -> QCoro::Task<std::optional<std::invoke_result_t<Read, const Answer &>>>
 {
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
+        const std::optional<QString> storeId = sessionStoreId(client);
         auto answered = withAuthRetry<Answer>(operation, [call, storeId] { return call(storeId); });
         const Answer answer = co_await answered;
         co_return read(answer);
@@ -111,8 +109,7 @@ QCoro::Task<std::optional<ReportPage>> ReportService::getSalesLogPage(std::optio
         const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
         return client->rpcPage(QStringLiteral("report_aggregate_generic"), params, offset, limit);
     };
-    return report_service::readSalesLog<QueryResult>(
-        QStringLiteral("getSalesLogPage"), call, [](const QueryResult &answer) {
+    return report_service::readSalesLog<QueryResult>(*client_, QStringLiteral("getSalesLogPage"), call, [](const QueryResult &answer) {
             if (!answer.count)
                 throw ModelFormatError("the answer does not say how many rows the log holds");
             return ReportPage{readRowsOf(report_service::kSalesLogKey, answer.data), *answer.count};
@@ -129,7 +126,7 @@ QCoro::Task<std::optional<SalesLogTotals>> ReportService::getSalesLogTotals(std:
                           {"p_date_to", report_service::optionalText(dateTo)}};
         return client->rpc(QStringLiteral("report_sales_log_totals"), params);
     };
-    return report_service::readSalesLog<Json>(QStringLiteral("getSalesLogTotals"), call, [](const Json &answer) {
+    return report_service::readSalesLog<Json>(*client_, QStringLiteral("getSalesLogTotals"), call, [](const Json &answer) {
         const Json &totals = jsonfield::requireObject(answer, "the log's totals");
         const auto bills = jsonfield::integer(totals, "bills");
         const auto tax = moneyFromJson(totals.value("tax", Json()));
@@ -148,7 +145,7 @@ QCoro::Task<std::optional<QByteArray>> ReportService::getSalesLogText(std::optio
         const Json params = report_service::reportParams(storeId, report_service::kSalesLogKey, dateFrom, dateTo);
         return client->rpcText(QStringLiteral("report_aggregate_generic"), params);
     };
-    return report_service::readSalesLog<QByteArray>(QStringLiteral("getSalesLogText"), call,
+    return report_service::readSalesLog<QByteArray>(*client_, QStringLiteral("getSalesLogText"), call,
                                                     [](const QByteArray &text) { return text; });
 }
 

@@ -5,7 +5,7 @@
 #include "restaurant/services/restaurant_rows_read.h"
 #include "core/image/picture_address.h"
 #include "core/image/picture_upload.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -44,7 +44,7 @@ QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, Fl
 {
     using jsonfield::value;
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         Json row = Json::object();
         if (!creating)
             row["id"] = value(floor.id);

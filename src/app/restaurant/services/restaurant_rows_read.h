@@ -1,20 +1,19 @@
 #pragma once
 
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
-// A read of the restaurant's floors or tables: the stored store's rows (every row
+// A read of the restaurant's floors or tables: the signed-in store's rows (every row
 // the backend shows when no store is stored), only one floor's when `floorId` is
 // given, in one column's order. No session renewal: a refused read is an empty board.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, QString operation, QString table,
                                                         QString orderColumn, std::optional<QString> floorId)
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(client);
     BackendClient *backend = &client;
     auto query = [backend, table, orderColumn, storeId, floorId]() {
         QueryBuilder builder = backend->from(table);

@@ -1,6 +1,7 @@
 #include "restaurant/services/restaurant_services.h"
 
 #include "core/exceptions/service_failure.h"
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
@@ -60,8 +61,8 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::writeTableStatus(TablesModel 
     if (!table.id)
         co_return TableWriteOutcome{};
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
-        const auto memberId = co_await SecureStorage::getMemberId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
+        const std::optional<QString> memberId = sessionMemberId(*client_);
         const QString terminalId = co_await SecureStorage::getTerminalId();
         const Json row{{"store_id", jsonfield::value(storeId)},
                        {"locked_by_member_id", release ? Json(nullptr) : jsonfield::value(memberId)},
@@ -94,7 +95,7 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::claimTable(QString tableId, Q
     if (tableId.isEmpty() || memberId.isEmpty())
         co_return TableWriteOutcome{};
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         const QString terminalId = co_await SecureStorage::getTerminalId();
         const Json row{{"store_id", jsonfield::value(storeId)},
                        {"locked_by_member_id", memberId.toStdString()},
@@ -145,8 +146,7 @@ QCoro::Task<std::optional<TablesModel>> RestaurantServices::fetchTable(QString t
 QCoro::Task<bool> RestaurantServices::reassignTableHeldOrders(QString tableId, QString userId) const
 {
     try {
-        auto readStore = SecureStorage::getStoreId();
-        const QString storeId = (co_await readStore).value_or(QString());
+        const QString storeId = sessionStoreId(*client_).value_or(QString());
         if (storeId.isEmpty())
             co_return false;
         const Json patch{{"user_id", userId.toStdString()}};

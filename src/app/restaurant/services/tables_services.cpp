@@ -3,7 +3,7 @@
 #include "core/exceptions/service_failure.h"
 #include "restaurant/services/restaurant_row_write.h"
 #include "restaurant/services/restaurant_rows_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
                                                                         bool creating) const
 {
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         const Json row = tableEditorRow(table, storeId);
         const std::optional<QString> updatedId = creating ? std::nullopt : std::optional<QString>(table.idText());
         auto send = writeRestaurantRow(*client_, operation, restaurantTablesTable, row, updatedId);

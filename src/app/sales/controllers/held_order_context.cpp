@@ -1,5 +1,6 @@
 #include "sales/controllers/held_order_context.h"
 
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 
 #include <QDebug>
@@ -18,12 +19,17 @@ QString storeOfCopy(const HeldOrdersModel &order)
     return order.storeId.value_or(QString()).trimmed();
 }
 
+// The store of the session the services' client carries; "" without one.
+QString heldOrderStore(const HeldOrdersServices &services)
+{
+    return services.client() ? sessionStoreId(*services.client()).value_or(QString()).trimmed() : QString();
+}
+
 } // namespace
 
-QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(QString modeName)
+QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(HeldOrdersServices &services, QString modeName)
 {
-    auto readStore = SecureStorage::getStoreId();
-    const QString store = (co_await readStore).value_or(QString()).trimmed();
+    const QString store = heldOrderStore(services);
     auto read = SecureStorage::getHeldOrder(modeName);
     const auto stored = co_await read;
     if (!stored || store.isEmpty())
@@ -34,12 +40,11 @@ QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(QString modeName)
     co_return copy;
 }
 
-QCoro::Task<> keepDeviceCopy(HeldOrdersModel order, QString modeName)
+QCoro::Task<> keepDeviceCopy(HeldOrdersServices &services, HeldOrdersModel order, QString modeName)
 {
-    auto readStore = SecureStorage::getStoreId();
-    const auto store = co_await readStore;
-    if (store && !store->trimmed().isEmpty())
-        order.storeId = store->trimmed();
+    const QString store = heldOrderStore(services);
+    if (!store.isEmpty())
+        order.storeId = store;
     auto save = SecureStorage::saveHeldOrder(order.toJson(), modeName);
     co_await save;
 }
@@ -79,7 +84,7 @@ QCoro::Task<std::optional<HeldOrdersModel>> findRestorableHeldOrder(HeldOrdersSe
 {
     auto order = co_await services.fetchHeldOrderById(id);
     if (!order && !context.restaurant) {
-        auto copy = co_await deviceCopyOfStore(context.modeName);
+        auto copy = co_await deviceCopyOfStore(services, context.modeName);
         if (copy && copy->id == id)
             order = std::move(copy);
     }
@@ -95,7 +100,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(Held
                                                                            HeldOrderContext context)
 {
     auto page = co_await services.listHeldOrders(context.modeName, context.tableId);
-    const auto copy = co_await deviceCopyOfStore(context.modeName);
+    const auto copy = co_await deviceCopyOfStore(services, context.modeName);
     if (!page)
         co_return std::nullopt;
     if (copy && isHeldOrderForContext(*copy, context)) {
@@ -107,16 +112,17 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(Held
     co_return filterHeldOrdersForContext(std::move(*page), context);
 }
 
-QCoro::Task<> keepRestoredOrderOnDevice(QString id, Json payload, HeldOrderContext context)
+QCoro::Task<> keepRestoredOrderOnDevice(HeldOrdersServices &services, QString id, Json payload,
+                                        HeldOrderContext context)
 {
-    const auto memberId = co_await SecureStorage::getMemberId();
+    const std::optional<QString> memberId = services.client() ? sessionMemberId(*services.client()) : std::nullopt;
     const auto copy = HeldOrdersModel::fromJson(Json{{"id", id.toStdString()},
                                                      {"mode", context.modeName.toStdString()},
                                                      {"data", payload},
                                                      {"created_at", HeldOrdersServices::localNowText().toStdString()},
                                                      {"status", "active"},
                                                      {"user_id", jsonfield::value(memberId)}});
-    auto keep = keepDeviceCopy(copy, context.modeName);
+    auto keep = keepDeviceCopy(services, copy, context.modeName);
     co_await keep;
 }
 

@@ -20,13 +20,13 @@ struct HeldOrderContext
 bool isHeldOrderForContext(const HeldOrdersModel &order, const HeldOrderContext &context);
 QList<HeldOrdersModel> filterHeldOrdersForContext(QList<HeldOrdersModel> orders, const HeldOrderContext &context);
 
-// The device's copy of the mode's held order, when it belongs to the store signed
-// in now: a copy another store left on this terminal (or one that names no
-// store) never surfaces here.
-QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(QString modeName);
-// Keeps a held order as the device's copy of the mode, marked with the store
-// signed in now (a listed row names none).
-QCoro::Task<> keepDeviceCopy(HeldOrdersModel order, QString modeName);
+// The device's copy of the mode's held order, when it belongs to the store of the
+// session the services' client carries: a copy another store left on this terminal
+// (or one that names no store) never surfaces here.
+QCoro::Task<std::optional<HeldOrdersModel>> deviceCopyOfStore(HeldOrdersServices &services, QString modeName);
+// Keeps a held order as the device's copy of the mode, marked with the store of
+// that session (a listed row names none).
+QCoro::Task<> keepDeviceCopy(HeldOrdersServices &services, HeldOrdersModel order, QString modeName);
 // The order with this id has left the screen: its device copy goes, whatever
 // store wrote it; a copy of another order stays.
 QCoro::Task<> forgetDeviceCopyOf(QString modeName, QString id);
@@ -45,6 +45,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrdersForContext(Held
 // A restored order as the device keeps it while it is on the screen: a copy that
 // lets a terminal that crashed reopen it. Its row stays in the backend: a held
 // order never lives on a device alone.
-QCoro::Task<> keepRestoredOrderOnDevice(QString id, Json payload, HeldOrderContext context);
+QCoro::Task<> keepRestoredOrderOnDevice(HeldOrdersServices &services, QString id, Json payload,
+                                        HeldOrderContext context);
 
 } // namespace orvek

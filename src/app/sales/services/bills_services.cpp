@@ -6,7 +6,7 @@
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/utils/date_time_utils.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -168,8 +168,7 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
 {
     const QString operation = QStringLiteral("rendercreateBillRenderAndPrint");
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         const Json body = createBillRequestBody(args, storeId, storeNowIso());
         const QString function = QStringLiteral("create_bill_and_render");
         auto call = callFunctionForAnswer(*client_, function, body, AuthRetry::RenewAndRepeat);
@@ -206,8 +205,7 @@ QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderGuestBill(Json
 
 QCoro::Task<std::optional<RenderPrintModel>> BillsServices::renderStoredPayload(QString kind, Json identifiers) const
 {
-    auto storeRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeRead;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     if (!storeId || storeId->isEmpty())
         co_return std::nullopt;
     const Json params{{"p_store_id", storeId->toStdString()},

@@ -54,8 +54,8 @@ public:
     QCoro::Task<std::optional<RenderPrintModel>> renderGuestBill(Json identifiers) const;
     // Renders a payload of "api_get_print_payload".
     QCoro::Task<std::optional<RenderPrintModel>> renderPrint(Json payload) const;
-    // The stored store's print payload of `kind` for `identifiers`, rendered. Nothing
-    // without a stored store or when the backend has no payload; failures raise.
+    // The signed-in store's print payload of `kind` for `identifiers`, rendered. Nothing
+    // without a signed-in store or when the backend has no payload; failures raise.
     QCoro::Task<std::optional<RenderPrintModel>> renderStoredPayload(QString kind, Json identifiers) const;
 
     // One page of ten bills, newest first, under the query's conditions; the

@@ -1,9 +1,9 @@
 #include "sales/services/held_orders_services.h"
 
+#include "core/session/session.h"
 #include "sales/models/held_order_payload.h"
 
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
@@ -69,8 +69,8 @@ QString HeldOrdersServices::localNowText()
 QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json payload, QString mode)
 {
     BackendClient *client = &heldOrdersClient(client_); // before the device store: no client, no read
-    const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
-    const auto userId = co_await SecureStorage::getUserId();
+    const QString storeId = nonEmpty(sessionStoreId(*client));
+    const std::optional<QString> userId = sessionUserId(*client);
     Json row{{"store_id", storeId.toStdString()}, {"user_id", userId ? Json(userId->toStdString()) : Json(nullptr)}};
     row["data"] = std::move(payload); // not in the braced list, which would copy the whole order
     row["status"] = "active";
@@ -155,8 +155,8 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
 {
     try {
         BackendClient &client = heldOrdersClient(client_);
-        const QString storeId = nonEmpty(co_await SecureStorage::getStoreId());
-        const QString userId = nonEmpty(co_await SecureStorage::getUserId());
+        const QString storeId = nonEmpty(sessionStoreId(client));
+        const QString userId = nonEmpty(sessionUserId(client));
         auto query = client.from(table).select(QStringLiteral("id, data, status, created_at"));
         if (!storeId.isEmpty())
             query.eq(QStringLiteral("store_id"), storeId);

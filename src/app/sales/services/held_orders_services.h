@@ -41,7 +41,7 @@ private:
 
 // The application's only access to "held_bills", and the order numbers of the
 // backend's document numbering. Holds nothing but the client: every call goes
-// through it and reads the store and user from the secure store. Copies share the
+// through it and takes the store and user from the client's session. Copies share the
 // client, so a copy may finish a call its origin no longer waits for.
 //
 // These are the held-order operations of the bills service, kept in their own
@@ -53,6 +53,9 @@ public:
 
     // Without a client every call fails as a call without an answer does.
     explicit HeldOrdersServices(BackendClient *client) : client_(client) {}
+
+    // The client, whose session names the store and member; none in a test that gave none.
+    BackendClient *client() const { return client_; }
 
     // The new row's id, or nothing. A network failure (no answer) reaches the caller;
     // a table whose open order is elsewhere raises HeldOrderOpenElsewhere. The new

@@ -2,7 +2,7 @@
 
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -13,29 +13,12 @@ namespace orvek {
 
 namespace {
 
-// The signed-in store; "" when none is stored or the store cannot be read.
-QCoro::Task<QString> storeIdFrom(const LocalisationServices::StoreIdSource &source, const char *operation)
-{
-    try {
-        co_return co_await source();
-    } catch (const std::exception &error) {
-        reportServiceFailure(QString::fromLatin1(operation), error);
-    }
-    co_return QString();
-}
-
-QCoro::Task<QString> storedStoreId()
-{
-    const auto storeId = co_await SecureStorage::getStoreId();
-    co_return storeId.value_or(QString());
-}
-
 constexpr auto settingsTable = "store_settings";
 
 } // namespace
 
 LocalisationServices::LocalisationServices()
-    : storeIdSource_(storedStoreId), countriesAsset_(QString::fromLatin1(countriesAssetPath))
+    : countriesAsset_(QString::fromLatin1(countriesAssetPath))
 {
 }
 
@@ -48,9 +31,15 @@ BackendClient *LocalisationServices::client() const
     throw std::runtime_error("the backend client is not initialised");
 }
 
+QString LocalisationServices::sessionStore() const
+{
+    const BackendClient *backend = client_ ? client_ : BackendClient::isInitialized() ? &BackendClient::instance() : nullptr;
+    return backend ? sessionStoreId(*backend).value_or(QString()) : QString();
+}
+
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
 {
-    const QString storeId = co_await storeIdFrom(storeIdSource_, "localisation_fetch");
+    const QString storeId = sessionStore();
     co_return co_await fetchForStore(storeId);
 }
 
@@ -80,7 +69,7 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStor
 
 QCoro::Task<bool> LocalisationServices::update(const LocalisationModel &model)
 {
-    const QString storeId = co_await storeIdFrom(storeIdSource_, "localisation_update");
+    const QString storeId = sessionStore();
     co_return co_await updateForStore(storeId, model);
 }
 

@@ -18,11 +18,9 @@ class BackendClient;
 class LocalisationServices
 {
 public:
-    using StoreIdSource = std::function<QCoro::Task<QString>()>;
-
     LocalisationServices();
 
-    // The store's row, or nothing (no store id, no row, or a failure).
+    // The store's row, or nothing (nobody signed in, no row, or a failure).
     QCoro::Task<std::optional<LocalisationModel>> fetch();
     QCoro::Task<std::optional<LocalisationModel>> fetchForStore(const QString &storeId);
 
@@ -32,7 +30,6 @@ public:
 
     QCoro::Task<QList<CountyModel>> fetchCountries();
 
-    void setStoreIdSource(StoreIdSource source) { storeIdSource_ = std::move(source); }
     // The client to use instead of the application's one.
     void setClient(BackendClient *client) { client_ = client; }
     void setCountriesAsset(const QString &path) { countriesAsset_ = path; }
@@ -42,9 +39,10 @@ public:
 
 private:
     BackendClient *client() const;
+    // The store of the client's session; "" when nobody is signed in.
+    QString sessionStore() const;
 
     BackendClient *client_ = nullptr;
-    StoreIdSource storeIdSource_;
     QString countriesAsset_;
 };
 

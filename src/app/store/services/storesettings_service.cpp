@@ -5,7 +5,7 @@
 #include "core/functions/function_call.h"
 #include "core/image/picture_address.h"
 #include "core/image/picture_upload.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -18,19 +18,20 @@ namespace orvek {
 namespace {
 
 
-QCoro::Task<QString> requireStoreId()
+// The store of the client's session; raises when nobody is signed in.
+QString requireStoreId(const BackendClient &client)
 {
-    const auto storeId = co_await SecureStorage::getStoreId();
+    const std::optional<QString> storeId = sessionStoreId(client);
     if (!storeId || storeId->isEmpty())
         throw std::runtime_error("Store ID not found");
-    co_return *storeId;
+    return *storeId;
 }
 
 } // namespace
 
 QCoro::Task<std::optional<StoreSettingsModel>> StoresettingsService::fetchStoreSettings()
 {
-    const auto storeId = co_await SecureStorage::getStoreId();
+    const std::optional<QString> storeId = sessionStoreId(client_);
     if (!storeId || storeId->isEmpty())
         co_return std::nullopt;
     try {
@@ -65,7 +66,7 @@ QCoro::Task<std::optional<StoreModel>> StoresettingsService::fetchStoreDetails()
 
 QCoro::Task<bool> StoresettingsService::updateStoreSettings(StoreFields fields)
 {
-    const QString storeId = co_await requireStoreId();
+    const QString storeId = requireStoreId(client_);
     try {
         // The form edits four metadata values; the others the row holds (who created
         // the store, the owner's mobile number, …) are carried over unchanged.

@@ -32,11 +32,11 @@ public:
         QString website;
     };
 
-    // Null without a stored store id (no request) or on a backend error (toast).
+    // Null without a signed-in store (no request) or on a backend error (toast).
     QCoro::Task<std::optional<StoreSettingsModel>> fetchStoreSettings();
     // Null when the server function failed (toast of its reason phrase).
     QCoro::Task<std::optional<StoreModel>> fetchStoreDetails();
-    // True when the row was updated. Without a stored store id it raises
+    // True when the row was updated. Without a signed-in store it raises
     // std::runtime_error("Store ID not found").
     QCoro::Task<bool> updateStoreSettings(StoreFields fields);
     // The logo's public address, or null.

@@ -4,7 +4,7 @@
 #include "core/exceptions/permission_refusal.h"
 #include "core/services/list_read.h"
 #include "core/services/store_row_delete.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 
 #include "platform/backend_client/backend_client.h"
 
@@ -70,8 +70,7 @@ QCoro::Task<std::optional<QList<TaxsettingsModel>>> TaxsettingsService::fetchTax
 QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::createTax(QString name, QVariant rate,
                                                                          bool isDefault) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storedId;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = {{"store_id", jsonfield::value(storeId)},
                       {"name", name.toStdString()},
                       {"rate", rateJson(rate)},
@@ -85,8 +84,7 @@ QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::createTax(QString
 QCoro::Task<std::optional<TaxFieldErrors>> TaxsettingsService::updateTax(QString id, QString name, QVariant rate,
                                                                          bool isDefault) const
 {
-    auto storedId = SecureStorage::getStoreId();
-    const QString storeId = (co_await storedId).value_or(QString());
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     const Json values = {{"name", name.toStdString()}, {"rate", rateJson(rate)}, {"is_default", isDefault}};
     BackendClient *client = client_;
     auto written = writeTax(QStringLiteral("updateTax"), [client, values, id, storeId]() {

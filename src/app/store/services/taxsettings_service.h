@@ -26,7 +26,7 @@ public:
     // The rate is sent as it comes: an integer (qlonglong) as an integer, else as a
     // decimal. Nothing on success.
     QCoro::Task<std::optional<TaxFieldErrors>> createTax(QString name, QVariant rate, bool isDefault) const;
-    // Nothing on success; writes only the row of the stored store.
+    // Nothing on success; writes only the row of the signed-in store.
     QCoro::Task<std::optional<TaxFieldErrors>> updateTax(QString id, QString name, QVariant rate, bool isDefault) const;
     // False on failure, and when no store is stored ("Store ID not found").
     QCoro::Task<bool> deleteTax(QString id) const;

@@ -2,6 +2,7 @@
 // catalogue: real HTTP, real SQLite, a signed-in member of one store.
 #include "billing_fixture.h"
 
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "catalogue/services/categories_services.h"
 #include "catalogue/services/price_list_services.h"
@@ -93,13 +94,13 @@ TEST_F(CatalogueAgainstBackend, ProductSearchTakesGrammarCharactersAsText)
     EXPECT_EQ(awaitTask(ProductServices(*client).fetchProducts(std::nullopt, QString("")))->size(), 4);
 }
 
-TEST_F(CatalogueAgainstBackend, StoreListsNeedTheStoredStore)
+TEST_F(CatalogueAgainstBackend, StoreListsNeedASignedInStore)
 {
     EXPECT_EQ(awaitTask(PriceListServices(*client).fetchPriceLists())->size(), 2);
     const auto found = awaitTask(ProductPortionServices(*client).fetchPortions(QString("lar")));
     ASSERT_EQ(found->size(), 1);
     EXPECT_EQ(found->at(0).label, "Large");
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(*client);
     const auto none = awaitTask(PriceListServices(*client).fetchPriceLists());
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->isEmpty());

@@ -10,6 +10,7 @@
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
+#include "support/member_session.h"
 #include "support/printer_simulator.h"
 #include "support/test_backend.h"
 
@@ -46,6 +47,7 @@ protected:
         awaitTask(client->auth().setSession(QString::fromStdString(member.refreshToken)));
         awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
         awaitTask(SecureStorage::saveUserId(QString::fromStdString(member.userId)));
+        openMemberSession(*client, member, true);
         AppExceptionsService::setCollector([](Json) -> QCoro::Task<> { co_return; });
         ASSERT_TRUE(kitchen.start());
         useNetworkPrinterPort(kitchen.port());

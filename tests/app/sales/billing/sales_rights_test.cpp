@@ -3,7 +3,7 @@
 // the permission the member's role lacks.
 #include "billing_fixture.h"
 
-#include "people/permissions/missing_right.h"
+#include "core/session/missing_right.h"
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 // BillsServices against a real local backend: stored bills, the refusal
 // messages, one bill per order key, and the guest bill.
+#include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "sales/screens/billing/models/bill_payload.h"
 #include "sales/screens/billing/models/payment_ledger.h"
@@ -225,7 +226,7 @@ TEST_F(BillsServicesAgainstBackend, GuestBillRendersThroughBothSteps)
     EXPECT_FALSE(awaitTask(services->renderPrint(Json{{"kind", "no_such_document"}})));
     EXPECT_TRUE(reports.empty()) << "renderPrint neither logs nor reports";
 
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(*client);
     EXPECT_FALSE(awaitTask(services->renderGuestBill(identifiers)));
 }
 

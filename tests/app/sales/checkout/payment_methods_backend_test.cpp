@@ -3,6 +3,7 @@
 #include "core/storages/secure_storage.h"
 #include "sales/screens/billing/services/payment_method_services.h"
 #include "platform/backend_client/backend_client.h"
+#include "support/member_session.h"
 #include "platform/backend_client/backend_session.h"
 #include "support/await_task.h"
 #include "support/secure_store_fixture.h"
@@ -52,9 +53,9 @@ TEST_F(PaymentMethodsAgainstBackend, LoadsSaleAndRefundMethods)
     offer("points", 3, false);
     PaymentMethodServices service(*client);
 
-    EXPECT_FALSE(awaitTask(service.fetchPaymentMethods(false)).has_value()) << "no store id stored yet";
+    EXPECT_FALSE(awaitTask(service.fetchPaymentMethods(false)).has_value()) << "nobody signed in yet";
 
-    awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
+    openMemberSession(*client, member, true);
     auto sale = awaitTask(service.fetchPaymentMethods(false));
     ASSERT_TRUE(sale.has_value());
     sortByDisplayOrder(*sale);

@@ -18,6 +18,12 @@ const HeldOrderContext standard{QStringLiteral("standard"), false, {}};
 class HeldOrderRestoreTest : public HeldOrdersFixture
 {
 protected:
+    // A sign-in to that store on this terminal: a new session on the client.
+    void signInto(const std::string &storeId)
+    {
+        Session::open(*client, SessionDetails{QString::fromStdString(storeId), {}, {}, {}, true, {}});
+    }
+
     QString create(Json data, QString mode)
     {
         return awaitTask(services.createHeldOrder(std::move(data), std::move(mode))).value_or(QString());
@@ -91,7 +97,7 @@ TEST_F(HeldOrderRestoreTest, KilledWithAnOpenOrderComesBackFromTheBackendAndTheD
                               QStringLiteral("standard"));
     const auto found = awaitTask(findRestorableHeldOrder(services, id, standard));
     ASSERT_TRUE(found);
-    awaitTask(keepRestoredOrderOnDevice(id, found->data->toJson(), standard));
+    awaitTask(keepRestoredOrderOnDevice(services, id, found->data->toJson(), standard));
     EXPECT_EQ(heldRows().size(), 1u) << "a held order never lives on a device alone";
     const auto copy = awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard")));
     ASSERT_TRUE(copy);
@@ -151,14 +157,14 @@ TEST_F(HeldOrderRestoreTest, TheDeviceCopySurfacesOnlyForItsStore)
         if (c.copyOf)
             copy["store_id"] = *c.copyOf;
         awaitTask(SecureStorage::saveHeldOrder(copy, QStringLiteral("standard")));
-        awaitTask(SecureStorage::saveStoreId(QString::fromStdString(c.signedInto)));
+        signInto(c.signedInto);
         EXPECT_EQ(awaitTask(findRestorableHeldOrder(services, id, standard)).has_value(), c.surfaces);
-        const auto listed = awaitTask(deviceCopyOfStore(QStringLiteral("standard")));
+        const auto listed = awaitTask(deviceCopyOfStore(services, QStringLiteral("standard")));
         EXPECT_EQ(listed.has_value(), c.surfaces);
     }
-    awaitTask(SecureStorage::saveStoreId(QString::fromStdString(member.storeId)));
+    signInto(member.storeId);
     // A copy kept now names the store signed in.
-    awaitTask(keepDeviceCopy(HeldOrdersModel::fromJson(Json{{"id", id.toStdString()}, {"data", data}}),
+    awaitTask(keepDeviceCopy(services, HeldOrdersModel::fromJson(Json{{"id", id.toStdString()}, {"data", data}}),
                              QStringLiteral("standard")));
     EXPECT_EQ((*awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))))["store_id"], member.storeId);
 }

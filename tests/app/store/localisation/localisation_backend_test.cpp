@@ -5,6 +5,7 @@
 #include "core/utils/date_time_utils.h"
 #include "platform/backend_client/backend_client.h"
 #include "core/messenger.h"
+#include "support/member_session.h"
 #include "support/secure_store_fixture.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
@@ -88,7 +89,10 @@ const ordered_json germanSettings = {{"locale", "de_DE"},
 TEST_F(LocalisationAgainstBackend, TheStoresRowSetsTheFormatsAtStartUp)
 {
     seedSettings(shop.storeId, germanSettings);
-    QCoro::waitFor(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    // The store the last sign-in kept; start-up makes the session from it.
+    test::openMemberSession(*client, shop, true);
+    QCoro::waitFor(SecureStorage::setLoginStatus(true));
+    QCoro::waitFor(restoreSession(*client));
     auto *controller = startController();
     EXPECT_EQ(controller->selectedCountryIso(), "DE");
     EXPECT_EQ(controller->currencySymbol(), "€");
@@ -101,7 +105,7 @@ TEST_F(LocalisationAgainstBackend, TheStoresRowSetsTheFormatsAtStartUp)
 TEST_F(LocalisationAgainstBackend, SigningInAfterStartUpLoadsThatStoresSettings)
 {
     seedSettings(shop.storeId, germanSettings);
-    auto *controller = startController(); // no store id stored yet: the defaults
+    auto *controller = startController(); // nobody signed in yet: the defaults
     EXPECT_EQ(controller->selectedCountryIso(), "IN");
     QCoro::waitFor(controller->reloadSettingsForStore(QString::fromStdString(shop.storeId)));
     EXPECT_EQ(controller->selectedCountryIso(), "DE");
@@ -126,7 +130,7 @@ TEST_F(LocalisationAgainstBackend, AnotherStoresRowIsNeverRead)
 TEST_F(LocalisationAgainstBackend, SavingWritesOnlyTheSetSettingsAndClosesTheScreen)
 {
     seedSettings(shop.storeId, germanSettings);
-    QCoro::waitFor(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    test::openMemberSession(*client, shop, true);
     auto *controller = startController();
     controller->onCountryChanged("JP");
     controller->setDateFormat("yyyy-MM-dd");
@@ -150,7 +154,7 @@ TEST_F(LocalisationAgainstBackend, SavingWritesOnlyTheSetSettingsAndClosesTheScr
 TEST_F(LocalisationAgainstBackend, AFailedCallLeavesTheSettingsAndReportsFalse)
 {
     seedSettings(shop.storeId, germanSettings);
-    QCoro::waitFor(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    test::openMemberSession(*client, shop, true);
     auto *controller = startController();
     QCoro::waitFor(client->auth().signOut()); // the anonymous key may not touch store rows
 
@@ -167,7 +171,7 @@ TEST_F(LocalisationAgainstBackend, AFailedCallLeavesTheSettingsAndReportsFalse)
 TEST_F(LocalisationAgainstBackend, ARoleWithoutTheRightIsToldWhyAndKeepsItsChoices)
 {
     seedSettings(shop.storeId, germanSettings);
-    QCoro::waitFor(SecureStorage::saveStoreId(QString::fromStdString(shop.storeId)));
+    test::openMemberSession(*client, shop, true);
     const auto cashier = backend.addMember(shop, test::makeRole(backend, shop.storeId, {"pos.sale"}));
     QCoro::waitFor(client->auth().setSession(QString::fromStdString(cashier.refreshToken)));
     auto *controller = startController();

@@ -2,6 +2,7 @@
 // the list's search and the editor's save, as the owner and as a member
 // whose role lacks the tax rights.
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
+#include "core/session/session.h"
 #include "core/translations/app_translations.h"
 #include "core/messenger.h"
 #include "store/screens/taxsettings/controllers/taxsettings_controller.h"
@@ -140,11 +141,11 @@ TEST_F(TaxesAgainstBackend, WithoutTheRightsNothingChangesAndTheRefusalIsShown)
     EXPECT_EQ(awaitTask(service().fetchTaxes()).value_or(QList<TaxsettingsModel>{}).size(), 1);
 }
 
-TEST_F(TaxesAgainstBackend, DeleteWithoutAStoredStoreSendsNothing)
+TEST_F(TaxesAgainstBackend, DeleteWithoutASignedInStoreSendsNothing)
 {
     addTax("GST", 5);
     const QString id = QString::fromStdString(storedTaxes()[0]["id"].get<std::string>());
-    awaitTask(SecureStorage::clearStoreId());
+    Session::close(*client);
     EXPECT_FALSE(awaitTask(service().deleteTax(id)));
     EXPECT_EQ(storedTaxes().size(), 1u);
     EXPECT_EQ(reportedContexts(), std::vector<std::string>{"deleteTax"});

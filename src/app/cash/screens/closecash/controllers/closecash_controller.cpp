@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/session/session.h"
 #include "printers/services/printer_service.h"
 #include "core/storages/secure_storage.h"
 #include "core/utils/amount_parser.h"
@@ -149,11 +150,7 @@ QCoro::Task<> ClosecashController::load()
 {
     QPointer<ClosecashController> self(this);
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
-        if (!self)
-            co_return;
-        storeId_ = storeId;
+        storeId_ = sessionStoreId(services_.client());
     } catch (const std::exception &error) {
         qCWarning(lcClosecash).noquote() << "Reading the store failed: " + QString::fromUtf8(error.what());
     }

@@ -12,7 +12,7 @@ Page {
     required property CategoriesController controller
     readonly property bool isLoading: controller?.isLoading ?? false
     readonly property int shownCount: controller?.categories?.count ?? 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canView: flags["catalog.category.view"] === true
     readonly property bool canCreate: flags["catalog.category.create"] === true

@@ -4,6 +4,7 @@
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 #include "core/router.h"
+#include "core/session/session.h"
 #include "printers/services/printer_service.h"
 #include "core/storages/secure_storage.h"
 #include "money/money.h"
@@ -40,7 +41,8 @@ CreateProductController::CreateProductController(BackendClient &client, std::uni
                                                  QVariant argument, QObject *parent)
     : Controller(parent), products_(client), categoriesService_(client), taxes_(client), priceListService_(client),
       portionService_(client), prices_(client), productPortions_(client), camera_(std::move(camera)),
-      argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); })
+      argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); }),
+      session_(Session::of(client))
 {
     connect(this, &CreateProductController::barcodeChanged, this, &CreateProductController::barcodeHintChanged);
     connect(this, &CreateProductController::productChanged, this, &CreateProductController::barcodeHintChanged);
@@ -435,11 +437,10 @@ QCoro::Task<> CreateProductController::updateBarcodeForCategory(QString category
 {
     QPointer<CreateProductController> self(this);
     try {
-        auto storedId = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storedId;
-        if (!storeId || storeId->isEmpty())
+        const QString storeId = session_ ? session_->storeId() : QString();
+        if (storeId.isEmpty())
             co_return;
-        auto next = products_.getNextCategoryBarcode(categoryId, *storeId);
+        auto next = products_.getNextCategoryBarcode(categoryId, storeId);
         const NextCategoryBarcodeModel answer = co_await next;
         if (!self)
             co_return;

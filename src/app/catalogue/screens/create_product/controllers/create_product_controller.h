@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/controller.h"
+#include "core/session/session.h"
 #include "core/image/picture_address.h"
 #include "core/storages/saved_printer.h"
 #include "catalogue/services/categories_services.h"
@@ -246,6 +247,8 @@ private:
 
     std::optional<ProductModel> product_;
     ProductLabelPrinter labels_;
+    // The session the editor was opened in: a category's next barcode is its store's.
+    QPointer<Session> session_;
     QString barcode_, name_, sku_, priceText_, sellPriceText_;
     QString selectedCategoryId_, selectedTaxId_;
     double taxRate_ = 0;

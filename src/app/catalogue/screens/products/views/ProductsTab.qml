@@ -13,7 +13,7 @@ Item {
     readonly property bool hasProducts: controller?.hasProducts ?? false
     readonly property int shownCount: controller?.products?.count ?? 0
     readonly property int categoryCount: controller?.categories?.count ?? 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["catalog.product.create"] === true
     readonly property bool canEdit: flags["catalog.product.edit"] === true

@@ -15,7 +15,7 @@ Page {
     readonly property bool saving: controller ? controller.isLoading : false
     readonly property bool hasMembership: controller ? controller.hasMembership : false
     readonly property var membership: controller ? controller.membership : ({})
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canSave: !saving && (!editing || flags["customer.edit"] === true)
 

@@ -11,7 +11,7 @@ Page {
 
     required property CustomersController controller
     readonly property PagingController paging: controller ? controller.pagingController : null
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["customer.create"] === true
     readonly property bool canEdit: flags["customer.edit"] === true

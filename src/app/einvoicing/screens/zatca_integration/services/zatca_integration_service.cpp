@@ -5,7 +5,7 @@
 #include "core/exceptions/exception_reporter.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
@@ -157,8 +157,7 @@ QCoro::Task<std::optional<bool>> ZatcaIntegrationService::recordOnboarding(zatca
 
 QCoro::Task<bool> ZatcaIntegrationService::cacheZatcaCsrSchema(QString version, Json schema)
 {
-    auto storeIdRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeIdRead;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = {{"store_id", zatcaStoreIdJson(storeId)},
                       {"schema_version", version.toStdString()},
                       {"schema_json", schema},
@@ -169,8 +168,7 @@ QCoro::Task<bool> ZatcaIntegrationService::cacheZatcaCsrSchema(QString version, 
 
 QCoro::Task<bool> ZatcaIntegrationService::storeZatcaStoreConfig(zatca::ZatcaOnboardModel answer, QString version)
 {
-    auto storeIdRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeIdRead;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const zatca::Payload payload = answer.zatcaResponse && answer.zatcaResponse->payload
                                        ? *answer.zatcaResponse->payload
                                        : zatca::Payload{};
@@ -195,8 +193,7 @@ QCoro::Task<bool> ZatcaIntegrationService::storeZatcaStoreConfig(zatca::ZatcaOnb
 
 QCoro::Task<bool> ZatcaIntegrationService::storeZatcaCsrData(QString version, Json values)
 {
-    auto storeIdRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeIdRead;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = {{"store_id", zatcaStoreIdJson(storeId)},
                       {"core_onboarding_id", nullptr},
                       {"schema_version", version.toStdString()},
@@ -210,8 +207,7 @@ QCoro::Task<bool> ZatcaIntegrationService::storeZatcaCsrData(QString version, Js
 
 QCoro::Task<bool> ZatcaIntegrationService::logZatcaOnboardingEvent(QString eventType, QString message, Json meta)
 {
-    auto storeIdRead = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await storeIdRead;
+    const std::optional<QString> storeId = sessionStoreId(*client_);
     const Json row = {{"store_id", zatcaStoreIdJson(storeId)},
                       {"event_type", eventType.toStdString()},
                       {"message", message.toStdString()},
@@ -249,8 +245,7 @@ QCoro::Task<bool> ZatcaIntegrationService::writeRow(QString operation, QString t
 QCoro::Task<std::optional<zatca::ZatcaStoreConfigModel>> ZatcaIntegrationService::fetchZatcaStoreConfig()
 {
     try {
-        auto storeIdRead = SecureStorage::getStoreId();
-        const QString storeId = (co_await storeIdRead).value_or(QString());
+        const QString storeId = sessionStoreId(*client_).value_or(QString());
         BackendClient *client = client_;
         std::function<QCoro::Task<Json>()> read = [client, storeId] {
             return client->from(QStringLiteral("zatca_store_config"))

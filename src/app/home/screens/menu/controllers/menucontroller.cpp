@@ -16,11 +16,12 @@
 #include "cash/services/closecash_services.h"
 #include "home/screens/home/controllers/billing_mode_flags.h"
 #include "home/screens/home/controllers/home_controller.h"
-#include "home/screens/menu/controllers/permission_flags.h"
 #include "store/services/storesettings_service.h"
 #include "restaurant/services/tables_services.h"
 #include "platform/backend_client/backend_client.h"
 #include "money/money.h"
+
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -33,13 +34,13 @@ Menucontroller::Menucontroller(QObject *parent, BackendClient *client)
     : Controller(parent),
       client_(clientOrApplication(client)),
       closecashServices_(std::make_unique<ClosecashServices>(client_)),
-      permissions_(std::make_unique<PermissionFlags>([this] { emit permissionsChanged(); })),
       billingModes_(std::make_unique<BillingModeFlags>([this] {
           emit restaurantModeHintChanged();
           loadStoreHasTables(); // tables laid out while restaurant billing was on
       }))
 {
     connect(&SalesEvents::instance(), &SalesEvents::billSaved, this, &Menucontroller::fetchBillDatas);
+    connect(this, &Controller::sessionChanged, this, &Menucontroller::permissionsChanged);
 }
 
 Menucontroller::~Menucontroller() = default;
@@ -81,7 +82,9 @@ void Menucontroller::setPermissionCheck(PermissionCheck check)
 
 bool Menucontroller::allowed(const QString &code) const
 {
-    return permissionOverride_ ? permissionOverride_(code) : permissions_->allowed(code);
+    if (permissionOverride_)
+        return permissionOverride_(code);
+    return session() && session()->isAllowed(code);
 }
 
 QVariantList Menucontroller::categories() const

@@ -16,7 +16,6 @@ namespace orvek {
 class BackendClient;
 class BillingModeFlags;
 class ClosecashServices;
-class PermissionFlags;
 namespace opensheet {
 struct Totals;
 }
@@ -92,7 +91,7 @@ public:
     Q_INVOKABLE void setCategoryExpanded(const QString &title, bool expanded);
     bool isCategoryExpanded(const QString &title) const { return expandedCategories_.contains(title); }
 
-    // Lets tests and screens without a permission controller decide what shows.
+    // Lets tests decide what shows, in place of the session's rights.
     void setPermissionCheck(PermissionCheck check);
 
 signals:
@@ -116,7 +115,6 @@ private:
 
     BackendClient &client_;
     std::unique_ptr<ClosecashServices> closecashServices_;
-    std::unique_ptr<PermissionFlags> permissions_;
     std::unique_ptr<BillingModeFlags> billingModes_;
     bool storeHasTables_ = false;
     PermissionCheck permissionOverride_;

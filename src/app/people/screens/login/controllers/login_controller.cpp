@@ -10,6 +10,7 @@
 #include "core/storages/secure_storage.h"
 #include "core/storages/store_records.h"
 #include "people/screens/login/controllers/phone_mask.h"
+#include "people/services/signed_in_session.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -294,28 +295,22 @@ QCoro::Task<> LoginController::storeSession(const LoginModel &model)
     const login::Store &store = model.stores.first();
     const std::optional<login::Member> &member = store.member;
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    const QString storeId = text(store.id);
+    SessionDetails details = sessionDetailsOf(model);
     const QString accessToken = text(model.accessToken);
     const QString refreshToken = text(model.refreshToken);
-    const QString memberId = member ? text(member->id) : QString();
-    const QString userId = model.user && model.user->id ? *model.user->id : memberId;
     const QString userName = member && member->displayName ? *member->displayName : text(store.name);
-    const QString roleId = member ? text(member->roleId) : QString();
-    const QList<Permission> permissions = store.permissions;
 
     // Before the session names the store: another store's records must not outlive it.
-    auto entering = StoreRecords::enter(storeId);
+    auto entering = StoreRecords::enter(details.storeId);
     co_await entering;
-    co_await SecureStorage::saveStoreId(storeId);
+    auto keeping = keepSessionForRestart(details);
+    co_await keeping;
     co_await SecureStorage::saveAccessToken(accessToken);
     co_await SecureStorage::saveRefreshToken(refreshToken);
-    co_await SecureStorage::saveUserId(userId);
-    co_await SecureStorage::saveMemberId(memberId);
     co_await SecureStorage::saveUserName(userName);
-    co_await SecureStorage::saveRoleId(roleId);
-    co_await SecureStorage::savePermissions(permissions);
     co_await SecureStorage::clearAllScreenPreviews();
     co_await SecureStorage::setLoginStatus(true);
+    Session::open(service_.client(), std::move(details));
 }
 
 QString LoginController::buildE164(const QString &national) const

@@ -14,7 +14,7 @@ Page {
     property bool showTitleBar: true
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property int roleCount: controller ? controller.roles.count : 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canView: flags["roles.view"] === true
     readonly property bool canCreate: flags["roles.create"] === true

@@ -1,7 +1,6 @@
 #include "reports/screens/reports/controllers/template_list_controller.h"
 
-#include "people/controllers/permission_controller.h"
-#include "core/registry.h"
+#include "core/session/session.h"
 #include "core/router.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -13,28 +12,17 @@ TemplateListController::TemplateListController(Setup setup, std::optional<Report
     : LoadingController(parent), setup_(std::move(setup)),
       service_(service ? *service : ReportService(BackendClient::instance())), templates_(setup_.fallbackName)
 {
+    connect(this, &Controller::sessionChanged, this, &TemplateListController::canOpenChanged);
 }
 
 void TemplateListController::onInit()
 {
-    if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
-        permissionWatch_ = connect(permissions, &PermissionController::permissionChanged, this,
-                                   [this](const QString &code) {
-                                       if (code == setup_.permission)
-                                           emit canOpenChanged();
-                                   });
     refresh();
-}
-
-void TemplateListController::onClose()
-{
-    disconnect(permissionWatch_);
 }
 
 bool TemplateListController::canOpen() const
 {
-    const auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-    return permissions && permissions->isAllowed(setup_.permission);
+    return session() && session()->isAllowed(setup_.permission);
 }
 
 void TemplateListController::refresh()

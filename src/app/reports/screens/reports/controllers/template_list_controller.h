@@ -30,7 +30,6 @@ public:
     TemplateListController(Setup setup, std::optional<ReportService> service, QObject *parent = nullptr);
 
     void onInit() override;
-    void onClose() override;
 
     QCoro::Task<> fetchReportTemplates();
 
@@ -50,7 +49,6 @@ private:
     Setup setup_;
     ReportService service_;
     ReportTemplateList templates_;
-    QMetaObject::Connection permissionWatch_;
 };
 
 } // namespace orvek

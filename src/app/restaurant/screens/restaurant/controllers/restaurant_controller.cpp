@@ -5,6 +5,7 @@
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
+#include "core/session/session.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "restaurant/models/table_order_storage.h"
@@ -159,10 +160,7 @@ QCoro::Task<> RestaurantController::loadFloors()
 QCoro::Task<> RestaurantController::fetchTables(std::optional<QString> floorId, bool isNotLoading)
 {
     QPointer self(this);
-    auto member = SecureStorage::getMemberId();
-    const auto memberId = co_await member;
-    if (!self)
-        co_return;
+    const std::optional<QString> memberId = sessionMemberId(client());
     auto terminal = SecureStorage::getTerminalId();
     const QString terminalId = co_await terminal;
     if (!self)
@@ -276,9 +274,7 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
             co_return;
         }
         TablesModel table = *found;
-        auto readMember = SecureStorage::getMemberId();
-        const std::optional<QString> storedMember = co_await readMember;
-        const QString memberId = storedMember.value_or(QString());
+        const QString memberId = sessionMemberId(client()).value_or(QString());
         auto readTerminal = SecureStorage::getTerminalId();
         const QString terminalId = co_await readTerminal;
         if (!self)

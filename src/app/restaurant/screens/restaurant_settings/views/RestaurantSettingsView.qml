@@ -11,7 +11,7 @@ Page {
 
     required property RestaurantSettingsController controller
     readonly property bool restaurantOn: controller?.restaurantBillingOn ?? false
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
 
     // Whether a row's switch is on, by the row's key.

@@ -18,7 +18,7 @@ Page {
     readonly property bool linesLoaded: controller?.linesLoaded ?? false
     readonly property bool editReady: controller?.editReady ?? false
     readonly property bool sequenceClosed: controller?.sequenceClosed ?? false
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canShare: flags["pos.invoice.export"] === true
     readonly property bool canPrint: flags["pos.invoice.print"] === true

@@ -3,7 +3,6 @@
 // on entry.
 #include "sales/screens/billing/controllers/held_order_flow.h"
 
-#include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
 #include "json/ordered_json.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
@@ -44,7 +43,7 @@ QCoro::Task<HeldOrderFlow::ClaimForScreen> HeldOrderFlow::claimHeldOrderForScree
         // No row: only this device's own copy of the order may still open.
         std::optional<HeldOrdersModel> copy;
         if (!parts_.context->isRestaurantMode()) {
-            auto read = deviceCopyOfStore(billingModeName());
+            auto read = deviceCopyOfStore(services_, billingModeName());
             copy = co_await read;
         }
         if (!self)
@@ -183,7 +182,7 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         const QString heldId = saver_->currentHeldOrderId();
         if (!context.restaurant && !heldId.isEmpty()) {
             // A counter sale on the screen is kept on the device too; its row stays.
-            auto keep = keepRestoredOrderOnDevice(heldId, buildHeldOrderPayload(), context);
+            auto keep = keepRestoredOrderOnDevice(services_, heldId, buildHeldOrderPayload(), context);
             co_await keep;
             if (!self)
                 co_return false;
@@ -207,7 +206,7 @@ QCoro::Task<bool> HeldOrderFlow::pickHeldOrder(HeldOrdersModel order)
     if (!self || claimed == ClaimForScreen::refused)
         co_return false;
     if (!parts_.context->isRestaurantMode()) {
-        auto keep = keepDeviceCopy(order, billingModeName());
+        auto keep = keepDeviceCopy(services_, order, billingModeName());
         co_await keep;
     }
     if (!self)

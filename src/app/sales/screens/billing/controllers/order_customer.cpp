@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/order_customer.h"
 
+#include "core/session/session.h"
 #include "core/translations/app_translations.h"
 #include "sales/screens/billing/controllers/order_payment.h"
 
@@ -12,7 +13,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcBilling)
 namespace orvek {
 
 OrderCustomer::OrderCustomer(BackendClient *client, Parts parts, Screen screen, QObject *parent)
-    : QObject(parent), parts_(parts), screen_(std::move(screen))
+    : QObject(parent), parts_(parts), screen_(std::move(screen)), client_(client)
 {
     if (client) {
         customers_.emplace(*client);

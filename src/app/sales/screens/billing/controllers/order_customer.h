@@ -144,6 +144,7 @@ private:
 
     Parts parts_;
     Screen screen_;
+    BackendClient *client_; // its session names the store the points are earned in
     std::optional<CustomerService> customers_;
     std::optional<LoyaltyMembershipsServices> memberships_;
     QString customerId_;

@@ -1,8 +1,8 @@
 // Loyalty at checkout: the attached customer's membership and the points the
 // sale earns.
 #include "sales/screens/billing/controllers/order_customer.h"
+#include "core/session/session.h"
 
-#include "core/storages/secure_storage.h"
 #include "money/money.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
@@ -61,10 +61,7 @@ QCoro::Task<> OrderCustomer::calculateEarnedPoints()
 {
     QPointer<OrderCustomer> self(this);
     try {
-        auto storeRead = SecureStorage::getStoreId();
-        const std::optional<QString> storeId = co_await storeRead;
-        if (!self)
-            co_return;
+        const std::optional<QString> storeId = client_ ? sessionStoreId(*client_) : std::nullopt;
         int earned = 0;
         if (storeId && !storeId->isEmpty() && !parts_.context->isRefund() && !customerId_.isEmpty()) {
             auto calculate = pointsEarnedOn(*storeId, earnedPointsEligibleAmount());

@@ -3,7 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "people/controllers/permission_controller.h"
-#include "people/permissions/missing_right.h"
+#include "core/session/missing_right.h"
 
 namespace orvek {
 

@@ -4,10 +4,10 @@
 // moved; every step's answer is checked, and the source table is freed only
 // once the target holds the order.
 #include "sales/screens/billing/controllers/table_transfer.h"
+#include "core/session/session.h"
 
 #include "core/messenger.h"
 #include "core/registry.h"
-#include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
 #include "restaurant/models/table_order_storage.h"
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
@@ -121,11 +121,7 @@ QCoro::Task<> TableTransfer::run()
         co_return;
 
     try {
-        auto readMember = SecureStorage::getMemberId();
-        const std::optional<QString> storedMember = co_await readMember;
-        const QString memberId = storedMember.value_or(QString());
-        if (!self)
-            co_return;
+        const QString memberId = sessionMemberId(client()).value_or(QString());
         RestaurantServices tables(client());
 
         // 1. The target becomes ours; the holder the board let us unlock may lose it.

@@ -1,7 +1,7 @@
 #include "sales/screens/billing/services/payment_method_services.h"
 
 #include "core/exceptions/service_failure.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "core/token/auth_retry.h"
 #include "core/utils/json_fields.h"
 #include "platform/backend_client/backend_client.h"
@@ -16,7 +16,7 @@ QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> PaymentMethodServices
 {
     const QString operation = QStringLiteral("fetchPaymentMethods");
     try {
-        const auto storeId = co_await SecureStorage::getStoreId();
+        const std::optional<QString> storeId = sessionStoreId(*client_);
         if (!storeId || storeId->isEmpty())
             co_return std::nullopt;
         Json params = Json::object();

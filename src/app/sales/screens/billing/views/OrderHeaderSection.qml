@@ -11,7 +11,7 @@ import Orvek
 Rectangle {
     id: header
     required property BillingController controller
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
 
     readonly property bool narrow: width < 400
     readonly property bool restaurant: controller?.context?.isRestaurantMode ?? false

@@ -13,7 +13,7 @@ Page {
     property BillingController controller: null
     property bool isRefund: false
 
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property bool restaurantBilling: controller?.billingModes?.extraRestaurantBillingEnabled ?? false
     function allowed(code) {
         return permissions !== null && permissions.flags !== undefined && permissions.flags !== null

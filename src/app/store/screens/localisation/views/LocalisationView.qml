@@ -10,7 +10,7 @@ Page {
     id: page
 
     property LocalisationController controller: null
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     property bool canEdit: permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                            && permissions.flags["localisation.edit"] === true
     readonly property string notSelected: qsTr("not_selected")

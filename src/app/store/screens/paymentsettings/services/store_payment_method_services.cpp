@@ -2,7 +2,7 @@
 
 #include "core/exceptions/permission_refusal.h"
 #include "core/services/list_read.h"
-#include "core/storages/secure_storage.h"
+#include "core/session/session.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -37,13 +37,6 @@ QCoro::Task<bool> paymentMethodWrite(QString operation, std::function<QCoro::Tas
     co_return true;
 }
 
-QCoro::Task<QString> paymentStoreId()
-{
-    auto stored = SecureStorage::getStoreId();
-    const std::optional<QString> storeId = co_await stored;
-    co_return storeId.value_or(QString());
-}
-
 } // namespace
 
 StorePaymentMethodServices::StorePaymentMethodServices(BackendClient &client) : client_(&client) {}
@@ -66,8 +59,7 @@ StorePaymentMethodServices::fetchMasterPaymentMethods(bool isRetry) const
 QCoro::Task<std::optional<QList<StorePaymentMethodModel>>>
 StorePaymentMethodServices::fetchStorePaymentMethods(bool isRetry) const
 {
-    auto stored = paymentStoreId();
-    const QString storeId = co_await stored;
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     BackendClient *client = client_;
     auto query = [client, storeId]() {
         return client->from(storeMethodsTable)
@@ -82,8 +74,7 @@ StorePaymentMethodServices::fetchStorePaymentMethods(bool isRetry) const
 
 QCoro::Task<bool> StorePaymentMethodServices::addStorePaymentMethod(StorePaymentMethodModel method, bool isRetry) const
 {
-    auto stored = paymentStoreId();
-    const QString storeId = co_await stored;
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     using jsonfield::value;
     const Json row = {{"store_id", storeId.toStdString()},
                       {"method_id", value(method.methodId)},
@@ -101,8 +92,7 @@ QCoro::Task<bool> StorePaymentMethodServices::addStorePaymentMethod(StorePayment
 
 QCoro::Task<bool> StorePaymentMethodServices::deleteStorePaymentMethod(QString methodId, bool isRetry) const
 {
-    auto stored = paymentStoreId();
-    const QString storeId = co_await stored;
+    const QString storeId = sessionStoreId(*client_).value_or(QString());
     BackendClient *client = client_;
     auto written = paymentMethodWrite(
         QStringLiteral("deleteStorePaymentMethod"),

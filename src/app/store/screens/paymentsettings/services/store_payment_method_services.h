@@ -21,9 +21,9 @@ public:
 
     // The active catalogue, by label.
     QCoro::Task<std::optional<QList<PaymentMethodMasterModel>>> fetchMasterPaymentMethods(bool isRetry = false) const;
-    // The stored store's methods, by display order.
+    // The signed-in store's methods, by display order.
     QCoro::Task<std::optional<QList<StorePaymentMethodModel>>> fetchStorePaymentMethods(bool isRetry = false) const;
-    // Inserts the method for the stored store with its method id, enabled flag,
+    // Inserts the method for the signed-in store with its method id, enabled flag,
     // sale, refund and split flags and display order.
     QCoro::Task<bool> addStorePaymentMethod(StorePaymentMethodModel method, bool isRetry = false) const;
     QCoro::Task<bool> deleteStorePaymentMethod(QString methodId, bool isRetry = false) const;

@@ -16,7 +16,7 @@ Page {
     // finished leaving the screen.
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property int methodCount: controller ? controller.storePaymentMethods.count : 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["store.payment_method.create"] === true
     readonly property bool canEdit: flags["store.payment_method.edit"] === true

@@ -13,7 +13,7 @@ Page {
     required property StoresettingsController controller
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property var card: controller ? controller.storeCard : ({})
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canEdit: flags["store.settings.edit"] === true
     readonly property bool canDeleteAccount: flags["store.account.delete"] === true

@@ -14,7 +14,7 @@ Page {
     // finished leaving the screen.
     readonly property bool isLoading: controller ? controller.isLoading : false
     readonly property int taxCount: controller ? controller.filteredTaxList.count : 0
-    readonly property QtObject permissions: Registry.find("PermissionController")
+    readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canCreate: flags["tax.settings.create"] === true
     readonly property bool canEdit: flags["tax.settings.edit"] === true

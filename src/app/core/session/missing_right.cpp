@@ -1,4 +1,4 @@
-#include "people/permissions/missing_right.h"
+#include "core/session/missing_right.h"
 
 #include "core/translations/app_translations.h"
 
