@@ -26,7 +26,7 @@ const QStringList &mayReadTheKeptSession()
 
 QStringList keptSessionReads(const QString &file, const QString &code)
 {
-    static const QRegularExpression read(QStringLiteral("\\b(getStoreId|getPermissions|getRoleId)\\s*\\("));
+    static const QRegularExpression read(QStringLiteral("\\b(getStoreId|getPermissions|getRoleId|getMemberId|getUserId)\\s*\\("));
     if (mayReadTheKeptSession().contains(file))
         return {};
     QStringList found;
@@ -58,6 +58,7 @@ TEST(SessionReads, TheReaderFindsKeystoreReadsInCodeOnly)
         {"src/app/sales/x.cpp", "auto id = SecureStorage::getStoreId();", true},
         {"src/app/sales/x.cpp", "const auto rights = co_await SecureStorage::getPermissions ();", true},
         {"src/app/sales/x.cpp", "auto role = co_await SecureStorage::getRoleId();", true},
+        {"src/app/sales/x.cpp", "auto user = SecureStorage::getUserId();", true},
         {"src/app/sales/x.cpp", "// SecureStorage::getStoreId() is gone\nconst QString id = session.storeId();", false},
         {"src/app/sales/x.cpp", "log(\"getRoleId()\");", false},
         {"src/app/sales/x.cpp", "auto member = sessionMemberId(client);", false},

@@ -106,6 +106,27 @@ TEST_F(SignedInTest, TheRightsAreTheSignInsWhateverTheKeystoreHoldsLater)
     EXPECT_EQ(allowedCodes(controller), QSet<QString>{"customer.view"});
 }
 
+// The sales screen is made once under home: whoever signs in next works in their own
+// session there, with their own rights, not the last member's.
+TEST_F(SignedInTest, TheSalesScreenWorksInTheSessionOfWhoeverSignedInLast)
+{
+    signIn();
+    auto *ownersTill = ControllerRegistry::instance().find<BillingController>();
+    ASSERT_NE(ownersTill, nullptr);
+    ASSERT_NE(ownersTill->session(), nullptr);
+    EXPECT_EQ(ownersTill->session()->memberId().toStdString(), member.memberId);
+    EXPECT_TRUE(ownersTill->session()->isAllowed("users.manage"));
+
+    signInAsStaff({"pos.sale"});
+    auto *staffTill = ControllerRegistry::instance().find<BillingController>();
+    ASSERT_NE(staffTill, nullptr);
+    ASSERT_NE(staffTill->session(), nullptr);
+    EXPECT_NE(staffTill->session()->memberId().toStdString(), member.memberId);
+    EXPECT_TRUE(staffTill->session()->isAllowed("pos.sale"));
+    EXPECT_FALSE(staffTill->session()->isAllowed("users.manage"));
+    EXPECT_EQ(staffTill->till()->userId(), staffTill->session()->userId());
+}
+
 TEST_F(SignedInTest, WithoutARoleEveryFlagStaysOff)
 {
     signInAsStaffWithRole({});

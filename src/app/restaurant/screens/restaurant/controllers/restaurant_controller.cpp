@@ -303,8 +303,7 @@ QCoro::Task<> RestaurantController::openTable(QString tableId, QString floorName
             if (!self || !unlock)
                 co_return;
             if (table.id) {
-                auto readUser = SecureStorage::getUserId();
-                const auto userId = co_await readUser;
+                const std::optional<QString> userId = sessionUserId(client());
                 if (userId) {
                     RestaurantServices services(client());
                     auto reassign = services.reassignTableHeldOrders(*table.id, *userId);

@@ -86,15 +86,11 @@ QCoro::Task<> TillDetails::loadTableTransferEnable()
                       QStringLiteral("table transfer"));
 }
 
-QCoro::Task<> TillDetails::fetchUserAndTerminalInfo()
+QCoro::Task<> TillDetails::fetchUserAndTerminalInfo(QString signedInUserId)
 {
     QPointer<TillDetails> self(this);
+    assignProperty(this, userId_, signedInUserId, &TillDetails::userIdChanged);
     try {
-        auto user = SecureStorage::getUserId();
-        const std::optional<QString> id = co_await user;
-        if (!self)
-            co_return;
-        assignProperty(this, userId_, id.value_or(QString()), &TillDetails::userIdChanged);
         auto name = SecureStorage::getUserName();
         const std::optional<QString> userName = co_await name;
         if (!self)

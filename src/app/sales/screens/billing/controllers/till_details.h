@@ -67,7 +67,8 @@ public:
     QCoro::Task<> loadTableTransferEnable();
     // The member; the terminal's name is "Unknown" afterwards whatever the reads
     // gave, as no terminal naming exists yet.
-    QCoro::Task<> fetchUserAndTerminalInfo();
+    // The user is the signed-in session's; the name shown is the one the sign-in kept.
+    QCoro::Task<> fetchUserAndTerminalInfo(QString signedInUserId);
 
 signals:
     void isKOTEnableChanged();
