@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/assign_property.h"
 #include "sales/controllers/held_order_context.h"
 #include "sales/models/held_orders_model.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/services/held_orders_services.h"
 
 #include <QCoroTask>
