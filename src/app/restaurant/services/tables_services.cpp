@@ -4,7 +4,6 @@
 #include "restaurant/services/restaurant_row_write.h"
 #include "restaurant/services/restaurant_rows_read.h"
 #include "core/storages/secure_storage.h"
-#include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
@@ -92,20 +91,8 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
 
 QCoro::Task<RestaurantDeleteOutcome> TablesServices::deleteTable(std::optional<QString> id) const
 {
-    RestaurantDeleteOutcome outcome;
-    if (!id)
-        co_return outcome;
-    try {
-        QueryBuilder query = client_->from(restaurantTablesTable);
-        query.delete_().eq(QStringLiteral("id"), *id);
-        auto run = query.execute();
-        co_await run;
-        outcome.deleted = true;
-    } catch (const std::exception &error) {
-        reportServiceFailure(QStringLiteral("deleteTable"), error);
-        outcome.refusal = restaurantDeleteRefusal(error);
-    }
-    co_return outcome;
+    auto run = deleteRestaurantRow(*client_, QStringLiteral("deleteTable"), restaurantTablesTable, std::move(id));
+    co_return co_await run;
 }
 
 } // namespace orvek
