@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
@@ -38,7 +39,12 @@ std::optional<QString> savePickedImage(const QImage &image, const QString &name)
         return std::nullopt;
     const QString base = name.trimmed().isEmpty() ? QStringLiteral("picture") : name.trimmed();
     const QString path = folder.filePath(base + QStringLiteral(".jpg"));
-    if (!scaled.convertToFormat(QImage::Format_RGB32).save(path, "JPEG", kPickedImageQuality))
+    // JPEG keeps no transparency: what was see-through shows white, as it did on a
+    // light screen, not black.
+    QImage opaque(scaled.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, scaled);
+    if (!opaque.save(path, "JPEG", kPickedImageQuality))
         return std::nullopt;
     return path;
 }

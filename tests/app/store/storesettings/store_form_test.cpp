@@ -148,6 +148,21 @@ TEST(PickedImages, AreScaledToTheLimitsAsJpeg)
     EXPECT_EQ(failed.size(), 1);
 }
 
+// JPEG keeps no transparency: what was see-through is white, as it showed on a light screen.
+TEST(PickedImages, SeeThroughPartsTurnWhite)
+{
+    QTemporaryDir folder;
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QString source = folder.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(source));
+    ImagePicker picker(nullptr);
+    QSignalSpy picked(&picker, &ImagePicker::picked);
+    picker.useGalleryFile(QUrl::fromLocalFile(source));
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_GT(QImage(picked.at(0).at(0).toString()).pixelColor(20, 15).lightness(), 240);
+}
+
 TEST(PickedImages, ComeFromTheCameraOrNotAtAll)
 {
     QImage photo(1600, 1200, QImage::Format_RGB32);
