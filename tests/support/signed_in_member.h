@@ -54,6 +54,19 @@ protected:
         return awaitTask(client->from(table).insert(rows).select().execute());
     }
 
+    // The session's access token has expired; its refresh token works or not.
+    void expireSession(bool refreshWorks)
+    {
+        BackendSession expired = *client->auth().currentSession();
+        // The client renews with the session's own refresh token, so a spent one goes in both places.
+        if (!refreshWorks)
+            expired.refreshToken = QStringLiteral("spent");
+        awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
+        expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
+        expired.expiresAt = 0; // the client cannot see it coming
+        client->auth().adoptSession(expired);
+    }
+
     // The "context" of every reported error, oldest first.
     std::vector<std::string> reportedContexts() const
     {

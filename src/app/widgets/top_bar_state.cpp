@@ -1,54 +1,37 @@
 #include "widgets/top_bar_state.h"
 
+#include "core/assign_property.h"
+
 namespace orvek {
-
-namespace {
-
-template<class T>
-bool changeTopBarValue(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
-} // namespace
 
 void TopBarState::setStoreName(const QString &name)
 {
-    if (changeTopBarValue(storeName_, name))
-        emit storeNameChanged();
+    assignProperty(this, storeName_, name, &TopBarState::storeNameChanged);
 }
 
 void TopBarState::setScaleConnected(bool connected)
 {
-    if (changeTopBarValue(scaleConnected_, connected))
-        emit scaleConnectedChanged();
+    assignProperty(this, scaleConnected_, connected, &TopBarState::scaleConnectedChanged);
 }
 
 void TopBarState::setScaleConnecting(bool connecting)
 {
-    if (changeTopBarValue(scaleConnecting_, connecting))
-        emit scaleConnectingChanged();
+    assignProperty(this, scaleConnecting_, connecting, &TopBarState::scaleConnectingChanged);
 }
 
 void TopBarState::setDeviceName(const QString &name)
 {
-    if (changeTopBarValue(deviceName_, name))
-        emit deviceNameChanged();
+    assignProperty(this, deviceName_, name, &TopBarState::deviceNameChanged);
 }
 
 void TopBarState::setWeightText(const QString &text)
 {
-    if (changeTopBarValue(weightText_, text))
-        emit weightTextChanged();
+    assignProperty(this, weightText_, text, &TopBarState::weightTextChanged);
 }
 
 void TopBarState::setTableBoardShown(bool shown)
 {
-    if (changeTopBarValue(tableBoardShown_, shown))
-        emit tableBoardShownChanged();
+    assignProperty(this, tableBoardShown_, shown, &TopBarState::tableBoardShownChanged);
 }
 
 } // namespace orvek

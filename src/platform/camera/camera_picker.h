@@ -8,8 +8,8 @@
 namespace orvek {
 
 // Takes a picture with the device's camera for a form that wants one (the product
-// picture, a floor's plan, the store's logo). Choosing a file from the gallery is
-// the screen's own file dialog.
+// picture, a floor's plan, the store's logo); the app's picture picker keeps a copy
+// of it under its picture policy, as it does for a file chosen from the gallery.
 class CameraPicker
 {
 public:

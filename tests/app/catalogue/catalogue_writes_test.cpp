@@ -52,19 +52,6 @@ protected:
         return write;
     }
 
-    // The session's access token has expired; its refresh token works or not.
-    void expireSession(bool refreshWorks)
-    {
-        BackendSession expired = *client->auth().currentSession();
-        // The client renews with the session's own refresh token, so a spent one goes in both places.
-        if (!refreshWorks)
-            expired.refreshToken = QStringLiteral("spent");
-        awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
-        expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-        expired.expiresAt = 0;
-        client->auth().adoptSession(expired);
-    }
-
     Json productColumn(const QString &id, const char *column)
     {
         return backend.sql(std::string("SELECT ") + column + " AS v FROM products WHERE id = ?", {id.toStdString()})

@@ -444,23 +444,24 @@ TEST_F(ProductEditor, APictureFromTheCameraIsUploadedOnSave)
     image.fill(Qt::blue);
     image.save(path);
     auto editor = open({}, path);
-    EXPECT_TRUE(editor->hasCamera());
-    editor->takePicture();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->imagePath() == path; }));
+    EXPECT_TRUE(editor->imagePicker()->hasCamera());
+    editor->imagePicker()->takePhoto();
+    // The photo is kept under the picture policy, named after what the camera wrote.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->imagePath().endsWith(QStringLiteral("/tea.jpg")); }));
     EXPECT_FALSE(editor->imageIsStored());
     fill(*editor, "Tea", "10");
     ASSERT_TRUE(saved(*editor));
     const auto url = stored("Tea").imageUrl;
     ASSERT_TRUE(url);
     EXPECT_TRUE(url->startsWith("product-assets/")) << "the key, not this terminal's address";
-    EXPECT_TRUE(url->endsWith("-tea.png"));
+    EXPECT_TRUE(url->endsWith("-tea.jpg"));
     // What the editor takes for a stored picture and what for a file to upload.
     EXPECT_TRUE(CreateProductController::isStoredImageUrl(*url));
     EXPECT_TRUE(CreateProductController::isStoredImageUrl("https://cdn.example.com/p/tea.png"));
     EXPECT_FALSE(CreateProductController::isStoredImageUrl("/tmp/tea.png"));
     EXPECT_FALSE(CreateProductController::isStoredImageUrl("file:///tmp/tea.png"));
     auto without = open({}, std::nullopt);
-    EXPECT_FALSE(without->hasCamera());
+    EXPECT_FALSE(without->imagePicker()->hasCamera());
 }
 
 } // namespace

@@ -2,14 +2,22 @@
 // rows, refilled with fewer, emptied. Each row answers every role it names; the
 // checker aborts on an index, a signal or a count that does not add up.
 #include "cash/models/cash_drawer_list_model.h"
+#include "cash/models/declaration_rows_model.h"
 #include "catalogue/controllers/catalogue_row_list_model.h"
 #include "catalogue/models/category_list_model.h"
 #include "catalogue/models/product_list_model.h"
+#include "core/paging_controller.h"
+#include "devices/models/console_lines.h"
+#include "devices/screens/devices/models/scan_result_list.h"
 #include "json/ordered_json.h"
+#include "people/models/permission_choice_list_model.h"
+#include "people/models/role_grant_selection.h"
 #include "people/models/role_list_model.h"
 #include "people/screens/users/models/user_list_model.h"
 #include "printers/models/template_tabs.h"
 #include "printers/screens/create_print_template/models/catalog_rows_model.h"
+#include "printers/screens/create_print_template/models/layout_preview_model.h"
+#include "printers/screens/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
 #include "reports/models/report_template_list.h"
 #include "restaurant/models/floor_list_model.h"
 #include "restaurant/models/table_list_model.h"
@@ -19,6 +27,7 @@
 #include "store/screens/paymentsettings/models/store_payment_method_list_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -29,12 +38,14 @@ using namespace orvek;
 
 namespace list_models_test {
 
-// A list under test: made empty, then filled with the first `rows` of its records.
+// A list under test: made empty, then filled with the first `rows` of its records,
+// for each count in turn (a list that only grows goes through growing counts).
 struct ListCase
 {
     const char *name;
     std::function<std::unique_ptr<QAbstractItemModel>()> make;
     std::function<void(QAbstractItemModel &model, int rows)> fill;
+    std::vector<int> counts{3, 1, 3, 0};
 };
 
 // The first `rows` records read from the rows as the backend answers them.
@@ -77,6 +88,62 @@ const Json roleRows = threeRows([](int i) {
     return Json{{"id", text("r", i)}, {"name", text("Role ", i)}, {"description", "serves"}, {"code", text("role", i)},
                 {"is_default", i == 1}};
 });
+
+// A layout of one text block per line.
+Json layoutOfLines(int count)
+{
+    Json blocks = Json::array();
+    for (int i = 0; i < count; ++i)
+        blocks.push_back(Json{{"type", "text"}, {"text", text("Line ", i)}});
+    return Json{{"blocks", blocks}};
+}
+
+// A row block of that many columns, as the block sheet opens it.
+blocksheets::ColumnsState rowColumns(int count)
+{
+    Json columns = Json::array();
+    for (int i = 0; i < count; ++i)
+        columns.push_back(Json{{"text", text("Col ", i)}});
+    return *blocksheets::openRowColumns(Json{{"type", "row"}, {"cols", columns}});
+}
+
+ListCase permissionChoices()
+{
+    // The selection the list shows lives as long as the case.
+    auto selection = std::make_shared<RoleGrantSelection>();
+    const Json permissions = threeRows([](int i) {
+        return Json{{"id", text("perm", i)}, {"code", text("pos.code", i)}, {"name", text("Right ", i)},
+                    {"description", "may"}};
+    });
+    return {"permission choices", [selection] { return std::make_unique<PermissionChoiceListModel>(*selection); },
+            [selection, permissions](QAbstractItemModel &model, int count) {
+                selection->setCatalogue(recordsOf<AuthPermissionModel>(permissions, count));
+                selection->setBlocks({{QStringLiteral("perm2"), QStringLiteral("not yours to grant")}});
+                selection->toggle(QStringLiteral("perm1"), true);
+                static_cast<PermissionChoiceListModel &>(model).refilter();
+            }};
+}
+
+ListCase pagedRows()
+{
+    // How many rows the loader's first page holds; every later page is empty.
+    auto firstPage = std::make_shared<int>(0);
+    return {"paged rows",
+            [firstPage] {
+                return std::make_unique<PagingController>(5, [firstPage](int key) -> QCoro::Task<QVariantList> {
+                    QVariantList rows;
+                    for (int i = 0; key == 0 && i < *firstPage; ++i)
+                        rows.append(QVariantMap{{QStringLiteral("id"), i}});
+                    co_return rows;
+                });
+            },
+            [firstPage](QAbstractItemModel &model, int count) {
+                *firstPage = count;
+                auto &paging = static_cast<PagingController &>(model);
+                paging.refresh();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !paging.isLoadingFirstPage(); }));
+            }};
+}
 
 std::vector<ListCase> everyList()
 {
@@ -157,6 +224,43 @@ std::vector<ListCase> everyList()
          [](QAbstractItemModel &model, int count) {
              static_cast<CatalogueTilesModel &>(model).setProducts(recordsOf<ProductModel>(productRows, count));
          }},
+        permissionChoices(),
+        pagedRows(),
+        {"cash declaration", [] { return std::make_unique<DeclarationRowsModel>(); },
+         [](QAbstractItemModel &model, int count) {
+             const Json methods = threeRows([](int i) {
+                 return Json{{"method_id", text("m", i)}, {"code", text("code", i)}, {"method", text("Method ", i)},
+                             {"expected", 10.5 * i},      {"allow_declare", true}};
+             });
+             Json byMethod = Json::array();
+             for (int i = 0; i < count; ++i)
+                 byMethod.push_back(methods[i]);
+             static_cast<DeclarationRowsModel &>(model).setSheet(
+                 LatestOpenSheetModel::fromJson(Json{{"sequence_id", "seq-1"}, {"by_method", byMethod}}),
+                 QStringLiteral("en_US"));
+         }},
+        {"terminal console", [] { return std::make_unique<ConsoleLines>(); },
+         [](QAbstractItemModel &model, int count) {
+             auto &console = static_cast<ConsoleLines &>(model);
+             while (console.rowCount() < count)
+                 console.add(QStringLiteral("line %1").arg(console.rowCount()));
+         },
+         {1, 3}},
+        {"bluetooth scan results", [] { return std::make_unique<ScanResultList>(); },
+         [](QAbstractItemModel &model, int count) {
+             QList<platform::LeScanResult> results;
+             for (int i = 0; i < count; ++i)
+                 results.append({.remoteId = QStringLiteral("AA:BB:%1").arg(i),
+                                 .name = i == 1 ? QString() : QStringLiteral("Scale"),
+                                 .rssi = -40 - i});
+             static_cast<ScanResultList &>(model).setResults(results);
+         }},
+        {"print preview lines", [] { return std::make_unique<LayoutPreviewModel>(); },
+         [](QAbstractItemModel &model, int count) {
+             static_cast<LayoutPreviewModel &>(model).render(layoutOfLines(count), Json::object(), 32);
+         }},
+        {"block sheet columns", [] { return std::make_unique<SheetColumnsModel>(); },
+         [](QAbstractItemModel &model, int count) { static_cast<SheetColumnsModel &>(model).load(rowColumns(count)); }},
     };
 }
 
@@ -169,7 +273,7 @@ TEST_P(EveryListModel, PassesTheModelCheckerFilledRefilledAndEmptied)
     const ListCase &list = GetParam();
     std::unique_ptr<QAbstractItemModel> model = list.make();
     QAbstractItemModelTester tester(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    for (const int rows : {3, 1, 3, 0}) {
+    for (const int rows : list.counts) {
         SCOPED_TRACE(rows);
         list.fill(*model, rows);
         ASSERT_EQ(model->rowCount(), rows);

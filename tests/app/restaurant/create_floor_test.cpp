@@ -115,7 +115,7 @@ TEST_F(FloorEditor, TwoNewFloorsWithOnePictureNameKeepTheirOwnPictures)
     for (const auto &[name, path] : {std::pair{"Terrace", red}, std::pair{"Garden", blue}}) {
         open();
         editor->setName(QString::fromLatin1(name));
-        editor->useGalleryFile(QUrl::fromLocalFile(path));
+        editor->imagePicker()->useGalleryFile(QUrl::fromLocalFile(path));
         awaitTask(editor->submit());
         EXPECT_EQ(closedWith, QVariantList{true});
     }
@@ -124,7 +124,8 @@ TEST_F(FloorEditor, TwoNewFloorsWithOnePictureNameKeepTheirOwnPictures)
                                   {});
     ASSERT_EQ(rows.size(), 2u);
     // Keys, not addresses: every terminal builds the address from the backend it reaches.
-    const QRegularExpression shape(QStringLiteral("^store-assets/%1/[0-9a-f-]{36}-plan\\.png$")
+    // The picture is kept under the picture policy, a JPEG named after the file chosen.
+    const QRegularExpression shape(QStringLiteral("^store-assets/%1/[0-9a-f-]{36}-plan\\.jpg$")
                                        .arg(QString::fromStdString(member.storeId)));
     const auto garden = rows[0]["plan_image_url"].get<std::string>();
     const auto terrace = rows[1]["plan_image_url"].get<std::string>();
@@ -133,10 +134,13 @@ TEST_F(FloorEditor, TwoNewFloorsWithOnePictureNameKeepTheirOwnPictures)
     EXPECT_NE(garden, terrace);
     const auto gardenObject = fetch(garden);
     ASSERT_EQ(gardenObject.status, 200);
-    EXPECT_EQ(gardenObject.header("Content-Type"), "image/png");
+    EXPECT_EQ(gardenObject.header("Content-Type"), "image/jpeg");
     QImage stored;
-    ASSERT_TRUE(stored.loadFromData(gardenObject.body, "PNG"));
-    EXPECT_EQ(stored.pixelColor(0, 0), QColor(Qt::blue));
+    ASSERT_TRUE(stored.loadFromData(gardenObject.body, "JPEG"));
+    // JPEG keeps a colour only nearly.
+    const QColor pixel = stored.pixelColor(0, 0);
+    EXPECT_GT(pixel.blue(), 200);
+    EXPECT_LT(pixel.red(), 50);
 }
 
 TEST_F(FloorEditor, AStoredPictureIsWrittenBackWithoutAnUpload)
@@ -193,7 +197,8 @@ TEST_F(FloorEditor, AFailedUploadKeepsTheStoredPictureAndTheForm)
         Messenger::instance().clearHistory();
         open(floorArgument(storedFloor("https://cdn.example.com/plans/ground.png")));
         editor->setName(QStringLiteral("Renamed"));
-        editor->useGalleryFile(QUrl::fromLocalFile(c.path));
+        // Handed on as a picked copy would be: the upload, not the picking, fails.
+        emit editor->imagePicker()->picked(c.path);
         awaitTask(editor->submit());
         EXPECT_TRUE(closedWith.isEmpty());
         EXPECT_TRUE(toasted("Image upload failed.")) << Messenger::instance().history().join('|').toStdString();
@@ -219,9 +224,10 @@ TEST_F(FloorEditor, ACameraPictureAndAnOddFileNameAreUploaded)
 {
     const QString photo = picture(QStringLiteral("my plän 1.png"), Qt::green);
     open({}, std::make_unique<FloorEditorCamera>(photo));
-    ASSERT_TRUE(editor->hasCamera());
-    awaitTask(editor->takePhotoNow());
-    EXPECT_EQ(editor->planImageUrl(), photo);
+    ASSERT_TRUE(editor->imagePicker()->hasCamera());
+    editor->imagePicker()->takePhoto();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->planImageUrl().endsWith(QStringLiteral("/my plän 1.jpg")); }))
+        << editor->planImageUrl().toStdString();
     editor->setName(QStringLiteral("Roof"));
     awaitTask(editor->submit());
     EXPECT_EQ(closedWith, QVariantList{true});
@@ -229,8 +235,8 @@ TEST_F(FloorEditor, ACameraPictureAndAnOddFileNameAreUploaded)
                              .front()["plan_image_url"]
                              .get<std::string>();
     // Letters kept, spaces dropped; the address a terminal builds percent-encodes them.
-    EXPECT_TRUE(QString::fromStdString(address).endsWith(QStringLiteral("-myplän1.png"))) << address;
-    EXPECT_TRUE(pictureAddress(QString::fromStdString(address)).endsWith(QStringLiteral("-mypl%C3%A4n1.png")));
+    EXPECT_TRUE(QString::fromStdString(address).endsWith(QStringLiteral("-myplän1.jpg"))) << address;
+    EXPECT_TRUE(pictureAddress(QString::fromStdString(address)).endsWith(QStringLiteral("-mypl%C3%A4n1.jpg")));
     EXPECT_EQ(fetch(address).status, 200);
 }
 

@@ -3,7 +3,9 @@
 // mode, manual statuses, and overlapping loads of the shared store.
 #include "restaurant_fixture.h"
 
+#include "restaurant/services/floor_services.h"
 #include "restaurant/services/restaurant_services.h"
+#include "restaurant/services/tables_services.h"
 
 using namespace orvek;
 using namespace orvek::test;
@@ -222,6 +224,41 @@ TEST_F(RestaurantBoard, OverlappingLoadsEndWithTheLatest)
     EXPECT_EQ(data.floors()->floors().size(), 2);
     EXPECT_EQ(data.floors()->floors().first().nameText(), "Ground");
     EXPECT_EQ(data.tables()->tables().size(), 2);
+}
+
+TEST_F(RestaurantBoard, AnExpiredSessionIsRenewedAndTheReadRepeated)
+{
+    const std::string table = seedTable("G1");
+    const QString tableId = QString::fromStdString(table);
+    const struct
+    {
+        const char *read;
+        std::function<bool()> found;
+    } reads[] = {
+        {"getFloors",
+         [this] {
+             const auto floors = awaitTask(FloorServices(*client).getFloors());
+             return floors && floors->size() == 1;
+         }},
+        {"getTables",
+         [this] {
+             const auto tables = awaitTask(TablesServices(*client).getTables());
+             return tables && tables->size() == 1;
+         }},
+        {"fetchTable", [this, tableId] { return awaitTask(RestaurantServices(*client).fetchTable(tableId)).has_value(); }},
+    };
+    for (const auto &read : reads) {
+        SCOPED_TRACE(read.read);
+        expireSession(true);
+        EXPECT_TRUE(read.found());
+    }
+    EXPECT_TRUE(reports.empty());
+
+    // A renewal that fails is the read's failure, reported under its name.
+    expireSession(false);
+    EXPECT_FALSE(reads[0].found());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !reports.empty(); }));
+    EXPECT_EQ(reportedContexts(), std::vector<std::string>{"getFloors"});
 }
 
 } // namespace

@@ -4,59 +4,67 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QPointer>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
 namespace orvek {
 
-QCoro::Task<std::optional<QImage>> QtCameraCapture::captureStill()
+namespace {
+
+// The picture of a file, turned as its camera meant it; a null image when it cannot be read.
+QImage readPickedFile(const QString &path)
 {
-    // The one camera path of the application: the picture goes through a
-    // temporary file, read back here and removed.
-    std::unique_ptr<CameraPicker> camera = makeCameraPicker();
-    auto taken = camera->takePicture(100);
-    const std::optional<QString> path = co_await taken;
-    if (!path)
-        co_return std::nullopt;
-    QImage image(*path);
-    QFile::remove(*path);
-    if (image.isNull())
-        co_return std::nullopt;
-    co_return image;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    return reader.read();
 }
 
-std::optional<QString> savePickedImage(const QImage &image)
+} // namespace
+
+std::optional<QString> savePickedImage(const QImage &image, const QString &name)
 {
     if (image.isNull())
         return std::nullopt;
     QImage scaled = image;
     if (image.width() > kPickedImageMaxSide || image.height() > kPickedImageMaxSide)
         scaled = image.scaled(kPickedImageMaxSide, kPickedImageMaxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString path = QDir(folder).filePath(QStringLiteral("orvek-picked-")
-                                               + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                               + QStringLiteral(".jpg"));
-    if (!scaled.convertToFormat(QImage::Format_RGB32).save(path, "JPEG", kPickedImageQuality))
+    QDir folder(QStandardPaths::writableLocation(QStandardPaths::TempLocation));
+    const QString own = QStringLiteral("orvek-picked-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!folder.mkpath(own) || !folder.cd(own))
+        return std::nullopt;
+    const QString base = name.trimmed().isEmpty() ? QStringLiteral("picture") : name.trimmed();
+    const QString path = folder.filePath(base + QStringLiteral(".jpg"));
+    // JPEG keeps no transparency: what was see-through shows white, as it did on a
+    // light screen, not black.
+    QImage opaque(scaled.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, scaled);
+    if (!opaque.save(path, "JPEG", kPickedImageQuality))
         return std::nullopt;
     return path;
 }
 
-ImagePicker::ImagePicker(CameraFactory camera, QObject *parent) : QObject(parent), camera_(std::move(camera))
+ImagePicker::ImagePicker(std::unique_ptr<CameraPicker> camera, QObject *parent)
+    : QObject(parent), camera_(std::move(camera))
 {
-    if (!camera_)
-        camera_ = [] { return std::make_unique<QtCameraCapture>(); };
+}
+
+ImagePicker::~ImagePicker() = default;
+
+bool ImagePicker::hasCamera() const
+{
+    return camera_ && camera_->hasCamera();
 }
 
 void ImagePicker::useGalleryFile(const QUrl &file)
 {
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    deliver(savePickedImage(reader.read()));
+    deliver(savePickedImage(readPickedFile(path), QFileInfo(path).completeBaseName()));
 }
 
 void ImagePicker::takePhoto()
@@ -75,13 +83,17 @@ QCoro::Task<> ImagePicker::deliverPhoto()
 
 QCoro::Task<std::optional<QString>> ImagePicker::photo()
 {
-    std::unique_ptr<CameraCapture> camera = camera_();
-    auto still = camera->captureStill();
-    const std::optional<QImage> image = co_await still;
-    // No picture (no camera, or the user gave up): nothing picked, nothing wrong.
-    if (!image)
+    if (!hasCamera())
         co_return std::nullopt;
-    co_return savePickedImage(*image);
+    // The camera's best picture: the policy alone decides what is kept of it.
+    auto taken = camera_->takePicture(100);
+    const std::optional<QString> shot = co_await taken;
+    // No picture (no camera, or the person gave up): nothing picked, nothing wrong.
+    if (!shot)
+        co_return std::nullopt;
+    const QImage image = readPickedFile(*shot);
+    QFile::remove(*shot);
+    co_return savePickedImage(image, QFileInfo(*shot).completeBaseName());
 }
 
 void ImagePicker::deliver(const std::optional<QString> &path)

@@ -64,24 +64,8 @@ QCoro::Task<std::optional<bool>> FloorServices::writeFloor(QString operation, Fl
 
 QCoro::Task<RestaurantDeleteOutcome> FloorServices::deleteFloor(std::optional<QString> id) const
 {
-    RestaurantDeleteOutcome outcome;
-    if (!id)
-        co_return outcome;
-    try {
-        BackendClient *client = client_;
-        const QString floorId = *id;
-        auto run = withAuthRetry<Json>(QStringLiteral("deleteFloor"), [client, floorId] {
-            QueryBuilder query = client->from(restaurantFloorsTable);
-            query.delete_().eq(QStringLiteral("id"), floorId);
-            return query.execute();
-        });
-        co_await run;
-        outcome.deleted = true;
-    } catch (const std::exception &error) {
-        reportServiceFailure(QStringLiteral("deleteFloor"), error);
-        outcome.refusal = restaurantDeleteRefusal(error);
-    }
-    co_return outcome;
+    auto run = deleteRestaurantRow(*client_, QStringLiteral("deleteFloor"), restaurantFloorsTable, std::move(id));
+    co_return co_await run;
 }
 
 QCoro::Task<std::optional<QString>> FloorServices::uploadFloorImage(QString floorId, QString filePath) const

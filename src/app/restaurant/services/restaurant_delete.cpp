@@ -1,5 +1,9 @@
 #include "restaurant/services/restaurant_delete.h"
 
+#include "core/exceptions/service_failure.h"
+#include "core/token/auth_retry.h"
+#include "json/ordered_json.h"
+#include "platform/backend_client/backend_client.h"
 #include "platform/backend_client/backend_exceptions.h"
 
 namespace orvek {
@@ -17,6 +21,29 @@ QString restaurantDeleteRefusal(const std::exception &error)
     if (refused->code() == u"42501")
         return QStringLiteral("You do not have permission.");
     return {};
+}
+
+QCoro::Task<RestaurantDeleteOutcome> deleteRestaurantRow(BackendClient &client, QString operation, QString table,
+                                                         std::optional<QString> id)
+{
+    RestaurantDeleteOutcome outcome;
+    if (!id)
+        co_return outcome;
+    try {
+        BackendClient *backend = &client;
+        const QString rowId = *id;
+        auto run = withAuthRetry<Json>(operation, [backend, table, rowId] {
+            QueryBuilder query = backend->from(table);
+            query.delete_().eq(QStringLiteral("id"), rowId);
+            return query.execute();
+        });
+        co_await run;
+        outcome.deleted = true;
+    } catch (const std::exception &error) {
+        reportServiceFailure(operation, error);
+        outcome.refusal = restaurantDeleteRefusal(error);
+    }
+    co_return outcome;
 }
 
 } // namespace orvek

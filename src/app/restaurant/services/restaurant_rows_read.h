@@ -8,7 +8,8 @@ namespace orvek {
 
 // A read of the restaurant's floors or tables: the signed-in store's rows (every row
 // the backend shows when no store is stored), only one floor's when `floorId` is
-// given, in one column's order. No session renewal: a refused read is an empty board.
+// given, in one column's order; after an authorisation refusal the session is renewed
+// and the read made once more. A failed read is reported and answered with nothing.
 template<class T>
 QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, QString operation, QString table,
                                                         QString orderColumn, std::optional<QString> floorId)
@@ -25,7 +26,7 @@ QCoro::Task<std::optional<QList<T>>> readRestaurantRows(BackendClient &client, Q
         builder.order(orderColumn);
         return builder.execute();
     };
-    auto read = readList<T>(operation, query, ListReadPolicy{.authRetry = false});
+    auto read = readList<T>(operation, query);
     co_return co_await read;
 }
 

@@ -131,9 +131,12 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::claimTable(QString tableId, Q
 QCoro::Task<std::optional<TablesModel>> RestaurantServices::fetchTable(QString tableId) const
 {
     try {
-        QueryBuilder query = client_->from(restaurantStatusTable);
-        query.select().eq(QStringLiteral("id"), tableId).maybeSingle();
-        auto read = query.execute();
+        BackendClient *client = client_;
+        auto read = withAuthRetry<Json>(QStringLiteral("fetchTable"), [client, tableId]() {
+            QueryBuilder query = client->from(restaurantStatusTable);
+            query.select().eq(QStringLiteral("id"), tableId).maybeSingle();
+            return query.execute();
+        });
         const Json row = co_await read;
         if (row.is_object())
             co_return TablesModel::fromJson(row);
@@ -150,16 +153,20 @@ QCoro::Task<bool> RestaurantServices::reassignTableHeldOrders(QString tableId, Q
         if (storeId.isEmpty())
             co_return false;
         const Json patch{{"user_id", userId.toStdString()}};
-        auto query = client_->from(QStringLiteral("held_bills"));
-        query.update(patch)
-            .eq(QStringLiteral("store_id"), storeId)
-            .eq(QStringLiteral("status"), QStringLiteral("active"))
-            .eq(QStringLiteral("data->>table_id"), tableId)
-            .select(QStringLiteral("id"));
-        const Json rows = co_await query.execute();
+        BackendClient *client = client_;
+        auto reassign = withAuthRetry<Json>(QStringLiteral("reassignTableHeldOrders"), [client, patch, storeId, tableId]() {
+            QueryBuilder query = client->from(QStringLiteral("held_bills"));
+            query.update(patch)
+                .eq(QStringLiteral("store_id"), storeId)
+                .eq(QStringLiteral("status"), QStringLiteral("active"))
+                .eq(QStringLiteral("data->>table_id"), tableId)
+                .select(QStringLiteral("id"));
+            return query.execute();
+        });
+        const Json rows = co_await reassign;
         co_return rows.is_array() && !rows.empty();
     } catch (const std::exception &error) {
-        qWarning().noquote() << serviceFailureLogLine(QStringLiteral("reassignTableHeldOrders"), error);
+        reportServiceFailure(QStringLiteral("reassignTableHeldOrders"), error);
         co_return false;
     }
 }

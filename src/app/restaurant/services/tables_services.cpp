@@ -92,20 +92,8 @@ QCoro::Task<std::optional<TableFieldErrors>> TablesServices::writeTable(QString 
 
 QCoro::Task<RestaurantDeleteOutcome> TablesServices::deleteTable(std::optional<QString> id) const
 {
-    RestaurantDeleteOutcome outcome;
-    if (!id)
-        co_return outcome;
-    try {
-        QueryBuilder query = client_->from(restaurantTablesTable);
-        query.delete_().eq(QStringLiteral("id"), *id);
-        auto run = query.execute();
-        co_await run;
-        outcome.deleted = true;
-    } catch (const std::exception &error) {
-        reportServiceFailure(QStringLiteral("deleteTable"), error);
-        outcome.refusal = restaurantDeleteRefusal(error);
-    }
-    co_return outcome;
+    auto run = deleteRestaurantRow(*client_, QStringLiteral("deleteTable"), restaurantTablesTable, std::move(id));
+    co_return co_await run;
 }
 
 } // namespace orvek

@@ -3,7 +3,10 @@
 #include "print_templates_fixture.h"
 
 #include "core/messenger.h"
+#include "printers/screens/create_print_template/models/layout_preview_model.h"
+#include "printers/screens/create_print_template/views/create_print_template_widgets/block_tiles_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace orvek;
@@ -121,6 +124,40 @@ TEST_F(TemplateEditor, InsertionAndMovesFollowTheSelection)
     editor.deleteBlock(1);
     editor.addBlock(x);
     EXPECT_EQ(blockNames(), (std::vector<std::string>{"a", "x"}));
+}
+
+// The block tiles and the preview follow every change of the document under Qt's
+// model checker: tiles redrawn one by one, or all when the number of blocks moves.
+TEST_F(TemplateEditor, TheTilesAndThePreviewPassTheModelChecker)
+{
+    auto &editor = editorWithBlocks({"a", "b", "c"});
+    BlockTilesModel tiles;
+    QAbstractItemModelTester tilesChecked(&tiles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester previewChecked(editor.preview(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    tiles.setController(&editor);
+    const Json x{{"type", "text"}, {"text", "x"}};
+    const std::vector<std::pair<const char *, std::function<void()>>> changes{
+        {"added", [&] { editor.addBlock(x); }},
+        {"one edited", [&] { editor.updateBlock(0, Json{{"type", "text"}, {"text", "A"}}); }},
+        {"moved", [&] { editor.moveBlock(0, 1); }},
+        {"removed", [&] { editor.deleteBlock(3); }},
+        {"undone", [&] { editor.undo(); }},
+        {"emptied",
+         [&] {
+             while (!editor.getBlocks().empty())
+                 editor.deleteBlock(0);
+         }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        ASSERT_EQ(tiles.rowCount(), int(editor.getBlocks().size()));
+        for (int row = 0; row < tiles.rowCount(); ++row)
+            for (const auto &[role, roleName] : tiles.roleNames().asKeyValueRange())
+                EXPECT_TRUE(tiles.data(tiles.index(row), role).isValid()) << "row " << row << ", " << roleName.toStdString();
+    }
+    tiles.setController(nullptr);
+    EXPECT_EQ(tiles.rowCount(), 0);
 }
 
 TEST_F(TemplateEditor, DuplicatesAreIndependent)

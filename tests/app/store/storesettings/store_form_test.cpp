@@ -1,10 +1,13 @@
-// The store editor's field checks as one table, and pictures picked for the
-// logo: scaled to at most 800 by 800 as JPEG, from a file or a scripted camera.
+// The store editor's field checks as one table, and pictures picked for upload (the
+// logo's, as the product's and the floor's): scaled to at most 800 by 800 as JPEG,
+// from a file or a scripted camera.
 #include "core/image/image_sources.h"
+#include "platform/camera/camera_picker.h"
 #include "store/models/store_form.h"
 #include "names/name_kinds.h"
 #include "support/await_task.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -80,19 +83,25 @@ TEST(StoreFormChecks, ANameLongerThanTheStoreTakesIsRefusedUnderItsField)
               QStringLiteral("Store name must be at most 100 characters"));
 }
 
-// A camera that hands over one picture, or nothing.
-class ScriptedCamera : public CameraCapture
+// A camera that hands over one picture, written as a camera writes it, or nothing.
+class ScriptedCamera : public CameraPicker
 {
 public:
     explicit ScriptedCamera(std::optional<QImage> picture) : picture_(std::move(picture)) {}
-    QCoro::Task<std::optional<QImage>> captureStill() override
+    bool hasCamera() const override { return true; }
+    QCoro::Task<std::optional<QString>> takePicture(int) override
     {
-        std::optional<QImage> picture = picture_;
-        co_return picture;
+        std::optional<QString> path;
+        if (picture_) {
+            path = folder_.filePath(QStringLiteral("photo.jpg"));
+            picture_->save(*path, "JPEG", 100);
+        }
+        co_return path;
     }
 
 private:
     std::optional<QImage> picture_;
+    QTemporaryDir folder_;
 };
 
 QSize savedSize(const QString &path)
@@ -123,29 +132,47 @@ TEST(PickedImages, AreScaledToTheLimitsAsJpeg)
         const QString source = folder.filePath(QString::fromLatin1(c.what) + QStringLiteral(".png"));
         ASSERT_TRUE(picture.save(source));
 
-        ImagePicker picker;
+        ImagePicker picker(nullptr);
         QSignalSpy picked(&picker, &ImagePicker::picked);
         picker.useGalleryFile(QUrl::fromLocalFile(source));
         ASSERT_EQ(picked.size(), 1);
-        EXPECT_EQ(savedSize(picked.at(0).at(0).toString()), c.saved);
+        const QString copy = picked.at(0).at(0).toString();
+        EXPECT_EQ(savedSize(copy), c.saved);
+        // The name the person knows the picture by is what the stored picture is named after.
+        EXPECT_EQ(QFileInfo(copy).fileName(), QString::fromLatin1(c.what) + QStringLiteral(".jpg"));
     }
 
-    ImagePicker unreadable;
+    ImagePicker unreadable(nullptr);
     QSignalSpy failed(&unreadable, &ImagePicker::failed);
     unreadable.useGalleryFile(QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing.png"))));
     EXPECT_EQ(failed.size(), 1);
+}
+
+// JPEG keeps no transparency: what was see-through is white, as it showed on a light screen.
+TEST(PickedImages, SeeThroughPartsTurnWhite)
+{
+    QTemporaryDir folder;
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QString source = folder.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(source));
+    ImagePicker picker(nullptr);
+    QSignalSpy picked(&picker, &ImagePicker::picked);
+    picker.useGalleryFile(QUrl::fromLocalFile(source));
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_GT(QImage(picked.at(0).at(0).toString()).pixelColor(20, 15).lightness(), 240);
 }
 
 TEST(PickedImages, ComeFromTheCameraOrNotAtAll)
 {
     QImage photo(1600, 1200, QImage::Format_RGB32);
     photo.fill(Qt::gray);
-    ImagePicker withPhoto([photo] { return std::make_unique<ScriptedCamera>(photo); });
+    ImagePicker withPhoto(std::make_unique<ScriptedCamera>(photo));
     const std::optional<QString> path = awaitTask(withPhoto.photo());
     ASSERT_TRUE(path);
     EXPECT_EQ(savedSize(*path), QSize(800, 600));
 
-    ImagePicker noCamera([] { return std::make_unique<ScriptedCamera>(std::nullopt); });
+    ImagePicker noCamera(std::make_unique<ScriptedCamera>(std::nullopt));
     QSignalSpy picked(&noCamera, &ImagePicker::picked);
     EXPECT_FALSE(awaitTask(noCamera.photo()));
     EXPECT_TRUE(picked.isEmpty());

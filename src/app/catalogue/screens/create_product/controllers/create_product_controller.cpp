@@ -40,12 +40,12 @@ QString productEditorCellKey(const QString &portionTypeId, const QString &priceL
 CreateProductController::CreateProductController(BackendClient &client, std::unique_ptr<CameraPicker> camera,
                                                  QVariant argument, QObject *parent)
     : Controller(parent), products_(client), categoriesService_(client), taxes_(client), priceListService_(client),
-      portionService_(client), prices_(client), productPortions_(client), camera_(std::move(camera)),
-      argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); }),
-      session_(Session::of(client))
+      portionService_(client), prices_(client), productPortions_(client), imagePicker_(std::move(camera)),
+      argument_(std::move(argument)), labels_(ProductServices(client), [this] { return productId(); })
 {
     connect(this, &CreateProductController::barcodeChanged, this, &CreateProductController::barcodeHintChanged);
     connect(this, &CreateProductController::productChanged, this, &CreateProductController::barcodeHintChanged);
+    connect(&imagePicker_, &ImagePicker::picked, this, &CreateProductController::setImagePath);
 }
 
 CreateProductController::~CreateProductController() = default;
@@ -437,7 +437,7 @@ QCoro::Task<> CreateProductController::updateBarcodeForCategory(QString category
 {
     QPointer<CreateProductController> self(this);
     try {
-        const QString storeId = session_ ? session_->storeId() : QString();
+        const QString storeId = session() ? session()->storeId() : QString();
         if (storeId.isEmpty())
             co_return;
         auto next = products_.getNextCategoryBarcode(categoryId, storeId);
@@ -530,26 +530,6 @@ bool CreateProductController::isStoredImageUrl(const QString &text)
         return false;
     const QUrl url(trimmed, QUrl::StrictMode);
     return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty();
-}
-
-void CreateProductController::usePickedFile(const QUrl &file)
-{
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    if (!path.isEmpty())
-        setImagePath(path);
-}
-
-void CreateProductController::takePicture() { takePictureNow(); }
-
-QCoro::Task<> CreateProductController::takePictureNow()
-{
-    if (!hasCamera())
-        co_return;
-    QPointer<CreateProductController> self(this);
-    auto taken = camera_->takePicture(50);
-    const std::optional<QString> path = co_await taken;
-    if (self && path)
-        setImagePath(*path);
 }
 
 void CreateProductController::removeImage() { setImagePath(QString()); }

@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "core/session/session.h"
+#include "core/image/image_sources.h"
 #include "core/image/picture_address.h"
 #include "core/storages/saved_printer.h"
 #include "catalogue/services/categories_services.h"
@@ -60,7 +61,8 @@ class CreateProductController : public orvek::Controller
     // The picture as the screen shows it: a stored picture's address, or a picked file's path.
     Q_PROPERTY(QString imagePath READ imageShown NOTIFY imagePathChanged)
     Q_PROPERTY(bool imageIsStored READ imageIsStored NOTIFY imagePathChanged)
-    Q_PROPERTY(bool hasCamera READ hasCamera CONSTANT)
+    // Gallery and camera for a new picture; a picked picture becomes `imagePath`.
+    Q_PROPERTY(orvek::ImagePicker *imagePicker READ imagePicker CONSTANT)
     Q_PROPERTY(QString barcodeError READ barcodeError NOTIFY barcodeErrorChanged)
     // Under the barcode of a copy while it still has its source's barcode, which
     // the backend will refuse as one in use.
@@ -126,7 +128,7 @@ public:
     QString imagePath() const { return imagePath_; }
     QString imageShown() const { return imageIsStored() ? pictureAddress(imagePath_) : imagePath_; }
     bool imageIsStored() const { return isStoredImageUrl(imagePath_); }
-    bool hasCamera() const { return camera_ && camera_->hasCamera(); }
+    ImagePicker *imagePicker() { return &imagePicker_; }
     QString barcodeError() const { return barcodeError_; }
     QString barcodeHint() const;
     QString nameError() const { return nameError_; }
@@ -156,9 +158,6 @@ public:
     Q_INVOKABLE bool cellHasError(const QString &portionTypeId, const QString &priceListId) const;
     Q_INVOKABLE QString cellError(const QString &portionTypeId, const QString &priceListId) const;
     Q_INVOKABLE bool hasCell(const QString &portionTypeId, const QString &priceListId) const;
-    // A file the gallery dialog chose (a local file URL or path).
-    Q_INVOKABLE void usePickedFile(const QUrl &file);
-    Q_INVOKABLE void takePicture();
     Q_INVOKABLE void removeImage();
     Q_INVOKABLE bool isPrinterMapped(int printerNumber) const;
     Q_INVOKABLE void togglePrinterSelection(int printerNumber);
@@ -213,7 +212,6 @@ private:
     QCoro::Task<> checkRestaurantMode();
     QCoro::Task<> initializeRestaurantData();
     QCoro::Task<> fetchExistingPortionData();
-    QCoro::Task<> takePictureNow();
     void initializeCellsForPortion(const QString &portionTypeId);
     void syncPrices();
     void setTaxRate(double rate);
@@ -242,13 +240,11 @@ private:
     ProductPortionServices portionService_;
     ProductPricesServices prices_;
     ProductPortionTypesServices productPortions_;
-    std::unique_ptr<CameraPicker> camera_;
+    ImagePicker imagePicker_;
     QVariant argument_;
 
     std::optional<ProductModel> product_;
     ProductLabelPrinter labels_;
-    // The session the editor was opened in: a category's next barcode is its store's.
-    QPointer<Session> session_;
     QString barcode_, name_, sku_, priceText_, sellPriceText_;
     QString selectedCategoryId_, selectedTaxId_;
     double taxRate_ = 0;

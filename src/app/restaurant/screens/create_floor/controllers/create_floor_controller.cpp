@@ -30,8 +30,9 @@ std::optional<FloorsModel> floorFromArgument(const QVariant &argument)
 CreateFloorController::CreateFloorController(RestaurantScreenOptions options, std::unique_ptr<CameraPicker> camera,
                                              QObject *parent)
     : Controller(parent), options_(completedRestaurantScreenOptions(std::move(options), this)),
-      floorServices_(*options_.client), camera_(std::move(camera))
+      floorServices_(*options_.client), imagePicker_(std::move(camera))
 {
+    connect(&imagePicker_, &ImagePicker::picked, this, &CreateFloorController::setPlanImageUrl);
 }
 
 CreateFloorController::~CreateFloorController() = default;
@@ -46,11 +47,6 @@ void CreateFloorController::onInit()
     isActive_ = floor_->isActive.value_or(false);
     emit nameChanged();
     emit planImageUrlChanged();
-}
-
-bool CreateFloorController::hasCamera() const
-{
-    return camera_ && camera_->hasCamera();
 }
 
 void CreateFloorController::setName(const QString &name)
@@ -75,24 +71,6 @@ void CreateFloorController::setSaving(bool on)
         return;
     isSaving_ = on;
     emit isSavingChanged();
-}
-
-void CreateFloorController::useGalleryFile(const QUrl &file)
-{
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    if (!path.isEmpty())
-        setPlanImageUrl(path);
-}
-
-QCoro::Task<> CreateFloorController::takePhotoNow()
-{
-    if (!hasCamera())
-        co_return;
-    QPointer self(this);
-    auto taken = camera_->takePicture(80);
-    const std::optional<QString> path = co_await taken;
-    if (self && path)
-        setPlanImageUrl(*path);
 }
 
 void CreateFloorController::removeImage()

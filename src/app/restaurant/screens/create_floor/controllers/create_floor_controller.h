@@ -8,7 +8,6 @@
 #include "restaurant/controllers/restaurant_screen.h"
 
 #include <QCoroTask>
-#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -16,7 +15,6 @@
 namespace orvek {
 
 class CameraPicker;
-
 
 // The floor editor ("/create-floor"): a new floor, or the floor given as the
 // route's argument; its name and its plan picture. A picture picked on this
@@ -34,7 +32,8 @@ class CreateFloorController : public orvek::Controller
     Q_PROPERTY(bool planImageIsNetwork READ planImageIsNetwork NOTIFY planImageUrlChanged)
     Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
-    Q_PROPERTY(bool hasCamera READ hasCamera CONSTANT)
+    // Gallery and camera for a new plan; a picked picture becomes the plan.
+    Q_PROPERTY(orvek::ImagePicker *imagePicker READ imagePicker CONSTANT)
 public:
     explicit CreateFloorController(RestaurantScreenOptions options = {}, std::unique_ptr<CameraPicker> camera = {},
                                    QObject *parent = nullptr);
@@ -51,14 +50,9 @@ public:
     bool isEditing() const { return floor_.has_value(); }
     bool isSaving() const { return isSaving_; }
     bool isActive() const { return isActive_; }
-    bool hasCamera() const;
+    ImagePicker *imagePicker() { return &imagePicker_; }
     const std::optional<FloorsModel> &floor() const { return floor_; }
 
-    // "Gallery": the file the dialog chose.
-    Q_INVOKABLE void useGalleryFile(const QUrl &file);
-    // "Camera": one picture into a temporary file.
-    Q_INVOKABLE void takePhoto() { takePhotoNow(); }
-    QCoro::Task<> takePhotoNow();
     Q_INVOKABLE void removeImage();
 
     // The reference to write: "" for no picture, a web address as it is, a
@@ -84,7 +78,7 @@ private:
 
     RestaurantScreenOptions options_;
     FloorServices floorServices_;
-    std::unique_ptr<CameraPicker> camera_;
+    ImagePicker imagePicker_;
     std::optional<FloorsModel> floor_;
     QString name_;
     QString nameError_;

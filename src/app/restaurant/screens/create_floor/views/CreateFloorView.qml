@@ -195,49 +195,9 @@ Page {
         }
     }
 
-    // Camera or gallery.
-    Drawer {
+    PictureSourceSheet {
         id: sourceSheet
         objectName: "imageSourceSheet"
-        edge: Qt.BottomEdge
-        width: page.width
-        height: sourceRow.implicitHeight + 48
-        modal: true
-        RowLayout {
-            id: sourceRow
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.margins: 24
-            spacing: 16
-            Button {
-                objectName: "cameraButton"
-                Layout.fillWidth: true
-                flat: true
-                enabled: page.controller ? page.controller.hasCamera : false
-                contentItem: Row {
-                    spacing: 8
-                    AppIcon { name: "camera"; size: 20; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: qsTr("camera"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                }
-                background: Rectangle { implicitHeight: 48; radius: 8; color: "transparent"; border.color: Theme.primary }
-                onClicked: { sourceSheet.close(); page.controller?.takePhoto() }
-            }
-            Button {
-                objectName: "galleryButton"
-                Layout.fillWidth: true
-                flat: true
-                contentItem: Row {
-                    spacing: 8
-                    AppIcon { name: "image"; size: 20; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                    Label { text: qsTr("gallery"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                }
-                background: Rectangle { implicitHeight: 48; radius: 8; color: "transparent"; border.color: Theme.primary }
-                onClicked: {
-                    sourceSheet.close()
-                    FileChooser.choosePicture(qsTr("gallery"), url => page.controller?.useGalleryFile(url))
-                }
-            }
-        }
+        picker: page.controller?.imagePicker ?? null
     }
 }

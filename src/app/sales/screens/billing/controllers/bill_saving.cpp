@@ -2,18 +2,18 @@
 // kind of order ends once its bill is stored.
 #include "sales/screens/billing/controllers/bill_checkout.h"
 
+#include "core/assign_property.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
+#include "platform/backend_client/backend_client.h"
 #include "printers/services/printer_service.h"
 #include "sales/controllers/order_numbers.h"
 #include "sales/sales_events.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/services/bills_services.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QDebug>
 #include <QPointer>

@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 
+#include "core/record_variants.h"
 #include "store/controllers/billing_mode_controller.h"
 
 #include <QLoggingCategory>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/assign_property.h"
 #include "sales/screens/billing/controllers/catalogue_reads.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/models/catalogue_index.h"
 #include "sales/screens/billing/models/catalogue_tiles_model.h"
 

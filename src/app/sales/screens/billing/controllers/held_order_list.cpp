@@ -13,16 +13,11 @@ HeldOrderList::HeldOrderList(HeldOrdersServices services, QObject *parent)
 
 std::optional<HeldOrdersModel> HeldOrderList::find(const QString &id) const
 {
-    for (const auto &order : orders_) {
+    for (const auto &order : shown_.orders) {
         if (order.id.value_or(QString()) == id)
             return order;
     }
     return std::nullopt;
-}
-
-bool HeldOrderList::isOpenElsewhere(const HeldOrdersModel &order) const
-{
-    return order.id && openElsewhere_.contains(*order.id);
 }
 
 void HeldOrderList::setSearchText(const QString &text)
@@ -38,7 +33,7 @@ QVariantList HeldOrderList::rows() const
 {
     const QString needle = searchText_.trimmed().toLower();
     QVariantList rows;
-    for (const auto &order : orders_) {
+    for (const auto &order : shown_.orders) {
         const QString number = order.data ? order.data->orderNumber.value_or(QString()) : QString();
         if (!needle.isEmpty() && !number.toLower().contains(needle))
             continue;
@@ -48,7 +43,7 @@ QVariantList HeldOrderList::rows() const
             {QStringLiteral("grandTotalCents"), qint64(order.data ? order.data->grandTotal.value_or(Money()).cents() : 0)},
             {QStringLiteral("customerId"), order.data ? order.data->customerId.value_or(QString()) : QString()},
             {QStringLiteral("createdAt"), order.createdAt ? QVariant(*order.createdAt) : QVariant()},
-            {QStringLiteral("openElsewhere"), isOpenElsewhere(order)},
+            {QStringLiteral("openElsewhere"), shown_.isOpenElsewhere(order)},
         });
     }
     return rows;
@@ -73,8 +68,7 @@ QCoro::Task<std::optional<HeldOrderPage>> HeldOrderList::load(HeldOrderContext c
         // caller but leaves the list to the newer one.
         if (read == readsStarted_) {
             // All in place before any is announced: a view sees the rows as loaded.
-            orders_ = found.orders;
-            openElsewhere_ = found.openElsewhere;
+            shown_ = found;
             const bool wasLoading = std::exchange(isLoading_, false);
             emit rowsChanged();
             if (wasLoading)

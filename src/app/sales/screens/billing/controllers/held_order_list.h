@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/assign_property.h"
 #include "sales/controllers/held_order_context.h"
 #include "sales/models/held_orders_model.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/services/held_orders_services.h"
 
 #include <QCoroTask>
@@ -21,6 +21,7 @@ struct HeldOrderPage
     QList<HeldOrdersModel> orders;
     QHash<QString, QString> openElsewhere; // id → holder, as the backend said with the list
 
+    // Another terminal than this one had the order open when the page was read.
     bool isOpenElsewhere(const HeldOrdersModel &order) const { return order.id && openElsewhere.contains(*order.id); }
 };
 
@@ -41,11 +42,9 @@ class HeldOrderList : public QObject
 public:
     explicit HeldOrderList(HeldOrdersServices services, QObject *parent = nullptr);
 
-    const QList<HeldOrdersModel> &orders() const { return orders_; }
+    const QList<HeldOrdersModel> &orders() const { return shown_.orders; }
     // The listed order with this id.
     std::optional<HeldOrdersModel> find(const QString &id) const;
-    // Another terminal than this one had the order open when the list was read.
-    bool isOpenElsewhere(const HeldOrdersModel &order) const;
     // The listed orders whose number contains the search text, trimmed and in any
     // case; the search filters only what was read.
     QVariantList rows() const;
@@ -67,8 +66,7 @@ private:
     void setLoading(bool on) { assignProperty(this, isLoading_, on, &HeldOrderList::isLoadingChanged); }
 
     HeldOrdersServices services_;
-    QList<HeldOrdersModel> orders_;
-    QHash<QString, QString> openElsewhere_; // id → holder, as the backend said with the list
+    HeldOrderPage shown_; // the newest read's
     quint64 readsStarted_ = 0;
     QString searchText_;
     bool isLoading_ = false;

@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
 
+#include "core/assign_property.h"
 #include "core/messenger.h"
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
@@ -8,7 +9,6 @@
 #include "sales/controllers/held_order_saver.h"
 #include "sales/models/held_order_payload.h"
 #include "sales/screens/billing/controllers/order_lines.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/models/kot_send_status.h"
 
 #include <QLoggingCategory>

@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/order_actions.h"
 
+#include "core/assign_property.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -7,7 +8,6 @@
 #include "sales/screens/billing/controllers/held_order_flow.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/controllers/till_details.h"
 
 #include <QLoggingCategory>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sales/screens/billing/controllers/part_property.h"
+#include "core/assign_property.h"
 #include "customers/models/customer_model.h"
-#include "customers/services/customer_service.h"
 #include "customers/models/loyalty_memberships_model.h"
+#include "customers/services/customer_service.h"
 #include "customers/services/loyalty_memberships_services.h"
 
 #include <QCoroTask>

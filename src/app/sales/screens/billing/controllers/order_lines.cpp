@@ -1,9 +1,9 @@
 #include "sales/screens/billing/controllers/order_lines.h"
 
+#include "core/assign_property.h"
 #include "core/record_variants.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/order_context.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "sales/screens/billing/controllers/till_details.h"
 #include "sales/screens/billing/models/kot_send_status.h"
 #include "sales/screens/billing/models/order_line_figures.h"

@@ -1,8 +1,8 @@
 #include "sales/screens/billing/controllers/order_payment.h"
 
+#include "core/assign_property.h"
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
-#include "sales/screens/billing/controllers/part_property.h"
 #include "json/ordered_json.h"
 #include "money/money.h"
 

@@ -1,8 +1,8 @@
 #include "sales/screens/billing/controllers/sales_screen_frame.h"
 
+#include "core/assign_property.h"
 #include "core/translations/app_translations.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
-#include "sales/screens/billing/controllers/part_property.h"
 
 namespace orvek {
 

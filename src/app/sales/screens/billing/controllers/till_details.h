@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sales/screens/billing/controllers/part_property.h"
+#include "core/assign_property.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -6,6 +6,7 @@
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
+#include "platform/camera/camera_picker.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -17,7 +18,7 @@ namespace orvek {
 
 StoresettingsController::StoresettingsController(BillingModeController *billingModes, QObject *parent)
     : LoadingController(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance())),
-      billingModes_(billingModes)
+      billingModes_(billingModes), imagePicker_(makeCameraPicker())
 {
     connect(&imagePicker_, &ImagePicker::picked, this, &StoresettingsController::setLogo);
 }

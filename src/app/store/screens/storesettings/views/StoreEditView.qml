@@ -216,8 +216,8 @@ Page {
         }
     }
 
-    ImageSourceSheet {
+    PictureSourceSheet {
         id: sourceSheet
-        picker: page.controller ? page.controller.imagePicker : null
+        picker: page.controller?.imagePicker ?? null
     }
 }

@@ -70,41 +70,9 @@ ColumnLayout {
         onClicked: sourceSheet.open()
     }
 
-    Drawer {
+    PictureSourceSheet {
         id: sourceSheet
-        parent: Overlay.overlay
-        edge: Qt.BottomEdge
-        width: parent ? parent.width : 0
-        modal: true
-        contentHeight: sources.implicitHeight + 32
-        RowLayout {
-            id: sources
-            anchors.fill: parent
-            anchors.margins: 16
-            spacing: 12
-            Button {
-                objectName: "cameraSource"
-                Layout.fillWidth: true
-                visible: section.controller?.hasCamera ?? false
-                text: qsTr("camera")
-                onClicked: { sourceSheet.close(); section.controller.takePicture() }
-            }
-            Label {
-                Layout.fillWidth: true
-                visible: !(section.controller?.hasCamera ?? false)
-                horizontalAlignment: Text.AlignHCenter
-                text: qsTr("no_camera_found")
-                color: section.Material.hintTextColor
-            }
-            Button {
-                objectName: "gallerySource"
-                Layout.fillWidth: true
-                text: qsTr("gallery")
-                onClicked: {
-                    sourceSheet.close()
-                    FileChooser.choosePicture(qsTr("choose_product_image"), url => section.controller?.usePickedFile(url))
-                }
-            }
-        }
+        picker: section.controller?.imagePicker ?? null
+        galleryTitle: qsTr("choose_product_image")
     }
 }

@@ -101,6 +101,11 @@ QHash<int, QByteArray> SheetColumnsModel::roleNames() const
 
 BlockEditSheet::BlockEditSheet(QObject *parent) : QObject(parent), block_(std::make_unique<blocksheets::Json>()) {}
 
+CreatePrintTemplateController *BlockEditSheet::controller() const
+{
+    return controller_;
+}
+
 void BlockEditSheet::setController(CreatePrintTemplateController *controller)
 {
     if (controller_ == controller)

@@ -86,7 +86,7 @@ class BlockEditSheet : public QObject
 public:
     explicit BlockEditSheet(QObject *parent = nullptr);
 
-    CreatePrintTemplateController *controller() const { return controller_; }
+    CreatePrintTemplateController *controller() const;
     void setController(CreatePrintTemplateController *controller);
 
     // Reads the block at that position; false (nothing opens) for a position
