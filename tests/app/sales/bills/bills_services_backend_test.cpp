@@ -44,7 +44,7 @@ protected:
         PaymentLedger ledger;
         ledger.setAmountDue(total);
         ledger.toggleMethod(StorePaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
-        ledger.updateAmount(0, tendered);
+        ledger.updateAmount(0, Money::ofDouble(tendered));
         CreateBillArgs a;
         a.action = action;
         a.grandTotal = total;

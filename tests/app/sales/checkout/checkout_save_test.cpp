@@ -66,11 +66,11 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     awaitTask(billing->checkout()->open());
     ASSERT_TRUE(paymentScreenOpen());
     tap("card");
-    billing->payment()->updatePaymentAmount(0, 50);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(5000));
     billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-9"));
     tap("cash");
-    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 25.5);
-    billing->payment()->updatePaymentAmount(1, 30);
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, Money::fromCents(2550));
+    billing->payment()->updatePaymentAmount(1, Money::fromCents(3000));
     EXPECT_EQ(billing->payment()->balance().toDouble(), 4.5);
     ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
