@@ -34,7 +34,7 @@ PaymentLineModel PaymentLineModel::fromStoredPayment(const PaymentModel &payment
     const QString methodId = meta.methodId.value_or(QString());
     PaymentLineModel line{methodId.isEmpty() ? std::nullopt : std::optional<QString>(methodId),
                           meta.methodCode.value_or(QString()), payment.method.value_or(QString()),
-                          Money::ofDouble(payment.amount.value_or(0.0)), 0, std::nullopt, true};
+                          payment.amount.value_or(Money()), 0, std::nullopt, true};
     if (line.isPoints()) {
         line.points = line.amount.cents() / 100;
         line.amount = Money();
