@@ -229,9 +229,9 @@ Page {
                                 width: parent ? parent.width : 0
                                 required property string key
                                 required property string method
-                                required property int expectedCents
+                                required property real expectedCents
                                 required property string text
-                                required property int differenceCents
+                                required property real differenceCents
                                 required property string message
                                 Label { text: declarationRow.method; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight }
                                 Label {
