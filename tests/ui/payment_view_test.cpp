@@ -94,9 +94,9 @@ TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
     load(false);
     host.settle();
     billing->payment()->tapPaymentMethod(methodIndex("card"));
-    billing->payment()->updatePaymentAmount(0, 40);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(4000));
     billing->payment()->tapPaymentMethod(methodIndex("cash"));
-    billing->payment()->updatePaymentAmount(1, 70);
+    billing->payment()->updatePaymentAmount(1, Money::fromCents(7000));
     billing->payment()->tapPaymentMethod(methodIndex("upi")); // nothing left to pay: stays off
     EXPECT_FALSE(billing->payment()->validatePayments());     // the card's reference is empty
     host.settle();

@@ -37,7 +37,7 @@ TEST(CashSequenceRecord, ReadsStrictRealsAndRoundTrips)
         "updated_at":"2026-03-05T10:00:00.000+00:00","last_order":null,"order_no":3})");
     const CashSequenceModel model = CashSequenceModel::fromJson(row);
     EXPECT_EQ(model.sequenceNo, 7);
-    EXPECT_EQ(model.startAmountCash, 100.0);
+    EXPECT_EQ(model.startAmountCash, Money::fromCents(10000));
     EXPECT_EQ(model.metadata->shift, QStringLiteral("morning"));
     const Json written = model.toJson();
     EXPECT_EQ(written.size(), 27u);
@@ -76,7 +76,7 @@ TEST(XPrintRecord, ReadsAnyNumberAndKeepsTheKeyOrder)
                       {"sequence_no", 2}, {"expected_card", 45}, {"expected_cash", 100.3},
                       {"expected_other", 7.0}, {"x_reports_taken", 1}};
     const XPrintModel model = xPrintModelFromJson(answer.dump());
-    EXPECT_EQ(model.expectedCard, 45.0);
+    EXPECT_EQ(model.expectedCard, Money::fromCents(4500));
     EXPECT_EQ(model.xReportsTaken, 1);
     const Json written = model.toJson();
     std::vector<std::string> keys;
@@ -164,6 +164,30 @@ TEST(DeclarationReading, OneParserCountsAndValidatesInTheStoresFormat)
 LatestOpenSheetModel sheetOf(const Json &byMethod)
 {
     return LatestOpenSheetModel::fromJson(Json{{"sequence_id", "seq-1"}, {"by_method", byMethod}});
+}
+
+// The summary's amounts read half-up at the cent as the bills were rounded, and
+// many small expected amounts add up to the cent.
+TEST(CashSummaryRecord, AmountsReadToTheCentAndAddUp)
+{
+    Json byMethod = Json::array({{{"code", "cash"}, {"method", "Cash"}, {"expected", 10.005}, {"difference", -0.185},
+                                  {"sales_amount", 2.675}}});
+    for (int i = 0; i < 30; ++i)
+        byMethod.push_back({{"code", "voucher-" + std::to_string(i)}, {"method", "Voucher"}, {"expected", 0.1}});
+    const LatestOpenSheetModel sheet = LatestOpenSheetModel::fromJson(
+        Json{{"sequence_id", "seq-1"}, {"by_method", byMethod},
+             {"totals", {{"net", {{"count", 3}, {"amount", 1.005}}}}}});
+    EXPECT_EQ(sheet.byMethod[0].expected, Money::fromCents(1001));
+    EXPECT_EQ(sheet.byMethod[0].difference, Money::fromCents(-19));
+    EXPECT_EQ(sheet.byMethod[0].salesAmount, Money::fromCents(268));
+    EXPECT_EQ(sheet.totals->net->amount, Money::fromCents(101));
+
+    CashDeclaration declaration;
+    declaration.setSheet(sheet, QStringLiteral("en_US"));
+    EXPECT_EQ(declaration.expectedTotal(), 1001 + 30 * 10);
+    declaration.setText(QStringLiteral("cash"), QStringLiteral("10.01"));
+    EXPECT_EQ(declaration.declaredMethods(), Json::array()) << "only rows with a method id are sent";
+    EXPECT_EQ(declaration.record(QStringLiteral("seq-1"))["declared_by_method"]["cash"], 10.01);
 }
 
 TEST(CashDeclarationStatus, SumsAndComparesInCents)

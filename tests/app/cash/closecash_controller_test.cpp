@@ -94,15 +94,15 @@ TEST_F(ClosecashControllerTest, TypedAmountsSurviveLeavingAndCountInCents)
     {
         const char *text;
         const char *status;
-        double difference;
+        qint64 differenceCents;
     };
-    const Case cases[] = {{"30.30", "Match", 0.0}, {"30.29", "Short", -0.01}, {"30.31", "Excess", 0.01},
-                          {"3,030.00", "Excess", 2999.7}};
+    const Case cases[] = {{"30.30", "Match", 0}, {"30.29", "Short", -1}, {"30.31", "Excess", 1},
+                          {"3,030.00", "Excess", 299970}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         screen->setDeclaration(QString::fromLatin1(kCashMethod), QString::fromLatin1(c.text));
         EXPECT_EQ(screen->declarations()->status(), QString::fromLatin1(c.status));
-        EXPECT_EQ(screen->declarations()->difference(), c.difference);
+        EXPECT_EQ(screen->declarations()->differenceCents(), c.differenceCents);
     }
     screen->setDeclaration(QString::fromLatin1(kCashMethod), QStringLiteral("30.3"));
     waitForSaves();

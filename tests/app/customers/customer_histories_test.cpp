@@ -118,7 +118,7 @@ TEST(BillHistoryHandOff, TheBillRecordHoldsWhatTheRowHas)
                                .toBillsModel();
     EXPECT_EQ(bill.id, QStringLiteral("b-9"));
     EXPECT_EQ(bill.invoiceNumber, QStringLiteral("INV-9"));
-    EXPECT_EQ(bill.grandTotal, 110.0);
+    EXPECT_EQ(bill.grandTotal, Money::fromCents(11000));
     ASSERT_TRUE(bill.metadata);
     EXPECT_EQ(bill.metadata->paymentMethod, QStringLiteral("Cash, Card"));
     EXPECT_EQ(bill.metadata->refundOfBillId, QStringLiteral("b-1"));

@@ -155,7 +155,7 @@ TEST_F(CashierSaleTest, ASaleFromFirstItemToPrintedReceiptAndTheNextOrder)
     billing->payment()->updatePaymentLineMetadata(0, QStringLiteral("reference"), QStringLiteral("TXN-77"));
     tap("cash");
     ASSERT_EQ(billing->payment()->paymentLines().size(), 2);
-    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 32.75) << "cash takes what is still due";
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, Money::fromCents(3275)) << "cash takes what is still due";
     billing->payment()->updatePaymentAmountText(1, QStringLiteral("50"));
     EXPECT_EQ(billing->payment()->balance().toDouble(), 17.25);
     ASSERT_TRUE(billing->payment()->isPrintEnabled()) << billing->payment()->paymentProblem().toStdString();

@@ -64,7 +64,7 @@ TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
     ASSERT_NE(menu, nullptr);
     menu->setPermissionCheck([](const QString &) { return true; });
     ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "2"; }));
-    EXPECT_DOUBLE_EQ(menu->salesAmount(), 122.75);
+    EXPECT_EQ(menu->salesAmount(), Money::fromCents(12275));
     EXPECT_EQ(menu->sequenceNo(), 7);
     ASSERT_TRUE(menu->openedAt().has_value());
     EXPECT_EQ(menu->openedAt()->toUTC(), QDateTime(QDate(2024, 5, 1), QTime(9, 30), QTimeZone::utc()));
@@ -76,7 +76,7 @@ TEST_F(MenuAndStoreTest, QuickFiguresComeFromTheOpenSequencesBills)
     EXPECT_EQ(menu->billCount(), "2");
     menu->fetchBillDatas();
     ASSERT_TRUE(waitUntil([menu] { return menu->billCount() == "3"; }));
-    EXPECT_DOUBLE_EQ(menu->salesAmount(), 127.25);
+    EXPECT_EQ(menu->salesAmount(), Money::fromCents(12725));
 
     settle();
     QObject *figures = findInView("quickFigures");
@@ -104,7 +104,7 @@ TEST_F(MenuAndStoreTest, FiguresStartEmptyAndTheMenuFollowsPermissions)
     // The first call opens the store's first sequence, with zero figures.
     ASSERT_TRUE(waitUntil([menu] { return menu->sequenceNo() == 1; }));
     EXPECT_EQ(menu->billCount(), "0");
-    EXPECT_DOUBLE_EQ(menu->salesAmount(), 0.0);
+    EXPECT_EQ(menu->salesAmount(), Money());
 
     menu->setPermissionCheck([](const QString &code) { return code == "cash.close.perform"; });
     settle();

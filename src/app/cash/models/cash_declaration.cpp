@@ -2,6 +2,7 @@
 
 #include "core/utils/amount_parser.h"
 #include "money/money.h"
+#include "money/money_json.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -91,7 +92,7 @@ void CashDeclaration::setSheet(const LatestOpenSheetModel &sheet, const QString 
         row.code = line.code.value_or(QString());
         row.method = line.method && !line.method->isEmpty() ? *line.method
                                                             : (line.code && !line.code->isEmpty() ? *line.code : QStringLiteral("-"));
-        row.expectedCents = Money::ofDouble(line.expected.value_or(0.0)).cents();
+        row.expectedCents = line.expected.value_or(Money()).cents();
         row.text = line.declared.is_number() ? declarationText(Money::ofDouble(line.declared.get<double>()).cents(), locale)
                                              : QString();
         const int existing = indexOf(key);
@@ -169,7 +170,7 @@ Json CashDeclaration::record(const QString &sequenceId) const
     Json declared = Json::object();
     Json typed = Json::object();
     for (int i = 0; i < rows_.size(); ++i) {
-        declared[rows_[i].key.toStdString()] = static_cast<double>(reading(i).cents) / 100.0;
+        declared[rows_[i].key.toStdString()] = moneyJson(Money::fromCents(reading(i).cents));
         typed[rows_[i].key.toStdString()] = rows_[i].text.toStdString();
     }
     Json denoms = Json::object();
@@ -223,7 +224,7 @@ Json CashDeclaration::declaredMethods() const
             continue;
         methods.push_back(Json{{"method_id", rows_[i].methodId.toStdString()},
                                {"code", rows_[i].code.toStdString()},
-                               {"declared_amount", static_cast<double>(reading(i).cents) / 100.0}});
+                               {"declared_amount", moneyJson(Money::fromCents(reading(i).cents))}});
     }
     return methods;
 }

@@ -16,9 +16,9 @@ QVariant DeclarationRowsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case KeyRole: return row.key;
     case MethodRole: return row.method;
-    case ExpectedRole: return row.expectedCents / 100.0;
+    case ExpectedCentsRole: return row.expectedCents;
     case TextRole: return row.text;
-    case DifferenceRole: return (reading.cents - row.expectedCents) / 100.0;
+    case DifferenceCentsRole: return reading.cents - row.expectedCents;
     case MessageRole: return validated_ ? declarationMessage(reading.check) : QString();
     default: return {};
     }
@@ -28,9 +28,9 @@ QHash<int, QByteArray> DeclarationRowsModel::roleNames() const
 {
     return {{KeyRole, "key"},
             {MethodRole, "method"},
-            {ExpectedRole, "expected"},
+            {ExpectedCentsRole, "expectedCents"},
             {TextRole, "text"},
-            {DifferenceRole, "difference"},
+            {DifferenceCentsRole, "differenceCents"},
             {MessageRole, "message"}};
 }
 
@@ -49,7 +49,7 @@ bool DeclarationRowsModel::setText(const QString &key, const QString &text)
     if (!declaration_.setText(key, text))
         return false;
     const QModelIndex changed = index(declaration_.indexOf(key));
-    emit dataChanged(changed, changed, {TextRole, DifferenceRole, MessageRole});
+    emit dataChanged(changed, changed, {TextRole, DifferenceCentsRole, MessageRole});
     emit totalsChanged();
     return true;
 }
@@ -83,7 +83,7 @@ bool DeclarationRowsModel::validate()
 void DeclarationRowsModel::allChanged()
 {
     if (rowCount() > 0)
-        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, DifferenceRole, MessageRole});
+        emit dataChanged(index(0), index(rowCount() - 1), {TextRole, DifferenceCentsRole, MessageRole});
     emit totalsChanged();
 }
 

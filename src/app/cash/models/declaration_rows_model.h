@@ -15,18 +15,19 @@ class DeclarationRowsModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Part of ClosecashController")
-    Q_PROPERTY(double expectedTotal READ expectedTotal NOTIFY totalsChanged)
-    Q_PROPERTY(double declaredTotal READ declaredTotal NOTIFY totalsChanged)
-    Q_PROPERTY(double difference READ difference NOTIFY totalsChanged)
+    // In whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 expectedTotalCents READ expectedTotalCents NOTIFY totalsChanged)
+    Q_PROPERTY(qint64 declaredTotalCents READ declaredTotalCents NOTIFY totalsChanged)
+    Q_PROPERTY(qint64 differenceCents READ differenceCents NOTIFY totalsChanged)
     Q_PROPERTY(QString status READ status NOTIFY totalsChanged)
     Q_PROPERTY(bool validated READ validated NOTIFY validatedChanged)
 public:
     enum Role {
         KeyRole = Qt::UserRole + 1,
         MethodRole,
-        ExpectedRole,
+        ExpectedCentsRole,
         TextRole,
-        DifferenceRole,
+        DifferenceCentsRole,
         MessageRole,
     };
 
@@ -45,9 +46,9 @@ public:
     void clearTexts();
     bool restore(const Json &record, const QString &sequenceId);
 
-    double expectedTotal() const { return declaration_.expectedTotal() / 100.0; }
-    double declaredTotal() const { return declaration_.declaredTotal() / 100.0; }
-    double difference() const { return declaration_.difference() / 100.0; }
+    qint64 expectedTotalCents() const { return declaration_.expectedTotal(); }
+    qint64 declaredTotalCents() const { return declaration_.declaredTotal(); }
+    qint64 differenceCents() const { return declaration_.difference(); }
     QString status() const { return declaration_.status(); }
     bool validated() const { return validated_; }
     // Shows the messages under the fields; true when every field reads.

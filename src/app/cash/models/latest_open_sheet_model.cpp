@@ -26,7 +26,7 @@ Json entryJson(const std::optional<Discounts> &value)
 Discounts Discounts::fromJson(const Json &json)
 {
     const Json &object = requireObject(json, "totals entry");
-    return Discounts{integer(object, "count"), real(object, "amount")};
+    return Discounts{integer(object, "count"), money(object, "amount")};
 }
 
 Json Discounts::toJson() const
@@ -58,11 +58,11 @@ ByMethod ByMethod::fromJson(const Json &json)
     line.method = text(object, "method");
     line.status = text(object, "status");
     line.declared = any(object, "declared").value_or(Json());
-    line.expected = real(object, "expected");
+    line.expected = money(object, "expected");
     line.methodId = text(object, "method_id");
-    line.difference = real(object, "difference");
+    line.difference = money(object, "difference");
     line.salesCount = integer(object, "sales_count");
-    line.salesAmount = real(object, "sales_amount");
+    line.salesAmount = money(object, "sales_amount");
     line.tenderGroup = text(object, "tender_group");
     line.allowDeclare = boolean(object, "allow_declare");
     return line;

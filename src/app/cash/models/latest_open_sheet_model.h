@@ -15,7 +15,7 @@ namespace opensheet {
 struct Discounts
 {
     std::optional<qint64> count;
-    std::optional<double> amount;
+    std::optional<Money> amount;
 
     static Discounts fromJson(const Json &json);
     Json toJson() const;
@@ -40,11 +40,11 @@ struct ByMethod
     std::optional<QString> method;
     std::optional<QString> status;
     Json declared; // held as received
-    std::optional<double> expected;
+    std::optional<Money> expected;
     std::optional<QString> methodId;
-    std::optional<double> difference;
+    std::optional<Money> difference;
     std::optional<qint64> salesCount;
-    std::optional<double> salesAmount;
+    std::optional<Money> salesAmount;
     std::optional<QString> tenderGroup;
     std::optional<bool> allowDeclare;
 

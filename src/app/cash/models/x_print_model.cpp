@@ -8,7 +8,7 @@ XPrintModel XPrintModel::fromJson(const Json &json)
 {
     const Json &o = requireObject(json, "X report");
     return XPrintModel{dateTime(o, "at"),          dateTime(o, "opened_at"), integer(o, "sequence_no"),
-                       real(o, "expected_card"),   real(o, "expected_cash"), real(o, "expected_other"),
+                       money(o, "expected_card"),  money(o, "expected_cash"), money(o, "expected_other"),
                        integer(o, "x_reports_taken")};
 }
 

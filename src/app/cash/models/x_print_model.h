@@ -14,9 +14,9 @@ struct XPrintModel
     std::optional<QDateTime> at;
     std::optional<QDateTime> openedAt;
     std::optional<qint64> sequenceNo;
-    std::optional<double> expectedCard;
-    std::optional<double> expectedCash;
-    std::optional<double> expectedOther;
+    std::optional<Money> expectedCard;
+    std::optional<Money> expectedCash;
+    std::optional<Money> expectedOther;
     std::optional<qint64> xReportsTaken;
 
     static XPrintModel fromJson(const Json &json);

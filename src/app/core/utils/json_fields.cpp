@@ -84,6 +84,12 @@ std::optional<Money> money(const Json &object, const char *key)
     return number ? std::optional(Money::ofDouble(*number)) : std::nullopt;
 }
 
+std::optional<Money> strictMoney(const Json &object, const char *key)
+{
+    const auto number = strictReal(object, key);
+    return number ? std::optional(Money::ofDouble(*number)) : std::nullopt;
+}
+
 QDateTime parseDateTime(const std::string &text, const char *key)
 {
     const QString s = QString::fromStdString(text);

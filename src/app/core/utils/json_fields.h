@@ -37,6 +37,9 @@ std::optional<double> strictReal(const Json &object, const char *key);
 // Any JSON number as the amount it is written as, to the cent (half-up); beyond
 // the bounds of Money the nearest bound, so that a stored record always reads.
 std::optional<Money> money(const Json &object, const char *key);
+// The same for an amount the backend writes as a numeric column: strictReal's
+// refusals, then money's reading.
+std::optional<Money> strictMoney(const Json &object, const char *key);
 // ISO 8601 text, also as Postgres writes it (a blank before the time, microseconds).
 std::optional<QDateTime> dateTime(const Json &object, const char *key);
 // The value as it is, when present and not null.

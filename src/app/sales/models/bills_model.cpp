@@ -46,7 +46,7 @@ BillsModel BillsModel::fromJson(const Json &json)
     m.id = text(json, "id");
     m.storeId = text(json, "store_id");
     m.invoiceNumber = text(json, "invoice_number");
-    m.grandTotal = strictReal(json, "grand_total");
+    m.grandTotal = strictMoney(json, "grand_total");
     m.createdAt = instant(json, "created_at");
     m.metadata = jsonfield::record<MetadataBill>(json, "metadata");
     m.terminalName = any(json, "terminal_name");
@@ -56,10 +56,10 @@ BillsModel BillsModel::fromJson(const Json &json)
     m.userId = text(json, "user_id");
     m.customerId = any(json, "customer_id");
     m.transactionType = text(json, "transaction_type");
-    m.totalTax = strictReal(json, "total_tax");
-    m.billDiscount = strictReal(json, "bill_discount");
-    m.totalDiscount = strictReal(json, "total_discount");
-    m.subtotal = strictReal(json, "subtotal");
+    m.totalTax = strictMoney(json, "total_tax");
+    m.billDiscount = strictMoney(json, "bill_discount");
+    m.totalDiscount = strictMoney(json, "total_discount");
+    m.subtotal = strictMoney(json, "subtotal");
     m.updatedAt = instant(json, "updated_at");
     m.isDeleted = boolean(json, "is_deleted");
     m.deletedAt = any(json, "deleted_at");
@@ -85,7 +85,7 @@ Json BillsModel::toJson() const
 
 Metadata2 Metadata2::fromJson(const Json &json)
 {
-    return {text(json, "unit"),          real(json, "price"),          text(json, "tax_id"),
+    return {text(json, "unit"),          money(json, "price"),          text(json, "tax_id"),
             boolean(json, "is_scaled"),  text(json, "note"),           text(json, "price_list_id"),
             text(json, "portion_type_id"), text(json, "line_id")};
 }
@@ -104,15 +104,15 @@ BillListModel BillListModel::fromJson(const Json &json)
     m.billId = text(json, "bill_id");
     m.productId = text(json, "product_id");
     m.quantity = number(json, "quantity");
-    m.unitPrice = strictReal(json, "unit_price");
-    m.discount = strictReal(json, "discount");
-    m.tax = strictReal(json, "tax");
-    m.total = strictReal(json, "total");
+    m.unitPrice = strictMoney(json, "unit_price");
+    m.discount = strictMoney(json, "discount");
+    m.tax = strictMoney(json, "tax");
+    m.total = strictMoney(json, "total");
     m.storeId = text(json, "store_id");
     m.metadata = jsonfield::record<Metadata2>(json, "metadata");
     m.createdAt = instant(json, "created_at");
     m.productName = text(json, "product_name");
-    m.costAtSale = real(json, "cost_at_sale");
+    m.costAtSale = money(json, "cost_at_sale");
     return m;
 }
 
@@ -127,7 +127,7 @@ Json BillListModel::toJson() const
 
 PayMetadata PayMetadata::fromJson(const Json &json)
 {
-    return {real(json, "balance"), real(json, "tendered"), text(json, "method_id"), text(json, "method_code"),
+    return {money(json, "balance"), money(json, "tendered"), text(json, "method_id"), text(json, "method_code"),
             any(json, "details")};
 }
 
@@ -139,7 +139,7 @@ Json PayMetadata::toJson() const
 
 PaymentModel PaymentModel::fromJson(const Json &json)
 {
-    return {text(json, "id"),     text(json, "bill_id"), text(json, "method"), real(json, "amount"),
+    return {text(json, "id"),     text(json, "bill_id"), text(json, "method"), money(json, "amount"),
             any(json, "transaction_reference"), instant(json, "created_at"), text(json, "store_id"),
             jsonfield::record<PayMetadata>(json, "metadata")};
 }

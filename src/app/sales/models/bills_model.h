@@ -25,7 +25,7 @@ struct BillsModel
     std::optional<QString> id;
     std::optional<QString> storeId;
     std::optional<QString> invoiceNumber;
-    std::optional<double> grandTotal;
+    std::optional<Money> grandTotal;
     std::optional<QDateTime> createdAt;
     std::optional<MetadataBill> metadata;
     std::optional<Json> terminalName;
@@ -35,10 +35,10 @@ struct BillsModel
     std::optional<QString> userId;
     std::optional<Json> customerId;
     std::optional<QString> transactionType;
-    std::optional<double> totalTax;
-    std::optional<double> billDiscount;
-    std::optional<double> totalDiscount;
-    std::optional<double> subtotal;
+    std::optional<Money> totalTax;
+    std::optional<Money> billDiscount;
+    std::optional<Money> totalDiscount;
+    std::optional<Money> subtotal;
     std::optional<QDateTime> updatedAt;
     std::optional<bool> isDeleted;
     std::optional<Json> deletedAt;
@@ -55,7 +55,7 @@ struct BillsModel
 struct Metadata2
 {
     std::optional<QString> unit;
-    std::optional<double> price;
+    std::optional<Money> price;
     std::optional<QString> taxId;
     std::optional<bool> isScaled;
     std::optional<QString> note;
@@ -73,15 +73,15 @@ struct BillListModel
     std::optional<QString> billId;
     std::optional<QString> productId;
     std::optional<Json> quantity; // the number as sent: a whole number stays whole
-    std::optional<double> unitPrice;
-    std::optional<double> discount;
-    std::optional<double> tax;
-    std::optional<double> total;
+    std::optional<Money> unitPrice;
+    std::optional<Money> discount;
+    std::optional<Money> tax;
+    std::optional<Money> total;
     std::optional<QString> storeId;
     std::optional<Metadata2> metadata;
     std::optional<QDateTime> createdAt;
     std::optional<QString> productName;
-    std::optional<double> costAtSale;
+    std::optional<Money> costAtSale;
 
     static BillListModel fromJson(const Json &json);
     Json toJson() const;
@@ -89,8 +89,8 @@ struct BillListModel
 
 struct PayMetadata
 {
-    std::optional<double> balance;
-    std::optional<double> tendered;
+    std::optional<Money> balance;
+    std::optional<Money> tendered;
     // The checkout's method and collected values, as the bill writer keeps them: an
     // edit takes the payment up again as a payment line.
     std::optional<QString> methodId;
@@ -106,7 +106,7 @@ struct PaymentModel
     std::optional<QString> id;
     std::optional<QString> billId;
     std::optional<QString> method;
-    std::optional<double> amount;
+    std::optional<Money> amount;
     std::optional<Json> transactionReference;
     std::optional<QDateTime> createdAt;
     std::optional<QString> storeId;

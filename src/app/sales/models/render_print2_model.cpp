@@ -6,8 +6,8 @@ namespace orvek {
 
 RenderPrint2Model::Totals RenderPrint2Model::Totals::fromJson(const Json &json)
 {
-    return {jsonfield::real(json, "paid"), jsonfield::real(json, "subtotal"), jsonfield::real(json, "tax_total"),
-            jsonfield::real(json, "grand_total"), jsonfield::real(json, "discount_total")};
+    return {jsonfield::money(json, "paid"), jsonfield::money(json, "subtotal"), jsonfield::money(json, "tax_total"),
+            jsonfield::money(json, "grand_total"), jsonfield::money(json, "discount_total")};
 }
 
 Json RenderPrint2Model::Totals::toJson() const

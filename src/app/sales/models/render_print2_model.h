@@ -11,11 +11,11 @@ struct RenderPrint2Model
 {
     struct Totals
     {
-        std::optional<double> paid;
-        std::optional<double> subtotal;
-        std::optional<double> taxTotal;
-        std::optional<double> grandTotal;
-        std::optional<double> discountTotal;
+        std::optional<Money> paid;
+        std::optional<Money> subtotal;
+        std::optional<Money> taxTotal;
+        std::optional<Money> grandTotal;
+        std::optional<Money> discountTotal;
 
         static Totals fromJson(const Json &json);
         Json toJson() const;

@@ -12,11 +12,11 @@ Json parse(const char *text) { return Json::parse(text); }
 TEST(StoredBillRecords, RealsIntegersAndDatesAreReadStrictly)
 {
     EXPECT_THROW(BillsModel::fromJson(parse(R"({"grand_total": 100})")), ModelFormatError);
-    EXPECT_EQ(BillsModel::fromJson(parse(R"({"grand_total": 1e2})")).grandTotal, 100.0);
+    EXPECT_EQ(BillsModel::fromJson(parse(R"({"grand_total": 1e2})")).grandTotal, Money::fromCents(10000));
     EXPECT_TRUE(BillListModel::fromJson(parse(R"({"quantity": 2})")).quantity->is_number_integer());
     EXPECT_EQ(BillListModel::fromJson(parse(R"({"quantity": 0.75})")).quantity, Json(0.75));
-    EXPECT_EQ(PaymentModel::fromJson(parse(R"({"amount": 50})")).amount, 50.0);
-    EXPECT_EQ(BillListModel::fromJson(parse(R"({"cost_at_sale": 12})")).costAtSale, 12.0);
+    EXPECT_EQ(PaymentModel::fromJson(parse(R"({"amount": 50})")).amount, Money::fromCents(5000));
+    EXPECT_EQ(BillListModel::fromJson(parse(R"({"cost_at_sale": 12})")).costAtSale, Money::fromCents(1200));
     EXPECT_FALSE(BillsModel::fromJson(parse(R"({"metadata": null})")).metadata);
     EXPECT_FALSE(BillsModel::fromJson(parse(R"({"metadata": {}})")).metadata->orderNumber);
 
@@ -30,6 +30,35 @@ TEST(StoredBillRecords, RealsIntegersAndDatesAreReadStrictly)
     EXPECT_THROW(RenderBillByIdModel::fromJson(parse(R"({"width_chars": 48.0})")), ModelFormatError);
     EXPECT_FALSE(RenderBillByIdModel::fromJson(parse(R"({"ok": true})")).base64);
     EXPECT_TRUE(BillsModel::fromJson(parse(R"({"transaction_type": "REFUND"})")).isRefund());
+}
+
+// Stored amounts read as the decimals they are written as, half-up at the cent,
+// as the till rounded them: 2.675 (a double just under it) is 2.68, not 2.67.
+TEST(StoredBillRecords, AmountsReadToTheCentHalfUp)
+{
+    struct Case
+    {
+        const char *row;
+        std::optional<Money> (*read)(const Json &);
+        std::int64_t cents;
+    };
+    const Case cases[] = {
+        {R"({"grand_total": 1.005})", [](const Json &j) { return BillsModel::fromJson(j).grandTotal; }, 101},
+        {R"({"total_tax": 2.675})", [](const Json &j) { return BillsModel::fromJson(j).totalTax; }, 268},
+        {R"({"total_discount": -0.185})", [](const Json &j) { return BillsModel::fromJson(j).totalDiscount; }, -19},
+        {R"({"unit_price": 0.185})", [](const Json &j) { return BillListModel::fromJson(j).unitPrice; }, 19},
+        {R"({"metadata": {"price": 1.005}})",
+         [](const Json &j) { return BillListModel::fromJson(j).metadata->price; }, 101},
+        {R"({"amount": 8.315})", [](const Json &j) { return PaymentModel::fromJson(j).amount; }, 832},
+        {R"({"metadata": {"tendered": 20.005}})",
+         [](const Json &j) { return PaymentModel::fromJson(j).metadata->tendered; }, 2001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(c.read(parse(c.row)), Money::fromCents(c.cents));
+    }
+    EXPECT_EQ(BillsModel::fromJson(parse(R"({"grand_total": 1.005})")).toJson()["grand_total"], 1.01)
+        << "written back as the cents it holds, still a number";
 }
 
 TEST(StoredBillRecords, OneUnreadableRowFailsTheList)

@@ -45,7 +45,7 @@ protected:
         PaymentLedger ledger;
         ledger.setAmountDue(total);
         ledger.toggleMethod(StorePaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
-        ledger.updateAmount(0, tendered);
+        ledger.updateAmount(0, Money::ofDouble(tendered));
         CreateBillArgs a;
         a.action = action;
         a.grandTotal = total;
@@ -71,7 +71,7 @@ TEST_F(BillsServicesAgainstBackend, ASaleIsStoredAndItsReceiptComesBack)
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->ok, true);
     EXPECT_EQ(answer->result->invoiceNumber, "INV-000001");
-    EXPECT_EQ(answer->result->totals->paid, 20.0);
+    EXPECT_EQ(answer->result->totals->paid, Money::fromCents(2000));
     EXPECT_EQ(answer->printMode, QStringList{"print"});
     EXPECT_TRUE(QByteArray::fromBase64(answer->printEscposB64->toLatin1()).contains("Masala Tea"));
     EXPECT_TRUE(answer->preview->contains("Change"));
@@ -83,7 +83,7 @@ TEST_F(BillsServicesAgainstBackend, ASaleIsStoredAndItsReceiptComesBack)
     const auto bill = billsModelFromJson(
         awaitTask(client->from("bills").select().eq("id", *answer->result->billId).execute()).dump());
     ASSERT_EQ(bill.size(), 1);
-    EXPECT_EQ(bill[0].grandTotal, 20.0);
+    EXPECT_EQ(bill[0].grandTotal, Money::fromCents(2000));
     EXPECT_EQ(bill[0].invoiceNumber, "INV-000001");
     EXPECT_FALSE(bill[0].isRefund());
     const auto lines = billListModelFromJson(rows("bill_line_items"));
@@ -92,9 +92,9 @@ TEST_F(BillsServicesAgainstBackend, ASaleIsStoredAndItsReceiptComesBack)
     EXPECT_EQ(lines[0].metadata->unit, "qty");
     const auto payments = paymentModelFromJson(rows("payments"));
     ASSERT_EQ(payments.size(), 1);
-    EXPECT_EQ(payments[0].amount, 20.0);
-    EXPECT_EQ(payments[0].metadata->tendered, 50.0);
-    EXPECT_EQ(payments[0].metadata->balance, 30.0);
+    EXPECT_EQ(payments[0].amount, Money::fromCents(2000));
+    EXPECT_EQ(payments[0].metadata->tendered, Money::fromCents(5000));
+    EXPECT_EQ(payments[0].metadata->balance, Money::fromCents(3000));
 }
 
 TEST_F(BillsServicesAgainstBackend, TheSameOrderKeyTwiceMakesOneBill)

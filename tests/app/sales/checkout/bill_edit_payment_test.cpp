@@ -98,7 +98,7 @@ TEST_F(EditingAPaidBill, AsksOnlyForTheDifferenceAndMovesTheDrawerByIt)
          {{"Cash", 11.69}, {"Card", 5.75}}, {{"Cash", 0.0}, {"Card", 5.75}}},
         {"an item added, the difference in cash on the cash line",
          {dates}, [this] { tap("cash"); }, {dates, tahini}, 11.69, -5.75,
-         [this] { billing->payment()->updatePaymentAmount(0, 17.44); },
+         [this] { billing->payment()->updatePaymentAmount(0, Money::fromCents(1744)); },
          {{"Cash", 17.44}}, {{"Cash", 5.75}, {"Card", 0.0}}},
         {"an item taken off a cash bill: the change goes back from the drawer",
          {dates, tahini}, [this] { tap("cash"); }, {dates}, 17.44, 5.75,
@@ -109,7 +109,7 @@ TEST_F(EditingAPaidBill, AsksOnlyForTheDifferenceAndMovesTheDrawerByIt)
          [this] {
              EXPECT_FALSE(billing->payment()->isPrintEnabled()) << "the change cannot come from a card line";
              EXPECT_FALSE(billing->payment()->paymentProblem().isEmpty());
-             billing->payment()->updatePaymentAmount(0, 11.69);
+             billing->payment()->updatePaymentAmount(0, Money::fromCents(1169));
          },
          {{"Card", 11.69}}, {{"Cash", 0.0}, {"Card", -5.75}}},
     };

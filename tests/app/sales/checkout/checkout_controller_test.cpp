@@ -105,7 +105,7 @@ TEST_F(CheckoutController, PaymentLinesScenarios)
             if (step.tap)
                 tap(step.tap);
             else
-                billing->payment()->updatePaymentAmount(step.line, step.amount);
+                billing->payment()->updatePaymentAmount(step.line, Money::ofDouble(step.amount));
         }
         // The references card and UPI lines require: this table is about the amounts.
         for (const QVariant &problem : billing->payment()->fieldProblemsVariant()) {
@@ -146,7 +146,7 @@ TEST_F(CheckoutController, TilesFollowTheLinesAndTheCustomer)
     EXPECT_TRUE(tile("cash")["selected"].toBool());
     EXPECT_TRUE(tile("cash")["enabled"].toBool()) << "a selected tile can take its line off";
     EXPECT_FALSE(tile("card")["enabled"].toBool()) << "nothing is left to pay";
-    billing->payment()->updatePaymentAmount(0, 99.99);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(9999));
     EXPECT_TRUE(tile("card")["enabled"].toBool());
     tap("points");
     EXPECT_EQ(billing->payment()->paymentLines().size(), 1) << "a disabled tile adds nothing";
@@ -156,9 +156,9 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
 {
     openPaymentFor(100);
     tap("card");
-    billing->payment()->updatePaymentAmount(0, 40);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(4000));
     tap("upi");
-    billing->payment()->updatePaymentAmount(1, 0);
+    billing->payment()->updatePaymentAmount(1, Money());
     EXPECT_FALSE(billing->payment()->validatePayments());
     QStringList messages;
     for (const auto &problem : billing->payment()->fieldProblemsVariant())
@@ -176,7 +176,7 @@ TEST_F(CheckoutController, RequiredValuesAndAmountsKeepTheBillFromBeingSaved)
     // as text that is no number is 0, and the next save names it again.
     billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-1"));
     billing->payment()->updatePaymentAmountText(1, QStringLiteral("12a"));
-    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 0.0);
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, Money());
     EXPECT_EQ(billing->payment()->fieldProblemsVariant().size(), 1);
     EXPECT_FALSE(billing->payment()->validatePayments());
     EXPECT_EQ(billing->payment()->fieldProblemsVariant().size(), 2);
@@ -206,7 +206,7 @@ TEST_F(CheckoutController, AnOverpaymentWithoutCashIsRefusedAtTheScreen)
 {
     openPaymentFor(100);
     tap("credit");
-    billing->payment()->updatePaymentAmount(0, 120);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(12000));
     awaitTask(billing->checkout()->saveBillWithoutPrinting());
     EXPECT_EQ(toasts().last(), trKey("overpaid_without_cash"));
     EXPECT_EQ(count("bills"), 0);
@@ -270,17 +270,17 @@ TEST_F(CheckoutController, PointsOfTheCustomerNeverExceedTheirBalanceNorTheDue)
     EXPECT_EQ(billing->customer()->earnedPoints(), 7) << "redeemed points earn nothing";
 
     Messenger::instance().clearHistory();
-    billing->payment()->updatePaymentAmount(0, 50);
+    billing->payment()->updatePaymentAmountText(0, QStringLiteral("50"));
     EXPECT_EQ(billing->payment()->pointsToUse(), 30);
     EXPECT_EQ(toasts(), QStringList{trParams("max_balance_msg", {{"balance", "30"}})});
 
     // Card pays 80 first: only 20 points still fit, whatever is typed.
     billing->payment()->removePaymentLine(0);
     tap("card");
-    billing->payment()->updatePaymentAmount(0, 80);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(8000));
     tap("points");
     EXPECT_EQ(billing->payment()->pointsToUse(), 20);
-    billing->payment()->updatePaymentAmount(1, 25);
+    billing->payment()->updatePaymentAmountText(1, QStringLiteral("25"));
     EXPECT_EQ(billing->payment()->pointsToUse(), 20);
     EXPECT_EQ(billing->payment()->balance().toDouble(), 0.0);
 

@@ -66,11 +66,11 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     awaitTask(billing->checkout()->open());
     ASSERT_TRUE(paymentScreenOpen());
     tap("card");
-    billing->payment()->updatePaymentAmount(0, 50);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(5000));
     billing->payment()->updatePaymentLineMetadata(0, "reference", QStringLiteral("TXN-9"));
     tap("cash");
-    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, 25.5);
-    billing->payment()->updatePaymentAmount(1, 30);
+    EXPECT_EQ(billing->payment()->paymentLines()[1].amount, Money::fromCents(2550));
+    billing->payment()->updatePaymentAmount(1, Money::fromCents(3000));
     EXPECT_EQ(billing->payment()->balance().toDouble(), 4.5);
     ASSERT_TRUE(billing->payment()->isPrintEnabled());
 
@@ -79,7 +79,7 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     // The bill as the bill screens read it back.
     const auto bills = billsModelFromJson(awaitTask(client->from("bills").select().execute()).dump());
     ASSERT_EQ(bills.size(), 1);
-    EXPECT_EQ(bills[0].grandTotal, 75.5);
+    EXPECT_EQ(bills[0].grandTotal, Money::fromCents(7550));
     EXPECT_EQ(bills[0].invoiceNumber, "INV-000001");
     const QString billId = *bills[0].id;
     EXPECT_EQ(billListModelFromJson(rows("bill_line_items", billId).dump()).size(), 2);
@@ -88,10 +88,10 @@ TEST_F(SavingTheBill, AFullCheckoutStoresPrintsAndStartsTheNextOrder)
     std::map<QString, PaymentModel> byMethod;
     for (const auto &payment : payments)
         byMethod[payment.method.value_or(QString())] = payment;
-    EXPECT_EQ(byMethod["Card"].amount, 50.0);
-    EXPECT_EQ(byMethod["Cash"].amount, 25.5);
-    EXPECT_EQ(byMethod["Cash"].metadata->tendered, 30.0);
-    EXPECT_EQ(byMethod["Cash"].metadata->balance, 4.5);
+    EXPECT_EQ(byMethod["Card"].amount, Money::fromCents(5000));
+    EXPECT_EQ(byMethod["Cash"].amount, Money::fromCents(2550));
+    EXPECT_EQ(byMethod["Cash"].metadata->tendered, Money::fromCents(3000));
+    EXPECT_EQ(byMethod["Cash"].metadata->balance, Money::fromCents(450));
 
     // The receipt reached the printer; the order is gone and the next one has its number.
     ASSERT_TRUE(printer.waitForCompletedJobs(1));

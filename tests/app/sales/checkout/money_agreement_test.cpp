@@ -201,7 +201,7 @@ protected:
         int index = 0;
         const auto pay = [&](const char *method, std::int64_t cents) {
             tap(method);
-            billing->payment()->updatePaymentAmount(index++, double(cents) / 100.0);
+            billing->payment()->updatePaymentAmount(index++, Money::fromCents(cents));
         };
         for (const auto &[method, cents] : {std::pair{"card", cart.cardCents}, std::pair{"upi", cart.upiCents}}) {
             if (cents == 0)
@@ -381,7 +381,7 @@ protected:
         for (int i = 0; i < methods.size(); ++i)
             if (methods[i].code == QStringLiteral("cash"))
                 screen.payment()->tapPaymentMethod(i);
-        screen.payment()->updatePaymentAmount(0, refund.refundTotal().toDouble());
+        screen.payment()->updatePaymentAmount(0, refund.refundTotal());
         screen.checkout()->checkBalance();
         CreateBillArgs args = screen.checkout()->billArgs(true);
         args.idempotencyKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -575,7 +575,7 @@ TEST_F(RefundInParts, ACustomersHistoryShowsTheBillAsStored)
     billing->loadOrderItems(lines);
     ASSERT_TRUE(billing->discount()->applyEntry(false, QStringLiteral("0.77")));
     tap("cash");
-    billing->payment()->updatePaymentAmount(0, double(cart.grandTotal()) / 100.0);
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(cart.grandTotal()));
     billing->checkout()->checkBalance();
     CreateBillArgs args = billing->checkout()->billArgs(true);
     ASSERT_TRUE(args.customerId && *args.customerId == customerId);

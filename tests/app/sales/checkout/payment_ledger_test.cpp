@@ -3,6 +3,7 @@
 // link and its QR code.
 #include "sales/models/bills_model.h"
 #include "sales/screens/billing/models/payment_ledger.h"
+#include "sales/screens/billing/models/payment_rows.h"
 #include "sales/screens/billing/models/upi_qr_image.h"
 #include "widgets/qr_scanner_controller.h"
 
@@ -87,7 +88,7 @@ TEST(PaymentLedger, ScenarioTable)
             if (step.tap)
                 ledger.toggleMethod(*step.tap);
             else
-                ledger.updateAmount(step.line, step.amount);
+                ledger.updateAmount(step.line, Money::ofDouble(step.amount));
         }
         EXPECT_EQ(ledger.balance(), Money::ofDouble(s.balance));
         EXPECT_EQ(ledger.isPaid(), s.paid);
@@ -148,7 +149,7 @@ TEST(PaymentLedger, AnEditTakesUpWhatTheBillPaid)
         EXPECT_EQ(line.methodId, c.methodId ? std::optional<QString>(QString::fromLatin1(c.methodId)) : std::nullopt);
         EXPECT_EQ(line.methodCode, QString::fromLatin1(c.code));
         EXPECT_EQ(line.methodLabel, QString::fromLatin1(c.label));
-        EXPECT_DOUBLE_EQ(line.amount, c.amount);
+        EXPECT_EQ(line.amount, Money::ofDouble(c.amount));
         if (line.metaData)
             EXPECT_FALSE(line.metaData->contains("denominations")) << "nothing was counted out for the edit";
 
@@ -173,7 +174,7 @@ TEST(PaymentLedger, AnEditTakesUpWhatTheBillPaid)
 // pays what the new total left as well; with nothing left, it stays as it was.
 TEST(PaymentLedger, TappingAnAlreadyPaidMethodPaysTheRestOnItsLine)
 {
-    PaymentLineModel paid = PaymentLineModel::fromMethod(cash, 30.0);
+    PaymentLineModel paid = PaymentLineModel::fromMethod(cash, Money::fromCents(3000));
     paid.paidBefore = true;
     PaymentLedger ledger;
     ledger.setAmountDue(Money::fromCents(4250));
@@ -182,13 +183,13 @@ TEST(PaymentLedger, TappingAnAlreadyPaidMethodPaysTheRestOnItsLine)
 
     EXPECT_EQ(ledger.toggleMethod(cash), PaymentLedger::Toggle::added);
     ASSERT_EQ(ledger.lines().size(), 1);
-    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
+    EXPECT_EQ(ledger.lines().first().amount, Money::fromCents(4250));
     EXPECT_TRUE(ledger.isPaid());
 
     ledger.setAmountDue(Money::fromCents(4000)); // nothing left: the tap changes nothing
     ledger.toggleMethod(cash);
     ASSERT_EQ(ledger.lines().size(), 1);
-    EXPECT_DOUBLE_EQ(ledger.lines().first().amount, 42.5);
+    EXPECT_EQ(ledger.lines().first().amount, Money::fromCents(4250));
 }
 
 // The change a cash line shows is what the header shows: the change of the whole
@@ -218,7 +219,7 @@ TEST(PaymentLedger, CashLineShowsTheHeadersChange)
             if (step.tap)
                 ledger.toggleMethod(*step.tap);
             else
-                ledger.updateAmount(step.line, step.amount);
+                ledger.updateAmount(step.line, Money::ofDouble(step.amount));
         }
         const auto &lines = ledger.lines();
         const auto cashLine = std::find_if(lines.begin(), lines.end(), [](const auto &l) { return l.isCash(); });
@@ -268,7 +269,7 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
         ledger.setAmountDue(Money::ofDouble(c.due));
         for (int i = 0; i < int(c.lines.size()); ++i) {
             ledger.toggleMethod(*c.lines[size_t(i)].method);
-            ledger.updateAmount(i, c.lines[size_t(i)].amount);
+            ledger.updateAmount(i, Money::ofDouble(c.lines[size_t(i)].amount));
             if (c.lines[size_t(i)].meta.is_object())
                 for (const auto &[key, value] : c.lines[size_t(i)].meta.items())
                     ledger.updateMetaData(i, QString::fromStdString(key), value);
@@ -290,14 +291,61 @@ TEST(PaymentLedger, PaymentsObjectOfTypedLines)
     }
 }
 
+// What is typed into a line: an amount to the cent, half-up as the bill rounds
+// it; points in whole points only.
+TEST(PaymentLedger, TypedTextIsReadToTheCentAndPointsWhole)
+{
+    struct Case
+    {
+        const char *typed;
+        std::int64_t cents;
+        qint64 points;
+    };
+    const Case cases[] = {
+        {"1.005", 101, 1}, {"0.185", 19, 0}, {"12.9", 1290, 12}, {"", 0, 0}, {"12a", 0, 0}, {"-3.5", -350, -3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(paymentAmountOrZero(QString::fromLatin1(c.typed)), Money::fromCents(c.cents));
+        EXPECT_EQ(paymentPointsOrZero(QString::fromLatin1(c.typed)), c.points);
+    }
+}
+
+// A stored points payment is taken up as the points it redeemed, not as money
+// typed into an amount; the lines of many small payments add up to the cent.
+TEST(PaymentLedger, StoredPointsAndManySmallLinesKeepTheirCents)
+{
+    const PaymentLineModel redeemed = PaymentLineModel::fromStoredPayment(
+        PaymentModel::fromJson({{"method", "Points"}, {"amount", 12.0},
+                                {"metadata", {{"method_id", "m-pts"}, {"method_code", "points"}}}}));
+    EXPECT_EQ(redeemed.points, 12);
+    EXPECT_EQ(redeemed.amount, Money());
+    EXPECT_EQ(redeemed.pays(), Money::fromCents(1200));
+    EXPECT_EQ(pointsRedeemedBy({redeemed}), 12);
+
+    PaymentLedger ledger;
+    ledger.setAmountDue(Money::fromCents(1005));
+    QList<PaymentLineModel> lines;
+    for (int i = 0; i < 67; ++i) {
+        PaymentLineModel line = PaymentLineModel::fromMethod(card, Money::ofDouble(0.15));
+        line.methodId = QStringLiteral("m-card-%1").arg(i);
+        line.paidBefore = true;
+        lines.append(line);
+    }
+    ledger.addPaidLines(lines);
+    EXPECT_EQ(ledger.given(), Money::fromCents(1005)) << "67 lines of 0.15";
+    EXPECT_TRUE(ledger.isPaid());
+    EXPECT_EQ(ledger.paymentsJson()["total_paid_amount"], 10.05);
+}
+
 TEST(PaymentLedger, ChangeLargerThanTheCashLineIsRefused)
 {
     PaymentLedger ledger;
     ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(card);
-    ledger.updateAmount(0, 95);
+    ledger.updateAmount(0, Money::fromCents(9500));
     ledger.toggleMethod(cash); // 5
-    ledger.updateAmount(0, 120);
+    ledger.updateAmount(0, Money::fromCents(12000));
     EXPECT_TRUE(ledger.isOverpaidWithoutCash()) << "20 change cannot come out of a cash line of 5";
 }
 
@@ -319,19 +367,19 @@ TEST(PaymentLedger, PointsNeverExceedTheBalanceNorTheAmountDue)
     ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(points);
     EXPECT_EQ(ledger.pointsToUse(), 30);
-    EXPECT_FALSE(ledger.updateAmount(0, 50)) << "over the balance is reported";
+    EXPECT_FALSE(ledger.setPointsToUse(50)) << "over the balance is reported";
     EXPECT_EQ(ledger.pointsToUse(), 30);
 
     ledger.setAmountDue(Money::fromCents(2000));
     ledger.fitPointsLine();
     EXPECT_EQ(ledger.pointsToUse(), 20);
-    EXPECT_TRUE(ledger.updateAmount(0, 25)) << "within the balance";
+    EXPECT_TRUE(ledger.setPointsToUse(25)) << "within the balance";
     EXPECT_EQ(ledger.pointsToUse(), 20) << "but capped at the amount due";
 
     // Another line leaves less room: the points line shrinks to fit.
     ledger.setAmountDue(Money::fromCents(10000));
     ledger.toggleMethod(card); // 100 - 20 = 80
-    ledger.updateAmount(1, 90);
+    ledger.updateAmount(1, Money::fromCents(9000));
     EXPECT_EQ(ledger.pointsToUse(), 10);
     EXPECT_EQ(ledger.balance(), Money());
 }

@@ -229,13 +229,13 @@ Page {
                                 width: parent ? parent.width : 0
                                 required property string key
                                 required property string method
-                                required property real expected
+                                required property real expectedCents
                                 required property string text
-                                required property real difference
+                                required property real differenceCents
                                 required property string message
                                 Label { text: declarationRow.method; Layout.fillWidth: true; Layout.preferredWidth: 1; elide: Text.ElideRight }
                                 Label {
-                                    text: page.money(declarationRow.expected)
+                                    text: StoreFormat.current.moneyOfCents(declarationRow.expectedCents)
                                     horizontalAlignment: Text.AlignRight
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
@@ -271,8 +271,8 @@ Page {
                                 }
                                 Label {
                                     objectName: "difference_" + declarationRow.key
-                                    text: page.money(declarationRow.difference)
-                                    color: page.differenceColor(declarationRow.difference)
+                                    text: StoreFormat.current.moneyOfCents(declarationRow.differenceCents)
+                                    color: page.differenceColor(declarationRow.differenceCents)
                                     horizontalAlignment: Text.AlignRight
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
@@ -285,11 +285,11 @@ Page {
                         objectName: "declarationTotals"
                         bold: true
                         texts: [qsTr("total"),
-                                page.money(page.declarations ? page.declarations.expectedTotal : 0),
-                                page.money(page.declarations ? page.declarations.declaredTotal : 0),
-                                page.money(page.declarations ? page.declarations.difference : 0)]
+                                StoreFormat.current.moneyOfCents(page.declarations ? page.declarations.expectedTotalCents : 0),
+                                StoreFormat.current.moneyOfCents(page.declarations ? page.declarations.declaredTotalCents : 0),
+                                StoreFormat.current.moneyOfCents(page.declarations ? page.declarations.differenceCents : 0)]
                         colors: [undefined, undefined, undefined,
-                                 page.differenceColor(page.declarations ? page.declarations.difference : 0)]
+                                 page.differenceColor(page.declarations ? page.declarations.differenceCents : 0)]
                     }
                     RowLayout {
                         Label { text: qsTr("status"); font.bold: true; Layout.fillWidth: true }

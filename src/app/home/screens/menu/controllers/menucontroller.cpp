@@ -145,18 +145,18 @@ void Menucontroller::fetchBillDatas()
     loadAppVersion();
 }
 
-double Menucontroller::netSalesOf(const opensheet::Totals *totals)
+Money Menucontroller::netSalesOf(const opensheet::Totals *totals)
 {
     if (!totals)
-        return 0.0;
+        return {};
     // What the sequence took: its sales less what was given back. A summary
     // without its net figure gets it from the two.
     if (totals->net && totals->net->amount)
         return *totals->net->amount;
     const auto amountOf = [](const std::optional<opensheet::Discounts> &entry) {
-        return Money::ofDouble(entry && entry->amount ? *entry->amount : 0.0);
+        return entry && entry->amount ? *entry->amount : Money();
     };
-    return (amountOf(totals->sales) - amountOf(totals->refunds).abs()).toDouble();
+    return amountOf(totals->sales) - amountOf(totals->refunds).abs();
 }
 
 QCoro::Task<> Menucontroller::loadBills()

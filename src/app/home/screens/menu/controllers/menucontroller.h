@@ -2,6 +2,7 @@
 
 #include "core/controller.h"
 #include "home/screens/menu/models/menu_catalogue.h"
+#include "money/money.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -32,7 +33,8 @@ class Menucontroller : public orvek::Controller
     Q_PROPERTY(QString userName READ userName NOTIFY userNameChanged)
     Q_PROPERTY(QString storeLogoUrl READ storeLogoUrl NOTIFY storeLogoUrlChanged)
     Q_PROPERTY(QString billCount READ billCount NOTIFY figuresChanged)
-    Q_PROPERTY(double salesAmount READ salesAmount NOTIFY figuresChanged)
+    // In whole cents, for StoreFormat.moneyOfCents.
+    Q_PROPERTY(qint64 salesAmountCents READ salesAmountCents NOTIFY figuresChanged)
     Q_PROPERTY(int sequenceNo READ sequenceNo NOTIFY figuresChanged)
     Q_PROPERTY(QString formattedOpenedDate READ formattedOpenedDate NOTIFY figuresChanged)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY permissionsChanged)
@@ -52,7 +54,8 @@ public:
     QString storeLogoUrl() const { return storeLogoUrl_; }
     QString billCount() const { return billCount_; }
     // The open sequence's sales net of its refunds.
-    double salesAmount() const { return salesAmount_; }
+    Money salesAmount() const { return salesAmount_; }
+    qint64 salesAmountCents() const { return salesAmount_.cents(); }
     int sequenceNo() const { return sequenceNo_; }
     std::optional<QDateTime> openedAt() const { return openedAt_; }
     QString formattedOpenedDate() const;
@@ -79,7 +82,7 @@ public:
     Q_INVOKABLE void signOut();
 
     // The "Sales" figure of a summary's totals (none: 0): sales less refunds.
-    static double netSalesOf(const opensheet::Totals *totals);
+    static Money netSalesOf(const opensheet::Totals *totals);
 
     // The greeting key for a local hour.
     static QString greetingKey(int hour);
@@ -124,7 +127,7 @@ private:
     QString storeLogoUrl_;
     QString storeCountry_; // the store's sign-up country, once its row is read
     QString billCount_ = QStringLiteral("0");
-    double salesAmount_ = 0;
+    Money salesAmount_;
     int sequenceNo_ = 0;
     std::optional<QDateTime> openedAt_;
     QSet<QString> expandedCategories_{QString::fromLatin1(initiallyExpandedCategory)};

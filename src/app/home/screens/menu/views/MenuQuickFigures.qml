@@ -55,7 +55,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: qsTr("sales_cat")
-                    value: StoreFormat.current.money(figures.controller?.salesAmount ?? 0)
+                    value: StoreFormat.current.moneyOfCents(figures.controller?.salesAmountCents ?? 0)
                     glyph: "chart"
                     tint: "#1E88E5"
                     alignStart: true

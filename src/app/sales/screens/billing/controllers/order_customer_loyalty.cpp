@@ -52,8 +52,8 @@ Money OrderCustomer::earnedPointsEligibleAmount() const
         return {};
     const PaymentLedger &ledger = parts_.payment->ledger();
     const int pointsLine = ledger.pointsLineIndex();
-    const double redeemed = pointsLine < 0 ? 0.0 : ledger.lines()[pointsLine].amount;
-    const Money eligible = parts_.amounts->grandTotal() - parts_.amounts->totalTax() - Money::ofDouble(redeemed);
+    const Money redeemed = pointsLine < 0 ? Money() : ledger.lines()[pointsLine].pays();
+    const Money eligible = parts_.amounts->grandTotal() - parts_.amounts->totalTax() - redeemed;
     return max(Money(), eligible);
 }
 

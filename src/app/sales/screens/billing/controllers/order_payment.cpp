@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 
 namespace orvek {
 
@@ -190,14 +189,10 @@ void OrderPayment::addPaymentLine(const StorePaymentMethodModel &method)
     emit earningBaseChanged();
 }
 
-void OrderPayment::updatePaymentAmount(int index, double amount)
+void OrderPayment::updatePaymentAmount(int index, Money amount)
 {
-    if (index < 0 || index >= ledger_.lines().size())
+    if (index < 0 || index >= ledger_.lines().size() || ledger_.lines()[index].isPoints())
         return;
-    if (ledger_.lines()[index].isPoints()) {
-        updatePointsToUse(static_cast<qint64>(std::trunc(std::isfinite(amount) ? amount : 0.0)));
-        return;
-    }
     sync();
     ledger_.updateAmount(index, amount);
     fieldProblems_.removeIf([index](const auto &problem) { return problem.line == index && problem.key == u"amount"; });
@@ -207,7 +202,10 @@ void OrderPayment::updatePaymentAmount(int index, double amount)
 
 void OrderPayment::updatePaymentAmountText(int index, const QString &text)
 {
-    updatePaymentAmount(index, paymentNumberOrZero(text));
+    if (index >= 0 && index < ledger_.lines().size() && ledger_.lines()[index].isPoints())
+        updatePointsToUse(paymentPointsOrZero(text));
+    else
+        updatePaymentAmount(index, paymentAmountOrZero(text));
 }
 
 void OrderPayment::updatePaymentLineMetadata(int index, const QString &key, const QVariant &value)

@@ -120,8 +120,9 @@ public:
     // A method tile: selects the method and adds its line, or takes it off.
     Q_INVOKABLE void tapPaymentMethod(int methodIndex);
     void addPaymentLine(const StorePaymentMethodModel &method);
-    void updatePaymentAmount(int index, double amount);
-    // Typed text: a number, or 0 when it is none.
+    // The amount of a line other than the points line (see updatePointsToUse).
+    void updatePaymentAmount(int index, Money amount);
+    // Typed text: a number (the points on the points line), or 0 when it is none.
     Q_INVOKABLE void updatePaymentAmountText(int index, const QString &text);
     Q_INVOKABLE void updatePaymentLineMetadata(int index, const QString &key, const QVariant &value);
     Q_INVOKABLE void removePaymentLine(int index);

@@ -233,8 +233,8 @@ void RouteArguments::applyBillArgument(const QVariant &value)
         bill->metadata ? bill->metadata->refundOfBillId.value_or(QString()) : QString(),
         bill->invoiceNumber.value_or(QString()));
     context_->setBillDate(bill->createdAt.value_or(clock_()));
-    amounts_->show({amounts_->subtotal(), Money::ofDouble(bill->totalTax.value_or(0.0)),
-        Money::ofDouble(bill->totalDiscount.value_or(0.0)), amounts_->grandTotal()});
+    amounts_->show({amounts_->subtotal(), bill->totalTax.value_or(Money()),
+        bill->totalDiscount.value_or(Money()), amounts_->grandTotal()});
     customer_->setCustomerId(optionalText(bill->customerId));
     if (!customer_->customerId().isEmpty())
         customer_->attachInBackground(customer_->customerId());
@@ -247,7 +247,7 @@ void RouteArguments::applyPaymentArgument(const QVariant &value)
     const std::optional<PaymentModel> payment = recordOf<PaymentModel>(value, "payment");
     if (!payment)
         return;
-    const Money paid = Money::ofDouble(payment->amount.value_or(0.0));
+    const Money paid = payment->amount.value_or(Money());
     payment_->restorePayment(payment->method.value_or(QStringLiteral("Cash")), paid, paid - amounts_->grandTotal());
 }
 

@@ -56,7 +56,7 @@ QCoro::Task<> UpiPayee::prepare(const PaymentLedger *ledger)
     const auto upi = std::find_if(ledger->lines().begin(), ledger->lines().end(),
                                   [](const PaymentLineModel &line) { return line.isUpi(); });
     if (upi != ledger->lines().end())
-        show(name_, address_, Money::ofDouble(upi->amount));
+        show(name_, address_, upi->amount);
 }
 
 } // namespace orvek

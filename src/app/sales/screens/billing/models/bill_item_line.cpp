@@ -25,8 +25,8 @@ ProductModel orderLineOfBillItem(const BillListModel &item, const QList<ProductM
     line.storeId = item.storeId;
     if (item.productName)
         line.name = item.productName;
-    line.price = Money::ofDouble(item.unitPrice.value_or(0.0));
-    line.tax = Money::ofDouble(item.tax.value_or(0.0));
+    line.price = item.unitPrice.value_or(Money());
+    line.tax = item.tax.value_or(Money());
     line.unit = unit;
     line.metadata = Metadata{unit, meta.note};
     line.weight = quantity;

@@ -5,14 +5,10 @@
 
 #include <QUrl>
 #include <algorithm>
-#include <cmath>
 
 namespace orvek {
 
 namespace {
-
-// A line's amount as typed or computed: read as the decimal it is written as.
-Money ledgerAmount(double amount) { return Money::ofDouble(amount); }
 
 // One point pays one whole unit of money.
 qint64 ledgerWholeUnits(Money amount) { return amount.cents() / 100; }
@@ -35,7 +31,7 @@ void PaymentLedger::settleCashChange()
         const bool handsBack = !changeGiven;
         changeGiven = true;
         if (line.metaData && line.metaData->contains("change_amount"))
-            (*line.metaData)["change_amount"] = handsBack ? change.toDouble() : 0.0;
+            (*line.metaData)["change_amount"] = handsBack ? moneyJson(change) : Json(0.0);
     }
 }
 
@@ -60,7 +56,7 @@ Money PaymentLedger::otherLines(int except) const
     Money sum;
     for (int i = 0; i < lines_.size(); ++i)
         if (i != except)
-            sum += ledgerAmount(lines_[i].amount);
+            sum += lines_[i].pays();
     return sum;
 }
 
@@ -75,7 +71,7 @@ bool PaymentLedger::isOverpaidWithoutCash() const
     if (!change.isPositive())
         return false;
     const auto cash = std::find_if(lines_.begin(), lines_.end(), [](const auto &line) { return line.isCash(); });
-    return cash == lines_.end() || change > ledgerAmount(cash->amount);
+    return cash == lines_.end() || change > cash->amount;
 }
 
 int PaymentLedger::pointsLineIndex() const
@@ -89,7 +85,7 @@ int PaymentLedger::pointsLineIndex() const
 qint64 PaymentLedger::pointsToUse() const
 {
     const int index = pointsLineIndex();
-    return index < 0 ? 0 : static_cast<qint64>(lines_[index].amount);
+    return index < 0 ? 0 : lines_[index].points;
 }
 
 PaymentLedger::Toggle PaymentLedger::toggleMethod(const StorePaymentMethodModel &method)
@@ -101,7 +97,10 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const StorePaymentMethodModel 
                 // what is left as well. The line's own button removes it.
                 if (lines_[i].paidBefore) {
                     const Money left = max(Money(), due_ - given());
-                    updateAmount(i, (Money::ofDouble(lines_[i].amount) + left).toDouble());
+                    if (lines_[i].isPoints())
+                        setPointsToUse(lines_[i].points + ledgerWholeUnits(left));
+                    else
+                        updateAmount(i, lines_[i].amount + left);
                     settleCashChange();
                     return Toggle::added;
                 }
@@ -113,30 +112,26 @@ PaymentLedger::Toggle PaymentLedger::toggleMethod(const StorePaymentMethodModel 
     }
     const Money remaining = max(Money(), due_ - given());
     if (method.lowerCode() == QStringLiteral("points")) {
-        lines_.append(PaymentLineModel::fromMethod(method, 0.0));
+        lines_.append(PaymentLineModel::fromMethod(method, Money()));
         fitPointsLine();
     } else {
-        lines_.append(PaymentLineModel::fromMethod(method, remaining.toDouble()));
+        lines_.append(PaymentLineModel::fromMethod(method, remaining));
     }
     settleCashChange();
     return Toggle::added;
 }
 
-bool PaymentLedger::updateAmount(int index, double amount)
+void PaymentLedger::updateAmount(int index, Money amount)
 {
-    if (index < 0 || index >= lines_.size())
-        return true;
+    if (index < 0 || index >= lines_.size() || lines_[index].isPoints())
+        return;
     auto &line = lines_[index];
-    if (line.isPoints())
-        return setPointsToUse(static_cast<qint64>(std::trunc(std::isfinite(amount) ? amount : 0.0)));
-    const Money typed = ledgerAmount(amount);
-    line.amount = typed.toDouble();
+    line.amount = amount;
     if (line.isCash() && line.metaData) {
         if (line.metaData->contains("tendered_amount"))
-            (*line.metaData)["tendered_amount"] = line.amount;
+            (*line.metaData)["tendered_amount"] = moneyJson(line.amount);
     }
     fitPointsLine();
-    return true;
 }
 
 void PaymentLedger::updateMetaData(int index, const QString &key, const Json &value)
@@ -174,7 +169,7 @@ void PaymentLedger::fitPointsLine()
     if (index >= 0) {
         const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
         const qint64 points = std::min(pointsBalance_, room);
-        lines_[index].amount = static_cast<double>(points);
+        lines_[index].points = points;
     }
     settleCashChange();
 }
@@ -188,7 +183,7 @@ bool PaymentLedger::setPointsToUse(qint64 points)
     // One point pays one unit of money: never redeem more than is still due.
     const qint64 room = ledgerWholeUnits(max(Money(), due_ - otherLines(index)));
     const qint64 used = std::clamp<qint64>(points, 0, std::min(pointsBalance_, room));
-    lines_[index].amount = static_cast<double>(used);
+    lines_[index].points = used;
     settleCashChange();
     return withinBalance;
 }
@@ -201,7 +196,7 @@ Json PaymentLedger::paymentsJson() const
     Json lines = Json::array();
     for (int i = 0; i < lines_.size(); ++i) {
         const auto &line = lines_[i];
-        Money paid = ledgerAmount(line.amount);
+        Money paid = line.pays();
         Json details = line.metaData.value_or(Json::object());
         if (line.isCash()) {
             if (!details.contains("tendered_amount")) {
@@ -233,7 +228,7 @@ QList<PaymentLedger::Problem> PaymentLedger::validate(const QList<StorePaymentMe
     QList<Problem> problems;
     for (int i = 0; i < lines_.size(); ++i) {
         const auto &line = lines_[i];
-        if (!line.isPoints() && !ledgerAmount(line.amount).isPositive())
+        if (!line.isPoints() && !line.amount.isPositive())
             problems.append({i, QStringLiteral("amount"), QStringLiteral("amount")});
         const auto method = std::find_if(methods.begin(), methods.end(),
                                          [&](const auto &m) { return m.methodId && m.methodId == line.methodId; });

@@ -41,9 +41,9 @@ public:
     // A line the edited bill paid already stays, raised by what is still to pay.
     enum class Toggle { added, removed };
     Toggle toggleMethod(const StorePaymentMethodModel &method);
-    // A typed amount. On a points line it is the points to redeem; answers
-    // false when they exceeded the membership's balance (and were capped).
-    bool updateAmount(int index, double amount);
+    // A typed amount of a line other than the points line (whose points are
+    // set with setPointsToUse).
+    void updateAmount(int index, Money amount);
     void updateMetaData(int index, const QString &key, const Json &value);
     bool removeLine(int index);
     // Removes every line of the method (any case); false when there was none.

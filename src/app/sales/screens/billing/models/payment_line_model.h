@@ -1,5 +1,6 @@
 #pragma once
 
+#include "money/money.h"
 #include "store/models/store_payment_method_model.h"
 
 #include <optional>
@@ -18,20 +19,24 @@ struct PaymentLineModel
     std::optional<QString> methodId;
     QString methodCode;
     QString methodLabel;
-    double amount = 0.0;
+    Money amount; // what the line pays; a points line pays its points instead
+    qint64 points = 0; // what a points line redeems, one whole unit of money each
     std::optional<PaymentLineMetaData> metaData; // none when the method collects nothing
     bool paidBefore = false; // a payment of the stored bill being edited
 
     bool isCash() const { return methodCode.toLower() == QStringLiteral("cash"); }
     bool isPoints() const { return methodCode.toLower() == QStringLiteral("points"); }
     bool isUpi() const { return methodCode.toLower() == QStringLiteral("upi"); }
+    // The money the line pays: its amount, or its points at one unit each.
+    Money pays() const { return isPoints() ? Money::fromCents(points * 100) : amount; }
 
     // A line of the method for the amount; the collected values start as the
     // checkout sets them: the tendered amount at the amount, no change, other keys empty.
-    static PaymentLineModel fromMethod(const StorePaymentMethodModel &method, double amount);
+    static PaymentLineModel fromMethod(const StorePaymentMethodModel &method, Money amount);
     // A payment the stored bill keeps, taken up again by its edit: its method, the
     // amount it paid and the values collected for it. Cash paid what it kept: what
-    // was handed over and given back then is not handed over again.
+    // was handed over and given back then is not handed over again. A points
+    // line redeemed the whole units it paid.
     static PaymentLineModel fromStoredPayment(const PaymentModel &payment);
 };
 

@@ -84,8 +84,9 @@ QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<StorePayme
                                  {QStringLiteral("isPoints"), line.isPoints()},
                                  {QStringLiteral("isCash"), line.isCash()},
                                  {QStringLiteral("paidBefore"), line.paidBefore},
-                                 {QStringLiteral("amount"), line.amount},
-                                 {QStringLiteral("amountText"), QString::fromStdString(Money::ofDouble(line.amount).text())},
+                                 {QStringLiteral("amountCents"), qint64(line.amount.cents())},
+                                 {QStringLiteral("amountText"), QString::fromStdString(line.amount.text())},
+                                 {QStringLiteral("points"), line.points},
                                  {QStringLiteral("fields"), fields}});
     }
     return lines;
@@ -150,9 +151,15 @@ Json paymentMetaDataJson(const QVariant &value)
     }
 }
 
-double paymentNumberOrZero(const QString &text)
+Money paymentAmountOrZero(const QString &text)
 {
-    return readShownFigure(text).value_or(0.0);
+    return Money::ofDouble(readShownFigure(text).value_or(0.0));
+}
+
+qint64 paymentPointsOrZero(const QString &text)
+{
+    const double typed = std::trunc(readShownFigure(text).value_or(0.0));
+    return std::abs(typed) < 1e15 ? static_cast<qint64>(typed) : 0;
 }
 
 } // namespace orvek

@@ -16,7 +16,8 @@ bool paymentMethodEnabled(const PaymentLedger &ledger, const StorePaymentMethodM
 // One tile per method: code, label, picture, selected, enabled.
 QVariantList paymentMethodTileRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods,
                                    bool customerAttached);
-// One row per line: label, code, amount and the values its method collects.
+// One row per line: label, code, amount (in cents and as text), points and the
+// values its method collects.
 QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<StorePaymentMethodModel> &methods);
 // The problems shown under the lines: a required value that is empty at once,
 // an empty amount only once a save was refused for it (flagged).
@@ -34,7 +35,9 @@ QString paymentProblemText(const PaymentLedger &ledger);
 QStringList paymentRefundReasons();
 // A value typed into a line's field: numbers as numbers, anything else as text.
 Json paymentMetaDataJson(const QVariant &value);
-// Typed text as an amount: a finite number, else 0.
-double paymentNumberOrZero(const QString &text);
+// Typed text as an amount: a finite number to the cent, else 0.
+Money paymentAmountOrZero(const QString &text);
+// Typed text as points: the whole points of a finite number, else 0.
+qint64 paymentPointsOrZero(const QString &text);
 
 } // namespace orvek

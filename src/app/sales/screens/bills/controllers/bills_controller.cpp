@@ -298,7 +298,7 @@ QVariantMap BillsController::rowOf(const BillsModel &bill) const
         {QStringLiteral("table"), bill.metadata ? bill.metadata->tableName.value_or(QString()) : QString()},
         {QStringLiteral("customer"), customer},
         {QStringLiteral("time"), bill.createdAt ? formatStoreDateTime(*bill.createdAt) : QStringLiteral("-")},
-        {QStringLiteral("total"), getCurrencySymbol() + formatCurrency(bill.grandTotal.value_or(0.0))},
+        {QStringLiteral("total"), getCurrencySymbol() + formatCurrency(bill.grandTotal.value_or(Money()))},
     };
 }
 

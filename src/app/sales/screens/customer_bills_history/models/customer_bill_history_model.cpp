@@ -4,8 +4,6 @@
 #include "sales/models/bills_model.h"
 #include "money/money.h"
 
-#include <cmath>
-
 namespace orvek {
 
 CustomerBillHistoryModel CustomerBillHistoryModel::fromJson(const Json &json)
@@ -18,12 +16,12 @@ CustomerBillHistoryModel CustomerBillHistoryModel::fromJson(const Json &json)
     row.referenceNo = jsonfield::any(json, "reference_no");
     row.transactionType = jsonfield::text(json, "transaction_type");
     row.billLabel = jsonfield::text(json, "bill_label");
-    row.grandTotal = jsonfield::real(json, "grand_total");
-    row.subtotal = jsonfield::real(json, "subtotal");
-    row.totalTax = jsonfield::real(json, "total_tax");
-    row.totalDiscount = jsonfield::real(json, "total_discount");
-    row.billDiscount = jsonfield::real(json, "bill_discount");
-    row.paidAmount = jsonfield::real(json, "paid_amount");
+    row.grandTotal = jsonfield::money(json, "grand_total");
+    row.subtotal = jsonfield::money(json, "subtotal");
+    row.totalTax = jsonfield::money(json, "total_tax");
+    row.totalDiscount = jsonfield::money(json, "total_discount");
+    row.billDiscount = jsonfield::money(json, "bill_discount");
+    row.paidAmount = jsonfield::money(json, "paid_amount");
     row.paymentMethods = jsonfield::text(json, "payment_methods");
     row.notes = jsonfield::text(json, "notes");
     row.terminalName = jsonfield::any(json, "terminal_name");
@@ -58,10 +56,10 @@ Json CustomerBillHistoryModel::toJson() const
     return json;
 }
 
-QString CustomerBillHistoryModel::moneyText(const std::optional<double> &amount, bool negative)
+QString CustomerBillHistoryModel::moneyText(const std::optional<Money> &amount, bool negative)
 {
     // A value stored already negative keeps one minus sign, not two.
-    const Money value = Money::ofDouble(amount.value_or(0.0));
+    const Money value = amount.value_or(Money());
     if (negative)
         return QStringLiteral("-") + QString::fromStdString(value.abs().text());
     return QString::fromStdString(value.text());
@@ -106,16 +104,15 @@ QString CustomerBillHistoryModel::paidText() const { return moneyText(paidAmount
 
 bool CustomerBillHistoryModel::showsDiscount() const
 {
-    return totalDiscount.value_or(0.0) > 0 || billDiscount.value_or(0.0) > 0;
+    return totalDiscount.value_or(Money()).isPositive() || billDiscount.value_or(Money()).isPositive();
 }
 
 QString CustomerBillHistoryModel::discountText() const
 {
     // The bill writer stores the bill's discount in both: the total is the whole
     // discount, of which the bill discount is a part (older rows may lack the total).
-    const Money discount = max(Money::ofDouble(totalDiscount.value_or(0.0)).abs(),
-                               Money::ofDouble(billDiscount.value_or(0.0)).abs());
-    return moneyText(discount.toDouble(), true);
+    const Money discount = max(totalDiscount.value_or(Money()).abs(), billDiscount.value_or(Money()).abs());
+    return moneyText(discount, true);
 }
 
 QString CustomerBillHistoryModel::dateText() const

@@ -36,12 +36,12 @@ public:
     std::optional<Json> referenceNo;
     std::optional<QString> transactionType;
     std::optional<QString> billLabel;
-    std::optional<double> grandTotal;
-    std::optional<double> subtotal;
-    std::optional<double> totalTax;
-    std::optional<double> totalDiscount;
-    std::optional<double> billDiscount;
-    std::optional<double> paidAmount;
+    std::optional<Money> grandTotal;
+    std::optional<Money> subtotal;
+    std::optional<Money> totalTax;
+    std::optional<Money> totalDiscount;
+    std::optional<Money> billDiscount;
+    std::optional<Money> paidAmount;
     std::optional<QString> paymentMethods;
     std::optional<QString> notes;
     std::optional<Json> terminalName;
@@ -82,7 +82,7 @@ public:
     BillsModel toBillsModel() const;
 
     // 2 decimals, no symbol, no grouping; "0.00" when absent.
-    static QString moneyText(const std::optional<double> &amount, bool negative = false);
+    static QString moneyText(const std::optional<Money> &amount, bool negative = false);
 };
 
 QList<CustomerBillHistoryModel> customerBillHistoryModelFromJson(const std::string &text);

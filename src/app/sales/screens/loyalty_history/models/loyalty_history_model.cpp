@@ -29,7 +29,7 @@ LoyaltyHistoryModel LoyaltyHistoryModel::fromJson(const Json &json)
     row.points = jsonfield::real(json, "points");
     row.pointsIn = jsonfield::real(json, "points_in");
     row.pointsOut = jsonfield::real(json, "points_out");
-    row.amount = jsonfield::real(json, "amount");
+    row.amount = jsonfield::money(json, "amount");
     row.note = jsonfield::text(json, "note");
     row.balanceAfter = jsonfield::real(json, "balance_after");
     row.customerId = jsonfield::text(json, "customer_id");

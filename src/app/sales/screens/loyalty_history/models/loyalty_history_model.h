@@ -32,7 +32,7 @@ public:
     std::optional<double> points;
     std::optional<double> pointsIn;
     std::optional<double> pointsOut;
-    std::optional<double> amount;
+    std::optional<Money> amount;
     std::optional<QString> note;
     std::optional<double> balanceAfter;
     std::optional<QString> customerId;
