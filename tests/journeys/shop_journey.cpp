@@ -1,5 +1,6 @@
 #include "journeys/shop_journey.h"
 
+#include "core/utils/date_time_utils.h"
 #include "printers/services/printer_service.h"
 
 #include "json/ordered_json.h"
@@ -219,14 +220,17 @@ void ShopJourneyWithPrinter::addCounterPrinter()
 {
     goToMenu();
     openFromMenu("devices_cat", "Printers");
-    screen.waitForText("No printers added");
+    screen.waitForText(tr("no_printers_added"));
     screen.click("openAddPrinterButton");
     screen.clickText("Network");
     screen.type("printerNameField", "Counter");
     screen.type("ipField", "127.0.0.1");
     // Added by its address, the printer is saved at once: the printers screen lists it.
     screen.click("addPrinterButton");
-    screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 1 • Counter"); },
+    const QString counterCard = trParams(QStringLiteral("printer_number_name"),
+                                         {{QStringLiteral("number"), shownFigure(QStringLiteral("1"))},
+                                          {QStringLiteral("name"), QStringLiteral("Counter")}});
+    screen.waitUntil([&] { return screen.route() == "/printer" && screen.showsText(counterCard); },
                      "the printers list with the counter's printer");
     screen.click("backButton");
     goToSales();

@@ -13,6 +13,9 @@
 #include "support/scripted_ble_scanner.h"
 #include "support/scripted_bluetooth_link.h"
 #include "support/secure_store_fixture.h"
+#include "support/untranslated_texts.h"
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -88,6 +91,43 @@ TEST_F(PrinterViewsTest, PrinterViewLoadsCleanly)
     awaitTask(controller->deletePrinter(controller->printers().first()));
     host.settle();
     releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// In Arabic the printers list, its hint lines and its cards, and the device list's
+// hint lines read through the tables: no English text of theirs is left.
+TEST_F(PrinterViewsTest, PrinterScreensShowNoEnglishInArabic)
+{
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    const QHash<QString, QString> faults = orvek::test::untranslatedTextsOf(QStringLiteral("ar"));
+    const auto shows = [this](const QString &text) {
+        return !orvek::test::untranslatedTextsShown(host.view, {{text, text}}).isEmpty();
+    };
+
+    auto *controller = new PrinterController;
+    load(QStringLiteral("printers/screens/printer/views/PrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isLoading() && controller->printers().size() == 3; }, 20000));
+    host.settle();
+    QStringList english = orvek::test::untranslatedTextsShown(host.view, faults);
+    EXPECT_TRUE(shows(trKey("default_printer_hint")));
+    EXPECT_TRUE(shows(trParams("printer_number_name", {{"number", shownFigure("1")}, {"name", "Counter"}})));
+    releaseControllerThenView(controller);
+
+    for (const char *type : {"NETWORK", "USB", "BLUETOOTH"}) {
+        ASSERT_NE(host.show(QStringLiteral("printers/widgets/PrinterDeviceList.qml"),
+                            {{QStringLiteral("devices"), QVariantList()}, {QStringLiteral("connectionType"), type}}),
+                  nullptr)
+            << host.error.toStdString();
+        host.settle();
+        english.append(orvek::test::untranslatedTextsShown(host.view, faults));
+    }
+    EXPECT_TRUE(shows(trKey("bluetooth_printer_on_hint")));
+    host.close();
+    translations.setLanguage(before);
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

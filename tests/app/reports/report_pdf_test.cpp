@@ -1,6 +1,8 @@
 // The report PDF read back with poppler's tools: the heading and "Page k of N" on
 // every page, the totals, the fonts chosen for Arabic names and digit strings.
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "json/ordered_json.h"
 #include "reports/screens/execute_report/controllers/report_pdf.h"
 
 #include <QImage>
@@ -95,6 +97,35 @@ TEST(ReportPdf, TheDailySummaryEndsWithItsTotals)
     const QString hourly = poppler("pdftotext", {}, pdfOf("hourly_sales", QList<HourlySales>{{std::nullopt, "09:00", 2, 12.0}}));
     EXPECT_TRUE(hourly.contains("Grand Total: 12.00"));
     EXPECT_FALSE(hourly.contains("Total Tax")) << "an hourly report holds no tax";
+}
+
+// A till in Arabic heads its PDF in Arabic: the columns, the totals and the page
+// number come from the tables, in the Arabic font.
+TEST(ReportPdf, AnArabicTillsPdfIsHeadedInArabic)
+{
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    const ReportRows rows = readRowsOf(QStringLiteral("daily_sales_summary"),
+                                       Json::parse(R"J([{"date":"2026-03-04","bills":3,"sales":90,"tax":10,"total":100}])J"));
+    const QByteArray pdf = pdfOf("daily_sales_summary", rows);
+    // The words of each text: poppler gives the figures and colons of a right-to-left
+    // line in the order they are drawn.
+    const QStringList arabic = {trKey("report_column_date"), trKey("report_column_bills"), trKey("report_column_total"),
+                                trKey("report_grand_total").section(u':', 0, 0),
+                                trKey("report_total_tax").section(u':', 0, 0),
+                                trKey("report_page_of").section(u'@', 0, 0).trimmed()};
+    translations.setLanguage(before);
+    // Poppler writes Arabic in its presentation forms, each run between direction marks.
+    QString text = poppler("pdftotext", {}, pdf).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+    for (const QString &expected : arabic) {
+        SCOPED_TRACE(expected.toStdString());
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    }
+    for (const char *english : {"Date", "Bills", "Grand Total", "Total Tax", "Page 1"})
+        EXPECT_FALSE(text.contains(QLatin1String(english))) << english;
+    EXPECT_TRUE(poppler("pdffonts", {}, pdf).contains("NotoSansArabic"));
 }
 
 TEST(ReportPdf, ALongLogFlowsOverPagesEachWithItsHeadingAndNumber)

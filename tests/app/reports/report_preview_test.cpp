@@ -1,6 +1,9 @@
 // The runner's table texts and preview pages: cells per record, rows per page by
 // window size, page footers and totals.
+#include "core/translations/app_translations.h"
+#include "json/ordered_json.h"
 #include "core/utils/date_time_utils.h"
+#include "reports/screens/execute_report/controllers/report_csv.h"
 #include "reports/screens/execute_report/controllers/report_preview.h"
 #include "reports/models/report_table.h"
 #include "reports/screens/execute_report/views/report_page_item.h"
@@ -8,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -77,19 +81,59 @@ TEST(ReportCells, EachRecordGivesOneTextPerColumn)
 TEST(ReportCells, ColumnsAlignAndSumByKey)
 {
     EXPECT_EQ(ReportColumns::headers("weekly_magic"), QStringList{"Data"});
-    const QStringList log = ReportColumns::headers("sales_log");
+    const QStringList log = ReportColumns::headerKeys("sales_log");
     QList<bool> right;
     for (const QString &header : log)
         right.append(ReportColumns::isNumericHeader(header));
     EXPECT_EQ(right, (QList<bool>{false, false, false, false, true, true}));
     EXPECT_EQ(ReportColumns::totalColumn(log), 5);
     EXPECT_EQ(ReportColumns::taxColumn(log), 4);
-    EXPECT_EQ(ReportColumns::taxColumn(ReportColumns::headers("hourly_sales")), -1);
+    EXPECT_EQ(ReportColumns::taxColumn(ReportColumns::headerKeys("hourly_sales")), -1);
     EXPECT_EQ(ReportColumns::numericIndices("closed_cash"), (QList<int>{3, 4}));
 
     // Ten thousand bills of 0.10 add up to 1000.00 exactly.
     const ReportTable table("hourly_sales", hours(10000, 0.1), formats());
     EXPECT_EQ(table.previewSums().total, Money::fromCents(100000));
+}
+
+// In Arabic the grid, the PDF and the CSV head their columns with the tables'
+// Arabic texts, and the preview's footer and totals read through the tables too;
+// the columns still align and sum as in English.
+TEST(ReportCells, ArabicHeadingsComeFromTheTables)
+{
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    const QHash<QString, QString> english = translations.keys().value(QStringLiteral("en"));
+    for (const char *key : {"daily_sales_summary", "hourly_sales", "sales_by_category", "sales_by_product",
+                            "sales_by_payment", "closed_cash", "sales_log", "weekly_magic"}) {
+        SCOPED_TRACE(key);
+        const QStringList keys = ReportColumns::headerKeys(key);
+        const QStringList shown = ReportColumns::headers(key);
+        ASSERT_EQ(shown.size(), keys.size());
+        for (int column = 0; column < keys.size(); ++column) {
+            EXPECT_TRUE(english.contains(keys[column])) << keys[column].toStdString() << " is in no table";
+            EXPECT_EQ(shown[column], trKey(keys[column]));
+            EXPECT_NE(shown[column], english.value(keys[column])) << "left in English";
+        }
+        EXPECT_TRUE(QString::fromUtf8(ReportCsvWriter::headerLine(CsvColumns(key))).contains(shown.first()));
+    }
+
+    ReportPreview preview;
+    preview.setWindowSize(500, 650);
+    const ReportRows rows = readRowsOf(QStringLiteral("sales_log"),
+                                       Json::parse(R"J([{"bill_no":7,"customer_name":"Asha","tax":1.5,"total":31.5}])J"));
+    preview.show(ReportTable("sales_log", rows, formats()), {});
+    EXPECT_EQ(preview.headers(), ReportColumns::headers("sales_log"));
+    EXPECT_EQ(preview.rightAligned(), (QList<bool>{false, false, false, false, true, true}));
+    for (const QString &text : {preview.recordsText(0), preview.pageText(0), preview.taxTotalText(), preview.grandTotalText()}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << "English words";
+    }
+    // Counts are figures of the screen; amounts stay as the cells write them.
+    EXPECT_FALSE(preview.pageText(0).contains(QRegularExpression(QStringLiteral("[0-9]"))));
+    EXPECT_TRUE(preview.taxTotalText().contains(QStringLiteral("1.50"))) << preview.taxTotalText().toStdString();
+    translations.setLanguage(before);
 }
 
 TEST(ReportPages, RowsPerPageFollowTheWindow)

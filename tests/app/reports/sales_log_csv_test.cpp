@@ -161,7 +161,7 @@ TEST_F(SalesLogCsvFile, IsPinnedByteForByte)
              {"date_local":"2026-03-04T21:00:00Z","bill_no":2,"customer_name":"line one\nline two","transaction_type":"refund","tax":-0.75,"total":-5.75},
              {"date_local":"2026-03-05T12:00:00+03:00","bill_no":3,"customer_name":"محمد","transaction_type":"=HYPERLINK(\"x\")","tax":0,"total":0.1},
              {"date_local":"2026-03-05T23:59:59.999+03:00","bill_no":4,"customer_name":null,"transaction_type":"sale","tax":0.005,"total":100}])J",
-         R"F("Date","Bill No","Customer","Type","Tax","Total"
+         R"F("التاريخ","رقم الفاتورة","العميل","النوع","الضريبة","الإجمالي"
 "٤ مارس ٢٠٢٦, ١١:٥٩ م","1","Noor, ""Gold"" Traders","sale",1.50,11.50
 "٥ مارس ٢٠٢٦, ١٢:٠٠ ص","2","line one
 line two","refund",-0.75,-5.75

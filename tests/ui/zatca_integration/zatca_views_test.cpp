@@ -10,7 +10,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/translations/app_translations.h"
 #include "support/orvek_qml_plugin.h"
+#include "support/untranslated_texts.h"
 
 namespace orvek::test {
 namespace {
@@ -249,6 +251,45 @@ TEST_F(ZatcaViews, OnboardingFormChecksConfirmsAndSubmits)
     ASSERT_TRUE(QTest::qWaitFor([c] { return c->isOnboarded() && !c->isSubmitting(); }, 10000));
     ASSERT_EQ(authority.requests().size(), 1);
     EXPECT_EQ(authority.requests().front().header("OTP"), "123456");
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// In Arabic the form the backend describes in English shows the tables' texts: its
+// group's heading, its inputs' labels (in their messages too) and its choices.
+TEST_F(ZatcaViews, OnboardingFormInArabicShowsNoEnglish)
+{
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    open();
+    ASSERT_TRUE(show("ZatcaOnboardingView.qml"));
+    const auto shows = [this](const QString &text) {
+        return !untranslatedTextsShown(host.window.contentItem(), {{text, text}}).isEmpty();
+    };
+    const QHash<QString, QString> faults = untranslatedTextsOf(QStringLiteral("ar"));
+    QStringList english = untranslatedTextsShown(host.window.contentItem(), faults);
+    EXPECT_TRUE(shows(trKey("csr_certificate_details")));
+    EXPECT_TRUE(shows(trKey("csr_common_name")));
+    keepScreenshot("zatca-onboarding-form-arabic");
+
+    QMetaObject::invokeMethod(host.view, "pressSubmit");
+    host.settle();
+    EXPECT_EQ(textOf("message_csr.commonName"), trParams("is_required_field", {{"field", trKey("csr_common_name")}}));
+    english.append(untranslatedTextsShown(host.window.contentItem(), faults));
+
+    const auto templateInputs = itemsNamed("input_csr.template");
+    ASSERT_FALSE(templateInputs.isEmpty());
+    QMetaObject::invokeMethod(popup("choiceSheet"), "openFor",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(templateInputs.front()->parentItem())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("choiceSheet"); }, 5000));
+    host.settle();
+    EXPECT_EQ(textOf("choiceTitle"), trParams("select_field", {{"field", trKey("csr_environment")}}));
+    EXPECT_EQ(textOf("choice_TSTZATCA-Code-Signing"), trKey("csr_environment_sandbox"));
+    english.append(untranslatedTextsShown(host.window.contentItem(), faults));
+    keepScreenshot("zatca-onboarding-choice-arabic");
+    host.close();
+    translations.setLanguage(before);
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 

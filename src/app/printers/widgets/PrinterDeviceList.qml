@@ -20,7 +20,7 @@ ColumnLayout {
     // The item of this address carries a check mark.
     property string selectedAddress: ""
     // Above the rows: what a tap on one does.
-    property string tapHint: "Tap a printer to add it to your printers."
+    property string tapHint: qsTr("tap_printer_to_add_hint")
 
     signal activated(int row)
     signal editRequested(int row)
@@ -57,17 +57,17 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             font.bold: true
-            text: list.connectionType === "NETWORK" ? "No Network printers found"
-                  : list.connectionType === "USB" ? "No USB devices found" : "No Bluetooth devices found"
+            text: list.connectionType === "NETWORK" ? qsTr("no_network_printers_found")
+                  : list.connectionType === "USB" ? qsTr("no_usb_devices_found") : qsTr("no_bluetooth_devices_found")
         }
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             opacity: 0.7
-            text: list.connectionType === "NETWORK" ? "Add a printer using the IP address"
-                  : list.connectionType === "USB" ? "Connect your USB printer to this device"
-                  : "Ensure your Bluetooth printer is turned on and paired"
+            text: list.connectionType === "NETWORK" ? qsTr("add_printer_by_ip_hint")
+                  : list.connectionType === "USB" ? qsTr("connect_usb_printer_hint")
+                  : qsTr("bluetooth_printer_on_hint")
         }
     }
 

@@ -1,5 +1,6 @@
 #include "reports/models/report_table.h"
 
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 
 #include <cmath>
@@ -113,24 +114,41 @@ QString moneyCellText(Money amount) { return QString::fromStdString(amount.text(
 
 Money moneyOfCell(const QString &text) { return Money::parse(text.toStdString()).value_or(Money()); }
 
-QStringList ReportColumns::headers(const QString &key)
+QStringList ReportColumns::headerKeys(const QString &key)
 {
     switch (reportKindOf(key)) {
-    case ReportKind::DailySales: return {"Date", "Bills", "Sales", "Tax", "Total"};
-    case ReportKind::HourlySales: return {"Hour", "Bills", "Total"};
-    case ReportKind::SalesByCategory: return {"Category", "Qty", "Total"};
-    case ReportKind::SalesByProduct: return {"Product", "Qty", "Price", "Tax", "Total"};
-    case ReportKind::SalesByPayment: return {"Payment Method", "Bills", "Total"};
-    case ReportKind::ClosedCash: return {"Opened At", "Closed At", "Sequence No", "Bills", "Total"};
-    case ReportKind::SalesLog: return {"Date", "Bill No", "Customer", "Type", "Tax", "Total"};
+    case ReportKind::DailySales:
+        return {"report_column_date", "report_column_bills", "report_column_sales", "report_column_tax",
+                "report_column_total"};
+    case ReportKind::HourlySales: return {"report_column_hour", "report_column_bills", "report_column_total"};
+    case ReportKind::SalesByCategory: return {"report_column_category", "report_column_qty", "report_column_total"};
+    case ReportKind::SalesByProduct:
+        return {"report_column_product", "report_column_qty", "report_column_price", "report_column_tax",
+                "report_column_total"};
+    case ReportKind::SalesByPayment:
+        return {"report_column_payment_method", "report_column_bills", "report_column_total"};
+    case ReportKind::ClosedCash:
+        return {"report_column_opened_at", "report_column_closed_at", "report_column_sequence_no",
+                "report_column_bills", "report_column_total"};
+    case ReportKind::SalesLog:
+        return {"report_column_date", "report_column_bill_no", "report_column_customer", "report_column_type",
+                "report_column_tax", "report_column_total"};
     case ReportKind::Unknown: break;
     }
-    return {"Data"};
+    return {"report_column_data"};
 }
 
-bool ReportColumns::isNumericHeader(const QString &header)
+QStringList ReportColumns::headers(const QString &key)
 {
-    const QString lower = header.toLower();
+    QStringList shown;
+    for (const QString &headerKey : headerKeys(key))
+        shown.append(trKey(headerKey));
+    return shown;
+}
+
+bool ReportColumns::isNumericHeader(const QString &headerKey)
+{
+    const QString lower = headerKey.toLower();
     for (const char *word : {"qty", "amount", "total", "tax", "price", "sales", "bills"}) {
         if (lower.contains(QLatin1String(word)))
             return true;
@@ -153,19 +171,19 @@ QList<int> ReportColumns::numericIndices(const QString &key)
     return {};
 }
 
-int ReportColumns::totalColumn(const QStringList &headers)
+int ReportColumns::totalColumn(const QStringList &headerKeys)
 {
-    for (int i = 0; i < headers.size(); ++i) {
-        if (headers.at(i).toLower().contains(QLatin1String("total")))
+    for (int i = 0; i < headerKeys.size(); ++i) {
+        if (headerKeys.at(i).toLower().contains(QLatin1String("total")))
             return i;
     }
     return -1;
 }
 
-int ReportColumns::taxColumn(const QStringList &headers)
+int ReportColumns::taxColumn(const QStringList &headerKeys)
 {
-    for (int i = 0; i < headers.size(); ++i) {
-        if (headers.at(i).toLower().contains(QLatin1String("tax")))
+    for (int i = 0; i < headerKeys.size(); ++i) {
+        if (headerKeys.at(i).toLower().contains(QLatin1String("tax")))
             return i;
     }
     return -1;

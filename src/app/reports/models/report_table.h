@@ -19,14 +19,17 @@ Money moneyOfCell(const QString &text);
 // and where its totals are.
 struct ReportColumns
 {
+    // The translation keys of the headers: what the columns are, whatever the language.
+    static QStringList headerKeys(const QString &key);
+    // The headers as the preview and the files show them, in the screens' language.
     static QStringList headers(const QString &key);
     // Numbers right-aligned in the preview: headers naming a quantity or an amount.
-    static bool isNumericHeader(const QString &header);
+    static bool isNumericHeader(const QString &headerKey);
     // The columns written bare in the CSV and right-aligned in the PDF.
     static QList<int> numericIndices(const QString &key);
-    // The first column whose header names a total (tax); -1 when none does.
-    static int totalColumn(const QStringList &headers);
-    static int taxColumn(const QStringList &headers);
+    // The first column whose header key names a total (tax); -1 when none does.
+    static int totalColumn(const QStringList &headerKeys);
+    static int taxColumn(const QStringList &headerKeys);
 };
 
 // Sums of a report, each row's amount read as the decimal it shows.

@@ -7,6 +7,7 @@
 #include "core/functions/function_call.h"
 #include "core/services/list_read.h"
 #include "core/session/session.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 #include "platform/backend_client/backend_client.h"
 
@@ -49,21 +50,24 @@ bool showRefusal(const QString &codeText)
 
 std::optional<QString> billRefusalMessage(const QString &codeText)
 {
-    static const std::pair<const char *, const char *> known[] = {
-        {"payments_total_mismatch", ""},
-        {"duplicate key value violates unique constraint", "Invoice number already exists."},
-        {"sequence_closed_edit_denied", "Cannot edit bill: sequence closed."},
-        {"refund_qty_exceeds_original", "Bill already refunded."},
-        {"refund_item_not_in_original", "Items not exist."},
-        {"bill_not_found", "Bill not found."},
-        {"sequence_closed_delete_denied", "Cannot delete bill: sequence closed."},
-        {"bill_has_refunds", "Cannot delete bill: it has refunds."},
-        {"permission denied", "Permission denied."},
+    // Looked up on each refusal: the till may have changed its language since the last.
+    const std::pair<const char *, QString> known[] = {
+        {"payments_total_mismatch", QString()},
+        {"duplicate key value violates unique constraint", trKey("invoice_number_exists")},
+        {"sequence_closed_edit_denied", trKey("sequence_closed_edit_denied")},
+        {"refund_qty_exceeds_original", trKey("refund_qty_exceeds_original")},
+        {"refund_item_not_in_original", trKey("refund_item_not_in_original")},
+        {"bill_not_found", trKey("bill_not_found")},
+        {"sequence_closed_delete_denied", trKey("sequence_closed_delete_denied")},
+        {"bill_has_refunds", trKey("bill_has_refunds")},
+        {"bill_totals_mismatch", trKey("bill_totals_mismatch")},
+        {"reference_to_another_store", trKey("reference_to_another_store")},
+        {"permission denied", trKey("no_permission")},
     };
     const QString lowered = codeText.toLower();
     for (const auto &[code, message] : known)
         if (lowered.contains(QLatin1String(code)))
-            return QString::fromUtf8(message);
+            return message;
     return std::nullopt;
 }
 

@@ -13,8 +13,8 @@ namespace orvek {
 
 class BackendClient;
 
-// The message a refusal of the bill function shows: the first known code that
-// the refusal's code text (lower-cased) contains. An empty message: refused
+// The message a refusal of the bill function shows, in the screens' language: the
+// first known code that the refusal's code text (lower-cased) contains. An empty message: refused
 // without a toast. Nothing: not a known refusal.
 std::optional<QString> billRefusalMessage(const QString &codeText);
 

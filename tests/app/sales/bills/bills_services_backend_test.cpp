@@ -2,6 +2,7 @@
 // messages, one bill per order key, and the guest bill.
 #include "core/session/session.h"
 #include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
 #include "sales/screens/billing/models/bill_payload.h"
 #include "sales/screens/billing/models/payment_ledger.h"
 #include "sales/models/bills_model.h"
@@ -133,9 +134,19 @@ TEST_F(BillsServicesAgainstBackend, RefusalsShowTheirMessageAndStoreNothing)
     CreateBillArgs closedEdit = args(BillAction::Update, 1, 10.0);
     closedEdit.billId = saleId;
     closedEdit.billDate = QDateTime::currentDateTimeUtc();
+    // Paid in full, but the subtotal is not what the two teas make.
+    CreateBillArgs figuresOff = args(BillAction::Create, 2, 20.0);
+    figuresOff.subtotal = Money::fromCents(1900);
+    // A tea off another store's shelf, as a till left on a store it has since left would send.
+    const auto otherStore = backend.createStoreWithMember("Other Shop");
+    backend.sql("INSERT INTO products (id, store_id, name) VALUES ('p-theirs', ?, 'Their Tea')", {otherStore.storeId});
+    CreateBillArgs theirTea = args(BillAction::Create, 1, 10.0);
+    theirTea.items[0]["product_id"] = "p-theirs";
 
     const std::vector<Case> cases = {
         {"payments do not add up", mismatch, {}, QString()},
+        {"totals that are not the lines'", figuresOff, {}, trKey("bill_totals_mismatch")},
+        {"another store's product", theirTea, {}, trKey("reference_to_another_store")},
         {"refund beyond the sale", tooMuch, {}, "Bill already refunded."},
         {"refund of an unknown bill", missing, {}, "Bill not found."},
         {"refund of an item not sold", notOnBill, {}, "Items not exist."},

@@ -6,6 +6,7 @@
 #include "core/router.h"
 #include "core/exceptions/exception_reporter.h"
 #include "core/utils/date_time_utils.h"
+#include "einvoicing/screens/zatca_integration/models/csr_shown_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -221,7 +222,7 @@ QVariantList ZatcaIntegrationController::formRows() const
             rows.append(QVariantMap{{"input", index++}});
             continue;
         }
-        const QString heading = field.label.value_or(QString());
+        const QString heading = zatca::csrShownLabel(field.id.value_or(QString()), field.label.value_or(QString()));
         if (!heading.isEmpty())
             rows.append(QVariantMap{{"heading", heading}});
         for (qsizetype i = 0; i < field.fields.size(); ++i)

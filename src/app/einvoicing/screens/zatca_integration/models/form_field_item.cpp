@@ -2,6 +2,7 @@
 
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "einvoicing/screens/zatca_integration/models/csr_shown_texts.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -48,7 +49,7 @@ FormFieldItem sharedKeys(const Field &field)
     FormFieldItem item;
     item.id = field.id.value_or(QString());
     item.kind = field.kind.value_or(QString()).toLower();
-    item.label = field.label.value_or(QString());
+    item.label = csrShownLabel(item.id, field.label.value_or(QString()));
     item.description = field.description.value_or(QString());
     item.required = field.validation && field.validation->required.value_or(false);
     item.maxLength = maxLengthOf(field.validation);
@@ -71,6 +72,9 @@ FormFieldItem FormFieldItem::fromDynamic(const FieldField &field)
     FormFieldItem item = form_field_item_detail::sharedKeys(field);
     item.boxCount = item.maxLength;
     item.options = field.options;
+    for (Option &option : item.options)
+        if (option.value && option.label)
+            option.label = csrShownOptionLabel(*option.value, *option.label);
     item.defaultValue = field.defaultValue.value_or(QString());
     return item;
 }

@@ -113,7 +113,7 @@ Page {
                     editable: false
                     tooltips: false
                     selectedAddress: page.selectedAddress
-                    tapHint: "Tap a printer to use it for labels."
+                    tapHint: qsTr("tap_printer_for_labels_hint")
                     onActivated: row => page.controller.connectDeviceAt(row)
                 }
             }
@@ -142,7 +142,7 @@ Page {
                         editable: false
                         tooltips: false
                         selectedAddress: page.selectedAddress
-                        tapHint: "Tap a printer to use it for labels."
+                        tapHint: qsTr("tap_printer_for_labels_hint")
                         onActivated: row => page.controller.connectDeviceAt(row)
                         onRemoveRequested: (row, label, address) => page.controller.confirmRemoveNetworkPrinter(label, address)
                     }

@@ -77,14 +77,14 @@ Pane {
                 Layout.fillWidth: true
                 Label {
                     Layout.fillWidth: true
-                    text: "Printer " + card.number + " \u2022 " + card.printer.name
+                    text: AppTranslations.fillParams(qsTr("printer_number_name"), {number: StoreFormat.current.figure(card.number), name: card.printer.name})
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 Label {
                     objectName: "defaultBadge" + card.number
                     visible: card.number === 1
-                    text: "Default"
+                    text: qsTr("default_badge")
                     color: Material.accent
                     font.bold: true
                 }
@@ -102,7 +102,7 @@ Pane {
                     objectName: "testPrinter" + card.number
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    text: card.testing ? "" : "Test"
+                    text: card.testing ? "" : qsTr("test_printer")
                     enabled: !card.testing
                     onClicked: card.testRequested()
                     BusyIndicator {

@@ -59,7 +59,7 @@ Page {
     Label {
         visible: !page.isLoading && page.printers.length === 0
         anchors.centerIn: parent
-        text: "No printers added"
+        text: qsTr("no_printers_added")
     }
 
     ColumnLayout {
@@ -78,11 +78,11 @@ Page {
                 AppIcon { name: "info"; size: 24; color: Theme.primary }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Label { text: "Default Printer"; font.bold: true }
+                    Label { text: qsTr("default_printer"); font.bold: true }
                     Label {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: "Printer 1 is your default printer for bill printing. To change it, simply drag and reorder the list."
+                        text: qsTr("default_printer_hint")
                     }
                 }
             }

@@ -36,6 +36,13 @@ QCoro::Task<> yieldToEventLoop()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
+// The heading's line saying when the report was made, in the store's time.
+QString generatedText(const QDateTime &at)
+{
+    const StoreDateFormatter formats;
+    return trParams(QStringLiteral("report_generated_at"), {{QStringLiteral("time"), formats.dateTime(at)}});
+}
+
 } // namespace execute_report
 
 ExecuteReportController::ExecuteReportController(QObject *parent) : ExecuteReportController(Options(), parent) {}
@@ -292,9 +299,8 @@ void ExecuteReportController::showRows(ReportRows rows, bool failed, std::option
         preview_.clear();
         return;
     }
-    const StoreDateFormatter formats;
     ReportPageHeading heading{template_ ? template_->name.value_or(QString()) : QString(), storeName_,
-                              formatDateRange(), QStringLiteral("Generated: ") + formats.dateTime(now())};
+                              formatDateRange(), execute_report::generatedText(now())};
     if (logPages_ && totals)
         preview_.showPages(logPages_, ReportSums{totals->total, totals->tax}, std::move(heading));
     else
@@ -305,12 +311,13 @@ QString ExecuteReportController::formatDateRange() const
 {
     const StoreDateFormatter formats;
     if (runStart_ && runEnd_)
-        return formats.day(*runStart_) + QStringLiteral(" to ") + formats.day(*runEnd_);
+        return trParams(QStringLiteral("report_dates_from_to"), {{QStringLiteral("from"), formats.day(*runStart_)},
+                                                                  {QStringLiteral("to"), formats.day(*runEnd_)}});
     if (runStart_)
-        return QStringLiteral("From ") + formats.day(*runStart_);
+        return trParams(QStringLiteral("report_dates_from"), {{QStringLiteral("date"), formats.day(*runStart_)}});
     if (runEnd_)
-        return QStringLiteral("Until ") + formats.day(*runEnd_);
-    return QStringLiteral("All Dates");
+        return trParams(QStringLiteral("report_dates_until"), {{QStringLiteral("date"), formats.day(*runEnd_)}});
+    return trKey(QStringLiteral("report_all_dates"));
 }
 
 void ExecuteReportController::setZoom(double factor)
@@ -514,11 +521,9 @@ QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generatePdfBytes
     } else {
         table = currentTable();
     }
-    const StoreDateFormatter formats;
     ReportPdfWriter writer(*table,
-                           ReportPdfHeading{template_ && template_->name ? *template_->name : QStringLiteral("Report"),
-                                            storeName_, formatDateRange(),
-                                            QStringLiteral("Generated: ") + formats.dateTime(now())});
+                           ReportPdfHeading{template_ && template_->name ? *template_->name : trKey("report"),
+                                            storeName_, formatDateRange(), execute_report::generatedText(now())});
     while (!writer.step()) {
         auto pause = execute_report::yieldToEventLoop();
         co_await pause;

@@ -3,8 +3,8 @@
 namespace orvek {
 
 CsvColumns::CsvColumns(const QString &key)
-    : headers(ReportColumns::headers(key)), totalColumn(ReportColumns::totalColumn(headers)),
-      taxColumn(ReportColumns::taxColumn(headers))
+    : headers(ReportColumns::headers(key)), totalColumn(ReportColumns::totalColumn(ReportColumns::headerKeys(key))),
+      taxColumn(ReportColumns::taxColumn(ReportColumns::headerKeys(key)))
 {
     for (int column : ReportColumns::numericIndices(key))
         numeric.insert(column);

@@ -1,5 +1,6 @@
 #include "reports/screens/execute_report/controllers/report_pdf.h"
 
+#include "core/translations/app_translations.h"
 #include "core/utils/app_fonts.h"
 
 #include <QBuffer>
@@ -162,7 +163,8 @@ struct ReportPdfWriter::Layout
 
     Layout(ReportTable reportTable, ReportPdfHeading pageHeading)
         : table(std::move(reportTable)), heading(std::move(pageHeading)),
-          totalColumn(ReportColumns::totalColumn(table.headers())), taxColumn(ReportColumns::taxColumn(table.headers()))
+          totalColumn(ReportColumns::totalColumn(ReportColumns::headerKeys(table.key()))),
+          taxColumn(ReportColumns::taxColumn(ReportColumns::headerKeys(table.key())))
     {
         registerBundledFonts();
         buffer.open(QIODevice::WriteOnly);
@@ -242,15 +244,15 @@ struct ReportPdfWriter::Layout
 
     qreal headingHeight()
     {
-        qreal height = fonts->lineHeight({Script::Regular, kTitleSize, true});
+        qreal height = fonts->lineHeight({scriptOf(heading.title), kTitleSize, true});
         if (!heading.storeName.isEmpty())
             height += fonts->lineHeight({scriptOf(heading.storeName), kHeadSize, false});
-        height += fonts->lineHeight({Script::Regular, kHeadSize, false});
-        height += fonts->lineHeight({Script::Regular, kGeneratedSize, false});
+        height += fonts->lineHeight({wordsScript, kHeadSize, false});
+        height += fonts->lineHeight({wordsScript, kGeneratedSize, false});
         return height + kGap;
     }
 
-    qreal footerHeight() { return fonts->lineHeight({Script::Regular, kHeadSize, false}) + kGap; }
+    qreal footerHeight() { return fonts->lineHeight({wordsScript, kHeadSize, false}) + kGap; }
     qreal bodyTop() { return kMargin + headingHeight(); }
     qreal bodyBottom() { return kPageHeight - kMargin - footerHeight(); }
 
@@ -260,9 +262,9 @@ struct ReportPdfWriter::Layout
             return 0;
         qreal height = kGap;
         if (taxColumn >= 0)
-            height += fonts->lineHeight({Script::Regular, kHeadSize, true});
+            height += fonts->lineHeight({wordsScript, kHeadSize, true});
         if (totalColumn >= 0)
-            height += fonts->lineHeight({Script::Regular, kGrandTotalSize, true});
+            height += fonts->lineHeight({wordsScript, kGrandTotalSize, true});
         return height;
     }
 
@@ -332,11 +334,11 @@ struct ReportPdfWriter::Layout
         }
         const Page &page = pages.at(index);
         qreal y = kMargin;
-        y = drawLine(y, heading.title, {Script::Regular, kTitleSize, true}, Qt::AlignLeft);
+        y = drawLine(y, heading.title, {scriptOf(heading.title), kTitleSize, true}, Qt::AlignLeft);
         if (!heading.storeName.isEmpty())
             y = drawLine(y, heading.storeName, {scriptOf(heading.storeName), kHeadSize, false}, Qt::AlignLeft);
-        y = drawLine(y, heading.dateRange, {Script::Regular, kHeadSize, false}, Qt::AlignLeft);
-        drawLine(y, heading.generated, {Script::Regular, kGeneratedSize, false}, Qt::AlignLeft);
+        y = drawLine(y, heading.dateRange, {wordsScript, kHeadSize, false}, Qt::AlignLeft);
+        drawLine(y, heading.generated, {wordsScript, kGeneratedSize, false}, Qt::AlignLeft);
         y = bodyTop();
         if (page.tableHead) {
             drawRow(table.headers(), y, headRowHeight, true);
@@ -348,19 +350,20 @@ struct ReportPdfWriter::Layout
         }
         if (page.totals)
             drawTotals(y + kGap);
-        drawLine(kPageHeight - kMargin - fonts->lineHeight({Script::Regular, kHeadSize, false}),
-                 QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages.size()), {Script::Regular, kHeadSize, false},
-                 Qt::AlignRight);
+        drawLine(kPageHeight - kMargin - fonts->lineHeight({wordsScript, kHeadSize, false}),
+                 trParams(QStringLiteral("report_page_of"), {{QStringLiteral("number"), QString::number(index + 1)},
+                                                             {QStringLiteral("count"), QString::number(pages.size())}}),
+                 {wordsScript, kHeadSize, false}, Qt::AlignRight);
     }
 
     void drawTotals(qreal y)
     {
         if (taxColumn >= 0)
-            y = drawLine(y, QStringLiteral("Total Tax: ") + moneyCellText(sums.tax), {Script::Regular, kHeadSize, true},
-                         Qt::AlignRight);
+            y = drawLine(y, trParams(QStringLiteral("report_total_tax"), {{QStringLiteral("amount"), moneyCellText(sums.tax)}}),
+                         {wordsScript, kHeadSize, true}, Qt::AlignRight);
         if (totalColumn >= 0)
-            drawLine(y, QStringLiteral("Grand Total: ") + moneyCellText(sums.total),
-                     {Script::Regular, kGrandTotalSize, true}, Qt::AlignRight);
+            drawLine(y, trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), moneyCellText(sums.total)}}),
+                     {wordsScript, kGrandTotalSize, true}, Qt::AlignRight);
     }
 
     void draw(const QElapsedTimer &clock)
@@ -380,6 +383,9 @@ struct ReportPdfWriter::Layout
     ReportPdfHeading heading;
     int totalColumn;
     int taxColumn;
+    // The script of the report's own words (the date range, the totals, the page
+    // numbers): the screens' language's, whatever the rows hold.
+    Script wordsScript = scriptOf(trKey("report_page_of"));
     QBuffer buffer;
     std::unique_ptr<QPdfWriter> pdf;
     std::unique_ptr<QPainter> painter;

@@ -1,5 +1,8 @@
 #include "reports/screens/execute_report/controllers/report_preview.h"
 
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
+
 #include <cmath>
 
 namespace orvek {
@@ -148,11 +151,18 @@ QStringList ReportPreview::headers() const
     return table_ ? table_->headers() : QStringList();
 }
 
+QStringList ReportPreview::headerKeys() const
+{
+    if (!source_ && !table_)
+        return {};
+    return ReportColumns::headerKeys(source_ ? source_->key() : table_->key());
+}
+
 QList<bool> ReportPreview::rightAligned() const
 {
     QList<bool> aligned;
-    for (const QString &header : headers())
-        aligned.append(ReportColumns::isNumericHeader(header));
+    for (const QString &headerKey : headerKeys())
+        aligned.append(ReportColumns::isNumericHeader(headerKey));
     return aligned;
 }
 
@@ -198,12 +208,13 @@ QString ReportPreview::recordsText(int page) const
     const qsizetype records = recordCount();
     const qsizetype onPage =
         records < 1 ? records : std::clamp<qsizetype>(records - qsizetype(rowsPerPage_) * page, 0, rowsPerPage_);
-    return QStringLiteral("%1 of %2 records").arg(onPage).arg(records);
+    return trParams(QStringLiteral("report_records_on_page"), {{QStringLiteral("shown"), shownFigure(QString::number(onPage))},
+                                                               {QStringLiteral("count"), shownFigure(QString::number(records))}});
 }
 
 QString ReportPreview::pageText(int page) const
 {
-    return QStringLiteral("%1 / %2").arg(page + 1).arg(pageCount_);
+    return shownFigure(QString::number(page + 1)) + QStringLiteral(" / ") + shownFigure(QString::number(pageCount_));
 }
 
 bool ReportPreview::showsTotals(int page) const
@@ -213,14 +224,14 @@ bool ReportPreview::showsTotals(int page) const
 
 QString ReportPreview::taxTotalText() const
 {
-    if (ReportColumns::taxColumn(headers()) < 0)
+    if (ReportColumns::taxColumn(headerKeys()) < 0)
         return {};
-    return QStringLiteral("Tax Total: ") + moneyCellText(sums_.tax);
+    return trParams(QStringLiteral("report_tax_total"), {{QStringLiteral("amount"), moneyCellText(sums_.tax)}});
 }
 
 QString ReportPreview::grandTotalText() const
 {
-    return QStringLiteral("Grand Total: ") + moneyCellText(sums_.total);
+    return trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), moneyCellText(sums_.total)}});
 }
 
 } // namespace orvek

@@ -61,6 +61,8 @@ public:
     qsizetype recordCount() const;
     const ReportPageHeading &heading() const { return heading_; }
     QStringList headers() const;
+    // What the columns are, whatever the language the headers are in.
+    QStringList headerKeys() const;
     // Per column: numbers stand right.
     QList<bool> rightAligned() const;
 
