@@ -2,7 +2,6 @@
 
 #include "catalogue/catalogue_events.h"
 #include "core/registry.h"
-#include "core/session/session.h"
 #include "core/router.h"
 #include "people/controllers/permission_controller.h"
 #include "people/services/member_sign_out.h"
@@ -125,7 +124,7 @@ BillingController::BillingController(Options options, QObject *parent)
                       .toast = hooks_.toast});
     connect(lines_, &OrderLines::itemsChanged, kitchen_, &KitchenTickets::refresh);
     connect(till_, &TillDetails::isKOTEnableChanged, kitchen_, &KitchenTickets::refresh);
-    connect(this, &Controller::sessionChanged, this, &BillingController::fetchSignedInUser);
+    till_->followSignedInUser(*this);
     refund_->follow([this] { return OrderRefund::Sale{lines_->items(), amounts_->discount()}; });
     keypad_ = new OrderKeypad(keypadOrder(), lines_, context_, refund_, this);
     entry_ = new ItemEntry(entryOrder(),
@@ -226,16 +225,10 @@ void BillingController::onInit()
             });
 }
 
-void BillingController::fetchSignedInUser()
-{
-    till_->fetchUserAndTerminalInfo(session() ? session()->userId() : QString());
-}
-
 void BillingController::initializeApp()
 {
     // Started in this order; none waits for the one before.
     till_->loadStore();
-    fetchSignedInUser();
     till_->loadGuestBillEnable();
     fetchCategories();
     catalogue_->addProducts();

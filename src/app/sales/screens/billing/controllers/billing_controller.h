@@ -196,8 +196,6 @@ private:
     const Hooks hooks_ = ownHooks();
 
     void initializeApp();
-    // The till names whoever signed in last: this screen outlives a sign-in.
-    void fetchSignedInUser();
     void watchRestaurantBilling();
     // What the keypad's keys read and write of the order.
     OrderKeypad::Order keypadOrder();

@@ -1,5 +1,6 @@
 #include "sales/screens/billing/controllers/till_details.h"
 
+#include "core/controller.h"
 #include "core/storages/secure_storage.h"
 
 #include <QLoggingCategory>
@@ -84,6 +85,15 @@ QCoro::Task<> TillDetails::loadTableTransferEnable()
 {
     return loadSwitch(&SecureStorage::getIsTableTransferEnable, &TillDetails::setTableTransferEnable,
                       QStringLiteral("table transfer"));
+}
+
+void TillDetails::followSignedInUser(const Controller &screen)
+{
+    const auto fetch = [this, &screen] {
+        fetchUserAndTerminalInfo(screen.session() ? screen.session()->userId() : QString());
+    };
+    connect(&screen, &Controller::sessionChanged, this, fetch);
+    fetch();
 }
 
 QCoro::Task<> TillDetails::fetchUserAndTerminalInfo(QString signedInUserId)

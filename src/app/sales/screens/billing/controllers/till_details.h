@@ -9,6 +9,8 @@
 
 namespace orvek {
 
+class Controller;
+
 // What the till sells under, as the device keeps it: the restaurant switches
 // (kitchen tickets, guest bills, table transfer), the store's details the bill
 // is headed with, the UPI payee, the member signed in and the terminal. Each
@@ -69,6 +71,9 @@ public:
     // gave, as no terminal naming exists yet.
     // The user is the signed-in session's; the name shown is the one the sign-in kept.
     QCoro::Task<> fetchUserAndTerminalInfo(QString signedInUserId);
+    // Reads the user of the screen's session now and after every sign-in: the sales
+    // screen outlives a sign-in, and its till names whoever signed in last.
+    void followSignedInUser(const Controller &screen);
 
 signals:
     void isKOTEnableChanged();
