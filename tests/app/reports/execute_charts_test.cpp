@@ -149,7 +149,7 @@ TEST_F(ExecuteChartsTest, AFromDayAloneFetchesNothingUntilTheToDay)
     EXPECT_EQ(controller->selectedPreset(), "custom");
     EXPECT_EQ(fetched.count(), 1);
     ASSERT_EQ(controller->pointCount(), 2);
-    EXPECT_EQ(controller->points().at(0), (ChartData{"4/3/26", 100.0, std::nullopt}));
+    EXPECT_EQ(controller->points().at(0), (ChartData{"4/3/26", Money::fromCents(10000), std::nullopt}));
     EXPECT_EQ(controller->fromPickerBounds(),
               (QVariantMap{{"first", "2021-01-01"}, {"last", "2026-03-05"}, {"initial", "2026-03-04"}}));
 
@@ -196,33 +196,57 @@ TEST_F(ExecuteChartsTest, AFailedLoadIsShownAsOne)
 TEST(ChartPoints, TheSalesLogSumsEachDay)
 {
     const QList<SalesLog> rows = {
-        {std::nullopt, 10.0, 1, at(2026, 3, 5, 10), std::nullopt, "sale"},
-        {std::nullopt, 5.5, 2, at(2026, 3, 5, 18), std::nullopt, "refund"},
-        {std::nullopt, 2.0, 3, at(2026, 3, 4, 9), std::nullopt, "sale"},
-        {std::nullopt, 99.0, 4, std::nullopt, std::nullopt, "sale"},
+        {std::nullopt, Money::fromCents(1000), 1, at(2026, 3, 5, 10), std::nullopt, "sale"},
+        {std::nullopt, Money::fromCents(550), 2, at(2026, 3, 5, 18), std::nullopt, "refund"},
+        {std::nullopt, Money::fromCents(200), 3, at(2026, 3, 4, 9), std::nullopt, "sale"},
+        {std::nullopt, Money::fromCents(9900), 4, std::nullopt, std::nullopt, "sale"},
     };
-    EXPECT_EQ(salesLogPoints(rows), (QList<ChartData>{{"4/3/26", 2.0, std::nullopt}, {"5/3/26", 15.5, std::nullopt}}));
+    EXPECT_EQ(salesLogPoints(rows), (QList<ChartData>{{"4/3/26", Money::fromCents(200), std::nullopt},
+                                                      {"5/3/26", Money::fromCents(1550), std::nullopt}}));
 }
 
 TEST(ChartPoints, EachReportGivesItsPoints)
 {
     EXPECT_EQ(chartDayLabel(QDate(2005, 12, 31)), "31/12/5");
-    EXPECT_EQ(categoryPoints({{2.0, std::nullopt, 20.0, "c1", "Snacks"}, {1.0, std::nullopt, 80.0, "c2", "Drinks"}}),
-              (QList<ChartData>{{"Drinks", 80.0, 1.0}, {"Snacks", 20.0, 2.0}}));
-    EXPECT_EQ(topProducts({{2.5, std::nullopt, 0.0, std::nullopt, 1500.0, "p1", "Cake"},
-                           {std::nullopt, std::nullopt, 0.0, std::nullopt, 2000.0, "p2", std::nullopt}}),
-              (QList<ChartData>{{"", 2000.0, 0.0}, {"Cake", 1500.0, 2.5}}));
+    EXPECT_EQ(categoryPoints({{2.0, std::nullopt, Money::fromCents(2000), "c1", "Snacks"},
+                              {1.0, std::nullopt, Money::fromCents(8000), "c2", "Drinks"}}),
+              (QList<ChartData>{{"Drinks", Money::fromCents(8000), 1.0}, {"Snacks", Money::fromCents(2000), 2.0}}));
+    EXPECT_EQ(topProducts({{2.5, std::nullopt, Money(), std::nullopt, Money::fromCents(150000), "p1", "Cake"},
+                           {std::nullopt, std::nullopt, Money(), std::nullopt, Money::fromCents(200000), "p2",
+                            std::nullopt}}),
+              (QList<ChartData>{{"", Money::fromCents(200000), 0.0}, {"Cake", Money::fromCents(150000), 2.5}}));
     const QList<ClosedCash> closings = {
-        {1, 30.0, 2, at(2026, 3, 5, 22), std::nullopt},
-        {1, 10.0, 3, std::nullopt, std::nullopt},
-        {1, 20.0, 1, at(2026, 3, 5, 8), std::nullopt},
+        {1, Money::fromCents(3000), 2, at(2026, 3, 5, 22), std::nullopt},
+        {1, Money::fromCents(1000), 3, std::nullopt, std::nullopt},
+        {1, Money::fromCents(2000), 1, at(2026, 3, 5, 8), std::nullopt},
     };
-    EXPECT_EQ(closedCashPoints(closings), (QList<ChartData>{{"5/3/26", 20.0, std::nullopt},
-                                                            {"5/3/26", 30.0, std::nullopt},
-                                                            {"", 10.0, std::nullopt}}));
+    EXPECT_EQ(closedCashPoints(closings), (QList<ChartData>{{"5/3/26", Money::fromCents(2000), std::nullopt},
+                                                            {"5/3/26", Money::fromCents(3000), std::nullopt},
+                                                            {"", Money::fromCents(1000), std::nullopt}}));
     EXPECT_EQ(hourlySalesPoints({{std::nullopt, "09:00", 1, std::nullopt}}),
-              (QList<ChartData>{{"09:00", 0.0, std::nullopt}}));
+              (QList<ChartData>{{"09:00", Money(), std::nullopt}}));
     EXPECT_TRUE(chartPointsOf(std::monostate()).isEmpty());
+}
+
+// The log's days are summed here, from the backend's rows: a hundred bills of
+// 0.15 and ten stored as 1.005 come to 15.00 and 10.10, where doubles made
+// 15.000000000000025 and 10.049999999999997 of them.
+TEST_F(ExecuteChartsTest, ADayOfTheLogTotalsToTheCent)
+{
+    for (int i = 0; i < 100; ++i)
+        addBill({"2026-03-04T10:00:00.000+00:00", 0.15, 0.0, i + 1});
+    for (int i = 0; i < 10; ++i)
+        addBill({"2026-03-05T10:00:00.000+00:00", 1.005, 0.0, 101 + i});
+    auto controller = chart(templateArgument("sales_log"), at(2026, 3, 5));
+    settle(*controller);
+    controller->pickFrom("2026-03-04");
+    controller->pickTo("2026-03-05");
+    settle(*controller);
+    ASSERT_EQ(controller->pointCount(), 2);
+    EXPECT_EQ(controller->points().at(0), (ChartData{"4/3/26", Money::fromCents(1500), std::nullopt}));
+    EXPECT_EQ(controller->points().at(1), (ChartData{"5/3/26", Money::fromCents(1010), std::nullopt}));
+    EXPECT_EQ(controller->pointTooltip(0), (QVariantMap{{"title", "4/3/26"}, {"text", "15.0"}}));
+    EXPECT_EQ(controller->pointTooltip(1), (QVariantMap{{"title", "5/3/26"}, {"text", "10.1"}}));
 }
 
 TEST_F(ExecuteChartsTest, BarTooltipsShowTheRoundedQuantityAndTheTotal)
@@ -251,8 +275,17 @@ TEST_F(ExecuteChartsTest, BarTooltipsShowTheRoundedQuantityAndTheTotal)
         EXPECT_EQ(controller->barTooltip(c.index), c.tip);
     }
     EXPECT_EQ(controller->pointTooltip(0), (QVariantMap{{"title", "Cake"}, {"text", "1500.0"}}));
-    EXPECT_EQ(chartDecimalText(300), "300.0");
-    EXPECT_EQ(chartDecimalText(0.1 + 0.2), "0.30000000000000004");
+    struct Shown
+    {
+        Money amount;
+        const char *text;
+    };
+    for (const Shown &shown : {Shown{Money::fromCents(30000), "300.0"}, Shown{Money::fromCents(30), "0.3"},
+                               Shown{Money::fromCents(-1025), "-10.25"}, Shown{Money(), "0.0"},
+                               Shown{Money::fromCents(100000000000), "1000000000.0"}}) {
+        SCOPED_TRACE(shown.text);
+        EXPECT_EQ(chartAmountText(shown.amount), shown.text);
+    }
 }
 
 } // namespace

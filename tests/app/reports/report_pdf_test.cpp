@@ -51,7 +51,7 @@ QList<SalesLog> logRows(int count)
 {
     QList<SalesLog> rows;
     for (int i = 0; i < count; ++i)
-        rows.append(SalesLog{0.5, 10.0 + i % 7, 1000 + i, QDateTime(QDate(2026, 3, 4), QTime(9, 0)).addSecs(i * 60),
+        rows.append(SalesLog{Money::fromCents(50), Money::fromCents(1000 + 100 * (i % 7)), 1000 + i, QDateTime(QDate(2026, 3, 4), QTime(9, 0)).addSecs(i * 60),
                              i == 3 ? QStringLiteral("محمد علي") : QStringLiteral("Walk-in %1").arg(i),
                              QStringLiteral("sale")});
     return rows;
@@ -82,8 +82,10 @@ TEST(ReportPdf, EveryTextHasTheFontOfItsScript)
 TEST(ReportPdf, TheDailySummaryEndsWithItsTotals)
 {
     const QByteArray pdf = pdfOf("daily_sales_summary",
-                                 QList<DailySales>{{10.0, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 3, 90.0, 100.0},
-                                                   {5.0, QDateTime(QDate(2026, 3, 5), QTime(0, 0)), 2, 45.5, 50.5}});
+                                 QList<DailySales>{{Money::fromCents(1000), QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 3,
+                                                    Money::fromCents(9000), Money::fromCents(10000)},
+                                                   {Money::fromCents(500), QDateTime(QDate(2026, 3, 5), QTime(0, 0)), 2,
+                                                    Money::fromCents(4550), Money::fromCents(5050)}});
     ASSERT_TRUE(pdf.startsWith("%PDF-"));
     const QString text = poppler("pdftotext", {"-layout"}, pdf);
     for (const char *expected : {"Sales Log", "Corner Shop", "4 Mar 2026 to 5 Mar 2026",
@@ -94,7 +96,7 @@ TEST(ReportPdf, TheDailySummaryEndsWithItsTotals)
     }
     EXPECT_TRUE(poppler("pdfinfo", {}, pdf).contains("A4"));
 
-    const QString hourly = poppler("pdftotext", {}, pdfOf("hourly_sales", QList<HourlySales>{{std::nullopt, "09:00", 2, 12.0}}));
+    const QString hourly = poppler("pdftotext", {}, pdfOf("hourly_sales", QList<HourlySales>{{std::nullopt, "09:00", 2, Money::fromCents(1200)}}));
     EXPECT_TRUE(hourly.contains("Grand Total: 12.00"));
     EXPECT_FALSE(hourly.contains("Total Tax")) << "an hourly report holds no tax";
 }

@@ -5,6 +5,7 @@
 #include "core/utils/date_time_utils.h"
 #include "reports/screens/execute_report/controllers/report_csv.h"
 #include "reports/screens/execute_report/controllers/report_preview.h"
+#include "reports/screens/execute_report/controllers/sales_log_csv.h"
 #include "reports/models/report_table.h"
 #include "reports/screens/execute_report/views/report_page_item.h"
 
@@ -24,7 +25,7 @@ std::shared_ptr<const StoreDateFormatter> formats()
     return std::make_shared<const StoreDateFormatter>();
 }
 
-QList<HourlySales> hours(int count, double total = 1.0)
+QList<HourlySales> hours(int count, Money total = Money::fromCents(100))
 {
     QList<HourlySales> rows;
     for (int i = 0; i < count; ++i)
@@ -45,29 +46,42 @@ TEST(ReportCells, EachRecordGivesOneTextPerColumn)
     };
     const Case cases[] = {
         {"daily", "daily_sales_summary",
-         QList<DailySales>{{10.0, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 3, 90.0, 100.0}},
+         QList<DailySales>{{Money::fromCents(1000), QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 3, Money::fromCents(9000),
+                            Money::fromCents(10000)}},
          {"4 Mar 2026", "3", "90.00", "10.00", "100.00"}, {"4 Mar 2026", "3", "90.00", "10.00", "100.00"}},
         {"hourly, absent values", "hourly_sales", QList<HourlySales>{{}}, {"", "0", "0.00"}, {"", "0", "0.00"}},
-        {"category", "sales_by_category", QList<SalesbyCategory>{{2.5, std::nullopt, 60.0, std::nullopt, "Drinks"}},
+        {"category", "sales_by_category", QList<SalesbyCategory>{{2.5, std::nullopt, Money::fromCents(6000), std::nullopt, "Drinks"}},
          {"Drinks", "2.50", "60.00"}, {"Drinks", "2.50", "60.00"}},
         {"product: the preview derives its price, the files keep the backend's", "sales_by_product",
-         QList<SalesbyProduct>{{4.0, std::nullopt, 18.0, 24.0, 118.0, "p1", "Tea"}},
+         QList<SalesbyProduct>{{4.0, std::nullopt, Money::fromCents(1800), Money::fromCents(2400), Money::fromCents(11800), "p1", "Tea"}},
          {"Tea", "4.00", "25.00", "18.00", "118.00"}, {"Tea", "4.00", "24.00", "18.00", "118.00"}},
         {"product sold and refunded: no price", "sales_by_product",
-         QList<SalesbyProduct>{{0.0, std::nullopt, 0.0, std::nullopt, 0.0, "p1", "Tea"}},
+         QList<SalesbyProduct>{{0.0, std::nullopt, Money(), std::nullopt, Money(), "p1", "Tea"}},
          {"Tea", "0.00", "", "0.00", "0.00"}, {"Tea", "0.00", "0.00", "0.00", "0.00"}},
         {"product without a quantity counts one", "sales_by_product",
-         QList<SalesbyProduct>{{std::nullopt, std::nullopt, 1.0, std::nullopt, 11.0, "p1", "Tea"}},
+         QList<SalesbyProduct>{{std::nullopt, std::nullopt, Money::fromCents(100), std::nullopt, Money::fromCents(1100), "p1", "Tea"}},
          {"Tea", "0.00", "10.00", "1.00", "11.00"}, {"Tea", "0.00", "0.00", "1.00", "11.00"}},
-        {"payment", "sales_by_payment", QList<SalesbyPaymentMethod>{{std::nullopt, 2, -30.0, "Cash"}},
+        {"payment", "sales_by_payment", QList<SalesbyPaymentMethod>{{std::nullopt, 2, Money::fromCents(-3000), "Cash"}},
          {"Cash", "2", "-30.00"}, {"Cash", "2", "-30.00"}},
-        {"closed cash", "closed_cash", QList<ClosedCash>{{3, 120.5, 7, std::nullopt, at}},
+        {"closed cash", "closed_cash", QList<ClosedCash>{{3, Money::fromCents(12050), 7, std::nullopt, at}},
          {"5 Mar 2026, 10:15 AM", "", "7", "3", "120.50"}, {"5 Mar 2026, 10:15 AM", "", "7", "3", "120.50"}},
-        {"sales log", "sales_log", QList<SalesLog>{{-3.0, -30.0, 42, at, "Asha", "refund"}},
+        {"sales log", "sales_log", QList<SalesLog>{{Money::fromCents(-300), Money::fromCents(-3000), 42, at, "Asha", "refund"}},
          {"5 Mar 2026, 10:15 AM", "42", "Asha", "refund", "-3.00", "-30.00"},
          {"5 Mar 2026, 10:15 AM", "42", "Asha", "refund", "-3.00", "-30.00"}},
-        {"a half cent rounds away from zero", "hourly_sales", QList<HourlySales>{{std::nullopt, "09:00", 1, 0.125}},
+        {"a half cent rounds away from zero", "hourly_sales",
+         readRowsOf("hourly_sales", Json::parse(R"([{"hour":"09:00","bills":1,"total":0.125}])")),
          {"09:00", "1", "0.13"}, {"09:00", "1", "0.13"}},
+        {"a stored numeric with a third decimal shows the cents it reads as", "sales_by_product",
+         readRowsOf("sales_by_product",
+                    Json::parse(R"([{"product_name":"Tea","qty":1,"unit_price":1.005,"tax":0.005,"total":1.005}])")),
+         {"Tea", "1.00", "1.00", "0.01", "1.01"}, {"Tea", "1.00", "1.01", "0.01", "1.01"}},
+        // 0.67 over 2 is 0.335, which a double makes 0.33499999999999996.
+        {"the preview's price is the net over the quantity, rounded once", "sales_by_product",
+         readRowsOf("sales_by_product", Json::parse(R"([{"product_name":"Tea","qty":2,"tax":0.33,"total":1.0}])")),
+         {"Tea", "2.00", "0.34", "0.33", "1.00"}, {"Tea", "2.00", "0.00", "0.33", "1.00"}},
+        {"a refunded quantity's price", "sales_by_product",
+         readRowsOf("sales_by_product", Json::parse(R"([{"product_name":"Tea","qty":-2,"tax":-0.33,"total":-1.0}])")),
+         {"Tea", "-2.00", "0.34", "-0.33", "-1.00"}, {"Tea", "-2.00", "0.00", "-0.33", "-1.00"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,8 +106,48 @@ TEST(ReportCells, ColumnsAlignAndSumByKey)
     EXPECT_EQ(ReportColumns::numericIndices("closed_cash"), (QList<int>{3, 4}));
 
     // Ten thousand bills of 0.10 add up to 1000.00 exactly.
-    const ReportTable table("hourly_sales", hours(10000, 0.1), formats());
+    const ReportTable table("hourly_sales", hours(10000, Money::fromCents(10)), formats());
     EXPECT_EQ(table.previewSums().total, Money::fromCents(100000));
+}
+
+// A long column of amounts a double cannot hold (0.15 is 0.1499999999999999944...,
+// 1.005 is 1.00499999999999989...) totals to the cent: the preview's totals, the
+// CSV's totals line, and the same line written straight from the answer's text.
+TEST(ReportCells, AColumnOfAmountsTotalsToTheCent)
+{
+    struct Case
+    {
+        const char *name;
+        const char *amount;
+        int rows;
+        const char *total;
+    };
+    const Case cases[] = {
+        {"a thousand bills of 0.15", "0.15", 1000, "150.00"},
+        {"a thousand of 1.005, each stored with a third decimal and read as 1.01", "1.005", 1000, "1010.00"},
+        {"refunds of 0.15", "-0.15", 999, "-149.85"},
+        {"texts holding a third decimal", "\"1.005\"", 7, "7.07"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string answer = "[";
+        for (int i = 0; i < c.rows; ++i)
+            answer += std::string(i ? "," : "") + R"({"bill_no":)" + std::to_string(i) + R"(,"tax":)" + c.amount
+                      + R"(,"total":)" + c.amount + "}";
+        answer += "]";
+        const ReportTable table("sales_log", readRowsOf("sales_log", Json::parse(answer)), formats());
+        EXPECT_EQ(moneyCellText(table.previewSums().total), c.total);
+        EXPECT_EQ(moneyCellText(table.previewSums().tax), c.total);
+
+        ReportCsvWriter writer(table);
+        while (!writer.writeSome(100)) {
+        }
+        const QByteArray totals = QByteArray(R"("","","","",)") + c.total + "," + c.total + "\n";
+        EXPECT_TRUE(writer.text().endsWith(totals)) << writer.text().right(80).toStdString();
+        const auto fromText = salesLogCsv(answer, {formats(), formats()});
+        ASSERT_TRUE(fromText.has_value());
+        EXPECT_EQ(fromText->toStdString(), writer.text().toStdString());
+    }
 }
 
 // In Arabic the grid, the PDF and the CSV head their columns with the tables'
@@ -159,7 +213,7 @@ TEST(ReportPages, FootersCountTheRowsOfEachPageAndTotalsCloseTheLast)
     ReportPreview preview;
     QAbstractItemModelTester tester(&preview, QAbstractItemModelTester::FailureReportingMode::Fatal);
     preview.setWindowSize(500, 650); // 650 / 50 - 3 = 10 rows a page
-    preview.show(ReportTable("hourly_sales", hours(25, 2.0), formats()), {"Hourly Sales", "Shop", "", ""});
+    preview.show(ReportTable("hourly_sales", hours(25, Money::fromCents(200)), formats()), {"Hourly Sales", "Shop", "", ""});
     ASSERT_EQ(preview.pageCount(), 3);
     ASSERT_EQ(preview.rowCount(), 3);
     struct Page

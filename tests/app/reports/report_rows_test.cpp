@@ -52,8 +52,8 @@ TEST_F(ReportParsing, AnswersReadAsTheKeysRecordsOrFailWhole)
          R"([{"date":"2026-03-05","bills":2,"sales":18,"tax":2.5,"total":20}])", false, 1,
          [](const ReportRows &rows) {
              const auto &row = std::get<QList<DailySales>>(rows).at(0);
-             EXPECT_EQ(row.sales, 18.0);
-             EXPECT_EQ(row.total, 20.0);
+             EXPECT_EQ(row.sales, Money::fromCents(1800));
+             EXPECT_EQ(row.total, Money::fromCents(2000));
              EXPECT_EQ(row.bills, 2);
              EXPECT_EQ(row.date->date(), QDate(2026, 3, 5));
          }},
@@ -70,8 +70,24 @@ TEST_F(ReportParsing, AnswersReadAsTheKeysRecordsOrFailWhole)
          [](const ReportRows &rows) {
              const auto &row = std::get<QList<SalesLog>>(rows).at(0);
              EXPECT_EQ(row.billNo, 42);
-             EXPECT_EQ(row.tax, 1.5);
-             EXPECT_EQ(row.total, 10.0);
+             EXPECT_EQ(row.tax, Money::fromCents(150));
+             EXPECT_EQ(row.total, Money::fromCents(1000));
+         }},
+        {"stored numerics with a third decimal read as the cents they round to", "sales_by_product",
+         R"([{"product_name":"Tea","qty":1.5,"unit_price":1.005,"tax":0.185,"total":-0.185}])", false, 1,
+         [](const ReportRows &rows) {
+             const auto &row = std::get<QList<SalesbyProduct>>(rows).at(0);
+             EXPECT_EQ(row.qty, 1.5) << "a quantity stays a number";
+             EXPECT_EQ(row.unitPrice, Money::fromCents(101));
+             EXPECT_EQ(row.tax, Money::fromCents(19));
+             EXPECT_EQ(row.total, Money::fromCents(-19));
+         }},
+        {"log amounts with a third decimal, as numbers and as texts", "sales_log",
+         R"([{"tax":" 1.005 ","total":2.675}])", false, 1,
+         [](const ReportRows &rows) {
+             const auto &row = std::get<QList<SalesLog>>(rows).at(0);
+             EXPECT_EQ(row.tax, Money::fromCents(101));
+             EXPECT_EQ(row.total, Money::fromCents(268));
          }},
         {"a log bill number with a fraction", "sales_log", R"([{"bill_no":42.9}])", false, 1,
          [](const ReportRows &rows) { EXPECT_EQ(std::get<QList<SalesLog>>(rows).at(0).billNo, 42); }},

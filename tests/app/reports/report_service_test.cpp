@@ -56,8 +56,8 @@ TEST_F(ReportServiceTest, RunsTheKeyOverTheRange)
         EXPECT_EQ(rowCountOf(fetch.rows), c.rows);
     }
     const auto day = std::get<QList<DailySales>>(run("2026-03-05", "2026-03-05", "daily_sales_summary").rows).at(0);
-    EXPECT_EQ(day.total, 50.5);
-    EXPECT_EQ(day.sales, 45.5);
+    EXPECT_EQ(day.total, Money::fromCents(5050));
+    EXPECT_EQ(day.sales, Money::fromCents(4550));
     EXPECT_TRUE(reports.empty());
 }
 

@@ -27,7 +27,7 @@ std::optional<QDateTime> lenientDateTime(const Json &object, const char *key)
 
 DailySales DailySales::fromJson(const Json &json)
 {
-    return {real(json, "tax"), dateTime(json, "date"), integer(json, "bills"), real(json, "sales"), real(json, "total")};
+    return {money(json, "tax"), dateTime(json, "date"), integer(json, "bills"), money(json, "sales"), money(json, "total")};
 }
 
 Json DailySales::toJson() const
@@ -38,7 +38,7 @@ Json DailySales::toJson() const
 
 HourlySales HourlySales::fromJson(const Json &json)
 {
-    return {dateTime(json, "date"), text(json, "hour"), integer(json, "bills"), real(json, "total")};
+    return {dateTime(json, "date"), text(json, "hour"), integer(json, "bills"), money(json, "total")};
 }
 
 Json HourlySales::toJson() const
@@ -49,7 +49,7 @@ Json HourlySales::toJson() const
 
 SalesbyCategory SalesbyCategory::fromJson(const Json &json)
 {
-    return {real(json, "qty"), dateTime(json, "date"), real(json, "total"), text(json, "category_id"),
+    return {real(json, "qty"), dateTime(json, "date"), money(json, "total"), text(json, "category_id"),
             text(json, "category_name")};
 }
 
@@ -61,8 +61,8 @@ Json SalesbyCategory::toJson() const
 
 SalesbyProduct SalesbyProduct::fromJson(const Json &json)
 {
-    return {real(json, "qty"),   dateTime(json, "date"),    real(json, "tax"),           real(json, "unit_price"),
-            real(json, "total"), text(json, "product_id"), text(json, "product_name")};
+    return {real(json, "qty"),    dateTime(json, "date"),     money(json, "tax"),          money(json, "unit_price"),
+            money(json, "total"), text(json, "product_id"), text(json, "product_name")};
 }
 
 Json SalesbyProduct::toJson() const
@@ -74,7 +74,7 @@ Json SalesbyProduct::toJson() const
 
 SalesbyPaymentMethod SalesbyPaymentMethod::fromJson(const Json &json)
 {
-    return {dateTime(json, "date"), integer(json, "bills"), real(json, "total"), text(json, "payment_method")};
+    return {dateTime(json, "date"), integer(json, "bills"), money(json, "total"), text(json, "payment_method")};
 }
 
 Json SalesbyPaymentMethod::toJson() const
@@ -85,7 +85,7 @@ Json SalesbyPaymentMethod::toJson() const
 
 ClosedCash ClosedCash::fromJson(const Json &json)
 {
-    return {integer(json, "bills"), real(json, "total"), integer(json, "sequence_no"),
+    return {integer(json, "bills"), money(json, "total"), integer(json, "sequence_no"),
             dateTime(json, "closed_at_local"), dateTime(json, "opened_at_local")};
 }
 
@@ -95,15 +95,15 @@ Json ClosedCash::toJson() const
             {"closed_at_local", value(closedAtLocal)}, {"opened_at_local", value(openedAtLocal)}};
 }
 
-std::optional<double> SalesLog::parseDouble(const Json &value)
+std::optional<Money> SalesLog::parseMoney(const Json &value)
 {
     if (value.is_number())
-        return value.get<double>();
+        return Money::ofDouble(value.get<double>());
     if (value.is_string()) {
         bool ok = false;
         const double parsed = QString::fromStdString(value.get<std::string>()).trimmed().toDouble(&ok);
         if (ok)
-            return parsed;
+            return Money::ofDouble(parsed);
     }
     return std::nullopt;
 }
@@ -130,7 +130,7 @@ std::optional<qint64> SalesLog::parseInt(const Json &value)
 SalesLog SalesLog::fromJson(const Json &json)
 {
     const auto lenient = [&json](const char *key) { return json.contains(key) ? json.at(key) : Json(); };
-    return {parseDouble(lenient("tax")),           parseDouble(lenient("total")),
+    return {parseMoney(lenient("tax")),            parseMoney(lenient("total")),
             parseInt(lenient("bill_no")),          report_rows::lenientDateTime(json, "date_local"),
             text(json, "customer_name"),           text(json, "transaction_type")};
 }

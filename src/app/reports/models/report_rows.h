@@ -9,14 +9,17 @@ namespace orvek {
 // The rows "report_aggregate_generic" answers, one record per report key. Every
 // field is optional; a value of the wrong kind fails the row, and with it the
 // whole answer. Numbers written without a fraction are read like any other.
+// Amounts are read as the decimal they are written as, to the cent half-up
+// (1.005 is 1.01), so every sum over them is a sum of cents; quantities stay
+// numbers.
 
 struct DailySales
 {
-    std::optional<double> tax;
+    std::optional<Money> tax;
     std::optional<QDateTime> date;
     std::optional<qint64> bills;
-    std::optional<double> sales;
-    std::optional<double> total;
+    std::optional<Money> sales;
+    std::optional<Money> total;
 
     static DailySales fromJson(const Json &json);
     Json toJson() const;
@@ -27,7 +30,7 @@ struct HourlySales
     std::optional<QDateTime> date;
     std::optional<QString> hour; // as the backend labels it: "09:00"
     std::optional<qint64> bills;
-    std::optional<double> total;
+    std::optional<Money> total;
 
     static HourlySales fromJson(const Json &json);
     Json toJson() const;
@@ -37,7 +40,7 @@ struct SalesbyCategory
 {
     std::optional<double> qty;
     std::optional<QDateTime> date;
-    std::optional<double> total;
+    std::optional<Money> total;
     std::optional<QString> categoryId;
     std::optional<QString> categoryName;
 
@@ -49,9 +52,9 @@ struct SalesbyProduct
 {
     std::optional<double> qty;
     std::optional<QDateTime> date;
-    std::optional<double> tax;
-    std::optional<double> unitPrice;
-    std::optional<double> total;
+    std::optional<Money> tax;
+    std::optional<Money> unitPrice;
+    std::optional<Money> total;
     std::optional<QString> productId;
     std::optional<QString> productName;
 
@@ -63,7 +66,7 @@ struct SalesbyPaymentMethod
 {
     std::optional<QDateTime> date;
     std::optional<qint64> bills;
-    std::optional<double> total;
+    std::optional<Money> total;
     std::optional<QString> paymentMethod;
 
     static SalesbyPaymentMethod fromJson(const Json &json);
@@ -73,7 +76,7 @@ struct SalesbyPaymentMethod
 struct ClosedCash
 {
     std::optional<qint64> bills;
-    std::optional<double> total;
+    std::optional<Money> total;
     std::optional<qint64> sequenceNo;
     std::optional<QDateTime> closedAtLocal;
     std::optional<QDateTime> openedAtLocal;
@@ -85,8 +88,8 @@ struct ClosedCash
 // The sales log reads its numbers leniently: texts holding numbers count.
 struct SalesLog
 {
-    std::optional<double> tax;
-    std::optional<double> total;
+    std::optional<Money> tax;
+    std::optional<Money> total;
     std::optional<qint64> billNo;
     std::optional<QDateTime> dateLocal;
     std::optional<QString> customerName;
@@ -95,9 +98,9 @@ struct SalesLog
     static SalesLog fromJson(const Json &json);
     Json toJson() const;
 
-    // A real unchanged, an integer widened, a text parsed; anything else (or text
-    // that is no number) gives nothing.
-    static std::optional<double> parseDouble(const Json &value);
+    // A number as jsonfield::money reads it, a text as the number it holds;
+    // anything else (or text that is no number) gives nothing.
+    static std::optional<Money> parseMoney(const Json &value);
     // An integer unchanged, a text parsed, a real cut toward zero; anything else nothing.
     static std::optional<qint64> parseInt(const Json &value);
 };

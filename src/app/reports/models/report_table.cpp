@@ -2,9 +2,9 @@
 
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "money/order_arithmetic.h"
 
 #include <cmath>
-#include <limits>
 
 namespace orvek {
 
@@ -12,13 +12,32 @@ namespace report_table {
 
 enum class Purpose { Preview, Export };
 
-QString money(std::optional<double> amount)
+QString money(const std::optional<Money> &amount)
 {
-    const double value = amount.value_or(0.0);
-    if (const auto exact = Money::fromDouble(value))
-        return moneyCellText(*exact);
-    // Beyond any amount a bill holds: shown as it is rather than cut to a bound.
+    return moneyCellText(amount.value_or(Money()));
+}
+
+// A quantity is shown as an amount is, to two decimals half-up, though it is no amount.
+QString quantity(std::optional<double> count)
+{
+    const double value = count.value_or(0.0);
+    if (const auto hundredths = scaled::fromDouble(value, 2, DecimalQuantity::kLargest))
+        return QString::fromStdString(scaled::text(*hundredths, 2));
+    // Beyond any quantity a bill holds: shown as it is rather than cut to a bound.
     return std::isfinite(value) ? QString::number(value, 'f', 2) : QString();
+}
+
+// The price of one piece: what the product took before tax over the quantity sold,
+// rounded half-up once. Nothing when the quantity is 0 (sold and refunded alike)
+// or no quantity to the gram; an absent quantity counts one.
+std::optional<Money> unitPriceOf(const SalesbyProduct &row)
+{
+    const Money net = row.total.value_or(Money()) - row.tax.value_or(Money());
+    const auto sold = DecimalQuantity::fromDouble(row.qty.value_or(1.0));
+    if (!sold || sold->thousandths() == 0)
+        return std::nullopt;
+    const std::int64_t thousandths = sold->thousandths();
+    return thousandths > 0 ? net.scaledBy(1000, thousandths) : (-net).scaledBy(1000, -thousandths);
 }
 
 QString whole(std::optional<qint64> number, const QString &absent = QStringLiteral("0"))
@@ -52,16 +71,15 @@ struct Cells
     }
     QStringList operator()(const SalesbyCategory &row) const
     {
-        return {text(row.categoryName), money(row.qty), money(row.total)};
+        return {text(row.categoryName), quantity(row.qty), money(row.total)};
     }
     QStringList operator()(const SalesbyProduct &row) const
     {
         if (purpose == Purpose::Export)
-            return {text(row.productName), money(row.qty), money(row.unitPrice), money(row.tax), money(row.total)};
-        // A quantity of 0 has no price: the cell stays empty.
-        const double price = (row.total.value_or(0.0) - row.tax.value_or(0.0)) / row.qty.value_or(1.0);
-        return {text(row.productName), money(row.qty), std::isfinite(price) ? money(price) : QString(),
-                money(row.tax), money(row.total)};
+            return {text(row.productName), quantity(row.qty), money(row.unitPrice), money(row.tax), money(row.total)};
+        const auto price = unitPriceOf(row);
+        return {text(row.productName), quantity(row.qty), price ? money(price) : QString(), money(row.tax),
+                money(row.total)};
     }
     QStringList operator()(const SalesbyPaymentMethod &row) const
     {
@@ -94,10 +112,10 @@ QStringList cellsOf(const ReportRows &rows, qsizetype index, const Cells &cells)
 struct Sums
 {
     ReportSums &sums;
-    void add(std::optional<double> total, std::optional<double> tax = std::nullopt) const
+    void add(const std::optional<Money> &total, const std::optional<Money> &tax = std::nullopt) const
     {
-        sums.total += Money::fromDouble(total.value_or(0.0)).value_or(Money());
-        sums.tax += Money::fromDouble(tax.value_or(0.0)).value_or(Money());
+        sums.total += total.value_or(Money());
+        sums.tax += tax.value_or(Money());
     }
     void operator()(const DailySales &row) const { add(row.total, row.tax); }
     void operator()(const HourlySales &row) const { add(row.total); }

@@ -33,13 +33,20 @@ QStringList distinctLabels(const QList<ChartData> &points)
     return labels;
 }
 
+// The amount as the value axis draws it, in whole units like its labels: the
+// one place a chart's amount becomes a double.
+double plottedAmount(const ChartData &point)
+{
+    return point.total.toDouble();
+}
+
 void fitValueAxis(QValueAxis *axis, const QList<ChartData> &points)
 {
     double low = 0;
     double high = 0;
     for (const ChartData &point : points) {
-        low = std::min(low, point.value);
-        high = std::max(high, point.value);
+        low = std::min(low, plottedAmount(point));
+        high = std::max(high, plottedAmount(point));
     }
     if (high <= low)
         high = low + 1;
@@ -52,7 +59,7 @@ void fillPie(QPieSeries *pie, const QList<ChartData> &points, const QColor &labe
     pie->clear();
     for (const ChartData &point : points) {
         // The slice shows its value; the legend, below, names it.
-        auto *slice = pie->append(chartDecimalText(point.value), std::max(0.0, point.value));
+        auto *slice = pie->append(chartAmountText(point.total), std::max(0.0, plottedAmount(point)));
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelColor(labelColor);
@@ -84,13 +91,13 @@ void ExecuteChartsController::fillSeries(QObject *series, QObject *categoryAxis,
         set->setColor(seriesColor);
         set->setBorderColor(seriesColor);
         for (const ChartData &point : points_)
-            set->append(point.value);
+            set->append(chart_series::plottedAmount(point));
         bars->append(set);
     } else if (auto *line = qobject_cast<QXYSeries *>(series)) {
         QList<QPointF> xy;
         xy.reserve(points_.size());
         for (int i = 0; i < points_.size(); ++i)
-            xy.append(QPointF(i, points_.at(i).value));
+            xy.append(QPointF(i, chart_series::plottedAmount(points_.at(i))));
         line->setColor(seriesColor);
         line->replace(xy);
     }

@@ -265,7 +265,7 @@ QVariantMap ExecuteChartsController::barTooltip(int index) const
     return {{QStringLiteral("title"), point.label},
             {QStringLiteral("text"), trParams(QStringLiteral("chart_bar_tooltip"),
                                                       {{QStringLiteral("qty"), quantity},
-                                                       {QStringLiteral("total"), chartDecimalText(point.value)}})}};
+                                                       {QStringLiteral("total"), chartAmountText(point.total)}})}};
 }
 
 QVariantMap ExecuteChartsController::pointTooltip(int index) const
@@ -273,7 +273,7 @@ QVariantMap ExecuteChartsController::pointTooltip(int index) const
     if (index < 0 || index >= points_.size())
         return {};
     const ChartData &point = points_.at(index);
-    return {{QStringLiteral("title"), point.label}, {QStringLiteral("text"), chartDecimalText(point.value)}};
+    return {{QStringLiteral("title"), point.label}, {QStringLiteral("text"), chartAmountText(point.total)}};
 }
 
 } // namespace orvek

@@ -1,6 +1,5 @@
 #include "reports/screens/execute_charts/models/chart_data.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <map>
 
@@ -9,14 +8,14 @@ namespace orvek {
 namespace chart_data {
 
 template<class Row, class Total>
-QList<ChartData> byValueDescending(const QList<Row> &rows, Total point)
+QList<ChartData> byTotalDescending(const QList<Row> &rows, Total point)
 {
     QList<ChartData> points;
     points.reserve(rows.size());
     for (const Row &row : rows)
         points.append(point(row));
     std::stable_sort(points.begin(), points.end(),
-                     [](const ChartData &a, const ChartData &b) { return a.value > b.value; });
+                     [](const ChartData &a, const ChartData &b) { return a.total > b.total; });
     return points;
 }
 
@@ -27,11 +26,11 @@ QString chartDayLabel(const QDate &day)
     return QStringLiteral("%1/%2/%3").arg(day.day()).arg(day.month()).arg(day.year() % 100);
 }
 
-QString chartDecimalText(double value)
+QString chartAmountText(Money amount)
 {
-    QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
-    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
+    QString text = QString::fromStdString(amount.text());
+    if (text.endsWith(u'0'))
+        text.chop(1);
     return text;
 }
 
@@ -39,7 +38,7 @@ QList<ChartData> dailySalesPoints(const QList<DailySales> &rows)
 {
     QList<ChartData> points;
     for (const auto &row : rows)
-        points.append({row.date ? chartDayLabel(row.date->date()) : QString(), row.total.value_or(0.0), std::nullopt});
+        points.append({row.date ? chartDayLabel(row.date->date()) : QString(), row.total.value_or(Money()), std::nullopt});
     return points;
 }
 
@@ -47,21 +46,21 @@ QList<ChartData> hourlySalesPoints(const QList<HourlySales> &rows)
 {
     QList<ChartData> points;
     for (const auto &row : rows)
-        points.append({row.hour.value_or(QString()), row.total.value_or(0.0), std::nullopt});
+        points.append({row.hour.value_or(QString()), row.total.value_or(Money()), std::nullopt});
     return points;
 }
 
 QList<ChartData> categoryPoints(const QList<SalesbyCategory> &rows)
 {
-    return chart_data::byValueDescending(rows, [](const SalesbyCategory &row) {
-        return ChartData{row.categoryName.value_or(QString()), row.total.value_or(0.0), row.qty.value_or(0.0)};
+    return chart_data::byTotalDescending(rows, [](const SalesbyCategory &row) {
+        return ChartData{row.categoryName.value_or(QString()), row.total.value_or(Money()), row.qty.value_or(0.0)};
     });
 }
 
 QList<ChartData> topProducts(const QList<SalesbyProduct> &rows)
 {
-    return chart_data::byValueDescending(rows, [](const SalesbyProduct &row) {
-        return ChartData{row.productName.value_or(QString()), row.total.value_or(0.0), row.qty.value_or(0.0)};
+    return chart_data::byTotalDescending(rows, [](const SalesbyProduct &row) {
+        return ChartData{row.productName.value_or(QString()), row.total.value_or(Money()), row.qty.value_or(0.0)};
     });
 }
 
@@ -69,7 +68,7 @@ QList<ChartData> paymentPoints(const QList<SalesbyPaymentMethod> &rows)
 {
     QList<ChartData> points;
     for (const auto &row : rows)
-        points.append({row.paymentMethod.value_or(QString()), row.total.value_or(0.0), std::nullopt});
+        points.append({row.paymentMethod.value_or(QString()), row.total.value_or(Money()), std::nullopt});
     return points;
 }
 
@@ -84,17 +83,17 @@ QList<ChartData> closedCashPoints(const QList<ClosedCash> &rows)
     QList<ChartData> points;
     for (const auto &row : sorted)
         points.append({row.closedAtLocal ? chartDayLabel(row.closedAtLocal->date()) : QString(),
-                       row.total.value_or(0.0), std::nullopt});
+                       row.total.value_or(Money()), std::nullopt});
     return points;
 }
 
 QList<ChartData> salesLogPoints(const QList<SalesLog> &rows)
 {
     // Each day of the time the backend wrote (its offset kept), in calendar order.
-    std::map<QDate, double> days;
+    std::map<QDate, Money> days;
     for (const auto &row : rows) {
         if (row.dateLocal)
-            days[row.dateLocal->date()] += row.total.value_or(0.0);
+            days[row.dateLocal->date()] += row.total.value_or(Money());
     }
     QList<ChartData> points;
     for (const auto &[day, total] : days)

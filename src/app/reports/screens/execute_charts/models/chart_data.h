@@ -1,5 +1,6 @@
 #pragma once
 
+#include "money/money.h"
 #include "reports/models/report_rows.h"
 
 #include <QDate>
@@ -9,11 +10,12 @@
 
 namespace orvek {
 
-// One point of a chart. The quantity is set by the two bar charts, for their tooltips.
+// One point of a chart: a label and its amount. The quantity is set by the two bar
+// charts, for their tooltips.
 struct ChartData
 {
     QString label;
-    double value = 0;
+    Money total;
     std::optional<double> quantity;
 
     bool operator==(const ChartData &other) const = default;
@@ -21,8 +23,9 @@ struct ChartData
 
 // The day of an axis label: day/month/two-digit year, no leading zeros ("5/3/26").
 QString chartDayLabel(const QDate &day);
-// A number in its shortest round-trip form, always with a fraction ("1500.0", "15.5").
-QString chartDecimalText(double value);
+// An amount as the chart's tooltips and slices show it: no grouping, its cents
+// without trailing zeros, always one decimal ("1500.0", "15.5", "0.25").
+QString chartAmountText(Money amount);
 
 // The points of each report, from its rows; a missing number counts as 0, a
 // missing text as "".
