@@ -4,6 +4,7 @@
 #include "printers/services/printer_service.h"
 #include "cash/screens/closecash/controllers/closecash_controller.h"
 #include "cash/screens/closecash/controllers/declaration_writer.h"
+#include "cash/screens/closecash/models/close_summary_figures.h"
 #include "support/cash_seed.h"
 #include "support/printer_simulator.h"
 #include "support/signed_in_member.h"
@@ -219,6 +220,60 @@ TEST_F(ClosecashControllerTest, NoPrinterStillClosesAndResets)
     EXPECT_TRUE(awaitTask(screen->closeAndReport()));
     EXPECT_TRUE(Messenger::instance().history().contains(QStringLiteral("Printer not connected")));
     EXPECT_EQ(screen->latestOpenSheet()->sequenceNo, 2);
+}
+
+// What the close screen shows of a summary: whole cents, each read half-up from the
+// decimal the backend wrote (2.675 is 2.68, where a double is below it), the "total"
+// line apart from the methods, and a dash only for a figure the summary lacks.
+TEST(CloseSummaryFigures, GiveTheScreenWholeCents)
+{
+    const LatestOpenSheetModel sheet = LatestOpenSheetModel::fromJson(Json{
+        {"totals", {{"sales", {{"count", 3}, {"amount", 2.675}}}, {"refunds", {{"count", 1}, {"amount", nullptr}}}}},
+        {"by_method", Json::array({{{"method", "Cash"}, {"sales_count", 2}, {"sales_amount", 1.005}, {"expected", 9.0}},
+                                   {{"code", "upi"}, {"expected", 0.185}},
+                                   {{"method", "TOTAL"}, {"sales_count", 3}, {"sales_amount", 1.19}},
+                                   {{"method", "Card"}, {"sales_count", 1}, {"sales_amount", 1000000.01}}})}});
+    const QVariantMap figures = closeSummaryFigures(sheet);
+    const QVariantMap totals = figures.value("totals").toMap();
+    EXPECT_EQ(totals.value("sales").toMap(), (QVariantMap{{"count", qint64(3)}, {"amountCents", qint64(268)}}));
+    EXPECT_EQ(totals.value("refunds").toMap().value("count"), qint64(1));
+    EXPECT_TRUE(totals.value("refunds").toMap().value("amountCents").isNull());
+    EXPECT_TRUE(totals.value("taxes").isNull());
+
+    const QVariantList methods = figures.value("methods").toList();
+    ASSERT_EQ(methods.size(), 3);
+    const struct
+    {
+        const char *name;
+        qint64 count;
+        qint64 amountCents;
+    } expected[] = {{"Cash", 2, 101}, {"upi", 0, 19}, {"Card", 1, 100000001}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(methods[i].toMap(), (QVariantMap{{"name", QString::fromLatin1(expected[i].name)},
+                                                   {"count", expected[i].count},
+                                                   {"amountCents", expected[i].amountCents}}));
+    }
+    EXPECT_EQ(figures.value("total").toMap().value("amountCents"), qint64(119));
+    EXPECT_EQ(closeSummaryFigures(LatestOpenSheetModel{}).value("total").toMap().value("amountCents"), qint64(0));
+}
+
+TEST_F(ClosecashControllerTest, TheSummaryComesInCentsFromTheBackend)
+{
+    const std::string sequence = openSequence();
+    seedCashBill(backend, member.storeId, sequence, {cashPaid(10.10), cardPaid(5.0)});
+    seedCashBill(backend, member.storeId, sequence, {cashPaid(20.20)});
+
+    auto screen = openScreen();
+    const QVariantMap summary = screen->summary();
+    EXPECT_EQ(summary.value("totals").toMap().value("sales").toMap(),
+              (QVariantMap{{"count", qint64(2)}, {"amountCents", qint64(3530)}}));
+    QHash<QString, qint64> byName;
+    for (const QVariant &line : summary.value("methods").toList())
+        byName.insert(line.toMap().value("name").toString(), line.toMap().value("amountCents").toLongLong());
+    EXPECT_EQ(byName.value("Cash"), 3030);
+    EXPECT_EQ(byName.value("Card"), 500);
+    EXPECT_EQ(summary.value("total").toMap().value("amountCents"), qint64(3530));
 }
 
 } // namespace

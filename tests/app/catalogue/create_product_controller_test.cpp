@@ -33,15 +33,67 @@ private:
 
 TEST(PriceText, ReadsWhatStaffType)
 {
+    const auto cents = [](std::int64_t value) { return std::optional(Money::fromCents(value)); };
     const struct
     {
-        const char *typed;
-        std::optional<double> read;
-    } cases[] = {{"12.50", 12.5}, {"12,50", 12.5}, {" 7 ", 7.0}, {".5", 0.5}, {"1O", std::nullopt},
-                 {"", std::nullopt}, {"12..5", std::nullopt}, {"1e3", std::nullopt}, {"1,234.5", std::nullopt}};
+        QString typed;
+        std::optional<Money> read;
+    } cases[] = {{"12.50", cents(1250)}, {"12,50", cents(1250)}, {" 7 ", cents(700)}, {".5", cents(50)},
+                 {"5.", cents(500)}, {"+3", cents(300)}, {"-,5", cents(-50)},
+                 // The decimal typed, half-up at the cent: a double would have read 1.005 below it.
+                 {"1.005", cents(101)}, {"2,675", cents(268)}, {"0.0049", cents(0)},
+                 {QStringLiteral("1") + QString(20, u'0'), cents(Money::kLargestCents)},
+                 {"1O", std::nullopt}, {"", std::nullopt}, {".", std::nullopt}, {"-", std::nullopt},
+                 {"12..5", std::nullopt}, {"1e3", std::nullopt}, {"1,234.5", std::nullopt},
+                 {QString::fromUtf8("\u0661\u0662"), std::nullopt}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        EXPECT_EQ(parsePriceText(QString::fromUtf8(c.typed)), c.read);
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(parsePriceText(c.typed), c.read);
+    }
+}
+
+// The price fields convert as the till sells one piece: the tax rounded once,
+// half-up at the cent, so a price typed with tax comes back with the same cents.
+TEST(PriceText, PricesWithAndWithoutTaxConvertAsTheTillSells)
+{
+    const struct
+    {
+        const char *price;
+        double ratePercent;
+        const char *withTax;
+    } cases[] = {
+        {"1.90", 5, "2.00"},   // 1.995 exactly, which a double holds as 1.99499…
+        {"0.10", 5, "0.11"},   // a tax of half a cent
+        {"1.005", 18, "1.19"}, // typed to a third decimal: 1.01, and its tax 0.1818
+        {"8.89", 12.5, "10.00"},
+        {"112.38", 5, "118.00"},
+        {"100", 0, "100.00"},
+        {"50", 100, "100.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.price);
+        const PercentRate rate = PercentRate::ofDouble(c.ratePercent);
+        const Money price = *parsePriceText(QString::fromLatin1(c.price));
+        EXPECT_EQ(priceFieldText(priceWithTax(price, rate)), c.withTax);
+        EXPECT_EQ(priceBeforeTax(*parsePriceText(QString::fromLatin1(c.withTax)), rate), price);
+    }
+    EXPECT_EQ(priceBeforeTax(Money::fromCents(11800), PercentRate::ofDouble(-100)), Money());
+
+    // Every price with tax up to 100.00 turns back into a price that shows it again,
+    // unless no price does: the tax stepped by two cents there, and the price shows a cent beside it.
+    for (const double ratePercent : {5.0, 12.5, 18.0, 28.0, 3.3333, 100.0}) {
+        const PercentRate rate = PercentRate::ofDouble(ratePercent);
+        for (std::int64_t cents = 0; cents <= 10000; ++cents) {
+            const Money typed = Money::fromCents(cents);
+            const Money price = priceBeforeTax(typed, rate);
+            const Money shown = priceWithTax(price, rate);
+            if (shown == typed)
+                continue;
+            const Money cent = Money::fromCents(1);
+            ASSERT_TRUE(priceWithTax(price - cent, rate) < typed && typed < priceWithTax(price + cent, rate))
+                << ratePercent << "% of " << typed.text() << " turned back to " << price.text();
+            ASSERT_EQ((shown - typed).abs(), cent) << ratePercent << "% of " << typed.text();
+        }
     }
 }
 
@@ -145,7 +197,11 @@ TEST_F(ProductEditor, PriceAndPriceWithTaxFollowEachOther)
     editor->selectTax(gst5);
     EXPECT_EQ(editor->sellPriceText(), "118");
     EXPECT_EQ(editor->priceText(), "112.38");
-    EXPECT_EQ(priceFieldText(priceBeforeTax(118, -100)), "0.00");
+    // Where a double landed a cent below: 1.90 and its tax of 0.095 are 2.00.
+    editor->setPriceText("1.90");
+    EXPECT_EQ(editor->sellPriceText(), "2.00");
+    editor->setSellPriceText("2.00");
+    EXPECT_EQ(editor->priceText(), "1.90");
 }
 
 TEST_F(ProductEditor, ANewProductIsCreatedAndTheEditorCloses)
@@ -290,9 +346,9 @@ TEST_F(ProductEditor, SavesThePricesRestStoresAndTheTillSells)
         const Json row{{"name", (name + QStringLiteral(" by REST")).toStdString()}, {"price", Json::parse(c.written)}};
         EXPECT_EQ(asMember->post("/rest/v1/products", row).status, c.taken ? 201 : 400);
 
-        const std::optional<double> price = parsePriceText(written);
+        const std::optional<Money> price = parsePriceText(written);
         ASSERT_TRUE(price);
-        EXPECT_EQ(!linebounds::priceProblem(Money::ofDouble(*price)).has_value(), c.taken);
+        EXPECT_EQ(!linebounds::priceProblem(*price).has_value(), c.taken);
     }
     EXPECT_EQ(rows("SELECT id FROM products WHERE store_id = ?").size(), 2 * std::size_t(std::count_if(
         std::begin(cases), std::end(cases), [](const auto &c) { return c.taken; })));

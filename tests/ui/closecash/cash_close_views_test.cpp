@@ -11,6 +11,8 @@
 #include "support/cash_seed.h"
 #include "support/test_http.h"
 
+#include <QJSValue>
+
 namespace orvek::test {
 namespace {
 
@@ -45,6 +47,16 @@ protected:
         const auto items = itemsNamed(name);
         return items.isEmpty() ? QStringLiteral("<none>") : items.first()->property("text").toString();
     }
+
+    // The texts of a row of the summary's cards.
+    QStringList cellsOf(const char *name)
+    {
+        const auto items = itemsNamed(name);
+        if (items.isEmpty())
+            return {QStringLiteral("<none>")};
+        const QVariant texts = items.first()->property("texts");
+        return (texts.canConvert<QJSValue>() ? texts.value<QJSValue>().toVariant() : texts).toStringList();
+    }
 };
 
 TEST_F(CashCloseViews, TheCloseShowsEachMethodsDifferenceInItsColour)
@@ -66,6 +78,14 @@ TEST_F(CashCloseViews, TheCloseShowsEachMethodsDifferenceInItsColour)
     host.settle();
 
     EXPECT_EQ(textOf("drawerName"), QStringLiteral("Main Drawer"));
+    // The summary's figures, shown from whole cents: 10.10 + 5.00 + 20.20 + 7.50.
+    for (const char *row : {"salesTotals", "paymentTotals"}) {
+        SCOPED_TRACE(row);
+        const QStringList cells = cellsOf(row);
+        ASSERT_EQ(cells.size(), 3);
+        EXPECT_EQ(cells[1], row == std::string("salesTotals") ? QStringLiteral("3") : QStringLiteral("4"));
+        EXPECT_TRUE(cells[2].endsWith(QStringLiteral("42.80"))) << cells[2].toStdString();
+    }
     EXPECT_EQ(textOf("sequenceChip"), QStringLiteral("1"));
     const auto colourOf = [&](const char *key) {
         const auto items = itemsNamed(("difference_" + std::string(key)).c_str());

@@ -9,6 +9,7 @@
 #include "core/session/session.h"
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "money/money_json.h"
 #include "platform/backend_client/backend_client.h"
 
 #include <cstdlib>
@@ -133,9 +134,9 @@ QCoro::Task<std::optional<QList<BillsModel>>> BillsServices::fetchBills(BillQuer
         if (query.to)
             builder.lte(QStringLiteral("created_at"), billFilterTimeText(*query.to));
         if (query.minAmount)
-            builder.gte(QStringLiteral("grand_total"), *query.minAmount);
+            builder.gte(QStringLiteral("grand_total"), moneyJson(*query.minAmount));
         if (query.maxAmount)
-            builder.lte(QStringLiteral("grand_total"), *query.maxAmount);
+            builder.lte(QStringLiteral("grand_total"), moneyJson(*query.maxAmount));
         builder.order(QStringLiteral("created_at"), false);
         builder.range(query.offset, qint64(query.offset) + 9);
         return builder.execute();

@@ -5,6 +5,7 @@
 #include "sales/services/bill_request_body.h"
 
 #include "sales/models/bills_model.h"
+#include "money/money.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -26,8 +27,8 @@ struct BillQuery
     std::optional<QString> invoiceNumber;
     int offset = 0;
     std::optional<QDateTime> to;
-    std::optional<double> maxAmount;
-    std::optional<double> minAmount;
+    std::optional<Money> maxAmount;
+    std::optional<Money> minAmount;
     std::optional<QString> searchQuery;
     std::optional<QString> transactionType;
 };

@@ -118,7 +118,8 @@ TEST_F(BillsList, ConditionsNarrowTheCallersStoreOnly)
         {"customer in any case", {.customerName = QStringLiteral("ANN")}, {"INV-003", "INV-004"}},
         {"invoice number exactly", {.invoiceNumber = QStringLiteral("INV-007")}, {"INV-007"}},
         {"refunds", {.transactionType = QStringLiteral("refund")}, {"INV-020", "INV-021"}},
-        {"amounts from 100 to 150", {.maxAmount = 150.0, .minAmount = 100.0}, range(10, 15)},
+        {"amounts from 100 to 150", {.maxAmount = Money::fromCents(15000), .minAmount = Money::fromCents(10000)},
+         range(10, 15)},
         {"3 to 5 March in the shop's zone", {.from = local(3, 0, 0, 0), .to = local(5, 23, 59, 59)},
          {"INV-008", "INV-009", "INV-010"}},
         {"quotes, commas, brackets and backslashes are plain text",
@@ -140,8 +141,8 @@ TEST_F(BillsList, TenBillsEndOnAnEmptySecondPage)
     seedStores();
     BillsController controller(*client);
     controller.onInit();
-    controller.setMinAmount(10.0);
-    controller.setMaxAmount(100.0);
+    controller.setMinAmount(Money::fromCents(1000));
+    controller.setMaxAmount(Money::fromCents(10000));
     PagingController &paging = *controller.pagingController();
     paging.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paging.isLoadingFirstPage() && paging.count() == 10; }));
@@ -189,8 +190,10 @@ TEST_F(BillsList, TheSheetsAmountsAreReadInTheStoresLocale)
     BillsController controller(*client);
     controller.onInit();
     controller.applyFilters({{"min", "1,234.50"}, {"max", "abc"}, {"invoice", "  INV-1 "}, {"type", "sale"}});
-    EXPECT_EQ(controller.minAmount(), 1234.5);
+    EXPECT_EQ(controller.minAmount(), Money::fromCents(123450));
     EXPECT_EQ(controller.maxAmount(), std::nullopt);
+    EXPECT_EQ(controller.minAmountCents(), QVariant(qint64(123450)));
+    EXPECT_TRUE(controller.maxAmountCents().isNull());
     EXPECT_EQ(controller.invoiceNumberFilter(), "INV-1");
     const QVariantMap range = controller.dayRange(QStringLiteral("2026-03-03"), QStringLiteral("2026-03-05"));
     EXPECT_EQ(range.value("from").toDateTime(), QDateTime(QDate(2026, 3, 3), QTime(0, 0, 0)));
@@ -198,6 +201,25 @@ TEST_F(BillsList, TheSheetsAmountsAreReadInTheStoresLocale)
     const QVariantMap copies = controller.filterCopies();
     EXPECT_EQ(copies.value("min").toString(), "1234.50");
     EXPECT_EQ(copies.value("max").toString(), "");
+    controller.onClose();
+}
+
+// An amount typed to a third decimal is the cent it rounds to, half-up, as the
+// bills' totals are kept: 99.995 is 100.00 and takes in the bill of 100.00.
+TEST_F(BillsList, ATypedAmountIsReadToTheCent)
+{
+    seedStores();
+    BillsController controller(*client);
+    controller.onInit();
+    controller.applyFilters({{"min", "89.995"}, {"max", "99.995"}});
+    EXPECT_EQ(controller.minAmount(), Money::fromCents(9000));
+    EXPECT_EQ(controller.maxAmount(), Money::fromCents(10000));
+    EXPECT_EQ(controller.filterCopies().value("max").toString(), "100.00");
+    PagingController &paging = *controller.pagingController();
+    paging.refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !paging.isLoadingFirstPage() && paging.count() == 2; }));
+    EXPECT_TRUE(paging.at(0).toMap().value("title").toString().endsWith(QStringLiteral(" #INV-010")));
+    EXPECT_TRUE(paging.at(1).toMap().value("title").toString().endsWith(QStringLiteral(" #INV-009")));
     controller.onClose();
 }
 

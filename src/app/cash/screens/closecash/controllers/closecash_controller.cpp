@@ -7,8 +7,8 @@
 #include "core/storages/secure_storage.h"
 #include "core/utils/amount_parser.h"
 #include "core/utils/date_time_utils.h"
-#include "core/utils/variant_json.h"
 #include "cash/screens/closecash/controllers/declaration_writer.h"
+#include "cash/screens/closecash/models/close_summary_figures.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -110,7 +110,7 @@ QString ClosecashController::shownOpenedAt() const
 
 QVariantMap ClosecashController::summary() const
 {
-    return latestOpenSheet_ ? jsonToVariant(latestOpenSheet_->toJson()).toMap() : QVariantMap();
+    return latestOpenSheet_ ? closeSummaryFigures(*latestOpenSheet_) : QVariantMap();
 }
 
 QVariantList ClosecashController::sequences() const

@@ -18,7 +18,7 @@ class ClosecashController : public orvek::LoadingController
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ClosecashBinding")
     Q_PROPERTY(orvek::DeclarationRowsModel *declarations READ declarations CONSTANT)
-    // LatestOpenSheetModel's JSON as a map; empty without a summary.
+    // The summary as the screen shows it (closeSummaryFigures); empty without one.
     Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
     // [{"id", "label", "openedAt"}], highest sequence number first.
     Q_PROPERTY(QVariantList sequences READ sequences NOTIFY sequencesChanged)

@@ -18,25 +18,22 @@ Page {
     readonly property bool hasSales: controller ? controller.hasSales : false
     readonly property var summary: controller ? controller.summary : ({})
     readonly property var totals: summary.totals || ({})
-    readonly property var methods: (summary.by_method || []).filter(row => String(row.method).toLowerCase() !== "total")
-    readonly property var totalRow: (summary.by_method || []).find(row => String(row.method).toLowerCase() === "total") || null
+    readonly property var methods: summary.methods || []
+    readonly property var totalRow: summary.total || ({count: 0, amountCents: 0})
     readonly property QtObject declarations: controller ? controller.declarations : null
 
     readonly property color matchColor: "#2E7D32"
     readonly property color excessColor: "#EF6C00"
     readonly property color shortColor: "#C62828"
 
-    function money(amount) { return StoreFormat.money(amount === undefined || amount === null ? 0 : amount) }
     // The differences come from whole cents already: their sign is the whole story.
     function differenceColor(value) {
         return value === 0 ? matchColor : value > 0 ? excessColor : shortColor
     }
     function countText(entry) { return entry && entry.count !== undefined && entry.count !== null ? StoreFormat.figure(entry.count) : "—" }
-    function amountText(entry) { return entry && entry.amount !== undefined && entry.amount !== null ? money(entry.amount) : "—" }
-    function rowAmount(row) {
-        if (!row) return money(0)
-        if (row.sales_amount !== undefined && row.sales_amount !== null) return money(row.sales_amount)
-        return money(row.expected)
+    function amountText(entry) {
+        return entry && entry.amountCents !== undefined && entry.amountCents !== null
+            ? StoreFormat.current.moneyOfCents(entry.amountCents) : "—"
     }
     // Asks before the close; the controller validates and closes.
     function confirmClose() { if (page.controller) page.controller.close() }
@@ -174,7 +171,7 @@ Page {
                     visible: !page.isLoading
                     Cells { texts: [qsTr("category"), qsTr("count"), qsTr("amount")]; bold: true }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
-                    Cells { texts: [qsTr("sales_cat"), page.countText(page.totals.sales), page.amountText(page.totals.sales)] }
+                    Cells { objectName: "salesTotals"; texts: [qsTr("sales_cat"), page.countText(page.totals.sales), page.amountText(page.totals.sales)] }
                     Cells { texts: [qsTr("refunds"), page.countText(page.totals.refunds), page.amountText(page.totals.refunds)] }
                     Cells { texts: [qsTr("discounts"), page.countText(page.totals.discounts), page.amountText(page.totals.discounts)] }
                     Cells { texts: [qsTr("Taxes"), page.countText(page.totals.taxes), page.amountText(page.totals.taxes)] }
@@ -195,19 +192,17 @@ Page {
                             Cells {
                                 required property var modelData
                                 width: parent ? parent.width : 0
-                                texts: [modelData.method || modelData.code || "-",
-                                        StoreFormat.figure(modelData.sales_count !== null && modelData.sales_count !== undefined ? modelData.sales_count : 0),
-                                        page.rowAmount(modelData)]
+                                texts: [modelData.name, StoreFormat.figure(modelData.count),
+                                        StoreFormat.current.moneyOfCents(modelData.amountCents)]
                             }
                         }
                     }
                     Rectangle { Layout.fillWidth: true; height: 1; color: Theme.border }
                     Cells {
+                        objectName: "paymentTotals"
                         bold: true
-                        texts: [qsTr("total_caps"),
-                                page.totalRow && page.totalRow.sales_count !== null && page.totalRow.sales_count !== undefined
-                                    ? StoreFormat.figure(page.totalRow.sales_count) : StoreFormat.figure(0),
-                                page.rowAmount(page.totalRow)]
+                        texts: [qsTr("total_caps"), StoreFormat.figure(page.totalRow.count),
+                                StoreFormat.current.moneyOfCents(page.totalRow.amountCents)]
                     }
                 }
 

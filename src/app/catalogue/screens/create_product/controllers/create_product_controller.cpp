@@ -224,7 +224,7 @@ QCoro::Task<> CreateProductController::fetchExistingPortionData()
     if (stored)
         for (const ProductPricesModel &row : *stored)
             if (row.portionTypeId && row.priceListId)
-                grid_.fillFromPrice(*row.portionTypeId, *row.priceListId, row.price.value_or(Money()).toDouble(), taxRate_);
+                grid_.fillFromPrice(*row.portionTypeId, *row.priceListId, row.price.value_or(Money()), taxRate_);
     emit portionsChanged();
     ++gridRevision_;
     emit gridChanged();
@@ -267,9 +267,9 @@ void CreateProductController::syncPrices()
     if (lastEdited_ == LastEdited::price) {
         if (priceText_.trimmed().isEmpty() && sellPriceText_.isEmpty())
             return;
-        writeSellPriceText(priceFieldText(priceWithTax(parsePriceText(priceText_).value_or(0), taxRate_)));
+        writeSellPriceText(priceFieldText(priceWithTax(parsePriceText(priceText_).value_or(Money()), taxRate_)));
     } else {
-        writePriceText(priceFieldText(priceBeforeTax(parsePriceText(sellPriceText_).value_or(0), taxRate_)));
+        writePriceText(priceFieldText(priceBeforeTax(parsePriceText(sellPriceText_).value_or(Money()), taxRate_)));
     }
 }
 
@@ -289,8 +289,10 @@ void CreateProductController::writeSellPriceText(const QString &text)
     emit sellPriceTextChanged();
 }
 
-void CreateProductController::setTaxRate(double rate)
+void CreateProductController::setTaxRate(double ratePercent)
 {
+    // As the till reads the tax's rate.
+    const PercentRate rate = PercentRate::ofDouble(ratePercent);
     if (rate == taxRate_)
         return;
     taxRate_ = rate;
@@ -597,11 +599,11 @@ QString CreateProductController::priceOutOfRange()
 
 QString CreateProductController::priceProblem(const QString &text)
 {
-    const std::optional<double> price = parsePriceText(text);
+    const std::optional<Money> price = parsePriceText(text);
     if (!price)
         return trKey(kInvalidPrice);
-    // Saturates beyond the bounds of Money, so 1e308 is refused like any price too large.
-    if (!moneybounds::isSanePrice(Money::ofDouble(*price)))
+    // Reads as the bound of Money beyond it, so a price of 309 digits is refused like any price too large.
+    if (!moneybounds::isSanePrice(*price))
         return priceOutOfRange();
     return {};
 }
@@ -672,7 +674,7 @@ QCoro::Task<> CreateProductController::saveProduct()
     setSaveProblem(QString());
 
     ProductWrite write;
-    write.price = Money::ofDouble(parsePriceText(priceText_).value_or(0));
+    write.price = parsePriceText(priceText_).value_or(Money());
     write.categoryId = selectedCategoryId_;
     write.taxId = selectedTaxId_.isEmpty() ? QString::fromLatin1(kNoTaxId) : selectedTaxId_;
     write.name = namecheck::kept(name_);
@@ -773,7 +775,7 @@ QCoro::Task<bool> CreateProductController::writeRestaurantRows(QString productId
             row.productId = productId;
             row.priceListId = list;
             row.portionTypeId = portion;
-            row.price = Money::ofDouble(parsePriceText(grid_.row(portion, list).price).value_or(0));
+            row.price = parsePriceText(grid_.row(portion, list).price).value_or(Money());
             rows.append(row);
         }
     auto pricesWrite = prices_.upsertProductPrices(rows, productId);

@@ -115,7 +115,7 @@ public:
     QString selectedCategoryName() const;
     QString selectedTaxId() const { return selectedTaxId_; }
     QString selectedTaxName() const;
-    double taxRate() const { return taxRate_; }
+    double taxRate() const { return taxRate_.toDouble(); }
     QVariantList categoryOptions() const;
     QVariantList taxOptions() const;
     QVariantList portionOptions() const;
@@ -214,7 +214,7 @@ private:
     QCoro::Task<> fetchExistingPortionData();
     void initializeCellsForPortion(const QString &portionTypeId);
     void syncPrices();
-    void setTaxRate(double rate);
+    void setTaxRate(double ratePercent);
     // The complaint under a price field, or empty when the text is a price a product may have.
     static QString priceProblem(const QString &text);
     bool validateGeneral();
@@ -247,7 +247,7 @@ private:
     ProductLabelPrinter labels_;
     QString barcode_, name_, sku_, priceText_, sellPriceText_;
     QString selectedCategoryId_, selectedTaxId_;
-    double taxRate_ = 0;
+    PercentRate taxRate_;
     QList<CategoriesModel> categories_;
     QList<TaxsettingsModel> taxList_;
     QList<ProductPortionModel> portionTypes_;

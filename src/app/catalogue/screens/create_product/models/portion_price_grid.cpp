@@ -34,34 +34,34 @@ PortionPriceGrid::Row PortionPriceGrid::row(const QString &portionTypeId, const 
 QStringList PortionPriceGrid::priceListsOf(const QString &portionTypeId) const { return order_.value(portionTypeId); }
 
 void PortionPriceGrid::typeCell(const QString &portionTypeId, const QString &priceListId, bool withTax,
-                                const QString &text, double ratePercent)
+                                const QString &text, PercentRate rate)
 {
     if (!hasCell(portionTypeId, priceListId))
         return;
     Row &cell = cells_[portionTypeId][priceListId];
-    const double value = parsePriceText(text).value_or(0.0);
+    const Money value = parsePriceText(text).value_or(Money());
     if (withTax) {
         cell.priceWithTax = text;
-        cell.price = priceFieldText(priceBeforeTax(value, ratePercent));
+        cell.price = priceFieldText(priceBeforeTax(value, rate));
     } else {
         cell.price = text;
-        cell.priceWithTax = priceFieldText(priceWithTax(value, ratePercent));
+        cell.priceWithTax = priceFieldText(priceWithTax(value, rate));
     }
 }
 
-void PortionPriceGrid::fillFromPrice(const QString &portionTypeId, const QString &priceListId, double price,
-                                     double ratePercent)
+void PortionPriceGrid::fillFromPrice(const QString &portionTypeId, const QString &priceListId, Money price,
+                                     PercentRate rate)
 {
     if (!hasCell(portionTypeId, priceListId))
         return;
-    cells_[portionTypeId][priceListId] = Row{priceFieldText(price), priceFieldText(priceWithTax(price, ratePercent))};
+    cells_[portionTypeId][priceListId] = Row{priceFieldText(price), priceFieldText(priceWithTax(price, rate))};
 }
 
-void PortionPriceGrid::retax(double ratePercent)
+void PortionPriceGrid::retax(PercentRate rate)
 {
     for (auto &rows : cells_)
         for (Row &cell : rows)
-            cell.priceWithTax = priceFieldText(priceWithTax(parsePriceText(cell.price).value_or(0.0), ratePercent));
+            cell.priceWithTax = priceFieldText(priceWithTax(parsePriceText(cell.price).value_or(Money()), rate));
 }
 
 } // namespace orvek

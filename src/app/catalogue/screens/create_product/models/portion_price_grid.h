@@ -1,5 +1,8 @@
 #pragma once
 
+#include "money/money.h"
+#include "money/order_arithmetic.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -30,11 +33,11 @@ public:
 
     // Sets one cell as typed and recomputes the other cell of its row.
     void typeCell(const QString &portionTypeId, const QString &priceListId, bool withTax, const QString &text,
-                  double ratePercent);
+                  PercentRate rate);
     // Both cells from a stored price.
-    void fillFromPrice(const QString &portionTypeId, const QString &priceListId, double price, double ratePercent);
+    void fillFromPrice(const QString &portionTypeId, const QString &priceListId, Money price, PercentRate rate);
     // Every price-with-tax cell again from its price cell (after a tax change).
-    void retax(double ratePercent);
+    void retax(PercentRate rate);
 
 private:
     QHash<QString, QStringList> order_;

@@ -1,38 +1,46 @@
 #include "catalogue/screens/create_product/models/price_text.h"
 
-#include "money/money.h"
-
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
 
 namespace orvek {
 
-std::optional<double> parsePriceText(const QString &text)
+std::optional<Money> parsePriceText(const QString &text)
 {
-    QString plain = text.trimmed();
+    const QString plain = text.trimmed();
     // One decimal separator, either kind; no group separators, no exponent.
-    static const QRegularExpression pricePattern(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
-    if (!pricePattern.match(plain).hasMatch())
+    static const QRegularExpression pricePattern(QStringLiteral("^([+-]?)([0-9]*)(?:[.,]([0-9]*))?$"));
+    const QRegularExpressionMatch match = pricePattern.match(plain);
+    const QString whole = match.captured(2);
+    const QString fraction = match.captured(3);
+    if (!match.hasMatch() || (whole.isEmpty() && fraction.isEmpty()))
         return std::nullopt;
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    // Money reads "-0.5" and "5.0" only: the digits either side of the point are written out.
+    const bool negative = match.captured(1) == u'-';
+    const QString decimal = (negative ? QStringLiteral("-") : QString()) + (whole.isEmpty() ? QStringLiteral("0") : whole)
+                            + u'.' + (fraction.isEmpty() ? QStringLiteral("0") : fraction);
+    if (const auto price = Money::parse(decimal.toStdString()))
+        return price;
+    // Only digits are left, so nothing but the size was refused.
+    const Money bound = Money::fromCents(Money::kLargestCents);
+    return negative ? -bound : bound;
 }
-
-QString priceFieldText(double price) { return priceFieldText(Money::ofDouble(price)); }
 
 QString priceFieldText(Money price) { return QString::fromStdString(price.text()); }
 
-double priceWithTax(double price, double ratePercent) { return price + price * ratePercent / 100.0; }
-
-double priceBeforeTax(double withTax, double ratePercent)
+Money priceWithTax(Money price, PercentRate rate)
 {
-    const double factor = 1.0 + ratePercent / 100.0;
-    return factor > 0 ? withTax / factor : 0.0;
+    return price + lineTax(price, DecimalQuantity::whole(1), rate);
+}
+
+Money priceBeforeTax(Money withTax, PercentRate rate)
+{
+    constexpr std::int64_t hundredPercent = 100'0000; // in ten-thousandths, as PercentRate holds it
+    const std::int64_t withTaxPercent = hundredPercent + rate.tenThousandths();
+    if (withTaxPercent <= 0)
+        return Money();
+    // A price's tax is rounded once, so its price with tax is within half a cent of
+    // price × (1 + rate): at a rate of 0 % or more only the quotient, rounded, can reach `withTax`.
+    return withTax.scaledBy(hundredPercent, withTaxPercent);
 }
 
 } // namespace orvek

@@ -34,9 +34,9 @@ QString billCustomerIdText(const BillsModel &bill)
     return QString::fromStdString(bill.customerId->dump());
 }
 
-QVariant billsOptionalVariant(const std::optional<double> &value)
+QVariant billsOptionalVariant(const std::optional<Money> &value)
 {
-    return value ? QVariant(*value) : QVariant();
+    return value ? QVariant(qint64(value->cents())) : QVariant();
 }
 
 QVariant billsOptionalVariant(const std::optional<QDateTime> &value)
@@ -54,9 +54,16 @@ std::optional<QDateTime> billsMomentOf(const QVariant &value)
     return moment.isValid() ? std::optional<QDateTime>(moment) : std::nullopt;
 }
 
-QString billsAmountText(const std::optional<double> &amount)
+QString billsAmountText(const std::optional<Money> &amount)
 {
-    return amount ? QString::fromStdString(Money::ofDouble(*amount).text()) : QString();
+    return amount ? QString::fromStdString(amount->text()) : QString();
+}
+
+// A typed amount as the decimal it was typed as; nothing when it does not read or is beyond any bill.
+std::optional<Money> billsAmountOf(const QString &text)
+{
+    const std::optional<double> amount = parseStoreAmount(text);
+    return amount ? Money::fromDouble(*amount) : std::nullopt;
 }
 
 // A date-time of the sheet in the device's zone, in the store's locale.
@@ -93,8 +100,8 @@ void BillsController::onClose()
     Controller::onClose();
 }
 
-QVariant BillsController::minAmountValue() const { return billsOptionalVariant(minAmount_); }
-QVariant BillsController::maxAmountValue() const { return billsOptionalVariant(maxAmount_); }
+QVariant BillsController::minAmountCents() const { return billsOptionalVariant(minAmount_); }
+QVariant BillsController::maxAmountCents() const { return billsOptionalVariant(maxAmount_); }
 QVariant BillsController::fromDateValue() const { return billsOptionalVariant(fromDate_); }
 QVariant BillsController::toDateValue() const { return billsOptionalVariant(toDate_); }
 
@@ -136,7 +143,7 @@ void BillsController::setTransactionTypeFilter(const QString &type)
     emit transactionTypeFilterChanged();
 }
 
-void BillsController::setMinAmount(std::optional<double> amount)
+void BillsController::setMinAmount(std::optional<Money> amount)
 {
     if (amount == minAmount_)
         return;
@@ -144,7 +151,7 @@ void BillsController::setMinAmount(std::optional<double> amount)
     emit minAmountChanged();
 }
 
-void BillsController::setMaxAmount(std::optional<double> amount)
+void BillsController::setMaxAmount(std::optional<Money> amount)
 {
     if (amount == maxAmount_)
         return;
@@ -323,8 +330,8 @@ void BillsController::applyFilters(const QVariantMap &copies)
     setInvoiceNumberFilter(copies.value(QStringLiteral("invoice")).toString().trimmed());
     setCustomerNameFilter(copies.value(QStringLiteral("customer")).toString().trimmed());
     setTransactionTypeFilter(copies.value(QStringLiteral("type")).toString());
-    setMinAmount(parseStoreAmount(copies.value(QStringLiteral("min")).toString()));
-    setMaxAmount(parseStoreAmount(copies.value(QStringLiteral("max")).toString()));
+    setMinAmount(billsAmountOf(copies.value(QStringLiteral("min")).toString()));
+    setMaxAmount(billsAmountOf(copies.value(QStringLiteral("max")).toString()));
     setFromDate(billsMomentOf(copies.value(QStringLiteral("from"))));
     setToDate(billsMomentOf(copies.value(QStringLiteral("to"))));
 }

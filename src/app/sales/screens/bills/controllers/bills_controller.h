@@ -27,9 +27,9 @@ class BillsController : public orvek::Controller
     Q_PROPERTY(QString invoiceNumberFilter READ invoiceNumberFilter WRITE setInvoiceNumberFilter NOTIFY invoiceNumberFilterChanged)
     Q_PROPERTY(QString customerNameFilter READ customerNameFilter WRITE setCustomerNameFilter NOTIFY customerNameFilterChanged)
     Q_PROPERTY(QString transactionTypeFilter READ transactionTypeFilter WRITE setTransactionTypeFilter NOTIFY transactionTypeFilterChanged)
-    // A number, or null for no condition.
-    Q_PROPERTY(QVariant minAmount READ minAmountValue NOTIFY minAmountChanged)
-    Q_PROPERTY(QVariant maxAmount READ maxAmountValue NOTIFY maxAmountChanged)
+    // Whole cents, or null for no condition.
+    Q_PROPERTY(QVariant minAmountCents READ minAmountCents NOTIFY minAmountChanged)
+    Q_PROPERTY(QVariant maxAmountCents READ maxAmountCents NOTIFY maxAmountChanged)
     // A date-time, or null for no condition.
     Q_PROPERTY(QVariant fromDate READ fromDateValue NOTIFY fromDateChanged)
     Q_PROPERTY(QVariant toDate READ toDateValue NOTIFY toDateChanged)
@@ -45,12 +45,12 @@ public:
     QString invoiceNumberFilter() const { return invoiceNumberFilter_; }
     QString customerNameFilter() const { return customerNameFilter_; }
     QString transactionTypeFilter() const { return transactionTypeFilter_; }
-    std::optional<double> minAmount() const { return minAmount_; }
-    std::optional<double> maxAmount() const { return maxAmount_; }
+    std::optional<Money> minAmount() const { return minAmount_; }
+    std::optional<Money> maxAmount() const { return maxAmount_; }
     std::optional<QDateTime> fromDate() const { return fromDate_; }
     std::optional<QDateTime> toDate() const { return toDate_; }
-    QVariant minAmountValue() const;
-    QVariant maxAmountValue() const;
+    QVariant minAmountCents() const;
+    QVariant maxAmountCents() const;
     QVariant fromDateValue() const;
     QVariant toDateValue() const;
     bool hasFilters() const;
@@ -59,8 +59,8 @@ public:
     void setInvoiceNumberFilter(const QString &text);
     void setCustomerNameFilter(const QString &text);
     void setTransactionTypeFilter(const QString &type);
-    void setMinAmount(std::optional<double> amount);
-    void setMaxAmount(std::optional<double> amount);
+    void setMinAmount(std::optional<Money> amount);
+    void setMaxAmount(std::optional<Money> amount);
     void setFromDate(std::optional<QDateTime> moment);
     void setToDate(std::optional<QDateTime> moment);
 
@@ -75,8 +75,8 @@ public:
     // The filter sheet's copies as it opens: "invoice", "customer", "type", "min" and
     // "max" (texts, the amounts with two decimals), "from" and "to" (date-times or null).
     Q_INVOKABLE QVariantMap filterCopies() const;
-    // "apply": the same keys; the amounts are read in the store's locale, and one
-    // that does not read sets no condition.
+    // "apply": the same keys; the amounts are read in the store's locale as the
+    // decimal typed, half-up to the cent, and one that does not read sets no condition.
     Q_INVOKABLE void applyFilters(const QVariantMap &copies);
     // The days the range picker offers: {"first", "last", "initial"} ("yyyy-MM-dd").
     Q_INVOKABLE QVariantMap rangeBounds() const;
@@ -123,8 +123,8 @@ private:
     QString invoiceNumberFilter_;
     QString customerNameFilter_;
     QString transactionTypeFilter_;
-    std::optional<double> minAmount_;
-    std::optional<double> maxAmount_;
+    std::optional<Money> minAmount_;
+    std::optional<Money> maxAmount_;
     std::optional<QDateTime> fromDate_;
     std::optional<QDateTime> toDate_;
     PagingController *paging_ = nullptr;
