@@ -6,6 +6,7 @@
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/registry.h"
 #include "core/utils/date_time_utils.h"
+#include "platform/backend_client/backend_client.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +18,9 @@ void registerPermanentControllers()
     // 1. The interface language.
     registry.put(new AppLanguageController(QStringLiteral("en")), true);
     // 2. The store's locale, time zone and formats; date data follows its locale.
-    auto *localisation = registry.put(new LocalisationController, true);
+    // Without a backend yet (a window shown on its own) the store's settings are not read.
+    BackendClient *client = BackendClient::isInitialized() ? &BackendClient::instance() : nullptr;
+    auto *localisation = registry.put(new LocalisationController(std::make_unique<LocalisationServices>(client)), true);
     QCoro::waitFor(ensureDateFormattingInitialized(localisation->locale()));
     QObject::connect(localisation, &LocalisationController::localeChanged, localisation,
                      [localisation] { ensureDateFormattingInitialized(localisation->locale()); });

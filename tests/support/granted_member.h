@@ -24,7 +24,7 @@ inline PermissionController *signInGranted(TestBackend &backend, BackendClient &
     const auto other = backend.addMember(ofStore, role);
     signInWithPin(backend, client, other);
     auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(&client)));
-    awaitTask(permissions->fetchUserAndRole());
+    awaitTask(permissions->fetchStoreOwners());
     return permissions;
 }
 
@@ -49,7 +49,7 @@ inline RegisteredRights registerOwnersRights(TestBackend &backend, const TestBac
     withRole.roleId = grantRole(backend, owner, {});
     openMemberSession(BackendClient::instance(), withRole, true);
     auto *permissions = ControllerRegistry::instance().put(new PermissionController);
-    awaitTask(permissions->fetchUserAndRole());
+    awaitTask(permissions->fetchStoreOwners());
     return RegisteredRights(permissions);
 }
 

@@ -88,7 +88,7 @@ protected:
         ControllerRegistry::instance().clear();
         signInWithPin(backend, *client, who);
         auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
-        awaitTask(permissions->fetchUserAndRole());
+        awaitTask(permissions->fetchStoreOwners());
     }
 
     static bool stillLoading(const QString &reason) { return reason.contains(QStringLiteral("still loading")); }

@@ -4,6 +4,9 @@
 
 #include "restaurant/screens/floors/controllers/floors_controller.h"
 #include "restaurant/screens/tables/controllers/tables_controller.h"
+#include "support/member_session.h"
+
+#include <QSignalSpy>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -60,6 +63,27 @@ TEST_F(FloorsTablesLists, TheButtonsFollowTheMembersRights)
         EXPECT_EQ(rights->canEditTable(), c.editTable);
         EXPECT_EQ(rights->canDeleteTable(), c.deleteTable);
     }
+}
+
+// The lists outlive a sign-in: a clerk who signs in after the owner is refused
+// what the clerk's own role lacks, whatever the owner could do on them.
+TEST_F(FloorsTablesLists, TheButtonsFollowWhoeverSignedInLast)
+{
+    openMemberSession(*client, member, true);
+    RestaurantScreenOptions options = screenOptions();
+    options.allows = nullptr; // the screen's session answers
+    FloorsController list(options);
+    const RestaurantRights *rights = list.rights();
+    ASSERT_TRUE(rights->canCreateFloor());
+    ASSERT_TRUE(rights->canDeleteTable());
+
+    QSignalSpy changed(rights, &RestaurantRights::changed);
+    const std::string role = makeRole(backend, member.storeId, {"restaurant.table.edit"});
+    signInWithPin(backend, *client, backend.addMember(member, role));
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_FALSE(rights->canCreateFloor());
+    EXPECT_FALSE(rights->canDeleteTable());
+    EXPECT_TRUE(rights->canEditTable());
 }
 
 TEST_F(FloorsTablesLists, TheTablesListStartsOnTheFirstFloor)

@@ -18,6 +18,7 @@
 #include "support/test_http.h"
 
 #include <QSet>
+#include <QSignalSpy>
 
 namespace orvek::test {
 namespace {
@@ -61,7 +62,7 @@ protected:
         for (const QString &code : permissionCodes()) {
             if (controller->isAllowed(code)) {
                 codes.insert(code);
-                EXPECT_TRUE(controller->flags().value(code).toBool()) << code.toStdString();
+                EXPECT_TRUE(controller->session()->flags().value(code).toBool()) << code.toStdString();
             }
         }
         return codes;
@@ -102,7 +103,7 @@ TEST_F(SignedInTest, TheRightsAreTheSignInsWhateverTheKeystoreHoldsLater)
     QCoro::waitFor(SecureStorage::savePermissions({}));
     QCoro::waitFor(SecureStorage::deleteKey("role_id"));
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
-    QCoro::waitFor(controller->fetchUserAndRole()); // a second, awaited load: the flags are final after it
+    QCoro::waitFor(controller->fetchStoreOwners()); // a second, awaited load: the flags are final after it
     EXPECT_EQ(allowedCodes(controller), QSet<QString>{"customer.view"});
 }
 
@@ -127,13 +128,33 @@ TEST_F(SignedInTest, TheSalesScreenWorksInTheSessionOfWhoeverSignedInLast)
     EXPECT_EQ(staffTill->till()->userId(), staffTill->session()->userId());
 }
 
+// The sales screen outlives the owner's session: the clerk who signs in next is
+// refused what the clerk's role lacks, by name, not let through on the owner's rights.
+TEST_F(SignedInTest, AClerkSignedInAfterTheOwnerIsRefusedWhatTheirRoleLacks)
+{
+    signIn();
+    QSignalSpy told(&Messenger::instance(), &Messenger::toastRequested);
+    const QString refusal = ControllerRegistry::instance().find<BillingController>()->session()->missingRight("pos.discount.apply");
+    ControllerRegistry::instance().find<BillingController>()->discount()->applyEntry(false, "5");
+    for (const QList<QVariant> &toast : told)
+        EXPECT_NE(toast.at(0).toString(), refusal) << "the owner may discount";
+
+    signInAsStaff({"pos.sale"});
+    auto *staffTill = ControllerRegistry::instance().find<BillingController>();
+    ASSERT_NE(staffTill, nullptr);
+    told.clear();
+    EXPECT_FALSE(staffTill->discount()->applyEntry(false, "5"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.front().at(0).toString(), staffTill->session()->missingRight("pos.discount.apply"));
+}
+
 TEST_F(SignedInTest, WithoutARoleEveryFlagStaysOff)
 {
     signInAsStaffWithRole({});
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
-    QCoro::waitFor(controller->fetchUserAndRole()); // a second, awaited load: the flags are final after it
+    QCoro::waitFor(controller->fetchStoreOwners()); // a second, awaited load: the flags are final after it
     EXPECT_TRUE(allowedCodes(controller).isEmpty());
-    EXPECT_EQ(controller->flags().size(), 112);
+    EXPECT_EQ(controller->session()->flags().size(), 112);
 }
 
 TEST_F(SignedInTest, AMemberNeverSeesAnotherStoresData)
@@ -153,7 +174,7 @@ TEST_F(SignedInTest, AMemberNeverSeesAnotherStoresData)
     // Loaded with the other store's role id, the flags stay off all the same.
     QCoro::waitFor(SecureStorage::saveRoleId(QString::fromStdString(otherRole)));
     auto *controller = ControllerRegistry::instance().put(new PermissionController);
-    QCoro::waitFor(controller->fetchUserAndRole());
+    QCoro::waitFor(controller->fetchStoreOwners());
     EXPECT_FALSE(controller->isAllowed("users.manage"));
 }
 

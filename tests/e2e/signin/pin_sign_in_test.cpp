@@ -209,7 +209,7 @@ TEST_F(PinSignInTest, HomeOpensWithTheSignedInStoresSettingsAlreadyIn)
     const test::TestBackend::Member indian = backend->createStoreWithMember("Kochi Shop", "+919876500000");
     backend->addStoreDefaults(indian.storeId, "IN");
     test::setMemberPin(*backend, indian, "135790");
-    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController(std::make_unique<LocalisationServices>(&BackendClient::instance())), true);
     QCoro::waitFor(localisation->loadCountries());
 
     struct AtHome

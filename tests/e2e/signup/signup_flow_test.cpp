@@ -10,6 +10,7 @@
 #include "store/screens/accountsetup/controllers/accountsetup_controller.h"
 #include "store/screens/storedetails/controllers/storedetails_controller.h"
 #include "people/screens/verification/controllers/verification_controller.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 
 namespace orvek::test {
@@ -46,7 +47,7 @@ TEST_F(SignupFlowTest, NewOwnerSignsUpThenSignsInAndReachesHome)
 // defaults the start-up read fell back to before there was a session.
 TEST_F(SignupFlowTest, AStoreSignedUpAbroadShowsItsOwnClockAndCurrencyFromTheFirstSignIn)
 {
-    auto *localisation = ControllerRegistry::instance().put(new LocalisationController, true);
+    auto *localisation = ControllerRegistry::instance().put(new LocalisationController(std::make_unique<LocalisationServices>(&BackendClient::instance())), true);
     ASSERT_TRUE(waitUntil([&] { return !localisation->countries().isEmpty() && !localisation->isLoading(); }));
     EXPECT_EQ(localisation->timeZone(), "Asia/Kolkata") << "no store yet: the India record";
 

@@ -38,7 +38,7 @@ protected:
         signInWithPin(*backend, BackendClient::instance(), shop);
         ControllerRegistry::instance().remove<PermissionController>();
         auto *permissions = ControllerRegistry::instance().put(new PermissionController, true);
-        awaitTask(permissions->fetchUserAndRole());
+        awaitTask(permissions->fetchStoreOwners());
         ASSERT_TRUE(permissions->isAllowed(QStringLiteral("restaurant.floor.create")));
         ground = seedThreeFloors().front();
         for (int i = 0; i < 12; ++i)

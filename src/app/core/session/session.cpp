@@ -49,6 +49,14 @@ BackendClient *Session::client() const
     return client_.data();
 }
 
+void Session::setRegion(StoreRegion region)
+{
+    if (region_ == region)
+        return;
+    region_ = std::move(region);
+    emit regionChanged();
+}
+
 QVariantMap Session::flags() const
 {
     QVariantMap map;

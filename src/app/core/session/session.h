@@ -29,12 +29,22 @@ struct SessionDetails
     QList<Permission> rights;
 };
 
+// The store's currency and clock (its time zone's name), as its localisation gives
+// them; both empty until the store's settings have loaded.
+struct StoreRegion
+{
+    QString currencyCode;
+    QString timeZone;
+    bool operator==(const StoreRegion &) const = default;
+};
+
 // The signed-in member of one store on one backend client. It is made at sign-in (or
 // once at start-up from the keystore) and rides on the client: screens and services
 // find it through the client they were handed (`Session::of`). Signing in again, to
 // this store or another, makes a new one and drops the old, so whoever kept the old
 // one (a QPointer) sees it gone instead of reading another store's records under it.
-// Its details never change.
+// Its details never change; the store's region comes in once the store's settings
+// have loaded, and follows them.
 class Session : public QObject
 {
     Q_OBJECT
@@ -45,6 +55,8 @@ class Session : public QObject
     Q_PROPERTY(QString roleId READ roleId CONSTANT)
     Q_PROPERTY(bool owner READ isOwner CONSTANT)
     Q_PROPERTY(QVariantMap flags READ flags CONSTANT)
+    Q_PROPERTY(QString currencyCode READ currencyCode NOTIFY regionChanged)
+    Q_PROPERTY(QString timeZone READ timeZone NOTIFY regionChanged)
 public:
     // Makes the client's session, replacing the one it had.
     static Session &open(BackendClient &client, SessionDetails details);
@@ -72,6 +84,13 @@ public:
     // Code → the permission's name in the catalogue.
     const QHash<QString, QString> &rightNames() const { return names_; }
 
+    const QString &currencyCode() const { return region_.currencyCode; }
+    const QString &timeZone() const { return region_.timeZone; }
+    void setRegion(StoreRegion region);
+
+signals:
+    void regionChanged();
+
 private:
     Session(BackendClient &client, SessionDetails details);
 
@@ -79,6 +98,7 @@ private:
     SessionDetails details_;
     QSet<QString> granted_;
     QHash<QString, QString> names_;
+    StoreRegion region_;
 };
 
 // The store, the member and the user of the client's session; none when nobody is

@@ -2,6 +2,7 @@
 
 #include "store/controllers/localisation_controller.h"
 #include "core/registry.h"
+#include "core/session/session.h"
 #include "core/translations/app_translations.h"
 #include "core/utils/amount_parser.h"
 #include "core/utils/icu_formatting.h"
@@ -23,6 +24,16 @@ namespace icu_fmt = icu_formatting;
 LocalisationController *settings()
 {
     return ControllerRegistry::instance().find<LocalisationController>();
+}
+
+// The store's currency and clock: the signed-in session's; before anyone has signed
+// in, the localisation's own.
+StoreRegion storeRegion()
+{
+    if (const Session *signedIn = ControllerRegistry::instance().session())
+        return StoreRegion{signedIn->currencyCode(), signedIn->timeZone()};
+    const auto *controller = settings();
+    return controller ? StoreRegion{controller->currencyCode(), controller->timeZone()} : StoreRegion{};
 }
 
 QString currentLocale()
@@ -53,12 +64,12 @@ QString shownLocale()
 
 std::unique_ptr<icu::TimeZone> currentZone()
 {
-    const auto *controller = settings();
-    if (controller && !controller->timeZone().isEmpty()) {
-        if (auto zone = icu_fmt::timeZoneNamed(controller->timeZone()))
+    const QString named = storeRegion().timeZone;
+    if (!named.isEmpty()) {
+        if (auto zone = icu_fmt::timeZoneNamed(named))
             return zone;
         qCWarning(lcStoreFormat).noquote()
-            << QStringLiteral("⚠️ Timezone lookup failed: unknown time zone \"%1\"").arg(controller->timeZone());
+            << QStringLiteral("⚠️ Timezone lookup failed: unknown time zone \"%1\"").arg(named);
     }
     return icu_fmt::utcZone();
 }
@@ -108,9 +119,9 @@ QString formatInStore(const QDateTime &time, const char *fallbackPattern, Patter
 
 QTimeZone currentQtZone()
 {
-    const auto *controller = settings();
-    if (controller && !controller->timeZone().isEmpty()) {
-        const QTimeZone zone(controller->timeZone().toUtf8());
+    const QString named = storeRegion().timeZone;
+    if (!named.isEmpty()) {
+        const QTimeZone zone(named.toUtf8());
         if (zone.isValid())
             return zone;
     }
@@ -138,9 +149,10 @@ std::optional<QString> symbolFromCountries(const QString &locale)
     auto symbolOf = [](const CountyModel &country) {
         return country.currency ? country.currency->symbol : QString();
     };
-    if (!controller->currencyCode().isEmpty()) {
+    const StoreRegion region = storeRegion();
+    if (!region.currencyCode.isEmpty()) {
         for (const auto &country : countries) {
-            if (country.currency && country.currency->code == controller->currencyCode() && !symbolOf(country).isEmpty())
+            if (country.currency && country.currency->code == region.currencyCode && !symbolOf(country).isEmpty())
                 return symbolOf(country);
         }
     }
@@ -154,9 +166,9 @@ std::optional<QString> symbolFromCountries(const QString &locale)
                 return symbolOf(country);
         }
     }
-    if (!controller->timeZone().isEmpty()) {
+    if (!region.timeZone.isEmpty()) {
         for (const auto &country : countries) {
-            if (country.timezone == controller->timeZone() && !symbolOf(country).isEmpty())
+            if (country.timezone == region.timeZone && !symbolOf(country).isEmpty())
                 return symbolOf(country);
         }
     }
@@ -268,8 +280,8 @@ QString getCurrencySymbol()
     const QString locale = currentLocale();
     if (auto symbol = symbolFromCountries(locale); symbol && !symbol->isEmpty())
         return *symbol;
-    if (const auto *controller = settings(); controller && !controller->currencyCode().isEmpty())
-        return controller->currencyCode();
+    if (const QString code = storeRegion().currencyCode; !code.isEmpty())
+        return code;
     if (auto symbol = icu_fmt::localCurrencySymbol(locale))
         return *symbol;
     return icu_fmt::localCurrencySymbol(QString::fromLatin1(moneyFallbackLocale)).value_or(lastResort);

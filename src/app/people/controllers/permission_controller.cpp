@@ -1,103 +1,64 @@
 #include "people/controllers/permission_controller.h"
 
-#include "people/controllers/permission_codes.h"
-#include "core/session/missing_right.h"
 #include "core/session/session.h"
 
 #include <QPointer>
-#include <QSet>
 
 namespace orvek {
 
 PermissionController::PermissionController(RoleServices roleServices, QObject *parent)
     : Controller(parent), roleServices_(std::move(roleServices))
 {
-    // A sign-in while this controller lives (into this store or another) brings new rights.
+    // Another sign-in (into this store or another) has owners of its own.
     connect(this, &Controller::sessionChanged, this, [this] {
-        if (!_permissionMap.isEmpty())
-            fetchUserAndRole();
+        owners_ = StoreOwners{};
+        emit rankChanged();
+        fetchStoreOwners();
     });
 }
 
 void PermissionController::onInit()
 {
-    for (const QString &code : permissionCodes())
-        _permissionMap.insert(code, false);
-    emit flagsChanged();
-    fetchUserAndRole();
+    fetchStoreOwners();
 }
 
 bool PermissionController::isAllowed(const QString &code) const
 {
-    return _permissionMap.value(code, false);
+    return session() && session()->isAllowed(code);
 }
 
-QString PermissionController::missingRight(const QString &code) const
+bool PermissionController::isOwner() const
 {
-    return missingRightText(names_.value(code, code));
+    const Session *member = session();
+    if (!member)
+        return false;
+    return member->isOwner() || owners_.memberIds.contains(member->memberId())
+           || (!member->roleId().isEmpty() && owners_.roleIds.contains(member->roleId()));
 }
 
 StaffRank PermissionController::staffRank(RoleCodes roleCodes) const
 {
-    StaffRank::Self self{memberId_, sessionOwner_ || owners_.memberIds.contains(memberId_), owner_, grantedCodes_};
-    return StaffRank(std::move(self), owners_.roleIds, std::move(roleCodes), names_);
+    const Session *member = session();
+    if (!member)
+        return StaffRank::nobody();
+    StaffRank::Self self{member->memberId(), member->isOwner() || owners_.memberIds.contains(member->memberId()),
+                         isOwner(), member->grantedCodes()};
+    return StaffRank(std::move(self), owners_.roleIds, std::move(roleCodes), member->rightNames());
 }
 
-QVariantMap PermissionController::flags() const
-{
-    QVariantMap map;
-    for (auto it = _permissionMap.cbegin(); it != _permissionMap.cend(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
-}
-
-void PermissionController::setFlag(const QString &code, bool allowed)
-{
-    auto it = _permissionMap.find(code);
-    if (it == _permissionMap.end() || *it == allowed)
-        return;
-    *it = allowed;
-    emit permissionChanged(code, allowed);
-}
-
-QCoro::Task<> PermissionController::fetchUserAndRole()
+QCoro::Task<> PermissionController::fetchStoreOwners()
 {
     QPointer<PermissionController> self(this);
-    const Session *session = Session::of(roleServices_.client());
-    if (!session)
+    QPointer<Session> readFor(session());
+    if (!readFor || readFor->memberId().isEmpty())
         co_return;
-    userId_ = session->userId();
-    roleId_ = session->roleId();
-    memberId_ = session->memberId();
-    names_ = session->rightNames();
-    grantedCodes_ = session->grantedCodes();
-    sessionOwner_ = session->isOwner();
-    emit userIdChanged();
-    emit roleIdChanged();
-    applyRights(StoreOwners{});
-    if (memberId_.isEmpty())
-        co_return;
-    // The staff rules need the store's owners; a holder of the owner's role passes
-    // every rule at the backend too.
     auto ownersTask = roleServices_.fetchStoreOwners();
     const auto owners = co_await ownersTask;
-    if (self && owners)
-        applyRights(*owners);
-}
-
-void PermissionController::applyRights(const StoreOwners &owners)
-{
-    owners_ = owners;
-    owner_ = sessionOwner_ || owners.memberIds.contains(memberId_)
-             || (!roleId_.isEmpty() && owners.roleIds.contains(roleId_));
-    bool changed = false;
-    for (const QString &code : permissionCodes()) {
-        const bool allowed = owner_ || grantedCodes_.contains(code);
-        changed = changed || _permissionMap.value(code) != allowed;
-        setFlag(code, allowed);
-    }
-    if (changed)
-        emit flagsChanged();
+    // A sign-in meanwhile reads the owners of its own store.
+    if (!self || !owners || !readFor || self->session() != readFor)
+        co_return;
+    owners_ = *owners;
+    emit rankChanged();
 }
 
 } // namespace orvek

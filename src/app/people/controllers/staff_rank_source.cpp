@@ -18,7 +18,7 @@ QCoro::Task<> StaffRankSource::load()
     if (!permissions_) {
         permissions_ = ControllerRegistry::instance().find<PermissionController>();
         if (permissions_)
-            connect(permissions_, &PermissionController::flagsChanged, this, &StaffRankSource::rebuild);
+            connect(permissions_, &PermissionController::rankChanged, this, &StaffRankSource::rebuild);
     }
     auto read = services_.fetchRoleCodes();
     std::optional<RoleCodes> codes = co_await read;

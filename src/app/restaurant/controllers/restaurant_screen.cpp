@@ -1,7 +1,7 @@
 #include "restaurant/controllers/restaurant_screen.h"
 
-#include "people/controllers/permission_controller.h"
 #include "restaurant/controllers/restaurant_data_controller.h"
+#include "core/controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -15,7 +15,7 @@
 
 namespace orvek {
 
-RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, QObject *owner)
+RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, Controller *owner)
 {
     if (!options.client)
         options.client = &BackendClient::instance();
@@ -24,10 +24,7 @@ RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions
     if (!options.store)
         options.store = new RestaurantDataController(options.client, owner);
     if (!options.allows)
-        options.allows = [](const QString &code) {
-            auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-            return permissions && permissions->isAllowed(code);
-        };
+        options.allows = [owner](const QString &code) { return owner->session() && owner->session()->isAllowed(code); };
     if (!options.routeArguments)
         options.routeArguments = [] { return Router::instance().arguments(); };
     if (!options.openRoute)
@@ -37,11 +34,10 @@ RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions
     return options;
 }
 
-RestaurantRights::RestaurantRights(std::function<bool(const QString &code)> allows, QObject *parent)
-    : QObject(parent), allows_(std::move(allows))
+RestaurantRights::RestaurantRights(std::function<bool(const QString &code)> allows, Controller *screen)
+    : QObject(screen), allows_(std::move(allows))
 {
-    if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
-        connect(permissions, &PermissionController::flagsChanged, this, &RestaurantRights::changed);
+    connect(screen, &Controller::sessionChanged, this, &RestaurantRights::changed);
 }
 
 QVariant floorArgument(const FloorsModel &floor)

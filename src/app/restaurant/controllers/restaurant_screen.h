@@ -9,6 +9,7 @@
 namespace orvek {
 
 class BackendClient;
+class Controller;
 class RestaurantDataController;
 struct FloorsModel;
 
@@ -18,18 +19,18 @@ struct RestaurantScreenOptions
 {
     BackendClient *client = nullptr;              // default: the application's client, as it is then
     RestaurantDataController *store = nullptr;    // default: the registered shared store
-    std::function<bool(const QString &code)> allows; // default: the registered PermissionController
+    std::function<bool(const QString &code)> allows; // default: the screen's session
     std::function<QVariant()> routeArguments;        // default: the router's
     std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute; // default: the router
     std::function<void(QVariant result)> closeRoute;                                   // default: the router
 };
 
-// The options with what they leave empty filled in. A screen built without a
-// registered store (a test) gets one of its own, owned by `owner`.
-RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, QObject *owner);
+// The options with what they leave empty filled in for the screen `owner`. A screen
+// built without a registered store (a test) gets one of its own, owned by `owner`.
+RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, Controller *owner);
 
 // The signed-in member's rights over floors and tables, as the screens show
-// their buttons by them. Follows the PermissionController's changes.
+// their buttons by them. Follows the screen's session.
 class RestaurantRights : public QObject
 {
     Q_OBJECT
@@ -42,7 +43,7 @@ class RestaurantRights : public QObject
     Q_PROPERTY(bool canEditTable READ canEditTable NOTIFY changed)
     Q_PROPERTY(bool canDeleteTable READ canDeleteTable NOTIFY changed)
 public:
-    explicit RestaurantRights(std::function<bool(const QString &code)> allows, QObject *parent = nullptr);
+    RestaurantRights(std::function<bool(const QString &code)> allows, Controller *screen);
 
     bool canCreateFloor() const { return allows(QStringLiteral("restaurant.floor.create")); }
     bool canEditFloor() const { return allows(QStringLiteral("restaurant.floor.edit")); }

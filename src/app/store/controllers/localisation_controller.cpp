@@ -46,9 +46,19 @@ private:
 LocalisationController::LocalisationController(std::unique_ptr<LocalisationServices> services, QObject *parent)
     : LoadingController(parent), services_(services ? std::move(services) : std::make_unique<LocalisationServices>())
 {
+    connect(this, &LocalisationController::currencyCodeChanged, this, &LocalisationController::shareRegion);
+    connect(this, &LocalisationController::timeZoneChanged, this, &LocalisationController::shareRegion);
+    // Until the new store's settings are in, a new session shows what the screens show.
+    connect(this, &Controller::sessionChanged, this, &LocalisationController::shareRegion);
+    shareRegion();
 }
 
-LocalisationController::~LocalisationController() = default;
+LocalisationController::~LocalisationController()
+{
+    // The region is this one's: the session does not keep it past it.
+    if (Session *signedIn = session())
+        signedIn->setRegion(StoreRegion{});
+}
 
 void LocalisationController::onInit()
 {
@@ -168,6 +178,14 @@ QCoro::Task<> LocalisationController::loadRow(std::optional<QString> storeId)
         applyRow(*row);
     else if (storeId)
         syncSelectedCountry();
+    // A session opened since the last change gets the store's, unchanged or not.
+    shareRegion();
+}
+
+void LocalisationController::shareRegion()
+{
+    if (Session *signedIn = session())
+        signedIn->setRegion(StoreRegion{currencyCode_, timeZone_});
 }
 
 void LocalisationController::applyRow(const LocalisationModel &row)

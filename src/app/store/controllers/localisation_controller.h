@@ -47,6 +47,7 @@ class LocalisationController : public orvek::LoadingController
     Q_PROPERTY(QStringList dateTimeFormats READ dateTimeFormats CONSTANT)
 
 public:
+    // Without services of its own it has no backend: only the countries asset is read.
     explicit LocalisationController(std::unique_ptr<LocalisationServices> services = {},
                                     QObject *parent = nullptr);
     ~LocalisationController() override;
@@ -150,6 +151,8 @@ private:
     void syncSelectedCountry();
     void applyCountry(const CountyModel &country);
     void clearSettings();
+    // The signed-in session carries the store's currency and clock as they stand here.
+    void shareRegion();
     void setSaving(bool value);
     void setSelectedCountryIso(const QString &value);
     void setSelectedCountryName(const QString &value);

@@ -17,24 +17,14 @@ constexpr auto settingsTable = "store_settings";
 
 } // namespace
 
-LocalisationServices::LocalisationServices()
-    : countriesAsset_(QString::fromLatin1(countriesAssetPath))
+LocalisationServices::LocalisationServices(BackendClient *client)
+    : client_(client), countriesAsset_(QString::fromLatin1(countriesAssetPath))
 {
-}
-
-BackendClient *LocalisationServices::client() const
-{
-    if (client_)
-        return client_;
-    if (BackendClient::isInitialized())
-        return &BackendClient::instance();
-    throw std::runtime_error("the backend client is not initialised");
 }
 
 QString LocalisationServices::sessionStore() const
 {
-    const BackendClient *backend = client_ ? client_ : BackendClient::isInitialized() ? &BackendClient::instance() : nullptr;
-    return backend ? sessionStoreId(*backend).value_or(QString()) : QString();
+    return client_ ? sessionStoreId(*client_).value_or(QString()) : QString();
 }
 
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
@@ -45,11 +35,11 @@ QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetch()
 
 QCoro::Task<std::optional<LocalisationModel>> LocalisationServices::fetchForStore(const QString &storeId)
 {
-    if (storeId.isEmpty())
+    if (storeId.isEmpty() || !client_)
         co_return std::nullopt;
     const QString operation = QStringLiteral("localisation_fetch");
     try {
-        BackendClient *backend = client();
+        BackendClient *backend = client_;
         auto read = withAuthRetry<Json>(operation, [backend, storeId] {
             return backend->from(QString::fromLatin1(settingsTable))
                 .select()
@@ -75,11 +65,11 @@ QCoro::Task<bool> LocalisationServices::update(const LocalisationModel &model)
 
 QCoro::Task<bool> LocalisationServices::updateForStore(const QString &storeId, const LocalisationModel &model)
 {
-    if (storeId.isEmpty())
+    if (storeId.isEmpty() || !client_)
         co_return false;
     const QString operation = QStringLiteral("localisation_update");
     try {
-        BackendClient *backend = client();
+        BackendClient *backend = client_;
         const auto body = updateBody(storeId, model);
         auto write = withAuthRetry<Json>(operation, [backend, storeId, body] {
             return backend->from(QString::fromLatin1(settingsTable))

@@ -13,12 +13,13 @@ namespace orvek {
 
 class BackendClient;
 
-// Reads and writes the store's "store_settings" row and reads the countries asset.
-// Failures are logged and reported, and come back as the empty value.
+// Reads and writes the store's "store_settings" row over the client it is handed
+// (none: no backend, only the countries asset is read) and reads the countries
+// asset. Failures are logged and reported, and come back as the empty value.
 class LocalisationServices
 {
 public:
-    LocalisationServices();
+    explicit LocalisationServices(BackendClient *client = nullptr);
 
     // The store's row, or nothing (nobody signed in, no row, or a failure).
     QCoro::Task<std::optional<LocalisationModel>> fetch();
@@ -30,15 +31,12 @@ public:
 
     QCoro::Task<QList<CountyModel>> fetchCountries();
 
-    // The client to use instead of the application's one.
-    void setClient(BackendClient *client) { client_ = client; }
     void setCountriesAsset(const QString &path) { countriesAsset_ = path; }
 
     // The body of an update: the model's keys without nulls, scoped to the store.
     static nlohmann::ordered_json updateBody(const QString &storeId, const LocalisationModel &model);
 
 private:
-    BackendClient *client() const;
     // The store of the client's session; "" when nobody is signed in.
     QString sessionStore() const;
 

@@ -11,6 +11,7 @@
 #include "support/test_backend.h"
 #include "support/test_http.h"
 
+#include <QPointer>
 #include <QTest>
 #include <qcoro/qcorotask.h>
 
@@ -63,8 +64,7 @@ protected:
 
     LocalisationController *startController()
     {
-        auto services = std::make_unique<LocalisationServices>();
-        services->setClient(client.get());
+        auto services = std::make_unique<LocalisationServices>(client.get());
         auto *controller = ControllerRegistry::instance().put(new LocalisationController(std::move(services)), true);
         QCoro::waitFor(controller->fetch()); // the start-up read, awaited
         // put() began a start-up read of its own (onInit): a later read must not
@@ -110,6 +110,35 @@ TEST_F(LocalisationAgainstBackend, SigningInAfterStartUpLoadsThatStoresSettings)
     QCoro::waitFor(controller->reloadSettingsForStore(QString::fromStdString(shop.storeId)));
     EXPECT_EQ(controller->selectedCountryIso(), "DE");
     EXPECT_EQ(controller->datetimeFormat(), "dd.MM.yyyy HH:mm");
+}
+
+// The signed-in session carries the store's currency and clock; signing in to
+// another store brings that store's with its session.
+TEST_F(LocalisationAgainstBackend, TheSessionsCurrencyAndClockFollowAChangeOfStore)
+{
+    seedSettings(shop.storeId, germanSettings);
+    auto other = backend.createStoreWithMember("Other Shop", "+919999999999");
+    test::TestHttp otherHttp(backend.url(), backend.anonKey());
+    otherHttp.setToken(QString::fromStdString(other.accessToken));
+    ASSERT_EQ(otherHttp.post("/rest/v1/store_settings", ordered_json{{"store_id", other.storeId},
+                                                                      {"locale", "ja_JP"},
+                                                                      {"time_zone", "Asia/Tokyo"},
+                                                                      {"currency_code", "JPY"}})
+                  .status,
+              201);
+    auto *controller = startController();
+
+    QPointer<Session> first = &test::signInWithPin(backend, *client, shop);
+    QCoro::waitFor(controller->reloadSettingsForStore(QString::fromStdString(shop.storeId)));
+    EXPECT_EQ(first->currencyCode(), "EUR");
+    EXPECT_EQ(first->timeZone(), "Europe/Berlin");
+
+    Session &second = test::signInWithPin(backend, *client, other);
+    QCoro::waitFor(controller->reloadSettingsForStore(QString::fromStdString(other.storeId)));
+    EXPECT_EQ(second.currencyCode(), "JPY");
+    EXPECT_EQ(second.timeZone(), "Asia/Tokyo");
+    EXPECT_EQ(getCurrencySymbol(), QString::fromUtf8("￥"));
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.isNull(); })) << "the first store's session is gone";
 }
 
 TEST_F(LocalisationAgainstBackend, AnotherStoresRowIsNeverRead)

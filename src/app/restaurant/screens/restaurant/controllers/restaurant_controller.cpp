@@ -1,7 +1,6 @@
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
 
 #include "core/services/application_client.h"
-#include "people/controllers/permission_controller.h"
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
@@ -98,8 +97,7 @@ bool RestaurantController::allows(const QString &code) const
 {
     if (options_.allows)
         return options_.allows(code);
-    auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-    return permissions && permissions->isAllowed(code);
+    return session() && session()->isAllowed(code);
 }
 
 TableListModel *RestaurantController::tables() const

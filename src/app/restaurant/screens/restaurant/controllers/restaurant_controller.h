@@ -53,7 +53,7 @@ public:
         BackendClient *client = nullptr;        // default: the application's client
         RestaurantDataController *store = nullptr; // default: the registered one
         std::unique_ptr<SoundPlayer> player;    // default: Qt Multimedia
-        std::function<bool(const QString &code)> allows; // default: the registered PermissionController
+        std::function<bool(const QString &code)> allows; // default: the screen's session
         std::function<QVariant()> routeArguments;        // default: the router's
         std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute; // default: the router
         std::function<void(QVariant result)> closeRoute;                                   // default: the router

@@ -3,7 +3,6 @@
 #include "catalogue/catalogue_events.h"
 #include "core/registry.h"
 #include "core/router.h"
-#include "people/controllers/permission_controller.h"
 #include "people/services/member_sign_out.h"
 #include "sales/screens/billing/controllers/customer_selection_controller.h"
 #include "store/controllers/billing_mode_controller.h"
@@ -70,7 +69,7 @@ BillingController::BillingController(QObject *parent) : BillingController(applic
 BillingController::BillingController(Options options, QObject *parent)
     : Controller(parent),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); }),
-      notices_(clock_, std::move(options.allows), [this] { entry_->playNotFoundSound(); }),
+      notices_(clock_, std::move(options.allows), [this] { return session(); }, [this] { entry_->playNotFoundSound(); }),
       billingModes_(options.billingModes ? options.billingModes
                                          : ControllerRegistry::instance().find<BillingModeController>()),
       topBar_(options.topBar)
@@ -215,14 +214,13 @@ void BillingController::onInit()
 {
     Controller::onInit();
     initializeApp();
-    // Before the member's rights have loaded nothing is kept; once they have, a
-    // cart begun meanwhile is saved.
-    if (notices_.followsRegisteredRights())
-        if (auto *permissions = ControllerRegistry::instance().find<PermissionController>())
-            connect(permissions, &PermissionController::flagsChanged, this, [this] {
-                if (!lines_->items().isEmpty())
-                    triggerAutoSave();
-            });
+    // Without a session nothing is kept; once a sign-in brings one, a cart begun
+    // meanwhile is saved under its rights.
+    if (notices_.followsSessionRights())
+        connect(this, &Controller::sessionChanged, this, [this] {
+            if (session() && !lines_->items().isEmpty())
+                triggerAutoSave();
+        });
 }
 
 void BillingController::initializeApp()

@@ -24,7 +24,7 @@ struct BillingControllerOptions
     std::function<QDateTime()> clock;     // default: the current time
     // default: the router (the table transfer opens the board to pick a table)
     std::function<QCoro::Task<QVariant>(QString path, QVariant arguments)> openRoute;
-    std::function<bool(const QString &code)> allows; // default: the registered PermissionController
+    std::function<bool(const QString &code)> allows; // default: the screen's session
     // The backend client the order's services call; default: the application's, when there is one.
     BackendClient *client = nullptr;
     // The device's billing modes; default: the registered one.

@@ -1,14 +1,14 @@
 #include "sales/screens/billing/controllers/order_notices.h"
 
 #include "core/messenger.h"
-#include "core/registry.h"
-#include "people/controllers/permission_controller.h"
 #include "core/session/missing_right.h"
+#include "core/session/session.h"
 
 namespace orvek {
 
-OrderNotices::OrderNotices(Clock clock, Rights allows, std::function<void()> refusalSound)
-    : clock_(std::move(clock)), allows_(std::move(allows)), refusalSound_(std::move(refusalSound))
+OrderNotices::OrderNotices(Clock clock, Rights allows, CurrentSession session, std::function<void()> refusalSound)
+    : clock_(std::move(clock)), allows_(std::move(allows)), session_(std::move(session)),
+      refusalSound_(std::move(refusalSound))
 {
 }
 
@@ -27,17 +27,17 @@ bool OrderNotices::isAllowed(const QString &code) const
 {
     if (allows_)
         return allows_(code);
-    auto *permissions = ControllerRegistry::instance().find<PermissionController>();
-    return permissions && permissions->isAllowed(code);
+    const Session *session = session_();
+    return session && session->isAllowed(code);
 }
 
 bool OrderNotices::requireRight(const QString &code)
 {
     if (isAllowed(code))
         return true;
-    auto *permissions = ControllerRegistry::instance().find<PermissionController>();
+    const Session *session = session_();
     refusalSound_();
-    toast(permissions ? permissions->missingRight(code) : missingRightText(code));
+    toast(session ? session->missingRight(code) : missingRightText(code));
     return false;
 }
 
