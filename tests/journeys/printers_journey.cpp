@@ -7,6 +7,7 @@
 
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "support/await_task.h"
 
 
@@ -28,9 +29,12 @@ protected:
     void addKitchenScreenPrinter()
     {
         screen.click("openAddPrinterButton");
-        screen.clickText("Screen");
+        screen.clickText(tr("printer_tab_screen"));
         screen.click("addScreenPrinterButton");
-        screen.waitUntil([this] { return screen.route() == "/printer" && screen.showsText("Printer 2 \u2022 Screen Printer"); },
+        const QString screenCard = trParams(QStringLiteral("printer_number_name"),
+                                            {{QStringLiteral("number"), shownFigure(QStringLiteral("2"))},
+                                             {QStringLiteral("name"), tr("screen_printer")}});
+        screen.waitUntil([&] { return screen.route() == "/printer" && screen.showsText(screenCard); },
                          "the screen printer as printer 2");
     }
 

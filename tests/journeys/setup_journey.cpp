@@ -205,7 +205,7 @@ protected:
     void connectTheLabelPrinter()
     {
         openMenuEntry("devices_cat", "Label Pinter");
-        screen.clickText(QStringLiteral("Network"), "tabs");
+        screen.clickText(tr("printer_tab_network"), "tabs");
         screen.type("printerNameField", "Shelf");
         screen.type("ipField", "127.0.0.1");
         // Added by its address, it is the label printer at once: checked, its sample ready.

@@ -222,7 +222,7 @@ void ShopJourneyWithPrinter::addCounterPrinter()
     openFromMenu("devices_cat", "Printers");
     screen.waitForText(tr("no_printers_added"));
     screen.click("openAddPrinterButton");
-    screen.clickText("Network");
+    screen.clickText(tr("printer_tab_network"));
     screen.type("printerNameField", "Counter");
     screen.type("ipField", "127.0.0.1");
     // Added by its address, the printer is saved at once: the printers screen lists it.

@@ -58,4 +58,27 @@ inline QStringList untranslatedTextsShown(const QQuickItem *root, const QHash<QS
     return found;
 }
 
+// Whether a text is drawn under `root`.
+inline bool showsText(const QQuickItem *root, const QString &text)
+{
+    return !untranslatedTextsShown(root, {{text, text}}).isEmpty();
+}
+
+// The screens in one language while it lives, with the texts they must not show in
+// it; the language before comes back when it goes.
+struct ScreensInLanguage
+{
+    explicit ScreensInLanguage(const QString &language)
+        : before(AppTranslations::instance().language()), faults(untranslatedTextsOf(language))
+    {
+        AppTranslations::instance().setLanguage(language);
+    }
+    ~ScreensInLanguage() { AppTranslations::instance().setLanguage(before); }
+    ScreensInLanguage(const ScreensInLanguage &) = delete;
+    ScreensInLanguage &operator=(const ScreensInLanguage &) = delete;
+
+    const QString before;
+    const QHash<QString, QString> faults;
+};
+
 } // namespace orvek::test

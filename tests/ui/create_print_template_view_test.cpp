@@ -4,8 +4,10 @@
 // (a run under a real display) the screens are kept as pictures.
 #include "app/printers/print_templates/print_templates_fixture.h"
 #include "printers/screens/create_print_template/views/create_print_template_widgets/block_edit_sheet.h"
+#include "core/utils/date_time_utils.h"
 #include "core/utils/themes/theme.h"
 #include "support/qml_view_host.h"
+#include "support/untranslated_texts.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -318,6 +320,45 @@ TEST_F(CreatePrintTemplateViewTest, SheetsWriteThroughTheEditor)
 
 // The shared sheet's handle: dragging up grows the sheet up to its maximum, and
 // dragging it far down closes it without writing.
+// In Arabic the editor's bar, its tabs and each kind of block sheet read through the
+// tables: no English text of theirs is left, and each sheet is titled in Arabic.
+TEST_F(CreatePrintTemplateViewTest, TheEditorAndItsSheetsShowNoEnglishInArabic)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    const auto &faults = arabic.faults;
+    const auto shows = [this](const QString &text) { return showsText(host.window.contentItem(), text); };
+    showEditor(QSize(420, 860));
+    QStringList english = untranslatedTextsShown(host.window.contentItem(), faults);
+    EXPECT_TRUE(shows(trKey("template_chars_per_line")));
+    EXPECT_TRUE(shows(trKey("template_tab_preview")));
+
+    struct Case
+    {
+        int block;
+        const char *title;
+    };
+    for (const Case c : {Case{0, "template_edit_text"}, Case{1, "template_edit_row"}, Case{2, "template_edit_table"},
+                         Case{3, "template_edit_barcode"}, Case{4, "template_edit_cut"}}) {
+        SCOPED_TRACE(c.title);
+        QMetaObject::invokeMethod(host.view, "editBlock", Q_ARG(QVariant, c.block));
+        host.settle();
+        QObject *state = sheetState();
+        ASSERT_TRUE(state && state->property("isOpen").toBool());
+        EXPECT_EQ(state->property("title").toString(), trKey(c.title));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleNamed("sheetSave").isEmpty(); }));
+        host.settle();
+        english.append(untranslatedTextsShown(host.window.contentItem(), faults));
+        if (c.block == 1)
+            EXPECT_TRUE(shows(trParams("template_column_number", {{"number", shownFigure("1")}})));
+        click(named("sheetCancel"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleNamed("sheetSave").isEmpty(); }));
+    }
+    keepScreenshot(QStringLiteral("template-editor-arabic"));
+    host.close();
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
 TEST_F(CreatePrintTemplateViewTest, TheHandleResizesAndDismissesTheSheet)
 {
     auto &editor = showEditor(QSize(420, 860));

@@ -6,6 +6,7 @@
 #include "support/orvek_qml_plugin.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
+#include "support/untranslated_texts.h"
 
 #include <QTest>
 #include <QUuid>
@@ -112,6 +113,31 @@ TEST_F(PaymentViewTest, SaleScreenWithLinesOfEveryKindLoadsCleanly)
     awaitTask(billing->payment()->prepareUpiSheet()); // now with its QR code
     host.settle();
     EXPECT_EQ(billing->payment()->paymentLineCount(), 2);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// The catalogue names what a method collects in English; in Arabic the lines show the
+// tables' labels by the method and the value's key, in the inputs and in what a
+// refused save asks for alike.
+TEST_F(PaymentViewTest, CollectedValuesAreLabelledInArabic)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    billing->loadOrderItems({tea()});
+    awaitTask(billing->checkout()->open());
+    load(false);
+    billing->payment()->tapPaymentMethod(methodIndex("card"));
+    billing->payment()->updatePaymentAmount(0, Money::fromCents(4000));
+    billing->payment()->tapPaymentMethod(methodIndex("cash"));
+    EXPECT_FALSE(billing->payment()->validatePayments()); // the card's reference is empty
+    host.settle();
+    const auto shows = [this](const QString &text) { return showsText(view, text); };
+    EXPECT_TRUE(shows(trKey("payment_field_card_reference")));
+    EXPECT_TRUE(shows(trKey("payment_field_card_card_last4")));
+    EXPECT_TRUE(shows(trKey("payment_field_cash_change_amount")));
+    EXPECT_TRUE(shows(trKey("payment_field_card_reference") + u' ' + trKey("is_required")));
+    const QStringList english = untranslatedTextsShown(view, arabic.faults);
+    host.close();
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

@@ -160,6 +160,45 @@ TEST_F(PrinterViewsTest, ScreenPrinterViewLoadsCleanly)
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 
+// In Arabic the add-printer screen's title and tabs, its screen printer tab, and the
+// screen printer screen read through the tables: no English text of theirs is left.
+TEST_F(PrinterViewsTest, AddingAndScreenPrintersShowNoEnglishInArabic)
+{
+    const orvek::test::ScreensInLanguage arabic(QStringLiteral("ar"));
+    const auto &faults = arabic.faults;
+    const auto shows = [this](const QString &text) { return orvek::test::showsText(host.view, text); };
+
+    auto *adding = new AddPrinterController;
+    load(QStringLiteral("printers/screens/add_printer/views/AddPrinterView.qml"), adding);
+    adding->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return adding->devices().size() >= 4; }, 20000));
+    host.settle();
+    QStringList english = orvek::test::untranslatedTextsShown(host.view, faults);
+    EXPECT_TRUE(shows(trKey("printer_devices")));
+    EXPECT_TRUE(shows(trKey("printer_tab_network")));
+    QQuickItem *tabs = orvek::test::QmlViewHost::firstNamed(host.view, QStringLiteral("printerTabs"));
+    ASSERT_NE(tabs, nullptr);
+    tabs->setProperty("currentIndex", 2);
+    host.settle();
+    english.append(orvek::test::untranslatedTextsShown(host.view, faults));
+    EXPECT_TRUE(shows(trKey("screen_printer_description")));
+    adding->onClose();
+    releaseControllerThenView(adding);
+
+    auto *screens = new ScreenPrinterController;
+    load(QStringLiteral("printers/screens/screen_printer/views/ScreenPrinterView.qml"), screens);
+    screens->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screens->isLoading() && screens->previews().size() == 1; }, 20000));
+    host.settle();
+    english.append(orvek::test::untranslatedTextsShown(host.view, faults));
+    EXPECT_TRUE(shows(trKey("screen_printers")));
+    EXPECT_TRUE(shows(trParams("printer_number", {{"number", shownFigure("2")}})));
+    EXPECT_TRUE(shows(trKey("screen_printer"))); // the stored English name is not shown
+    releaseControllerThenView(screens);
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
 TEST_F(PrinterViewsTest, BillPreviewViewSaysItIsThere)
 {
     auto *controller = new BillPreviewController;

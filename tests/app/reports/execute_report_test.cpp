@@ -8,6 +8,7 @@
 #include "support/scoped_time_zone.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 
 #include <QDir>
@@ -32,12 +33,12 @@ ReportTemplateModel templateOf(const QString &key, std::optional<QString> name =
 class ExecuteReportTest : public ReportFixture
 {
 protected:
-    std::unique_ptr<ExecuteReportController> runner(const QString &key, QDateTime now = {})
+    std::unique_ptr<ExecuteReportController> runner(const QString &key, QDateTime now = {}, QString folder = {})
     {
         ExecuteReportController::Options options;
         options.service = ReportService(*client);
         options.share = &share;
-        options.folder = files.path();
+        options.folder = folder.isEmpty() ? files.path() : folder;
         const QDateTime fixed = now.isValid() ? now : QDateTime(QDate(2026, 3, 6), QTime(9, 0));
         options.clock = [fixed] { return fixed; };
         auto controller = std::make_unique<ExecuteReportController>(std::move(options));
@@ -46,10 +47,10 @@ protected:
         return controller;
     }
 
-    // Runs the key over 4 and 5 March.
-    std::unique_ptr<ExecuteReportController> ranOver4And5(const QString &key)
+    // Runs the key over 4 and 5 March; its files go to the folder given, or to `files`.
+    std::unique_ptr<ExecuteReportController> ranOver4And5(const QString &key, QString folder = {})
     {
-        auto controller = runner(key);
+        auto controller = runner(key, {}, std::move(folder));
         controller->setStartDay(QDate(2026, 3, 4));
         controller->setEndDay(QDate(2026, 3, 5));
         awaitTask(controller->executeReport(key));
@@ -406,6 +407,22 @@ TEST_F(ExecuteReportTest, NothingIsWrittenForAnEmptyReportOrAnUnwritableFolder)
     addTwoDays();
     controller = ranOver4And5("daily_sales_summary");
     EXPECT_FALSE(controller->saveFile("x", files.filePath(QStringLiteral("missing-folder/inside.csv"))).has_value());
+}
+
+// A file that could not be written says so in the screens' language, naming the folder.
+TEST_F(ExecuteReportTest, AFailedSaveSaysSoInArabic)
+{
+    addTwoDays();
+    const QString missing = files.filePath(QStringLiteral("missing-folder"));
+    auto controller = ranOver4And5("daily_sales_summary", missing);
+    QSignalSpy told(&Messenger::instance(), &Messenger::toastRequested);
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    awaitTask(controller->exportReport("csv"));
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_TRUE(share.calls.isEmpty());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0][0].toString(), QStringLiteral("تعذر حفظ التقرير في ") + QDir::toNativeSeparators(missing));
+    EXPECT_EQ(told[0][1].toInt(), Messenger::Error);
 }
 
 TEST_F(ExecuteReportTest, TapsOnABusyOutputAreIgnored)

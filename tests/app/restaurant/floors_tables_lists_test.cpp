@@ -4,6 +4,9 @@
 
 #include "restaurant/screens/floors/controllers/floors_controller.h"
 #include "restaurant/screens/tables/controllers/tables_controller.h"
+#include "restaurant/services/restaurant_delete.h"
+#include "core/translations/app_translations.h"
+#include "platform/backend_client/backend_exceptions.h"
 #include "support/member_session.h"
 
 #include <QSignalSpy>
@@ -135,6 +138,27 @@ TEST_F(FloorsTablesLists, RefusedDeletesSayWhyAndTheRowsStay)
     awaitTask(tables->deleteTable(tables->tables()->tables().first()));
     EXPECT_TRUE(toasted("You do not have permission."));
     EXPECT_EQ(tables->tables()->rowCount(), 1);
+}
+
+TEST(RestaurantDeleteRefusal, SaysWhyInTheScreensLanguage)
+{
+    struct Case
+    {
+        const char *message, *code, *shown;
+    };
+    const Case cases[] = {
+        {"violates foreign key", "23503", "لا تزال في هذا الطابق طاولات."},
+        {"table_has_open_order", "P0001", "لهذه الطاولة طلب مفتوح."},
+        {"permission denied", "42501", "ليست لديك صلاحية."},
+        {"something else", "XX000", ""}, // any other failure is reported, not explained
+    };
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        const PostgrestException refused(QString::fromLatin1(c.message), QString::fromLatin1(c.code));
+        EXPECT_EQ(restaurantDeleteRefusal(refused), QString::fromUtf8(c.shown));
+    }
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
 }
 
 TEST_F(FloorsTablesLists, AnEmptyFloorCanBeDeleted)

@@ -43,6 +43,30 @@ TEST(ShownNames, PaymentMethodsByTheirCode)
     }
 }
 
+TEST(ShownNames, PaymentFieldsByTheirMethodAndKey)
+{
+    struct Case
+    {
+        const char *language, *code, *key, *label, *shown;
+    };
+    const Case cases[] = {
+        {"en", "card", "reference", "Reference No", "Reference No"},
+        {"ar", "card", "reference", "Reference No", "رقم المرجع"},
+        {"ar", "upi", "reference", "UPI Ref No", "رقم مرجع UPI"},  // the same key names another value per method
+        {"ar", "Card", "card_last4", "Last four", "آخر 4 أرقام من البطاقة"}, // by the keys, whatever the label says
+        {"hi", "cash", "change_amount", "Change", "वापसी"},
+        {"ar", "voucher", "reference", "Voucher No", "Voucher No"}, // a method the tables do not know
+        {"ar", "card", "approval", "Approval", "Approval"},         // nor a value they do not know
+        {"ar", "", "reference", "Reference No", "Reference No"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.code + " " + c.key);
+        const ShownNamesLanguage screens(c.language);
+        EXPECT_EQ(shownPaymentFieldLabel(QString::fromUtf8(c.code), QString::fromUtf8(c.key), QString::fromUtf8(c.label)),
+                  QString::fromUtf8(c.shown));
+    }
+}
+
 CountyModel shownNamesCountry(const char *iso, const char *name)
 {
     CountyModel country;

@@ -9,6 +9,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/themes/theme.h"
 #include "restaurant/models/floor_list_model.h"
 #include "restaurant/models/table_list_model.h"
@@ -75,6 +76,15 @@ protected:
     {
         const QQuickItem *item = itemInView(objectName);
         return item && item->isVisible();
+    }
+
+    // The question dialog open on the window's overlay, or null.
+    QObject *openQuestion() const
+    {
+        for (QObject *object : window()->findChildren<QObject *>())
+            if (object->inherits("QQuickDialog") && object->property("opened").toBool())
+                return object;
+        return nullptr;
     }
 
     std::string ground;
@@ -155,6 +165,42 @@ TEST_F(FloorPlanViewsTest, TheTablesListAndTheEditorsShowTheirRecords)
     Router::instance().toNamed(QStringLiteral("/create-floor"), QVariantMap{{"id", floor.idText()}, {"name", floor.nameText()}});
     ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("imagePlaceholder")); }));
     snapBothThemes(QStringLiteral("floor-editor"));
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// In Arabic a floor or a table is asked about in Arabic before it goes, by its name:
+// a table from its row's button, a floor from the floor plan's actions.
+TEST_F(FloorPlanViewsTest, DeleteQuestionsAreAskedInArabic)
+{
+    auto &translations = AppTranslations::instance();
+    const QString before = translations.language();
+    translations.setLanguage(QStringLiteral("ar"));
+    engine->retranslate();
+    const auto asked = [&](const char *title, const char *question, const char *name) {
+        ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
+        QObject *dialog = openQuestion();
+        EXPECT_EQ(dialog->property("title").toString(), trKey(title));
+        EXPECT_EQ(dialog->property("text").toString(), trParams(question, {{"name", name}}));
+        QMetaObject::invokeMethod(dialog, "close");
+        ASSERT_TRUE(waitUntil([&] { return openQuestion() == nullptr; }));
+    };
+
+    Router::instance().offAll(QStringLiteral("/tables"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("deleteTable_0")); }));
+    QMetaObject::invokeMethod(itemInView(QStringLiteral("deleteTable_0")), "clicked");
+    asked("delete_table_q", "delete_table_conf", "T1");
+
+    Router::instance().offAll(QStringLiteral("/floor-plan"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("floorChip_Garden")); }));
+    QMetaObject::invokeMethod(currentView(), "askDelete", Q_ARG(QVariant, true), Q_ARG(QVariant, QStringLiteral("Garden")),
+                              Q_ARG(QVariant, QVariant()));
+    asked("delete_floor_q", "delete_floor_conf", "Garden");
+
+    translations.setLanguage(before);
+    engine->retranslate();
+    settle();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
 }
 

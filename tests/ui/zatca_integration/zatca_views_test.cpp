@@ -293,5 +293,46 @@ TEST_F(ZatcaViews, OnboardingFormInArabicShowsNoEnglish)
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 
+// In Arabic each input's description, shown by its info button, is the tables' text,
+// and the country is offered by its name in Arabic rather than the backend's English.
+TEST_F(ZatcaViews, OnboardingFormInArabicDescribesItsInputsAndNamesTheCountry)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    open();
+    ASSERT_TRUE(show("ZatcaOnboardingView.qml"));
+    struct Case
+    {
+        const char *input, *description;
+    };
+    const Case cases[] = {
+        {"input_csr.commonName", "csr_common_name_hint"},
+        {"input_csr.countryName", "csr_country_hint"},
+        {"input_csr.template", "csr_environment_hint"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.input);
+        const auto inputs = itemsNamed(c.input);
+        ASSERT_FALSE(inputs.isEmpty());
+        QQuickItem *input = inputs.front()->parentItem();
+        EXPECT_EQ(input->property("description").toString(), trKey(c.description));
+        QMetaObject::invokeMethod(input, "infoRequested", Q_ARG(QString, input->property("description").toString()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened("infoDialog"); }, 5000));
+        EXPECT_EQ(popup("infoDialog")->property("text").toString(), trKey(c.description));
+        QMetaObject::invokeMethod(popup("infoDialog"), "close");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened("infoDialog"); }, 5000));
+    }
+
+    const auto countryInputs = itemsNamed("input_csr.countryName");
+    ASSERT_FALSE(countryInputs.isEmpty());
+    QMetaObject::invokeMethod(popup("choiceSheet"), "openFor",
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(countryInputs.front()->parentItem())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("choiceSheet"); }, 5000));
+    host.settle();
+    EXPECT_EQ(textOf("choice_SA"), QStringLiteral("المملكة العربية السعودية"));
+    keepScreenshot("zatca-onboarding-country-arabic");
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
 } // namespace
 } // namespace orvek::test

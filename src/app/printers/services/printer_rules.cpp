@@ -1,5 +1,6 @@
 #include "printers/services/printer_rules.h"
 
+#include "core/translations/app_translations.h"
 #include "printers/services/printer_address_check.h"
 
 #include <QStringList>
@@ -76,7 +77,8 @@ QVariantMap printerToVariant(const SavedPrinter &printer)
 {
     return {
         {QStringLiteral("address"), printer.address.value_or(QString())},
-        {QStringLiteral("name"), printer.name.value_or(QString())},
+        // The screen printer is known by its stored English name; it shows the screens' word for it.
+        {QStringLiteral("name"), isScreenPrinter(printer) ? trKey("screen_printer") : printer.name.value_or(QString())},
         {QStringLiteral("connectionType"),
             printer.connectionType ? printerConnectionTypeName(*printer.connectionType) : QString()},
         {QStringLiteral("isScreen"), isScreenPrinter(printer)},

@@ -1,6 +1,7 @@
 #include "restaurant/services/restaurant_delete.h"
 
 #include "core/exceptions/service_failure.h"
+#include "core/translations/app_translations.h"
 #include "core/token/auth_retry.h"
 #include "json/ordered_json.h"
 #include "platform/backend_client/backend_client.h"
@@ -15,11 +16,11 @@ QString restaurantDeleteRefusal(const std::exception &error)
         return {};
     // A floor's tables refer to it: the reference refuses the delete.
     if (refused->code() == u"23503")
-        return QStringLiteral("This floor still has tables.");
+        return trKey("floor_still_has_tables");
     if (refused->message() == u"table_has_open_order")
-        return QStringLiteral("This table has an open order.");
+        return trKey("table_has_open_order");
     if (refused->code() == u"42501")
-        return QStringLiteral("You do not have permission.");
+        return trKey("no_permission_to_delete");
     return {};
 }
 

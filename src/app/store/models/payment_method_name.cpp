@@ -4,13 +4,28 @@
 
 namespace orvek {
 
+namespace {
+
+QString paymentTextOrLabel(const QString &key, const QString &label)
+{
+    const QString text = trKey(key);
+    return text != key ? text : label;
+}
+
+} // namespace
+
 QString shownPaymentMethodName(const QString &code, const QString &label)
 {
     if (code.isEmpty())
         return label;
-    const QString key = QStringLiteral("payment_method_") + code.toLower();
-    const QString text = trKey(key);
-    return text != key ? text : label;
+    return paymentTextOrLabel(QStringLiteral("payment_method_") + code.toLower(), label);
+}
+
+QString shownPaymentFieldLabel(const QString &code, const QString &fieldKey, const QString &label)
+{
+    if (code.isEmpty() || fieldKey.isEmpty())
+        return label;
+    return paymentTextOrLabel(QStringLiteral("payment_field_") + code.toLower() + u'_' + fieldKey.toLower(), label);
 }
 
 } // namespace orvek

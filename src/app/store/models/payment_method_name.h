@@ -10,4 +10,9 @@ namespace orvek {
 // bill keeps the catalogue's label.
 QString shownPaymentMethodName(const QString &code, const QString &label);
 
+// The label a value a payment method collects shows ("Reference No" of a card), known
+// to the tables by the method's code and the value's key ("payment_field_card_reference");
+// any other shows its stored label, which stays as the catalogue wrote it.
+QString shownPaymentFieldLabel(const QString &code, const QString &fieldKey, const QString &label);
+
 } // namespace orvek

@@ -20,7 +20,7 @@ CatalogueEditorPage {
     }
     CatalogueField {
         objectName: "labelField"
-        label: "Label"
+        label: qsTr("portion_label")
         nameKind: "portion_type"
         hint: "e.g., Standard, Large"
         text: page.controller?.title ?? ""

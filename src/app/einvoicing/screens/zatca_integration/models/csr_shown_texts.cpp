@@ -1,6 +1,7 @@
 #include "einvoicing/screens/zatca_integration/models/csr_shown_texts.h"
 
 #include "core/translations/app_translations.h"
+#include "store/country_picker/country_picker_helper.h"
 
 #include <QHash>
 
@@ -35,8 +36,29 @@ QString csrShownLabel(const QString &id, const QString &given)
     return csrTextByKey(keys, id, given);
 }
 
-QString csrShownOptionLabel(const QString &value, const QString &given)
+QString csrShownDescription(const QString &id, const QString &given)
 {
+    static const QHash<QString, QString> keys = {
+        {QStringLiteral("csr.commonName"), QStringLiteral("csr_common_name_hint")},
+        {QStringLiteral("csr.serialNumber"), QStringLiteral("csr_serial_number_hint")},
+        {QStringLiteral("csr.organizationIdentification"), QStringLiteral("csr_vat_number_hint")},
+        {QStringLiteral("csr.organizationUnitName"), QStringLiteral("csr_branch_name_hint")},
+        {QStringLiteral("csr.organizationName"), QStringLiteral("csr_organization_name_hint")},
+        {QStringLiteral("csr.countryName"), QStringLiteral("csr_country_hint")},
+        {QStringLiteral("csr.functionalityMap"), QStringLiteral("csr_invoice_types_hint")},
+        {QStringLiteral("csr.locationAddress"), QStringLiteral("csr_branch_address_hint")},
+        {QStringLiteral("csr.industryBusinessCategory"), QStringLiteral("csr_industry_hint")},
+        {QStringLiteral("csr.template"), QStringLiteral("csr_environment_hint")},
+        {QStringLiteral("otp"), QStringLiteral("csr_otp_hint")},
+    };
+    return csrTextByKey(keys, id, given);
+}
+
+QString csrShownOptionLabel(const QString &id, const QString &value, const QString &given)
+{
+    // The country is chosen by its ISO code, and named as the country picker names it.
+    if (id == u"csr.countryName")
+        return shownCountryName(CountyModel{.name = given, .isoCode = value});
     static const QHash<QString, QString> keys = {
         {QStringLiteral("ZATCA-Code-Signing"), QStringLiteral("csr_environment_production")},
         {QStringLiteral("PREZATCA-Code-Signing"), QStringLiteral("csr_environment_simulation")},

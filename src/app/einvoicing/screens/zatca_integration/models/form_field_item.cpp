@@ -50,7 +50,7 @@ FormFieldItem sharedKeys(const Field &field)
     item.id = field.id.value_or(QString());
     item.kind = field.kind.value_or(QString()).toLower();
     item.label = csrShownLabel(item.id, field.label.value_or(QString()));
-    item.description = field.description.value_or(QString());
+    item.description = csrShownDescription(item.id, field.description.value_or(QString()));
     item.required = field.validation && field.validation->required.value_or(false);
     item.maxLength = maxLengthOf(field.validation);
     item.placeholder = field.placeholder.value_or(QString());
@@ -74,7 +74,7 @@ FormFieldItem FormFieldItem::fromDynamic(const FieldField &field)
     item.options = field.options;
     for (Option &option : item.options)
         if (option.value && option.label)
-            option.label = csrShownOptionLabel(*option.value, *option.label);
+            option.label = csrShownOptionLabel(item.id, *option.value, *option.label);
     item.defaultValue = field.defaultValue.value_or(QString());
     return item;
 }

@@ -30,7 +30,7 @@ Page {
                 }
                 Label {
                     anchors.centerIn: parent
-                    text: "Printer Devices"
+                    text: qsTr("printer_devices")
                     font.bold: true
                     font.pixelSize: 18
                 }
@@ -52,10 +52,11 @@ Page {
             }
             TabBar {
                 id: tabs
+                objectName: "printerTabs"
                 Layout.fillWidth: true
-                PrinterTabButton { text: "USB"; iconName: "usb" }
-                PrinterTabButton { text: "Network"; iconName: "wifi" }
-                PrinterTabButton { text: "Screen"; iconName: "screen" }
+                PrinterTabButton { text: qsTr("printer_tab_usb"); iconName: "usb" }
+                PrinterTabButton { text: qsTr("printer_tab_network"); iconName: "wifi" }
+                PrinterTabButton { text: qsTr("printer_tab_screen"); iconName: "screen" }
             }
         }
     }

@@ -25,7 +25,7 @@ ScrollView {
                 spacing: 12
                 AppIcon { name: "screen"; size: 40; color: Theme.primary; Layout.alignment: Qt.AlignHCenter }
                 Label {
-                    text: "Screen Printer"
+                    text: qsTr("screen_printer")
                     font.bold: true
                     font.pixelSize: 18
                     Layout.alignment: Qt.AlignHCenter
@@ -34,12 +34,12 @@ ScrollView {
                     Layout.fillWidth: true
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter
-                    text: "Displays a digital receipt directly on the screen instead of printing physically. Perfect for paperless operations."
+                    text: qsTr("screen_printer_description")
                 }
                 Button {
                     objectName: "addScreenPrinterButton"
                     Layout.fillWidth: true
-                    text: "+ Add Screen Printer"
+                    text: qsTr("add_screen_printer")
                     highlighted: true
                     onClicked: tab.controller.addScreenPrinterFromView()
                 }

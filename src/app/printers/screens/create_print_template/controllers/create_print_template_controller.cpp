@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "json/ordered_json.h"
 #include "printers/screens/create_print_template/models/layout_text_document.h"
 #include "printing/layout/layout_sanitizer.h"
@@ -394,7 +395,7 @@ QCoro::Task<> CreatePrintTemplateController::saveTemplate(bool isActive)
     setFlag(busy, true, busyChanged);
     const std::optional<Json> layout = layoutdoc::parseStrict(jsonText_);
     if (!layout) {
-        Messenger::instance().toast(QStringLiteral("Invalid JSON format"), Messenger::Error);
+        Messenger::instance().toast(trKey("template_invalid_json"), Messenger::Error);
         setFlag(busy, false, busyChanged);
         co_return;
     }
@@ -415,8 +416,7 @@ QCoro::Task<> CreatePrintTemplateController::saveTemplate(bool isActive)
         co_return;
     if (saved) {
         qCInfo(lcTemplateEditor) << (isActive ? "Template published" : "Draft saved") << templateKey_;
-        Messenger::instance().toast(isActive ? QStringLiteral("Template published successfully")
-                                             : QStringLiteral("Draft saved successfully"),
+        Messenger::instance().toast(isActive ? trKey("template_published") : trKey("template_draft_saved"),
                                     Messenger::Success);
         setFlag(busy, false, busyChanged);
         // Draft and publish may both finish: only the first closes the editor, and
@@ -428,8 +428,7 @@ QCoro::Task<> CreatePrintTemplateController::saveTemplate(bool isActive)
         co_return;
     }
     qCWarning(lcTemplateEditor) << (isActive ? "Publishing failed" : "Saving the draft failed") << templateKey_;
-    Messenger::instance().toast(isActive ? QStringLiteral("Failed to publish template")
-                                         : QStringLiteral("Failed to save draft"),
+    Messenger::instance().toast(isActive ? trKey("template_publish_failed") : trKey("template_draft_save_failed"),
                                 Messenger::Error);
     setFlag(busy, false, busyChanged);
 }

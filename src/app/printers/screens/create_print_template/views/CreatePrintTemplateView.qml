@@ -72,7 +72,8 @@ Page {
                 Label {
                     objectName: "screenTitle"
                     Layout.fillWidth: true
-                    text: page.controller ? page.controller.useFor : ""
+                    // A kind the tables know ("bill") is named in the screens' language.
+                    text: page.controller ? qsTr(page.controller.useFor) : ""
                     elide: Text.ElideRight
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
@@ -92,11 +93,11 @@ Page {
                 Layout.fillWidth: true
                 topPadding: 18
                 Label {
-                    text: "Chars per Line"
+                    text: qsTr("template_chars_per_line")
                     font.pixelSize: 11
                     color: Theme.secondaryText
                 }
-                placeholderText: "Chars per Line"
+                placeholderText: qsTr("template_chars_per_line")
                 inputMethodHints: Qt.ImhDigitsOnly
                 selectByMouse: true
                 Component.onCompleted: text = String(page.controller ? page.controller.printerWidthChars : 0)
@@ -111,11 +112,11 @@ Page {
                 Layout.fillWidth: true
                 topPadding: 18
                 Label {
-                    text: "Codepage No."
+                    text: qsTr("template_codepage")
                     font.pixelSize: 11
                     color: Theme.secondaryText
                 }
-                placeholderText: "Codepage No."
+                placeholderText: qsTr("template_codepage")
                 inputMethodHints: Qt.ImhDigitsOnly
                 selectByMouse: true
                 Component.onCompleted: text = String(page.controller ? page.controller.printerCodepage : 0)
@@ -129,7 +130,7 @@ Page {
                 objectName: "undoButton"
                 enabled: page.canUndo
                 ToolTip.visible: hovered
-                ToolTip.text: "Undo"
+                ToolTip.text: qsTr("undo")
                 contentItem: AppIcon { name: "undo"; color: parent.enabled ? Theme.text : Theme.hint }
                 onClicked: page.controller.undo()
             }
@@ -137,7 +138,7 @@ Page {
                 objectName: "redoButton"
                 enabled: page.canRedo
                 ToolTip.visible: hovered
-                ToolTip.text: "Redo"
+                ToolTip.text: qsTr("redo")
                 contentItem: AppIcon { name: "redo"; color: parent.enabled ? Theme.text : Theme.hint }
                 onClicked: page.controller.redo()
             }
@@ -147,8 +148,8 @@ Page {
             objectName: "editorTabs"
             Layout.fillWidth: true
             visible: !page.twoPanes
-            TabButton { text: "Layout" }
-            TabButton { text: "Preview" }
+            TabButton { text: qsTr("template_tab_layout") }
+            TabButton { text: qsTr("template_tab_preview") }
         }
     }
 
@@ -192,7 +193,7 @@ Page {
             }
             AddFab {
                 objectName: "addBlockButton"
-                tooltip: "Add new layout"
+                tooltip: qsTr("template_add_new_layout")
                 onClicked: insertSheet.openSheet()
             }
         }
@@ -288,7 +289,7 @@ Page {
                 width: footerBar.buttonWidth
                 readonly property bool busy: page.controller ? page.controller.isPublishing : false
                 enabled: !busy
-                text: busy ? "" : "Publish"
+                text: busy ? "" : qsTr("template_publish")
                 Material.foreground: "white"
                 background: Rectangle {
                     implicitHeight: 40
@@ -322,14 +323,14 @@ Page {
         // of the wrapped text while the page is first laid out.
         width: 340
         modal: true
-        title: "Save changes?"
+        title: qsTr("save_changes_q")
         background: Rectangle { color: exitDialog.Material.dialogColor; radius: 8 }
         onAboutToShow: choice = -1
         onClosed: page.exitChoice(choice, fromCancel)
 
         Label {
             width: parent.width
-            text: "Do you want to save the changes before leaving?"
+            text: qsTr("save_changes_before_leaving")
             wrapMode: Text.Wrap
         }
         footer: DialogButtonBox {
@@ -341,7 +342,7 @@ Page {
             }
             Button {
                 objectName: "exitDiscard"
-                text: "Don't Save"
+                text: qsTr("dont_save")
                 flat: true
                 onClicked: { exitDialog.choice = 1; exitDialog.close() }
             }

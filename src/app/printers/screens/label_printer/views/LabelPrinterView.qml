@@ -62,7 +62,7 @@ Page {
                 objectName: "tabs"
                 Layout.fillWidth: true
                 Repeater {
-                    model: [{ text: "USB", icon: "usb" }, { text: "Network", icon: "wifi" }]
+                    model: [{ text: qsTr("printer_tab_usb"), icon: "usb" }, { text: qsTr("printer_tab_network"), icon: "wifi" }]
                     TabButton {
                         id: tab
                         required property var modelData

@@ -1,6 +1,7 @@
 #include "printers/screens/screen_printer/controllers/screen_printer_controller.h"
 
 #include "core/messenger.h"
+#include "core/translations/app_translations.h"
 #include "printers/services/printer_rules.h"
 #include "core/storages/secure_storage.h"
 
@@ -45,8 +46,9 @@ QCoro::Task<> ScreenPrinterController::loadPreviews()
         emit previewsChanged();
     } catch (const std::exception &error) {
         if (self)
-            Messenger::instance().snackbar(QStringLiteral("Error"),
-                QStringLiteral("Failed to load previews: ") + QString::fromUtf8(error.what()), Messenger::Error);
+            Messenger::instance().snackbar(trKey("error"),
+                trParams(QStringLiteral("failed_to_load_previews"), {{QStringLiteral("error"), QString::fromUtf8(error.what())}}),
+                Messenger::Error);
     }
     if (self)
         setLoading(false);

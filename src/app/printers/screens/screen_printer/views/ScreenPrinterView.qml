@@ -33,7 +33,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: "Screen Printers"
+            text: qsTr("screen_printers")
             font.bold: true
             font.pixelSize: 18
         }
@@ -56,7 +56,7 @@ Page {
     Label {
         visible: !page.isLoading && page.previews.length === 0
         anchors.centerIn: parent
-        text: "Nothing screen printed yet"
+        text: qsTr("nothing_screen_printed")
     }
 
     Flickable {
@@ -95,7 +95,7 @@ Page {
                     Label {
                         id: chipLabel
                         anchors.centerIn: parent
-                        text: "Printer " + chip.modelData.number
+                        text: AppTranslations.fillParams(qsTr("printer_number"), {number: StoreFormat.current.figure(chip.modelData.number)})
                         font.bold: chip.isSelected
                         color: chip.isSelected ? "white" : Material.foreground
                     }

@@ -409,14 +409,14 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
         // where nobody looks is as good as lost.
         const QString folder = folder_.isEmpty() ? userFilesFolder() : folder_;
         if (folder.isEmpty()) {
-            Messenger::instance().toast(QStringLiteral("Could not save the report: there is no documents or downloads folder"),
-                                        Messenger::Error);
+            Messenger::instance().toast(trKey("report_save_no_folder"), Messenger::Error);
             co_return;
         }
         const auto path = saveFile(*bytes, QDir(folder).filePath(exportFileName(key, now().toMSecsSinceEpoch(), kind)));
         if (!path) {
-            Messenger::instance().toast(QStringLiteral("Could not save the report in ") + QDir::toNativeSeparators(folder),
-                                        Messenger::Error);
+            Messenger::instance().toast(
+                trParams(QStringLiteral("report_save_failed_in"), {{QStringLiteral("folder"), QDir::toNativeSeparators(folder)}}),
+                Messenger::Error);
             co_return;
         }
         const auto outcome = handOff == HandOff::Share
@@ -430,8 +430,9 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
     } catch (const std::exception &error) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ")
                                                     + QString::fromUtf8(error.what());
-        Messenger::instance().toast(QStringLiteral("Could not save the report: ") + QString::fromUtf8(error.what()),
-                                    Messenger::Error);
+        Messenger::instance().toast(
+            trParams(QStringLiteral("report_save_failed"), {{QStringLiteral("reason"), QString::fromUtf8(error.what())}}),
+            Messenger::Error);
     }
 }
 

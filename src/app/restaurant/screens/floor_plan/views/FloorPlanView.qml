@@ -24,7 +24,6 @@ Page {
     readonly property bool canCreateFloor: rights ? rights.canCreateFloor : false
     readonly property bool canCreateTable: rights ? rights.canCreateTable : false
 
-    function quote(name, fallback) { return "\"" + (name !== "" ? name : fallback) + "\"" }
 
     background: Rectangle { color: Theme.screenBackground }
 
@@ -281,9 +280,9 @@ Page {
             else if (name === "editTable")
                 page.controller?.editTableById(subjectId)
             else if (name === "deleteFloor")
-                page.askDelete("Delete floor?", page.quote(subjectName, "this floor"), () => page.controller?.deleteFloorById(subjectId))
+                page.askDelete(true, subjectName, () => page.controller?.deleteFloorById(subjectId))
             else if (name === "deleteTable")
-                page.askDelete("Delete table?", page.quote(subjectName, "this table"), () => page.controller?.deleteTableById(subjectId))
+                page.askDelete(false, subjectName, () => page.controller?.deleteTableById(subjectId))
         }
     }
 
@@ -333,11 +332,9 @@ Page {
     }
 
     property var pendingDelete: null
-    function askDelete(title, name, action) {
+    function askDelete(isFloor, name, action) {
         pendingDelete = action
-        deleteDialog.title = title
-        deleteDialog.text = "Are you sure you want to delete " + name + "?"
-        deleteDialog.open()
+        deleteDialog.askToDelete(isFloor, name)
     }
 
     RestaurantDialog {

@@ -30,7 +30,6 @@ Page {
     RestaurantDialog {
         id: confirmDelete
         property int row: -1
-        title: "Delete floor?"
         onConfirmed: page.controller?.removeFloor(row)
     }
 
@@ -97,8 +96,7 @@ Page {
                     contentItem: AppIcon { name: "delete"; size: 20; color: Theme.error }
                     onClicked: {
                         confirmDelete.row = card.index
-                        confirmDelete.text = "Are you sure you want to delete \"" + (card.name !== "" ? card.name : "this floor") + "\"?"
-                        confirmDelete.open()
+                        confirmDelete.askToDelete(true, card.name)
                     }
                 }
             }

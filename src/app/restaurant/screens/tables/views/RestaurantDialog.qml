@@ -14,6 +14,15 @@ Dialog {
     signal confirmed()
     signal cancelled()
 
+    // Asks before a floor or a table is deleted, naming it when it has a name.
+    function askToDelete(isFloor, name) {
+        title = isFloor ? qsTr("delete_floor_q") : qsTr("delete_table_q")
+        text = name === "" ? (isFloor ? qsTr("delete_this_floor_conf") : qsTr("delete_this_table_conf"))
+                           : AppTranslations.fillParams(isFloor ? qsTr("delete_floor_conf") : qsTr("delete_table_conf"),
+                                                        {name: name})
+        open()
+    }
+
     anchors.centerIn: Overlay.overlay
     width: Math.min(Overlay.overlay ? Overlay.overlay.width - 48 : 400, 420)
     modal: true

@@ -103,7 +103,6 @@ Page {
         RestaurantDialog {
             id: confirmDelete
             property int row: -1
-            title: "Delete table?"
             onConfirmed: tab.controller?.removeTable(row)
         }
 
@@ -230,8 +229,7 @@ Page {
                             contentItem: AppIcon { name: "delete"; size: 20; color: Theme.error }
                             onClicked: {
                                 confirmDelete.row = card.index
-                                confirmDelete.text = "Are you sure you want to delete \"" + (card.table.label !== "" ? card.table.label : "this table") + "\"?"
-                                confirmDelete.open()
+                                confirmDelete.askToDelete(false, card.table.label)
                             }
                         }
                     }

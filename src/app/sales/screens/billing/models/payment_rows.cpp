@@ -72,7 +72,7 @@ QVariantList paymentLineRows(const PaymentLedger &ledger, const QList<StorePayme
                     continue;
                 const Json value = line.metaData ? line.metaData->value(key.toStdString(), Json()) : Json();
                 fields.append(QVariantMap{{QStringLiteral("key"), key},
-                                          {QStringLiteral("label"), field.label.value_or(QString())},
+                                          {QStringLiteral("label"), shownPaymentFieldLabel(line.methodCode, key, field.label.value_or(QString()))},
                                           {QStringLiteral("isAmount"), field.isAmount()},
                                           {QStringLiteral("readonly"), field.readonly.value_or(false)},
                                           {QStringLiteral("maxLength"), field.maxLength.value_or(32767)},
@@ -102,7 +102,9 @@ QVariantList paymentProblemRows(const PaymentLedger &ledger, const QList<StorePa
         });
         if (problem.key == u"amount" && !refused)
             continue;
-        const QString label = problem.key == u"amount" ? trKey(QStringLiteral("amount")) : problem.label;
+        const QString label = problem.key == u"amount"
+                                  ? trKey(QStringLiteral("amount"))
+                                  : shownPaymentFieldLabel(ledger.lines().at(problem.line).methodCode, problem.key, problem.label);
         problems.append(QVariantMap{{QStringLiteral("line"), problem.line},
                                     {QStringLiteral("key"), problem.key},
                                     {QStringLiteral("message"), label + u' ' + trKey(QStringLiteral("is_required"))}});

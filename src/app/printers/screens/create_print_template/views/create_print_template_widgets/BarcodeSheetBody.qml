@@ -13,7 +13,7 @@ ColumnLayout {
     readonly property var formats: ["CODE128", "EAN13", "EAN8", "UPC-A", "UPC-E", "ITF"]
     spacing: 12
 
-    Label { text: "Format"; color: Theme.secondaryText }
+    Label { text: qsTr("template_format"); color: Theme.secondaryText }
     ComboBox {
         objectName: "formatField"
         Layout.fillWidth: true
@@ -25,21 +25,21 @@ ColumnLayout {
         id: dataField
         objectName: "dataField"
         Layout.fillWidth: true
-        placeholderText: "Data"
+        placeholderText: qsTr("template_data")
         text: body.sheet ? (body.sheet.values.data ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("data", text)
     }
     SwitchDelegate {
         objectName: "hriSwitch"
         Layout.fillWidth: true
-        text: "Show HRI (human readable) text"
+        text: qsTr("template_show_hri")
         checked: body.sheet ? (body.sheet.values.hri ?? false) : false
         onToggled: body.sheet.setValue("hri", checked)
     }
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        SheetNumberField { objectName: "moduleWidthField"; placeholderText: "Module width (optional)"; sheet: body.sheet; key: "width" }
-        SheetNumberField { objectName: "heightField"; placeholderText: "Height (dots)"; sheet: body.sheet; key: "height" }
+        SheetNumberField { objectName: "moduleWidthField"; placeholderText: qsTr("template_module_width"); sheet: body.sheet; key: "width" }
+        SheetNumberField { objectName: "heightField"; placeholderText: qsTr("template_height_dots"); sheet: body.sheet; key: "height" }
     }
 }

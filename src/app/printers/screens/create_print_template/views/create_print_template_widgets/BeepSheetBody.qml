@@ -11,7 +11,7 @@ ColumnLayout {
     readonly property Item variableField: null
     SheetNumberField {
         objectName: "timesField"
-        placeholderText: "Times"
+        placeholderText: qsTr("template_times")
         sheet: body.sheet
         key: "times"
     }

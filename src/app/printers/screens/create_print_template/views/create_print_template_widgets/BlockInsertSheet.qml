@@ -26,7 +26,7 @@ DraggableSheet {
         objectName: "noCatalog"
         anchors.centerIn: parent
         visible: !sheet.loading && sheet.rowCount === 0
-        text: "No catalog items available"
+        text: qsTr("template_no_catalog_items")
         color: Theme.hint
     }
     ListView {

@@ -93,7 +93,7 @@ DraggableSheet {
                     objectName: "sheetVariableTool"
                     visible: editState.full && !!host.body && !!host.body.variableField
                     ToolTip.visible: hovered
-                    ToolTip.text: "Add variable"
+                    ToolTip.text: qsTr("template_add_variable")
                     contentItem: AppIcon { name: "add_circle"; color: Theme.primary }
                     onClicked: host.body.insertVariable()
                 }

@@ -17,6 +17,15 @@ Rectangle {
     required property bool hidden
     property bool selected: false
     property int blockCount: 0
+    // The kinds of block in the screens' language; a kind not named here shows as the layout writes it.
+    readonly property var typeNames: ({
+        "text": qsTr("template_block_text"), "row": qsTr("template_block_row"), "table": qsTr("template_block_table"),
+        "barcode": qsTr("template_block_barcode"), "qrcode": qsTr("template_block_qrcode"),
+        "image": qsTr("template_block_image"), "hr": qsTr("template_block_hr"), "spacer": qsTr("template_block_spacer"),
+        "cut": qsTr("template_block_cut"), "cashdrawer": qsTr("template_block_cashdrawer"),
+        "beep": qsTr("template_block_beep"), "raw": qsTr("template_block_raw"), "if": qsTr("template_block_if"),
+        "repeat": qsTr("template_block_repeat")
+    })
 
     signal tapped()
     signal editRequested()
@@ -48,7 +57,7 @@ Rectangle {
             Label {
                 objectName: "tileType"
                 Layout.fillWidth: true
-                text: tile.blockType
+                text: tile.typeNames[tile.blockType] ?? tile.blockType
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
@@ -72,20 +81,20 @@ Rectangle {
                 objectName: "tileUp"
                 enabled: tile.index > 0
                 iconName: "arrow_up"
-                ToolTip.text: "Move up"
+                ToolTip.text: qsTr("template_move_up")
                 onClicked: tile.moveUpRequested()
             }
             TileAction {
                 objectName: "tileDown"
                 enabled: tile.index < tile.blockCount - 1
                 iconName: "arrow_down"
-                ToolTip.text: "Move down"
+                ToolTip.text: qsTr("template_move_down")
                 onClicked: tile.moveDownRequested()
             }
             TileAction {
                 objectName: "tileDuplicate"
                 iconName: "copy"
-                ToolTip.text: "Duplicate"
+                ToolTip.text: qsTr("template_duplicate")
                 onClicked: tile.duplicateRequested()
             }
             TileAction {

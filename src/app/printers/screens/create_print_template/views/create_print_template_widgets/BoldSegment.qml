@@ -11,7 +11,7 @@ Row {
     spacing: 4
     Label {
         anchors.verticalCenter: parent.verticalCenter
-        text: "Bold:"
+        text: qsTr("template_bold_colon")
     }
     Switch {
         objectName: "boldSwitch"

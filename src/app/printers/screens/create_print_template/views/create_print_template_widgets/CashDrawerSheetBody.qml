@@ -9,7 +9,7 @@ ColumnLayout {
     property var host: null
     readonly property Item variableField: null
     Label {
-        text: "No options for this block."
+        text: qsTr("template_no_options")
         color: Theme.secondaryText
     }
 }

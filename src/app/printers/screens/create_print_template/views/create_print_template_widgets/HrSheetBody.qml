@@ -12,10 +12,11 @@ ColumnLayout {
     readonly property string weight: sheet ? (sheet.values.weight ?? "normal") : "normal"
     spacing: 8
 
-    Label { text: "Weight"; font.weight: Font.DemiBold }
+    Label { text: qsTr("template_line_weight"); font.weight: Font.DemiBold }
     RowLayout {
         Repeater {
-            model: [{ label: "Thin", value: "thin" }, { label: "Normal", value: "normal" }, { label: "Thick", value: "thick" }]
+            model: [{ label: qsTr("template_thin"), value: "thin" }, { label: qsTr("template_normal"), value: "normal" },
+                    { label: qsTr("template_thick"), value: "thick" }]
             delegate: RadioButton {
                 required property var modelData
                 objectName: "weight_" + modelData.value
@@ -28,7 +29,7 @@ ColumnLayout {
     TextField {
         objectName: "charField"
         Layout.fillWidth: true
-        placeholderText: "Character"
+        placeholderText: qsTr("template_character")
         maximumLength: 1
         // Set once: an emptied field stands for "-" without showing it.
         Component.onCompleted: text = body.sheet ? (body.sheet.values["char"] ?? "-") : "-"

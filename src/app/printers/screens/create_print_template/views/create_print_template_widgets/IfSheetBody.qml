@@ -15,7 +15,7 @@ ColumnLayout {
         id: whenField
         objectName: "whenField"
         Layout.fillWidth: true
-        placeholderText: "When expression"
+        placeholderText: qsTr("template_if_when")
         // The icons mirror in Arabic: the text keeps clear of them on either side.
         rightPadding: LayoutMirroring.enabled ? undefined : 44
         leftPadding: LayoutMirroring.enabled ? 44 : undefined
@@ -26,12 +26,12 @@ ColumnLayout {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.visible: hovered
-            ToolTip.text: "Add variable"
+            ToolTip.text: qsTr("template_add_variable")
             contentItem: AppIcon { name: "add_circle"; size: 20; color: Theme.primary }
             onClicked: body.host.requestVariable(whenField, text => body.sheet.setValue("when", text))
         }
     }
-    Label { text: "Then (JSON array of blocks)"; font.weight: Font.DemiBold }
+    Label { text: qsTr("template_if_then"); font.weight: Font.DemiBold }
     SheetTextArea {
         objectName: "thenField"
         Layout.fillWidth: true
@@ -40,7 +40,7 @@ ColumnLayout {
         text: body.sheet ? (body.sheet.values.then ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("then", text)
     }
-    Label { text: "Else (JSON array of blocks)"; font.weight: Font.DemiBold }
+    Label { text: qsTr("template_if_else"); font.weight: Font.DemiBold }
     SheetTextArea {
         objectName: "elseField"
         Layout.fillWidth: true

@@ -17,14 +17,14 @@ ColumnLayout {
         objectName: "dataField"
         Layout.fillWidth: true
         minimumLines: 4
-        placeholderText: "Base64 data (or path/placeholder)"
+        placeholderText: qsTr("template_image_data")
         text: body.sheet ? (body.sheet.values.data ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("data", text)
     }
     RowLayout {
         Layout.fillWidth: true
         spacing: 12
-        SheetNumberField { objectName: "widthField"; placeholderText: "Width (px)"; sheet: body.sheet; key: "width" }
-        SheetNumberField { objectName: "heightField"; placeholderText: "Height (px)"; sheet: body.sheet; key: "height" }
+        SheetNumberField { objectName: "widthField"; placeholderText: qsTr("template_width_px"); sheet: body.sheet; key: "width" }
+        SheetNumberField { objectName: "heightField"; placeholderText: qsTr("template_height_px"); sheet: body.sheet; key: "height" }
     }
 }

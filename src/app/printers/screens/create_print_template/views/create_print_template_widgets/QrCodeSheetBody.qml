@@ -16,9 +16,9 @@ ColumnLayout {
         id: dataField
         objectName: "dataField"
         Layout.fillWidth: true
-        placeholderText: "Data"
+        placeholderText: qsTr("template_data")
         text: body.sheet ? (body.sheet.values.data ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("data", text)
     }
-    SheetNumberField { objectName: "sizeField"; placeholderText: "Size (1-12)"; sheet: body.sheet; key: "size" }
+    SheetNumberField { objectName: "sizeField"; placeholderText: qsTr("template_qr_size"); sheet: body.sheet; key: "size" }
 }

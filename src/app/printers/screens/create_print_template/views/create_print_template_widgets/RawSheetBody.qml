@@ -14,7 +14,7 @@ ColumnLayout {
         objectName: "hexField"
         Layout.fillWidth: true
         minimumLines: 4
-        placeholderText: "Hex bytes (e.g., 1B 40)"
+        placeholderText: qsTr("template_raw_hex")
         text: body.sheet ? (body.sheet.values.hex ?? "") : ""
         onTextChanged: if (body.sheet) body.sheet.setValue("hex", text)
     }

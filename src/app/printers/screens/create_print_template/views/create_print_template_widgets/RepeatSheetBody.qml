@@ -15,7 +15,7 @@ ColumnLayout {
         id: pathField
         objectName: "pathField"
         Layout.fillWidth: true
-        placeholderText: "From (path, e.g., items)"
+        placeholderText: qsTr("template_repeat_from")
         // The icons mirror in Arabic: the text keeps clear of them on either side.
         rightPadding: LayoutMirroring.enabled ? undefined : 44
         leftPadding: LayoutMirroring.enabled ? 44 : undefined
@@ -26,12 +26,12 @@ ColumnLayout {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.visible: hovered
-            ToolTip.text: "Insert variable"
+            ToolTip.text: qsTr("template_add_variable")
             contentItem: AppIcon { name: "plus"; size: 20; color: Theme.primary }
             onClicked: body.host.requestVariable(pathField, text => body.sheet.setValue("path", text))
         }
     }
-    Label { text: "Each (JSON array of blocks)"; font.weight: Font.DemiBold }
+    Label { text: qsTr("template_repeat_each"); font.weight: Font.DemiBold }
     SheetTextArea {
         objectName: "eachField"
         Layout.fillWidth: true

@@ -14,8 +14,8 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        Label { Layout.fillWidth: true; text: "Columns"; font.weight: Font.Bold }
-        Label { text: "Bold" }
+        Label { Layout.fillWidth: true; text: qsTr("template_columns"); font.weight: Font.Bold }
+        Label { text: qsTr("template_bold") }
         Switch {
             objectName: "rowBold"
             checked: body.columns ? body.columns.bold : false
@@ -32,7 +32,7 @@ ColumnLayout {
     }
     Button {
         objectName: "addColumn"
-        text: "Add column"
+        text: qsTr("template_add_column")
         leftPadding: 40
         onClicked: body.columns.add()
         AppIcon { anchors.left: parent.left; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 18; color: Theme.primary }

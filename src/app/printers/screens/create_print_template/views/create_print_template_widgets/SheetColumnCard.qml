@@ -33,14 +33,14 @@ Rectangle {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
-                text: "Column " + (card.index + 1)
+                text: AppTranslations.fillParams(qsTr("template_column_number"), {number: StoreFormat.current.figure(card.index + 1)})
                 font.weight: Font.DemiBold
             }
             ToolButton {
                 objectName: "columnUp"
                 enabled: card.index >= 1
                 ToolTip.visible: hovered
-                ToolTip.text: "Move up"
+                ToolTip.text: qsTr("template_move_up")
                 contentItem: AppIcon { name: "arrow_up"; size: 20; color: parent.enabled ? Theme.text : Theme.hint }
                 onClicked: card.columns.move(card.index, -1)
             }
@@ -48,14 +48,14 @@ Rectangle {
                 objectName: "columnDown"
                 enabled: card.columns && card.index < card.columns.count - 1
                 ToolTip.visible: hovered
-                ToolTip.text: "Move down"
+                ToolTip.text: qsTr("template_move_down")
                 contentItem: AppIcon { name: "arrow_down"; size: 20; color: parent.enabled ? Theme.text : Theme.hint }
                 onClicked: card.columns.move(card.index, 1)
             }
             ToolButton {
                 objectName: "columnRemove"
                 ToolTip.visible: hovered
-                ToolTip.text: "Remove column"
+                ToolTip.text: qsTr("template_remove_column")
                 contentItem: AppIcon { name: "delete"; size: 20; color: Theme.error }
                 onClicked: card.columns.remove(card.index)
             }
@@ -66,11 +66,11 @@ Rectangle {
             TextField {
                 objectName: "columnLabel"
                 topPadding: 18
-                Label { text: "Label"; font.pixelSize: 11; color: Theme.secondaryText }
+                Label { text: qsTr("template_column_label"); font.pixelSize: 11; color: Theme.secondaryText }
                 visible: card.table
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                placeholderText: "Label"
+                placeholderText: qsTr("template_column_label")
                 selectByMouse: true
                 Component.onCompleted: text = card.label
                 onTextEdited: card.columns.setLabel(card.index, text)
@@ -79,10 +79,10 @@ Rectangle {
                 id: valueField
                 objectName: "columnValue"
                 topPadding: 18
-                Label { text: "Value"; font.pixelSize: 11; color: Theme.secondaryText }
+                Label { text: qsTr("template_column_value"); font.pixelSize: 11; color: Theme.secondaryText }
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                placeholderText: "Value"
+                placeholderText: qsTr("template_column_value")
                 // The icons mirror in Arabic: the text keeps clear of them on either side.
                 rightPadding: LayoutMirroring.enabled ? undefined : 44
                 leftPadding: LayoutMirroring.enabled ? 44 : undefined
@@ -93,7 +93,7 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     ToolTip.visible: hovered
-                    ToolTip.text: "Add variable"
+                    ToolTip.text: qsTr("template_add_variable")
                     contentItem: AppIcon { name: "add_circle"; size: 20; color: Theme.primary }
                     onClicked: card.host.requestVariable(valueField, text => card.columns.setValueText(card.index, text))
                 }
@@ -105,10 +105,10 @@ Rectangle {
             TextField {
                 objectName: "columnWidth"
                 topPadding: 18
-                Label { text: "Width"; font.pixelSize: 11; color: Theme.secondaryText }
+                Label { text: qsTr("template_column_width"); font.pixelSize: 11; color: Theme.secondaryText }
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                placeholderText: "Width"
+                placeholderText: qsTr("template_column_width")
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 selectByMouse: true
                 Component.onCompleted: text = card.widthText
@@ -118,9 +118,9 @@ Rectangle {
                 objectName: "columnAlign"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                model: ["Left", "Center", "Right"]
+                model: [qsTr("template_align_left"), qsTr("template_align_center"), qsTr("template_align_right")]
                 currentIndex: card.aligns.indexOf(card.align)
-                displayText: currentIndex < 0 ? "Align" : currentText
+                displayText: currentIndex < 0 ? qsTr("template_align") : currentText
                 onActivated: index => card.columns.setAlign(card.index, card.aligns[index])
             }
         }

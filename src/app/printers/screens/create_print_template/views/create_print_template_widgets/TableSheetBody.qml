@@ -15,11 +15,11 @@ ColumnLayout {
     SwitchDelegate {
         objectName: "showHeader"
         Layout.fillWidth: true
-        text: "Show Header"
+        text: qsTr("template_show_header")
         checked: body.columns ? body.columns.showHeader : true
         onToggled: body.columns.showHeader = checked
     }
-    Label { text: "Columns"; font.weight: Font.Bold }
+    Label { text: qsTr("template_columns"); font.weight: Font.Bold }
     Repeater {
         model: body.columns
         delegate: SheetColumnCard {
@@ -31,7 +31,7 @@ ColumnLayout {
     }
     Button {
         objectName: "addColumn"
-        text: "Add column"
+        text: qsTr("template_add_column")
         leftPadding: 40
         onClicked: body.columns.add()
         AppIcon { anchors.left: parent.left; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter; name: "plus"; size: 18; color: Theme.primary }

@@ -17,7 +17,7 @@ ColumnLayout {
         id: textField
         objectName: "textField"
         Layout.fillWidth: true
-        placeholderText: "Text"
+        placeholderText: qsTr("template_text")
         text: body.values.text ?? ""
         onTextChanged: if (body.sheet) body.sheet.setValue("text", text)
     }

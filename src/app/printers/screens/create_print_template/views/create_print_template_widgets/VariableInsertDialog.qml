@@ -36,7 +36,7 @@ Dialog {
             Layout.leftMargin: 16
             Layout.topMargin: 8
             Layout.fillWidth: true
-            text: "Add Variable"
+            text: qsTr("template_add_variable")
             font.pixelSize: 18
             font.weight: Font.DemiBold
         }
@@ -74,7 +74,7 @@ Dialog {
         Label {
             objectName: "noVariables"
             visible: dialog.catalogCount === 0
-            text: "No variables available yet. Try again in a moment."
+            text: qsTr("template_no_variables")
             color: Theme.hint
             wrapMode: Text.WordWrap
             Layout.fillWidth: true

@@ -1,5 +1,6 @@
 #include "block_sheet_rules.h"
 
+#include "core/translations/app_translations.h"
 #include "json/ordered_json.h"
 #include "printing/json_limits.h"
 #include "printing/layout/layout_blocks.h"
@@ -125,21 +126,21 @@ QString sheetKindName(SheetKind kind)
 SheetLook sheetLook(SheetKind kind)
 {
     switch (kind) {
-    case SheetKind::Text: return {QStringLiteral("Edit Text"), true, 0.6, 0.4, 0.95};
-    case SheetKind::Raw: return {QStringLiteral("Edit Raw ESC/POS"), true, 0.55, 0.4, 0.8};
+    case SheetKind::Text: return {trKey("template_edit_text"), true, 0.6, 0.4, 0.95};
+    case SheetKind::Raw: return {trKey("template_edit_raw"), true, 0.55, 0.4, 0.8};
     // The toolkit's default minimum of a draggable sheet is a quarter of the screen.
-    case SheetKind::CashDrawer: return {QStringLiteral("Cash Drawer"), false, 0.3, 0.25, 0.5};
-    case SheetKind::Beep: return {QStringLiteral("Edit Beep"), false, 0.35, 0.3, 0.6};
-    case SheetKind::Repeat: return {QStringLiteral("Edit Repeat"), true, 0.8, 0.5, 0.95};
-    case SheetKind::Image: return {QStringLiteral("Edit Image"), true, 0.75, 0.5, 0.95};
-    case SheetKind::Barcode: return {QStringLiteral("Edit Barcode"), true, 0.75, 0.5, 0.95};
-    case SheetKind::QrCode: return {QStringLiteral("Edit QR Code"), true, 0.55, 0.4, 0.8};
-    case SheetKind::If: return {QStringLiteral("Edit If/Else"), true, 0.8, 0.5, 0.95};
-    case SheetKind::Cut: return {QStringLiteral("Edit Cut"), false, 0.35, 0.3, 0.6};
-    case SheetKind::Spacer: return {QStringLiteral("Edit Spacer"), false, 0.35, 0.3, 0.6};
-    case SheetKind::Hr: return {QStringLiteral("Edit Divider"), true, 0.4, 0.3, 0.6};
-    case SheetKind::Row: return {QStringLiteral("Edit Row"), true, 0.75, 0.4, 0.95};
-    case SheetKind::Table: return {QStringLiteral("Edit Table"), true, 0.75, 0.4, 0.95};
+    case SheetKind::CashDrawer: return {trKey("template_cash_drawer"), false, 0.3, 0.25, 0.5};
+    case SheetKind::Beep: return {trKey("template_edit_beep"), false, 0.35, 0.3, 0.6};
+    case SheetKind::Repeat: return {trKey("template_edit_repeat"), true, 0.8, 0.5, 0.95};
+    case SheetKind::Image: return {trKey("template_edit_image"), true, 0.75, 0.5, 0.95};
+    case SheetKind::Barcode: return {trKey("template_edit_barcode"), true, 0.75, 0.5, 0.95};
+    case SheetKind::QrCode: return {trKey("template_edit_qrcode"), true, 0.55, 0.4, 0.8};
+    case SheetKind::If: return {trKey("template_edit_if"), true, 0.8, 0.5, 0.95};
+    case SheetKind::Cut: return {trKey("template_edit_cut"), false, 0.35, 0.3, 0.6};
+    case SheetKind::Spacer: return {trKey("template_edit_spacer"), false, 0.35, 0.3, 0.6};
+    case SheetKind::Hr: return {trKey("template_edit_divider"), true, 0.4, 0.3, 0.6};
+    case SheetKind::Row: return {trKey("template_edit_row"), true, 0.75, 0.4, 0.95};
+    case SheetKind::Table: return {trKey("template_edit_table"), true, 0.75, 0.4, 0.95};
     }
     return {};
 }
