@@ -277,6 +277,8 @@ TEST_P(EveryListModel, PassesTheModelCheckerFilledRefilledAndEmptied)
         SCOPED_TRACE(rows);
         list.fill(*model, rows);
         ASSERT_EQ(model->rowCount(), rows);
+        if (const QVariant count = model->property("count"); count.isValid())
+            EXPECT_EQ(count.toInt(), rows) << "the count a view binds to";
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = model->index(row, 0);
             for (const auto &[role, name] : model->roleNames().asKeyValueRange()) {
