@@ -1,21 +1,40 @@
 #include "core/paging_controller.h"
 
 #include <QDebug>
+#include <QMetaProperty>
 #include <QPointer>
 
 namespace orvek {
 
 namespace {
 
-constexpr int recordRole = Qt::UserRole + 1;
+constexpr int firstFieldRole = Qt::UserRole + 1;
 // How close to the end of the list a shown row asks for the next page.
 constexpr int prefetchDistance = 3;
 
+// A field of a row as the loader gave it: a gadget's property, else a map's value.
+QVariant pagedRowField(const QVariant &row, const QByteArray &field)
+{
+    if (const QMetaObject *gadget = row.metaType().metaObject()) {
+        const int property = gadget->indexOfProperty(field.constData());
+        return property < 0 ? QVariant() : gadget->property(property).readOnGadget(row.constData());
+    }
+    return row.toMap().value(QString::fromUtf8(field));
+}
+
 } // namespace
 
-PagingController::PagingController(int pageSize, PageLoader loader, QObject *parent)
-    : QAbstractListModel(parent), pageSize_(pageSize), loader_(std::move(loader))
+PagingController::PagingController(int pageSize, QList<QByteArray> fields, PageLoader loader, QObject *parent)
+    : QAbstractListModel(parent), pageSize_(pageSize), fields_(std::move(fields)), loader_(std::move(loader))
 {
+}
+
+QList<QByteArray> PagingController::propertyNames(const QMetaObject &gadget)
+{
+    QList<QByteArray> names;
+    for (int i = gadget.propertyOffset(); i < gadget.propertyCount(); ++i)
+        names.append(gadget.property(i).name());
+    return names;
 }
 
 int PagingController::rowCount(const QModelIndex &parent) const
@@ -25,14 +44,19 @@ int PagingController::rowCount(const QModelIndex &parent) const
 
 QVariant PagingController::data(const QModelIndex &index, int role) const
 {
-    if (role != recordRole || !index.isValid() || index.row() >= rows_.size())
+    const int field = role - firstFieldRole;
+    if (field < 0 || field >= fields_.size()
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return rows_.at(index.row());
+    return pagedRowField(rows_.at(index.row()), fields_.at(field));
 }
 
 QHash<int, QByteArray> PagingController::roleNames() const
 {
-    return {{recordRole, "record"}};
+    QHash<int, QByteArray> names;
+    for (int i = 0; i < fields_.size(); ++i)
+        names.insert(firstFieldRole + i, fields_.at(i));
+    return names;
 }
 
 std::optional<int> PagingController::nextPageKey() const

@@ -11,8 +11,9 @@ namespace orvek {
 
 // A list read page by page for a view. Each page is keyed by its row offset: the
 // first key is 0, the next the last key plus the page size, and the list ends only
-// when a page comes back empty (so a short page still asks for one more). The view
-// sees one role, "record", holding a row as the loader gave it.
+// when a page comes back empty (so a short page still asks for one more). Each field
+// the rows are read by is a role of its own: a row is a gadget (the field is its
+// property) or a map (the field is its key).
 class PagingController : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,7 +32,14 @@ public:
     // read ends the list there; one that throws leaves the list in its error state.
     using PageLoader = std::function<QCoro::Task<QVariantList>(int key)>;
 
-    PagingController(int pageSize, PageLoader loader, QObject *parent = nullptr);
+    PagingController(int pageSize, QList<QByteArray> fields, PageLoader loader, QObject *parent = nullptr);
+
+    // The fields of rows of a gadget type: its properties.
+    template<class Record>
+    static QList<QByteArray> fieldsOf()
+    {
+        return propertyNames(Record::staticMetaObject);
+    }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -63,9 +71,11 @@ signals:
     void pageRequested(int key);
 
 private:
+    static QList<QByteArray> propertyNames(const QMetaObject &gadget);
     QCoro::Task<> loadPage(int key);
 
     int pageSize_;
+    QList<QByteArray> fields_;
     PageLoader loader_;
     QVariantList rows_;
     QList<int> keys_;

@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
+#include <type_traits>
+#include <utility>
 
 namespace orvek {
 
@@ -26,14 +28,22 @@ protected:
     virtual int recordCount() const = 0;
 
     // Swaps the records in; `count` is notified only when it moves.
-    template<class T>
-    void resetRecords(QList<T> &records, QList<T> incoming)
+    template<class Records>
+    void resetRecords(Records &records, std::type_identity_t<Records> incoming)
     {
-        const bool countMoves = incoming.size() != records.size();
+        resetRecordsBy([&] { records = std::move(incoming); });
+    }
+
+    // For records the model does not hold itself: `change` replaces them inside one
+    // reset, and `count` is notified only when it moved.
+    template<class Change>
+    void resetRecordsBy(Change &&change)
+    {
+        const int before = recordCount();
         beginResetModel();
-        records = std::move(incoming);
+        std::forward<Change>(change)();
         endResetModel();
-        if (countMoves)
+        if (recordCount() != before)
             emit countChanged();
     }
 

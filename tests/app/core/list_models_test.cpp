@@ -7,6 +7,7 @@
 #include "catalogue/models/category_list_model.h"
 #include "catalogue/models/product_list_model.h"
 #include "core/paging_controller.h"
+#include "customers/models/customer_model.h"
 #include "devices/models/console_lines.h"
 #include "devices/screens/devices/models/scan_result_list.h"
 #include "json/ordered_json.h"
@@ -22,6 +23,7 @@
 #include "restaurant/models/floor_list_model.h"
 #include "restaurant/models/table_list_model.h"
 #include "sales/screens/billing/models/catalogue_tiles_model.h"
+#include "sales/screens/billing/models/order_lines_model.h"
 #include "store/models/tax_list_model.h"
 #include "store/screens/paymentsettings/models/payment_method_choice_list_model.h"
 #include "store/screens/paymentsettings/models/store_payment_method_list_model.h"
@@ -124,16 +126,17 @@ ListCase permissionChoices()
             }};
 }
 
-ListCase pagedRows()
+// Rows read page by page, each made by `rowAt` and read by `fields`.
+ListCase pagedRows(const char *name, QList<QByteArray> fields, std::function<QVariant(int)> rowAt)
 {
     // How many rows the loader's first page holds; every later page is empty.
     auto firstPage = std::make_shared<int>(0);
-    return {"paged rows",
-            [firstPage] {
-                return std::make_unique<PagingController>(5, [firstPage](int key) -> QCoro::Task<QVariantList> {
+    return {name,
+            [firstPage, fields, rowAt] {
+                return std::make_unique<PagingController>(5, fields, [firstPage, rowAt](int key) -> QCoro::Task<QVariantList> {
                     QVariantList rows;
                     for (int i = 0; key == 0 && i < *firstPage; ++i)
-                        rows.append(QVariantMap{{QStringLiteral("id"), i}});
+                        rows.append(rowAt(i));
                     co_return rows;
                 });
             },
@@ -225,7 +228,17 @@ std::vector<ListCase> everyList()
              static_cast<CatalogueTilesModel &>(model).setProducts(recordsOf<ProductModel>(productRows, count));
          }},
         permissionChoices(),
-        pagedRows(),
+        pagedRows("paged maps", {"id", "title"},
+                  [](int i) { return QVariantMap{{QStringLiteral("id"), i}, {QStringLiteral("title"), QStringLiteral("Bill")}}; }),
+        pagedRows("paged customers", PagingController::fieldsOf<CustomerModel>(),
+                  [](int i) {
+                      return QVariant::fromValue(CustomerModel::fromJson(
+                          Json{{"id", text("cu", i)}, {"name", text("Asha ", i)}, {"phone", "+919800000001"}}));
+                  }),
+        {"cart lines", [] { return std::make_unique<OrderLinesModel>(); },
+         [](QAbstractItemModel &model, int count) {
+             static_cast<OrderLinesModel &>(model).follow(recordsOf<ProductModel>(productRows, count));
+         }},
         {"cash declaration", [] { return std::make_unique<DeclarationRowsModel>(); },
          [](QAbstractItemModel &model, int count) {
              const Json methods = threeRows([](int i) {
@@ -277,6 +290,8 @@ TEST_P(EveryListModel, PassesTheModelCheckerFilledRefilledAndEmptied)
         SCOPED_TRACE(rows);
         list.fill(*model, rows);
         ASSERT_EQ(model->rowCount(), rows);
+        if (const QVariant count = model->property("count"); count.isValid())
+            EXPECT_EQ(count.toInt(), rows) << "the count a view binds to";
         for (int row = 0; row < rows; ++row) {
             const QModelIndex index = model->index(row, 0);
             for (const auto &[role, name] : model->roleNames().asKeyValueRange()) {

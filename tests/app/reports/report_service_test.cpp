@@ -95,11 +95,7 @@ TEST_F(ReportServiceTest, AFailedRunIsNotAnEmptyOne)
 TEST_F(ReportServiceTest, ARefusedSessionIsRenewedAndTheRunRepeatedOnce)
 {
     addTwoDays();
-    BackendSession expired = *client->auth().currentSession();
-    awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
-    expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-    expired.expiresAt = 0;
-    client->auth().adoptSession(expired);
+    expireSession(true);
     const ReportFetch fetch = run("2026-03-04", "2026-03-05", "sales_log");
     EXPECT_FALSE(fetch.failed);
     EXPECT_EQ(rowCountOf(fetch.rows), 2);

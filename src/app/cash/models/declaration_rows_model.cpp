@@ -2,14 +2,9 @@
 
 namespace orvek {
 
-int DeclarationRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(declaration_.rows().size());
-}
-
 QVariant DeclarationRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount())
+    if (!isRecordRow(index))
         return {};
     const DeclarationRow &row = declaration_.rows().at(index.row());
     const DeclarationReading reading = declaration_.reading(index.row());
@@ -36,10 +31,10 @@ QHash<int, QByteArray> DeclarationRowsModel::roleNames() const
 
 void DeclarationRowsModel::setSheet(const LatestOpenSheetModel &sheet, const QString &locale)
 {
-    beginResetModel();
-    declaration_.setSheet(sheet, locale);
-    validated_ = false;
-    endResetModel();
+    resetRecordsBy([&] {
+        declaration_.setSheet(sheet, locale);
+        validated_ = false;
+    });
     emit validatedChanged();
     emit totalsChanged();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cash/models/cash_declaration.h"
+#include "core/record_list_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvek {
@@ -10,7 +10,7 @@ namespace orvek {
 // The declaration rows of the cash close screen, over a CashDeclaration: the
 // method, what is expected, the amount as typed, its difference and, once the
 // form was validated, its message. The sums and the status follow every change.
-class DeclarationRowsModel : public QAbstractListModel
+class DeclarationRowsModel : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -31,9 +31,8 @@ public:
         MessageRole,
     };
 
-    explicit DeclarationRowsModel(QObject *parent = nullptr) : QAbstractListModel(parent) {}
+    using RecordListModel::RecordListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -59,6 +58,7 @@ signals:
     void validatedChanged();
 
 private:
+    int recordCount() const override { return int(declaration_.rows().size()); }
     void allChanged();
 
     CashDeclaration declaration_;

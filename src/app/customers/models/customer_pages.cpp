@@ -6,7 +6,8 @@ namespace orvek {
 
 CustomerPages::CustomerPages(CustomerService service, QObject *parent)
     : QObject(parent), service_(std::move(service)),
-      paging_(new PagingController(pageSize, [this](int offset) { return pageRows(offset); }, this))
+      paging_(new PagingController(pageSize, PagingController::fieldsOf<CustomerModel>(),
+                                   [this](int offset) { return pageRows(offset); }, this))
 {
     connect(&search_, &SearchDebounce::settled, this, &CustomerPages::refresh);
 }

@@ -138,23 +138,14 @@ TEST_F(TemplateList, UnreadableRowsEmptyTheirListOnly)
 
 TEST_F(TemplateList, AnExpiredTokenIsRenewedOnce)
 {
-    BackendSession expired = *client->auth().currentSession();
-    awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
-    expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-    expired.expiresAt = 0;
-    client->auth().adoptSession(expired);
+    expireSession(true);
     const auto globals = awaitTask(service().fetchGlobalTemplates());
     ASSERT_TRUE(globals.has_value());
     EXPECT_EQ(globals->size(), 6);
     EXPECT_TRUE(reports.empty());
 
     // A refresh that fails: the first refusal is the answer.
-    BackendSession stale = *client->auth().currentSession();
-    awaitTask(SecureStorage::saveRefreshToken(QStringLiteral("not-a-refresh-token")));
-    stale.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-    stale.refreshToken = QStringLiteral("not-a-refresh-token");
-    stale.expiresAt = 0;
-    client->auth().adoptSession(stale);
+    expireSession(false);
     EXPECT_FALSE(awaitTask(service().updateTemplatesForStore(storeTemplate(R"({"blocks": []})"), true)));
     EXPECT_TRUE(storeRows().empty());
 }

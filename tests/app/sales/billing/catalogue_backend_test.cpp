@@ -3,7 +3,6 @@
 #include "billing_fixture.h"
 
 #include "core/session/session.h"
-#include "core/storages/secure_storage.h"
 #include "catalogue/services/categories_services.h"
 #include "catalogue/services/price_list_services.h"
 #include "customers/services/loyalty_memberships_services.h"
@@ -12,7 +11,6 @@
 #include "catalogue/services/products_service.h"
 #include "store/services/taxsettings_service.h"
 #include "platform/backend_client/backend_client.h"
-#include "platform/backend_client/backend_session.h"
 #include "support/signed_in_member.h"
 
 using namespace orvek;
@@ -126,11 +124,7 @@ TEST_F(CatalogueAgainstBackend, ARowOfTheWrongShapeFailsTheReadAndIsReported)
 TEST_F(CatalogueAgainstBackend, ARefusedSessionIsRenewedAndTheReadRepeated)
 {
     // A session whose access token has expired: the read is refused, renewed, repeated.
-    BackendSession expired = *client->auth().currentSession();
-    awaitTask(SecureStorage::saveRefreshToken(expired.refreshToken));
-    expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-    expired.expiresAt = 0; // the client cannot see it coming
-    client->auth().adoptSession(expired);
+    expireSession(true);
     const auto read = awaitTask(CategoriesServices(*client).fetchCategories());
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->size(), 2);

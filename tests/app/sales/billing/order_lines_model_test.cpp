@@ -57,7 +57,7 @@ QStringList rowIds(const OrderLinesModel &model)
 {
     QStringList ids;
     for (int row = 0; row < model.rowCount(); ++row)
-        ids << model.data(model.index(row), OrderLinesModel::LineRole).value<ProductModel>().idText();
+        ids << model.lineAt(row).idText();
     return ids;
 }
 
@@ -102,7 +102,7 @@ TEST(OrderLinesModelTest, AnnouncesOnlyTheRowsThatChanged)
         EXPECT_EQ(counts.size(), after.size() == before.size() ? 0 : 1);
         ASSERT_EQ(model.rowCount(), after.size());
         for (int row = 0; row < model.rowCount(); ++row)
-            EXPECT_TRUE(model.data(model.index(row), OrderLinesModel::LineRole).value<ProductModel>() == after[row])
+            EXPECT_TRUE(model.lineAt(row) == after[row])
                 << "row " << row;
     }
 }
@@ -148,7 +148,7 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
 
     addByCode("1005"); // grows line 5
     EXPECT_EQ(events->take(), QStringList{"~5..5"});
-    EXPECT_EQ(model->data(model->index(5), OrderLinesModel::LineRole).value<ProductModel>().quantityValue(), 2.0);
+    EXPECT_EQ(model->lineAt(5).quantityValue(), 2.0);
 
     addByCode("1025"); // a new product: one row at the end
     EXPECT_EQ(events->take(), QStringList{"+20..20"});
@@ -171,7 +171,7 @@ TEST_F(OrderLinesOfTheController, AddsEditsAndRemovesReachTheListAsSingleRows)
 
     EXPECT_EQ(rowIds(*model), controllerIds());
     for (int row = 0; row < model->rowCount(); ++row)
-        EXPECT_TRUE(model->data(model->index(row), OrderLinesModel::LineRole).value<ProductModel>()
+        EXPECT_TRUE(model->lineAt(row)
                     == billing->lines()->items()[row]);
 }
 
@@ -180,7 +180,7 @@ TEST_F(OrderLinesOfTheController, ANewTaxRateChangesEveryTaxedRowButAddsNone)
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t5", 12)});
     billing->recalculateTotals();
     EXPECT_EQ(events->take(), QStringList{"~0..19"});
-    EXPECT_EQ(model->data(model->index(0), OrderLinesModel::LineRole).value<ProductModel>().taxValue(), Money::fromCents(120));
+    EXPECT_EQ(model->lineAt(0).taxValue(), Money::fromCents(120));
 }
 
 TEST_F(OrderLinesOfTheController, ClearingTheOrderRemovesEveryRow)

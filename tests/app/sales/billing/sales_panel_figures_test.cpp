@@ -108,11 +108,10 @@ TEST(OrderLineFigures, AmountTextAndLineTotal)
         {R"j({"name": "Rice", "price": 0.37, "weight": 0.5, "metadata": {"unit": "kg"}})j", "0.500 kg", "0.37 0.00 0.19"},
         {R"j({"name": "Open"})j", "0", "0.00 0.00 0.00"}, // no unit: not counted
     };
-    OrderLineFigures figures;
     for (const Case &c : cases) {
         const ProductModel line = product(c.json);
         EXPECT_EQ(OrderLineFigures::amountText(line), c.amount) << c.json;
-        const QStringList cells = figures.cells(QVariant::fromValue(line));
+        const QStringList cells = OrderLineFigures::cells(line);
         EXPECT_EQ(cells.mid(2).join(u' '), c.cells) << c.json;
         EXPECT_EQ(cells.mid(0, 2), QStringList({line.nameText(), c.amount})) << c.json;
     }
@@ -149,7 +148,7 @@ TEST(OrderLineFigures, RefundControlsKeepBetweenOneUnitAndTheSoldAmount)
     };
     for (const Case &c : cases) {
         const ProductModel sold = product(c.sold);
-        const auto controls = OrderLineFigures::refundControls(sold, {product(c.entry)}, {sold});
+        const auto controls = OrderLineFigures::refundControls(sold.lineIdText(), {product(c.entry)}, {sold});
         EXPECT_EQ(controls.shown, c.shown) << c.sold << c.entry;
         EXPECT_EQ(controls.canDecrease, c.less) << c.sold << c.entry;
         EXPECT_EQ(controls.canIncrease, c.more) << c.sold << c.entry;

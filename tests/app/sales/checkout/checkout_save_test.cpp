@@ -8,7 +8,6 @@
 #include "sales/screens/billing/models/line_bounds.h"
 #include "sales/models/bills_model.h"
 #include "sales/services/bills_services.h"
-#include "platform/backend_client/backend_session.h"
 #include "support/printer_simulator.h"
 
 #include <QRegularExpression>
@@ -146,11 +145,8 @@ TEST_F(SavingTheBill, ARefusedBillKeepsTheOrder)
     billing->loadOrderItems({line("Masala Tea", 40)});
     awaitTask(billing->checkout()->open());
     tap("cash");
-    // The session has run out and the bill function does not renew it: no answer.
-    BackendSession expired = *client->auth().currentSession();
-    expired.accessToken = QString::fromStdString(backend.expiredTokenFor(member));
-    expired.expiresAt = 0;
-    client->auth().adoptSession(expired);
+    // The session has run out and cannot be renewed: no answer.
+    expireSession(false);
     awaitTask(billing->checkout()->saveBillWithoutPrinting());
     EXPECT_EQ(count("bills"), 0);
     EXPECT_EQ(toasts().last(), trParams("failed_to_action_bill", {{"action", "create"}}));

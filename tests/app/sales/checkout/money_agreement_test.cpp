@@ -604,7 +604,7 @@ TEST_F(MoneyAgreement, HalfAKiloAtThirtySevenIsNineteenEverywhere)
     enter(cart);
     EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 0.19);
     EXPECT_EQ(billing->amounts()->grandTotal().toDouble(), 0.19);
-    EXPECT_EQ(OrderLineFigures().cells(QVariant::fromValue(billing->lines()->items()[0])).last(), "0.19");
+    EXPECT_EQ(OrderLineFigures::cells(billing->lines()->items()[0]).last(), "0.19");
     CreateBillArgs args = billing->checkout()->billArgs(true);
     const auto answer = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(args));
     ASSERT_TRUE(answer && answer->preview);

@@ -69,9 +69,10 @@ Page {
 
     component CustomerInfo: ColumnLayout {
         id: info
-        property var customer
-        readonly property string shownName: (customer?.name ?? "").trim() !== "" ? customer.name
-                                                                                  : qsTr("unnamed_customer")
+        property string name
+        property string phone
+        property string email
+        readonly property string shownName: name.trim() !== "" ? name : qsTr("unnamed_customer")
         spacing: 2
         Label {
             Layout.fillWidth: true
@@ -81,13 +82,13 @@ Page {
             elide: Text.ElideRight
         }
         Label {
-            text: info.customer?.phone ?? ""
+            text: info.phone
             opacity: 0.75
             visible: text.trim() !== ""
         }
         Label {
             Layout.fillWidth: true
-            text: info.customer?.email ?? ""
+            text: info.email
             opacity: 0.75
             elide: Text.ElideRight
             visible: text.trim() !== ""
@@ -128,7 +129,9 @@ Page {
                 delegate: Frame {
                     id: card
                     objectName: "customerCard"
-                    required property var record
+                    required property string name
+                    required property string phone
+                    required property string email
                     required property int index
                     width: ListView.view.width
                     padding: 12
@@ -144,7 +147,9 @@ Page {
                         spacing: 8
                         CustomerInfo {
                             Layout.fillWidth: true
-                            customer: card.record
+                            name: card.name
+                            phone: card.phone
+                            email: card.email
                         }
                         ActionButton {
                             objectName: "editButton"

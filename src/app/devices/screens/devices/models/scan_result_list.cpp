@@ -11,19 +11,12 @@ void ScanResultList::setResults(const QList<platform::LeScanResult> &results)
 {
     if (results == results_)
         return;
-    beginResetModel();
-    results_ = results;
-    endResetModel();
-}
-
-int ScanResultList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(results_.size());
+    resetRecords(results_, results);
 }
 
 QVariant ScanResultList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= results_.size())
+    if (!isRecordRow(index))
         return {};
     const auto &result = results_.at(index.row());
     switch (role) {

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/record_list_model.h"
 #include "platform/bluetooth/le_device_scanner.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvek {
 
 // The scan results a screen shows, in the order given.
-class ScanResultList : public QAbstractListModel
+class ScanResultList : public orvek::RecordListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -16,16 +16,17 @@ class ScanResultList : public QAbstractListModel
 public:
     enum Role { NameRole = Qt::UserRole + 1, RemoteIdRole, RssiRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
 
     void setResults(const QList<platform::LeScanResult> &results);
     const QList<platform::LeScanResult> &results() const { return results_; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    int recordCount() const override { return int(results_.size()); }
+
     QList<platform::LeScanResult> results_;
 };
 

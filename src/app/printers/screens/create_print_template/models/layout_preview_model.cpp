@@ -6,13 +6,7 @@ void LayoutPreviewModel::render(const printing::layout::Json &layout, const prin
                                 int editorWidth)
 {
     const int width = printing::layout::previewWidth(editorWidth, layout);
-    std::vector<printing::layout::StyledLine> lines = printing::layout::renderPreviewStyled(layout, data, width);
-    const bool countMoves = lines.size() != lines_.size();
-    beginResetModel();
-    lines_ = std::move(lines);
-    endResetModel();
-    if (countMoves)
-        emit countChanged();
+    resetRecords(lines_, printing::layout::renderPreviewStyled(layout, data, width));
     if (width != width_) {
         width_ = width;
         emit widthChanged();
@@ -21,7 +15,7 @@ void LayoutPreviewModel::render(const printing::layout::Json &layout, const prin
 
 QVariant LayoutPreviewModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!isRecordRow(index))
         return {};
     const auto &line = lines_[size_t(index.row())];
     if (role == TextRole)

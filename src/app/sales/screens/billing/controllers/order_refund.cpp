@@ -100,6 +100,13 @@ void OrderRefund::toggle(const ProductModel &line)
     show(figuresOf(std::move(items), sold));
 }
 
+void OrderRefund::toggleAt(int row)
+{
+    const Sale sold = sale();
+    if (row >= 0 && row < sold.lines.size())
+        toggle(sold.lines.at(row));
+}
+
 void OrderRefund::increase(const QString &lineId)
 {
     QList<ProductModel> items = shown_.items;

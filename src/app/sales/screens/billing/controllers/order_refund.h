@@ -55,7 +55,9 @@ public:
 
     // A sold line is picked when it was not, else unpicked. It is picked with
     // what earlier refunds left of it; a line with nothing left is not picked.
-    Q_INVOKABLE void toggle(const orvek::ProductModel &line);
+    void toggle(const ProductModel &line);
+    // The same for the sold line at that row of the order; a row past its end is ignored.
+    Q_INVOKABLE void toggleAt(int row);
     // The amount of one picked line (by its line id): one unit or 0.5 kg more,
     // capped at what is left to refund; one unit or 0.5 kg less, never below that.
     Q_INVOKABLE void increase(const QString &lineId);

@@ -64,12 +64,19 @@ bool OrderLineFigures::isPickedForRefund(const ProductModel &line, const QList<P
     return false;
 }
 
-OrderLineFigures::RefundControls OrderLineFigures::refundControls(const ProductModel &line,
+QStringList OrderLineFigures::cells(const ProductModel &line)
+{
+    const auto figure = [](const Money &amount) { return shownFigure(QString::fromStdString(amount.text())); };
+    return {line.nameText(), shownFigure(amountText(line)), figure(line.priceValue()), figure(line.taxValue()),
+            figure(lineTotal(line))};
+}
+
+OrderLineFigures::RefundControls OrderLineFigures::refundControls(const QString &lineId,
                                                                   const QList<ProductModel> &refundItems,
                                                                   const QList<ProductModel> &orderItems)
 {
-    const ProductModel *entry = sameLine(refundItems, line.lineIdText());
-    const ProductModel *sold = sameLine(orderItems, line.lineIdText());
+    const ProductModel *entry = sameLine(refundItems, lineId);
+    const ProductModel *sold = sameLine(orderItems, lineId);
     if (!entry || !sold)
         return {};
     RefundControls controls;
@@ -93,28 +100,19 @@ QString OrderLineFigures::withPreset(const QString &text, const QString &preset)
     return trimmed + QStringLiteral(", ") + preset;
 }
 
-QString OrderLineFigures::amountText(const QVariant &line) const
+bool OrderLineFigures::isPickedForRefund(const QString &name, const QString &productId,
+                                         const QVariantList &refundItems) const
 {
-    return amountText(line.value<ProductModel>());
+    ProductModel line;
+    line.name = name;
+    line.id = productId;
+    return isPickedForRefund(line, lines(refundItems));
 }
 
-QStringList OrderLineFigures::cells(const QVariant &line) const
-{
-    const ProductModel product = line.value<ProductModel>();
-    const auto figure = [](const Money &amount) { return shownFigure(QString::fromStdString(amount.text())); };
-    return {product.nameText(), shownFigure(amountText(product)), figure(product.priceValue()),
-            figure(product.taxValue()), figure(lineTotal(product))};
-}
-
-bool OrderLineFigures::isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const
-{
-    return isPickedForRefund(line.value<ProductModel>(), lines(refundItems));
-}
-
-QVariantMap OrderLineFigures::refundControls(const QVariant &line, const QVariantList &refundItems,
+QVariantMap OrderLineFigures::refundControls(const QString &lineId, const QVariantList &refundItems,
                                              const QVariantList &orderItems) const
 {
-    const RefundControls c = refundControls(line.value<ProductModel>(), lines(refundItems), lines(orderItems));
+    const RefundControls c = refundControls(lineId, lines(refundItems), lines(orderItems));
     return {{QStringLiteral("shown"), c.shown},
             {QStringLiteral("weighed"), c.weighed},
             {QStringLiteral("amount"), c.amount},

@@ -30,6 +30,9 @@ public:
     // Picked when a refund entry has the line's name and, when both carry one, its id.
     static bool isPickedForRefund(const ProductModel &line, const QList<ProductModel> &refundItems);
 
+    // The tile's cells: name, amount text, then price, tax and line total with two decimals.
+    static QStringList cells(const ProductModel &line);
+
     // The plus and minus of a picked line act on its own refund entry and sold line
     // (by line id); a line sold as one unit (or 0.5 kg or less) has none.
     struct RefundControls
@@ -41,19 +44,18 @@ public:
         bool canDecrease = false;
         bool canIncrease = false;
     };
-    static RefundControls refundControls(const ProductModel &line, const QList<ProductModel> &refundItems,
+    static RefundControls refundControls(const QString &lineId, const QList<ProductModel> &refundItems,
                                          const QList<ProductModel> &orderItems);
 
     // A preset chip tapped in a note field: the preset alone in an empty field, kept
     // out when the field already holds it, else added after a comma.
     Q_INVOKABLE static QString withPreset(const QString &text, const QString &preset);
 
-    Q_INVOKABLE QString amountText(const QVariant &line) const;
-    // The tile's cells: name, amount text, then price, tax and line total with two decimals.
-    Q_INVOKABLE QStringList cells(const QVariant &line) const;
-    Q_INVOKABLE bool isPickedForRefund(const QVariant &line, const QVariantList &refundItems) const;
+    // The line of that name and product id (empty for an open item).
+    Q_INVOKABLE bool isPickedForRefund(const QString &name, const QString &productId,
+                                       const QVariantList &refundItems) const;
     // {shown, weighed, amount, amountText, sold, canDecrease, canIncrease}
-    Q_INVOKABLE QVariantMap refundControls(const QVariant &line, const QVariantList &refundItems,
+    Q_INVOKABLE QVariantMap refundControls(const QString &lineId, const QVariantList &refundItems,
                                            const QVariantList &orderItems) const;
 };
 

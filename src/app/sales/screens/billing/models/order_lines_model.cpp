@@ -1,5 +1,7 @@
 #include "sales/screens/billing/models/order_lines_model.h"
 
+#include "sales/screens/billing/models/order_line_figures.h"
+
 namespace orvek {
 
 void OrderLinesModel::follow(const QList<ProductModel> &lines)
@@ -37,7 +39,7 @@ void OrderLinesModel::announceChangedRows(qsizetype first, const QList<ProductMo
     qsizetype runStart = -1;
     const auto closeRun = [&](qsizetype end) {
         if (runStart >= 0)
-            emit dataChanged(index(static_cast<int>(runStart)), index(static_cast<int>(end - 1)), {LineRole});
+            emit dataChanged(index(static_cast<int>(runStart)), index(static_cast<int>(end - 1)));
         runStart = -1;
     };
     for (qsizetype row = first; row < lines.size(); ++row) {
@@ -59,14 +61,30 @@ int OrderLinesModel::rowCount(const QModelIndex &parent) const
 
 QVariant OrderLinesModel::data(const QModelIndex &index, int role) const
 {
-    if (role != LineRole || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return QVariant::fromValue(rows_.at(index.row()));
+    const ProductModel &line = rows_.at(index.row());
+    switch (role) {
+    case NameRole: return line.nameText();
+    case ProductIdRole: return line.idText();
+    case LineIdRole: return line.lineIdText();
+    case KotSendStatusRole: return line.kotSendStatusText();
+    case WeighedRole: return line.isWeighed();
+    case NoteRole: return line.noteText();
+    case CellsRole: return OrderLineFigures::cells(line);
+    default: return {};
+    }
 }
 
 QHash<int, QByteArray> OrderLinesModel::roleNames() const
 {
-    return {{LineRole, "line"}};
+    return {{NameRole, "name"},
+            {ProductIdRole, "productId"},
+            {LineIdRole, "lineId"},
+            {KotSendStatusRole, "kotSendStatus"},
+            {WeighedRole, "weighed"},
+            {NoteRole, "note"},
+            {CellsRole, "cells"}};
 }
 
 } // namespace orvek

@@ -11,7 +11,9 @@ namespace orvek {
 // lines by comparing them with the rows it shows: a line that changed is one
 // dataChanged, an added or removed line is one inserted or removed row. A list
 // view keeps its delegates, its scroll position and its selection; only the
-// rows that changed are read again.
+// rows that changed are read again. Each field a tile shows is a role: the line's
+// name and product id (what a refund pick matches), its line id, kitchen status,
+// weighing, note and the cells of its row.
 class OrderLinesModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -19,7 +21,15 @@ class OrderLinesModel : public QAbstractListModel
     QML_UNCREATABLE("Owned by BillingController")
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
-    enum Role { LineRole = Qt::UserRole + 1 };
+    enum Role {
+        NameRole = Qt::UserRole + 1,
+        ProductIdRole,
+        LineIdRole,
+        KotSendStatusRole,
+        WeighedRole,
+        NoteRole,
+        CellsRole,
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -27,6 +37,9 @@ public:
     // or removed where the first differing line stands (the usual change: a line
     // appended, or one removed); every other differing row is a dataChanged.
     void follow(const QList<ProductModel> &lines);
+
+    // The line a row shows.
+    const ProductModel &lineAt(int row) const { return rows_.at(row); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -86,21 +86,23 @@ Item {
                         delegate: ItemDelegate {
                             id: row
                             objectName: "customerRow"
-                            required property var record
+                            required property string name
+                            required property string phone
+                            required property string email
                             required property int index
                             width: ListView.view.width
                             contentItem: ColumnLayout {
                                 spacing: 2
                                 Label {
-                                    text: row.record.name !== "" ? row.record.name : qsTr("unnamed")
+                                    text: row.name !== "" ? row.name : qsTr("unnamed")
                                     font.weight: Font.DemiBold
                                 }
-                                Label { text: row.record.phone; opacity: 0.7 }
-                                Label { text: row.record.email; opacity: 0.7; visible: text !== "" }
+                                Label { text: row.phone; opacity: 0.7 }
+                                Label { text: row.email; opacity: 0.7; visible: text !== "" }
                             }
                             onClicked: {
                                 sheet.selection.selectCustomer(index)
-                                sheet.done(record)
+                                sheet.done(index)
                             }
                             Component.onCompleted: sheet.selection.pagingController.itemShown(index)
                             Rectangle {

@@ -34,7 +34,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             controller: section.controller
-            onNoteRequested: (index, line) => noteDialog.openFor(index, line)
+            onNoteRequested: (index, note) => noteDialog.openFor(index, note)
         }
         Rectangle {
             visible: section.showsTotals

@@ -11,14 +11,20 @@ Rectangle {
 
     required property BillingController controller
     required property int index
-    required property var line
-    signal noteRequested(int index, var line)
+    required property string name
+    required property string productId
+    required property string lineId
+    required property string kotSendStatus
+    required property bool weighed
+    required property string note
+    required property var cells
+    signal noteRequested(int index, string note)
 
     readonly property bool refundMode: (controller?.context?.isRefund ?? false) && !(controller?.context?.isEdit ?? false)
     readonly property bool selected: (controller?.lines?.selectedIndex ?? -1) === index
     readonly property var refundItems: controller?.refund?.refundItems ?? []
-    readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(line, refundItems)
-    readonly property string status: line.kotSendStatus
+    readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(name, productId, refundItems)
+    readonly property string status: kotSendStatus
     readonly property bool kitchenKept: (controller?.till?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
     readonly property bool showsActions: selected && !(controller?.context?.isRefund ?? false)
 
@@ -33,7 +39,7 @@ Rectangle {
     }
 
     function toggleRefundPick() {
-        controller?.refund?.toggle(line)
+        controller?.refund?.toggleAt(index)
     }
 
     implicitHeight: body.implicitHeight + 10
@@ -70,7 +76,7 @@ Rectangle {
             OrderLineColumns {
                 objectName: "lineCells"
                 Layout.fillWidth: true
-                cells: OrderLineFigures.cells(tile.line)
+                cells: tile.cells
                 textColor: tile.statusColor()
                 struck: (tile.controller?.till?.isKOTEnable ?? false) && tile.status === "cancelled"
             }
@@ -92,7 +98,7 @@ Rectangle {
             Item { Layout.fillWidth: true; visible: !(tile.controller?.till?.isKOTEnable ?? false) }
             IconButton {
                 objectName: "reMeasureButton"
-                visible: tile.line.weighed
+                visible: tile.weighed
                 icon: "scale"
                 tooltip: qsTr("re_measure")
                 color: AppColors.grey600
@@ -104,7 +110,7 @@ Rectangle {
                 icon: "note"
                 tooltip: qsTr("add_note")
                 color: "#F57C00"
-                action: () => tile.noteRequested(tile.index, tile.line)
+                action: () => tile.noteRequested(tile.index, tile.note)
             }
             IconButton {
                 objectName: "editButton"
@@ -131,10 +137,10 @@ Rectangle {
             Layout.alignment: Qt.AlignRight
             Layout.bottomMargin: 5
             controller: tile.controller
-            lineId: tile.line.lineId
+            lineId: tile.lineId
             // Read only while refunding: the whole order is not read again for
             // every tile on every change of a line.
-            controls: tile.refundMode ? OrderLineFigures.refundControls(tile.line, tile.refundItems,
+            controls: tile.refundMode ? OrderLineFigures.refundControls(tile.lineId, tile.refundItems,
                                                                          tile.controller?.lines?.items ?? [])
                                       : ({})
         }

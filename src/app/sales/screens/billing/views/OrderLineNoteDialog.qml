@@ -15,9 +15,9 @@ Dialog {
         qsTr("extra_cheese"), qsTr("sauce_on_side"), qsTr("no_ice"), qsTr("no_sugar"), qsTr("takeaway"),
         qsTr("cut_1_2")]
 
-    function openFor(index, line) {
+    function openFor(index, note) {
         lineIndex = index
-        field.text = line.note
+        field.text = note
         open()
         field.forceActiveFocus()
         field.cursorPosition = field.length

@@ -10,7 +10,7 @@ Flickable {
     id: list
 
     required property BillingController controller
-    signal noteRequested(int index, var line)
+    signal noteRequested(int index, string note)
 
     readonly property real bottomY: Math.max(0, contentHeight - height)
 
@@ -32,18 +32,31 @@ Flickable {
             objectName: "orderLineRows"
             model: list.controller?.lines?.model ?? null
             delegate: Column {
+                id: row
                 required property int index
-                required property var line
+                required property string name
+                required property string productId
+                required property string lineId
+                required property string kotSendStatus
+                required property bool weighed
+                required property string note
+                required property var cells
                 width: lines.width
                 OrderLineItem {
                     width: parent.width
                     controller: list.controller
-                    index: parent.index
-                    line: parent.line
-                    onNoteRequested: (index, line) => list.noteRequested(index, line)
+                    index: row.index
+                    name: row.name
+                    productId: row.productId
+                    lineId: row.lineId
+                    kotSendStatus: row.kotSendStatus
+                    weighed: row.weighed
+                    note: row.note
+                    cells: row.cells
+                    onNoteRequested: (index, note) => list.noteRequested(index, note)
                 }
                 Item {
-                    visible: parent.index < rows.count - 1
+                    visible: row.index < rows.count - 1
                     width: parent.width
                     height: 8
                     Rectangle {

@@ -23,6 +23,8 @@ namespace orvek {
 namespace {
 
 constexpr int billsPageSize = 10;
+// The fields of a row (rowOf) that a bill's card shows.
+const QList<QByteArray> billCardFields{"isRefund", "title", "mode", "table", "customer", "time", "total"};
 
 // The customer id of a bill as text: a text as it is, any other value as its JSON.
 QString billCustomerIdText(const BillsModel &bill)
@@ -84,7 +86,7 @@ BillsController::BillsController(BackendClient &client, QObject *parent)
 void BillsController::onInit()
 {
     Controller::onInit();
-    paging_ = new PagingController(billsPageSize, [this](int key) { return fetchPage(key); }, this);
+    paging_ = new PagingController(billsPageSize, billCardFields, [this](int key) { return fetchPage(key); }, this);
     for (auto signal : {&BillsController::searchQueryChanged, &BillsController::invoiceNumberFilterChanged,
                         &BillsController::customerNameFilterChanged, &BillsController::transactionTypeFilterChanged,
                         &BillsController::minAmountChanged, &BillsController::maxAmountChanged,

@@ -9,13 +9,18 @@ import Orvek
 ItemDelegate {
     id: card
 
-    required property var record
-    readonly property bool refund: record ? record.isRefund === true : false
+    required property bool isRefund
+    required property string title
+    required property string mode
+    required property string table
+    required property string customer
+    required property string time
+    required property string total
 
     padding: 12
     background: Rectangle {
         radius: 12
-        color: card.refund ? Qt.rgba(Theme.error.r, Theme.error.g, Theme.error.b, 0.07) : Theme.surface
+        color: card.isRefund ? Qt.rgba(Theme.error.r, Theme.error.g, Theme.error.b, 0.07) : Theme.surface
         border.color: Theme.border
         border.width: 1
     }
@@ -28,38 +33,38 @@ ItemDelegate {
             Label {
                 objectName: "billTitle"
                 Layout.fillWidth: true
-                text: card.record ? card.record.title : ""
+                text: card.title
                 font.bold: true
                 font.pixelSize: 16
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                text: qsTr("mode") + ": " + (card.record ? card.record.mode : "-")
+                text: qsTr("mode") + ": " + card.mode
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                visible: card.record ? card.record.table !== "" : false
-                text: qsTr("table") + ": " + (card.record ? card.record.table : "")
+                visible: card.table !== ""
+                text: qsTr("table") + ": " + card.table
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                visible: card.record ? card.record.customer !== "" : false
-                text: card.record ? card.record.customer : ""
+                visible: card.customer !== ""
+                text: card.customer
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                text: card.record ? card.record.time : ""
+                text: card.time
                 color: Theme.text
                 opacity: 0.6
             }
         }
         Label {
             objectName: "billTotal"
-            text: card.record ? card.record.total : ""
+            text: card.total
             font.bold: true
             font.pixelSize: 16
             color: "#2e7d32"

@@ -9,7 +9,8 @@ namespace orvek {
 
 CustomerBillsHistoryController::CustomerBillsHistoryController(CustomerBillsHistoryService service,
                                                                const QVariant &routeArguments, QObject *parent)
-    : CustomerHistoryController(routeArguments, parent), service_(service)
+    : CustomerHistoryController(routeArguments, PagingController::fieldsOf<CustomerBillHistoryModel>(), parent),
+      service_(service)
 {
 }
 

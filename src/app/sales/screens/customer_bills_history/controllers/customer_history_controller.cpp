@@ -15,9 +15,11 @@ QString customerHistoryArgument(const QVariantMap &arguments, const char *key, c
 
 } // namespace
 
-CustomerHistoryController::CustomerHistoryController(const QVariant &routeArguments, QObject *parent)
+CustomerHistoryController::CustomerHistoryController(const QVariant &routeArguments, QList<QByteArray> rowFields,
+                                                     QObject *parent)
     : Controller(parent),
-      paging_(new PagingController(customerHistoryPageSize, [this](int offset) { return pageRows(offset); }, this))
+      paging_(new PagingController(customerHistoryPageSize, std::move(rowFields),
+                                   [this](int offset) { return pageRows(offset); }, this))
 {
     const QVariantMap arguments = routeArguments.toMap();
     customerId_ = customerHistoryArgument(arguments, "customerId", QString());

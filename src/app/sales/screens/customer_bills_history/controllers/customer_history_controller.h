@@ -27,7 +27,8 @@ class CustomerHistoryController : public orvek::Controller
     Q_PROPERTY(QString customerPhone READ customerPhone CONSTANT)
     Q_PROPERTY(orvek::PagingController *pagingController READ pagingController CONSTANT)
 public:
-    explicit CustomerHistoryController(const QVariant &routeArguments, QObject *parent = nullptr);
+    // `rowFields`: the fields of a row its tile shows, each a role of the list.
+    CustomerHistoryController(const QVariant &routeArguments, QList<QByteArray> rowFields, QObject *parent = nullptr);
 
     QString customerId() const { return customerId_; }
     QString customerName() const { return customerName_; }

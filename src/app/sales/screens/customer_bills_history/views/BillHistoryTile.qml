@@ -11,9 +11,22 @@ Frame {
     id: tile
     objectName: "billHistoryTile"
 
-    property var row
-    readonly property bool refund: row?.isRefund ?? false
-    readonly property color accent: refund ? tile.Material.color(Material.Red) : tile.Material.primary
+    required property bool isRefund
+    required property string title
+    required property bool hasType
+    required property string typeChip
+    required property string terminalText
+    required property string amountText
+    required property string subtotalText
+    required property string taxText
+    required property bool showsDiscount
+    required property string discountText
+    required property string paidText
+    required property string paymentMethodsText
+    required property string notesText
+    required property string dateText
+    required property bool isRefundOfBill
+    readonly property color accent: isRefund ? tile.Material.color(Material.Red) : tile.Material.primary
     signal opened()
 
     padding: 14
@@ -50,7 +63,7 @@ Frame {
                 height: 42
                 radius: 21
                 color: AppColors.withAlpha(tile.accent, 0.15)
-                AppIcon { anchors.centerIn: parent; name: tile.refund ? "refresh" : "cart"; size: 22; color: tile.accent }
+                AppIcon { anchors.centerIn: parent; name: tile.isRefund ? "refresh" : "cart"; size: 22; color: tile.accent }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -58,22 +71,22 @@ Frame {
                 Label {
                     objectName: "tileTitle"
                     Layout.fillWidth: true
-                    text: tile.row?.title ?? ""
+                    text: tile.title
                     font.bold: true
                     elide: Text.ElideRight
                 }
                 RowLayout {
                     spacing: 6
                     Rectangle {
-                        visible: tile.row?.hasType ?? false
+                        visible: tile.hasType
                         radius: 6
                         color: AppColors.withAlpha(tile.accent, 0.15)
                         implicitWidth: chip.implicitWidth + 12
                         implicitHeight: chip.implicitHeight + 4
-                        Label { id: chip; objectName: "typeChip"; anchors.centerIn: parent; text: tile.row?.typeChip ?? ""; color: tile.accent; font.pixelSize: 11 }
+                        Label { id: chip; objectName: "typeChip"; anchors.centerIn: parent; text: tile.typeChip; color: tile.accent; font.pixelSize: 11 }
                     }
-                    AppIcon { visible: (tile.row?.terminalText ?? "") !== ""; name: "devices"; size: 14; color: AppColors.grey600 }
-                    Label { text: tile.row?.terminalText ?? ""; visible: text !== ""; font.pixelSize: 12; opacity: 0.7 }
+                    AppIcon { visible: tile.terminalText !== ""; name: "devices"; size: 14; color: AppColors.grey600 }
+                    Label { text: tile.terminalText; visible: text !== ""; font.pixelSize: 12; opacity: 0.7 }
                 }
             }
             ColumnLayout {
@@ -81,7 +94,7 @@ Frame {
                 Label {
                     objectName: "grandTotal"
                     Layout.alignment: Qt.AlignRight
-                    text: tile.row?.amountText ?? ""
+                    text: tile.amountText
                     font.bold: true
                     font.pixelSize: 17
                     color: tile.accent
@@ -100,25 +113,25 @@ Frame {
                 anchors.fill: parent
                 anchors.margins: 10
                 spacing: 6
-                DetailRow { label: qsTr("subtotal"); value: tile.row?.subtotalText ?? "" }
-                DetailRow { label: qsTr("tax"); value: tile.row?.taxText ?? "" }
+                DetailRow { label: qsTr("subtotal"); value: tile.subtotalText }
+                DetailRow { label: qsTr("tax"); value: tile.taxText }
                 DetailRow {
                     objectName: "discountRow"
-                    visible: tile.row?.showsDiscount ?? false
+                    visible: tile.showsDiscount
                     label: qsTr("discount")
-                    value: tile.row?.discountText ?? ""
+                    value: tile.discountText
                     isNegative: true
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: AppColors.grey300 }
-                DetailRow { label: "Paid Amount"; value: tile.row?.paidText ?? ""; isBold: true }
+                DetailRow { label: "Paid Amount"; value: tile.paidText; isBold: true }
                 RowLayout {
-                    visible: (tile.row?.paymentMethodsText ?? "") !== ""
+                    visible: tile.paymentMethodsText !== ""
                     spacing: 6
                     AppIcon { name: "card"; size: 16; color: AppColors.grey600 }
-                    Label { Layout.fillWidth: true; text: tile.row?.paymentMethodsText ?? ""; wrapMode: Text.Wrap }
+                    Label { Layout.fillWidth: true; text: tile.paymentMethodsText; wrapMode: Text.Wrap }
                 }
                 Rectangle {
-                    visible: (tile.row?.notesText ?? "") !== ""
+                    visible: tile.notesText !== ""
                     Layout.fillWidth: true
                     radius: 6
                     color: "transparent"
@@ -129,7 +142,7 @@ Frame {
                         anchors.fill: parent
                         anchors.margins: 6
                         AppIcon { name: "note"; size: 16; color: AppColors.grey600 }
-                        Label { Layout.fillWidth: true; text: tile.row?.notesText ?? ""; font.italic: true; wrapMode: Text.Wrap }
+                        Label { Layout.fillWidth: true; text: tile.notesText; font.italic: true; wrapMode: Text.Wrap }
                     }
                 }
             }
@@ -138,9 +151,9 @@ Frame {
         RowLayout {
             spacing: 6
             AppIcon { name: "calendar"; size: 14; color: AppColors.grey600 }
-            Label { objectName: "dateText"; text: tile.row?.dateText ?? "-"; font.pixelSize: 12; opacity: 0.7; Layout.fillWidth: true }
+            Label { objectName: "dateText"; text: tile.dateText; font.pixelSize: 12; opacity: 0.7; Layout.fillWidth: true }
             Rectangle {
-                visible: tile.row?.isRefundOfBill ?? false
+                visible: tile.isRefundOfBill
                 radius: 6
                 color: AppColors.withAlpha(tile.Material.color(Material.Red), 0.15)
                 implicitWidth: refundChip.implicitWidth + 12

@@ -18,10 +18,8 @@ CustomerHistoryPage {
     errorText: "Could not fetch bill history.\nPlease try again."
     badgeIcon: "receipt"
     rowDelegate: BillHistoryTile {
-        required property var record
         required property int index
         width: ListView.view.width
-        row: record
         onOpened: page.controller.openBill(index)
         Component.onCompleted: page.paging.itemShown(index)
     }

@@ -4,7 +4,8 @@ namespace orvek {
 
 LoyaltyHistoryController::LoyaltyHistoryController(LoyaltyHistoryServices service, const QVariant &routeArguments,
                                                    QObject *parent)
-    : CustomerHistoryController(routeArguments, parent), service_(service)
+    : CustomerHistoryController(routeArguments, PagingController::fieldsOf<LoyaltyHistoryModel>(), parent),
+      service_(service)
 {
 }
 

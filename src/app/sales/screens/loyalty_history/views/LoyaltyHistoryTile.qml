@@ -10,8 +10,13 @@ Frame {
     id: tile
     objectName: "loyaltyHistoryTile"
 
-    property var row
-    readonly property string direction: row?.direction ?? "none"
+    required property string label
+    required property string direction
+    required property string pointsText
+    required property string balanceText
+    required property string invoiceText
+    required property string dateText
+    required property string noteText
     readonly property color accent: direction === "in" ? "#2E7D32"
                                     : direction === "out" ? tile.Material.color(Material.Red)
                                                           : tile.Material.accent
@@ -41,23 +46,23 @@ Frame {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 3
-            Label { objectName: "tileTitle"; Layout.fillWidth: true; text: tile.row?.label ?? ""; font.bold: true; elide: Text.ElideRight }
+            Label { objectName: "tileTitle"; Layout.fillWidth: true; text: tile.label; font.bold: true; elide: Text.ElideRight }
             RowLayout {
-                visible: (tile.row?.invoiceText ?? "") !== ""
+                visible: tile.invoiceText !== ""
                 spacing: 4
                 AppIcon { name: "receipt"; size: 14; color: AppColors.grey600 }
-                Label { text: tile.row?.invoiceText ?? ""; font.pixelSize: 12; opacity: 0.75 }
+                Label { text: tile.invoiceText; font.pixelSize: 12; opacity: 0.75 }
             }
             RowLayout {
-                visible: (tile.row?.dateText ?? "") !== ""
+                visible: tile.dateText !== ""
                 spacing: 4
                 AppIcon { name: "calendar"; size: 14; color: AppColors.grey600 }
-                Label { text: tile.row?.dateText ?? ""; font.pixelSize: 12; opacity: 0.75 }
+                Label { text: tile.dateText; font.pixelSize: 12; opacity: 0.75 }
             }
             Label {
                 Layout.fillWidth: true
                 visible: text !== ""
-                text: tile.row?.noteText ?? ""
+                text: tile.noteText
                 font.italic: true
                 font.pixelSize: 12
                 elide: Text.ElideRight
@@ -68,7 +73,7 @@ Frame {
             Label {
                 objectName: "pointsText"
                 Layout.alignment: Qt.AlignRight
-                text: tile.row?.pointsText ?? ""
+                text: tile.pointsText
                 font.bold: true
                 font.pixelSize: 16
                 color: tile.accent
@@ -77,7 +82,7 @@ Frame {
                 objectName: "balanceText"
                 Layout.alignment: Qt.AlignRight
                 visible: text !== ""
-                text: tile.row?.balanceText ?? ""
+                text: tile.balanceText
                 font.pixelSize: 12
                 opacity: 0.7
             }

@@ -18,10 +18,8 @@ CustomerHistoryPage {
     errorText: "Could not fetch loyalty history.\nPlease try again."
     badgeIcon: "star"
     rowDelegate: LoyaltyHistoryTile {
-        required property var record
         required property int index
         width: ListView.view.width
-        row: record
         Component.onCompleted: page.paging.itemShown(index)
     }
 }
