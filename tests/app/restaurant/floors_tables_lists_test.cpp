@@ -2,11 +2,11 @@
 // tables list starts on, how rows are named, refused deletes and the way back.
 #include "floors_tables_fixture.h"
 
+#include "core/translations/app_translations.h"
+#include "platform/backend_client/backend_exceptions.h"
 #include "restaurant/screens/floors/controllers/floors_controller.h"
 #include "restaurant/screens/tables/controllers/tables_controller.h"
 #include "restaurant/services/restaurant_delete.h"
-#include "core/translations/app_translations.h"
-#include "platform/backend_client/backend_exceptions.h"
 #include "support/member_session.h"
 
 #include <QSignalSpy>
