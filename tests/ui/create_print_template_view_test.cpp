@@ -348,8 +348,9 @@ TEST_F(CreatePrintTemplateViewTest, TheEditorAndItsSheetsShowNoEnglishInArabic)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleNamed("sheetSave").isEmpty(); }));
         host.settle();
         english.append(untranslatedTextsShown(host.window.contentItem(), faults));
-        if (c.block == 1)
+        if (c.block == 1) {
             EXPECT_TRUE(shows(trParams("template_column_number", {{"number", shownFigure("1")}})));
+        }
         click(named("sheetCancel"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return visibleNamed("sheetSave").isEmpty(); }));
     }

@@ -104,15 +104,16 @@ TEST_F(Totals, SubtotalRoundsTheSumOfUnroundedBases)
     EXPECT_EQ(billing->amounts()->subtotal().toDouble(), 1.02);
 }
 
-TEST_F(Totals, TaxPerUnitAndRate)
+TEST_F(Totals, TaxOfTheLineAndRate)
 {
     const auto counted = product(R"({"price": 200, "tax_id": "t12", "quantity": 4})");
     const auto weighed = product(R"({"price": 200, "tax_id": "t12", "weight": 0.5, "metadata": {"unit": "kg"}})");
     billing->catalogue()->applyTaxes(QList<TaxsettingsModel>{tax("t12", 18)});
-    EXPECT_EQ(billing->lines()->getTaxRate(counted), 36);
-    EXPECT_EQ(billing->lines()->getTaxRate(weighed), 36);
-    EXPECT_EQ(billing->lines()->ultaTax(counted), 18);
-    EXPECT_EQ(billing->lines()->ultaTax(product(R"({"price": 1})")), 0);
+    // 18% of 4 × 200 and of 0.5 kg × 200.
+    EXPECT_EQ(billing->lines()->computeTaxAmount(counted), Money::fromCents(14400));
+    EXPECT_EQ(billing->lines()->computeTaxAmount(weighed), Money::fromCents(1800));
+    EXPECT_EQ(billing->lines()->taxPercentOf(counted), 18);
+    EXPECT_EQ(billing->lines()->taxPercentOf(product(R"({"price": 1})")), 0);
 }
 
 TEST_F(Totals, TaxesLoadedLaterRepriceLinesThatHadNone)

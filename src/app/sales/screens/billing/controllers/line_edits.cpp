@@ -56,7 +56,7 @@ QCoro::Task<std::optional<ProductModel>> LineEdits::showEditDialog(ProductModel 
     properties.insert(QStringLiteral("title"), title);
     properties.insert(QStringLiteral("confirmLabel"), isEdit ? trKey(QStringLiteral("update")) : QStringLiteral("Add"));
     properties.insert(QStringLiteral("product"), QVariant::fromValue(line));
-    properties.insert(QStringLiteral("taxRate"), lines_->ultaTax(line));
+    properties.insert(QStringLiteral("taxRate"), lines_->taxPercentOf(line));
     properties.insert(QStringLiteral("currencySymbol"), getCurrencySymbol());
     const QString sheetFile = QStringLiteral("sales/screens/billing/views/LineEditorSheet.qml");
     auto sheet = Messenger::instance().openSheet(sheetFile, properties);

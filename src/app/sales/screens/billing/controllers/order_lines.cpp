@@ -162,12 +162,7 @@ ProductModel OrderLines::withTaxAmount(const ProductModel &line) const
     return line.copyWith({.tax = computeTaxAmount(line)});
 }
 
-double OrderLines::getTaxRate(const ProductModel &line) const
-{
-    return ExactAmount::of(line.priceValue()).percent(taxRateForId(line.taxId)).toDouble();
-}
-
-double OrderLines::ultaTax(const ProductModel &line) const
+double OrderLines::taxPercentOf(const ProductModel &line) const
 {
     return taxRateForId(line.taxId).toDouble();
 }

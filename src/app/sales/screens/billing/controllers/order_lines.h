@@ -74,10 +74,8 @@ public:
     // The line's base at its rate, rounded once.
     Money computeTaxAmount(const ProductModel &line) const;
     ProductModel withTaxAmount(const ProductModel &line) const;
-    // The tax of one unit of the line (a piece or a kilogram): an amount, not a rate.
-    double getTaxRate(const ProductModel &line) const;
     // The rate in percent of the line's tax configuration.
-    double ultaTax(const ProductModel &line) const;
+    double taxPercentOf(const ProductModel &line) const;
     // Each line's tax at its rate as loaded now; a line whose tax is not loaded keeps its own.
     void refreshAllLineTaxes();
 
