@@ -46,7 +46,7 @@ struct FloorPlanBench
                         "(lower(hex(randomblob(4))) || '-0000-4000-8000-' || lower(hex(randomblob(6))), ?, ?, ?, ?, ?, ?, ?)",
                         {member.storeId, floorId, "T" + std::to_string(i), "T" + std::to_string(i), 2 + i % 9,
                          (i % 20) * 130, (i / 20) * 110});
-        store = std::make_unique<RestaurantDataController>(client);
+        store = std::make_unique<RestaurantDataController>(*client);
         RestaurantScreenOptions options;
         options.client = client;
         options.store = store.get();

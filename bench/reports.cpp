@@ -262,11 +262,11 @@ BENCHMARK_CAPTURE(logPageAndTotals, last, 99500)->Repetitions(5)->ReportAggregat
 std::unique_ptr<ExecuteReportController> logRunner(orvek::test::RecordingShareService &share, const QString &folder)
 {
     ExecuteReportController::Options options;
-    options.service = ReportService(BackendClient::instance());
     options.share = &share;
     options.folder = folder;
     options.clock = [] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); };
-    auto runner = std::make_unique<ExecuteReportController>(std::move(options));
+    auto runner =
+        std::make_unique<ExecuteReportController>(ReportService(BackendClient::instance()), std::move(options));
     ReportTemplateModel log;
     log.key = QStringLiteral("sales_log");
     log.name = QStringLiteral("Sales Log");
@@ -314,9 +314,8 @@ void yearCharted(benchmark::State &state)
 {
     ReportTemplateModel daily;
     daily.key = QStringLiteral("daily_sales_summary");
-    ExecuteChartsController controller({ChartServices(BackendClient::instance()), [] {
-                                            return QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-                                        }});
+    ExecuteChartsController controller(ChartServices(BackendClient::instance()),
+                                       {[] { return QDateTime(QDate(2026, 3, 1), QTime(9, 0)); }});
     controller.getArguments(QVariant::fromValue(daily));
     controller.pickFrom("2025-03-01");
     orvek::test::awaitTask(controller.fetchAllReports(QStringLiteral("daily_sales_summary")));

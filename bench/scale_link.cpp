@@ -40,7 +40,7 @@ void BM_ScaleLineToHomeWeightText(benchmark::State &state)
     awaitTask(orvek::SecureStorage().saveDevice(QStringLiteral("bench"), QStringLiteral("Bench"),
         QStringLiteral("tcp"), nlohmann::ordered_json{{"host", "127.0.0.1"}, {"port", scale.port()}}));
     {
-        orvek::HomeController home;
+        orvek::HomeController home(orvek::BackendClient::instance());
         home.onInit();
         awaitTask(home.connectScale());
         if (!home.isScaleConnected()) {

@@ -91,7 +91,7 @@ bool connectBackend()
     // a terminal that accepted its backend's certificate must not be refused by it meanwhile.
     QCoro::waitFor(BackendCertificatePins::trustKept(client));
     keepStoredTokensInStep();
-    signOutWhenSessionEnds();
+    signOutWhenSessionEnds(client);
     // Before the application-wide controllers read the store's settings.
     QCoro::waitFor(restoreSession(client));
     return true;

@@ -27,7 +27,9 @@ void registerPermanentControllers()
     // 3. The billing modes.
     registry.put(new BillingModeController, true);
     // 4. The restaurant's floors and tables, shared by the board and its upkeep screens.
-    registry.put(new RestaurantDataController, true);
+    // Without a backend the screens that show them keep their own.
+    if (client)
+        registry.put(new RestaurantDataController(*client), true);
 }
 
 } // namespace orvek

@@ -23,7 +23,7 @@ inline PermissionController *signInGranted(TestBackend &backend, BackendClient &
     const std::string role = makeRole(backend, ofStore.storeId, granted);
     const auto other = backend.addMember(ofStore, role);
     signInWithPin(backend, client, other);
-    auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(&client)));
+    auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
     awaitTask(permissions->fetchStoreOwners());
     return permissions;
 }
@@ -48,7 +48,8 @@ inline RegisteredRights registerOwnersRights(TestBackend &backend, const TestBac
     TestBackend::Member withRole = owner;
     withRole.roleId = grantRole(backend, owner, {});
     openMemberSession(BackendClient::instance(), withRole, true);
-    auto *permissions = ControllerRegistry::instance().put(new PermissionController);
+    auto *permissions =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     awaitTask(permissions->fetchStoreOwners());
     return RegisteredRights(permissions);
 }

@@ -31,7 +31,7 @@ inline Session &signInWithPin(TestBackend &backend, BackendClient &client, const
 {
     static constexpr auto pin = "246810";
     setKeyedMemberPin(backend, member, pin);
-    LoginService service(&client);
+    LoginService service(client);
     const PinSignIn answer = awaitTask(service.loginWithPin(QString::fromStdString(member.phone), QString::fromLatin1(pin)));
     if (!answer.model)
         throw std::runtime_error("the PIN sign-in was refused");

@@ -43,11 +43,11 @@ protected:
             std::make_shared<EncryptedFileStore>(folder->path(), EncryptedFileStore::KeyLocation::FileOnly));
         engine = new QQmlApplicationEngine;
         qmlLog = new test::QmlProblemLog(*engine);
-        registerPermanentControllers();
-        Router::instance().setRoutes(AppPages::routes());
         // Screens build their services over the application's client, as at start-up;
         // nothing listens there, so every call fails quietly.
         BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("smoke-anon-key"));
+        registerPermanentControllers();
+        Router::instance().setRoutes(AppPages::routes());
         prepareQmlEngine(*engine);
         loadMainWindow(*engine);
     }

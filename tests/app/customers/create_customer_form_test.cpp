@@ -52,14 +52,20 @@ TEST(CreateCustomerFormChecks, EachFieldAsTheCashierTypesIt)
 class CreateCustomerFormTest : public CustomersFixture
 {
 protected:
-    void fill(const QString &name, const QString &national, const QString &email = {})
+    void SetUp() override
     {
-        form.setName(name);
-        form.phoneController()->setText(national);
-        form.setEmail(email);
+        CustomersFixture::SetUp();
+        form = std::make_unique<CreateCustomerController>(*client);
     }
 
-    CreateCustomerController form;
+    void fill(const QString &name, const QString &national, const QString &email = {})
+    {
+        form->setName(name);
+        form->phoneController()->setText(national);
+        form->setEmail(email);
+    }
+
+    std::unique_ptr<CreateCustomerController> form;
 };
 
 TEST_F(CreateCustomerFormTest, TheCreatedCustomerIsTheOneWrittenNotANamesake)
@@ -67,54 +73,54 @@ TEST_F(CreateCustomerFormTest, TheCreatedCustomerIsTheOneWrittenNotANamesake)
     // "Asha" is contained in "Aasha Rao", which sorts first by name.
     const QString namesake = addCustomer({{"name", "Aasha Rao"}});
     fill(QStringLiteral(" Asha "), QStringLiteral(" 9800000001 "));
-    form.setAddressLine1(QStringLiteral("  MG Road "));
-    ASSERT_TRUE(form.validateForm());
-    ASSERT_TRUE(awaitTask(form.canCreate()));
-    ASSERT_TRUE(form.customer());
-    EXPECT_NE(form.customer()->id, namesake);
-    EXPECT_EQ(form.customer()->name, QStringLiteral("Asha"));
-    EXPECT_EQ(form.customer()->phone, QStringLiteral("+919800000001"));
-    EXPECT_EQ(form.customer()->address->addressLine1, QStringLiteral("MG Road"));
-    EXPECT_FALSE(form.isLoading());
+    form->setAddressLine1(QStringLiteral("  MG Road "));
+    ASSERT_TRUE(form->validateForm());
+    ASSERT_TRUE(awaitTask(form->canCreate()));
+    ASSERT_TRUE(form->customer());
+    EXPECT_NE(form->customer()->id, namesake);
+    EXPECT_EQ(form->customer()->name, QStringLiteral("Asha"));
+    EXPECT_EQ(form->customer()->phone, QStringLiteral("+919800000001"));
+    EXPECT_EQ(form->customer()->address->addressLine1, QStringLiteral("MG Road"));
+    EXPECT_FALSE(form->isLoading());
 }
 
 TEST_F(CreateCustomerFormTest, APhoneAlreadyUsedSavesNothingAndKeepsTheForm)
 {
     addCustomer({{"name", "Asha"}, {"phone", "+919800000001"}});
     fill(QStringLiteral("Someone else"), QStringLiteral("9800000001"));
-    EXPECT_FALSE(awaitTask(form.canCreate()));
+    EXPECT_FALSE(awaitTask(form->canCreate()));
     EXPECT_EQ(toasts().last(), QStringLiteral("This customer already exists"));
     EXPECT_EQ(customerCount(), 1);
-    EXPECT_FALSE(form.customer());
-    EXPECT_EQ(form.name(), QStringLiteral("Someone else"));
-    EXPECT_EQ(form.phoneController()->text(), QStringLiteral("9800000001"));
-    EXPECT_FALSE(form.isLoading());
+    EXPECT_FALSE(form->customer());
+    EXPECT_EQ(form->name(), QStringLiteral("Someone else"));
+    EXPECT_EQ(form->phoneController()->text(), QStringLiteral("9800000001"));
+    EXPECT_FALSE(form->isLoading());
 }
 
 TEST_F(CreateCustomerFormTest, WithACustomerLoadedNothingIsWritten)
 {
     fill(QStringLiteral("Asha"), {});
-    ASSERT_TRUE(awaitTask(form.canCreate()));
-    EXPECT_FALSE(awaitTask(form.canCreate())) << "the created customer is still loaded";
+    ASSERT_TRUE(awaitTask(form->canCreate()));
+    EXPECT_FALSE(awaitTask(form->canCreate())) << "the created customer is still loaded";
     EXPECT_EQ(customerCount(), 1);
 
-    form.clearData();
-    EXPECT_FALSE(form.customer());
-    EXPECT_TRUE(form.name().isEmpty());
-    EXPECT_EQ(form.phoneController()->dialCode(), QStringLiteral("+91"));
+    form->clearData();
+    EXPECT_FALSE(form->customer());
+    EXPECT_TRUE(form->name().isEmpty());
+    EXPECT_EQ(form->phoneController()->dialCode(), QStringLiteral("+91"));
 }
 
 TEST_F(CreateCustomerFormTest, ValidationShowsEachFieldsMessage)
 {
-    form.phoneController()->setCountry(QStringLiteral("+1"), QString());
+    form->phoneController()->setCountry(QStringLiteral("+1"), QString());
     fill(QStringLiteral(" "), QStringLiteral("12"), QStringLiteral("nope"));
-    EXPECT_FALSE(form.validateForm());
-    EXPECT_EQ(form.nameError(), QStringLiteral("Name is required"));
-    EXPECT_EQ(form.emailError(), QStringLiteral("Enter valid email"));
-    EXPECT_EQ(form.phoneController()->error(), QStringLiteral("Enter valid phone number"));
+    EXPECT_FALSE(form->validateForm());
+    EXPECT_EQ(form->nameError(), QStringLiteral("Name is required"));
+    EXPECT_EQ(form->emailError(), QStringLiteral("Enter valid email"));
+    EXPECT_EQ(form->phoneController()->error(), QStringLiteral("Enter valid phone number"));
     fill(QStringLiteral("Asha"), {}, {});
-    EXPECT_TRUE(form.validateForm());
-    EXPECT_TRUE(form.nameError().isEmpty());
+    EXPECT_TRUE(form->validateForm());
+    EXPECT_TRUE(form->nameError().isEmpty());
 }
 
 } // namespace

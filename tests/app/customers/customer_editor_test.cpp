@@ -111,7 +111,7 @@ TEST_F(CustomerEditorTest, FillsSplitsAndSavesAsTheUserLeftIt)
             fields["phone"] = c.storedPhone;
         const QString id = addCustomer(fields);
 
-        CreateCustomerController form;
+        CreateCustomerController form(*client);
         if (c.countriesLoaded)
             form.setCountries(someCountries());
         form.fillFrom(QVariant::fromValue(stored(id)));
@@ -131,7 +131,7 @@ TEST_F(CustomerEditorTest, FillsSplitsAndSavesAsTheUserLeftIt)
 
 TEST_F(CustomerEditorTest, TheFlagIsTheFirstCountryOfTheDialCode)
 {
-    CreateCustomerController form;
+    CreateCustomerController form(*client);
     form.setCountries(someCountries());
     form.mobileNumberParsed(QStringLiteral("+919876543210"));
     EXPECT_EQ(form.phoneController()->flagUrl(), QStringLiteral("https://flags.example/in.png"));
@@ -142,7 +142,7 @@ TEST_F(CustomerEditorTest, TheFlagIsTheFirstCountryOfTheDialCode)
 
 TEST_F(CustomerEditorTest, ANewCustomerOfOnlyANameAndTheChecksThatStopASave)
 {
-    CreateCustomerController form;
+    CreateCustomerController form(*client);
     form.fillFrom(QVariant());
     EXPECT_FALSE(form.isEditing());
     EXPECT_EQ(form.phoneController()->dialCode(), QStringLiteral("+91"));
@@ -164,7 +164,7 @@ TEST_F(CustomerEditorTest, ANewCustomerOfOnlyANameAndTheChecksThatStopASave)
 TEST_F(CustomerEditorTest, ADuplicatePhoneKeepsTheForm)
 {
     addCustomer({{"name", "Bala"}, {"phone", "+919800000001"}});
-    CreateCustomerController form;
+    CreateCustomerController form(*client);
     form.fillFrom(QVariant());
     form.setName(QStringLiteral("Asha"));
     form.phoneController()->setText(QStringLiteral("9800000001"));
@@ -180,7 +180,7 @@ TEST_F(CustomerEditorTest, TheLoyaltyTabAndTheHistoryButtons)
     backend.sql("INSERT INTO loyalty_memberships (id, store_id, customer_id, member_code, points_balance, "
                 "lifetime_points, created_at) VALUES ('m-1', ?, ?, 'GOLD-7', 120, 300, '2026-03-05T10:00:00.000+00:00')",
                 {member.storeId, id.toStdString()});
-    CreateCustomerController form;
+    CreateCustomerController form(*client);
     form.setCountries(someCountries());
     form.fillFrom(QVariant::fromValue(stored(id)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.hasMembership(); }));
@@ -212,7 +212,7 @@ TEST_F(CustomerEditorTest, TheLoyaltyTabAndTheHistoryButtons)
     EXPECT_EQ(opened[1].arguments, expected);
 
     // Without a membership the tab goes.
-    CreateCustomerController fresh;
+    CreateCustomerController fresh(*client);
     fresh.fillFrom(QVariant());
     EXPECT_FALSE(fresh.hasMembership());
 }
@@ -224,7 +224,7 @@ TEST_F(CustomerEditorTest, OpensOnTheTappedCustomerBesideThePickersForm)
 {
     const QString id = addCustomer({{"name", "Asha"}, {"phone", "+919876543210"}});
     auto &registry = ControllerRegistry::instance();
-    auto *pickerForm = registry.put(new CreateCustomerController);
+    auto *pickerForm = registry.put(new CreateCustomerController(*client));
     pickerForm->setName(QStringLiteral("Half-typed"));
 
     QObject *shown = nullptr;

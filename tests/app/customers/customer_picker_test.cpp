@@ -146,7 +146,7 @@ protected:
     void SetUp() override
     {
         CustomerPickerTest::SetUp();
-        form = ControllerRegistry::instance().put(new CreateCustomerController);
+        form = ControllerRegistry::instance().put(new CreateCustomerController(*client));
     }
 
     CreateCustomerController *form = nullptr;

@@ -87,7 +87,7 @@ protected:
     {
         ControllerRegistry::instance().clear();
         signInWithPin(backend, *client, who);
-        auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(client)));
+        auto *permissions = ControllerRegistry::instance().put(new PermissionController(RoleServices(*client)));
         awaitTask(permissions->fetchStoreOwners());
     }
 
@@ -122,7 +122,7 @@ protected:
         switch (c.action) {
         case Action::EditMember:
         case Action::RemoveMember: {
-            UsersController users{UserService(*client), RoleServices(client)};
+            UsersController users{UserService(*client), RoleServices(*client)};
             awaitTask(users.reload());
             const auto &rows = users.users()->members();
             const std::string id = member(shop, c.target).memberId;
@@ -138,19 +138,19 @@ protected:
             for (const UsersModel &row : listed.value_or(QList<UsersModel>()))
                 if (row.idText().toStdString() == member(shop, c.target).memberId)
                     target = row;
-            CreateUserController editor{UserService(*client), RoleServices(client), QVariant::fromValue(target)};
+            CreateUserController editor{UserService(*client), RoleServices(*client), QVariant::fromValue(target)};
             editor.onInit();
             const QString roleId = QString::fromStdString(role(shop, c.role));
             EXPECT_TRUE(QTest::qWaitFor([&] { return editor.roleCount() > 0 && !stillLoading(editor.roleChoiceBlock(roleId)); }));
             return editor.roleChoiceBlock(roleId);
         }
         case Action::Grant: {
-            const auto roles = awaitTask(RoleServices(client).fetchStoreRoles());
+            const auto roles = awaitTask(RoleServices(*client).fetchStoreRoles());
             StoreRolesModel edited;
             for (const StoreRolesModel &row : roles.value_or(QList<StoreRolesModel>()))
                 if (row.idText().toStdString() == role(shop, c.target))
                     edited = row;
-            CreateRoleController editor{RoleServices(client), QVariant::fromValue(edited)};
+            CreateRoleController editor{RoleServices(*client), QVariant::fromValue(edited)};
             editor.onInit();
             const QString permission = QString::fromStdString(permissionId(c.permission));
             EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -160,7 +160,7 @@ protected:
         }
         case Action::RenameRole:
         case Action::DeleteRole: {
-            RolesController roles{RoleServices(client)};
+            RolesController roles{RoleServices(*client)};
             awaitTask(roles.fetchRoles());
             RoleListModel *list = roles.roles();
             for (int row = 0; row < list->count(); ++row)

@@ -26,9 +26,8 @@ protected:
     std::unique_ptr<ExecuteChartsController> chart(const QVariant &argument, QDateTime now)
     {
         ExecuteChartsController::Options options;
-        options.service = ChartServices(*client);
         options.clock = [now] { return now; };
-        auto controller = std::make_unique<ExecuteChartsController>(std::move(options));
+        auto controller = std::make_unique<ExecuteChartsController>(ChartServices(*client), std::move(options));
         controller->getArguments(argument);
         controller->onInit();
         return controller;

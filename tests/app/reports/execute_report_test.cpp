@@ -36,12 +36,11 @@ protected:
     std::unique_ptr<ExecuteReportController> runner(const QString &key, QDateTime now = {}, QString folder = {})
     {
         ExecuteReportController::Options options;
-        options.service = ReportService(*client);
         options.share = &share;
         options.folder = folder.isEmpty() ? files.path() : folder;
         const QDateTime fixed = now.isValid() ? now : QDateTime(QDate(2026, 3, 6), QTime(9, 0));
         options.clock = [fixed] { return fixed; };
-        auto controller = std::make_unique<ExecuteReportController>(std::move(options));
+        auto controller = std::make_unique<ExecuteReportController>(ReportService(*client), std::move(options));
         controller->setTemplate(templateOf(key, QStringLiteral("Daily Sales Summary")));
         controller->onInit();
         return controller;

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         RestaurantFixture::SetUp();
-        store = std::make_unique<RestaurantDataController>(client);
+        store = std::make_unique<RestaurantDataController>(*client);
         granted = {"restaurant.floor.create", "restaurant.floor.edit", "restaurant.floor.delete",
                    "restaurant.table.create", "restaurant.table.edit", "restaurant.table.delete"};
     }

@@ -208,7 +208,7 @@ TEST_F(RestaurantBoard, OverlappingLoadsEndWithTheLatest)
     const std::string upstairs = seedFloor("Upstairs", "2024-02-01T00:00:00.000+00:00");
     seedTable("G1");
     seedTable("U1", "free", nullptr, upstairs);
-    RestaurantDataController data(client);
+    RestaurantDataController data(*client);
     // Both answers are held back; the second request's comes first, the first's last.
     backend.setResponseDelay(std::chrono::milliseconds(800), "/rest/v1/restaurant_tables");
     auto first = data.fetchTables(QString::fromStdString(floorId));

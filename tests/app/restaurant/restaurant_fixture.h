@@ -82,7 +82,7 @@ protected:
     void makeBoard(QVariant arguments = {}, QVariant salesResult = {})
     {
         board.reset();
-        store = std::make_unique<RestaurantDataController>(client);
+        store = std::make_unique<RestaurantDataController>(*client);
         RestaurantController::Options options;
         options.client = client;
         options.store = store.get();

@@ -72,7 +72,8 @@ protected:
 TEST_F(SignedInTest, FlagsFollowTheRolesGrantsOnly)
 {
     signInAsStaff({"pos.sale", "reports.view", "stock.adjust"}, {"users.manage"});
-    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    auto *controller =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("pos.sale"); }));
     EXPECT_EQ(allowedCodes(controller), (QSet<QString>{"pos.sale", "reports.view", "stock.adjust"}));
 }
@@ -83,7 +84,8 @@ TEST_F(SignedInTest, TheOwnerHoldsEveryFlagWhateverTheRoleGrants)
 {
     grantRole(member, {"pos.sale"});
     signIn();
-    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    auto *controller =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     ASSERT_TRUE(waitUntil([&] { return controller->isAllowed("users.manage"); }));
     EXPECT_EQ(allowedCodes(controller).size(), permissionCodes().size());
     EXPECT_TRUE(controller->isOwner());
@@ -102,7 +104,8 @@ TEST_F(SignedInTest, TheRightsAreTheSignInsWhateverTheKeystoreHoldsLater)
 
     QCoro::waitFor(SecureStorage::savePermissions({}));
     QCoro::waitFor(SecureStorage::deleteKey("role_id"));
-    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    auto *controller =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     QCoro::waitFor(controller->fetchStoreOwners()); // a second, awaited load: the flags are final after it
     EXPECT_EQ(allowedCodes(controller), QSet<QString>{"customer.view"});
 }
@@ -151,7 +154,8 @@ TEST_F(SignedInTest, AClerkSignedInAfterTheOwnerIsRefusedWhatTheirRoleLacks)
 TEST_F(SignedInTest, WithoutARoleEveryFlagStaysOff)
 {
     signInAsStaffWithRole({});
-    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    auto *controller =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     QCoro::waitFor(controller->fetchStoreOwners()); // a second, awaited load: the flags are final after it
     EXPECT_TRUE(allowedCodes(controller).isEmpty());
     EXPECT_EQ(controller->session()->flags().size(), 112);
@@ -163,17 +167,19 @@ TEST_F(SignedInTest, AMemberNeverSeesAnotherStoresData)
     const std::string otherRole = grantRole(other, {"users.manage"});
     signInAsStaff({"pos.sale"});
 
-    const auto profile = QCoro::waitFor(StoredetailsService().fetchStoreDetails());
+    const auto profile = QCoro::waitFor(StoredetailsService(BackendClient::instance()).fetchStoreDetails());
     ASSERT_TRUE(profile && profile->store);
     EXPECT_EQ(profile->store->id->toStdString(), member.storeId);
 
-    const auto theirGrants = QCoro::waitFor(RoleServices().fetchStoreRolePermissions(QString::fromStdString(otherRole)));
+    const auto theirGrants = QCoro::waitFor(
+        RoleServices(BackendClient::instance()).fetchStoreRolePermissions(QString::fromStdString(otherRole)));
     ASSERT_TRUE(theirGrants.has_value());
     EXPECT_TRUE(theirGrants->isEmpty());
 
     // Loaded with the other store's role id, the flags stay off all the same.
     QCoro::waitFor(SecureStorage::saveRoleId(QString::fromStdString(otherRole)));
-    auto *controller = ControllerRegistry::instance().put(new PermissionController);
+    auto *controller =
+        ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())));
     QCoro::waitFor(controller->fetchStoreOwners());
     EXPECT_FALSE(controller->isAllowed("users.manage"));
 }
@@ -185,7 +191,7 @@ TEST_F(SignedInTest, SignOutEndsTheSessionAtTheBackendAndOnTheDevice)
     const QString refreshToken = storedValues()["refresh_token"];
     ASSERT_FALSE(refreshToken.isEmpty());
 
-    QCoro::waitFor(signOutMember());
+    QCoro::waitFor(signOutMember(LoginService(BackendClient::instance())));
 
     EXPECT_EQ(Router::instance().paths(), QStringList{"/login"});
     const QMap<QString, QString> stored = storedValues();
@@ -225,7 +231,7 @@ protected:
         if (expectARow) {
             EXPECT_TRUE(waitUntil([&] { return !backend->sql("SELECT 1 FROM held_bills").empty(); }));
         }
-        awaitTask(signOutMember());
+        awaitTask(signOutMember(LoginService(BackendClient::instance())));
         return backend->sql("SELECT claimed_by_session, claimed_by_member_id FROM held_bills");
     }
 };
@@ -248,7 +254,7 @@ TEST_F(SigningOut, AMemberWhoMayNotSellLeavesNoCartBehind)
 TEST_F(SignedInTest, AMemberDeactivatedMeanwhileIsSignedOutAtTheNextCall)
 {
     signIn();
-    signOutWhenSessionEnds();
+    signOutWhenSessionEnds(BackendClient::instance());
     backend->sql("UPDATE store_members SET is_active = 0 WHERE id = ?", {member.memberId});
     Messenger::instance().clearHistory();
 

@@ -145,7 +145,7 @@ TEST_F(PinSignInTest, ATerminalSignedInBeforeIsNotKeptOutByStrangers)
     ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
     const QString token = storedValues().value("device_token");
     ASSERT_FALSE(token.isEmpty());
-    QCoro::waitFor(signOutMember());
+    QCoro::waitFor(signOutMember(LoginService(BackendClient::instance())));
     ASSERT_EQ(storedValues().value("device_token"), token) << "signing out keeps the terminal known";
 
     // Anyone who read the phone off a receipt tries PINs until the phone's count is spent.

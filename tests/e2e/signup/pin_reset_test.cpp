@@ -8,6 +8,7 @@
 #include "people/screens/login/controllers/login_controller.h"
 #include "people/screens/resetpin/controllers/resetpin_controller.h"
 #include "people/screens/resetpin/services/resetpin_service.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/outbox.h"
 #include "support/wait_until.h"
@@ -226,7 +227,7 @@ TEST_F(PinResetTest, BackGoesOneStepThenLeaves)
 
 TEST_F(PinResetTest, ChangeWithoutAVerifiedCodeIsRefusedAsUnauthorized)
 {
-    ResetpinService service;
+    ResetpinService service(BackendClient::instance());
     Messenger::instance().clearHistory();
     EXPECT_FALSE(awaitTask(service.resetPIN(kNewPin, "")));
     EXPECT_EQ(Messenger::instance().history(), QStringList{"Unauthorized to reset PIN"});

@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
         // Home copies the store's profile onto the terminal, its tax id last.
         ASSERT_TRUE(waitUntil([&] { return storedValues().value("tax_id") == "29CORNER1234F1Z5"; }));
-        floors = ControllerRegistry::instance().put(new RestaurantDataController, true);
+        floors = ControllerRegistry::instance().put(new RestaurantDataController(BackendClient::instance()), true);
         ASSERT_TRUE(waitUntil([&] { return floors->floors()->rowCount() == 1 && !floors->isFloorLoading(); }));
         floors->setSelectedFloorIdText(kFloorOfCornerShop);
         // What a day of Corner Shop's sales leaves on the terminal.
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(StoreRecordsTest, ANewStoreSignedUpOnTheTerminalSeesNoneOfTheLastStoresRecords)
 {
-    awaitTask(signOutMember());
+    awaitTask(signOutMember(LoginService(BackendClient::instance())));
     ASSERT_NE(signUpNewStore(), "");
     EXPECT_EQ(cornerShopRecordsLeft(), QStringList()) << "after the sign-up";
     EXPECT_EQ(floors->floors()->rowCount(), 0);
@@ -120,7 +120,7 @@ TEST_F(StoreRecordsTest, AnotherStoresMemberSigningInOnTheTerminalSeesNoneOfThem
     setMemberPin(*backend, other, kOtherPin);
     // The other store's number, as the sign-in screen's phone change leaves it.
     awaitTask(SecureStorage::saveMobile(kOtherPhone));
-    awaitTask(signOutMember());
+    awaitTask(signOutMember(LoginService(BackendClient::instance())));
     typePin(kOtherPin);
     ASSERT_EQ(Router::instance().paths(), QStringList{"/home"});
     EXPECT_EQ(storedValues().value("storeId").toStdString(), other.storeId);
@@ -137,7 +137,7 @@ TEST_F(StoreRecordsTest, AnotherStoresMemberSigningInOnTheTerminalSeesNoneOfThem
 
 TEST_F(StoreRecordsTest, TheSameStoreSigningInAgainFindsThemAsTheyWere)
 {
-    awaitTask(signOutMember());
+    awaitTask(signOutMember(LoginService(BackendClient::instance())));
     // Every sign-in forgets the screen printers' receipts; the rest waits for the store.
     cornerShopRecords.remove(QStringLiteral("screen_preview_Counter"));
     typePin(kPin);

@@ -142,7 +142,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
                 "'2026-01-05T10:00:00.000+00:00', '2026-03-05T10:00:00.000+00:00', '2026-01-05T10:00:00.000+00:00')",
                 {member.storeId, id.toStdString()});
     const auto rows = awaitTask(CustomerService(*client).getCustomerDetailsById(id));
-    CreateCustomerController controller(QVariant::fromValue(rows->first()));
+    CreateCustomerController controller(*client, QVariant::fromValue(rows->first()));
     controller.onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller.hasMembership() && !controller.isLoading(); }));
     ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
@@ -172,7 +172,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
 
     // Once the store earns points, nothing needs saying.
     backend.sql("INSERT INTO loyalty_earn_rules (store_id, amount_per_point) VALUES (?, 100)", {member.storeId});
-    CreateCustomerController earning(QVariant::fromValue(rows->first()));
+    CreateCustomerController earning(*client, QVariant::fromValue(rows->first()));
     earning.onInit();
     ASSERT_TRUE(QTest::qWaitFor([&] { return earning.hasMembership() && !earning.isLoading(); }));
     EXPECT_TRUE(earning.storeEarnsPoints());
@@ -185,7 +185,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     host.close();
 
     // A customer being created has no bills: no history is offered.
-    CreateCustomerController creating;
+    CreateCustomerController creating(*client);
     creating.onInit();
     ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&creating)}}));

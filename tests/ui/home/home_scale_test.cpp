@@ -6,6 +6,7 @@
 #include "core/storages/secure_storage.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "home/screens/home/controllers/home_controller.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/tcp_scale_simulator.h"
 #include "support/wait_until.h"
@@ -58,7 +59,7 @@ protected:
         auto &registry = ControllerRegistry::instance();
         registry.lazyPut<HomeController>(
             [this, factory] {
-                auto *home = new HomeController(factory);
+                auto *home = new HomeController(BackendClient::instance(), factory);
                 home->setBluetoothAccess([this] { return adapter; }, [this] { ++switchOnRequests; });
                 return home;
             },

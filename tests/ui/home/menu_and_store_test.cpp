@@ -269,7 +269,7 @@ TEST_F(MenuAndStoreTest, StoreUpdateKeepsTheMetadataItDoesNotEdit)
                     {"website", "shop.example"}}));
 
     // The settings controller reads it back and keeps the row's values on the device.
-    auto *settings = ControllerRegistry::instance().put(new StoresettingsController);
+    auto *settings = ControllerRegistry::instance().put(new StoresettingsController(BackendClient::instance()));
     ASSERT_TRUE(waitUntil([settings] { return settings->storeSettings().has_value() && !settings->isLoading(); }));
     EXPECT_EQ(settings->property("merchantName").toString(), "New Merchant");
     EXPECT_EQ(settings->property("taxId").toString(), "GST-42");
@@ -285,7 +285,7 @@ TEST_F(MenuAndStoreTest, NoStoreIdMeansNoRequestAndNoUpdate)
     EXPECT_THROW(awaitTask(service.updateStoreSettings({})), std::runtime_error);
     EXPECT_FALSE(awaitTask(service.uploadStoreImage("/nonexistent/logo.png")).has_value());
 
-    auto *settings = ControllerRegistry::instance().put(new StoresettingsController);
+    auto *settings = ControllerRegistry::instance().put(new StoresettingsController(BackendClient::instance()));
     Messenger::instance().clearHistory();
     EXPECT_FALSE(awaitTask(settings->updateStoreSettings()));
     EXPECT_TRUE(Messenger::instance().history().isEmpty());

@@ -38,7 +38,8 @@ protected:
                    "restaurant.table.edit", "restaurant.table.delete", "floor_plan.view", "floor_plan.edit"});
         signInWithPin(*backend, BackendClient::instance(), shop);
         ControllerRegistry::instance().remove<PermissionController>();
-        auto *permissions = ControllerRegistry::instance().put(new PermissionController, true);
+        auto *permissions =
+            ControllerRegistry::instance().put(new PermissionController(RoleServices(BackendClient::instance())), true);
         awaitTask(permissions->fetchStoreOwners());
         ASSERT_TRUE(permissions->isAllowed(QStringLiteral("restaurant.floor.create")));
         ground = seedThreeFloors().front();

@@ -2,6 +2,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "people/screens/register/controllers/register_controller.h"
+#include "platform/backend_client/backend_client.h"
 #include "support/timer_barrier.h"
 #include "ui/signin/shell_fixture.h"
 
@@ -11,6 +12,14 @@ namespace {
 class RegisterScreenTest : public ShellFixture
 {
 protected:
+    void SetUp() override
+    {
+        // The screens' bindings hand their controllers the application's client, as at
+        // start-up; nothing listens there, and these screens call nothing.
+        BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("register-anon-key"));
+        ShellFixture::SetUp();
+    }
+
     RegisterController *open()
     {
         Router::instance().offAll("/register");

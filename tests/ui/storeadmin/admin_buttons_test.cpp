@@ -63,7 +63,7 @@ TEST_F(AdminButtons, Users)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         signInGranted(c.granted);
-        UsersController controller{UserService(*client), RoleServices(client)};
+        UsersController controller{UserService(*client), RoleServices(*client)};
         awaitTask(controller.reload());
         ASSERT_TRUE(host.show("people/screens/users/views/UsersView.qml", {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
@@ -95,7 +95,7 @@ TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
     keepScreenshot(QStringLiteral("tax-editor"));
     host.close();
 
-    CreateUserController creating{UserService(*client), RoleServices(client)};
+    CreateUserController creating{UserService(*client), RoleServices(*client)};
     awaitTask(creating.fetchRoles());
     creating.setPin("12");
     creating.validate();
@@ -117,7 +117,7 @@ TEST_F(AdminButtons, EditorsShowTheirFieldsAndSheets)
     asha.id = QString::fromStdString(member.memberId);
     asha.displayName = "Asha";
     asha.isActive = false;
-    CreateUserController editing{UserService(*client), RoleServices(client), QVariant::fromValue(asha)};
+    CreateUserController editing{UserService(*client), RoleServices(*client), QVariant::fromValue(asha)};
     ASSERT_TRUE(host.show("people/screens/users/views/CreateUserView.qml", {{"controller", QVariant::fromValue(&editing)}}))
         << host.error.toStdString();
     host.settle();

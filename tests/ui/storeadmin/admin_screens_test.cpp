@@ -144,7 +144,7 @@ TEST_F(AdminScreens, Roles)
     for (const Rights &c : cases) {
         SCOPED_TRACE(c.what);
         signInGranted(c.granted);
-        RolesController controller{RoleServices(client)};
+        RolesController controller{RoleServices(*client)};
         awaitTask(controller.fetchRoles());
         ASSERT_TRUE(show("people/screens/roles/views/RolesView.qml", &controller));
         const bool canView = std::find(c.granted.cbegin(), c.granted.cend(), "roles.view") != c.granted.cend();
@@ -158,7 +158,7 @@ TEST_F(AdminScreens, Roles)
         host.close();
     }
 
-    CreateRoleController editor{RoleServices(client)};
+    CreateRoleController editor{RoleServices(*client)};
     awaitTask(editor.load());
     editor.setSearchText(QStringLiteral("tax"));
     editor.selectAllFiltered(true);
@@ -192,7 +192,7 @@ TEST_F(AdminScreens, StoreSettings)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         signInGranted(c.granted);
-        StoresettingsController controller;
+        StoresettingsController controller(*client);
         awaitTask(controller.fetchStore());
         awaitTask(controller.fetchStoreSettings());
         ASSERT_TRUE(show("store/screens/storesettings/views/StoresettingsView.qml", &controller));
@@ -207,7 +207,7 @@ TEST_F(AdminScreens, StoreSettings)
     }
 
     signInGranted({"store.settings.view", "store.settings.edit"});
-    StoresettingsController editing;
+    StoresettingsController editing(*client);
     awaitTask(editing.fetchStore());
     awaitTask(editing.fetchStoreSettings());
     editing.setProperty("name", QStringLiteral("Ab"));
@@ -259,7 +259,7 @@ TEST_F(AdminScreens, StoreSettings)
 TEST_F(AdminScreens, SavingKeepsWhatWasTyped)
 {
     signInGranted({"store.settings.view", "store.settings.edit"});
-    StoresettingsController editing;
+    StoresettingsController editing(*client);
     awaitTask(editing.fetchStore());
     awaitTask(editing.fetchStoreSettings());
     StoreEditForm form; // a save checks the editor's form first

@@ -19,7 +19,7 @@ class PermissionController : public orvek::Controller
     QML_ELEMENT
     QML_UNCREATABLE("Registered by the screens that gate actions")
 public:
-    explicit PermissionController(RoleServices roleServices = RoleServices(), QObject *parent = nullptr);
+    explicit PermissionController(RoleServices roleServices, QObject *parent = nullptr);
 
     void onInit() override;
 

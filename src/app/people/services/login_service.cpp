@@ -1,6 +1,5 @@
 #include "people/services/login_service.h"
 
-#include "core/services/application_client.h"
 #include "core/exceptions/error_message.h"
 #include "core/session/session.h"
 #include "core/exceptions/service_failure.h"
@@ -44,11 +43,11 @@ QString loginFailurePrefix(const std::exception_ptr &error)
 
 using namespace loginservice;
 
-LoginService::LoginService(BackendClient *client) : client_(client) {}
+LoginService::LoginService(BackendClient &client) : client_(&client) {}
 
 BackendClient &LoginService::client() const
 {
-    return clientOrApplication(client_);
+    return *client_;
 }
 
 QCoro::Task<PinSignIn> LoginService::loginWithPin(QString mobile, QString pin, QString deviceToken)

@@ -30,11 +30,11 @@ struct CodeCheck
 };
 
 // Sign-in with phone and PIN, the phone OTP for a phone change, and sign-out, over
-// the application's backend client. Each operation handles its own failures.
+// the backend client it is handed. Each operation handles its own failures.
 class LoginService
 {
 public:
-    explicit LoginService(BackendClient *client = nullptr);
+    explicit LoginService(BackendClient &client);
 
     // The sign-in answer, or nothing on any failure (wrong PIN, unknown phone, a
     // backend that does not answer, an unreadable answer, a terminal that must

@@ -106,7 +106,7 @@ namespace member_sign_out_detail {
 // Several calls refused at once end the session once.
 bool ending = false;
 
-QCoro::Task<> endRefusedSession()
+QCoro::Task<> endRefusedSession(BackendClient &client)
 {
     if (ending)
         co_return;
@@ -116,7 +116,7 @@ QCoro::Task<> endRefusedSession()
         const bool signedIn = co_await status;
         if (signedIn) {
             Messenger::instance().replaceToast(trKey(QStringLiteral("account_inactive_no_stores")), Messenger::Error);
-            auto done = signOutMember();
+            auto done = signOutMember(LoginService(client));
             co_await done;
         }
     } catch (const std::exception &error) {
@@ -127,11 +127,12 @@ QCoro::Task<> endRefusedSession()
 
 } // namespace member_sign_out_detail
 
-void signOutWhenSessionEnds()
+void signOutWhenSessionEnds(BackendClient &client)
 {
-    AuthClient &auth = BackendClient::instance().auth();
-    QObject::connect(&auth, &AuthClient::sessionEnded, &auth, [] { member_sign_out_detail::endRefusedSession(); },
-                     Qt::QueuedConnection);
+    AuthClient &auth = client.auth();
+    QObject::connect(
+        &auth, &AuthClient::sessionEnded, &auth, [&client] { member_sign_out_detail::endRefusedSession(client); },
+        Qt::QueuedConnection);
 }
 
 } // namespace orvek

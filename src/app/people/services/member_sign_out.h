@@ -14,7 +14,7 @@ namespace orvek {
 // working), the session and the member's identity leave this device, and the stack
 // is replaced with the sign-in. The device's sign-in phone, the store profile copy,
 // preferences and device records stay.
-QCoro::Task<> signOutMember(LoginService service = LoginService());
+QCoro::Task<> signOutMember(LoginService service);
 
 // The same, after the account itself was deleted: nothing of it may stay, so every
 // key of the device store goes (phone, store profile, printers, scale, settings).
@@ -30,6 +30,6 @@ void beforeSessionEnds(QObject *owner, std::function<QCoro::Task<>()> step);
 // From now on, when the backend ends the signed-in member's session (the member
 // was removed or deactivated since sign-in), the member is told and signed out
 // here too, instead of staying on screens whose every call is refused.
-void signOutWhenSessionEnds();
+void signOutWhenSessionEnds(BackendClient &client);
 
 } // namespace orvek

@@ -1,6 +1,5 @@
 #include "people/services/role_services.h"
 
-#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/exceptions/permission_refusal.h"
 #include "core/exceptions/service_failure.h"
@@ -39,11 +38,11 @@ void reportRoleWriteFailure(const QString &operation, const QString &logPrefix, 
 
 } // namespace
 
-RoleServices::RoleServices(BackendClient *client) : client_(client) {}
+RoleServices::RoleServices(BackendClient &client) : client_(&client) {}
 
 BackendClient &RoleServices::client() const
 {
-    return clientOrApplication(client_);
+    return *client_;
 }
 
 QCoro::Task<std::optional<QList<AuthPermissionModel>>> RoleServices::fetchPermissions()

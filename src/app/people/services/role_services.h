@@ -17,7 +17,7 @@ class BackendClient;
 class RoleServices
 {
 public:
-    explicit RoleServices(BackendClient *client = nullptr);
+    explicit RoleServices(BackendClient &client);
 
     // The whole catalogue, newest first, undated entries last; nothing on failure.
     QCoro::Task<std::optional<QList<AuthPermissionModel>>> fetchPermissions();

@@ -1,6 +1,5 @@
 #include "people/services/verification_service.h"
 
-#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
@@ -22,7 +21,7 @@ QCoro::Task<std::optional<VerificationModel>> VerificationService::verifyOTP(QSt
     const QString function = QString::fromUtf8("verify_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}, {"otp", code.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::RenewAndRepeat);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return readVerification(outcome.answer->data, QString::fromUtf8("verifyOTP"));
@@ -48,7 +47,7 @@ QCoro::Task<bool> VerificationService::reSendOTP(QString phone)
     const QString function = QString::fromUtf8("send_signup_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::RenewAndRepeat);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return true;

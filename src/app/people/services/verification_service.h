@@ -17,8 +17,7 @@ std::optional<VerificationModel> readVerification(const nlohmann::ordered_json &
 class VerificationService
 {
 public:
-    // Without a client, the application's.
-    explicit VerificationService(BackendClient *client = nullptr) : client_(client) {}
+    explicit VerificationService(BackendClient &client) : client_(&client) {}
 
     // The session of the verified number, or nothing (the toast says why).
     QCoro::Task<std::optional<VerificationModel>> verifyOTP(QString code, QString phone);

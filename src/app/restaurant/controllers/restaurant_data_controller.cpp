@@ -1,6 +1,5 @@
 #include "restaurant/controllers/restaurant_data_controller.h"
 
-#include "core/services/application_client.h"
 #include "core/storages/store_records.h"
 #include "restaurant/services/floor_services.h"
 #include "restaurant/services/tables_services.h"
@@ -13,8 +12,8 @@ Q_LOGGING_CATEGORY(lcRestaurantData, "orvek.restaurant.data")
 
 namespace orvek {
 
-RestaurantDataController::RestaurantDataController(BackendClient *client, QObject *parent)
-    : Controller(parent), client_(client)
+RestaurantDataController::RestaurantDataController(BackendClient &client, QObject *parent)
+    : Controller(parent), client_(&client)
 {
     connect(&StoreRecords::instance(), &StoreRecords::storeChanged, this, &RestaurantDataController::forgetStore);
 }
@@ -33,7 +32,7 @@ void RestaurantDataController::forgetStore()
 
 BackendClient &RestaurantDataController::client() const
 {
-    return clientOrApplication(client_);
+    return *client_;
 }
 
 void RestaurantDataController::onInit()

@@ -36,8 +36,7 @@ class RestaurantDataController : public orvek::Controller
     Q_PROPERTY(QString selectedFloorId READ selectedFloorIdText WRITE setSelectedFloorIdText NOTIFY
                    selectedFloorIdChanged)
 public:
-    // Without a client, the application's, looked up at each load.
-    explicit RestaurantDataController(BackendClient *client = nullptr, QObject *parent = nullptr);
+    explicit RestaurantDataController(BackendClient &client, QObject *parent = nullptr);
 
     void onInit() override;
 

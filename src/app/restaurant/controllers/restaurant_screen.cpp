@@ -9,20 +9,20 @@
 #include "json/ordered_json.h"
 #include "restaurant/models/floors_model.h"
 #include "restaurant/services/restaurant_delete.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QPointer>
+#include <stdexcept>
 
 namespace orvek {
 
 RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, Controller *owner)
 {
     if (!options.client)
-        options.client = &BackendClient::instance();
+        throw std::invalid_argument("A floors or tables screen is made without its backend client.");
     if (!options.store)
         options.store = ControllerRegistry::instance().find<RestaurantDataController>();
     if (!options.store)
-        options.store = new RestaurantDataController(options.client, owner);
+        options.store = new RestaurantDataController(*options.client, owner);
     if (!options.allows)
         options.allows = [owner](const QString &code) { return owner->session() && owner->session()->isAllowed(code); };
     if (!options.routeArguments)

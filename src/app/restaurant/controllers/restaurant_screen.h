@@ -14,10 +14,10 @@ class RestaurantDataController;
 struct FloorsModel;
 
 // What the floors and tables screens (the lists, the floor plan, the editors)
-// reach outside themselves; each has the application's default when left empty.
+// reach outside themselves; each but the client has the application's default when left empty.
 struct RestaurantScreenOptions
 {
-    BackendClient *client = nullptr;              // default: the application's client, as it is then
+    BackendClient *client = nullptr;              // whoever makes the screen hands it in
     RestaurantDataController *store = nullptr;    // default: the registered shared store
     std::function<bool(const QString &code)> allows; // default: the screen's session
     std::function<QVariant()> routeArguments;        // default: the router's

@@ -1,7 +1,6 @@
 #include "store/services/store_onboarding_service.h"
 
 #include "core/messenger.h"
-#include "core/services/application_client.h"
 #include "core/functions/function_call.h"
 #include "core/exceptions/service_failure.h"
 
@@ -9,8 +8,8 @@
 
 namespace orvek {
 
-StoreOnboardingService::StoreOnboardingService(QString assetPath, BackendClient *client)
-    : assetPath_(std::move(assetPath)), client_(client)
+StoreOnboardingService::StoreOnboardingService(BackendClient &client, QString assetPath)
+    : assetPath_(std::move(assetPath)), client_(&client)
 {
 }
 
@@ -31,7 +30,7 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
 {
     // The verified number's session opens the store, not whatever session was left.
     try {
-        AuthClient &auth = clientOrApplication(client_).auth();
+        AuthClient &auth = client_->auth();
         co_await auth.signOut();
     } catch (...) {
         co_return std::nullopt;
@@ -46,7 +45,7 @@ QCoro::Task<std::optional<OnboardNewStoreModel>> StoreOnboardingService::registe
     const HeaderList headers = {{"Content-Type", "application/json"},
                                 {"Authorization", "Bearer " + store.accessToken.toUtf8()}};
     const QString function = QString::fromUtf8("onboard_new_store");
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::Never);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
     const FunctionOutcome outcome = co_await call;
     if (outcome.answer) {
         // Any 2xx means the store exists; only the body's shape can still fail. An

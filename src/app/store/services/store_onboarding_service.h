@@ -14,9 +14,8 @@ class BackendClient;
 class StoreOnboardingService
 {
 public:
-    // Without a client, the application's.
-    explicit StoreOnboardingService(QString assetPath = QString::fromLatin1(countriesStatesAssetPath),
-                                    BackendClient *client = nullptr);
+    explicit StoreOnboardingService(BackendClient &client,
+                                    QString assetPath = QString::fromLatin1(countriesStatesAssetPath));
 
     // The countries asset, or nothing when it is missing or unreadable.
     std::optional<QList<CountyStateModel>> countryStates() const;

@@ -1,17 +1,16 @@
 #include "store/services/storedetails_service.h"
 
-#include "core/services/application_client.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
 #include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
-StoredetailsService::StoredetailsService(BackendClient *client) : client_(client) {}
+StoredetailsService::StoredetailsService(BackendClient &client) : client_(&client) {}
 
 QCoro::Task<std::optional<StoreModel>> StoredetailsService::fetchStoreDetails()
 {
-    BackendClient &client = clientOrApplication(client_);
+    BackendClient &client = *client_;
     std::exception_ptr failure;
     QString logLine;
     try {

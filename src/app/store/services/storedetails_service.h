@@ -14,7 +14,7 @@ class BackendClient;
 class StoredetailsService
 {
 public:
-    explicit StoredetailsService(BackendClient *client = nullptr);
+    explicit StoredetailsService(BackendClient &client);
 
     // Nothing when anything fails; it never raises.
     QCoro::Task<std::optional<StoreModel>> fetchStoreDetails();

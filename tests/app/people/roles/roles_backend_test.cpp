@@ -20,7 +20,7 @@ namespace {
 class RolesAgainstBackend : public SignedInMemberFixture
 {
 protected:
-    RoleServices service() { return RoleServices(client); }
+    RoleServices service() { return RoleServices(*client); }
 
     // The catalogue id of a permission code.
     std::string permissionId(const std::string &code)

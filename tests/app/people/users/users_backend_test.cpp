@@ -104,7 +104,7 @@ TEST_F(UsersAgainstBackend, TheListNamesEachMembersRoleAndNeverReadsThePin)
     ASSERT_EQ(members->size(), 3);
     EXPECT_EQ(members->at(0).displayName, "Bala") << "newest first";
 
-    UsersController list(service(), RoleServices(client));
+    UsersController list(service(), RoleServices(*client));
     awaitTask(list.reload());
     QStringList roleTexts;
     for (int row = 0; row < list.users()->rowCount(); ++row)
@@ -115,7 +115,7 @@ TEST_F(UsersAgainstBackend, TheListNamesEachMembersRoleAndNeverReadsThePin)
 TEST_F(UsersAgainstBackend, EditorChecksFieldsAndKeepsTheFormOnARefusal)
 {
     const RegisteredRights owner = registerOwnersRights(backend, member);
-    CreateUserController editor(service(), RoleServices(client));
+    CreateUserController editor(service(), RoleServices(*client));
     editor.onInit();
     // Any role is the owner's to give, once the rights are in.
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.roleCount() > 0 && editor.roleChoiceBlock(cashierRole).isEmpty(); }));
@@ -157,7 +157,7 @@ TEST_F(UsersAgainstBackend, EditingAMemberWhoseRoleIsACode)
     ASSERT_TRUE(members);
     const UsersModel asha = members->at(0);
 
-    CreateUserController editor(service(), RoleServices(client), QVariant::fromValue(asha));
+    CreateUserController editor(service(), RoleServices(*client), QVariant::fromValue(asha));
     awaitTask(editor.fetchRoles());
     EXPECT_TRUE(editor.isEditing());
     EXPECT_TRUE(editor.isActive());
@@ -178,7 +178,7 @@ TEST_F(UsersAgainstBackend, ChangePinDialog)
     const Json before = memberRow("Asha");
     const auto members = awaitTask(service().fetchUsers());
     ASSERT_TRUE(members);
-    CreateUserController editor(service(), RoleServices(client), QVariant::fromValue(members->at(0)));
+    CreateUserController editor(service(), RoleServices(*client), QVariant::fromValue(members->at(0)));
     bool closed = false;
     QObject::connect(&editor, &CreateUserController::pinChanged, [&closed] { closed = true; });
 
@@ -221,7 +221,7 @@ TEST_F(UsersAgainstBackend, SigningAMemberOutOfEveryTerminal)
 
     const auto members = awaitTask(service().fetchUsers());
     ASSERT_TRUE(members);
-    CreateUserController editor(service(), RoleServices(client), QVariant::fromValue(members->at(0)));
+    CreateUserController editor(service(), RoleServices(*client), QVariant::fromValue(members->at(0)));
     const struct AnswererBack
     {
         ~AnswererBack() { Messenger::instance().setDialogAnswerer({}); }

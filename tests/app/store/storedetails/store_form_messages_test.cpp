@@ -1,5 +1,6 @@
 // The store details form's messages: Finish writes them, and each leaves with the
 // change to its own field, not before and not for another field.
+#include "platform/backend_client/backend_client.h"
 #include "store/screens/storedetails/controllers/storedetails_controller.h"
 
 #include <QSignalSpy>
@@ -9,6 +10,13 @@
 using namespace orvek;
 
 namespace {
+
+// The form is checked before anything is sent: its client is never reached.
+StoreOnboardingService unusedOnboarding()
+{
+    static BackendClient unreachable(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("key"));
+    return StoreOnboardingService(unreachable);
+}
 
 TEST(StoreFormMessages, AFieldsMessageLeavesWhenThatFieldChanges)
 {
@@ -23,7 +31,7 @@ TEST(StoreFormMessages, AFieldsMessageLeavesWhenThatFieldChanges)
     };
     for (const auto &[field, change] : cases) {
         SCOPED_TRACE(field);
-        StoredetailsController form;
+        StoredetailsController form(unusedOnboarding());
         EXPECT_FALSE(form.validate());
         const QVariantMap before = form.errors();
         ASSERT_EQ(before.size(), 7) << "every field is required";
@@ -42,7 +50,7 @@ TEST(StoreFormMessages, AFieldsMessageLeavesWhenThatFieldChanges)
 
 TEST(StoreFormMessages, SettingTheSameTextKeepsTheMessage)
 {
-    StoredetailsController form;
+    StoredetailsController form(unusedOnboarding());
     form.setProperty("pin", "12");
     EXPECT_FALSE(form.validate());
     ASSERT_TRUE(form.errors().contains("pin"));

@@ -3,6 +3,7 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "customers/screens/create_customer/controllers/create_customer_controller.h"
+#include "platform/backend_client/backend_client.h"
 
 namespace orvek {
 
@@ -10,7 +11,7 @@ QObject *createCustomerBinding()
 {
     auto &registry = ControllerRegistry::instance();
     registry.lazyPut<CustomerEditorController>(
-        [] { return new CustomerEditorController(Router::instance().arguments()); });
+        [] { return new CustomerEditorController(BackendClient::instance(), Router::instance().arguments()); });
     return registry.find<CustomerEditorController>();
 }
 

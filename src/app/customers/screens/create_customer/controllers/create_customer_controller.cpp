@@ -2,7 +2,6 @@
 #include "core/utils/name_check.h"
 #include "names/name_rule.h"
 
-#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -37,20 +36,20 @@ QString customerFormDateText(const std::optional<QDateTime> &time)
 
 } // namespace
 
-CreateCustomerController::CreateCustomerController(QObject *parent, BackendClient *client)
-    : LoadingController(parent), phoneEntry_(new PhoneEntry(this)), client_(client)
+CreateCustomerController::CreateCustomerController(BackendClient &client, QObject *parent)
+    : LoadingController(parent), phoneEntry_(new PhoneEntry(this)), client_(&client)
 {
 }
 
-CreateCustomerController::CreateCustomerController(QVariant routeArgument, QObject *parent, BackendClient *client)
-    : CreateCustomerController(parent, client)
+CreateCustomerController::CreateCustomerController(BackendClient &client, QVariant routeArgument, QObject *parent)
+    : CreateCustomerController(client, parent)
 {
     routeArgument_ = std::move(routeArgument);
 }
 
 BackendClient &CreateCustomerController::client() const
 {
-    return clientOrApplication(client_);
+    return *client_;
 }
 
 void CreateCustomerController::onInit()

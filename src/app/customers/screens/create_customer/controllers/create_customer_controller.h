@@ -47,11 +47,10 @@ class CreateCustomerController : public orvek::LoadingController
     // False once a read says the store has no active earning rule: the points tab says so.
     Q_PROPERTY(bool storeEarnsPoints READ storeEarnsPoints NOTIFY membershipChanged)
 public:
-    // Without a client, the application's, looked up at each read or write.
-    explicit CreateCustomerController(QObject *parent = nullptr, BackendClient *client = nullptr);
+    explicit CreateCustomerController(BackendClient &client, QObject *parent = nullptr);
     // The editor's: on init the countries load, then the form fills from the
     // route's argument (a customer to edit, anything else for a new one).
-    CreateCustomerController(QVariant routeArgument, QObject *parent = nullptr, BackendClient *client = nullptr);
+    CreateCustomerController(BackendClient &client, QVariant routeArgument, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;

@@ -2,6 +2,7 @@
 
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "sales/screens/billing/bindings/billing_binding.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
 #include "home/screens/home/controllers/home_controller.h"
@@ -15,13 +16,14 @@ QObject *homeBinding()
     auto &registry = ControllerRegistry::instance();
     // One permission controller serves every screen shown over home; a second
     // registration keeps the first.
-    registry.lazyPut<PermissionController>([] { return new PermissionController; });
+    registry.lazyPut<PermissionController>(
+        [] { return new PermissionController(RoleServices(BackendClient::instance())); });
     registry.lazyPut<HomeController>([] {
         HomeController::Pages pages;
         pages.menu = [] { return ControllerRegistry::instance().find<Menucontroller>(); };
         pages.sales = [] { return ControllerRegistry::instance().find<BillingController>(); };
         pages.board = [] { return ControllerRegistry::instance().find<RestaurantController>(); };
-        return new HomeController(makeHomeScaleLink, std::move(pages));
+        return new HomeController(BackendClient::instance(), makeHomeScaleLink, std::move(pages));
     }, true);
     // The sales page's top bar shows what the home controller keeps for it.
     registry.lazyPut<BillingController>(
@@ -30,8 +32,8 @@ QObject *homeBinding()
             return newBillingController(home ? home->topBar() : nullptr);
         },
         true);
-    registry.lazyPut<Menucontroller>([] { return new Menucontroller; }, true);
-    registry.lazyPut<RestaurantController>([] { return new RestaurantController; }, true);
+    registry.lazyPut<Menucontroller>([] { return new Menucontroller(BackendClient::instance()); }, true);
+    registry.lazyPut<RestaurantController>([] { return new RestaurantController(BackendClient::instance()); }, true);
     return registry.find<HomeController>();
 }
 

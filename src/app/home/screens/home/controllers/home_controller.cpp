@@ -9,7 +9,6 @@
 #include "home/screens/home/controllers/billing_mode_flags.h"
 #include "store/services/storedetails_service.h"
 #include "store/services/storesettings_service.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QBluetoothLocalDevice>
 #include <QCoreApplication>
@@ -45,11 +44,13 @@ bool isBluetoothKind(const QString &kind)
 
 } // namespace
 
-HomeController::HomeController(ScaleLinkFactory scaleLinkFactory, Pages pages, QObject *parent)
+HomeController::HomeController(BackendClient &client, ScaleLinkFactory scaleLinkFactory, Pages pages,
+                               QObject *parent)
     : Controller(parent),
       pages_(std::move(pages)),
+      client_(&client),
       billingModes_(std::make_unique<BillingModeFlags>([this] { ensurePageOrderAlignment(); })),
-      storeSettingsService_(std::make_unique<StoresettingsService>(BackendClient::instance())),
+      storeSettingsService_(std::make_unique<StoresettingsService>(client)),
       scaleLinkFactory_(std::move(scaleLinkFactory)),
       bluetoothProbe_(probeLocalAdapter),
       bluetoothSwitchOn_(switchLocalAdapterOn)
@@ -231,7 +232,7 @@ QCoro::Task<> HomeController::getStoreDetails()
 {
     QPointer<HomeController> self(this);
     try {
-        StoredetailsService service;
+        StoredetailsService service(*client_);
         auto fetch = service.fetchStoreDetails();
         const auto details = co_await fetch;
         if (!self || !details)

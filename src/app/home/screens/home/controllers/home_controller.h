@@ -14,6 +14,7 @@
 
 namespace orvek {
 
+class BackendClient;
 class BillingController;
 class BillingModeFlags;
 class Menucontroller;
@@ -73,8 +74,8 @@ public:
         std::function<RestaurantController *()> board;
     };
 
-    explicit HomeController(ScaleLinkFactory scaleLinkFactory = makeHomeScaleLink, Pages pages = {},
-                            QObject *parent = nullptr);
+    explicit HomeController(BackendClient &client, ScaleLinkFactory scaleLinkFactory = makeHomeScaleLink,
+                            Pages pages = {}, QObject *parent = nullptr);
     ~HomeController() override;
 
     void onInit() override;
@@ -159,6 +160,7 @@ private:
     int currentPageIndex_ = 1;
     QList<HomePageType> shownOrder_;
 
+    BackendClient *client_;
     std::unique_ptr<BillingModeFlags> billingModes_;
     std::unique_ptr<StoresettingsService> storeSettingsService_;
     ScaleLinkFactory scaleLinkFactory_;

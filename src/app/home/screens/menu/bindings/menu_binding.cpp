@@ -2,6 +2,7 @@
 
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "home/screens/menu/controllers/menucontroller.h"
 
 namespace orvek {
@@ -11,8 +12,9 @@ QObject *menuBinding()
     auto &registry = ControllerRegistry::instance();
     // One permission controller serves every screen shown over home; a second
     // registration keeps the first.
-    registry.lazyPut<PermissionController>([] { return new PermissionController; });
-    registry.lazyPut<Menucontroller>([] { return new Menucontroller; });
+    registry.lazyPut<PermissionController>(
+        [] { return new PermissionController(RoleServices(BackendClient::instance())); });
+    registry.lazyPut<Menucontroller>([] { return new Menucontroller(BackendClient::instance()); });
     return registry.find<Menucontroller>();
 }
 

@@ -3,7 +3,6 @@
 
 #include "core/image/picture_address.h"
 #include "core/messenger.h"
-#include "core/services/application_client.h"
 #include "people/services/member_sign_out.h"
 #include "core/registry.h"
 #include "core/router.h"
@@ -30,9 +29,9 @@
 
 namespace orvek {
 
-Menucontroller::Menucontroller(QObject *parent, BackendClient *client)
+Menucontroller::Menucontroller(BackendClient &client, QObject *parent)
     : Controller(parent),
-      client_(clientOrApplication(client)),
+      client_(client),
       closecashServices_(std::make_unique<ClosecashServices>(client_)),
       billingModes_(std::make_unique<BillingModeFlags>([this] {
           emit restaurantModeHintChanged();
@@ -363,7 +362,7 @@ QCoro::Task<> Menucontroller::confirmSignOut()
         co_return;
     // Ends the session at the backend too and leaves on the sign-in screen; the home
     // routes and their controllers go with the stack.
-    co_await signOutMember();
+    co_await signOutMember(LoginService(client_));
 }
 
 } // namespace orvek

@@ -42,8 +42,7 @@ class Menucontroller : public orvek::Controller
     Q_PROPERTY(bool showQuickFigures READ showQuickFigures NOTIFY permissionsChanged)
     Q_PROPERTY(bool showRestaurantModeHint READ showRestaurantModeHint NOTIFY restaurantModeHintChanged)
 public:
-    // Without a client, the application's.
-    explicit Menucontroller(QObject *parent = nullptr, BackendClient *client = nullptr);
+    explicit Menucontroller(BackendClient &client, QObject *parent = nullptr);
     ~Menucontroller() override;
 
     void onInit() override;

@@ -1,6 +1,5 @@
 #include "people/screens/delete_account/controllers/delete_account_controller.h"
 
-#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
@@ -26,8 +25,8 @@ void showToast(const char *key)
 
 } // namespace
 
-DeleteAccountController::DeleteAccountController(QObject *parent, BackendClient *client)
-    : Controller(parent), client_(client), loginService_(client)
+DeleteAccountController::DeleteAccountController(BackendClient &client, QObject *parent)
+    : Controller(parent), client_(&client), loginService_(client)
 {
     phone_.setMessageKeys(QString::fromUtf8("enter_phone_number"), QString::fromUtf8("enter_valid_phone_number"));
 }
@@ -215,7 +214,7 @@ QCoro::Task<bool> DeleteAccountController::verifyOtp(QString phone, QString code
 
 BackendClient &DeleteAccountController::client() const
 {
-    return clientOrApplication(client_);
+    return *client_;
 }
 
 QCoro::Task<> DeleteAccountController::deleteAccount(QString phone)

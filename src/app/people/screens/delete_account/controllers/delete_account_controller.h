@@ -31,8 +31,7 @@ public:
     enum Step { PolicyStep = 0, PhoneStep = 1, CodeStep = 2 };
     static constexpr int kResendSeconds = 30;
 
-    // Without a client, the application's, looked up at each call.
-    explicit DeleteAccountController(QObject *parent = nullptr, BackendClient *client = nullptr);
+    explicit DeleteAccountController(BackendClient &client, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;

@@ -29,7 +29,7 @@ class LoginController : public orvek::LoadingController
     Q_PROPERTY(QString phoneText READ phoneText WRITE setPhoneText NOTIFY phoneTextChanged)
     Q_PROPERTY(QString otpText READ otpText WRITE setOtpText NOTIFY otpTextChanged)
 public:
-    explicit LoginController(LoginService service = LoginService(), QObject *parent = nullptr);
+    explicit LoginController(LoginService service, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;

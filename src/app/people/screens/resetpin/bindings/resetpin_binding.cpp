@@ -1,6 +1,7 @@
 #include "people/screens/resetpin/bindings/resetpin_binding.h"
 
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "people/screens/resetpin/controllers/resetpin_controller.h"
 
 namespace orvek {
@@ -8,7 +9,7 @@ namespace orvek {
 QObject *resetpinBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<ResetpinController>([] { return new ResetpinController; });
+    registry.lazyPut<ResetpinController>([] { return new ResetpinController(BackendClient::instance()); });
     return registry.find<ResetpinController>();
 }
 

@@ -13,6 +13,11 @@ Q_LOGGING_CATEGORY(lcResetPin, "orvek.resetpin")
 
 namespace orvek {
 
+ResetpinController::ResetpinController(BackendClient &client, QObject *parent)
+    : LoadingController(parent), service_(client)
+{
+}
+
 namespace {
 
 void setText(QString &field, const QString &value, ResetpinController *owner, void (ResetpinController::*changed)())

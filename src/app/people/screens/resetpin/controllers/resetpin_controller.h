@@ -30,7 +30,7 @@ public:
     enum Step { PhoneStep = 0, OtpStep = 1, PinStep = 2 };
     static constexpr int kResendSeconds = 60;
 
-    using LoadingController::LoadingController;
+    explicit ResetpinController(BackendClient &client, QObject *parent = nullptr);
 
     void onClose() override;
 

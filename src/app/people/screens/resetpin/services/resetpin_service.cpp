@@ -1,6 +1,5 @@
 #include "people/screens/resetpin/services/resetpin_service.h"
 
-#include "core/services/application_client.h"
 #include "core/messenger.h"
 #include "core/exceptions/service_failure.h"
 #include "core/functions/function_call.h"
@@ -13,7 +12,7 @@ QCoro::Task<std::optional<QVariantMap>> ResetpinService::sendResetOTP(QString mo
     const QString function = QString::fromUtf8("send_reset_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", mobile.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::RenewAndRepeat);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return std::nullopt;
@@ -31,7 +30,7 @@ QCoro::Task<std::optional<VerificationModel>> ResetpinService::verifyOTP(QString
     const QString function = QString::fromUtf8("verify_reset_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", mobile.toStdString()}, {"otp", otp.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::RenewAndRepeat);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return readVerification(outcome.answer->data, operation);
@@ -58,7 +57,7 @@ QCoro::Task<bool> ResetpinService::resetPIN(QString newPin, QString token)
     const HeaderList headers{{QByteArray("Authorization"), QByteArray("Bearer ") + token.toUtf8()},
                              {QByteArray("Content-Type"), QByteArray("application/json")}};
     const Json body = {{"new_pin", newPin.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::Never);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::Never);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return true;

@@ -16,8 +16,7 @@ class BackendClient;
 class ResetpinService
 {
 public:
-    // Without a client, the application's.
-    explicit ResetpinService(BackendClient *client = nullptr) : client_(client) {}
+    explicit ResetpinService(BackendClient &client) : client_(&client) {}
 
     // Nothing when the code was sent; else {"mobile_number": message for the phone
     // row} or {"_general": message for a toast}.

@@ -11,7 +11,7 @@ namespace orvek {
 void registerRolesController()
 {
     ControllerRegistry::instance().lazyPut<RolesController>(
-        [] { return new RolesController(RoleServices(&BackendClient::instance())); });
+        [] { return new RolesController(RoleServices(BackendClient::instance())); });
 }
 
 QObject *rolesBinding()
@@ -24,7 +24,7 @@ QObject *createRoleBinding()
 {
     auto &registry = ControllerRegistry::instance();
     registry.lazyPut<CreateRoleController>([] {
-        return new CreateRoleController(RoleServices(&BackendClient::instance()), Router::instance().arguments());
+        return new CreateRoleController(RoleServices(BackendClient::instance()), Router::instance().arguments());
     });
     return registry.find<CreateRoleController>();
 }

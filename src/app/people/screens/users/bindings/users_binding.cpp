@@ -15,7 +15,7 @@ QObject *usersBinding()
     auto &registry = ControllerRegistry::instance();
     registerRolesController(); // the Roles tab
     registry.lazyPut<UsersController>([] {
-        return new UsersController(UserService(BackendClient::instance()), RoleServices(),
+        return new UsersController(UserService(BackendClient::instance()), RoleServices(BackendClient::instance()),
                                    ControllerRegistry::instance().find<RolesController>());
     });
     return registry.find<UsersController>();
@@ -25,7 +25,7 @@ QObject *createUserBinding()
 {
     auto &registry = ControllerRegistry::instance();
     registry.lazyPut<CreateUserController>([] {
-        return new CreateUserController(UserService(BackendClient::instance()), RoleServices(),
+        return new CreateUserController(UserService(BackendClient::instance()), RoleServices(BackendClient::instance()),
                                         Router::instance().arguments());
     });
     return registry.find<CreateUserController>();

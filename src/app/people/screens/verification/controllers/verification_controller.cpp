@@ -7,6 +7,11 @@
 
 namespace orvek {
 
+VerificationController::VerificationController(BackendClient &client, QObject *parent)
+    : LoadingController(parent), service_(client)
+{
+}
+
 void VerificationController::onInit()
 {
     phone_ = Router::instance().arguments().toString();

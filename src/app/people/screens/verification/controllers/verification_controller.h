@@ -20,7 +20,7 @@ class VerificationController : public orvek::LoadingController
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(orvek::Countdown *countdown READ countdown CONSTANT)
 public:
-    using LoadingController::LoadingController;
+    explicit VerificationController(BackendClient &client, QObject *parent = nullptr);
 
     void onInit() override;
     void onClose() override;

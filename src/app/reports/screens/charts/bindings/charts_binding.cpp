@@ -1,6 +1,7 @@
 #include "reports/screens/charts/bindings/charts_binding.h"
 
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "reports/screens/charts/controllers/charts_controller.h"
 
 namespace orvek {
@@ -8,7 +9,7 @@ namespace orvek {
 QObject *chartsBinding()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<ChartsController>([] { return new ChartsController; });
+    registry.lazyPut<ChartsController>([] { return new ChartsController(ChartServices(BackendClient::instance())); });
     return registry.find<ChartsController>();
 }
 

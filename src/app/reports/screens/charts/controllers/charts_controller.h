@@ -12,7 +12,7 @@ class ChartsController : public orvek::TemplateListController
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ChartsBinding")
 public:
-    explicit ChartsController(std::optional<ChartServices> service = std::nullopt, QObject *parent = nullptr)
+    explicit ChartsController(ChartServices service, QObject *parent = nullptr)
         : TemplateListController({QStringLiteral("/execute-charts"), QStringLiteral("charts.export"),
                                   QStringLiteral("chart")},
                                  std::move(service), parent)

@@ -4,7 +4,6 @@
 #include "core/translations/app_translations.h"
 #include "core/utils/date_picker_bounds.h"
 #include "reports/screens/execute_charts/models/chart_presets.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -13,11 +12,9 @@ Q_LOGGING_CATEGORY(lcExecuteCharts, "orvek.charts")
 
 namespace orvek {
 
-ExecuteChartsController::ExecuteChartsController(QObject *parent) : ExecuteChartsController(Options(), parent) {}
-
-ExecuteChartsController::ExecuteChartsController(Options options, QObject *parent)
+ExecuteChartsController::ExecuteChartsController(ChartServices service, Options options, QObject *parent)
     : LoadingController(parent),
-      service_(options.service ? *options.service : ChartServices(BackendClient::instance())),
+      service_(std::move(service)),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })
 {
 }

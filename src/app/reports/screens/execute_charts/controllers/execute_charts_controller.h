@@ -38,12 +38,10 @@ public:
 
     struct Options
     {
-        std::optional<ChartServices> service; // default: over the application's client
         std::function<QDateTime()> clock;     // default: the current time
     };
 
-    explicit ExecuteChartsController(QObject *parent = nullptr);
-    explicit ExecuteChartsController(Options options, QObject *parent = nullptr);
+    explicit ExecuteChartsController(ChartServices service, Options options = {}, QObject *parent = nullptr);
 
     void onInit() override;
 

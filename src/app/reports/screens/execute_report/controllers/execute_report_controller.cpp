@@ -11,7 +11,6 @@
 #include "reports/screens/execute_report/controllers/report_csv.h"
 #include "reports/screens/execute_report/controllers/report_pdf.h"
 #include "reports/screens/execute_report/controllers/sales_log_csv.h"
-#include "platform/backend_client/backend_client.h"
 #include "platform/share/share_service.h"
 
 #include <QDir>
@@ -45,11 +44,14 @@ QString generatedText(const QDateTime &at)
 
 } // namespace execute_report
 
-ExecuteReportController::ExecuteReportController(QObject *parent) : ExecuteReportController(Options(), parent) {}
+ExecuteReportController::ExecuteReportController(ReportService service, QObject *parent)
+    : ExecuteReportController(std::move(service), Options(), parent)
+{
+}
 
-ExecuteReportController::ExecuteReportController(Options options, QObject *parent)
+ExecuteReportController::ExecuteReportController(ReportService service, Options options, QObject *parent)
     : LoadingController(parent),
-      service_(options.service ? *options.service : ReportService(BackendClient::instance())),
+      service_(std::move(service)),
       share_(options.share ? options.share : &platform::ShareService::current()),
       folder_(std::move(options.folder)),
       clock_(options.clock ? std::move(options.clock) : [] { return QDateTime::currentDateTime(); })

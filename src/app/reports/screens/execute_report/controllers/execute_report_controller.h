@@ -45,14 +45,13 @@ public:
 
     struct Options
     {
-        std::optional<ReportService> service;      // default: over the application's client
         platform::ShareService *share = nullptr;   // default: the system's
         QString folder;                            // where files are written; default: userFilesFolder()
         std::function<QDateTime()> clock;          // default: the current time
     };
 
-    explicit ExecuteReportController(QObject *parent = nullptr);
-    explicit ExecuteReportController(Options options, QObject *parent = nullptr);
+    explicit ExecuteReportController(ReportService service, QObject *parent = nullptr);
+    ExecuteReportController(ReportService service, Options options, QObject *parent = nullptr);
 
     void onInit() override;
 

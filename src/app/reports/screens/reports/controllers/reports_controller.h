@@ -11,7 +11,7 @@ class ReportsController : public orvek::TemplateListController
     QML_ELEMENT
     QML_UNCREATABLE("Registered by ReportsBinding")
 public:
-    explicit ReportsController(std::optional<ReportService> service = std::nullopt, QObject *parent = nullptr)
+    explicit ReportsController(ReportService service, QObject *parent = nullptr)
         : TemplateListController({QStringLiteral("/execute-report"), QStringLiteral("reports.export"),
                                   QStringLiteral("report")},
                                  std::move(service), parent)

@@ -2,15 +2,14 @@
 
 #include "core/session/session.h"
 #include "core/router.h"
-#include "platform/backend_client/backend_client.h"
 
 #include <QPointer>
 
 namespace orvek {
 
-TemplateListController::TemplateListController(Setup setup, std::optional<ReportService> service, QObject *parent)
+TemplateListController::TemplateListController(Setup setup, ReportService service, QObject *parent)
     : LoadingController(parent), setup_(std::move(setup)),
-      service_(service ? *service : ReportService(BackendClient::instance())), templates_(setup_.fallbackName)
+      service_(std::move(service)), templates_(setup_.fallbackName)
 {
     connect(this, &Controller::sessionChanged, this, &TemplateListController::canOpenChanged);
 }

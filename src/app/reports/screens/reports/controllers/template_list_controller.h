@@ -27,7 +27,7 @@ public:
         QString fallbackName;   // the translation key of the name of a template without one
     };
 
-    TemplateListController(Setup setup, std::optional<ReportService> service, QObject *parent = nullptr);
+    TemplateListController(Setup setup, ReportService service, QObject *parent = nullptr);
 
     void onInit() override;
 

@@ -35,7 +35,7 @@ class CreateFloorController : public orvek::Controller
     // Gallery and camera for a new plan; a picked picture becomes the plan.
     Q_PROPERTY(orvek::ImagePicker *imagePicker READ imagePicker CONSTANT)
 public:
-    explicit CreateFloorController(RestaurantScreenOptions options = {}, std::unique_ptr<CameraPicker> camera = {},
+    explicit CreateFloorController(RestaurantScreenOptions options, std::unique_ptr<CameraPicker> camera = {},
                                    QObject *parent = nullptr);
     ~CreateFloorController() override;
 

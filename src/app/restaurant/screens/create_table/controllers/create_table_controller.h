@@ -39,7 +39,7 @@ class CreateTableController : public orvek::Controller
     Q_PROPERTY(bool isEditing READ isEditing CONSTANT)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY isSavingChanged)
 public:
-    explicit CreateTableController(RestaurantScreenOptions options = {}, QObject *parent = nullptr);
+    explicit CreateTableController(RestaurantScreenOptions options, QObject *parent = nullptr);
 
     void onInit() override;
 

@@ -56,7 +56,7 @@ class FloorPlanController : public orvek::Controller
     // The list mode's controller, found (so made) when the list is first shown.
     Q_PROPERTY(orvek::TablesController *tablesController READ tablesController NOTIFY isFloorPlanViewChanged)
 public:
-    explicit FloorPlanController(RestaurantScreenOptions options = {}, TablesController *tablesController = nullptr,
+    explicit FloorPlanController(RestaurantScreenOptions options, TablesController *tablesController = nullptr,
                                  QObject *parent = nullptr);
 
     void onInit() override;

@@ -24,7 +24,7 @@ class FloorsController : public orvek::Controller
     Q_PROPERTY(bool isFloorLoading READ isFloorLoading NOTIFY isFloorLoadingChanged)
     Q_PROPERTY(orvek::RestaurantRights *rights READ rights CONSTANT)
 public:
-    explicit FloorsController(RestaurantScreenOptions options = {}, QObject *parent = nullptr);
+    explicit FloorsController(RestaurantScreenOptions options, QObject *parent = nullptr);
 
     void onInit() override;
 

@@ -2,6 +2,7 @@
 
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
 
 namespace orvek {
@@ -10,8 +11,9 @@ QObject *restaurantBinding()
 {
     auto &registry = ControllerRegistry::instance();
     // Over the home page both are home's: a second registration keeps the first.
-    registry.lazyPut<PermissionController>([] { return new PermissionController; });
-    registry.lazyPut<RestaurantController>([] { return new RestaurantController; });
+    registry.lazyPut<PermissionController>(
+        [] { return new PermissionController(RoleServices(BackendClient::instance())); });
+    registry.lazyPut<RestaurantController>([] { return new RestaurantController(BackendClient::instance()); });
     return registry.find<RestaurantController>();
 }
 

@@ -1,6 +1,5 @@
 #include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
 
-#include "core/services/application_client.h"
 #include "restaurant/controllers/restaurant_data_controller.h"
 #include "core/messenger.h"
 #include "core/registry.h"
@@ -58,12 +57,17 @@ QCoro::Task<> dropTableOrderNumber(QString tableId)
 
 } // namespace
 
-RestaurantController::RestaurantController(QObject *parent) : RestaurantController(Options{}, parent) {}
+RestaurantController::RestaurantController(BackendClient &client, QObject *parent)
+    : RestaurantController(Options{.client = &client}, parent)
+{
+}
 
 RestaurantController::RestaurantController(Options options, QObject *parent)
     : Controller(parent), options_(std::move(options)),
       player_(options_.player ? std::move(options_.player) : makeMediaSoundPlayer())
 {
+    if (!options_.client)
+        throw std::invalid_argument("The table board is made without its backend client.");
     if (!options_.routeArguments)
         options_.routeArguments = [] { return Router::instance().arguments(); };
     if (!options_.openRoute)
@@ -75,7 +79,7 @@ RestaurantController::RestaurantController(Options options, QObject *parent)
     store_ = options_.store ? options_.store : ControllerRegistry::instance().find<RestaurantDataController>();
     // Start-up registers the shared store; a board built without it (a test) keeps its own.
     if (!store_)
-        store_ = new RestaurantDataController(options_.client, this);
+        store_ = new RestaurantDataController(*options_.client, this);
     RestaurantDataController &data = *store_;
     connect(&data, &RestaurantDataController::isTableLoadingChanged, this, &RestaurantController::loadingChanged);
     connect(&data, &RestaurantDataController::isFloorLoadingChanged, this, &RestaurantController::loadingChanged);
@@ -90,7 +94,7 @@ RestaurantDataController &RestaurantController::store() const
 
 BackendClient &RestaurantController::client() const
 {
-    return clientOrApplication(options_.client);
+    return *options_.client;
 }
 
 bool RestaurantController::allows(const QString &code) const

@@ -47,10 +47,10 @@ class RestaurantController : public orvek::Controller
     Q_PROPERTY(QString currentTerminalId READ currentTerminalId NOTIFY currentMemberIdChanged)
     Q_PROPERTY(bool isOpeningTable READ isOpeningTable NOTIFY isOpeningTableChanged)
 public:
-    // What the board reaches outside itself; each has the application's default.
+    // What the board reaches outside itself; each but the client has the application's default.
     struct Options
     {
-        BackendClient *client = nullptr;        // default: the application's client
+        BackendClient *client = nullptr;        // whoever makes the board hands it in
         RestaurantDataController *store = nullptr; // default: the registered one
         std::unique_ptr<SoundPlayer> player;    // default: Qt Multimedia
         std::function<bool(const QString &code)> allows; // default: the screen's session
@@ -59,7 +59,7 @@ public:
         std::function<void(QVariant result)> closeRoute;                                   // default: the router
     };
 
-    explicit RestaurantController(QObject *parent = nullptr);
+    explicit RestaurantController(BackendClient &client, QObject *parent = nullptr);
     explicit RestaurantController(Options options, QObject *parent = nullptr);
     ~RestaurantController() override;
 

@@ -2,6 +2,7 @@
 
 #include "people/controllers/permission_controller.h"
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "restaurant/screens/floors/controllers/floors_controller.h"
 #include "restaurant/screens/tables/controllers/tables_controller.h"
 
@@ -10,10 +11,13 @@ namespace orvek {
 void registerTablesListControllers()
 {
     auto &registry = ControllerRegistry::instance();
-    registry.lazyPut<PermissionController>([] { return new PermissionController; });
-    registry.lazyPut<FloorsController>([] { return new FloorsController; });
+    registry.lazyPut<PermissionController>(
+        [] { return new PermissionController(RoleServices(BackendClient::instance())); });
+    registry.lazyPut<FloorsController>(
+        [] { return new FloorsController(RestaurantScreenOptions{.client = &BackendClient::instance()}); });
     registry.lazyPut<TablesController>([] {
-        return new TablesController({}, ControllerRegistry::instance().find<FloorsController>());
+        return new TablesController(RestaurantScreenOptions{.client = &BackendClient::instance()},
+                                    ControllerRegistry::instance().find<FloorsController>());
     });
 }
 

@@ -34,7 +34,7 @@ class TablesController : public orvek::Controller
     Q_PROPERTY(orvek::RestaurantRights *rights READ rights CONSTANT)
     Q_PROPERTY(orvek::FloorsController *floorsController READ floorsController CONSTANT)
 public:
-    explicit TablesController(RestaurantScreenOptions options = {}, FloorsController *floorsController = nullptr,
+    explicit TablesController(RestaurantScreenOptions options, FloorsController *floorsController = nullptr,
                               QObject *parent = nullptr);
 
     void onInit() override;

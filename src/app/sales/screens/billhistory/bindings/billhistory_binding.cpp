@@ -12,7 +12,8 @@ QObject *billhistoryBinding()
 {
     auto &registry = ControllerRegistry::instance();
     // The action buttons follow the member's rights; home has usually loaded them already.
-    registry.lazyPut<PermissionController>([] { return new PermissionController; });
+    registry.lazyPut<PermissionController>(
+        [] { return new PermissionController(RoleServices(BackendClient::instance())); });
     registry.lazyPut<BillhistoryController>(
         [] { return new BillhistoryController(BackendClient::instance(), Router::instance().arguments()); });
     return registry.find<BillhistoryController>();

@@ -59,7 +59,7 @@ QCoro::Task<> showCustomerSheet(QPointer<BillingController> billing)
     // Registered once: a later opening finds the search, the pages and a form
     // whose create failed just as they were left.
     auto *selection = registry.put(new CustomerSelectionController(CustomerService(billing->client())));
-    auto *form = registry.put(new CreateCustomerController(nullptr, &billing->client()));
+    auto *form = registry.put(new CreateCustomerController(billing->client()));
     selection->setBilling(billing);
     QVariantMap properties;
     properties.insert(QStringLiteral("selection"), QVariant::fromValue<QObject *>(selection));

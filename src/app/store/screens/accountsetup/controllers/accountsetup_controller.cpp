@@ -10,6 +10,11 @@
 
 namespace orvek {
 
+AccountsetupController::AccountsetupController(BackendClient &client, QObject *parent)
+    : LoadingController(parent), service_(client)
+{
+}
+
 void AccountsetupController::setTermsAccepted(bool accepted)
 {
     if (termsAccepted_ != accepted) {

@@ -18,7 +18,7 @@ class AccountsetupController : public orvek::LoadingController
     Q_PROPERTY(orvek::PhoneEntry *phone READ phone CONSTANT)
     Q_PROPERTY(bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
 public:
-    using LoadingController::LoadingController;
+    explicit AccountsetupController(BackendClient &client, QObject *parent = nullptr);
 
     PhoneEntry *phone() { return &phone_; }
     bool termsAccepted() const { return termsAccepted_; }

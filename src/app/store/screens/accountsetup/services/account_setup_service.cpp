@@ -1,6 +1,5 @@
 #include "store/screens/accountsetup/services/account_setup_service.h"
 
-#include "core/services/application_client.h"
 #include "core/functions/function_call.h"
 
 #include <QLoggingCategory>
@@ -23,7 +22,7 @@ QCoro::Task<std::optional<QVariantMap>> AccountSetupService::sendOTP(QString pho
     const QString function = QString::fromUtf8("send_signup_otp");
     const HeaderList headers;
     const Json body = {{"mobile_number", phone.toStdString()}};
-    auto call = callFunction(clientOrApplication(client_), function, body, headers, AuthRetry::RenewAndRepeat);
+    auto call = callFunction(*client_, function, body, headers, AuthRetry::RenewAndRepeat);
     const FunctionOutcome outcome = co_await call;
     if (outcome.isOk())
         co_return std::nullopt;

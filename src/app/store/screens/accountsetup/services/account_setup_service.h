@@ -12,8 +12,7 @@ class BackendClient;
 class AccountSetupService
 {
 public:
-    // Without a client, the application's.
-    explicit AccountSetupService(BackendClient *client = nullptr) : client_(client) {}
+    explicit AccountSetupService(BackendClient &client) : client_(&client) {}
 
     // Nothing when the code was sent; else {"mobile_number": message for the phone
     // row} or {"_general": message for a toast}.

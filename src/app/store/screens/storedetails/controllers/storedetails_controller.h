@@ -31,7 +31,7 @@ class StoredetailsController : public orvek::LoadingController
     Q_PROPERTY(QStringList storeTypes READ storeTypes CONSTANT)
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
 public:
-    explicit StoredetailsController(StoreOnboardingService service = StoreOnboardingService(), QObject *parent = nullptr);
+    explicit StoredetailsController(StoreOnboardingService service, QObject *parent = nullptr);
 
     void onInit() override;
 

@@ -16,8 +16,9 @@ Q_LOGGING_CATEGORY(lcStoreSettingsController, "orvek.storesettings.controller")
 
 namespace orvek {
 
-StoresettingsController::StoresettingsController(BillingModeController *billingModes, QObject *parent)
-    : LoadingController(parent), service_(std::make_unique<StoresettingsService>(BackendClient::instance())),
+StoresettingsController::StoresettingsController(BackendClient &client, BillingModeController *billingModes,
+                                                 QObject *parent)
+    : LoadingController(parent), service_(std::make_unique<StoresettingsService>(client)),
       billingModes_(billingModes), imagePicker_(makeCameraPicker())
 {
     connect(&imagePicker_, &ImagePicker::picked, this, &StoresettingsController::setLogo);

@@ -48,7 +48,8 @@ class StoresettingsController : public orvek::LoadingController
     // The device's billing modes, which the billing-mode check boxes show and change.
     Q_PROPERTY(orvek::BillingModeController *billingModes READ billingModes CONSTANT)
 public:
-    explicit StoresettingsController(BillingModeController *billingModes = nullptr, QObject *parent = nullptr);
+    explicit StoresettingsController(BackendClient &client, BillingModeController *billingModes = nullptr,
+                                     QObject *parent = nullptr);
     ~StoresettingsController() override;
 
     void onInit() override;
