@@ -15,9 +15,8 @@ QString csrTextByKey(const QHash<QString, QString> &keys, const QString &name, c
     return key == keys.cend() ? given : trKey(*key);
 }
 
-} // namespace
-
-QString csrShownLabel(const QString &id, const QString &given)
+// An input's label key; its description, where it has one, is the same key with "_hint".
+const QHash<QString, QString> &csrLabelKeys()
 {
     static const QHash<QString, QString> keys = {
         {QStringLiteral("csr"), QStringLiteral("csr_certificate_details")},
@@ -33,25 +32,23 @@ QString csrShownLabel(const QString &id, const QString &given)
         {QStringLiteral("csr.template"), QStringLiteral("csr_environment")},
         {QStringLiteral("otp"), QStringLiteral("csr_otp")},
     };
-    return csrTextByKey(keys, id, given);
+    return keys;
+}
+
+} // namespace
+
+QString csrShownLabel(const QString &id, const QString &given)
+{
+    return csrTextByKey(csrLabelKeys(), id, given);
 }
 
 QString csrShownDescription(const QString &id, const QString &given)
 {
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("csr.commonName"), QStringLiteral("csr_common_name_hint")},
-        {QStringLiteral("csr.serialNumber"), QStringLiteral("csr_serial_number_hint")},
-        {QStringLiteral("csr.organizationIdentification"), QStringLiteral("csr_vat_number_hint")},
-        {QStringLiteral("csr.organizationUnitName"), QStringLiteral("csr_branch_name_hint")},
-        {QStringLiteral("csr.organizationName"), QStringLiteral("csr_organization_name_hint")},
-        {QStringLiteral("csr.countryName"), QStringLiteral("csr_country_hint")},
-        {QStringLiteral("csr.functionalityMap"), QStringLiteral("csr_invoice_types_hint")},
-        {QStringLiteral("csr.locationAddress"), QStringLiteral("csr_branch_address_hint")},
-        {QStringLiteral("csr.industryBusinessCategory"), QStringLiteral("csr_industry_hint")},
-        {QStringLiteral("csr.template"), QStringLiteral("csr_environment_hint")},
-        {QStringLiteral("otp"), QStringLiteral("csr_otp_hint")},
-    };
-    return csrTextByKey(keys, id, given);
+    // The section heading ("csr") has no description of its own.
+    const auto key = csrLabelKeys().constFind(id);
+    if (id == u"csr" || key == csrLabelKeys().cend())
+        return given;
+    return trKey(*key + QStringLiteral("_hint"));
 }
 
 QString csrShownOptionLabel(const QString &id, const QString &value, const QString &given)
