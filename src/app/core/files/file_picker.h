@@ -7,7 +7,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-class QJSValue;
+#include <QJSValue>
 
 namespace orvek {
 
