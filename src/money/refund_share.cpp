@@ -7,13 +7,15 @@ namespace orvek {
 namespace {
 
 // The lines and their tax, for these amounts of each line: the bases summed
-// exactly and rounded once, each line's tax in proportion to what was sold.
+// exactly and rounded once, each line's tax and own discount in proportion to
+// what was sold.
 struct Worth
 {
     Money subtotal;
     std::vector<Money> taxes;
     Money tax;
-    Money gross() const { return subtotal + tax; }
+    Money lineDiscount;
+    Money gross() const { return subtotal + tax - lineDiscount; }
 };
 
 Worth worthOf(const std::vector<RefundedLine> &lines, bool withNow)
@@ -24,10 +26,13 @@ Worth worthOf(const std::vector<RefundedLine> &lines, bool withNow)
         const DecimalQuantity amount = DecimalQuantity::fromThousandths(
             std::min(line.sold.thousandths(), line.before.thousandths() + (withNow ? line.now.thousandths() : 0)));
         bases += lineBase(line.price, amount);
-        const Money tax = line.sold.thousandths() > 0 ? line.soldTax.scaledBy(amount.thousandths(), line.sold.thousandths())
-                                                      : Money();
+        const auto soldShare = [&](Money whole) {
+            return line.sold.thousandths() > 0 ? whole.scaledBy(amount.thousandths(), line.sold.thousandths()) : Money();
+        };
+        const Money tax = soldShare(line.soldTax);
         worth.taxes.push_back(tax);
         worth.tax += tax;
+        worth.lineDiscount += soldShare(line.soldDiscount);
     }
     worth.subtotal = bases.rounded();
     return worth;
@@ -48,9 +53,10 @@ RefundFigures refundFigures(const std::vector<RefundedLine> &lines, Money billDi
 
     // The discount lowers the lines, so it goes back with them, by what they are
     // worth before tax; only a discount beyond the lines (a bill whose total it
-    // took below its tax) goes back with the tax.
+    // took below its tax) goes back with the tax. A line's own discount has
+    // lowered that line alone already.
     const Money discount = max(Money(), min(billDiscount, bill.gross()));
-    const Money onLines = min(discount, bill.subtotal);
+    const Money onLines = max(Money(), min(discount, bill.subtotal - bill.lineDiscount));
     const Money onTax = discount - onLines;
     const auto share = [](Money part, Money upTo, Money whole) {
         return whole.isPositive() ? part.scaledBy(upTo.cents(), whole.cents()) : Money();
@@ -65,7 +71,7 @@ RefundFigures refundFigures(const std::vector<RefundedLine> &lines, Money billDi
         figures.taxes.push_back(after.taxes[i] - before.taxes[i]);
         figures.tax += figures.taxes.back();
     }
-    figures.discount = discountUpTo(after) - discountUpTo(before);
+    figures.discount = (after.lineDiscount - before.lineDiscount) + discountUpTo(after) - discountUpTo(before);
     figures.total = figures.subtotal + figures.tax - figures.discount;
     return figures;
 }

@@ -19,6 +19,7 @@ struct RefundedLine
     Money soldTax;          // the line's tax on the bill
     DecimalQuantity before; // given back by earlier refunds of the bill
     DecimalQuantity now;    // given back by this refund
+    Money soldDiscount;     // the line's own discount on the bill, which stays with it
 };
 
 struct RefundFigures
@@ -26,14 +27,16 @@ struct RefundFigures
     Money subtotal;
     std::vector<Money> taxes; // this refund's tax of each line, in the order given
     Money tax;
-    Money discount;           // its share of the bill's discount
+    Money discount;           // its lines' own discounts and its share of the bill's discount
     Money total;              // subtotal + tax - discount
 };
 
-// Every line of the bill, with what is refunded of each. A line's tax goes
-// back in proportion to its amount; the bill's discount in proportion to what
-// the lines refunded are worth before tax. A discount beyond the lines and
-// their tax (the bill's total was raised to 0) is never given back.
+// Every line of the bill, with what is refunded of each. A line's tax and its
+// own discount go back in proportion to its amount; the bill's own discount
+// (not its lines') in proportion to what the lines refunded are worth before
+// tax. A discount beyond the lines and their tax (the bill's total was raised
+// to 0) is never given back. With no bill discount, the total is the most a
+// refund of these lines may give back: what they were sold for.
 RefundFigures refundFigures(const std::vector<RefundedLine> &lines, Money billDiscount);
 
 // The share of the bill's discount a refund kept back of its lines and tax,

@@ -11,6 +11,8 @@
 #include "backend/functions/bill_request.h"
 #include "backend/schema/schema.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -421,10 +423,18 @@ TEST(EveryReferenceToAStoreRow, RefusesAnotherStoresIdAndStoresNothing)
                 body["existing_bill_id"] = billOfA;
             if (std::string(action) == "refund")
                 body["refund_of_bill_id"] = billOfA;
-            placeReferenceAt(body, path, idOfB(named));
-            cases.push_back({std::string("bill ") + action + " naming B's " + named + " at " + path,
-                             "create_bill_and_render", named,
-                             [&asA, body] { return asA->post("/functions/v1/create_bill_and_render", body); }});
+            // An id names its row however it is written: B's in capitals is still B's.
+            const std::string id = idOfB(named);
+            const std::string inCapitals = QString::fromStdString(id).toUpper().toStdString();
+            for (const std::string &written : {id, inCapitals}) {
+                Json naming = body;
+                placeReferenceAt(naming, path, written);
+                cases.push_back({std::string("bill ") + action + " naming B's " + named + " at " + path
+                                     + (written == id ? "" : " in capitals"),
+                                 "create_bill_and_render", named, [&asA, naming] {
+                                     return asA->post("/functions/v1/create_bill_and_render", naming);
+                                 }});
+            }
         }
     }
 

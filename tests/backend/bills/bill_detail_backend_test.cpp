@@ -173,7 +173,7 @@ TEST_F(BillDetailBackend, RefundsGiveBackNoMoreMoneyThanTheBillTook)
         const HttpResult answer = call(refundBody(saleId, tea(c.total), c.total, 0.0));
         EXPECT_EQ(answer.status, c.status) << answer.body.toStdString();
         if (c.status == 400) {
-            EXPECT_EQ(answer.json()["message"], "refund_qty_exceeds_original");
+            EXPECT_EQ(answer.json()["message"], "refund_exceeds_refundable");
         }
     }
     EXPECT_EQ(count("bills"), 3);

@@ -18,6 +18,7 @@ struct FigureCase
     std::function<Json()> body;
     int status;
     const char *message; // the refusal's code; nullptr when the bill is stored
+    const char *figure = nullptr; // the figure the refusal's hint names, when the case says
 };
 
 class BillFigures : public BillFixture
@@ -35,6 +36,11 @@ protected:
                 EXPECT_EQ(answer.json()["message"], c.message) << answer.body.toStdString();
                 EXPECT_EQ(snapshot(), before);
             }
+            if (c.figure) {
+                const Json hint = answer.json().value("hint", Json());
+                EXPECT_TRUE(hint.is_string() && hint.get<std::string>().rfind(c.figure, 0) == 0)
+                    << answer.body.toStdString();
+            }
         }
     }
 
@@ -49,21 +55,6 @@ protected:
     {
         Json body = saleBody(items, subtotal, tax, Json::array({cash(total)}), discount);
         body["bill"]["grand_total"] = total;
-        return body;
-    }
-
-    // A refund of the bill whose header and payments are written as given.
-    Json refund(const std::string &billId, const Json &items, double subtotal, double tax, double total,
-                Json lines = nullptr)
-    {
-        Json body = refundBody(billId, items, subtotal, tax);
-        body["bill"]["grand_total"] = total;
-        if (lines.is_null())
-            lines = Json::array({cash(total)});
-        double paid = 0;
-        for (const auto &line : lines)
-            paid += line["paid_amount"].get<double>();
-        body["payments"] = {{"total_paid_amount", paid}, {"round_off_amount", 0}, {"lines", lines}};
         return body;
     }
 
@@ -120,6 +111,11 @@ TEST_F(BillFigures, ASaleIsStoredOnlyWhenItsFiguresAreItsLines)
          "bill_totals_mismatch"},
         {"a tax total that is not the lines' taxes", [&] { return sale(twoTeas, 20.0, 2.0, 0.0, 22.0); }, 400,
          "bill_totals_mismatch"},
+        // The grand total is what the lines make: only the figure itself is off.
+        {"a tax total apart from the lines' under their grand total",
+         [&] { return sale(twoTeas, 20.0, 2.0, 0.0, 21.0); }, 400, "bill_totals_mismatch", "total_tax "},
+        {"a subtotal apart from the lines' under their grand total",
+         [&] { return sale(twoTeas, 25.0, 1.0, 0.0, 21.0); }, 400, "bill_totals_mismatch", "subtotal "},
         {"the two discount figures apart",
          [&] {
              Json b = sale(twoTeas, 20.0, 1.0, 5.0, 16.0);
@@ -166,42 +162,42 @@ TEST_F(BillFigures, ARefundsFiguresAreItsLinesAndItsPaymentsCarryItsSign)
     const Json halfSalt = Json::array({item(kSalt, "Salt", 0.5, 0.01)});
     const std::vector<FigureCase> cases = {
         // Two teas: 20 and 1.00 of tax, less their share of the discount, 2.00.
-        {"two teas less their share of the discount", [&] { return refund(billId, twoTeas, 20.0, 1.0, 19.0); }, 200,
+        {"two teas less their share of the discount", [&] { return refundFor(billId, twoTeas, 20.0, 1.0, 19.0); }, 200,
          nullptr},
         {"two teas keeping back more than the bill's discount",
-         [&] { return refund(billId, twoTeas, 20.0, 1.0, 10.0); }, 400, "bill_totals_mismatch"},
-        {"a tax total that is not the lines'", [&] { return refund(billId, twoTeas, 20.0, 1.5, 19.5); }, 400,
+         [&] { return refundFor(billId, twoTeas, 20.0, 1.0, 10.0); }, 400, "bill_totals_mismatch"},
+        {"a tax total that is not the lines'", [&] { return refundFor(billId, twoTeas, 20.0, 1.5, 19.5); }, 400,
          "bill_totals_mismatch"},
-        {"a subtotal that is not the lines'", [&] { return refund(billId, oneTea, 12.0, 0.5, 12.5); }, 400,
+        {"a subtotal that is not the lines'", [&] { return refundFor(billId, oneTea, 12.0, 0.5, 12.5); }, 400,
          "bill_totals_mismatch"},
         // Half a kilogram of salt is worth 0.005: the part rounds to 0.00 or 0.01.
-        {"half a cent rounded down", [&] { return refund(billId, halfSalt, 0.0, 0.0, 0.0); }, 200, nullptr},
-        {"half a cent rounded up", [&] { return refund(billId, halfSalt, 0.01, 0.0, 0.01); }, 200, nullptr},
-        {"half a cent taken for two", [&] { return refund(billId, halfSalt, 0.02, 0.0, 0.02); }, 400,
+        {"half a cent rounded down", [&] { return refundFor(billId, halfSalt, 0.0, 0.0, 0.0); }, 200, nullptr},
+        {"half a cent rounded up", [&] { return refundFor(billId, halfSalt, 0.01, 0.0, 0.01); }, 200, nullptr},
+        {"half a cent taken for two", [&] { return refundFor(billId, halfSalt, 0.02, 0.0, 0.02); }, 400,
          "bill_totals_mismatch"},
         // One tea: 10 and 0.50 of tax, less 1.00 of the discount.
         {"9.50 paid back as +15 cash and -5.50 card",
-         [&] { return refund(billId, oneTea, 10.0, 0.5, 9.5, Json::array({cash(15.0), card(-5.5)})); }, 400,
+         [&] { return refundFor(billId, oneTea, 10.0, 0.5, 9.5, Json::array({cash(15.0), card(-5.5)})); }, 400,
          "invalid_bill_request"},
         {"-9.50 paid back as +5 cash and -14.50 card",
-         [&] { return refund(billId, oneTea, 10.0, 0.5, -9.5, Json::array({cash(5.0), card(-14.5)})); }, 400,
+         [&] { return refundFor(billId, oneTea, 10.0, 0.5, -9.5, Json::array({cash(5.0), card(-14.5)})); }, 400,
          "invalid_bill_request"},
         {"0 paid back as +10 cash and -10 card",
-         [&] { return refund(billId, halfSalt, 0.0, 0.0, 0.0, Json::array({cash(10.0), card(-10.0)})); }, 400,
+         [&] { return refundFor(billId, halfSalt, 0.0, 0.0, 0.0, Json::array({cash(10.0), card(-10.0)})); }, 400,
          "invalid_bill_request"},
         {"change of the other sign",
          [&] {
              Json lines = Json::array({cash(9.5)});
              lines[0]["details"]["change_amount"] = -1.0;
-             return refund(billId, oneTea, 10.0, 0.5, 9.5, lines);
+             return refundFor(billId, oneTea, 10.0, 0.5, 9.5, lines);
          },
          400, "invalid_bill_request"},
         {"9.50 paid back in cash and by card", [&] {
-             return refund(billId, oneTea, 10.0, 0.5, 9.5, Json::array({cash(5.0), card(4.5)})); }, 200, nullptr},
+             return refundFor(billId, oneTea, 10.0, 0.5, 9.5, Json::array({cash(5.0), card(4.5)})); }, 200, nullptr},
         {"-9.50 paid back in one line", [&] {
              Json lines = Json::array({cash(-9.5)});
              lines[0]["details"] = Json::object();
-             return refund(billId, oneTea, 10.0, 0.5, -9.5, lines); }, 200, nullptr},
+             return refundFor(billId, oneTea, 10.0, 0.5, -9.5, lines); }, 200, nullptr},
     };
     expectEachCase(cases);
 

@@ -80,6 +80,22 @@ protected:
         return body;
     }
 
+    // A refund of the bill whose header and payments are written as given (cash
+    // for its total when no lines are).
+    Json refundFor(const std::string &billId, const Json &items, double subtotal, double tax, double total,
+                   Json lines = nullptr)
+    {
+        Json body = refundBody(billId, items, subtotal, tax);
+        body["bill"]["grand_total"] = total;
+        if (lines.is_null())
+            lines = Json::array({cash(total)});
+        double paid = 0;
+        for (const auto &line : lines)
+            paid += line["paid_amount"].get<double>();
+        body["payments"] = {{"total_paid_amount", paid}, {"round_off_amount", 0}, {"lines", lines}};
+        return body;
+    }
+
     HttpResult call(const Json &body) { return http->post("/functions/v1/create_bill_and_render", body); }
 
     Json createOk(const Json &body)

@@ -230,7 +230,8 @@ TEST_F(BillRefusals, RefundsCountAgainstTheBillByTheirSize)
     const std::string before = snapshot();
     const HttpResult second = call(refund(1, 10.0));
     EXPECT_EQ(second.status, 400);
-    EXPECT_EQ(second.json()["message"], "refund_qty_exceeds_original");
+    EXPECT_EQ(second.json()["message"], "refund_exceeds_refundable");
+    EXPECT_EQ(Json::parse(second.json()["details"].get<std::string>())["refundable"], "5.00");
     EXPECT_EQ(snapshot(), before);
     const std::string kept = snapshot();
     const HttpResult beyondLines = call(refund(1, 12.0));

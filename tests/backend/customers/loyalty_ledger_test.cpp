@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cmath>
 
 using namespace orvek::test;
 
@@ -89,8 +90,9 @@ protected:
             lines.push_back(cash(step.total - step.points));
         if (step.points != 0)
             lines.push_back(pointsLine(step.points));
-        // Sales sell two, refunds take back one each: two refunds fit in one sale.
-        const int quantity = step.kind == LedgerStep::Kind::Refund ? 1 : 2;
+        // Sales sell two; a refund takes back its amount in pieces of the 110 sales
+        // its cases refund (50 and 5 of tax each): half a sale is one piece.
+        const int quantity = step.kind == LedgerStep::Kind::Refund ? int(std::lround(subtotal / 50.0)) : 2;
         const Json items = Json::array({item(kTea, "Masala Tea", quantity, subtotal / quantity, step.tax)});
         Json body = step.kind == LedgerStep::Kind::Refund ? refundBody(billIds.at(step.of), items, subtotal, step.tax)
                                                           : saleBody(items, subtotal, step.tax);

@@ -18,9 +18,11 @@ namespace orvek {
 
 namespace {
 
-// The code of a server-function refusal: the first of the details' "error",
-// "details" and "message" that is given, a JSON text whose "message" is the code.
-QString functionCodeText(const FunctionException &error)
+// What a server-function refusal says of itself: the first of the details'
+// "error", "details" and "message" that is given, a JSON text whose "message"
+// is the code (and, for a refund beyond what can be refunded, "refundable" the
+// amount that can). Null when there is none.
+Json functionRefusalDetails(const FunctionException &error)
 {
     const Json &details = error.details();
     if (!details.is_object())
@@ -32,14 +34,14 @@ QString functionCodeText(const FunctionException &error)
         if (!it->is_string())
             return {};
         const Json inner = Json::parse(it->get<std::string>(), nullptr, false);
-        return errorBodyMessage(inner).value_or(QString());
+        return inner.is_object() ? inner : Json();
     }
     return {};
 }
 
-bool showRefusal(const QString &codeText)
+bool showRefusal(const QString &codeText, std::optional<Money> refundable = std::nullopt)
 {
-    const auto message = billRefusalMessage(codeText);
+    const auto message = billRefusalMessage(codeText, refundable);
     if (!message)
         return false;
     if (!message->isEmpty())
@@ -47,12 +49,24 @@ bool showRefusal(const QString &codeText)
     return true;
 }
 
+bool showFunctionRefusal(const FunctionException &error)
+{
+    const Json details = functionRefusalDetails(error);
+    const std::optional<Money> refundable =
+        details.is_object() && details.contains("refundable") ? moneyFromJson(details["refundable"]) : std::nullopt;
+    return showRefusal(errorBodyMessage(details).value_or(QString()), refundable);
+}
+
 } // namespace
 
-std::optional<QString> billRefusalMessage(const QString &codeText)
+std::optional<QString> billRefusalMessage(const QString &codeText, std::optional<Money> refundable)
 {
     // Looked up on each refusal: the till may have changed its language since the last.
+    const QString refundableText = refundable ? formatCurrency(*refundable) : QString();
     const std::pair<const char *, QString> known[] = {
+        {"refund_exceeds_refundable",
+         refundable ? trParams(QStringLiteral("refund_exceeds_refundable"), {{QStringLiteral("amount"), refundableText}})
+                    : trKey("refund_exceeds_refundable_unknown")},
         {"payments_total_mismatch", QString()},
         {"duplicate key value violates unique constraint", trKey("invoice_number_exists")},
         {"sequence_closed_edit_denied", trKey("sequence_closed_edit_denied")},
@@ -184,7 +198,7 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillsServices::rendercreateBillRen
     } catch (const FunctionException &error) {
         if (showPermissionRefusal(error)) {
             qCWarning(lcServices).noquote() << operation + " refused: " + QString::fromStdString(error.details().dump());
-        } else if (!showRefusal(functionCodeText(error))) {
+        } else if (!showFunctionRefusal(error)) {
             reportServiceFailure(operation, operation + " Error: " + QString::fromStdString(error.details().dump()), error);
         }
     } catch (const PostgrestException &error) {

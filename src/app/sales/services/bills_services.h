@@ -16,8 +16,9 @@ class BackendClient;
 
 // The message a refusal of the bill function shows, in the screens' language: the
 // first known code that the refusal's code text (lower-cased) contains. An empty message: refused
-// without a toast. Nothing: not a known refusal.
-std::optional<QString> billRefusalMessage(const QString &codeText);
+// without a toast. Nothing: not a known refusal. A refund beyond what can be refunded
+// names the amount that can, when the refusal gave it.
+std::optional<QString> billRefusalMessage(const QString &codeText, std::optional<Money> refundable = std::nullopt);
 
 // The conditions of one page of the bills list; an empty text or nothing adds none.
 struct BillQuery

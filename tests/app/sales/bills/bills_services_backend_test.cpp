@@ -3,6 +3,7 @@
 #include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "sales/screens/billing/models/bill_payload.h"
 #include "sales/screens/billing/models/payment_ledger.h"
 #include "sales/models/bills_model.h"
@@ -28,21 +29,21 @@ protected:
         services = std::make_unique<BillsServices>(*client);
     }
 
-    static ProductModel tea(qint64 quantity)
+    static ProductModel tea(qint64 quantity, qint64 priceCents = 1000)
     {
         ProductModel line;
         line.id = QString::fromLatin1(kTea);
         line.name = QStringLiteral("Masala Tea");
-        line.price = Money::fromCents(1000);
+        line.price = Money::fromCents(priceCents);
         line.tax = Money::fromCents(0);
         line.quantity = Quantity::whole(quantity);
         line.metadata = Metadata{};
         return line;
     }
 
-    CreateBillArgs args(BillAction action, qint64 quantity, double tendered)
+    CreateBillArgs args(BillAction action, qint64 quantity, double tendered, qint64 priceCents = 1000)
     {
-        const Money total = Money::fromCents(1000 * quantity);
+        const Money total = Money::fromCents(priceCents * quantity);
         PaymentLedger ledger;
         ledger.setAmountDue(total);
         ledger.toggleMethod(StorePaymentMethodModel::fromJson({{"method_id", "m-cash"}, {"code", "cash"}, {"label", "Cash"}}));
@@ -51,7 +52,7 @@ protected:
         a.action = action;
         a.grandTotal = total;
         a.subtotal = total;
-        a.items = billItemsJson({tea(quantity)}, true, QString());
+        a.items = billItemsJson({tea(quantity, priceCents)}, true, QString());
         a.payments = ledger.paymentsJson();
         return a;
     }
@@ -128,6 +129,9 @@ TEST_F(BillsServicesAgainstBackend, RefusalsShowTheirMessageAndStoreNothing)
     tooMuch.billId = saleId;
     CreateBillArgs missing = args(BillAction::Refund, 1, 10.0);
     missing.billId = QStringLiteral("9f9f9f9f-0000-4000-8000-000000000000");
+    // A tea refunded at 15: more than the 10 it was sold for.
+    CreateBillArgs tooDear = args(BillAction::Refund, 1, 15.0, 1500);
+    tooDear.billId = saleId;
     CreateBillArgs notOnBill = args(BillAction::Refund, 1, 10.0);
     notOnBill.billId = saleId;
     notOnBill.items[0]["product_id"] = "0b5e6a4c-1111-4a7e-9a0a-00000000ffff";
@@ -148,6 +152,8 @@ TEST_F(BillsServicesAgainstBackend, RefusalsShowTheirMessageAndStoreNothing)
         {"totals that are not the lines'", figuresOff, {}, trKey("bill_totals_mismatch")},
         {"another store's product", theirTea, {}, trKey("reference_to_another_store")},
         {"refund beyond the sale", tooMuch, {}, "Bill already refunded."},
+        {"refund beyond what its line was sold for", tooDear, {},
+         trParams("refund_exceeds_refundable", {{"amount", formatCurrency(Money::fromCents(1000))}})},
         {"refund of an unknown bill", missing, {}, "Bill not found."},
         {"refund of an item not sold", notOnBill, {}, "Items not exist."},
         {"edit in a closed sequence", closedEdit,
@@ -216,6 +222,9 @@ TEST_F(BillsServicesAgainstBackend, RefusalCodesAreFoundInsideLongerTexts)
     EXPECT_EQ(billRefusalMessage("duplicate key value violates unique constraint \"bills_pkey\""),
               "Invoice number already exists.");
     EXPECT_EQ(billRefusalMessage("payments_total_mismatch"), "");
+    EXPECT_EQ(billRefusalMessage("refund_exceeds_refundable", Money::fromCents(2150)),
+              trParams("refund_exceeds_refundable", {{"amount", formatCurrency(Money::fromCents(2150))}}));
+    EXPECT_EQ(billRefusalMessage("refund_exceeds_refundable"), trKey("refund_exceeds_refundable_unknown"));
     EXPECT_FALSE(billRefusalMessage("something else"));
 }
 

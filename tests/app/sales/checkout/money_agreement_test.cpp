@@ -457,6 +457,41 @@ TEST_F(RefundInParts, ThePartsOfABillAddUpToItsTotalAndNoneIsRefused)
     }
 }
 
+// A sale rung up by a till that gives a line its own discount: a cake at 100
+// with 50 off it and bread at 10, paid 60. The screen refunds the cake for what
+// it was sold for, its discount with it, and then the bread: together they give
+// back what was paid, and the backend refuses neither.
+TEST_F(RefundInParts, ALinesOwnDiscountGoesBackWithItsLine)
+{
+    const auto line = [](const char *name, double price, double discount) {
+        return Json{{"product_id", nullptr}, {"quantity", 1}, {"unit_price", price}, {"tax", 0.0},
+                    {"discount", discount}, {"product_name", name}, {"cost", price},
+                    {"metadata", {{"unit", "qty"}, {"tax_id", ""}, {"portion_type_id", ""}, {"price_list_id", ""}}}};
+    };
+    CreateBillArgs sale;
+    sale.subtotal = Money::fromCents(11000);
+    sale.totalDiscount = Money::fromCents(5000);
+    sale.grandTotal = Money::fromCents(6000);
+    sale.items = Json::array({line("Cake", 100.0, 50.0), line("Bread", 10.0, 0.0)});
+    sale.payments = {{"total_paid_amount", 60.0},
+                     {"round_off_amount", 0},
+                     {"lines", Json::array({{{"line_no", 1}, {"method_code", "cash"}, {"method_name", "Cash"},
+                                             {"paid_amount", 60.0}, {"details", Json::object()}}})}};
+    const auto sold = awaitTask(BillsServices(*client).rendercreateBillRenderAndPrint(sale));
+    ASSERT_TRUE(sold && sold->result && sold->result->billId);
+    const std::string billId = sold->result->billId->toStdString();
+
+    const auto cake = refund(billId, {{"Cake", "1"}});
+    ASSERT_TRUE(cake);
+    EXPECT_EQ(cake->subtotal, 10000);
+    EXPECT_EQ(cake->discount, 5000);
+    EXPECT_EQ(cake->total, 5000);
+    const auto bread = refund(billId, {{"Bread", "1"}});
+    ASSERT_TRUE(bread);
+    EXPECT_EQ(bread->total, 1000);
+    EXPECT_EQ(cake->total + bread->total, 6000);
+}
+
 // Random carts, some given back in random parts: the cash summary, the X report
 // and every report that sums sales agree with the bills and refunds to the cent.
 TEST_F(RefundInParts, RandomRefundsAgreeInTheCashSummaryAndEveryReport)

@@ -161,9 +161,16 @@ void OrderRefund::setRefundedBefore(QHash<QString, qint64> thousandthsByLine)
     recompute();
 }
 
+void OrderRefund::setLineDiscounts(QHash<QString, Money> byLineId)
+{
+    lineDiscounts_ = std::move(byLineId);
+    recompute();
+}
+
 void OrderRefund::clear()
 {
     refundedBefore_.clear();
+    lineDiscounts_.clear();
     show({});
 }
 
@@ -174,16 +181,20 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     // bill refunded bit by bit add up to its total.
     const std::vector<DecimalQuantity> before = refundBeforeByLine(sold.lines, refundedBefore_);
     std::vector<RefundedLine> lines;
+    Money lineDiscounts;
     bool nothingLeft = !sold.lines.isEmpty();
     for (qsizetype i = 0; i < sold.lines.size(); ++i) {
         const ProductModel &line = sold.lines[i];
         const ProductModel *entry = refundSoldLineOf(items, line.lineIdText());
         const DecimalQuantity soldAmount = DecimalQuantity::ofDouble(refundAmountOf(line));
         nothingLeft = nothingLeft && before[size_t(i)] >= soldAmount;
-        lines.push_back({line.priceValue(), soldAmount, line.taxValue(),
-                         before[size_t(i)], entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
+        const Money ownDiscount = lineDiscounts_.value(line.lineIdText());
+        lineDiscounts += ownDiscount;
+        lines.push_back({line.priceValue(), soldAmount, line.taxValue(), before[size_t(i)],
+                         entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity(), ownDiscount});
     }
-    const RefundFigures figures = refundFigures(lines, sold.discount);
+    // The sale's discount holds its lines' own: what is left is the bill's, shared by every line.
+    const RefundFigures figures = refundFigures(lines, max(Money(), sold.discount - lineDiscounts));
     for (qsizetype i = 0; i < sold.lines.size(); ++i)
         if (ProductModel *entry = refundEntryOf(items, sold.lines[i].lineIdText()))
             entry->tax = figures.taxes[size_t(i)];

@@ -28,7 +28,8 @@ class OrderRefund : public QObject
     Q_PROPERTY(bool isFullyRefunded READ isFullyRefunded NOTIFY isFullyRefundedChanged)
 
 public:
-    // The bill the refund is taken from: its lines as sold and its discount.
+    // The bill the refund is taken from: its lines as sold and its discount (the
+    // whole of it: the bill's own and its lines').
     struct Sale
     {
         QList<ProductModel> lines;
@@ -74,10 +75,13 @@ public:
     // What earlier refunds of the bill gave back, in thousandths, by the line's
     // key (lineKey), as the backend counts it.
     void setRefundedBefore(QHash<QString, qint64> thousandthsByLine);
+    // The sold lines' own discounts, by line id: each stays with its line, so a
+    // refund of the line gives back what the line was sold for, no more.
+    void setLineDiscounts(QHash<QString, Money> byLineId);
     // The backend counts refunds by product, or by name for an open item.
     static QString lineKey(const QString &productId, const QString &name);
 
-    // A new order: nothing picked, nothing refunded before, every figure 0.
+    // A new order: nothing picked, nothing refunded before, no line discounts, every figure 0.
     void clear();
 
 signals:
@@ -103,6 +107,7 @@ private:
 
     std::function<Sale()> sale_;
     QHash<QString, qint64> refundedBefore_;
+    QHash<QString, Money> lineDiscounts_;
     Shown shown_;
 };
 

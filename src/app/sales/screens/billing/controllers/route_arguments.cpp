@@ -267,12 +267,16 @@ void RouteArguments::applyBillItemsArgument(const QVariant &value)
     if (isAbsent(list))
         return;
     QList<ProductModel> lines;
+    QHash<QString, Money> lineDiscounts;
     for (const QVariant &element : list.toList()) {
         const std::optional<BillListModel> item = recordOf<BillListModel>(element, "billItem");
         if (!item)
             continue;
         lines.append(orderLineOfBillItem(*item, catalogue_->products()));
+        if (item->discount && item->discount->isPositive())
+            lineDiscounts.insert(lines.last().lineIdText(), *item->discount);
     }
+    refund_->setLineDiscounts(std::move(lineDiscounts));
     order_.loadLines(std::move(lines));
 }
 
