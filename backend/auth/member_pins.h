@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/db/database.h"
+#include "json/ordered_json.h"
 
 #include <QByteArray>
 
