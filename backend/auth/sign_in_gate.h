@@ -5,6 +5,7 @@
 #include "backend/db/database.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,26 @@ namespace orvek::backend::auth {
 // times one terminal's bound a day). A token ends with its member's
 // membership (removed: it is gone; deactivated, or signed out of every
 // terminal by the owner: it is refused from then on).
+// The body of the answer (429) to a sign-in told to wait `retryAfter` seconds
+// before a PIN of its is checked.
+nlohmann::ordered_json tooManyAttempts(std::int64_t retryAfter);
+
 class SignInGate
 {
 public:
     static constexpr int kMaxTerminalsPerMember = 8;
+
+    // The live token row a terminal keeps for this phone (digits): issued on a
+    // member's sign-in with this phone, not ended, its member active. A token
+    // of another phone, or none, makes the terminal a stranger.
+    struct KnownTerminal
+    {
+        std::string deviceId;
+        std::string memberId;
+        std::string terminalId;
+    };
+    static std::optional<KnownTerminal> knownTerminalOf(db::Database &db, const BackendConfig &config,
+                                                        const std::string &phone, const std::string &deviceToken);
 
     // `deviceToken` is what the terminal sent ("" when none), `caller` the
     // address the request came from.
