@@ -11,6 +11,10 @@
 
 namespace orvek::backend::auth {
 
+// The body of the answer (429) to a sign-in told to wait `retryAfter` seconds
+// before a PIN of its is checked.
+nlohmann::ordered_json tooManyAttempts(std::int64_t retryAfter);
+
 // Which counts a PIN sign-in falls under. Every member signs in with the
 // store's phone, which every receipt prints, so wrong PINs counted per phone
 // alone would let anyone keep the shop's staff out. Instead a terminal where a
@@ -30,10 +34,6 @@ namespace orvek::backend::auth {
 // times one terminal's bound a day). A token ends with its member's
 // membership (removed: it is gone; deactivated, or signed out of every
 // terminal by the owner: it is refused from then on).
-// The body of the answer (429) to a sign-in told to wait `retryAfter` seconds
-// before a PIN of its is checked.
-nlohmann::ordered_json tooManyAttempts(std::int64_t retryAfter);
-
 class SignInGate
 {
 public:
