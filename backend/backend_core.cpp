@@ -3,6 +3,7 @@
 #include "backend/auth/authenticator.h"
 #include "backend/auth/member_pins.h"
 #include "backend/auth/pin_keys.h"
+#include "backend/auth/sessions.h"
 #include "backend/auth/sign_in_gate.h"
 #include "backend/feedback/submit_feedback.h"
 #include "backend/http/api_error.h"
@@ -93,6 +94,7 @@ HttpResponse httpAnswer(const rpc::CallResult &result)
 
 struct BackendCore::Lane
 {
+    LaneKind kind = LaneKind::Writes;
     std::unique_ptr<db::Database> db;
     QThread thread;
     QObject *context = nullptr;            // lives on `thread`: what runs there is posted to it
@@ -104,9 +106,11 @@ BackendCore::BackendCore(BackendConfig config)
 {
     const std::string path = m_config.databasePath().toStdString();
     const auto gate = std::make_shared<std::mutex>();
-    const size_t lanes = laneKinds().size();
+    const std::vector<LaneKind> kinds = laneKinds();
+    const size_t lanes = kinds.size();
     for (size_t i = 0; i < lanes; ++i) {
         auto lane = std::make_unique<Lane>();
+        lane->kind = kinds[i];
         lane->db = std::make_unique<db::Database>(path);
         lane->db->shareWriteGate(gate);
         lane->db->deferCheckpoints();
@@ -119,6 +123,7 @@ BackendCore::BackendCore(BackendConfig config)
         }
         m_lanes.push_back(std::move(lane));
     }
+    m_terminals = std::make_unique<db::Database>(path);
     rpc::registerProcedures(m_procedures);
     functions::registerFunctions(m_functions);
     rpc::registerTestAdditions(m_procedures, m_functions);
@@ -162,7 +167,8 @@ void BackendCore::commit(db::Transaction &tx)
 
 std::vector<LaneKind> BackendCore::laneKinds()
 {
-    return {LaneKind::Writes, LaneKind::Reads, LaneKind::Reads, LaneKind::Reads, LaneKind::SignIns};
+    return {LaneKind::Writes, LaneKind::Reads, LaneKind::Reads, LaneKind::Reads, LaneKind::StrangerSignIns,
+            LaneKind::KnownTerminalSignIns};
 }
 
 LaneKind BackendCore::laneKindOf(const HttpRequest &request) const
@@ -171,9 +177,42 @@ LaneKind BackendCore::laneKindOf(const HttpRequest &request) const
     if (request.method == "POST" && startsWith(request.path, "/functions/v1/", rest)) {
         const rpc::Procedure *function = m_functions.find(QUrl::fromPercentEncoding(rest.toUtf8()).toStdString());
         if (function && function->signIn)
-            return LaneKind::SignIns;
+            return fromKnownTerminal(request) ? LaneKind::KnownTerminalSignIns : LaneKind::StrangerSignIns;
     }
     return onlyReads(request) ? LaneKind::Reads : LaneKind::Writes;
+}
+
+bool BackendCore::fromKnownTerminal(const HttpRequest &request) const
+{
+    // A sign-in's body is a phone, a PIN and a token: anything much larger is
+    // not read here, on the server's thread, and goes with the strangers.
+    constexpr qsizetype kLargestSignIn = 4096;
+    if (request.body.size() > kLargestSignIn)
+        return false;
+    const json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr,
+                                  false);
+    if (!body.is_object())
+        return false;
+    const auto phone = body.find("mobile_number");
+    const auto token = body.find("device_token");
+    if (phone == body.end() || token == body.end() || !phone->is_string() || !token->is_string())
+        return false;
+    try {
+        return auth::SignInGate::knownTerminalOf(*m_terminals, m_config, auth::normalizePhone(phone->get<std::string>()),
+                                                 token->get<std::string>())
+            .has_value();
+    } catch (const std::exception &error) {
+        qWarning("backend: a sign-in's terminal could not be looked up: %s", error.what());
+        return false;
+    }
+}
+
+std::optional<CallerBound> BackendCore::callerBound(LaneKind kind)
+{
+    if (kind != LaneKind::StrangerSignIns)
+        return std::nullopt;
+    return CallerBound{auth::pinThrottlePolicy().strangerSignInsPerCaller,
+                       HttpResponse::json(429, auth::tooManyAttempts(1))};
 }
 
 bool BackendCore::onlyReads(const HttpRequest &request) const
@@ -373,7 +412,8 @@ HttpResponse BackendCore::signIn(Lane &lane, const rpc::Procedure &procedure, co
     context.procedure = name;
     context.rights = &procedure.rights;
     context.commit = [this](db::Transaction &tx) { commit(tx); };
-    context.beforeSlowWork = [this] { m_signIns.pass(); };
+    if (lane.kind == LaneKind::StrangerSignIns)
+        context.beforeSlowWork = [this] { m_strangerSignIns.pass(); };
     return httpAnswer(procedure.handler(context));
 }
 

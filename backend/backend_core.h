@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvek::backend {
@@ -20,9 +21,13 @@ namespace orvek::backend {
 // Lane 0 takes every request that may write, in the order they came, so that
 // long work there (an import, a large write, a render) holds up only the
 // writes behind it; the next three answer reads of tables and stored objects,
-// which read the last committed data meanwhile. The last takes PIN sign-ins,
-// one after another: their slow hashing runs outside any transaction and holds
-// up neither reads nor writes, and what they write goes in short transactions.
+// which read the last committed data meanwhile. The last two take PIN
+// sign-ins, each one after another: their slow hashing runs outside any
+// transaction and holds up neither reads nor writes, and what they write goes
+// in short transactions. One takes the sign-ins of terminals that keep a live
+// device token of the phone they sign in with, the other everybody else's
+// (each caller with at most a few waiting there), so that strangers trying
+// PINs never queue a known terminal's sign-in behind theirs.
 // Writers on any connection take turns at the database's write gate.
 class BackendCore
 {
@@ -34,9 +39,12 @@ public:
     // What each lane answers, lane 0 first.
     static std::vector<LaneKind> laneKinds();
     // Which lane a request goes to: reads of tables and stored objects and calls
-    // of procedures that write nothing to a read lane, sign-ins to theirs, every
-    // other request to the writer's.
+    // of procedures that write nothing to a read lane, sign-ins to theirs (a
+    // known terminal's or the strangers'), every other request to the writer's.
+    // On the server's thread.
     LaneKind laneKindOf(const HttpRequest &request) const;
+    // The bound on strangers' sign-ins per caller and what one more is answered.
+    static std::optional<CallerBound> callerBound(LaneKind kind);
 
     // From the server's thread: answers `request` on the lane's thread.
     // `answer` is called once on that thread, at once or, for a call to an
@@ -54,10 +62,10 @@ public:
     // test can do what it likes meanwhile, then let it go. Safe from any thread.
     void holdCommits(bool hold) { m_commits.hold(hold); }
     int heldCommits() const { return m_commits.held(); }
-    // Test hook: while held, a sign-in waits where its slow work (the PIN's
-    // hashing) starts, outside any transaction.
-    void holdSignIns(bool hold) { m_signIns.hold(hold); }
-    int heldSignIns() const { return m_signIns.held(); }
+    // Test hook: while held, a stranger's sign-in (see laneKindOf) waits where
+    // its slow work (the PIN's hashing) starts, outside any transaction.
+    void holdStrangerSignIns(bool hold) { m_strangerSignIns.hold(hold); }
+    int heldStrangerSignIns() const { return m_strangerSignIns.held(); }
 
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
@@ -72,15 +80,19 @@ private:
                         const HttpRequest &request, const nlohmann::ordered_json &body);
 
     bool onlyReads(const HttpRequest &request) const;
+    // Whether a sign-in comes from a terminal that keeps a live device token of its phone.
+    bool fromKnownTerminal(const HttpRequest &request) const;
     void commit(db::Transaction &tx);
 
     BackendConfig m_config;
     auth::OtpStore m_otp;
     HoldPoint m_commits;
-    HoldPoint m_signIns;
+    HoldPoint m_strangerSignIns;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
     std::vector<std::unique_ptr<Lane>> m_lanes;
+    // The server thread's own connection, for telling a known terminal's sign-in from a stranger's.
+    std::unique_ptr<db::Database> m_terminals;
 };
 
 } // namespace orvek::backend

@@ -2,6 +2,7 @@
 #include "backend/backend_core.h"
 #include "backend/http/http_server.h"
 #include "backend/tls/tls_identity.h"
+#include "backend/tls/tls_server.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -38,6 +39,24 @@ std::optional<QSslConfiguration> LocalBackend::tlsFor(const QHostAddress &addres
     return configuration;
 }
 
+namespace {
+
+// The http server takes the connections whose handshake a server of our own has
+// finished (tls/tls_server.h); 0 when the port cannot be had.
+quint16 listenHttps(HttpServer &server, const QHostAddress &address, quint16 port,
+                    const QSslConfiguration &configuration, const tls::HandshakeBounds &bounds)
+{
+    auto *listener = new tls::TlsServer(configuration, bounds, &server);
+    if (!listener->listen(address, port)) {
+        delete listener;
+        return 0;
+    }
+    server.bind(listener);
+    return listener->serverPort();
+}
+
+} // namespace
+
 LocalBackend::LocalBackend() = default;
 
 LocalBackend::~LocalBackend() { stop(); }
@@ -67,14 +86,14 @@ QUrl LocalBackend::start(const Options &options)
                 RequestLanes lanes;
                 lanes.kinds = BackendCore::laneKinds();
                 lanes.kindOf = [core = m_core](const HttpRequest &request) { return core->laneKindOf(request); };
+                lanes.callerBound = &BackendCore::callerBound;
                 lanes.run = [core = m_core](size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
                                             std::function<void()> free) {
                     core->run(lane, std::move(request), std::move(answer), std::move(free));
                 };
                 m_server = new HttpServer(std::move(lanes));
-                if (https)
-                    m_server->sslSetup(*https);
-                port = m_server->listen(address, options.port);
+                port = https ? listenHttps(*m_server, address, options.port, *https, options.handshakes)
+                             : m_server->listen(address, options.port);
                 if (port == 0)
                     failure = "cannot listen on " + options.listenAddress.toStdString() + ":"
                               + std::to_string(options.port);
@@ -101,7 +120,7 @@ void LocalBackend::stop()
         return;
     if (m_core) {
         m_core->holdCommits(false);
-        m_core->holdSignIns(false);
+        m_core->holdStrangerSignIns(false);
     }
     // Pending delayed answers and requests not yet started are dropped first;
     // the lanes are stopped once no request is left on them, and the server
@@ -169,13 +188,13 @@ void LocalBackend::holdCommits(bool hold)
 
 int LocalBackend::heldCommits() const { return m_core ? m_core->heldCommits() : 0; }
 
-void LocalBackend::holdSignIns(bool hold)
+void LocalBackend::holdStrangerSignIns(bool hold)
 {
     if (m_core)
-        m_core->holdSignIns(hold);
+        m_core->holdStrangerSignIns(hold);
 }
 
-int LocalBackend::heldSignIns() const { return m_core ? m_core->heldSignIns() : 0; }
+int LocalBackend::heldStrangerSignIns() const { return m_core ? m_core->heldStrangerSignIns() : 0; }
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

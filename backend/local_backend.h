@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/tls/handshake_bounds.h"
+
 #include <QHostAddress>
 #include <QSslConfiguration>
 #include <QString>
@@ -34,6 +36,7 @@ public:
         bool tlsOnLoopback = false;
         QString tlsCertificateFile; // PEM: the certificate, then its chain
         QString tlsKeyFile;         // PEM, without a passphrase
+        tls::HandshakeBounds handshakes;
     };
 
     LocalBackend();
@@ -65,9 +68,10 @@ public:
     // Test hook: hold requests just before they commit (see BackendCore::holdCommits).
     void holdCommits(bool hold);
     int heldCommits() const;
-    // Test hook: hold sign-ins where their slow work starts (see BackendCore::holdSignIns).
-    void holdSignIns(bool hold);
-    int heldSignIns() const;
+    // Test hook: hold strangers' sign-ins where their slow work starts (see
+    // BackendCore::holdStrangerSignIns).
+    void holdStrangerSignIns(bool hold);
+    int heldStrangerSignIns() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

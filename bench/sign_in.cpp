@@ -5,12 +5,21 @@
 // lookup secret changed (keys need none), and a wrong PIN, beside what one
 // Argon2id check costs on the machine. Repetitions report the median.
 //
-// Then a terminal's sales while anonymous callers try PINs for ever-new phones
-// as fast as they are answered (0, 8 and 16 callers, every attempt hashed: the
-// throttles are opened wide): sign-ins go on a lane of their own, so the sales
-// wait for none of them. The time is one sale's; the counters give the sales'
-// median and 99th percentile and the sign-in attempts answered since the
-// callers started.
+// Then a terminal's sales while anonymous callers from one address, each on a
+// connection of its own, try PINs for ever-new phones as fast as they are
+// answered (0, 8 and 16 callers, every attempt hashed: the throttles are opened
+// wide): sign-ins go on lanes of their own, so the sales wait for none of them.
+// The time is one sale's; the counters give the sales' median and 99th
+// percentile and the sign-in attempts answered since the callers started.
+//
+// And the owner's sign-in on a terminal it signed in on before (it sends the
+// device token of that sign-in) beside the same callers, with the bound on
+// strangers' sign-ins one caller may have waiting at once as a shop runs it
+// (the rest are told to wait at once, and send again at once) and with none
+// (per_caller 0: every attempt waits for its hash): known terminals hash on a
+// lane no stranger reaches, so the owner waits for no more than one other
+// sign-in's hash. The counters give the owner's median and 99th percentile,
+// and the callers' attempts hashed and told to wait.
 #include "backend/auth/member_pins.h"
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
@@ -26,11 +35,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace orvek::test;
@@ -51,9 +63,7 @@ struct Fixture
     Fixture()
     {
         // Wrong PINs are what the benchmark measures, not what it is refused for.
-        orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
-                                                    .knownTerminal = {1'000'000, std::chrono::seconds(1)},
-                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)}});
+        setStrangersPerCaller(1'000'000);
         shop = backend.createStoreWithMember("Bench Shop", kPhone);
         setMemberPin(backend, shop, "100000");
         http = backend.anonymousClient();
@@ -65,6 +75,14 @@ struct Fixture
             owner->post("/rest/v1/rpc/create_store_member",
                         {{"p_display_name", "Member " + std::to_string(i)}, {"p_store_role_id", role}, {"p_pin", lastPin}});
         }
+    }
+
+    static void setStrangersPerCaller(int strangers)
+    {
+        orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
+                                                    .knownTerminal = {1'000'000, std::chrono::seconds(1)},
+                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)},
+                                                    .strangerSignInsPerCaller = strangers});
     }
 
     // From one terminal, which keeps the device token of its first sign-in.
@@ -159,46 +177,85 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-// Callers that each send a sign-in for a phone nobody has, and the next as soon
-// as the last is answered, until stopped.
+// Callers that each send a sign-in for a phone nobody has, on a connection of
+// its own, and the next as soon as the last is answered, until stopped. They
+// run on a thread of their own, as another machine would: what they make the
+// backend do is measured, not their own client's work beside the terminal's.
 class AnonymousCallers
 {
 public:
-    AnonymousCallers(const TestBackend &backend, int callers) : m_backend(backend)
+    AnonymousCallers(const TestBackend &backend, int callers)
+        : m_url(backend.url().toString() + "/functions/v1/login_with_pin"), m_anonKey(backend.anonKey().toUtf8()),
+          m_callers(callers)
     {
-        for (int i = 0; i < callers; ++i)
-            send();
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, callers] {
+                for (int i = 0; i < callers; ++i) {
+                    m_networks.push_back(std::make_unique<QNetworkAccessManager>());
+                    send(*m_networks.back());
+                }
+            },
+            Qt::BlockingQueuedConnection);
     }
     ~AnonymousCallers()
     {
-        m_stopping = true;
-        for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>())
-            reply->abort();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_stopping = true;
+                for (const auto &network : m_networks)
+                    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
+                        reply->abort();
+                m_networks.clear();
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
     }
-    int answered() const { return m_answered; }
+    int answered() const { return m_answered.load(); }
+    int toldToWait() const { return m_toldToWait.load(); }
+
+    // Runs the event loop until each caller has had `rounds` answers (at most 10 s).
+    void warmUp(int rounds) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (m_answered.load() < rounds * m_callers && waited.elapsed() < 10000)
+            QThread::msleep(20);
+    }
 
 private:
-    void send()
+    void send(QNetworkAccessManager &network)
     {
-        QNetworkRequest request(QUrl(m_backend.url().toString() + "/functions/v1/login_with_pin"));
-        request.setRawHeader("apikey", m_backend.anonKey().toUtf8());
+        QNetworkRequest request(m_url);
+        request.setRawHeader("apikey", m_anonKey);
         request.setRawHeader("Content-Type", "application/json");
         const std::string phone = "+9170" + std::to_string(10000000 + ++m_phones);
-        QNetworkReply *reply = m_network.post(
+        QNetworkReply *reply = network.post(
             request, QByteArray::fromStdString(nlohmann::ordered_json{{"mobile_number", phone}, {"pin", "123456"}}.dump()));
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, &network] {
             reply->deleteLater();
             if (m_stopping)
                 return;
             ++m_answered;
-            send();
+            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 429)
+                ++m_toldToWait;
+            send(network);
         });
     }
 
-    const TestBackend &m_backend;
-    QNetworkAccessManager m_network;
+    QUrl m_url;
+    QByteArray m_anonKey;
+    QThread m_thread;
+    QObject m_context; // lives on m_thread, as the callers' clients do
+    std::vector<std::unique_ptr<QNetworkAccessManager>> m_networks;
+    int m_callers;
     int m_phones = 0;
-    int m_answered = 0;
+    std::atomic<int> m_answered{0};
+    std::atomic<int> m_toldToWait{0};
     bool m_stopping = false;
 };
 
@@ -220,10 +277,7 @@ void salesBesideAnonymousSignIns(benchmark::State &state)
                                                                 {"details", nlohmann::ordered_json::object()}}})}}}};
     AnonymousCallers callers(f.backend, int(state.range(0)));
     // Let every caller's first attempt reach the backend before the first sale.
-    QElapsedTimer warmUp;
-    warmUp.start();
-    while (state.range(0) > 0 && callers.answered() < 2 * state.range(0) && warmUp.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    callers.warmUp(2);
     std::vector<double> saleMs;
     for (auto _ : state) {
         QElapsedTimer took;
@@ -237,6 +291,38 @@ void salesBesideAnonymousSignIns(benchmark::State &state)
     state.counters["sign_ins_answered"] = double(callers.answered());
 }
 BENCHMARK(salesBesideAnonymousSignIns)->Arg(0)->Arg(8)->Arg(16)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void ownersSignInBesideAnonymousSignIns(benchmark::State &state)
+{
+    auto &f = fixture();
+    Fixture::setStrangersPerCaller(state.range(1) > 0 ? int(state.range(1)) : 1'000'000);
+    {
+        AnonymousCallers callers(f.backend, int(state.range(0)));
+        callers.warmUp(2);
+        const int answeredBefore = callers.answered();
+        const int toldToWaitBefore = callers.toldToWait();
+        std::vector<double> signInMs;
+        for (auto _ : state) {
+            QElapsedTimer took;
+            took.start();
+            if (f.signIn("100000") != 200)
+                state.SkipWithError("the owner's sign-in failed");
+            signInMs.push_back(double(took.nsecsElapsed()) / 1e6);
+        }
+        state.counters["owner_median_ms"] = percentile(signInMs, 0.5);
+        state.counters["owner_p99_ms"] = percentile(signInMs, 0.99);
+        state.counters["strangers_hashed"] =
+            double((callers.answered() - answeredBefore) - (callers.toldToWait() - toldToWaitBefore));
+        state.counters["strangers_told_to_wait"] = double(callers.toldToWait() - toldToWaitBefore);
+    }
+    Fixture::setStrangersPerCaller(1'000'000);
+}
+BENCHMARK(ownersSignInBesideAnonymousSignIns)
+    ->ArgNames({"callers", "per_caller"})
+    ->ArgsProduct({{0, 8, 16}, {orvek::backend::auth::PinThrottlePolicy().strangerSignInsPerCaller, 0}})
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,6 +31,11 @@ struct PinThrottlePolicy
     // Per caller, whichever phones it tries: bounds the hashing a caller can
     // ask for (one PIN every 2 seconds), not the guessing, which the phone's bounds.
     PinBucket newTerminalsPerCaller{30, std::chrono::seconds(2)};
+    // Sign-ins of terminals without a valid device token that one caller may
+    // have waiting or hashing at once; one more is told to wait. Strangers
+    // share one lane of hashing, so this keeps one caller from queueing the
+    // others' sign-ins behind a score of its own.
+    int strangerSignInsPerCaller = 2;
 };
 
 void setPinThrottlePolicy(PinThrottlePolicy policy);

@@ -17,22 +17,38 @@ std::string deviceTokenHash(const BackendConfig &config, const std::string &toke
 
 } // namespace
 
+nlohmann::ordered_json tooManyAttempts(std::int64_t retryAfter)
+{
+    return {{"success", false}, {"message", "Too many attempts. Try again later."}, {"retry_after", retryAfter}};
+}
+
+std::optional<SignInGate::KnownTerminal> SignInGate::knownTerminalOf(db::Database &db, const BackendConfig &config,
+                                                                    const std::string &phone,
+                                                                    const std::string &deviceToken)
+{
+    if (deviceToken.empty() || deviceToken.size() > 256)
+        return std::nullopt;
+    const auto rows = db.query("SELECT d.id, d.member_id, d.terminal_id FROM auth_sign_in_devices d "
+                               "JOIN store_members m ON m.id = d.member_id "
+                               "WHERE d.token_hash = ? AND d.phone = ? AND d.revoked_at IS NULL AND m.is_active = 1",
+                               {deviceTokenHash(config, deviceToken), phone});
+    if (rows.empty())
+        return std::nullopt;
+    return KnownTerminal{jsonString(rows.front(), "id"), jsonString(rows.front(), "member_id"),
+                         jsonString(rows.front(), "terminal_id")};
+}
+
 SignInGate::SignInGate(db::Database &db, const BackendConfig &config, std::string phone,
                        const std::string &deviceToken, std::string caller, std::int64_t now)
     : m_db(db), m_config(config), m_phone(std::move(phone)), m_caller(std::move(caller)), m_now(now),
       m_policy(pinThrottlePolicy())
 {
-    if (deviceToken.empty() || deviceToken.size() > 256)
+    const std::optional<KnownTerminal> known = knownTerminalOf(m_db, m_config, m_phone, deviceToken);
+    if (!known)
         return;
-    const auto rows = m_db.query("SELECT d.id, d.member_id, d.terminal_id FROM auth_sign_in_devices d "
-                                 "JOIN store_members m ON m.id = d.member_id "
-                                 "WHERE d.token_hash = ? AND d.phone = ? AND d.revoked_at IS NULL AND m.is_active = 1",
-                                 {deviceTokenHash(m_config, deviceToken), m_phone});
-    if (rows.empty())
-        return;
-    m_deviceId = jsonString(rows.front(), "id");
-    m_tokenMember = jsonString(rows.front(), "member_id");
-    m_terminalId = jsonString(rows.front(), "terminal_id");
+    m_deviceId = known->deviceId;
+    m_tokenMember = known->memberId;
+    m_terminalId = known->terminalId;
     m_deviceToken = deviceToken;
 }
 

@@ -5,10 +5,15 @@
 #include "backend/db/database.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvek::backend::auth {
+
+// The body of the answer (429) to a sign-in told to wait `retryAfter` seconds
+// before a PIN of its is checked.
+nlohmann::ordered_json tooManyAttempts(std::int64_t retryAfter);
 
 // Which counts a PIN sign-in falls under. Every member signs in with the
 // store's phone, which every receipt prints, so wrong PINs counted per phone
@@ -33,6 +38,18 @@ class SignInGate
 {
 public:
     static constexpr int kMaxTerminalsPerMember = 8;
+
+    // The live token row a terminal keeps for this phone (digits): issued on a
+    // member's sign-in with this phone, not ended, its member active. A token
+    // of another phone, or none, makes the terminal a stranger.
+    struct KnownTerminal
+    {
+        std::string deviceId;
+        std::string memberId;
+        std::string terminalId;
+    };
+    static std::optional<KnownTerminal> knownTerminalOf(db::Database &db, const BackendConfig &config,
+                                                        const std::string &phone, const std::string &deviceToken);
 
     // `deviceToken` is what the terminal sent ("" when none), `caller` the
     // address the request came from.

@@ -92,9 +92,7 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
         reading.commit();
     }
     if (wait > 0)
-        return rpc::CallResult::with(429, {{"success", false},
-                                           {"message", "Too many attempts. Try again later."},
-                                           {"retry_after", wait}});
+        return rpc::CallResult::with(429, auth::tooManyAttempts(wait));
 
     // The slow part, outside any transaction: nobody's write waits for it.
     if (context.beforeSlowWork)

@@ -1,5 +1,6 @@
 #include "backend/http/http_server.h"
 #include "backend/http/compression.h"
+#include "backend/http/peer_address.h"
 
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -78,15 +79,6 @@ QByteArray rawAnswerHead(const HttpResponse &response)
         out += name + ": " + value + "\r\n";
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
     return out;
-}
-
-// The caller's address as its sign-in attempts are counted: an IPv4 caller
-// that reached an IPv6 socket counts as itself.
-QString peerAddressText(const QHostAddress &address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
 qint64 nanosecondsSince(HttpServer::Clock::time_point start)
@@ -182,9 +174,43 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     if (m_shuttingDown)
         return true;
     job.kind = m_lanes.kindOf ? m_lanes.kindOf(r) : LaneKind::Writes;
+    if (const auto bound = m_lanes.callerBound ? m_lanes.callerBound(job.kind) : std::nullopt;
+        bound && !countForCaller(job, bound->atMost))
+        job.refusal = bound->refusal;
     m_queue.push_back(std::move(job));
     schedule();
     return true;
+}
+
+bool HttpServer::countForCaller(Job &job, int atMost)
+{
+    if (atMost <= 0)
+        return true;
+    int &load = m_callerLoad[{job.kind, job.request.peer}];
+    if (load >= atMost)
+        return false;
+    ++load;
+    job.countedForCaller = true;
+    return true;
+}
+
+void HttpServer::releaseForCaller(LaneKind kind, const QString &peer)
+{
+    const auto found = m_callerLoad.find({kind, peer});
+    if (found != m_callerLoad.end() && --found->second <= 0)
+        m_callerLoad.erase(found);
+}
+
+void HttpServer::answerAtOnce(Job job)
+{
+    m_answering.insert(job.key);
+    // Posted: the queue is being walked.
+    QMetaObject::invokeMethod(
+        this,
+        [this, job = std::move(job)]() mutable {
+            deliver(job.key, job.socket, std::move(*job.refusal), job.request.path, job.started);
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<size_t> HttpServer::freeLaneFor(LaneKind kind) const
@@ -208,7 +234,16 @@ void HttpServer::schedule()
     std::set<LaneKind> kindWaiting;
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if (!it->socket) {
+            if (it->countedForCaller)
+                releaseForCaller(it->kind, it->request.peer);
             it = m_queue.erase(it); // the client went away before its turn
+            continue;
+        }
+        if (it->refusal && !waiting.contains(it->key)) {
+            Job job = std::move(*it);
+            it = m_queue.erase(it);
+            waiting.insert(job.key);
+            answerAtOnce(std::move(job));
             continue;
         }
         const bool inOrder = it->kind != LaneKind::Reads;
@@ -251,12 +286,16 @@ void HttpServer::start(size_t lane, Job job)
             },
             Qt::QueuedConnection);
     };
-    auto free = [this, lane] {
+    const std::optional<CallerLoadKey> callerLoad =
+        job.countedForCaller ? std::optional<CallerLoadKey>({job.kind, job.request.peer}) : std::nullopt;
+    auto free = [this, lane, callerLoad] {
         QMetaObject::invokeMethod(
             this,
-            [this, lane] {
+            [this, lane, callerLoad] {
                 m_laneBusy[lane] = false;
                 --m_running;
+                if (callerLoad)
+                    releaseForCaller(callerLoad->first, callerLoad->second);
                 schedule();
             },
             Qt::QueuedConnection);
@@ -306,6 +345,9 @@ void HttpServer::write(QTcpSocket *socket, const HttpResponse &response, Clock::
 void HttpServer::beginShutdown()
 {
     m_shuttingDown = true;
+    for (const Job &job : m_queue)
+        if (job.countedForCaller)
+            releaseForCaller(job.kind, job.request.peer);
     m_queue.clear();
     for (QTimer *timer : std::as_const(m_delayed)) {
         // Dropped: its connection is not answered any more.

@@ -13,8 +13,10 @@ class QTimer;
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvek::backend {
@@ -37,6 +39,8 @@ struct RequestLanes
 {
     std::vector<LaneKind> kinds{LaneKind::Writes};
     std::function<LaneKind(const HttpRequest &)> kindOf;
+    // The bound of a kind, none for kinds any caller may queue freely.
+    std::function<std::optional<CallerBound>(LaneKind)> callerBound;
     // Answers the request on that lane; `answer` and `free` may be called from
     // any thread (see BackendCore::run).
     std::function<void(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
@@ -47,10 +51,12 @@ struct RequestLanes
 // QtHttpServer front: turns each request into an HttpRequest, hands it to a
 // free lane, writes the answer when it comes. This thread only reads and
 // writes sockets, so a long request holds up nobody but the requests that
-// must wait for it: writes after a write and sign-ins after a sign-in (each
-// one at a time, in the order they came) and the next request on the same
-// connection (answers leave a connection in the order its requests came). A
-// test hook can hold answers back.
+// must wait for it: writes after a write and sign-ins after a sign-in of the
+// same kind (each one at a time, in the order they came) and the next request
+// on the same connection (answers leave a connection in the order its
+// requests came). A caller over its bound for a kind is answered the bound's
+// refusal in its connection's turn, without a lane. A test hook can hold
+// answers back.
 class HttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -91,7 +97,14 @@ private:
         HttpRequest request;
         LaneKind kind = LaneKind::Writes;
         Clock::time_point started;
+        bool countedForCaller = false;          // in m_callerLoad until its lane is free
+        std::optional<HttpResponse> refusal;    // over its caller's bound: answered without a lane
     };
+    using CallerLoadKey = std::pair<LaneKind, QString>;
+    // Counts the job against its caller's bound; false when that is full.
+    bool countForCaller(Job &job, int atMost);
+    void releaseForCaller(LaneKind kind, const QString &peer);
+    void answerAtOnce(Job job);
     void schedule();
     std::optional<size_t> freeLaneFor(LaneKind kind) const;
     void start(size_t lane, Job job);
@@ -108,6 +121,7 @@ private:
     std::vector<bool> m_laneBusy;
     std::deque<Job> m_queue;
     QSet<QTcpSocket *> m_answering; // connections with a request on a lane or an answer on its way
+    std::map<CallerLoadKey, int> m_callerLoad; // bounded requests waiting or on a lane, by kind and caller
     int m_running = 0;              // requests on a lane
     QList<QTimer *> m_delayed;      // answers held back by the test hook
     bool m_shuttingDown = false;

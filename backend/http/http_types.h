@@ -34,8 +34,10 @@ struct HttpRequest
 };
 
 // What a lane answers: every request that may write, reads only, or PIN
-// sign-ins (whose slow hashing must hold up neither of the others).
-enum class LaneKind { Writes, Reads, SignIns };
+// sign-ins (whose slow hashing must hold up neither of the others): those of
+// terminals that keep a device token of the phone apart from everybody
+// else's, so that no number of strangers holds up a known terminal.
+enum class LaneKind { Writes, Reads, StrangerSignIns, KnownTerminalSignIns };
 
 struct HttpResponse
 {
@@ -81,6 +83,14 @@ struct HttpResponse
             }
         headers.append({name, value});
     }
+};
+
+// How many requests of a kind one caller (address) may have waiting or on a
+// lane at once, and the answer it is given at once for one more.
+struct CallerBound
+{
+    int atMost = 0;
+    HttpResponse refusal;
 };
 
 } // namespace orvek::backend

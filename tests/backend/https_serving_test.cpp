@@ -4,6 +4,7 @@
 // own terminal.
 #include "backend/local_backend.h"
 #include "backend/tls/tls_identity.h"
+#include "support/silent_connections.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -33,10 +34,12 @@ struct Fetched
 };
 
 // One GET, trusting over https exactly `trusted` (the certificate a terminal accepted),
-// besides what an authority vouches for.
-Fetched fetch(const QUrl &url, const QSslCertificate &trusted = {})
+// besides what an authority vouches for; from a client of its own unless one is given
+// (which keeps its connections open for the next request).
+Fetched fetch(const QUrl &url, const QSslCertificate &trusted = {}, QNetworkAccessManager *from = nullptr)
 {
-    QNetworkAccessManager network;
+    QNetworkAccessManager own;
+    QNetworkAccessManager &network = from ? *from : own;
     QNetworkRequest request(url);
     request.setRawHeader("apikey", "k"); // every backend here is started with the key "k"
     request.setRawHeader("Authorization", "Bearer k");
@@ -215,6 +218,81 @@ TEST(HttpsServing, TheShopsOwnCertificateIsServedOrRefusedAtStartWithTheReason)
         }
         EXPECT_FALSE(backend.isRunning());
         EXPECT_TRUE(backend.certificateFingerprint().isEmpty());
+    }
+}
+
+// Connections that reach the port and never finish a handshake, silent or with half a
+// ClientHello, hold nothing but themselves: a terminal's kept connection and its new ones
+// are answered while they are all still open, each address may have only so many
+// unfinished, and each has a deadline.
+class HeldHandshakes : public ::testing::Test
+{
+protected:
+    using Opening = orvek::test::SilentConnections::Opening;
+
+    QUrl start(orvek::backend::tls::HandshakeBounds bounds)
+    {
+        LocalBackend::Options options{dir.path(), "127.0.0.1", 0, "k"};
+        options.tlsOnLoopback = true;
+        options.handshakes = bounds;
+        const QUrl url = backend.start(options);
+        made = certificateIn(dir.path() + "/tls/server-certificate.pem");
+        return url;
+    }
+    // The n-th loopback address after the terminal's own 127.0.0.1.
+    static QHostAddress loopback(int n) { return QHostAddress(quint32(0x7f000001 + n)); }
+
+    QTemporaryDir dir;
+    LocalBackend backend;
+    QSslCertificate made;
+};
+
+TEST_F(HeldHandshakes, ATerminalIsAnsweredWhileSixtyConnectionsHoldTheirHandshakes)
+{
+    // No deadline ends a held handshake while the test runs, and no address has as many as its bound.
+    const QUrl url = start({.perAddress = 16, .deadline = std::chrono::minutes(10)});
+    const QUrl stores(url.toString() + "/rest/v1/stores");
+    QNetworkAccessManager terminal;
+    ASSERT_EQ(fetch(stores, made, &terminal).status, 200);
+
+    orvek::test::SilentConnections held(quint16(url.port()));
+    for (int address = 1; address <= 4; ++address) {
+        held.open(loopback(address), 8, Opening::SaysNothing);
+        held.open(loopback(address), 7, Opening::HalfAClientHello);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.connected() == 60; }, kAnswerBound)) << held.connected();
+
+    EXPECT_EQ(fetch(stores, made, &terminal).status, 200) << "on the terminal's kept connection";
+    EXPECT_EQ(fetch(stores, made).status, 200) << "on a new connection, with a handshake of its own";
+    EXPECT_EQ(held.closedByServer(), 0) << "answered only once held handshakes were dropped";
+    EXPECT_EQ(held.connected(), 60);
+}
+
+TEST_F(HeldHandshakes, EachAddressHasSoManyUnfinishedAndEachHandshakeADeadline)
+{
+    {
+        SCOPED_TRACE("bound per address");
+        const QUrl url = start({.perAddress = 4, .deadline = std::chrono::minutes(10)});
+        orvek::test::SilentConnections held(quint16(url.port()));
+        held.open(loopback(1), 5, Opening::SaysNothing);
+        held.open(loopback(1), 5, Opening::HalfAClientHello);
+        held.open(loopback(2), 4, Opening::SaysNothing);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.closedByServer() >= 6 && held.connected() == 8; }, kAnswerBound))
+            << held.closedByServer() << " closed, " << held.connected() << " open";
+        EXPECT_EQ(fetch(QUrl(url.toString() + "/rest/v1/stores"), made).status, 200);
+        EXPECT_EQ(held.closedByServer(), 6) << "the bound is each address's own";
+        EXPECT_EQ(held.connected(), 8);
+        backend.stop();
+    }
+    {
+        SCOPED_TRACE("deadline");
+        const QUrl url = start({.perAddress = 16, .deadline = std::chrono::milliseconds(200)});
+        orvek::test::SilentConnections held(quint16(url.port()));
+        held.open(loopback(1), 3, Opening::SaysNothing);
+        held.open(loopback(1), 3, Opening::HalfAClientHello);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held.closedByServer() == 6; }, kAnswerBound))
+            << held.closedByServer();
+        EXPECT_EQ(fetch(QUrl(url.toString() + "/rest/v1/stores"), made).status, 200);
     }
 }
 

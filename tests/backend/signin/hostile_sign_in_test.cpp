@@ -46,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        backend.backend().holdSignIns(false);
+        backend.backend().holdStrangerSignIns(false);
         auth::setPinThrottlePolicy({});
     }
 
@@ -96,6 +96,12 @@ protected:
     static int statusOf(QNetworkReply &reply)
     {
         return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    }
+    static void allowStrangersInFlight(int perCaller)
+    {
+        auth::PinThrottlePolicy policy = auth::pinThrottlePolicy();
+        policy.strangerSignInsPerCaller = perCaller;
+        auth::setPinThrottlePolicy(policy);
     }
 
     std::unique_ptr<TestHttp> anonymous;
@@ -227,12 +233,13 @@ TEST_F(HostileSignIns, NobodyKeepsAnotherMembersTerminalOutOrHoldsTheSalesUp)
          }},
         {"strangers on ever-new phones beside a stream of sales: the sales go through meanwhile",
          [this] {
-             backend.backend().holdSignIns(true);
+             allowStrangersInFlight(8); // every one of them waits on the lane, none is told to wait
+             backend.backend().holdStrangerSignIns(true);
              std::vector<std::unique_ptr<QNetworkReply>> strangers;
              for (int i = 0; i < 8; ++i)
                  strangers.emplace_back(send(strangersClient, "/functions/v1/login_with_pin",
                                              {{"mobile_number", "+9180000000" + std::to_string(i)}, {"pin", "123456"}}));
-             ASSERT_TRUE(waitUntil([&] { return backend.backend().heldSignIns() == 1; }));
+             ASSERT_TRUE(waitUntil([&] { return backend.backend().heldStrangerSignIns() == 1; }));
              const auto billsBefore = count("bills");
              for (int sale = 0; sale < 5; ++sale) {
                  std::unique_ptr<QNetworkReply> sold(send(tillsClient, "/functions/v1/create_bill_and_render",
@@ -243,10 +250,10 @@ TEST_F(HostileSignIns, NobodyKeepsAnotherMembersTerminalOutOrHoldsTheSalesUp)
                  EXPECT_EQ(statusOf(*sold), 200) << sold->readAll().left(300).toStdString();
              }
              EXPECT_EQ(count("bills"), billsBefore + 5);
-             EXPECT_EQ(backend.backend().heldSignIns(), 1);
+             EXPECT_EQ(backend.backend().heldStrangerSignIns(), 1);
              for (const auto &stranger : strangers)
                  EXPECT_FALSE(stranger->isFinished());
-             backend.backend().holdSignIns(false);
+             backend.backend().holdStrangerSignIns(false);
              ASSERT_TRUE(waitUntil([&] {
                  return std::all_of(strangers.begin(), strangers.end(), [](const auto &r) { return r->isFinished(); });
              }));
@@ -262,6 +269,118 @@ TEST_F(HostileSignIns, NobodyKeepsAnotherMembersTerminalOutOrHoldsTheSalesUp)
         backend.sql("DELETE FROM auth_pin_throttle");
         backend.sql("DELETE FROM auth_sign_in_devices");
         c.run();
+    }
+}
+
+// Strangers trying wrong PINs for ever-new phones, each from a connection of
+// its own, while their lane is held: past the caller's bound they are told to
+// wait at once, and the owner's terminal, which keeps its token, signs in ahead
+// of every one still waiting.
+TEST_F(HostileSignIns, AKnownTerminalSignsInWhileStrangersHammerWrongPins)
+{
+    auth::setPinThrottlePolicy({.newTerminals = {1000, seconds(1)},
+                                .knownTerminal = {kTerminalBurst, seconds(3600)},
+                                .newTerminalsPerCaller = {1000, seconds(1)}});
+    const int bound = auth::PinThrottlePolicy().strangerSignInsPerCaller;
+    Terminal counter = knownTerminal(kOwnerPin);
+    backend.backend().holdStrangerSignIns(true);
+    constexpr int kStrangers = 12;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> strangersClients;
+    std::vector<std::unique_ptr<QNetworkReply>> strangers;
+    for (int i = 0; i < kStrangers; ++i) {
+        strangersClients.push_back(std::make_unique<QNetworkAccessManager>());
+        strangers.emplace_back(send(*strangersClients.back(), "/functions/v1/login_with_pin",
+                                    {{"mobile_number", "+9181000000" + std::to_string(i)}, {"pin", "123456"}}));
+    }
+    const auto answered = [&] {
+        return int(std::count_if(strangers.begin(), strangers.end(), [](const auto &r) { return r->isFinished(); }));
+    };
+    ASSERT_TRUE(waitUntil([&] { return answered() == kStrangers - bound; })) << "answered: " << answered();
+    ASSERT_TRUE(waitUntil([&] { return backend.backend().heldStrangerSignIns() == 1; }));
+    for (const auto &stranger : strangers)
+        if (stranger->isFinished()) {
+            EXPECT_EQ(statusOf(*stranger), 429);
+            EXPECT_GT(Json::parse(stranger->readAll().toStdString(), nullptr, false).value("retry_after", 0), 0)
+                << "told how long to wait, as a locked-out terminal is";
+        }
+
+    std::unique_ptr<QNetworkReply> owner(send(tillsClient, "/functions/v1/login_with_pin",
+                                              {{"mobile_number", shop.phone},
+                                               {"pin", kOwnerPin},
+                                               {"device_token", counter.token}}));
+    ASSERT_TRUE(waitUntil([&] { return owner->isFinished(); })) << "the owner's sign-in waits behind the strangers'";
+    EXPECT_EQ(statusOf(*owner), 200);
+    EXPECT_EQ(answered(), kStrangers - bound) << "the owner went ahead of every stranger still waiting";
+    EXPECT_EQ(backend.backend().heldStrangerSignIns(), 1);
+
+    backend.backend().holdStrangerSignIns(false);
+    ASSERT_TRUE(waitUntil([&] { return answered() == kStrangers; }));
+    EXPECT_EQ(std::count_if(strangers.begin(), strangers.end(), [](const auto &r) { return statusOf(*r) == 401; }),
+              bound)
+        << "those within the bound had their PINs checked";
+    Terminal next;
+    EXPECT_EQ(signInAt(next, "123456", "+918100000099").status, 401) << "answered, the caller may try again";
+}
+
+// Which lane a sign-in goes to: a terminal's token makes it a known terminal
+// only with the phone its member signed in with, while the token is live.
+TEST_F(HostileSignIns, ADeviceTokenMakesAKnownTerminalOnlyForThePhoneItWasIssuedFor)
+{
+    auth::setPinThrottlePolicy({.newTerminals = {1000, seconds(1)},
+                                .knownTerminal = {kTerminalBurst, seconds(3600)},
+                                .newTerminalsPerCaller = {1000, seconds(1)}});
+    constexpr auto kOtherPin = "731902";
+    const TestBackend::Member otherShop = backend.createStoreWithMember("Other Shop");
+    setMemberPin(backend, otherShop, kOtherPin);
+    const Terminal counter = knownTerminal(kOwnerPin);
+    const Cashier leaver = addCashier();
+    const Terminal leaversTill = knownTerminal(leaver.pin);
+    ASSERT_EQ(http->post("/functions/v1/sign_out_member", {{"member_id", leaver.id}}).status, 200);
+
+    struct Case
+    {
+        const char *name;
+        std::string phone;
+        std::string pin;
+        std::string token;
+        bool known;
+    };
+    const Case cases[] = {
+        {"its own phone", shop.phone, kOwnerPin, counter.token, true},
+        {"another shop's phone", otherShop.phone, kOtherPin, counter.token, false},
+        {"a token the backend never issued", shop.phone, kOwnerPin, "not-a-token-of-ours", false},
+        {"a token its member was signed out of", shop.phone, leaver.pin, leaversTill.token, false},
+    };
+    int parked = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.backend().holdStrangerSignIns(true);
+        QNetworkAccessManager strangersOwn;
+        QNetworkAccessManager terminalsOwn;
+        // A known terminal's sign-in passes a stranger parked on the strangers' lane.
+        std::unique_ptr<QNetworkReply> stranger;
+        if (c.known) {
+            stranger.reset(send(strangersOwn, "/functions/v1/login_with_pin",
+                                {{"mobile_number", "+9182000000" + std::to_string(++parked)}, {"pin", "123456"}}));
+            ASSERT_TRUE(waitUntil([&] { return backend.backend().heldStrangerSignIns() == 1; }));
+        }
+        std::unique_ptr<QNetworkReply> signIn(send(
+            terminalsOwn, "/functions/v1/login_with_pin",
+            {{"mobile_number", c.phone}, {"pin", c.pin}, {"device_token", c.token}}));
+        if (c.known) {
+            ASSERT_TRUE(waitUntil([&] { return signIn->isFinished(); }));
+            EXPECT_FALSE(stranger->isFinished());
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return backend.backend().heldStrangerSignIns() == 1; }))
+                << "it went with the known terminals";
+            EXPECT_FALSE(signIn->isFinished());
+        }
+        backend.backend().holdStrangerSignIns(false);
+        ASSERT_TRUE(waitUntil([&] { return signIn->isFinished() && (!stranger || stranger->isFinished()); }));
+        EXPECT_EQ(statusOf(*signIn), 200) << "the PIN is right either way";
+        const Json answer = Json::parse(signIn->readAll().toStdString(), nullptr, false);
+        EXPECT_EQ(answer.value("device_token", std::string()) == c.token, c.known)
+            << "a stranger earns a token of its own";
     }
 }
 
