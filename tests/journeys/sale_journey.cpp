@@ -121,8 +121,14 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     EXPECT_EQ(payments[0]["amount"].get<double>(), 50.0);
     EXPECT_EQ(payments[1]["amount"].get<double>(), 24.25);
 
-    // Two customers wait: each order is held, then the first comes back from the list.
+    // Two customers wait: each order is held, then the first comes back from the list,
+    // with the ten per cent it was given.
     tapProduct("Masala Tea");
+    pressKeys("%");
+    screen.type("discountValue", "10");
+    screen.click("percentageOption");
+    screen.click("applyDiscountButton");
+    waitForAmountDue("27.00");
     const QString teaOrder = orderNumber();
     screen.click("holdButton");
     screen.waitUntil([&] { return orderNumber() != teaOrder; }, "a new order after holding");
@@ -134,7 +140,7 @@ TEST_P(SaleJourney, SignUpSellHoldAndRestart)
     shoot(QStringLiteral("sale-held-orders"));
     screen.clickText(tr("order") + " :" + teaOrder, "heldOrdersList");
     screen.waitUntil([&] { return orderNumber() == teaOrder; }, "the held tea order on the screen");
-    waitForAmountDue("30.00");
+    waitForAmountDue("27.00");
 
     // The next morning the other held order is still in the list, and comes back whole.
     restartApp();

@@ -87,24 +87,26 @@ protected:
         return Json::parse(row["data"].get<std::string>()).value("table_id", "");
     }
 
-    // Another terminal of the same member, which the board has just let take a table
-    // over: a session of its own, on the same backend.
-    std::unique_ptr<BillingController> secondTerminal()
+    // The source table's order, one tea at 10 percent off (27.00), transferred to the target.
+    void transferTeaAtTenPercentOff(int entry)
     {
-        secondClient = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
-        const auto session = backend.issueSession({member.userId, member.phone, member.memberId, member.storeId, ""});
-        awaitTask(secondClient->auth().setSession(QString::fromStdString(session.refreshToken)));
-        BillingController::Options options;
-        options.reads = CatalogueReads{};
-        options.allows = [](const QString &) { return true; };
-        options.client = secondClient.get();
-        auto terminal = std::make_unique<BillingController>(std::move(options));
-        terminal->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
-        return terminal;
+        openTable(source, entry);
+        billing->loadOrderItems({tea(1)});
+        ASSERT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("10")));
+        settle();
+        ASSERT_EQ(billing->amounts()->grandTotalCents(), 2700);
+        picked = QVariant::fromValue(tableRecord(target));
+        awaitTask(billing->transfer()->run());
+        settle();
+        ASSERT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
+    }
+
+    Json heldDiscountOf(const Json &row)
+    {
+        return Json::parse(row["data"].get<std::string>()).value("bill_discount", Json());
     }
 
     TestBackend::Member other;
-    std::unique_ptr<BackendClient> secondClient;
     std::string source, target;
     QVariant picked;
     bool confirm = true;
@@ -167,6 +169,44 @@ TEST_F(TableTransfer, MergeAppendsTheSourceLinesToTheTargetsOrder)
     EXPECT_EQ(billing->context()->orderNumber(), targetNumber);
     EXPECT_EQ(tableRow(source)["status"], "free");
     EXPECT_TRUE(Messenger::instance().history().contains("Transfer Successful!"));
+}
+
+// The discount an order was given goes with it to the new table, and the
+// terminal that opens that table next charges it too.
+TEST_F(TableTransfer, AMovedOrderKeepsItsDiscountOnEveryTerminal)
+{
+    ASSERT_NO_FATAL_FAILURE(transferTeaAtTenPercentOff(2));
+    EXPECT_EQ(billing->amounts()->grandTotalCents(), 2700);
+    const auto rows = heldRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(heldTableOf(rows[0]), target);
+    EXPECT_EQ(heldDiscountOf(rows[0]), (Json{{"given_as", "percent"}, {"percent", 10.0}, {"amount", 3.0}}));
+
+    auto second = secondTerminal();
+    awaitTask(second->arguments()->applyRouteArguments(
+        2, true, QVariantMap{{"mode", "restaurant"}, {"table", tableRecord(target).toVariantMap()}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second->held()->saver().isAutoSaving(); }, 20000));
+    ASSERT_EQ(second->lines()->items().size(), 1);
+    EXPECT_EQ(second->amounts()->discountCents(), 300);
+    EXPECT_EQ(second->amounts()->grandTotalCents(), 2700);
+    second.reset();
+}
+
+// A merge charges both orders' discounts: the target's, which its restore
+// brings back, and the one the moved lines were given.
+TEST_F(TableTransfer, AMergedOrderKeepsBothDiscounts)
+{
+    openTable(target, 2);
+    billing->loadOrderItems({cake(1)});
+    ASSERT_TRUE(billing->discount()->applyEntry(false, QStringLiteral("5")));
+    settle();
+    ASSERT_NO_FATAL_FAILURE(transferTeaAtTenPercentOff(3));
+    EXPECT_EQ(lineNames(), (QStringList{"Cake", "Tea"}));
+    EXPECT_EQ(billing->amounts()->discountCents(), 800);
+    EXPECT_EQ(billing->amounts()->grandTotalCents(), 10200);
+    const auto rows = heldRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(heldDiscountOf(rows[0]), (Json{{"given_as", "amount"}, {"amount", 8.0}}));
 }
 
 TEST_F(TableTransfer, NothingMovesWhenCancelledOrWhenTheTargetIsTaken)

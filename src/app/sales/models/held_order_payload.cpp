@@ -119,6 +119,10 @@ Json buildHeldOrderPayload(const HeldPayloadSource &source, HeldLineJsonCache *c
     payload["grand_total"] = moneyJson(source.grandTotal);
     payload["total_tax"] = moneyJson(source.totalTax);
     payload["subtotal"] = moneyJson(source.subtotal);
+    // The totals above are the order's own; a restore totals the lines again, so
+    // the discount rides along, or the restored order would charge more.
+    if (source.discount.isGiven())
+        payload["bill_discount"] = source.discount.toJson();
     payload["items"] = std::move(items);
     if (!source.customerId.isEmpty())
         payload["customer_id"] = source.customerId.toStdString();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/models/bill_discount.h"
 #include "sales/models/held_orders_model.h"
 #include "catalogue/models/product_model.h"
 
@@ -17,6 +18,7 @@ struct HeldPayloadSource
     QList<ProductModel> lines; // cart order, cancelled kitchen lines included
     QString orderNumber;
     Money grandTotal, totalTax, subtotal;
+    BillDiscount discount; // written only when one is given
     QString customerId;
     bool restaurant = false;
     QString tableId, tableName, floorName;

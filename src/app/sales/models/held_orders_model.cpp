@@ -124,6 +124,8 @@ Data Data::fromJson(const Json &json)
     m.tableId = text(json, "table_id");
     m.tableName = text(json, "table_name");
     m.floorName = text(json, "floor_name");
+    if (const auto discount = objectAt(json, "bill_discount"))
+        m.billDiscount = BillDiscount::fromJson(*discount);
     return m;
 }
 
@@ -142,7 +144,8 @@ Json Data::toJson() const
                 {"customer_id", value(customerId)},
                 {"table_id", value(tableId)},
                 {"table_name", value(tableName)},
-                {"floor_name", value(floorName)}};
+                {"floor_name", value(floorName)},
+                {"bill_discount", value(billDiscount)}};
 }
 
 HeldOrdersModel HeldOrdersModel::fromJson(const Json &json)

@@ -2,6 +2,7 @@
 
 #include "core/utils/json_fields.h"
 #include "catalogue/models/product_model.h"
+#include "sales/models/bill_discount.h"
 
 #include <QDateTime>
 #include <QList>
@@ -62,6 +63,8 @@ struct Data
     std::optional<QString> tableId;
     std::optional<QString> tableName;
     std::optional<QString> floorName;
+    // Rows written before the discount was kept have none: they load without one.
+    std::optional<BillDiscount> billDiscount;
 
     static Data fromJson(const Json &json);
     Json toJson() const;

@@ -71,10 +71,15 @@ const Sequence sequences[] = {
     {"price", {{tea(1)}}, "4 9 . 5 ₹", {"Tea 1@49.5 notSent"}},
     {"zeroPriceIgnored", {{tea(1)}}, "0 ₹", {"Tea 1@10 notSent"}},
     {"priceOnASentLine", {{tea(1, "sent")}, true}, "4 9 . 5 ₹", {"Tea 1@49.5 sent"}},
+    // a third decimal rounds half-up to cents, as the decimal typed (1.005 is no 1.00499... double)
+    {"priceThirdDecimalHalfUp", {{tea(1)}}, "1 . 0 0 5 ₹", {"Tea 1@1.01 notSent"}},
+    {"priceThirdDecimalHalfUpAgain", {{tea(1)}}, "2 . 6 7 5 ₹", {"Tea 1@2.68 notSent"}},
+    {"priceThirdDecimalBelowHalf", {{tea(1)}}, "2 . 6 7 4 ₹", {"Tea 1@2.67 notSent"}},
     // open items: "<number>+"
     {"openItemAtZero", {}, "0 +", {"Open Item 1 1@0 "}},
     {"thirdOpenItem", {}, "1 + 2 + 2 5 +", {"Open Item 1 1@1 ", "Open Item 2 1@2 ", "Open Item 3 1@25 "}},
     {"openItemWithKotIsDue", {{}, true}, "7 +", {"Open Item 1 1@7 notSent"}},
+    {"openItemThirdDecimalHalfUp", {}, "1 . 0 0 5 +", {"Open Item 1 1@1.01 "}},
     // steps on an empty entry
     {"plusGrows", {{tea(2)}}, "+", {"Tea 3@10 notSent"}},
     {"minusShrinks", {{tea(3)}}, "-", {"Tea 2@10 notSent"}},

@@ -2,6 +2,7 @@
 
 #include "app/sales/held_orders/held_orders_fixture.h"
 #include "core/messenger.h"
+#include "platform/backend_client/backend_client.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 namespace orvek::test {
@@ -25,15 +26,26 @@ protected:
         HeldOrdersFixture::TearDown();
     }
 
-    std::unique_ptr<BillingController> makeController()
+    // By default on the application's client.
+    std::unique_ptr<BillingController> makeController(BackendClient *terminalClient = nullptr)
     {
         BillingController::Options options;
         // The store's owner at the counter: every right.
         options.allows = [](const QString &) { return true; };
         options.reads = CatalogueReads{};
+        options.client = terminalClient;
         auto controller = std::make_unique<BillingController>(std::move(options));
         controller->catalogue()->applyProducts(QList<ProductModel>{tea(), cake()});
         return controller;
+    }
+
+    // Another terminal of the same member: a session of its own, on the same backend.
+    std::unique_ptr<BillingController> secondTerminal()
+    {
+        secondClient = std::make_unique<BackendClient>(backend.url().toString(), backend.anonKey());
+        const auto session = backend.issueSession({member.userId, member.phone, member.memberId, member.storeId, ""});
+        awaitTask(secondClient->auth().setSession(QString::fromStdString(session.refreshToken)));
+        return makeController(secondClient.get());
     }
 
     static ProductModel tea(int quantity = 1)
@@ -76,6 +88,7 @@ protected:
         });
     }
 
+    std::unique_ptr<BackendClient> secondClient; // outlives the terminals a test makes on it
     std::unique_ptr<BillingController> billing;
     int dialogsAsked = 0;
 };

@@ -60,12 +60,34 @@ TEST(HeldOrdersModel, WrongKindsFailTheRecordAndTheList)
         {{"data", {{"items", Json::array({itemWith({{"send_to_kitchen", "yes"}})})}}}},
         {{"data", {{"items", Json::array({itemWith({{"metadata", {{"is_scaled", 1}}}})})}}}},
         {{"data", {{"items", Json::array({itemWith({{"unit_price", "100"}})})}}}},
+        {{"data", {{"bill_discount", 5}}}},
+        {{"data", {{"bill_discount", {{"given_as", "percent"}, {"percent", "ten"}, {"amount", 2.5}}}}}},
     };
     for (const auto &row : bad) {
         SCOPED_TRACE(row.dump());
         EXPECT_THROW(HeldOrdersModel::fromJson(row), ModelFormatError);
         EXPECT_THROW(heldOrdersModelFromJson(Json::array({Json{{"id", "ok"}}, row}).dump()), ModelFormatError);
     }
+}
+
+// The bill discount and how it was given survive the device's copy; a row
+// without one, or with nothing off, has none.
+TEST(HeldOrdersModel, BillDiscountKeepsHowItWasGiven)
+{
+    const Json percent{{"given_as", "percent"}, {"percent", 12.5}, {"amount", 3.15}};
+    const Json amount{{"given_as", "amount"}, {"amount", 1.0}};
+    for (const Json &given : {percent, amount}) {
+        SCOPED_TRACE(given.dump());
+        const auto data = Data::fromJson(Json{{"bill_discount", given}});
+        ASSERT_TRUE(data.billDiscount);
+        EXPECT_EQ(data.toJson()["bill_discount"], given);
+        EXPECT_EQ(Data::fromJson(data.toJson()).billDiscount, data.billDiscount);
+    }
+    EXPECT_EQ(Data::fromJson(Json{{"bill_discount", percent}}).billDiscount->percent, PercentRate::fromTenThousandths(125000));
+    EXPECT_EQ(Data::fromJson(Json{{"bill_discount", percent}}).billDiscount->amount, Money::fromCents(315));
+    EXPECT_FALSE(Data::fromJson(Json::object()).billDiscount);
+    EXPECT_FALSE(Data::fromJson(Json{{"bill_discount", nullptr}}).billDiscount);
+    EXPECT_FALSE(Data::fromJson(Json{{"bill_discount", {{"given_as", "amount"}, {"amount", 0}}}}).billDiscount);
 }
 
 TEST(HeldOrdersModel, ListKeepsOrder)

@@ -186,7 +186,8 @@ BillingController::BillingController(Options options, QObject *parent)
     transfer_ = new TableTransfer({.requireRight = hooks_.requireRight,
                                    .toast = hooks_.toast,
                                    .loadLines = hooks_.loadLines},
-                                  {.lines = lines_, .context = context_, .held = held_, .till = till_}, client,
+                                  {.lines = lines_, .amounts = amounts_, .context = context_, .held = held_, .till = till_},
+                                  client,
                                   std::move(openRoute), this);
     followDomainsBelow(this);
 }

@@ -84,6 +84,7 @@ HeldPayloadSource HeldOrderFlow::heldPayloadSource() const
     source.grandTotal = parts_.amounts->grandTotal();
     source.totalTax = parts_.amounts->totalTax();
     source.subtotal = parts_.amounts->subtotal();
+    source.discount = parts_.amounts->billDiscount();
     source.customerId = parts_.customer->customerId();
     source.restaurant = context.isRestaurantMode();
     source.tableId = heldFlowTableField(context.selectedTable(), "id");

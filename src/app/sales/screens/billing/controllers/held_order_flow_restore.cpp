@@ -7,6 +7,7 @@
 #include "json/ordered_json.h"
 #include "sales/screens/billing/controllers/catalogue_browser.h"
 #include "sales/screens/billing/controllers/kitchen_tickets.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_customer.h"
 #include "sales/screens/billing/controllers/order_lines.h"
@@ -173,6 +174,9 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         parts_.lines->setKotNote(order->data->note.value_or(QString()));
         parts_.kitchen->setSentAt(order->kotSentAt);
         parts_.customer->setCustomer(heldCustomerId, std::move(heldCustomer));
+        // The held totals are not taken as they are: the lines are totalled again, less
+        // the discount the order was given (none for a row written before it was kept).
+        parts_.amounts->setDiscount(order->data->billDiscount.value_or(BillDiscount{}));
         order_.loadLines(std::move(lines)); // totals, and with them the save
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(parts_.context->orderNumber());
         co_await persistNumber;

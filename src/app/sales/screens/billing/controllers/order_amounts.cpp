@@ -23,20 +23,27 @@ OrderAmounts::Figures OrderAmounts::figuresOf(const QList<ProductModel> &lines, 
     return {subtotal, taxes, discount, grandTotal};
 }
 
-void OrderAmounts::setDiscount(Money amount)
+void OrderAmounts::setDiscount(BillDiscount discount)
 {
-    discountAsked_ = amount;
+    discountAsked_ = discount;
+}
+
+BillDiscount OrderAmounts::billDiscount() const
+{
+    return discountAsked_.amount == shown_.discount ? discountAsked_ : BillDiscount{shown_.discount, std::nullopt};
 }
 
 void OrderAmounts::sum(const QList<ProductModel> &countedLines)
 {
     // Removing the last line also drops the bill discount.
-    show(figuresOf(countedLines, countedLines.isEmpty() ? Money() : discountAsked_));
+    show(figuresOf(countedLines, countedLines.isEmpty() ? Money() : discountAsked_.amount));
 }
 
 void OrderAmounts::show(Figures figures)
 {
-    discountAsked_ = figures.discount;
+    // Figures taken as they are keep how the discount was given only while it is that one.
+    if (figures.discount != discountAsked_.amount)
+        discountAsked_ = {figures.discount, std::nullopt};
     // Every figure is in place before the first signal: a listener reads them together.
     const Figures before = std::exchange(shown_, figures);
     if (shown_.subtotal != before.subtotal)

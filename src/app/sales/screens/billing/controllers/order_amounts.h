@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/models/product_model.h"
+#include "sales/models/bill_discount.h"
 
 #include <QList>
 #include <QObject>
@@ -47,7 +48,9 @@ public:
 
     // The bill-level discount the next sum takes off: the bill, the receipt and
     // the total take the same figure.
-    void setDiscount(Money amount);
+    void setDiscount(BillDiscount discount);
+    // The discount shown, and how it was given while it is still the one given.
+    BillDiscount billDiscount() const;
     // The figures of these lines with the discount set; without a line the
     // discount goes too.
     void sum(const QList<ProductModel> &countedLines);
@@ -62,7 +65,7 @@ signals:
 
 private:
     Figures shown_;
-    Money discountAsked_; // what the next sum takes off
+    BillDiscount discountAsked_; // what the next sum takes off
 };
 
 } // namespace orvek

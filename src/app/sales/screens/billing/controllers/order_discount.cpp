@@ -63,21 +63,21 @@ bool OrderDiscount::applyEntry(bool percentage, const QString &value)
     }
     // A percentage becomes an amount once, from the subtotal of this moment, rounded to cents.
     const Money subtotal = amounts_->subtotal();
-    const Money amount = percentage ? ExactAmount::of(subtotal).percent(PercentRate::ofDouble(entered)).rounded()
-                                    : Money::ofDouble(entered);
+    const std::optional<PercentRate> rate = percentage ? std::optional(PercentRate::ofDouble(entered)) : std::nullopt;
+    const Money amount = rate ? ExactAmount::of(subtotal).percent(*rate).rounded() : Money::ofDouble(entered);
     // More than the goods are worth would leave a bill whose figures do not add up.
     if (amount > subtotal) {
         order_.toast(trParams(QStringLiteral("discount_above_subtotal"),
                               {{QStringLiteral("amount"), formatCurrency(subtotal)}}));
         return false;
     }
-    set(amount);
+    set({amount, rate});
     return true;
 }
 
-void OrderDiscount::set(Money amount)
+void OrderDiscount::set(BillDiscount discount)
 {
-    amounts_->setDiscount(amount);
+    amounts_->setDiscount(discount);
     order_.retotal();
 }
 

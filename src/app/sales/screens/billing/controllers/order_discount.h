@@ -1,6 +1,7 @@
 #pragma once
 
 #include "money/money.h"
+#include "sales/models/bill_discount.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -42,8 +43,10 @@ public:
     // False, with a toast, for a value not above 0 or a discount above the subtotal.
     Q_INVOKABLE bool applyEntry(bool percentage, const QString &value);
     Q_INVOKABLE void remove() { set(Money()); }
-    // The bill-level discount amount; it lowers the total, never the tax.
-    void set(Money amount);
+    // The bill-level discount; its amount lowers the total, never the tax.
+    void set(BillDiscount discount);
+    // A discount given as an amount.
+    void set(Money amount) { set(BillDiscount{amount, std::nullopt}); }
 
 private:
     Order order_;

@@ -16,6 +16,7 @@
 #include "people/services/user_service.h"
 #include "platform/backend_client/backend_client.h"
 #include "sales/screens/billing/controllers/held_order_flow.h"
+#include "sales/screens/billing/controllers/order_amounts.h"
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/till_details.h"
@@ -48,6 +49,7 @@ TableTransfer::TableTransfer(Order order, Parts parts, BackendClient *client, Ro
     : QObject(parent),
       order_(std::move(order)),
       lines_(parts.lines),
+      amounts_(parts.amounts),
       context_(parts.context),
       held_(parts.held),
       till_(parts.till),
@@ -147,6 +149,7 @@ QCoro::Task<> TableTransfer::run()
         // unlock it) in place of the source's, which was saved as it stands above:
         // the target table keeps its one open order.
         const QList<ProductModel> movedLines = lines_->items();
+        const BillDiscount movedDiscount = amounts_->billDiscount();
         const QString sourceHeldId = context_->currentHeldOrderId();
         const QVariant sourceTable = context_->selectedTable();
         context_->setSelectedTable(target.toVariantMap());
@@ -162,6 +165,8 @@ QCoro::Task<> TableTransfer::run()
             }
             QList<ProductModel> lines = lines_->items();
             lines.append(movedLines);
+            // The moved lines bring the discount they were given along.
+            amounts_->setDiscount(amounts_->billDiscount().joinedWith(movedDiscount));
             order_.loadLines(std::move(lines));
         } else {
             auto readNumber = TableOrderStorage::getOrderNumber(*source.id);

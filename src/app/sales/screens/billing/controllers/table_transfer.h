@@ -14,6 +14,7 @@ namespace orvek {
 
 class BackendClient;
 class HeldOrderFlow;
+class OrderAmounts;
 class OrderContext;
 class OrderLines;
 class TillDetails;
@@ -41,6 +42,7 @@ public:
     struct Parts
     {
         OrderLines *lines = nullptr;
+        OrderAmounts *amounts = nullptr; // a merge keeps the discounts of both orders
         OrderContext *context = nullptr;
         HeldOrderFlow *held = nullptr;
         TillDetails *till = nullptr;
@@ -65,6 +67,7 @@ private:
 
     Order order_;
     OrderLines *lines_;
+    OrderAmounts *amounts_;
     OrderContext *context_;
     HeldOrderFlow *held_;
     TillDetails *till_;
