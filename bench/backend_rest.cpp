@@ -1,7 +1,9 @@
 // End-to-end REST costs over loopback: a select of 50 rows by an indexed
 // filter, the insert of one row, and the sales screen's read of a catalogue of
-// 100,000 products with its embeds, each a full HTTP round trip through a
-// plain QNetworkAccessManager client. Repetitions report the median.
+// 100,000 products with its embeds (beside the same rows read plainly, and
+// ordered only), each a full HTTP round trip through a plain
+// QNetworkAccessManager client. Repetitions report the median.
+// Target: the sales screen's read at most twice the plain read of its rows.
 #include "catalogue_seed.h"
 #include "bench_main.h"
 #include "support/test_backend.h"
@@ -102,10 +104,15 @@ CatalogueFixture &catalogueFixture()
     return *sharedCatalogue;
 }
 
-// The sales screen's catalogue read through the HTTP client the app uses. Left
-// alone, QNetworkAccessManager asks for compressed answers and inflates them;
+// The sales screen's catalogue read: every product, its prices counted and its
+// kitchen printers, by name with products without one last.
+constexpr const char *kSalesScreenRead
+    = "/rest/v1/products?select=*,product_prices(count),product_printer_numbers(printer_no)&order=name.asc.nullslast";
+
+// A catalogue read through the HTTP client the app uses. Left alone,
+// QNetworkAccessManager asks for compressed answers and inflates them;
 // bytes_decoded is the JSON it hands over.
-void readCatalogue(benchmark::State &state, bool gzip)
+void readCatalogue(benchmark::State &state, const char *path, bool gzip)
 {
     auto &f = catalogueFixture();
     QList<QPair<QByteArray, QByteArray>> headers;
@@ -113,19 +120,26 @@ void readCatalogue(benchmark::State &state, bool gzip)
         headers.append(qMakePair(QByteArray("Accept-Encoding"), QByteArray("identity")));
     double decoded = 0;
     for (auto _ : state) {
-        const auto r = f.http->get("/rest/v1/products?select=*,product_prices(count),product_printer_numbers(printer_no)"
-                                   "&order=name",
-                                   headers);
+        const auto r = f.http->get(path, headers);
         if (r.status != 200 || r.body.size() < kCatalogueSize * 100)
             state.SkipWithError("unexpected answer");
         decoded = double(r.body.size());
     }
     state.counters["bytes_decoded"] = decoded;
 }
-void readCataloguePlain(benchmark::State &state) { readCatalogue(state, false); }
-void readCatalogueGzip(benchmark::State &state) { readCatalogue(state, true); }
+void readCataloguePlain(benchmark::State &state) { readCatalogue(state, kSalesScreenRead, false); }
+void readCatalogueGzip(benchmark::State &state) { readCatalogue(state, kSalesScreenRead, true); }
+// What the sales screen's read costs beyond the rows themselves: the same rows
+// without embeds or order, and ordered without embeds.
+void readCatalogueRowsOnly(benchmark::State &state) { readCatalogue(state, "/rest/v1/products?select=*", false); }
+void readCatalogueRowsByName(benchmark::State &state)
+{
+    readCatalogue(state, "/rest/v1/products?select=*&order=name.asc.nullslast", false);
+}
 BENCHMARK(readCataloguePlain)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(readCatalogueGzip)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(readCatalogueRowsOnly)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(readCatalogueRowsByName)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

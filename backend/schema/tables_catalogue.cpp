@@ -58,7 +58,10 @@ std::vector<Table> catalogueTables()
                    // A product without a barcode may have the empty text as well as null.
                    .uniques = {{"products_store_id_barcode_key", {"store_id", "barcode"}, "barcode <> ''"},
                                {"products_store_id_name_key", {"store_id", "name_key"}}},
-                   .indexes = {{"store_id"}, {"store_id", "category_id"}},
+                   // The sales screen reads the whole catalogue by name: from this index in
+                   // its order, rather than sorted on every read (the unique key is on the
+                   // comparison key, whose order is not the name's).
+                   .indexes = {{"store_id"}, {"store_id", "category_id"}, {"store_id", "name"}},
                    .rights = rights::managedBy("catalog.product")};
 
     Table prices{.name = "product_prices",

@@ -5,17 +5,21 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <array>
 
 namespace orvek::names {
 
 namespace {
 
-// Fillers that stand for a blank in their script: names made of them pass any
-// check that only looks for white space.
-constexpr std::array<UChar32, 5> kBlankFillers = {0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800};
-
-bool isBlankFiller(UChar32 c) { return std::find(kBlankFillers.begin(), kBlankFillers.end(), c) != kBlankFillers.end(); }
+// Characters drawn as an empty cell of their script: the Hangul fillers (letters
+// that are default ignorable) and the braille cell with no dot raised. Names
+// made of them pass any check that only looks for white space; between words
+// they are read as a space.
+bool isBlankFiller(UChar32 c)
+{
+    constexpr UChar32 kBrailleCellWithoutDots = 0x2800;
+    return c == kBrailleCellWithoutDots
+        || (u_charType(c) == U_OTHER_LETTER && u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT));
+}
 
 bool looksLikeSpace(UChar32 c) { return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) || isBlankFiller(c); }
 
@@ -27,10 +31,48 @@ bool showsAsNothing(UChar32 c)
     return type == U_FORMAT_CHAR || type == U_CONTROL_CHAR;
 }
 
-bool isMark(UChar32 c)
+// A symbol a reader takes for something by itself: a picture (an emoji, a flag's
+// letter, a pictograph such as a star or a heart), or a form of other characters
+// (a circled letter, a squared unit). The other symbols are pieces of a notation
+// or of a drawing (braille cells, musical notation, box and block pieces) and
+// placeholders for what is not in the text (the object replacement character):
+// several of them draw nothing at all, and none makes a name alone.
+bool symbolReadsAlone(UChar32 c)
 {
-    const auto type = u_charType(c);
-    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_COMBINING_SPACING_MARK;
+    return u_hasBinaryProperty(c, UCHAR_EMOJI) || u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC)
+        || u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE) != U_DT_NONE;
+}
+
+// What a name needs at least one of: a character that reads as something by
+// itself. Spaces, fillers, format and control characters, unassigned, private
+// and surrogate code points read as nothing, and a combining mark only with the
+// letter it sits on.
+bool readsAsSomething(UChar32 c)
+{
+    if (u_hasBinaryProperty(c, UCHAR_WHITE_SPACE) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT))
+        return false;
+    switch (u_charType(c)) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+    case U_DECIMAL_DIGIT_NUMBER:
+    case U_LETTER_NUMBER:
+    case U_OTHER_NUMBER:
+    case U_DASH_PUNCTUATION:
+    case U_START_PUNCTUATION:
+    case U_END_PUNCTUATION:
+    case U_CONNECTOR_PUNCTUATION:
+    case U_OTHER_PUNCTUATION:
+    case U_INITIAL_PUNCTUATION:
+    case U_FINAL_PUNCTUATION:
+    case U_MATH_SYMBOL:
+    case U_CURRENCY_SYMBOL:
+    case U_MODIFIER_SYMBOL: return true;
+    case U_OTHER_SYMBOL: return symbolReadsAlone(c);
+    default: return false;
+    }
 }
 
 icu::UnicodeString unicodeOf(std::string_view name)
@@ -87,7 +129,7 @@ bool isBlankName(std::string_view name)
     const icu::UnicodeString text = unicodeOf(name);
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
         const UChar32 c = text.char32At(i);
-        if (!showsAsNothing(c) && !isMark(c))
+        if (readsAsSomething(c))
             return false;
     }
     return true;

@@ -15,8 +15,12 @@ namespace orvek::names {
 // that shapes the last visible character stays with it).
 std::string trimmedName(std::string_view name);
 
-// Nothing a reader could see: empty, or only characters that show as nothing,
-// or only combining marks that have no letter to sit on.
+// Nothing a reader could take for a name: no letter, digit, punctuation mark,
+// sign or picture, only characters that show as nothing (spaces, fillers, format
+// and control characters, unassigned or private code points), combining marks
+// with no letter to sit on, or symbols that are pieces of a notation or stand
+// for what is not in the text (a blank braille cell, a musical notehead, the
+// object replacement character). Decided by the characters' Unicode properties.
 bool isBlankName(std::string_view name);
 
 // Characters as a reader counts them (code points), so an Arabic or accented

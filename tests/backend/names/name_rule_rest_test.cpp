@@ -95,6 +95,8 @@ TEST_F(NamedKinds, BlankAndOverlongNamesAreRefusedAndNothingIsStored)
             {"Hangul filler and braille blank", "\u3164\u2800", 400, "23514", "_not_blank"},
             {"a combining mark alone", "\u0301", 400, "23514", "_not_blank"},
             {"a variation selector alone", "\uFE0F", 400, "23514", "_not_blank"},
+            {"the object replacement character alone", "\uFFFC", 400, "23514", "_not_blank"},
+            {"a null notehead alone", "\U0001D159", 400, "23514", "_not_blank"},
             {"300 characters", std::string(300, 'W'), 400, "22001", "\": at most "},
             {"one over the bound", std::string(longest + 1, 'W'), 400, "22001", "\": at most "},
         };
@@ -188,7 +190,10 @@ TEST_F(NamedKinds, TheStoresNameFollowsTheRuleToo)
 {
     const QString storeRow = QString::fromStdString("/rest/v1/stores?id=eq." + shop.storeId);
     const auto patch = [&](const std::string &name) { return http->patch(storeRow, Json{{"name", name}}); };
-    EXPECT_EQ(patch("\u200B\u00A0\u2060").status, 400);
+    for (const std::string &blank : {"\u200B\u00A0\u2060", "\uFFFC", "\U0001D159"}) {
+        SCOPED_TRACE(blank);
+        EXPECT_EQ(patch(blank).status, 400);
+    }
     EXPECT_EQ(patch(std::string(300, 'S')).status, 400);
     EXPECT_EQ(backend.sql("SELECT name FROM stores WHERE id = ?", {shop.storeId})[0]["name"], "Shop A");
     EXPECT_EQ(patch("\u3000Corner Shop\u200B").status, 204);

@@ -24,6 +24,7 @@ enum class AroundAName {
     Trimmed,      // gone from both ends
     StaysOnLetter, // a selector shapes the letter before it: gone only from the front
     IsAMark,      // a combining mark is part of the letter it sits on: never trimmed
+    Kept,         // no name alone, yet a character of the text: never trimmed
 };
 
 struct Invisible
@@ -58,6 +59,10 @@ const std::vector<Invisible> &invisibles()
         {"variation selector 17 U+E0100", "\U000E0100", AroundAName::StaysOnLetter},
         {"tab", "\t"},
         {"line separator U+2028", "\u2028"},
+        {"object replacement character U+FFFC", "\uFFFC", AroundAName::Kept},
+        {"musical symbol null notehead U+1D159", "\U0001D159", AroundAName::Kept},
+        {"private use U+E000", "\uE000", AroundAName::Kept},
+        {"unassigned U+0378", "\u0378", AroundAName::Kept},
     };
     return list;
 }
@@ -94,7 +99,8 @@ TEST(NameRule, AroundARealNameTheyAreTrimmedAndTheNameStands)
             EXPECT_EQ(trimmedName(around), "Milk 1L" + mark);
             EXPECT_EQ(comparisonKey(around), comparisonKey("Milk 1L")) << "told apart from the plain name";
             break;
-        case AroundAName::IsAMark: EXPECT_EQ(trimmedName(around), around); break;
+        case AroundAName::IsAMark:
+        case AroundAName::Kept: EXPECT_EQ(trimmedName(around), around); break;
         }
     }
 }
@@ -119,6 +125,46 @@ TEST(NameRule, TrimmingKeepsWhatIsSeen)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(trimmedName(c.name), c.kept);
         EXPECT_FALSE(isBlankName(c.name));
+    }
+}
+
+TEST(NameRule, ANameNeedsACharacterThatReadsAsSomethingInAnyScript)
+{
+    const struct
+    {
+        const char *what;
+        std::string name;
+        bool blank;
+    } cases[] = {
+        {"Arabic", "\u0634\u0627\u064A \u0628\u0627\u0644\u0646\u0639\u0646\u0627\u0639", false},
+        {"Devanagari with its vowel signs", "\u092E\u0938\u093E\u0932\u093E \u091A\u093E\u092F", false},
+        {"Malayalam", "\u0D1A\u0D3E\u0D2F", false},
+        {"Chinese", "\u5976\u8336", false},
+        {"Japanese kana", "\u30E9\u30FC\u30E1\u30F3", false},
+        {"Hangul", "\uAE40\uCE58", false},
+        {"Thai with its marks", "\u0E0A\u0E32\u0E40\u0E22\u0E47\u0E19", false},
+        {"an emoji alone", "\u2615", false},
+        {"an emoji with its selector", "\u2615\uFE0F", false},
+        {"a flag", "\U0001F1EE\U0001F1F3", false},
+        {"joined emoji", "\U0001F468\u200D\U0001F373", false},
+        {"a pictograph", "\u2605\u2605\u2605", false},
+        {"a circled letter", "\u24B6", false},
+        {"a squared unit", "\u338F", false},
+        {"a currency sign", "\u20B9", false},
+        {"a digit", "7", false},
+        {"punctuation", "-", false},
+        {"a notehead beside a word", "\U0001D159 Tea", false},
+        {"the object placeholder beside a word", "Tea\uFFFC", false},
+        {"braille cells", "\u2801\u2803", true},
+        {"musical noteheads", "\U0001D158\U0001D159", true},
+        {"a mark on a blank filler", "\u3164\u0301", true},
+        {"a spacing vowel sign alone", "\u093E", true},
+        {"placeholders and blanks mixed", "\uFFFC\u00A0\U0001D159\u2800\u200B", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(isBlankName(c.name), c.blank);
+        EXPECT_EQ(nameFault(NameKind::Product, c.name), c.blank ? NameFault::Blank : NameFault::None);
     }
 }
 

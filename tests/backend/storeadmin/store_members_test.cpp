@@ -237,6 +237,8 @@ TEST_F(StoreMembers, ANameOfOnlyInvisibleCharactersOrTooLongIsRefusedAndBlankEnd
         {"Hangul filler", "\u3164", "blank_name", ""},
         {"halfwidth Hangul filler", "\uFFA0", "blank_name", ""},
         {"braille blank", "\u2800", "blank_name", ""},
+        {"object replacement character", "\uFFFC", "blank_name", ""},
+        {"musical null notehead", "\U0001D159", "blank_name", ""},
         {"combining mark", "\u0301", "blank_name", ""},
         {"variation selector", "\uFE0F", "blank_name", ""},
         {"zero-width space and no-break space", "\u200B\u00A0", "blank_name", ""},
