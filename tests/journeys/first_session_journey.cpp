@@ -65,6 +65,8 @@ protected:
 TEST_P(HttpNamedServerJourney, TheTerminalSaysWhatToWriteInTheEnv)
 {
     screen.waitForText(tr("backend_speaks_https_title"));
+    screen.waitUntil([this] { return screen.shows("connectionProblemText") && screen.standsStill(); },
+                     "the message risen in full");
     EXPECT_FALSE(screen.showsText(tr("no_internet_connection")));
     EXPECT_TRUE(screen.showsText(QStringLiteral("SUPABASE_URL=") + https, true))
         << "the line the .env needs: SUPABASE_URL=" << https.toStdString();

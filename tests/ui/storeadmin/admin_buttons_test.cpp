@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/orvek_qml_plugin.h"
 
 namespace orvek::test {
@@ -76,8 +78,13 @@ TEST_F(AdminButtons, Users)
         // with the right it needs said under the member.
         ASSERT_TRUE(shown("editUserButton"));
         ASSERT_TRUE(shown("deleteUserButton"));
-        EXPECT_EQ(itemsNamed("editUserButton").first()->isEnabled(), c.edit);
-        EXPECT_EQ(itemsNamed("deleteUserButton").first()->isEnabled(), c.remove);
+        // (The owner and oneself stay out of reach of a delete whatever the right.)
+        const auto anyEnabled = [this](const char *name) {
+            const auto items = itemsNamed(name);
+            return std::any_of(items.cbegin(), items.cend(), [](QQuickItem *item) { return item->isEnabled(); });
+        };
+        EXPECT_EQ(anyEnabled("editUserButton"), c.edit);
+        EXPECT_EQ(anyEnabled("deleteUserButton"), c.remove);
         const QString reason = itemsNamed("userBlock").first()->property("text").toString();
         if (!c.edit)
             EXPECT_EQ(reason, Session::of(*client)->missingRight(QStringLiteral("users.edit")));
