@@ -34,6 +34,9 @@ QCoro::Task<> StaffRankSource::load()
     QPointer<Session> readFor(session_);
     auto ownersRead = services_.fetchStoreOwners();
     std::optional<StoreOwners> owners = co_await ownersRead;
+    // The screen may have gone meanwhile, and its services with it.
+    if (!self)
+        co_return;
     auto codesRead = services_.fetchRoleCodes();
     std::optional<RoleCodes> codes = co_await codesRead;
     if (!self || !readFor || self->session_ != readFor)
