@@ -5,8 +5,10 @@
 
 #include "json/ordered_json.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QUuid>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ void ShopJourney::signUpStore()
     signUpFromAccountSetup(cornerMart);
 }
 
-void ShopJourney::signUpFromAccountSetup(const NewStore &store)
+void ShopJourney::signUpFromAccountSetup(const NewStore &store, Press verify)
 {
     screen.type("phoneField", QString::fromLatin1(store.phone));
     screen.click("termsCheckBox");
@@ -38,8 +40,20 @@ void ShopJourney::signUpFromAccountSetup(const NewStore &store)
                      "the sign-up code in the backend's outbox");
     screen.click("otpBoxes");
     screen.typeKeys(app->otpFor(store.dialled, "signup"));
-    // One press: the store form that takes its place opens untouched.
-    screen.click("verifyButton");
+    // The store form that takes its place opens untouched, however the code page was pressed.
+    if (verify == Press::Double) {
+        // The second press lands once the code is checked, on the form it opened. However
+        // long the check takes here, both presses stay one double press for the window.
+        QStyleHints *hints = QGuiApplication::styleHints();
+        const int interval = hints->mouseDoubleClickInterval();
+        hints->setMouseDoubleClickInterval(int(Screen::stepTimeout().count()) * 2);
+        screen.click("verifyButton");
+        screen.waitUntil([this] { return screen.route() == "/storedetails" && screen.standsStill(); }, "the store form");
+        screen.clickAgain();
+        hints->setMouseDoubleClickInterval(interval);
+    } else {
+        screen.click("verifyButton");
+    }
     screen.waitUntil([this] { return screen.route() == "/storedetails" && screen.standsStill(); }, "the store form");
     const QStringList messages = textsOf("fieldError");
     if (!messages.join(QString()).isEmpty())

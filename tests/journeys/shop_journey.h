@@ -36,9 +36,11 @@ protected:
     // Welcome, the owner's number and the code sent to it, the store's details, the PIN.
     void signUpStore();
     // From the sign-up's first page on: the number, the code sent to it ("Verify &
-    // Continue" pressed once; the store form then opens with no message under any
-    // field), the store's details, up to the sign-in screen.
-    void signUpFromAccountSetup(const NewStore &store);
+    // Continue" pressed once, or twice in quick succession as a double press; the store
+    // form then opens with no message under any field), the store's details, up to the
+    // sign-in screen.
+    enum class Press { Once, Double };
+    void signUpFromAccountSetup(const NewStore &store, Press verify = Press::Once);
     // The PIN on the dial pad of the sign-in screen, up to the home page.
     void signIn(const char *pin);
     // The one store's id, as the backend keeps it.

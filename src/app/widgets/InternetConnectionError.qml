@@ -4,10 +4,12 @@ import QtQuick.Layouts
 import Orvek
 
 // The no-connection screen, shown by showInternetConnectionError(). "Retry" closes it
-// with true; any other way out leaves the application.
+// with true; any other way out leaves the application. With `httpsAddress` it says
+// that the backend answers at that address over https only, and what the .env must say.
 Page {
     id: page
 
+    property string httpsAddress: ""
     signal done(var result)
 
     implicitWidth: 480
@@ -23,14 +25,15 @@ Page {
 
             AppIcon {
                 Layout.alignment: Qt.AlignHCenter
-                name: "wifi_off"
+                name: page.httpsAddress.length > 0 ? "lock" : "wifi_off"
                 color: "white"
                 size: 65
                 lineWidth: 1.5
             }
             Label {
                 Layout.fillWidth: true
-                text: qsTr("no_internet_connection")
+                objectName: "connectionProblemTitle"
+                text: page.httpsAddress.length > 0 ? qsTr("backend_speaks_https_title") : qsTr("no_internet_connection")
                 font.bold: true
                 font.pixelSize: 20
                 color: "white"
@@ -39,7 +42,10 @@ Page {
             }
             Label {
                 Layout.fillWidth: true
-                text: qsTr("connect_and_try_again")
+                objectName: "connectionProblemText"
+                text: page.httpsAddress.length > 0
+                      ? AppTranslations.fillParams(qsTr("backend_speaks_https"), {address: page.httpsAddress})
+                      : qsTr("connect_and_try_again")
                 color: "white"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -41,14 +41,28 @@ QCoro::Task<QString> scanCode()
 
 namespace orvek {
 
-QCoro::Task<bool> showInternetConnectionError()
+namespace {
+
+QCoro::Task<bool> showConnectionProblem(QVariantMap properties)
 {
-    const QVariant result =
-        co_await Messenger::instance().openSheet(QStringLiteral("widgets/InternetConnectionError.qml"), QVariantMap(), true);
+    auto sheet = Messenger::instance().openSheet(QStringLiteral("widgets/InternetConnectionError.qml"), properties, true);
+    const QVariant result = co_await sheet;
     if (result.toBool())
         co_return true;
     QCoreApplication::quit();
     co_return false;
+}
+
+} // namespace
+
+QCoro::Task<bool> showInternetConnectionError()
+{
+    return showConnectionProblem(QVariantMap());
+}
+
+QCoro::Task<bool> showBackendSpeaksHttps(QString address)
+{
+    return showConnectionProblem(QVariantMap{{QStringLiteral("httpsAddress"), address}});
 }
 
 } // namespace orvek

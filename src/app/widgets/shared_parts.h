@@ -38,5 +38,8 @@ QCoro::Task<QString> scanCode();
 // Shows the no-connection screen; completes with true when the person taps "Retry".
 // Leaving it any other way (the back action) closes the application.
 QCoro::Task<bool> showInternetConnectionError();
+// The same screen for a backend named with http:// that speaks https at that address
+// ("host:port"): it says what to write in the .env file in place of "No Internet".
+QCoro::Task<bool> showBackendSpeaksHttps(QString address);
 
 } // namespace orvek

@@ -25,6 +25,9 @@ public:
         // An https backend that presented a certificate the trust did not accept: its
         // fingerprint. The handshake was broken off, so nothing was sent.
         QString refusedCertificate;
+        // Asked over http, the server broke the connection off, and asked over https
+        // at the same address it answered: the address was written with the wrong scheme.
+        bool speaksHttps = false;
     };
 
     // Over https the backend's certificate must pass `trust` (a certificate an authority

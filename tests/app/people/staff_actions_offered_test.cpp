@@ -290,5 +290,31 @@ TEST_F(StaffActionsOffered, TheOwnerMayDoEverythingWhateverTheirRoleGrants)
     EXPECT_FALSE(permissions->isAllowed(QStringLiteral("users.manage")));
 }
 
+// The staff screens take the member's rights from the sign-in itself: right after a
+// store's sign-up no other screen has read anything, and the owner's roles are
+// offered at once; anyone else's once the screen's own reads are in.
+TEST_F(StaffActionsOffered, TheRolesAreOfferedWithoutAnyOtherScreensReads)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<std::string> rights;
+        bool atOnce;
+    } cases[] = {{"the owner", {"owner"}, true}, {"a member who may add staff", {"users.create", "pos.sale"}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StaffShop shop = openShop(c.rights);
+        // Nothing registered beside the session, as on the first home after sign-up.
+        ControllerRegistry::instance().clear();
+        CreateUserController editor{UserService(*client), RoleServices(*client), QVariant()};
+        const QString counter = QString::fromStdString(shop.counterRole);
+        if (c.atOnce)
+            EXPECT_EQ(editor.roleChoiceBlock(counter), QString()) << "before any read";
+        editor.onInit();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return editor.roleCount() > 0 && editor.roleChoiceBlock(counter).isEmpty(); }))
+            << editor.roleChoiceBlock(counter).toStdString();
+    }
+}
+
 } // namespace
 } // namespace orvek::test

@@ -455,7 +455,8 @@ void Screen::click(QQuickItem *item)
     // The click may close the page the item stands on: what is said of it is taken before.
     const QString what = describe(item);
     const int releases = m_count->of(QEvent::MouseButtonRelease);
-    m_input->click(m_window->mapToGlobal(middle.toPoint()));
+    m_lastClick = m_window->mapToGlobal(middle.toPoint());
+    m_input->click(m_lastClick);
     waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the click on ") + what);
     if (qEnvironmentVariableIsSet("ORVEK_JOURNEY_TRACE")) {
         qInfo().noquote() << "clicked" << what << middle << "route" << Router::instance().currentPath();
@@ -471,6 +472,14 @@ void Screen::click(QQuickItem *item)
 void Screen::click(const QString &objectName)
 {
     click(control(objectName));
+}
+
+void Screen::clickAgain()
+{
+    const int releases = m_count->of(QEvent::MouseButtonRelease);
+    m_input->click(m_lastClick);
+    waitForInput(QEvent::MouseButtonRelease, releases, 1, QStringLiteral("the second click of a double press"));
+    settle();
 }
 
 void Screen::hover(const QString &objectName)

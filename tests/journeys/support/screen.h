@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -51,6 +52,9 @@ public:
     // A mouse click at the middle of the control, scrolled into the window first.
     void click(const QString &objectName);
     void click(QQuickItem *item);
+    // A click where the last click was, on whatever stands there now: the second half
+    // of a person's double press, which lands on the page the first one opened.
+    void clickAgain();
     // The pointer rests over the middle of the control (scrolled into the window first),
     // as a person's does to read its tooltip.
     void hover(const QString &objectName);
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<XInput> m_input;
     std::unique_ptr<InputCount> m_count;
     QStringList m_layoutFaults;
+    QPoint m_lastClick; // on the screen
 };
 
 } // namespace orvek::journey

@@ -2,6 +2,8 @@
 
 #include "store/controllers/billing_mode_controller.h"
 #include "core/registry.h"
+#include "core/router.h"
+#include "home/screens/home/controllers/home_controller.h"
 #include "core/storages/secure_storage.h"
 #include "platform/backend_client/backend_client.h"
 #include "platform/keystore/encrypted_file_store.h"
@@ -32,6 +34,15 @@ void HomeBackendFixture::TearDown()
     Session::close(BackendClient::instance());
     backend.reset();
     installSecureStore(nullptr);
+}
+
+HomeController *HomeBackendFixture::openHome()
+{
+    Router::instance().offAll("/welcome");
+    settle();
+    Router::instance().offAll("/home");
+    settle();
+    return ControllerRegistry::instance().find<HomeController>();
 }
 
 void HomeBackendFixture::seedBill(const std::string &sequenceId, const std::string &type, double total)

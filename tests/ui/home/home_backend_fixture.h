@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace orvek {
+class HomeController;
+}
+
 namespace orvek::test {
 
 // The application's shell over a real local backend, signed in as the member of a
@@ -19,6 +23,10 @@ protected:
 
     // The warnings of QML files (services' own log lines left out).
     QStringList screenWarnings() const;
+
+    // Home, opened from another screen as the sign-in arrives: replacing "/home" by
+    // itself would hand the new view the controller that the old route is about to release.
+    HomeController *openHome();
 
     // Seeds a bill of the shop directly in the backend's database.
     void seedBill(const std::string &sequenceId, const std::string &type, double total);

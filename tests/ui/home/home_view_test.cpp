@@ -30,17 +30,6 @@ protected:
         awaitTask(modes().setExtraRestaurantBillingEnabled(restaurant));
     }
 
-    // From another screen, as the sign-in arrives: replacing "/home" by itself would
-    // hand the new view the controller that the old route is about to release.
-    HomeController *openHome()
-    {
-        Router::instance().offAll("/welcome");
-        settle();
-        Router::instance().offAll("/home");
-        settle();
-        return ControllerRegistry::instance().find<HomeController>();
-    }
-
     int shownPage() const { return findInView("homePages")->property("currentIndex").toInt(); }
 
     static QVariantList order(std::initializer_list<P> pages)

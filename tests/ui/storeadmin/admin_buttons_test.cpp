@@ -1,15 +1,19 @@
 // The tax and users screens offer add, edit and delete only to members whose
-// role grants them, with real grants read from a real local backend; and each
-// screen shows its data without a QML warning.
+// role grants them (the users screen keeps edit and delete on its cards, disabled
+// with the right they need), with real grants read from a real local backend; and
+// each screen shows its data without a QML warning.
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
 #include "store/screens/taxsettings/controllers/taxsettings_controller.h"
 #include "people/screens/users/controllers/create_user_controller.h"
 #include "people/screens/users/controllers/users_controller.h"
+#include "core/session/session.h"
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "support/orvek_qml_plugin.h"
 
@@ -70,8 +74,20 @@ TEST_F(AdminButtons, Users)
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("userName").isEmpty(); }));
         EXPECT_EQ(shown("addUserButton"), c.add);
-        EXPECT_EQ(shown("editUserButton"), c.edit);
-        EXPECT_EQ(shown("deleteUserButton"), c.remove);
+        // Edit and delete stay on the cards, disabled where the role lacks the right,
+        // with the right it needs said under the member.
+        ASSERT_TRUE(shown("editUserButton"));
+        ASSERT_TRUE(shown("deleteUserButton"));
+        // (The owner and oneself stay out of reach of a delete whatever the right.)
+        const auto anyEnabled = [this](const char *name) {
+            const auto items = itemsNamed(name);
+            return std::any_of(items.cbegin(), items.cend(), [](QQuickItem *item) { return item->isEnabled(); });
+        };
+        EXPECT_EQ(anyEnabled("editUserButton"), c.edit);
+        EXPECT_EQ(anyEnabled("deleteUserButton"), c.remove);
+        const QString reason = itemsNamed("userBlock").first()->property("text").toString();
+        if (!c.edit)
+            EXPECT_EQ(reason, Session::of(*client)->missingRight(QStringLiteral("users.edit")));
         keepScreenshot(QStringLiteral("users-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
     }

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/orvek_qml_plugin.h"
 
 namespace orvek::test {
@@ -152,8 +154,17 @@ TEST_F(AdminScreens, Roles)
         if (canView)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("roleName").isEmpty(); }));
         EXPECT_EQ(shown("addRoleButton"), c.add);
-        EXPECT_EQ(shown("editRoleButton"), c.details);
-        EXPECT_EQ(shown("deleteRoleButton"), c.remove);
+        // Edit and delete stay on every card a member may see, disabled without the right.
+        EXPECT_EQ(shown("editRoleButton"), canView);
+        EXPECT_EQ(shown("deleteRoleButton"), canView);
+        const auto anyEnabled = [this](const char *name) {
+            const auto items = itemsNamed(name);
+            return std::any_of(items.cbegin(), items.cend(), [](QQuickItem *item) { return item->isEnabled(); });
+        };
+        if (canView) {
+            EXPECT_EQ(anyEnabled("editRoleButton"), c.details);
+            EXPECT_EQ(anyEnabled("deleteRoleButton"), c.remove);
+        }
         keepScreenshot(QStringLiteral("roles-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
     }

@@ -1,6 +1,7 @@
 #include "core/exceptions/permission_refusal.h"
 
 #include "core/messenger.h"
+#include "core/registry.h"
 #include "core/exceptions/error_message.h"
 #include "core/exceptions/service_failure.h"
 #include "platform/backend_client/backend_exceptions.h"
@@ -31,9 +32,14 @@ std::optional<QString> permissionRefusal(const std::exception &error)
 bool showPermissionRefusal(const std::exception &error)
 {
     const std::optional<QString> message = permissionRefusal(error);
-    if (message)
-        Messenger::instance().toast(*message, Messenger::Error);
-    return message.has_value();
+    if (!message)
+        return false;
+    Messenger::instance().toast(*message, Messenger::Error);
+    // The backend reads the role's grants anew on every call; the screens showed
+    // what the member was allowed before, so they read them anew too.
+    if (Session *member = ControllerRegistry::instance().session())
+        member->noteRefusal();
+    return true;
 }
 
 void showRefusalOrReport(const QString &operation, const std::exception &error)

@@ -11,7 +11,8 @@ namespace orvek {
 // and no expired session: it is shown to the member as it is, never retried.
 std::optional<QString> permissionRefusal(const std::exception &error);
 
-// Shows that message as an error toast; true when the failure was such a refusal.
+// Shows that message as an error toast and tells the signed-in session, whose rights
+// are then read again; true when the failure was such a refusal.
 bool showPermissionRefusal(const std::exception &error);
 
 // A failed write: a refusal for want of a right is shown and only logged (no

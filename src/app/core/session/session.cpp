@@ -8,6 +8,13 @@ namespace orvek {
 
 Session::Session(BackendClient &client, SessionDetails details) : QObject(&client), client_(&client), details_(std::move(details))
 {
+    indexRights();
+}
+
+void Session::indexRights()
+{
+    granted_.clear();
+    names_.clear();
     for (const Permission &right : details_.rights) {
         if (!right.code || right.code->isEmpty())
             continue;
@@ -55,6 +62,21 @@ void Session::setRegion(StoreRegion region)
         return;
     region_ = std::move(region);
     emit regionChanged();
+}
+
+void Session::setRights(QString roleId, QList<Permission> rights)
+{
+    if (details_.roleId == roleId && details_.rights == rights)
+        return;
+    details_.roleId = std::move(roleId);
+    details_.rights = std::move(rights);
+    indexRights();
+    emit rightsChanged();
+}
+
+void Session::noteRefusal()
+{
+    emit rightsRefused();
 }
 
 QVariantMap Session::flags() const

@@ -43,8 +43,9 @@ struct StoreRegion
 // find it through the client they were handed (`Session::of`). Signing in again, to
 // this store or another, makes a new one and drops the old, so whoever kept the old
 // one (a QPointer) sees it gone instead of reading another store's records under it.
-// Its details never change; the store's region comes in once the store's settings
-// have loaded, and follows them.
+// The store and the member never change; the member's role and rights are read
+// again while it lives (the owner may change them meanwhile), and the store's region
+// comes in once the store's settings have loaded, and follows them.
 class Session : public QObject
 {
     Q_OBJECT
@@ -52,9 +53,9 @@ class Session : public QObject
     QML_UNCREATABLE("Made at sign-in")
     Q_PROPERTY(QString storeId READ storeId CONSTANT)
     Q_PROPERTY(QString memberId READ memberId CONSTANT)
-    Q_PROPERTY(QString roleId READ roleId CONSTANT)
+    Q_PROPERTY(QString roleId READ roleId NOTIFY rightsChanged)
     Q_PROPERTY(bool owner READ isOwner CONSTANT)
-    Q_PROPERTY(QVariantMap flags READ flags CONSTANT)
+    Q_PROPERTY(QVariantMap flags READ flags NOTIFY rightsChanged)
     Q_PROPERTY(QString currencyCode READ currencyCode NOTIFY regionChanged)
     Q_PROPERTY(QString timeZone READ timeZone NOTIFY regionChanged)
 public:
@@ -84,15 +85,25 @@ public:
     // Code → the permission's name in the catalogue.
     const QHash<QString, QString> &rightNames() const { return names_; }
 
+    // The member's role and rights as the backend answers them now; announced only
+    // when they moved.
+    void setRights(QString roleId, QList<Permission> rights);
+    // The backend refused something for want of a right: the rights this session
+    // shows may be older than the backend's.
+    void noteRefusal();
+
     const QString &currencyCode() const { return region_.currencyCode; }
     const QString &timeZone() const { return region_.timeZone; }
     void setRegion(StoreRegion region);
 
 signals:
     void regionChanged();
+    void rightsChanged();
+    void rightsRefused();
 
 private:
     Session(BackendClient &client, SessionDetails details);
+    void indexRights();
 
     QPointer<BackendClient> client_;
     SessionDetails details_;

@@ -12,7 +12,7 @@ PermissionController::PermissionController(RoleServices roleServices, QObject *p
     // Another sign-in (into this store or another) has owners of its own.
     connect(this, &Controller::sessionChanged, this, [this] {
         owners_ = StoreOwners{};
-        emit rankChanged();
+        emit ownersChanged();
         fetchStoreOwners();
     });
 }
@@ -36,16 +36,6 @@ bool PermissionController::isOwner() const
            || (!member->roleId().isEmpty() && owners_.roleIds.contains(member->roleId()));
 }
 
-StaffRank PermissionController::staffRank(RoleCodes roleCodes) const
-{
-    const Session *member = session();
-    if (!member)
-        return StaffRank::nobody();
-    StaffRank::Self self{member->memberId(), member->isOwner() || owners_.memberIds.contains(member->memberId()),
-                         isOwner(), member->grantedCodes()};
-    return StaffRank(std::move(self), owners_.roleIds, std::move(roleCodes), member->rightNames());
-}
-
 QCoro::Task<> PermissionController::fetchStoreOwners()
 {
     QPointer<PermissionController> self(this);
@@ -58,7 +48,7 @@ QCoro::Task<> PermissionController::fetchStoreOwners()
     if (!self || !owners || !readFor || self->session() != readFor)
         co_return;
     owners_ = *owners;
-    emit rankChanged();
+    emit ownersChanged();
 }
 
 } // namespace orvek

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/controller.h"
-#include "people/permissions/staff_rank.h"
 #include "people/services/role_services.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -9,10 +8,9 @@
 
 namespace orvek {
 
-// The staff rules of the signed-in member. The member's rights are the session's
-// (`session()->isAllowed`); what the session cannot say is who the store's owners
-// are and which roles they hold, which the staff rules need: this reads them for
-// each session it works in.
+// Whether the signed-in member holds the owner's powers. The member's rights are the
+// session's (`session()->isAllowed`); what the session cannot say is who the store's
+// owners are and which roles they hold: this reads them for each session it works in.
 class PermissionController : public orvek::Controller
 {
     Q_OBJECT
@@ -27,15 +25,12 @@ public:
     bool isAllowed(const QString &code) const;
     // The store's owner, or a holder of the owner's role (known once the owners are in).
     bool isOwner() const;
-    // The staff rules for this member, given what each of the store's roles grants.
-    StaffRank staffRank(RoleCodes roleCodes) const;
-
     // Reads the store's owners of the session it works in.
     QCoro::Task<> fetchStoreOwners();
 
 signals:
-    // The session or the store's owners changed: the staff rules with them.
-    void rankChanged();
+    // The session or the store's owners changed.
+    void ownersChanged();
 
 private:
     RoleServices roleServices_;

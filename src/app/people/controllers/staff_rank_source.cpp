@@ -1,7 +1,6 @@
 #include "people/controllers/staff_rank_source.h"
 
-#include "core/registry.h"
-#include "people/controllers/permission_controller.h"
+#include "core/session/session.h"
 
 #include <QPointer>
 
@@ -10,27 +9,60 @@ namespace orvek {
 StaffRankSource::StaffRankSource(RoleServices services, QObject *parent)
     : QObject(parent), services_(std::move(services)), rank_(StaffRank::nobody())
 {
+    follow(Session::of(services_.client()));
+    rebuild();
+}
+
+void StaffRankSource::follow(Session *session)
+{
+    if (session_ == session)
+        return;
+    disconnect(rightsFollow_);
+    session_ = session;
+    // What was read belongs to the session it was read under.
+    owners_.reset();
+    codes_.reset();
+    if (session)
+        rightsFollow_ = connect(session, &Session::rightsChanged, this, &StaffRankSource::rebuild);
 }
 
 QCoro::Task<> StaffRankSource::load()
 {
     QPointer<StaffRankSource> self(this);
-    if (!permissions_) {
-        permissions_ = ControllerRegistry::instance().find<PermissionController>();
-        if (permissions_)
-            connect(permissions_, &PermissionController::rankChanged, this, &StaffRankSource::rebuild);
-    }
-    auto read = services_.fetchRoleCodes();
-    std::optional<RoleCodes> codes = co_await read;
-    if (!self || !codes)
+    follow(Session::of(services_.client()));
+    rebuild();
+    QPointer<Session> readFor(session_);
+    auto ownersRead = services_.fetchStoreOwners();
+    std::optional<StoreOwners> owners = co_await ownersRead;
+    // The screen may have gone meanwhile, and its services with it.
+    if (!self)
         co_return;
-    codes_ = std::move(codes);
+    auto codesRead = services_.fetchRoleCodes();
+    std::optional<RoleCodes> codes = co_await codesRead;
+    if (!self || !readFor || self->session_ != readFor)
+        co_return;
+    if (owners)
+        owners_ = std::move(owners);
+    if (codes)
+        codes_ = std::move(codes);
     rebuild();
 }
 
 void StaffRankSource::rebuild()
 {
-    rank_ = permissions_ && codes_ ? permissions_->staffRank(*codes_) : StaffRank::nobody();
+    const Session *member = session_.data();
+    const bool storeOwner = member && member->isOwner();
+    if (!member || (!storeOwner && (!owners_ || !codes_))) {
+        rank_ = StaffRank::nobody();
+        emit changed();
+        return;
+    }
+    const StoreOwners owners = owners_.value_or(StoreOwners{});
+    const bool holdsOwnersRole = owners.memberIds.contains(member->memberId())
+                                 || (!member->roleId().isEmpty() && owners.roleIds.contains(member->roleId()));
+    StaffRank::Self self{member->memberId(), storeOwner || owners.memberIds.contains(member->memberId()),
+                         storeOwner || holdsOwnersRole, member->grantedCodes()};
+    rank_ = StaffRank(std::move(self), owners.roleIds, codes_.value_or(RoleCodes{}), member->rightNames());
     emit changed();
 }
 

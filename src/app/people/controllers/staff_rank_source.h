@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/session/session.h"
 #include "people/permissions/staff_rank.h"
 #include "people/services/role_services.h"
 
@@ -9,19 +10,19 @@
 
 namespace orvek {
 
-class PermissionController;
-
 // The staff rules of the signed-in member for the users and roles screens: the
-// member's own rights from the permission controller the home route registered,
-// and what each of the store's roles grants, read from the backend. `changed`
-// follows both; until they are in, nothing is offered that needs a rank.
+// member's own rights as the session of the services' client has them (from the
+// sign-in, read again as the owner changes them), and the store's owners and what
+// each of its roles grants, read from the backend. `changed` follows all three. The
+// store's owner passes every rule whatever those reads answer, so the owner's rank
+// is known at once; anyone else's once both reads are in.
 class StaffRankSource : public QObject
 {
     Q_OBJECT
 public:
     explicit StaffRankSource(RoleServices services, QObject *parent = nullptr);
 
-    // Reads what the roles grant; a failed read keeps what was known.
+    // Reads the owners and what the roles grant; a failed read keeps what was known.
     QCoro::Task<> load();
     const StaffRank &rank() const { return rank_; }
 
@@ -29,10 +30,13 @@ signals:
     void changed();
 
 private:
+    void follow(Session *session);
     void rebuild();
 
     RoleServices services_;
-    QPointer<PermissionController> permissions_;
+    QPointer<Session> session_;
+    QMetaObject::Connection rightsFollow_;
+    std::optional<StoreOwners> owners_;
     std::optional<RoleCodes> codes_;
     StaffRank rank_;
 };

@@ -7,6 +7,7 @@
 #include "core/token/auth_retry.h"
 #include "platform/backend_client/backend_client.h"
 
+#include <stdexcept>
 #include <string_view>
 
 namespace orvek {
@@ -110,6 +111,28 @@ QCoro::Task<std::optional<StoreOwners>> RoleServices::fetchStoreOwners()
     }
     reportServiceFailure(QString::fromLatin1("fetchStoreOwners"),
                          QString::fromLatin1("Error fetching the store's owners: ") + failureText(failure), failure);
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> RoleServices::fetchMemberRole(QString memberId)
+{
+    std::exception_ptr failure;
+    try {
+        BackendClient *backend = &client();
+        auto read = withAuthRetry<Json>(QString::fromLatin1("fetchMemberRole"), [backend, memberId] {
+            QueryBuilder query = backend->from(QString::fromLatin1("store_members"));
+            query.select(QString::fromLatin1("role_id")).eq(QString::fromLatin1("id"), memberId);
+            return query.execute();
+        });
+        const Json rows = co_await read;
+        if (rows.is_array() && !rows.empty())
+            co_return jsonfield::text(rows.front(), "role_id").value_or(QString());
+        failure = std::make_exception_ptr(std::runtime_error("the member is gone"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    reportServiceFailure(QString::fromLatin1("fetchMemberRole"),
+                         QString::fromLatin1("Error fetching the member's role: ") + failureText(failure), failure);
     co_return std::nullopt;
 }
 

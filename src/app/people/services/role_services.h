@@ -25,6 +25,8 @@ public:
     QCoro::Task<std::optional<QList<StoreRolePermissionsModel>>> fetchStoreRolePermissions(QString roleId);
     // The store's active owners and their roles; nothing on failure.
     QCoro::Task<std::optional<StoreOwners>> fetchStoreOwners();
+    // The member's role now (empty when the member has none); nothing on failure.
+    QCoro::Task<std::optional<QString>> fetchMemberRole(QString memberId);
     // What each of the store's roles grants, by code (allowed grants only); nothing on failure.
     QCoro::Task<std::optional<RoleCodes>> fetchRoleCodes();
     // The signed-in store's roles, newest first, undated last; nothing on failure.

@@ -1,6 +1,7 @@
 // The bill view against a real local backend: the receipt and parts it loads,
 // the reprint's bytes, the PDF and its hand-off, the delete's refusals and the
 // arguments an edit or a refund hands to the sales screen.
+#include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "printers/services/printer_service.h"
@@ -286,6 +287,35 @@ TEST_F(BillDetail, EditIsOfferedOnlyWhileTheBillsCashIsOpen)
         EXPECT_EQ(Router::instance().currentPath(), before) << "the sales screen does not open";
         EXPECT_FALSE(closed->isEditing());
     }
+    EXPECT_TRUE(reports.empty());
+}
+
+// Remove of a closed sequence's bill (its Z report counted it) is blocked with its
+// reason, as Edit is: nothing is asked and nothing removed. An open one's is offered.
+TEST_F(BillDetail, RemoveIsBlockedWithItsReasonOnceTheBillsCashIsClosed)
+{
+    const std::string billId = store(1)["result"]["bill_id"];
+    QStringList asked;
+    Messenger::instance().setDialogAnswerer([&asked](const QString &title, const QString &) {
+        asked << title;
+        return false;
+    });
+    auto openBill = open(billId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBill->editReady(); }));
+    EXPECT_TRUE(openBill->removeBlock().isEmpty());
+    openBill->confirmDelete();
+    EXPECT_EQ(asked.size(), 1) << "an open sequence's bill is asked about, then kept (the answer was no)";
+
+    backend.sql("UPDATE cash_sequences SET closed_at = '2026-03-05T20:00:00.000+00:00' WHERE store_id = ?",
+                {member.storeId});
+    auto closed = open(billId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed->sequenceClosed(); }));
+    EXPECT_EQ(closed->removeBlock(), trKey(QStringLiteral("bill_sequence_closed_no_remove")));
+    closed->confirmDelete();
+    EXPECT_EQ(asked.size(), 1) << "nothing asked for a bill that cannot be removed";
+    EXPECT_FALSE(closed->isDeleting());
+    EXPECT_EQ(backend.sql("SELECT COUNT(*) AS n FROM bills").front()["n"], 1);
+    Messenger::instance().setDialogAnswerer({});
     EXPECT_TRUE(reports.empty());
 }
 

@@ -7,6 +7,7 @@
 #include "core/storages/store_records.h"
 #include "sales/screens/billing/controllers/live_weight_source.h"
 #include "home/screens/home/controllers/billing_mode_flags.h"
+#include "home/screens/menu/controllers/menucontroller.h"
 #include "store/services/storedetails_service.h"
 #include "store/services/storesettings_service.h"
 
@@ -67,6 +68,8 @@ HomeController::HomeController(BackendClient &client, ScaleLinkFactory scaleLink
     connect(&topBar_, &TopBarState::tableBoardRequested, this, &HomeController::goToRestaurantPage);
     connect(&topBar_, &TopBarState::scaleConnectRequested, this, &HomeController::pressConnect);
     connect(&topBar_, &TopBarState::scaleDisconnectRequested, this, &HomeController::pressDisconnect);
+    rights_.follow(session());
+    connect(this, &Controller::sessionChanged, this, [this] { rights_.follow(session()); });
 }
 
 HomeController::~HomeController() = default;
@@ -158,6 +161,10 @@ void HomeController::setCurrentPageType(HomePageType type)
         return;
     currentPageType_ = type;
     emit currentPageTypeChanged();
+    // Other terminals sell meanwhile: the menu's figures are read again each time it shows.
+    if (type == HomePageType::Menu)
+        if (Menucontroller *shown = menu())
+            shown->refreshFigures();
 }
 
 void HomeController::pageShown(int index)
@@ -231,6 +238,7 @@ QCoro::Task<> HomeController::runExitDialog()
 QCoro::Task<> HomeController::getStoreDetails()
 {
     QPointer<HomeController> self(this);
+    rights_.reread();
     try {
         StoredetailsService service(*client_);
         auto fetch = service.fetchStoreDetails();

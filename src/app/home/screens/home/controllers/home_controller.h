@@ -3,6 +3,7 @@
 #include "core/controller.h"
 #include "home/screens/home/controllers/home_scale_link.h"
 #include "home/screens/home/models/home_page_type.h"
+#include "people/controllers/session_rights_follower.h"
 #include "widgets/top_bar_state.h"
 
 #include <QPointer>
@@ -99,7 +100,8 @@ public:
     BillingController *sales() const { return pages_.sales ? pages_.sales() : nullptr; }
     RestaurantController *board() const { return pages_.board ? pages_.board() : nullptr; }
 
-    // Refreshes the store name and the store profile kept on this device.
+    // Refreshes the store name, the store profile kept on this device and the
+    // member's rights (the owner may have changed them since the sign-in).
     QCoro::Task<> getStoreDetails();
     Q_INVOKABLE void refreshStoreDetails() { getStoreDetails(); }
 
@@ -125,6 +127,7 @@ public:
     // Tests and platforms without a Bluetooth adapter API replace these.
     void setBluetoothAccess(BluetoothProbe probe, BluetoothSwitch switchOn);
     HomeScaleLink *scaleLink() const { return scaleLink_.get(); }
+    SessionRightsFollower *rights() { return &rights_; }
 
 signals:
     void isScaleConnectedChanged();
@@ -155,6 +158,7 @@ private:
     static void showToast(const QString &text);
 
     TopBarState topBar_;
+    SessionRightsFollower rights_;
     Pages pages_;
     HomePageType currentPageType_ = HomePageType::Billing;
     int currentPageIndex_ = 1;

@@ -4,19 +4,22 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One role of the list: its name over its description, with edit and delete when the
-// member's role allows them; both disabled, with the reason, for a role the member
-// may not change (the owner's, or one granting more than theirs).
+// One role of the list: its name over its description, with edit and delete; each
+// disabled, with the reason, where the member's role lacks its right or the role is
+// one the member may not change (the owner's, or one granting more than theirs).
 Pane {
     id: card
 
     property string roleName: ""
     property string roleDescription: ""
-    property bool canEdit: false
-    property bool canDelete: false
+    // The right the member's role lacks for each, in words; "" when it has it.
+    property string editRefusal: ""
+    property string deleteRefusal: ""
     // Why the member may not change or delete this role; "" when they may (the list's role).
     required property string block
-    readonly property bool blocked: block.length > 0 && (canEdit || canDelete)
+    readonly property string editReason: editRefusal.length > 0 ? editRefusal : block
+    readonly property string deleteReason: deleteRefusal.length > 0 ? deleteRefusal : block
+    readonly property string reasonShown: editReason.length > 0 ? editReason : deleteReason
     signal editRequested()
     signal deleteRequested()
 
@@ -55,9 +58,9 @@ Pane {
             }
             Label {
                 objectName: "roleBlock"
-                visible: card.blocked
+                visible: card.reasonShown.length > 0
                 Layout.fillWidth: true
-                text: card.block
+                text: card.reasonShown
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 font.italic: true
@@ -66,15 +69,13 @@ Pane {
         }
         ToolButton {
             objectName: "editRoleButton"
-            visible: card.canEdit
-            enabled: card.block.length === 0
+            enabled: card.editReason.length === 0
             contentItem: AppIcon { name: "edit"; color: card.Material.primary; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteRoleButton"
-            visible: card.canDelete
-            enabled: card.block.length === 0
+            enabled: card.deleteReason.length === 0
             contentItem: AppIcon { name: "delete"; color: Theme.error; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }

@@ -20,6 +20,11 @@ Page {
     readonly property bool canCreate: flags["roles.create"] === true
     readonly property bool canEdit: flags["roles.edit"] === true
     readonly property bool canDelete: flags["roles.delete"] === true
+    // Edit and delete stay on each card; the right the member's role lacks disables them.
+    readonly property string editRefusal: canEdit ? "" : permissions !== null ? permissions.missingRight("roles.edit")
+                                                                             : qsTr("rights_still_loading")
+    readonly property string deleteRefusal: canDelete ? "" : permissions !== null ? permissions.missingRight("roles.delete")
+                                                                                 : qsTr("rights_still_loading")
 
     background: Rectangle { color: page.showTitleBar ? Theme.screenBackground : "transparent" }
     header: CentredTitleBar { title: "Roles"; visible: page.showTitleBar }
@@ -81,8 +86,8 @@ Page {
                 width: ListView.view.width
                 roleName: name.length > 0 ? name : "No Name"
                 roleDescription: description.length > 0 ? description : "No Description"
-                canEdit: page.canEdit // qmllint disable unqualified
-                canDelete: page.canDelete // qmllint disable unqualified
+                editRefusal: page.editRefusal // qmllint disable unqualified
+                deleteRefusal: page.deleteRefusal // qmllint disable unqualified
                 onEditRequested: page.controller.openEditor(index) // qmllint disable unqualified
                 onDeleteRequested: page.controller.confirmDelete(index) // qmllint disable unqualified
             }

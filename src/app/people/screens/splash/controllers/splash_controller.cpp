@@ -48,9 +48,14 @@ QCoro::Task<bool> SplashController::checkInternetConnection()
     co_return answer.reachable;
 }
 
+QUrl SplashController::probedUrl()
+{
+    return probeOverride().isEmpty() ? QUrl(ApiList::baseSupabaseUrl()) : probeOverride();
+}
+
 QCoro::Task<Reachability::Answer> SplashController::checkConnection()
 {
-    const QUrl url = probeOverride().isEmpty() ? QUrl(ApiList::baseSupabaseUrl()) : probeOverride();
+    const QUrl url = probedUrl();
     std::shared_ptr<const CertificateTrust> trust;
     if (BackendClient::isInitialized())
         trust = BackendClient::instance().sharedCertificateTrust();
@@ -81,7 +86,15 @@ QCoro::Task<> SplashController::checkUntilReachable()
             }
             continue;
         }
-        co_await showInternetConnectionError();
+        if (answer.speaksHttps) {
+            const QUrl probed = probedUrl();
+            const QString address = probed.host() + QLatin1Char(':') + QString::number(probed.port());
+            auto telling = showBackendSpeaksHttps(address);
+            co_await telling;
+        } else {
+            auto telling = showInternetConnectionError();
+            co_await telling;
+        }
         if (!self)
             co_return;
     }

@@ -33,6 +33,8 @@ public:
 
     // Where the reachability probe goes (the configured backend by default).
     static void setProbeUrl(const QUrl &url);
+    // What the start-up probe asks: the configured backend, or what a test set.
+    static QUrl probedUrl();
 
     // Where the certificate sheet lives.
     static constexpr auto certificateSheet = "people/screens/splash/views/BackendCertificateSheet.qml";

@@ -4,23 +4,25 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One member of the list: name, role and status, with edit and delete for a member
-// whose role allows them. Either is disabled, with the reason under the role, where
-// the staff rules keep this member out of reach (the owner, oneself, a higher rank).
+// One member of the list: name, role and status, with edit and delete. Either is
+// disabled, with the reason under the role, where the member's role lacks the right
+// or the staff rules keep this member out of reach (the owner, oneself, a higher rank).
 Pane {
     id: card
 
     property string userName: ""
     property string roleLine: ""
     property bool active: true
-    property bool canEdit: false
-    property bool canDelete: false
     property bool owner: false
+    // The right the member's role lacks for each, in words; "" when it has it.
+    property string editRefusal: ""
+    property string deleteRefusal: ""
     // Why this member may not be changed or removed; "" when they may (the list's roles).
     required property string editBlock
     required property string removeBlock
-    readonly property string blockShown: canEdit && editBlock.length > 0 ? editBlock
-                                       : canDelete && removeBlock.length > 0 ? removeBlock : ""
+    readonly property string editReason: editRefusal.length > 0 ? editRefusal : editBlock
+    readonly property string deleteReason: deleteRefusal.length > 0 ? deleteRefusal : removeBlock
+    readonly property string blockShown: editReason.length > 0 ? editReason : deleteReason
     signal editRequested()
     signal deleteRequested()
 
@@ -93,15 +95,13 @@ Pane {
         }
         ToolButton {
             objectName: "editUserButton"
-            visible: card.canEdit
-            enabled: card.editBlock.length === 0
+            enabled: card.editReason.length === 0
             contentItem: AppIcon { name: "edit"; color: card.Material.primary; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteUserButton"
-            visible: card.canDelete
-            enabled: card.removeBlock.length === 0
+            enabled: card.deleteReason.length === 0
             contentItem: AppIcon { name: "delete"; color: "#d32f2f"; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }

@@ -19,6 +19,11 @@ Page {
     readonly property bool canCreate: flags["users.create"] === true
     readonly property bool canEdit: flags["users.edit"] === true
     readonly property bool canDelete: flags["users.delete"] === true
+    // Edit and delete stay on each card; the right the member's role lacks disables them.
+    readonly property string editRefusal: canEdit ? "" : permissions !== null ? permissions.missingRight("users.edit")
+                                                                             : qsTr("rights_still_loading")
+    readonly property string deleteRefusal: canDelete ? "" : permissions !== null ? permissions.missingRight("users.delete")
+                                                                                 : qsTr("rights_still_loading")
 
     header: ColumnLayout {
         spacing: 0
@@ -93,8 +98,8 @@ Page {
                     roleLine: roleText
                     active: isActive
                     owner: isOwner
-                    canEdit: page.canEdit // qmllint disable unqualified
-                    canDelete: page.canDelete // qmllint disable unqualified
+                    editRefusal: page.editRefusal // qmllint disable unqualified
+                    deleteRefusal: page.deleteRefusal // qmllint disable unqualified
                     onEditRequested: page.controller.openEditor(index) // qmllint disable unqualified
                     onDeleteRequested: page.controller.confirmDelete(index) // qmllint disable unqualified
                 }

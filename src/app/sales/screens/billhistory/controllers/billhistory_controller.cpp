@@ -225,8 +225,15 @@ QCoro::Task<> BillhistoryController::writeAndShare()
     co_return;
 }
 
+QString BillhistoryController::removeBlock() const
+{
+    return sequenceClosed_ ? trKey(QStringLiteral("bill_sequence_closed_no_remove")) : QString();
+}
+
 QCoro::Task<> BillhistoryController::askAndDelete()
 {
+    if (!removeBlock().isEmpty())
+        co_return;
     QPointer<BillhistoryController> self(this);
     const QString key = isRefund() ? QStringLiteral("delete_refund_conf") : QStringLiteral("delete_bill_conf");
     const QString message =

@@ -33,6 +33,9 @@ class BillhistoryController : public orvek::Controller
     // An edit starts from the bill's lines and what its payments paid, and only
     // for a bill whose sequence is known to be open: it waits for all three.
     Q_PROPERTY(bool editReady READ editReady NOTIFY editReadyChanged)
+    // Why Remove cannot be pressed ("" when it can): a closed sequence's bill stays,
+    // as its Z report counted it.
+    Q_PROPERTY(QString removeBlock READ removeBlock NOTIFY sequenceStateChanged)
 public:
     // `argument`: the route's bill, a BillsModel as a map of its JSON fields.
     BillhistoryController(BackendClient &client, QVariant argument, QObject *parent = nullptr);
@@ -55,6 +58,7 @@ public:
     bool linesLoaded() const { return linesLoaded_; }
     bool sequenceClosed() const { return sequenceClosed_; }
     bool editReady() const { return linesLoaded_ && paymentsLoaded_ && sequenceKnown_ && !sequenceClosed_; }
+    QString removeBlock() const;
     // The last PDF written by a share.
     QString lastPdfPath() const { return lastPdfPath_; }
 
@@ -78,7 +82,7 @@ public:
     Q_INVOKABLE void share() { shareBill(); }
     Q_INVOKABLE void edit() { editBill(); }
     Q_INVOKABLE void refund() { refundBill(); }
-    // Asks "Delete bill?" first.
+    // Asks "Delete bill?" first; nothing while Remove is blocked.
     Q_INVOKABLE void confirmDelete() { askAndDelete(); }
     Q_INVOKABLE void close();
 

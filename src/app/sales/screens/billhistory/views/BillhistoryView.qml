@@ -23,10 +23,19 @@ Page {
     readonly property bool canShare: flags["pos.invoice.export"] === true
     readonly property bool canPrint: flags["pos.invoice.print"] === true
     readonly property bool canEdit: flags["pos.invoice.edit"] === true
-    readonly property bool canRefund: flags["pos.refund_invoice"] === true && !refund
+    readonly property bool canRefund: flags["pos.refund_invoice"] === true
     readonly property bool canRemove: flags["pos.invoice.delete"] === true
-    readonly property bool firstGroup: canShare || canPrint
-    readonly property bool secondGroup: canEdit || canRefund || canRemove
+    readonly property string removeBlock: controller?.removeBlock ?? ""
+    // Every action stays on the page; one the member's role does not allow is
+    // disabled, and this says which right it needs.
+    readonly property string missingRights: {
+        if (permissions === null)
+            return ""
+        const needed = [[canShare, "pos.invoice.export"], [canPrint, "pos.invoice.print"],
+                        [canEdit, "pos.invoice.edit"], [canRefund || refund, "pos.refund_invoice"],
+                        [canRemove, "pos.invoice.delete"]]
+        return needed.filter(entry => !entry[0]).map(entry => permissions.missingRight(entry[1])).join("\n")
+    }
     readonly property bool wide: width > 600
 
     header: AppBar {
@@ -90,7 +99,8 @@ Page {
             }
         }
 
-        // Why Edit cannot be pressed: the bill's cash is closed and its Z report taken.
+        // Why Edit and Remove cannot be pressed: the bill's cash is closed and its Z
+        // report taken; or the member's role lacks the right.
         Label {
             objectName: "editClosedNote"
             visible: page.canEdit && page.sequenceClosed
@@ -98,6 +108,24 @@ Page {
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             text: qsTr("bill_sequence_closed")
+            color: Theme.secondaryText
+        }
+        Label {
+            objectName: "removeClosedNote"
+            visible: page.canRemove && page.removeBlock.length > 0
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: page.removeBlock
+            color: Theme.secondaryText
+        }
+        Label {
+            objectName: "missingRightNote"
+            visible: page.missingRights.length > 0
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: page.missingRights
             color: Theme.secondaryText
         }
 
@@ -108,12 +136,11 @@ Page {
             rowSpacing: 12
 
             RowLayout {
-                visible: page.firstGroup
                 Layout.fillWidth: true
                 spacing: 10
                 BillActionButton {
                     objectName: "shareButton"
-                    visible: page.canShare
+                    enabled: page.canShare && !busy
                     label: qsTr("share")
                     iconName: "receipt"
                     busy: page.controller?.isSharing ?? false
@@ -121,7 +148,7 @@ Page {
                 }
                 BillActionButton {
                     objectName: "printButton"
-                    visible: page.canPrint
+                    enabled: page.canPrint && !busy
                     label: qsTr("print")
                     iconName: "printer"
                     busy: page.controller?.isPrinting ?? false
@@ -129,13 +156,11 @@ Page {
                 }
             }
             RowLayout {
-                visible: page.secondGroup
                 Layout.fillWidth: true
                 spacing: 10
                 BillActionButton {
                     objectName: "editButton"
-                    visible: page.canEdit
-                    enabled: page.editReady && !busy
+                    enabled: page.canEdit && page.editReady && !busy
                     label: qsTr("edit")
                     iconName: "edit"
                     busy: page.controller?.isEditing ?? false
@@ -143,8 +168,9 @@ Page {
                 }
                 BillActionButton {
                     objectName: "refundButton"
-                    visible: page.canRefund
-                    enabled: page.linesLoaded && !busy
+                    // A refund is not refunded again.
+                    visible: !page.refund
+                    enabled: page.canRefund && page.linesLoaded && !busy
                     label: qsTr("refund")
                     iconName: "money"
                     busy: page.controller?.isRefunding ?? false
@@ -152,7 +178,7 @@ Page {
                 }
                 BillActionButton {
                     objectName: "removeButton"
-                    visible: page.canRemove
+                    enabled: page.canRemove && page.removeBlock.length === 0 && !busy
                     label: qsTr("remove")
                     iconName: "delete"
                     tint: Theme.error

@@ -58,6 +58,11 @@ QString KeypadKeys::face(const QString &key, const QString &currencySymbol) cons
     return trKey(key);
 }
 
+QString KeypadKeys::neededRight(const QString &key) const
+{
+    return key == QLatin1String("%") ? QStringLiteral("pos.discount.apply") : QString();
+}
+
 QString KeypadKeys::tone(const QString &key) const
 {
     static const QStringList operators{QStringLiteral("*"), QStringLiteral("-"), QStringLiteral("+"),

@@ -32,6 +32,9 @@ public:
     // "equals", "clear", "operator", "digit" or "other": the view picks the colour.
     Q_INVOKABLE QString tone(const QString &key) const;
     Q_INVOKABLE int fontSize(const QString &key) const;
+    // The permission the key's action needs ("" when it needs none): the view greys a
+    // key the member's role does not allow and says which right it needs.
+    Q_INVOKABLE QString neededRight(const QString &key) const;
     // The key's label text, or the key string itself when the labels lack it.
     Q_INVOKABLE QString tooltip(const QString &key, const QVariantMap &labels) const;
     // The entry as shown: each character through the translations, the price key as

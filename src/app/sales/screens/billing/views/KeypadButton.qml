@@ -5,7 +5,8 @@ import Orvek
 
 // One key of the sales keypad. A tap sends the key string to the keypad grammar and
 // does nothing else. In the keypad rows a key keeps its size; in the operator column
-// (fill set) it takes its flex share of the column.
+// (fill set) it takes its flex share of the column. A key whose action the member's
+// role does not allow is greyed and takes no tap; its tooltip names the right.
 Item {
     id: key
 
@@ -22,6 +23,10 @@ Item {
                                      : tone === "digit" ? "#36454F"
                                      : AppColors.grey500
     readonly property string face: KeypadKeys.face(keyString, StoreFormat.symbol)
+    readonly property string neededRight: KeypadKeys.neededRight(keyString)
+    readonly property Session session: controller ? controller.session : null
+    readonly property bool allowed: neededRight.length === 0
+                                    || (session !== null && session.flags[neededRight] === true)
 
     implicitWidth: 55
     implicitHeight: 45
@@ -30,7 +35,8 @@ Item {
     Layout.preferredHeight: fill ? implicitHeight * flex : implicitHeight
 
     function press() {
-        controller?.keypad?.onButtonPressed(keyString)
+        if (allowed)
+            controller?.keypad?.onButtonPressed(keyString)
     }
 
     // The raised edge.
@@ -46,7 +52,9 @@ Item {
         anchors.fill: parent
         anchors.bottomMargin: 2
         radius: 8
-        color: pointer.pressed ? Qt.darker(key.toneColor, 1.2) : key.toneColor
+        color: !key.allowed ? AppColors.grey500
+             : pointer.pressed ? Qt.darker(key.toneColor, 1.2) : key.toneColor
+        opacity: key.allowed ? 1 : 0.5
         Label {
             anchors.fill: parent
             text: key.face
@@ -69,5 +77,6 @@ Item {
 
     ToolTip.visible: pointer.containsMouse
     ToolTip.delay: 400
-    ToolTip.text: KeypadKeys.tooltip(keyString, controller?.keypad.keyTooltips ?? ({}))
+    ToolTip.text: allowed || session === null ? KeypadKeys.tooltip(keyString, controller?.keypad.keyTooltips ?? ({}))
+                                              : session.missingRight(neededRight)
 }

@@ -9,6 +9,15 @@ Page {
     required property StoredetailsController controller
     background: null
 
+    // Finish stands where the code page's "Verify & Continue" stood: the second press
+    // of a double press there lands here once the code is checked, and must not
+    // submit the form the owner has not seen yet.
+    property double shownAt: 0
+    Component.onCompleted: shownAt = Date.now()
+    function pressedOnPurpose() {
+        return Date.now() - shownAt >= Qt.styleHints.mouseDoubleClickInterval
+    }
+
     AppBackground {
         anchors.fill: parent
         ScreenLayout {
@@ -131,7 +140,10 @@ Page {
                     highlighted: true
                     label: qsTr("finish_setup")
                     busy: (page.controller?.isLoading) ?? false
-                    onClicked: page.controller?.finishSetup()
+                    onClicked: {
+                        if (page.pressedOnPurpose())
+                            page.controller?.finishSetup()
+                    }
                 }
                 PoweredByFooter { Layout.alignment: Qt.AlignHCenter }
             }
