@@ -238,7 +238,9 @@ Page {
                                 Item {
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
-                                    implicitHeight: page.editable ? field.implicitHeight + (declarationRow.message ? 16 : 0) : shown.implicitHeight
+                                    // The message's line is kept while the field is editable: a refusal
+                                    // that comes or goes does not move the rows under it.
+                                    implicitHeight: page.editable ? field.implicitHeight + Math.max(16, fieldMessage.implicitHeight) : shown.implicitHeight
                                     TextField {
                                         id: field
                                         objectName: "declaration_" + declarationRow.key
@@ -250,11 +252,15 @@ Page {
                                         onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
                                     }
                                     Label {
+                                        id: fieldMessage
+                                        objectName: "declarationMessage_" + declarationRow.key
                                         anchors.top: field.bottom
+                                        width: parent.width
                                         visible: page.editable && declarationRow.message !== ""
                                         text: declarationRow.message
                                         color: page.shortColor
                                         font.pixelSize: 11
+                                        wrapMode: Text.WordWrap
                                     }
                                     Label {
                                         id: shown

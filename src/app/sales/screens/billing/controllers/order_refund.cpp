@@ -174,12 +174,13 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     // bill refunded bit by bit add up to its total.
     const std::vector<DecimalQuantity> before = refundBeforeByLine(sold.lines, refundedBefore_);
     std::vector<RefundedLine> lines;
-    bool nothingLeft = !sold.lines.isEmpty();
+    QStringList refundedInFull;
     for (qsizetype i = 0; i < sold.lines.size(); ++i) {
         const ProductModel &line = sold.lines[i];
         const ProductModel *entry = refundSoldLineOf(items, line.lineIdText());
         const DecimalQuantity soldAmount = DecimalQuantity::ofDouble(refundAmountOf(line));
-        nothingLeft = nothingLeft && before[size_t(i)] >= soldAmount;
+        if (before[size_t(i)] >= soldAmount)
+            refundedInFull.append(line.lineIdText());
         lines.push_back({line.priceValue(), soldAmount, line.taxValue(),
                          before[size_t(i)], entry ? DecimalQuantity::ofDouble(refundAmountOf(*entry)) : DecimalQuantity()});
     }
@@ -187,7 +188,9 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     for (qsizetype i = 0; i < sold.lines.size(); ++i)
         if (ProductModel *entry = refundEntryOf(items, sold.lines[i].lineIdText()))
             entry->tax = figures.taxes[size_t(i)];
-    return {std::move(items), figures.subtotal, figures.tax, figures.discount, figures.total, nothingLeft};
+    const bool nothingLeft = !sold.lines.isEmpty() && refundedInFull.size() == sold.lines.size();
+    return {std::move(items), figures.subtotal, figures.tax, figures.discount, figures.total, nothingLeft,
+            std::move(refundedInFull)};
 }
 
 void OrderRefund::show(Shown next)
@@ -206,6 +209,8 @@ void OrderRefund::show(Shown next)
         emit refundTotalChanged();
     if (shown_.fullyRefunded != before.fullyRefunded)
         emit isFullyRefundedChanged();
+    if (shown_.refundedInFull != before.refundedInFull)
+        emit refundedInFullLineIdsChanged();
 }
 
 } // namespace orvek

@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The message under a form field (an error, or a note while there is none). Its
+// line is kept whether a message shows or not, and the room a longer message
+// took is kept until the form closes: a message that comes or goes never moves
+// the fields under it, so the next click lands in the field it was aimed at.
+Label {
+    id: message
+
+    // Never less than one line, never less than it once was.
+    property real keptHeight: lineHeight.height
+
+    Layout.fillWidth: true
+    Layout.preferredHeight: keptHeight
+    verticalAlignment: Text.AlignTop
+    font.pixelSize: 12
+    wrapMode: Text.WordWrap
+    onImplicitHeightChanged: keptHeight = Math.max(keptHeight, implicitHeight)
+
+    FontMetrics {
+        id: lineHeight
+        font: message.font
+    }
+}
