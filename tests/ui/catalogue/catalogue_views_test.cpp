@@ -169,6 +169,7 @@ TEST_F(CatalogueViews, TheProductFormsFieldsStayWhileMessagesComeAndGo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isLoaded(); }));
     ASSERT_TRUE(show("catalogue/screens/create_product/views/CreateProductView.qml", &editor));
     ASSERT_FALSE(editor.barcodeHint().isEmpty());
+    keepScreenshot(QStringLiteral("product-copy-barcode-note")); // before the places are taken: it resizes
     const auto topOf = [&](const char *name) {
         QQuickItem *item = itemsNamed(name).value(0);
         return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
@@ -193,6 +194,7 @@ TEST_F(CatalogueViews, TheProductFormsFieldsStayWhileMessagesComeAndGo)
     editor.save();
     ASSERT_FALSE(editor.fieldErrors().isEmpty());
     expectInPlace("the refused save's errors shown");
+    keepScreenshot(QStringLiteral("product-refused-save"));
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 

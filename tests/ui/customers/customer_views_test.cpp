@@ -246,6 +246,10 @@ TEST_F(CustomerViews, TheFormsFieldsStayWhileErrorsComeAndGo)
         for (const char *field : fields)
             EXPECT_EQ(topOf(field), tops[field]) << field;
     }
+    creating.setName(QString());
+    creating.setEmail(QStringLiteral("asha@"));
+    creating.validateForm();
+    keepScreenshots(QStringLiteral("customer-form-errors"));
     host.close();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

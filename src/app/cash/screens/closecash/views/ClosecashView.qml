@@ -240,7 +240,7 @@ Page {
                                     Layout.preferredWidth: 1
                                     // The message's line is kept while the field is editable: a refusal
                                     // that comes or goes does not move the rows under it.
-                                    implicitHeight: page.editable ? field.implicitHeight + Math.max(16, fieldMessage.implicitHeight) : shown.implicitHeight
+                                    implicitHeight: page.editable ? field.implicitHeight + 16 : shown.implicitHeight
                                     TextField {
                                         id: field
                                         objectName: "declaration_" + declarationRow.key
@@ -251,16 +251,19 @@ Page {
                                         horizontalAlignment: Text.AlignRight
                                         onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
                                     }
+                                    // Under the field, on one line that may reach under the method and
+                                    // the expected amount, whose texts stand higher in the row.
                                     Label {
-                                        id: fieldMessage
                                         objectName: "declarationMessage_" + declarationRow.key
                                         anchors.top: field.bottom
-                                        width: parent.width
+                                        anchors.right: field.right
+                                        width: 3 * parent.width + 2 * declarationRow.spacing
                                         visible: page.editable && declarationRow.message !== ""
                                         text: declarationRow.message
                                         color: page.shortColor
                                         font.pixelSize: 11
-                                        wrapMode: Text.WordWrap
+                                        horizontalAlignment: Text.AlignRight
+                                        elide: Text.ElideLeft
                                     }
                                     Label {
                                         id: shown

@@ -161,7 +161,7 @@ Rectangle {
             }
             OrderLineRefundControls {
                 id: refundControls
-                visible: tile.pickedForRefund && controls.shown
+                visible: tile.pickedForRefund && controls.shown === true
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 controller: tile.controller
