@@ -21,10 +21,14 @@ std::string quantityText(const Json &quantity)
     return text;
 }
 
+std::string printedQuantity(const Json &quantity, const Json &unit)
+{
+    return quantityText(quantity) + (unit == Json("kg") ? " kg" : "");
+}
+
 std::string printedQuantity(const BillItem &item)
 {
-    const Json unit = item.metadata.is_object() ? item.metadata.value("unit", Json()) : Json();
-    return quantityText(item.quantity) + (unit == Json("kg") ? " kg" : "");
+    return printedQuantity(item.quantity, item.metadata.is_object() ? item.metadata.value("unit", Json()) : Json());
 }
 
 std::string receiptDate(const std::string &iso, const std::optional<QTimeZone> &zone)

@@ -30,6 +30,9 @@ PrintedDocument printReceipt(db::Database &db, const std::string &storeId, const
 std::string quantityText(const Json &quantity);
 // A line's quantity as printed: weighed lines carry their unit ("1.25 kg").
 std::string printedQuantity(const BillItem &item);
+// The same from a quantity and the line's unit ("kg" for a weighed line), as a
+// document that comes without bill items (the guest bill) has them.
+std::string printedQuantity(const Json &quantity, const Json &unit);
 // The bill's date (ISO 8601 with any offset) as a receipt shows it, in `zone`.
 std::string receiptDate(const std::string &iso, const std::optional<QTimeZone> &zone);
 

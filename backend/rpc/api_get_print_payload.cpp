@@ -1,5 +1,6 @@
 #include "backend/rpc/api_get_print_payload.h"
 
+#include "backend/functions/bill_receipt.h"
 #include "backend/http/api_error.h"
 #include "backend/rpc/cash_report_payload.h"
 #include "backend/rpc/store_clock.h"
@@ -46,6 +47,12 @@ CallResult apiGetPrintPayload(CallContext &context)
     if (!data["bill"].contains("date"))
         data["bill"]["date"] =
             printedTime(QDateTime::currentDateTime(), StoreClock::savedZone(context.db, storeId));
+    // Quantities print as the bill prints them ("1", "2.5 kg"), not as the number the
+    // till sent ("1.0").
+    if (data["items"].is_array())
+        for (Json &item : data["items"])
+            if (item.is_object() && item.value("qty", Json()).is_number())
+                item["qty"] = functions::printedQuantity(item["qty"], item.value("unit", Json()));
     return CallResult::ok(Json{{"kind", "guest_bill"}, {"store_id", storeId}, {"data", data}});
 }
 

@@ -6,9 +6,11 @@
 // store name longer than a store takes is refused until fixed, and the save is confirmed.
 #include "journeys/shop_journey.h"
 
+#include "core/messenger.h"
 #include "json/ordered_json.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -102,6 +104,91 @@ protected:
     {
         return row["invoice_number"].get<std::string>();
     }
+
+    // The text with the digits of any script written as ASCII digits (an Arabic
+    // screen shows "INV-٠٠٠٠٠١").
+    static QString asciiDigits(QString text)
+    {
+        for (QChar &c : text)
+            if (c.isDigit())
+                c = QChar(u'0' + c.digitValue());
+        return text;
+    }
+
+    // From anywhere: the bill of that number opened from the bills list (by its number,
+    // in whatever language its title is), then its lines to refund.
+    void openBillToRefund(const QString &invoiceNumber)
+    {
+        openMenuScreen("sales_cat", "Bills", "/bills");
+        QQuickItem *title = nullptr;
+        screen.waitUntil(
+            [&] {
+                const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                    if (title || !item->isVisible())
+                        return;
+                    if (item->objectName() == QLatin1String("billTitle")
+                        && asciiDigits(item->property("text").toString()).contains(invoiceNumber))
+                        title = item;
+                    for (QQuickItem *child : item->childItems())
+                        walk(child);
+                };
+                walk(screen.window()->contentItem());
+                return title != nullptr;
+            },
+            QStringLiteral("the bill %1 in the list").arg(invoiceNumber));
+        screen.click(title);
+        screen.waitUntil([this] { return screen.shows("refundButton"); }, "the bill's refund button");
+        screen.click("refundButton");
+        screen.waitUntil([this] { return screen.shows("refundCancelButton"); }, "the bill's lines to refund");
+    }
+
+    // Where the name of an order line stands on the window now.
+    qreal lineTop(const QString &name)
+    {
+        QQuickItem *found = nullptr;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (found || !item->isVisible())
+                return;
+            if (item->property("text").toString() == name) {
+                found = item;
+                return;
+            }
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(screen.control(QStringLiteral("orderLines")));
+        if (!found)
+            throw StepFailed(("no order line " + name).toStdString());
+        return found->mapToScene(QPointF(0, 0)).y();
+    }
+
+    // How many lines to refund show a tick.
+    int tickedLines()
+    {
+        int ticked = 0;
+        const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->objectName() == QLatin1String("refundPick") && item->property("checked").toBool())
+                ++ticked;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(screen.control(QStringLiteral("orderLines")));
+        return ticked;
+    }
+
+    // The refund's reason picked and the money given back in cash (from the drawer),
+    // from the lines' page.
+    void refundInCash()
+    {
+        screen.click("refundButton");
+        screen.click("paymentMethod:cash");
+        screen.click("refundReasonField");
+        screen.click("refundReason0");
+        screen.waitUntil([this] { return textOf("refundReasonField") == tr("wrong_item"); }, "the reason chosen");
+        screen.click("billNowButton");
+    }
 };
 
 TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
@@ -137,13 +224,8 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     screen.click("refundButton");
     screen.waitUntil([this] { return screen.shows("refundCancelButton"); }, "the bill's lines to refund");
     screen.clickText("Masala Tea", "orderLines");
-    screen.click("refundButton");
-    screen.click("paymentMethod:cash"); // the money goes back from the drawer
-    screen.click("refundReasonField");
-    screen.click("refundReason0");
-    screen.waitUntil([this] { return textOf("refundReasonField") == tr("wrong_item"); }, "the reason chosen");
     const int beforeRefund = printer.connectionCount();
-    screen.click("billNowButton");
+    refundInCash();
     const QByteArray refundSlip = nextJob(beforeRefund);
     EXPECT_TRUE(refundSlip.contains("Masala Tea"));
     EXPECT_FALSE(refundSlip.contains("Butter Bun"));
@@ -327,6 +409,70 @@ TEST_P(BackOfficeJourney, WhatCannotBeDoneIsSaidAndBadNamesAreRefused)
     screen.waitUntil([this] { return screen.shows("updateProfileButton"); }, "the store details again");
     EXPECT_EQ(app->sql("SELECT name FROM stores")[0]["name"], "Corner Mart");
     shoot(QStringLiteral("store-details-saved"));
+}
+
+// A tick on a line to refund moves no line under it, so the next tick lands on the
+// line it was aimed at; a line an earlier refund gave back whole says so and takes
+// no tick; the refund's toast says what was given back.
+TEST_P(BackOfficeJourney, RefundTicksLandOnTheirLines)
+{
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    addCounterPrinter();
+    sellForCash({"Masala Tea", "Masala Tea", "Butter Bun"});
+    const auto sold = app->sql("SELECT invoice_number FROM bills");
+    ASSERT_EQ(sold.size(), 1u);
+    const QString bill = QString::fromStdString(invoiceText(sold[0]));
+
+    openBillToRefund(bill);
+    const qreal bunAt = lineTop(QStringLiteral("Butter Bun"));
+    // The two teas ticked: their amount controls show, in room the line already had.
+    screen.clickText("Masala Tea", "orderLines");
+    screen.waitUntil([this] { return screen.shows("refundAmount"); }, "the teas' refund amount");
+    EXPECT_EQ(lineTop(QStringLiteral("Butter Bun")), bunAt) << "the tick on the teas moved the bun";
+    shoot(QStringLiteral("refund-teas-ticked"));
+    // The bun ticked where it stood, and let go again: only the teas go back.
+    screen.clickText("Butter Bun", "orderLines");
+    screen.waitUntil([this] { return tickedLines() == 2; }, "the bun picked too");
+    EXPECT_EQ(lineTop(QStringLiteral("Butter Bun")), bunAt);
+    screen.clickText("Butter Bun", "orderLines");
+    screen.waitUntil([this] { return tickedLines() == 1; }, "the bun let go");
+    Messenger::instance().clearHistory();
+    refundInCash();
+    screen.waitUntil([this] { return !app->sql("SELECT id FROM bills WHERE transaction_type = 'refund'").empty(); },
+                     "the refund in the backend");
+    // The toast names what was refunded, not a bill saved (it is read from what was
+    // shown: it may be gone before the page stands still).
+    const double refunded =
+        std::abs(app->sql("SELECT grand_total FROM bills WHERE transaction_type = 'refund'")[0]["grand_total"].get<double>());
+    const QString saved = tr("refund_saved");
+    const QString savedStart = saved.left(saved.indexOf(QLatin1String("@amount"))).trimmed();
+    screen.waitUntil([&] { return Messenger::instance().history().join(u'|').contains(savedStart); },
+                     "the refund's toast");
+    const QString toasts = Messenger::instance().history().join(u'|');
+    // The amount's digits, whatever the language writes its separators with.
+    const auto digitsOf = [](const QString &text) { return asciiDigits(text).remove(QRegularExpression(QStringLiteral("\\D"))); };
+    EXPECT_TRUE(digitsOf(toasts).contains(digitsOf(QString::number(refunded, 'f', 2)))) << toasts.toStdString();
+    EXPECT_FALSE(toasts.contains(tr("bill_saved"))) << toasts.toStdString();
+    const auto lines = app->sql("SELECT l.product_name FROM bill_line_items l JOIN bills b ON b.id = l.bill_id "
+                                "WHERE b.transaction_type = 'refund'");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["product_name"], "Masala Tea");
+
+    // The teas went back whole: their line says so and takes no tick; the bun still does.
+    openBillToRefund(bill);
+    screen.waitForText(tr("refunded_in_full"));
+    screen.settle();
+    shoot(QStringLiteral("refund-teas-refunded-in-full"));
+    const qreal bunAgainAt = lineTop(QStringLiteral("Butter Bun"));
+    screen.clickText("Masala Tea", "orderLines");
+    EXPECT_EQ(tickedLines(), 0) << "nothing of the teas is left to refund";
+    EXPECT_FALSE(shownItem(QStringLiteral("refundButton"))->isEnabled());
+    EXPECT_FALSE(screen.shows("refundAmount"));
+    screen.clickText("Butter Bun", "orderLines");
+    screen.waitUntil([this] { return shownItem(QStringLiteral("refundButton"))->isEnabled(); }, "the bun picked");
+    EXPECT_EQ(lineTop(QStringLiteral("Butter Bun")), bunAgainAt);
 }
 
 INSTANTIATE_JOURNEY(BackOfficeJourney);

@@ -2,6 +2,7 @@
 // declared amounts in the store's number format, summed in cents.
 #include "cash/models/cash_drawer_model.h"
 #include "cash/models/cash_declaration.h"
+#include "cash/models/declaration_rows_model.h"
 #include "cash/models/cash_sequence_model.h"
 #include "cash/models/x_print_model.h"
 #include "sales/screens/delete_transactions/models/delete_mode.h"
@@ -134,16 +135,16 @@ TEST(DeclarationReading, OneParserCountsAndValidatesInTheStoresFormat)
         {"en_US", "12.50", DeclarationCheck::Ok, 1250},
         {"en_US", "0", DeclarationCheck::Ok, 0},
         {"en_US", "1,234.50", DeclarationCheck::Ok, 123450},
-        {"en_US", "1,2,3", DeclarationCheck::Invalid, 0},
-        {"en_US", "-5", DeclarationCheck::Invalid, 0},
-        {"en_US", "1.505", DeclarationCheck::Invalid, 0},
-        {"en_US", "abc", DeclarationCheck::Invalid, 0},
+        {"en_US", "1,2,3", DeclarationCheck::NotAnAmount, 0},
+        {"en_US", "-5", DeclarationCheck::Negative, 0},
+        {"en_US", "1.505", DeclarationCheck::TooManyDecimals, 0},
+        {"en_US", "abc", DeclarationCheck::NotAnAmount, 0},
         {"en_US", "0.10", DeclarationCheck::Ok, 10},
         {"en_IN", "1,23,456.50", DeclarationCheck::Ok, 12345650},
         {"en_IN", "1,234.50", DeclarationCheck::Ok, 123450},
         {"de_DE", "1,50", DeclarationCheck::Ok, 150},
         {"de_DE", "1.234,50", DeclarationCheck::Ok, 123450},
-        {"de_DE", "1,505", DeclarationCheck::Invalid, 0},
+        {"de_DE", "1,505", DeclarationCheck::TooManyDecimals, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " \"" + c.text + "\"");
@@ -164,6 +165,50 @@ TEST(DeclarationReading, OneParserCountsAndValidatesInTheStoresFormat)
 LatestOpenSheetModel sheetOf(const Json &byMethod)
 {
     return LatestOpenSheetModel::fromJson(Json{{"sequence_id", "seq-1"}, {"by_method", byMethod}});
+}
+
+// Every amount that cannot be declared is refused under its field as it is typed,
+// each with its reason; only an empty field waits for the close to be asked for.
+TEST(DeclarationReading, EachRefusalSaysWhyAsItIsTyped)
+{
+    struct Case
+    {
+        const char *text;
+        const char *message; // before the close is asked for
+        const char *messageOnClose;
+    };
+    const Case cases[] = {
+        {"-5", "Cannot be negative", "Cannot be negative"},
+        {"-0.50", "Cannot be negative", "Cannot be negative"},
+        {"\u22125", "Cannot be negative", "Cannot be negative"},
+        {"abc", "Not an amount", "Not an amount"},
+        {"12a", "Not an amount", "Not an amount"},
+        {"1,2,3", "Not an amount", "Not an amount"},
+        {"--5", "Not an amount", "Not an amount"},
+        {"12.505", "Two decimals at most", "Two decimals at most"},
+        {"0.001", "Two decimals at most", "Two decimals at most"},
+        {"1000000000000.01", "Too large", "Too large"},
+        {"99999999999999999999", "Too large", "Too large"},
+        {"", "", "Required"},
+        {"  ", "", "Required"},
+        {"12.50", "", ""},
+        {"0", "", ""},
+        {"1000000000000", "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        DeclarationRowsModel rows;
+        rows.setSheet(sheetOf(Json::array({{{"method_id", "m-cash"}, {"method", "Cash"}, {"expected", 10}}})),
+                      QStringLiteral("en_US"));
+        rows.setText(QStringLiteral("m-cash"), QString::fromUtf8(c.text));
+        const QModelIndex row = rows.index(0);
+        EXPECT_EQ(rows.data(row, DeclarationRowsModel::MessageRole).toString(), QString::fromUtf8(c.message));
+        // A refused amount counts for nothing, and the close is not let through.
+        if (*c.messageOnClose != 0)
+            EXPECT_EQ(rows.declaredTotalCents(), 0);
+        EXPECT_EQ(rows.validate(), *c.messageOnClose == 0);
+        EXPECT_EQ(rows.data(row, DeclarationRowsModel::MessageRole).toString(), QString::fromUtf8(c.messageOnClose));
+    }
 }
 
 // The summary's amounts read half-up at the cent as the bills were rounded, and

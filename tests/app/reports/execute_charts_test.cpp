@@ -141,7 +141,8 @@ TEST_F(ExecuteChartsTest, AFromDayAloneFetchesNothingUntilTheToDay)
     EXPECT_EQ(fetched.count(), 0);
 
     EXPECT_EQ(controller->toPickerBounds(),
-              (QVariantMap{{"first", "2026-03-04"}, {"last", "2027-01-01"}, {"initial", "2026-03-06"}}));
+              (QVariantMap{{"first", "2026-03-04"}, {"last", "2026-03-06"}, {"initial", "2026-03-06"}}))
+        << "no day after today";
     controller->pickTo("2026-03-05");
     settle(*controller);
     EXPECT_FALSE(controller->isRangePending());

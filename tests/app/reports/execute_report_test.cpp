@@ -138,17 +138,22 @@ TEST_F(ExecuteReportTest, PickersOfferTheDaysTheOtherFieldAllows)
         bool startField;
         QVariantMap bounds;
     };
+    // Today is 6 March 2026: no picker offers a later day.
     const Case cases[] = {
-        {"start picker stops at the end day", QDate(2026, 3, 1), QDate(2026, 3, 10), true,
-         {{"first", "2021-01-01"}, {"last", "2026-03-10"}, {"initial", "2026-03-01"}}},
-        {"end picker starts at the start day", QDate(2026, 3, 1), QDate(2026, 3, 10), false,
-         {{"first", "2026-03-01"}, {"last", "2027-01-01"}, {"initial", "2026-03-10"}}},
-        {"no days: the default span, opening on today", std::nullopt, std::nullopt, true,
-         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2026-03-06"}}},
+        {"start picker stops at the end day", QDate(2026, 3, 1), QDate(2026, 3, 5), true,
+         {{"first", "2021-01-01"}, {"last", "2026-03-05"}, {"initial", "2026-03-01"}}},
+        {"end picker starts at the start day and stops today", QDate(2026, 3, 1), QDate(2026, 3, 5), false,
+         {{"first", "2026-03-01"}, {"last", "2026-03-06"}, {"initial", "2026-03-05"}}},
+        {"no days: the span up to today, opening on today", std::nullopt, std::nullopt, true,
+         {{"first", "2021-01-01"}, {"last", "2026-03-06"}, {"initial", "2026-03-06"}}},
+        {"end picker without days stops today", std::nullopt, std::nullopt, false,
+         {{"first", "2021-01-01"}, {"last", "2026-03-06"}, {"initial", "2026-03-06"}}},
         {"a day before the span opens on its first day", QDate(2019, 5, 5), std::nullopt, true,
-         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2021-01-01"}}},
-        {"a day after the span opens on its last day", std::nullopt, QDate(2030, 5, 5), false,
-         {{"first", "2021-01-01"}, {"last", "2027-01-01"}, {"initial", "2027-01-01"}}},
+         {{"first", "2021-01-01"}, {"last", "2026-03-06"}, {"initial", "2021-01-01"}}},
+        {"a future end day opens on today", std::nullopt, QDate(2030, 5, 5), false,
+         {{"first", "2021-01-01"}, {"last", "2026-03-06"}, {"initial", "2026-03-06"}}},
+        {"a future end day does not open the start picker's future", std::nullopt, QDate(2030, 5, 5), true,
+         {{"first", "2021-01-01"}, {"last", "2026-03-06"}, {"initial", "2026-03-06"}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,8 @@
 // The guest bill's two steps: "api_get_print_payload" then "render_print_v2".
 #include "bill_fixture.h"
 
+#include "backend/functions/bill_receipt.h"
+
 using namespace orvek::test;
 
 namespace {
@@ -39,6 +41,39 @@ TEST_F(GuestBill, PayloadRendersIntoAReceipt)
                                  "Note: no onion"})
         EXPECT_NE(preview.find(expected), std::string::npos) << expected;
     EXPECT_EQ(preview.find("Cash"), std::string::npos) << "a guest bill lists no payments";
+}
+
+// The guest bill prints each quantity as the bill's receipt prints it, whatever
+// number form the till sent.
+TEST_F(GuestBill, QuantitiesPrintAsOnTheBill)
+{
+    struct Case
+    {
+        const char *name;
+        Json qty;
+        Json unit;
+        const char *printed;
+    };
+    const Case cases[] = {
+        {"a whole count sent as 1.0", 1.0, Json(), "1"},
+        {"a whole count sent as 2", 2, "qty", "2"},
+        {"a weighed line", 1.25, "kg", "1.25 kg"},
+        {"a weighed line of whole kilograms", 2.0, "kg", "2 kg"},
+        {"a count with decimals", 0.5, "qty", "0.5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Json sent = identifiers();
+        sent["items"][0]["qty"] = c.qty;
+        if (!c.unit.is_null())
+            sent["items"][0]["unit"] = c.unit;
+        const HttpResult payload = http->post("/rest/v1/rpc/api_get_print_payload",
+                                              {{"p_store_id", shop.storeId}, {"p_kind", "guest_bill"},
+                                               {"p_identifiers", sent.dump()}});
+        ASSERT_EQ(payload.status, 200) << payload.body.toStdString();
+        EXPECT_EQ(payload.json()["data"]["items"][0]["qty"], c.printed);
+        EXPECT_EQ(orvek::backend::functions::printedQuantity(c.qty, c.unit), c.printed) << "the bill prints the same";
+    }
 }
 
 TEST_F(GuestBill, RefusesOtherKindsStoresAndBadIdentifiers)

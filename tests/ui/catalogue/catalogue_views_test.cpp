@@ -3,6 +3,7 @@
 // warning. With ORVEK_SCREENSHOT_DIR set each screen is kept as a picture.
 #include "catalogue/screens/categories/controllers/categories_controller.h"
 #include "catalogue/screens/create_cetegory/controllers/create_cetegory_controller.h"
+#include "catalogue/screens/create_product/controllers/create_product_controller.h"
 #include "catalogue/screens/price_list/controllers/price_list_controller.h"
 #include "catalogue/screens/product_portions/controllers/product_portions_controller.h"
 #include "catalogue/screens/products/controllers/products_controller.h"
@@ -11,6 +12,8 @@
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "support/orvek_qml_plugin.h"
 
@@ -144,6 +147,55 @@ TEST_F(CatalogueViews, TheOtherCatalogueScreensLoadAndShowTheirRows)
     EXPECT_TRUE(shown("downloadSampleButton"));
     keepScreenshot(QStringLiteral("bulk-upload"));
     host.close();
+}
+
+// A copy keeps its source's barcode: the note under the barcode goes once another
+// is typed, and the errors of a refused save come; the fields under them stay where
+// they were, so the next click lands in the field it was aimed at.
+TEST_F(CatalogueViews, TheProductFormsFieldsStayWhileMessagesComeAndGo)
+{
+    class NoCamera final : public CameraPicker
+    {
+    public:
+        bool hasCamera() const override { return false; }
+        QCoro::Task<std::optional<QString>> takePicture(int) override { co_return std::nullopt; }
+    };
+    signInGranted({"catalog.product.view", "catalog.product.create", "catalog.product.edit"});
+    ProductModel copy;
+    copy.name = QStringLiteral("Cola");
+    copy.code = QStringLiteral("DR00050");
+    CreateProductController editor(*client, std::make_unique<NoCamera>(), QVariant::fromValue(copy));
+    editor.onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.isLoaded(); }));
+    ASSERT_TRUE(show("catalogue/screens/create_product/views/CreateProductView.qml", &editor));
+    ASSERT_FALSE(editor.barcodeHint().isEmpty());
+    keepScreenshot(QStringLiteral("product-copy-barcode-note")); // before the places are taken: it resizes
+    const auto topOf = [&](const char *name) {
+        QQuickItem *item = itemsNamed(name).value(0);
+        return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const char *fields[] = {"nameFieldInput", "taxFieldInput", "priceFieldInput", "skuFieldInput"};
+    std::map<std::string, qreal> tops;
+    for (const char *field : fields) {
+        tops[field] = topOf(field);
+        ASSERT_GE(tops[field], 0) << field;
+    }
+    const auto expectInPlace = [&](const char *when) {
+        SCOPED_TRACE(when);
+        host.settle();
+        for (const char *field : fields)
+            EXPECT_EQ(topOf(field), tops[field]) << field;
+    };
+
+    editor.setBarcode(QStringLiteral("DR00099"));
+    ASSERT_TRUE(editor.barcodeHint().isEmpty());
+    expectInPlace("the copy's barcode note gone");
+    editor.setName(QString());
+    editor.save();
+    ASSERT_FALSE(editor.fieldErrors().isEmpty());
+    expectInPlace("the refused save's errors shown");
+    keepScreenshot(QStringLiteral("product-refused-save"));
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 
 TEST_F(CatalogueViews, WithoutTheViewRightCategoriesAreNotListed)

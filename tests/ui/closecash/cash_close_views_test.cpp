@@ -13,6 +13,8 @@
 
 #include <QJSValue>
 
+#include <map>
+
 namespace orvek::test {
 namespace {
 
@@ -104,6 +106,28 @@ TEST_F(CashCloseViews, TheCloseShowsEachMethodsDifferenceInItsColour)
         host.settle();
         keepScreenshot(QStringLiteral("closecash-declaration"));
     }
+
+    // A negative amount is refused under its field as it is typed, before any close
+    // is asked for; the rows under it stay where they were.
+    const auto topOf = [&](const char *key) {
+        const auto items = itemsNamed(("declaration_" + std::string(key)).c_str());
+        return items.isEmpty() ? -1.0 : items.first()->mapToScene(QPointF(0, 0)).y();
+    };
+    std::map<std::string, qreal> tops;
+    for (const char *key : {kCashMethod, kCardMethod, kUpiMethod})
+        tops[key] = topOf(key);
+    controller.setDeclaration(QString::fromLatin1(kCardMethod), QStringLiteral("-5"));
+    host.settle();
+    const std::string cardMessage = std::string("declarationMessage_") + kCardMethod;
+    EXPECT_EQ(textOf(cardMessage.c_str()), QStringLiteral("Cannot be negative"));
+    EXPECT_TRUE(shown(cardMessage.c_str()));
+    EXPECT_FALSE(controller.declarations()->validated());
+    for (const char *key : {kCashMethod, kCardMethod, kUpiMethod})
+        EXPECT_EQ(topOf(key), tops[key]) << key;
+    keepScreenshot(QStringLiteral("closecash-negative-refused"));
+    controller.setDeclaration(QString::fromLatin1(kCardMethod), QStringLiteral("6.00"));
+    host.settle();
+    EXPECT_FALSE(shown(cardMessage.c_str()));
 
     // A field left empty blocks the close with its message.
     controller.setDeclaration(QString::fromLatin1(kUpiMethod), QString());

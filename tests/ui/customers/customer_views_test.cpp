@@ -19,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "support/orvek_qml_plugin.h"
 
 namespace orvek::test {
@@ -191,6 +194,62 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
                           {{"controller", QVariant::fromValue(&creating)}}));
     host.settle();
     EXPECT_FALSE(shown("billsHistoryButton"));
+    host.close();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// The form's errors come on a refused save and go as the fields are mended; the
+// fields under them stay where they were, so the next click lands in the field it
+// was aimed at (an e-mail was once typed into the name that way).
+TEST_F(CustomerViews, TheFormsFieldsStayWhileErrorsComeAndGo)
+{
+    signInGranted({"customer.view", "customer.create", "customer.edit"});
+    CreateCustomerController creating(*client);
+    creating.onInit();
+    ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
+                          {{"controller", QVariant::fromValue(&creating)}}))
+        << host.error.toStdString();
+    host.settle();
+    const auto topOf = [&](const char *name) {
+        QQuickItem *item = itemsNamed(name).value(0);
+        return item ? item->mapToScene(QPointF(0, 0)).y() : -1.0;
+    };
+    const char *fields[] = {"phoneField", "emailField", "gstinField"};
+    std::map<std::string, qreal> tops;
+    for (const char *field : fields) {
+        tops[field] = topOf(field);
+        ASSERT_GE(tops[field], 0) << field;
+    }
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        bool nameError;
+    };
+    const Step steps[] = {
+        {"a save without a name", [&] { creating.validateForm(); }, true},
+        {"an e-mail that is none", [&] {
+             creating.setName(QStringLiteral("Asha Rao"));
+             creating.setEmail(QStringLiteral("asha@"));
+             creating.validateForm();
+         }, false},
+        {"every field mended", [&] {
+             creating.setEmail(QStringLiteral("asha@example.com"));
+             creating.validateForm();
+         }, false},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        host.settle();
+        EXPECT_EQ(!creating.nameError().isEmpty(), step.nameError);
+        for (const char *field : fields)
+            EXPECT_EQ(topOf(field), tops[field]) << field;
+    }
+    creating.setName(QString());
+    creating.setEmail(QStringLiteral("asha@"));
+    creating.validateForm();
+    keepScreenshots(QStringLiteral("customer-form-errors"));
     host.close();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

@@ -1,5 +1,6 @@
 #include "cash/models/cash_declaration.h"
 
+#include "core/translations/app_translations.h"
 #include "core/utils/amount_parser.h"
 #include "money/money.h"
 #include "money/money_json.h"
@@ -12,6 +13,9 @@
 namespace orvek {
 
 namespace {
+
+// Above any drawer's takings, and well inside what a double holds to the cent.
+constexpr double maxDeclaredAmount = 1e12;
 
 QString declarationDecimalMark(const QString &locale)
 {
@@ -40,11 +44,15 @@ DeclarationReading readDeclaration(const QString &text, const QString &locale)
     if (text.trimmed().isEmpty())
         return {DeclarationCheck::Required, 0};
     const std::optional<double> amount = parseAmount(text, locale);
-    if (!amount || !std::isfinite(*amount) || *amount < 0 || *amount > 1e12)
-        return {DeclarationCheck::Invalid, 0};
+    if (!amount || !std::isfinite(*amount))
+        return {DeclarationCheck::NotAnAmount, 0};
+    if (*amount < 0)
+        return {DeclarationCheck::Negative, 0};
+    if (*amount > maxDeclaredAmount)
+        return {DeclarationCheck::TooLarge, 0};
     const Money declared = Money::ofDouble(*amount);
     if (declared.toDouble() != *amount)
-        return {DeclarationCheck::Invalid, 0}; // finer than a cent
+        return {DeclarationCheck::TooManyDecimals, 0};
     return {DeclarationCheck::Ok, declared.cents()};
 }
 
@@ -61,8 +69,11 @@ QString declarationText(CloseCents cents, const QString &locale)
 QString declarationMessage(DeclarationCheck check)
 {
     switch (check) {
-    case DeclarationCheck::Required: return QStringLiteral("Required");
-    case DeclarationCheck::Invalid: return QStringLiteral("Invalid");
+    case DeclarationCheck::Required: return trKey(QStringLiteral("declaration_required"));
+    case DeclarationCheck::NotAnAmount: return trKey(QStringLiteral("declaration_not_an_amount"));
+    case DeclarationCheck::Negative: return trKey(QStringLiteral("declaration_negative"));
+    case DeclarationCheck::TooManyDecimals: return trKey(QStringLiteral("declaration_too_many_decimals"));
+    case DeclarationCheck::TooLarge: return trKey(QStringLiteral("declaration_too_large"));
     case DeclarationCheck::Ok: break;
     }
     return {};

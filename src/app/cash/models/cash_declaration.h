@@ -12,10 +12,11 @@ namespace orvek {
 // difference are added and compared exactly (10.10 + 20.20 against 30.30 is a match).
 using CloseCents = qint64;
 
-// How a typed declaration reads: empty text is "Required"; text that is no
-// amount in the store's format (its own separators and digits, grouping where
-// the locale puts it), a negative amount or one finer than a cent is "Invalid".
-enum class DeclarationCheck { Ok, Required, Invalid };
+// How a typed declaration reads: empty text is Required; text that is no amount
+// in the store's format (its own separators and digits, grouping where the locale
+// puts it) is NotAnAmount; then a negative amount, one finer than a cent and one
+// above what a drawer can hold are each refused with their own reason.
+enum class DeclarationCheck { Ok, Required, NotAnAmount, Negative, TooManyDecimals, TooLarge };
 
 struct DeclarationReading
 {
@@ -27,7 +28,7 @@ DeclarationReading readDeclaration(const QString &text, const QString &locale);
 // An amount as a declaration field shows it: two decimals with the locale's decimal
 // mark and ASCII digits, no grouping; empty for 0.
 QString declarationText(CloseCents cents, const QString &locale);
-// The message under a field: "", "Required" or "Invalid".
+// The message under a field, in the member's language; empty for Ok.
 QString declarationMessage(DeclarationCheck check);
 
 // One declarable payment method of the summary.

@@ -14,7 +14,9 @@ QVariant DeclarationRowsModel::data(const QModelIndex &index, int role) const
     case ExpectedCentsRole: return row.expectedCents;
     case TextRole: return row.text;
     case DifferenceCentsRole: return reading.cents - row.expectedCents;
-    case MessageRole: return validated_ ? declarationMessage(reading.check) : QString();
+    // A refused amount is said as it is typed; an empty field only once the close was asked for.
+    case MessageRole:
+        return validated_ || reading.check != DeclarationCheck::Required ? declarationMessage(reading.check) : QString();
     default: return {};
     }
 }

@@ -8,8 +8,8 @@
 namespace orvek {
 
 // The declaration rows of the cash close screen, over a CashDeclaration: the
-// method, what is expected, the amount as typed, its difference and, once the
-// form was validated, its message. The sums and the status follow every change.
+// method, what is expected, the amount as typed, its difference and why a typed
+// amount is refused (an empty one only once the form was validated). The sums and the status follow every change.
 class DeclarationRowsModel : public orvek::RecordListModel
 {
     Q_OBJECT

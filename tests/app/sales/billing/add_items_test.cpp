@@ -105,14 +105,18 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
     {
         std::optional<WeightReading> reading;
         const char *toast;
+        const char *says; // in the member's words
     };
     const Case cases[] = {
-        {std::nullopt, "scale_zero_msg"},
-        {reading(0, true, "kg", "0.000 kg"), "scale_zero_msg"},
-        {reading(-0.2, true, "kg", "-0.200 kg"), "scale_zero_msg"},
-        {reading(1.5, false, "kg", "US 1.500 kg"), "scale_unstable_msg"},
+        // No scale to blame a reading on: the weight is typed.
+        {std::nullopt, "scale_not_connected_msg", "No scale is connected: select the line and type its weight."},
+        {reading(0, true, "kg", "0.000 kg"), "scale_zero_msg", "Scale read 0.000"},
+        {reading(-0.2, true, "kg", "-0.200 kg"), "scale_zero_msg", "Scale read 0.000"},
+        {reading(1.5, false, "kg", "US 1.500 kg"), "scale_unstable_msg", "still settling"},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.toast);
+        EXPECT_TRUE(trKey(c.toast).contains(QString::fromUtf8(c.says))) << trKey(c.toast).toStdString();
         billing->loadOrderItems({});
         Messenger::instance().clearHistory();
         now = now.addSecs(5);

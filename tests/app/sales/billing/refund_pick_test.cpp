@@ -105,6 +105,44 @@ TEST_F(RefundPick, EarlierRefundsLeaveTheRestOfTheBillAndOfItsDiscount)
     EXPECT_TRUE(billing->refund()->refundItems().isEmpty());
 }
 
+// A line earlier refunds gave back whole is named as such (the screen says so and
+// offers no tick on it) and cannot be picked; the others still can.
+TEST_F(RefundPick, ALineRefundedInFullIsNamedAndCannotBePicked)
+{
+    loadExample();
+    struct Case
+    {
+        const char *name;
+        QHash<QString, qint64> before; // thousandths by line key
+        QStringList refundedInFull;
+        bool billRefundedInFull;
+    };
+    const Case cases[] = {
+        {"nothing refunded yet", {}, {}, false},
+        {"one of the two A", {{OrderRefund::lineKey("pA", "A"), 1000}}, {}, false},
+        {"both A", {{OrderRefund::lineKey("pA", "A"), 2000}}, {"lA"}, false},
+        {"B", {{OrderRefund::lineKey("pB", "B"), 1000}}, {"lB"}, false},
+        {"everything", {{OrderRefund::lineKey("pA", "A"), 2000}, {OrderRefund::lineKey("pB", "B"), 1000}},
+         {"lA", "lB"}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy announced(billing->refund(), &OrderRefund::refundedInFullLineIdsChanged);
+        billing->refund()->setRefundedBefore(c.before);
+        EXPECT_EQ(billing->refund()->refundedInFullLineIds(), c.refundedInFull);
+        EXPECT_EQ(billing->refund()->isFullyRefunded(), c.billRefundedInFull);
+        for (int row = 0; row < 2; ++row) {
+            const QString lineId = sold(row).lineIdText();
+            billing->refund()->toggleAt(row);
+            EXPECT_EQ(amountOf(lineId) > 0, !c.refundedInFull.contains(lineId)) << lineId.toStdString();
+            billing->refund()->toggleAt(row); // unpicked again, or still nothing
+            EXPECT_EQ(amountOf(lineId), -1) << lineId.toStdString();
+        }
+        EXPECT_TRUE(billing->refund()->refundTotal().isZero());
+        EXPECT_LE(announced.count(), 1);
+    }
+}
+
 TEST_F(RefundPick, ABillWithoutDiscountRefundsSubtotalAndTax)
 {
     loadExample();

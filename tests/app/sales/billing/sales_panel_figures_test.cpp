@@ -135,20 +135,23 @@ TEST(OrderLineFigures, RefundPickMatchesByNameAndIdWhenBothHaveOne)
 
 TEST(OrderLineFigures, RefundControlsKeepBetweenOneUnitAndTheSoldAmount)
 {
-    struct Case { const char *sold; const char *entry; bool shown; bool less; bool more; };
+    // `adjustable`: the line keeps the controls' room, picked or not, so a tick moves no line under it.
+    struct Case { const char *sold; const char *entry; bool adjustable; bool shown; bool less; bool more; };
     const Case cases[] = {
-        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 3})j", true, true, false},
-        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", true, false, true},
-        {R"j({"id": "p", "line_id": "l1", "quantity": 1})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", false, false, false},
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 3})j", true, true, true, false},
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", true, true, false, true},
+        {R"j({"id": "p", "line_id": "l1", "quantity": 1})j", R"j({"id": "p", "line_id": "l1", "quantity": 1})j", false, false, false, false},
         {R"j({"id": "p", "line_id": "l1", "weight": 1.2, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j",
-         true, false, true},
+         true, true, false, true},
         {R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j", R"j({"id": "p", "line_id": "l1", "weight": 0.5, "metadata": {"unit": "kg"}})j",
-         false, false, false},
-        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l2", "quantity": 1})j", false, false, false}, // another line of the product
+         false, false, false, false},
+        // Another line of the product is picked, not this one: no controls, but their room.
+        {R"j({"id": "p", "line_id": "l1", "quantity": 3})j", R"j({"id": "p", "line_id": "l2", "quantity": 1})j", true, false, false, false},
     };
     for (const Case &c : cases) {
         const ProductModel sold = product(c.sold);
         const auto controls = OrderLineFigures::refundControls(sold.lineIdText(), {product(c.entry)}, {sold});
+        EXPECT_EQ(controls.adjustable, c.adjustable) << c.sold << c.entry;
         EXPECT_EQ(controls.shown, c.shown) << c.sold << c.entry;
         EXPECT_EQ(controls.canDecrease, c.less) << c.sold << c.entry;
         EXPECT_EQ(controls.canIncrease, c.more) << c.sold << c.entry;

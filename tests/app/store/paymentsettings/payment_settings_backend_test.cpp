@@ -1,6 +1,7 @@
 // Payment method settings against a real local backend: the order a drag leaves,
 // changes the backend refuses and their undoing, flag taps written in tap order,
 // and rows written whole but for the "metadata" the screen never reads.
+#include "core/messenger.h"
 #include "store/screens/paymentsettings/controllers/store_payment_settings_controller.h"
 #include "support/signed_in_member.h"
 #include "support/signin_seed.h"
@@ -133,6 +134,7 @@ TEST_F(PaymentSettingsAgainstBackend, RefusedChangesAreUndoneOnScreen)
     EXPECT_EQ(shownIds(*controller), (std::vector<std::string>{cashId, cardId, upiId}));
     EXPECT_FALSE(storedRow(cardId).is_null());
 
+    Messenger::instance().clearHistory();
     controller->togglePaymentMethodSetting(QString::fromStdString(upiId), {.enabledForSale = false, .allowDeclare = true});
     EXPECT_EQ(controller->flagsOf(QString::fromStdString(upiId)).value("enabled_for_sale"), QVariant(false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->pendingFlagWrites(QString::fromStdString(upiId)) == 0; }));
@@ -149,6 +151,7 @@ TEST_F(PaymentSettingsAgainstBackend, RefusedChangesAreUndoneOnScreen)
     EXPECT_TRUE(reports.empty());
     const auto shown = Messenger::instance().history().join('\n').toStdString();
     EXPECT_NE(shown.find("\"Payment methods: edit\""), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Payment method saved"), std::string::npos) << "a refused write is not said to be saved";
 }
 
 TEST_F(PaymentSettingsAgainstBackend, QuickTapsAreWrittenInTapOrderAndTheLastStays)
@@ -156,6 +159,7 @@ TEST_F(PaymentSettingsAgainstBackend, QuickTapsAreWrittenInTapOrderAndTheLastSta
     offer({cashId});
     auto controller = loadedController();
     const QString cash = QString::fromStdString(cashId);
+    Messenger::instance().clearHistory();
     backend.setResponseDelay(std::chrono::milliseconds(300), QStringLiteral("/rest/v1/store_payment_methods"));
     controller->togglePaymentMethodSetting(cash, {.enabledForSale = false});
     controller->togglePaymentMethodSetting(cash, {.enabledForSale = true});
@@ -166,6 +170,8 @@ TEST_F(PaymentSettingsAgainstBackend, QuickTapsAreWrittenInTapOrderAndTheLastSta
     backend.setResponseDelay(std::chrono::milliseconds(0));
     EXPECT_EQ(storedRow(cashId)["enabled_for_sale"], 0);
     EXPECT_EQ(controller->flagsOf(cash).value("enabled_for_sale"), QVariant(false));
+    // The writes of one Save are told once, when the last is stored.
+    EXPECT_EQ(Messenger::instance().history(), QStringList{QStringLiteral("Payment method saved")});
 }
 
 TEST_F(PaymentSettingsAgainstBackend, WritesLeaveTheMetadataAlone)

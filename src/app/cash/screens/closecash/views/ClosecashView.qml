@@ -238,7 +238,9 @@ Page {
                                 Item {
                                     Layout.fillWidth: true
                                     Layout.preferredWidth: 1
-                                    implicitHeight: page.editable ? field.implicitHeight + (declarationRow.message ? 16 : 0) : shown.implicitHeight
+                                    // The message's line is kept while the field is editable: a refusal
+                                    // that comes or goes does not move the rows under it.
+                                    implicitHeight: page.editable ? field.implicitHeight + 16 : shown.implicitHeight
                                     TextField {
                                         id: field
                                         objectName: "declaration_" + declarationRow.key
@@ -249,12 +251,19 @@ Page {
                                         horizontalAlignment: Text.AlignRight
                                         onTextEdited: if (page.controller) page.controller.setDeclaration(declarationRow.key, text)
                                     }
+                                    // Under the field, on one line that may reach under the method and
+                                    // the expected amount, whose texts stand higher in the row.
                                     Label {
+                                        objectName: "declarationMessage_" + declarationRow.key
                                         anchors.top: field.bottom
+                                        anchors.right: field.right
+                                        width: 3 * parent.width + 2 * declarationRow.spacing
                                         visible: page.editable && declarationRow.message !== ""
                                         text: declarationRow.message
                                         color: page.shortColor
                                         font.pixelSize: 11
+                                        horizontalAlignment: Text.AlignRight
+                                        elide: Text.ElideLeft
                                     }
                                     Label {
                                         id: shown

@@ -19,12 +19,9 @@ Page {
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
     readonly property bool canSave: !saving && (!editing || flags["customer.edit"] === true)
 
-    component FieldError: Label {
-        Layout.fillWidth: true
-        visible: text.length > 0
+    // Keeps its line empty or not: an error that comes or goes moves no field.
+    component FieldError: FieldMessage {
         color: "#d32f2f"
-        font.pixelSize: 12
-        wrapMode: Text.Wrap
     }
 
     component FormField: TextField {

@@ -7,6 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcExecuteCharts, "orvek.charts")
 
@@ -192,12 +193,13 @@ QCoro::Task<> ExecuteChartsController::pickToAndFetch(QDate day)
 
 QVariantMap ExecuteChartsController::fromPickerBounds() const
 {
-    return datePickerBounds(fromDate_, std::nullopt, toDate_.value_or(today()), today()).toVariant();
+    return datePickerBounds(fromDate_, std::nullopt, std::min(toDate_.value_or(today()), today()), today()).toVariant();
 }
 
 QVariantMap ExecuteChartsController::toPickerBounds() const
 {
-    return datePickerBounds(toDate_, fromDate_.value_or(today()), std::nullopt, today()).toVariant();
+    // A chart covers days that happened: no day after today is offered.
+    return datePickerBounds(toDate_, fromDate_.value_or(today()), today(), today()).toVariant();
 }
 
 void ExecuteChartsController::refresh()

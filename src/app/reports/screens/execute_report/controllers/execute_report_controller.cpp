@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <qcoro/qcorotimer.h>
+#include <algorithm>
 #include <thread>
 
 Q_LOGGING_CATEGORY(lcExecuteReport, "orvek.reports")
@@ -158,8 +159,10 @@ QString ExecuteReportController::endDateText() const
 
 QVariantMap ExecuteReportController::pickerBounds(bool startField) const
 {
-    const auto bounds = startField ? datePickerBounds(startDay_, std::nullopt, endDay_, today())
-                                   : datePickerBounds(endDay_, startDay_, std::nullopt, today());
+    // A report covers days that happened: neither picker offers one after today.
+    const QDate lastDay = today();
+    const auto bounds = startField ? datePickerBounds(startDay_, std::nullopt, std::min(endDay_.value_or(lastDay), lastDay), lastDay)
+                                   : datePickerBounds(endDay_, startDay_, lastDay, lastDay);
     return bounds.toVariant();
 }
 

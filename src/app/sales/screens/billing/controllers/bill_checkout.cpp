@@ -229,6 +229,8 @@ Json BillCheckout::guestBillRequest() const
         items.push_back({{"sno", ++position},
                          {"name", line.name.value_or(QString()).toStdString()},
                          {"qty", quantity},
+                         // The backend prints a weighed line's quantity with its unit, as on the bill.
+                         {"unit", line.isWeighed() ? "kg" : "qty"},
                          {"rate", line.priceValue().text()},
                          {"tax", line.taxValue().text()},
                          {"amount", OrderLineFigures::lineBase(line).rounded().text()}});

@@ -126,6 +126,8 @@ private:
     void refreshMenuFigures();
     void fail(const QString &message);
     QString tableLabel() const;
+    // What the toast says once the bill is stored: a refund names what it gave back.
+    QString savedNotice(OrderKind kind) const;
     QCoro::Task<> printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview);
     QCoro::Task<std::optional<RenderPrint2Model>> sendBill(bool printPath);
     bool refuseOverpayment();

@@ -6,6 +6,7 @@
 #include "core/router.h"
 #include "core/storages/secure_storage.h"
 #include "core/translations/app_translations.h"
+#include "core/utils/store_format.h"
 #include "platform/backend_client/backend_client.h"
 #include "printers/services/printer_service.h"
 #include "sales/controllers/order_numbers.h"
@@ -13,6 +14,7 @@
 #include "sales/screens/billing/controllers/order_context.h"
 #include "sales/screens/billing/controllers/order_lines.h"
 #include "sales/screens/billing/controllers/order_payment.h"
+#include "sales/screens/billing/controllers/order_refund.h"
 #include "sales/services/bills_services.h"
 
 #include <QDebug>
@@ -37,6 +39,14 @@ QCoro::Task<std::optional<RenderPrint2Model>> BillCheckout::sendBill(bool printP
     auto call = services.rendercreateBillRenderAndPrint(billArgs(printPath));
     auto answer = co_await call;
     co_return answer;
+}
+
+QString BillCheckout::savedNotice(OrderKind kind) const
+{
+    if (kind != OrderKind::refund)
+        return trKey(QStringLiteral("bill_saved"));
+    return trParams(QStringLiteral("refund_saved"),
+                    {{QStringLiteral("amount"), StoreFormat().moneyOfCents(refund_->refundTotalCents())}});
 }
 
 QCoro::Task<> BillCheckout::printOnSavedPrinter(QByteArray bytes, std::optional<QString> preview)
@@ -137,7 +147,8 @@ QCoro::Task<> BillCheckout::printBill()
     if (!payment_->validatePayments() || refuseOverpayment())
         co_return;
     QPointer<BillCheckout> self(this);
-    const SaleEnd end = saleEnd(orderKind(), true);
+    const OrderKind kind = orderKind();
+    const SaleEnd end = saleEnd(kind, true);
     auto starting = startSaving();
     const bool started = co_await starting;
     if (!self || !started)
@@ -154,7 +165,7 @@ QCoro::Task<> BillCheckout::printBill()
             if (receipt.isEmpty()) {
                 order_.toast(trKey(QStringLiteral("nothing_to_print")));
             } else {
-                order_.toast(trKey(QStringLiteral("bill_saved")));
+                order_.toast(savedNotice(kind));
                 // Without a printer the bill stays stored: the order closes as a printed one would.
                 auto print = printOnSavedPrinter(receipt, answer->preview);
                 co_await print;
@@ -197,7 +208,7 @@ QCoro::Task<> BillCheckout::saveBillWithoutPrinting()
             closePaymentScreen({});
             order_.toast(trParams(QStringLiteral("failed_to_action_bill"), {{QStringLiteral("action"), action}}));
         } else {
-            order_.toast(trKey(QStringLiteral("bill_saved")));
+            order_.toast(savedNotice(kind));
             auto finish = finishSale(saleEnd(kind, false));
             co_await finish;
         }

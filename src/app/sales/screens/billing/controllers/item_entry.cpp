@@ -134,9 +134,7 @@ QCoro::Task<> ItemEntry::addResolvedProduct(std::optional<ProductModel> product)
                     if (candidate->weight.value_or(0.0) > 0)
                         weight = *candidate->weight;
                     else
-                        order_.toast(trKey(weight_ && weight_->latest() && !weight_->latest()->stable
-                                               ? "scale_unstable_msg"
-                                               : "scale_zero_msg"));
+                        order_.toast(trKey(scaleRefusalKey()));
                 }
 
                 ProductModel line = match < 0 ? candidate->copyWith({.lineId = newLineId()}) : current[match];
@@ -247,6 +245,13 @@ double ItemEntry::getLiveWeightFromScale() const
     if (!reading.stable || !std::isfinite(reading.kg) || reading.kg <= 0)
         return 0.0;
     return reading.kg;
+}
+
+const char *ItemEntry::scaleRefusalKey() const
+{
+    if (!weight_ || !weight_->latest())
+        return "scale_not_connected_msg";
+    return weight_->latest()->stable ? "scale_zero_msg" : "scale_unstable_msg";
 }
 
 // --- sounds ---

@@ -73,6 +73,9 @@ public:
 
     // Kilograms of a stable, positive reading of the scale; 0 otherwise.
     double getLiveWeightFromScale() const;
+    // The translation key of why the scale gave no weight: none is connected (the
+    // weight is typed instead), the pan is still settling, or it reads nothing.
+    const char *scaleRefusalKey() const;
 
     // --- sounds ---
     void playAddSound();

@@ -182,12 +182,13 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     const std::vector<DecimalQuantity> before = refundBeforeByLine(sold.lines, refundedBefore_);
     std::vector<RefundedLine> lines;
     Money lineDiscounts;
-    bool nothingLeft = !sold.lines.isEmpty();
+    QStringList refundedInFull;
     for (qsizetype i = 0; i < sold.lines.size(); ++i) {
         const ProductModel &line = sold.lines[i];
         const ProductModel *entry = refundSoldLineOf(items, line.lineIdText());
         const DecimalQuantity soldAmount = DecimalQuantity::ofDouble(refundAmountOf(line));
-        nothingLeft = nothingLeft && before[size_t(i)] >= soldAmount;
+        if (before[size_t(i)] >= soldAmount)
+            refundedInFull.append(line.lineIdText());
         const Money ownDiscount = lineDiscounts_.value(line.lineIdText());
         lineDiscounts += ownDiscount;
         lines.push_back({line.priceValue(), soldAmount, line.taxValue(), before[size_t(i)],
@@ -198,7 +199,9 @@ OrderRefund::Shown OrderRefund::figuresOf(QList<ProductModel> items, const Sale 
     for (qsizetype i = 0; i < sold.lines.size(); ++i)
         if (ProductModel *entry = refundEntryOf(items, sold.lines[i].lineIdText()))
             entry->tax = figures.taxes[size_t(i)];
-    return {std::move(items), figures.subtotal, figures.tax, figures.discount, figures.total, nothingLeft};
+    const bool nothingLeft = !sold.lines.isEmpty() && refundedInFull.size() == sold.lines.size();
+    return {std::move(items), figures.subtotal, figures.tax, figures.discount, figures.total, nothingLeft,
+            std::move(refundedInFull)};
 }
 
 void OrderRefund::show(Shown next)
@@ -217,6 +220,8 @@ void OrderRefund::show(Shown next)
         emit refundTotalChanged();
     if (shown_.fullyRefunded != before.fullyRefunded)
         emit isFullyRefundedChanged();
+    if (shown_.refundedInFull != before.refundedInFull)
+        emit refundedInFullLineIdsChanged();
 }
 
 } // namespace orvek

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -26,6 +27,8 @@ class OrderRefund : public QObject
     Q_PROPERTY(QVariantList refundItems READ refundItemsVariant NOTIFY refundItemsChanged)
     Q_PROPERTY(bool hasRefundItems READ hasRefundItems NOTIFY hasRefundItemsChanged)
     Q_PROPERTY(bool isFullyRefunded READ isFullyRefunded NOTIFY isFullyRefundedChanged)
+    // The line ids of the sold lines earlier refunds gave back whole: they cannot be picked.
+    Q_PROPERTY(QStringList refundedInFullLineIds READ refundedInFullLineIds NOTIFY refundedInFullLineIdsChanged)
 
 public:
     // The bill the refund is taken from: its lines as sold and its discount (the
@@ -53,6 +56,7 @@ public:
     bool hasRefundItems() const { return !shown_.items.isEmpty(); }
     // Earlier refunds gave back every sold line whole: nothing is left to refund.
     bool isFullyRefunded() const { return shown_.fullyRefunded; }
+    const QStringList &refundedInFullLineIds() const { return shown_.refundedInFull; }
 
     // A sold line is picked when it was not, else unpicked. It is picked with
     // what earlier refunds left of it; a line with nothing left is not picked.
@@ -91,6 +95,7 @@ signals:
     void refundTaxChanged();
     void hasRefundItemsChanged();
     void isFullyRefundedChanged();
+    void refundedInFullLineIdsChanged();
 
 private:
     struct Shown
@@ -98,6 +103,7 @@ private:
         QList<ProductModel> items;
         Money subtotal, tax, discount, total;
         bool fullyRefunded = false;
+        QStringList refundedInFull;
     };
     Sale sale() const { return sale_ ? sale_() : Sale{}; }
     // The figures of these picked lines against the sale, their taxes set.

@@ -77,14 +77,17 @@ OrderLineFigures::RefundControls OrderLineFigures::refundControls(const QString 
 {
     const ProductModel *entry = sameLine(refundItems, lineId);
     const ProductModel *sold = sameLine(orderItems, lineId);
-    if (!entry || !sold)
+    if (!sold)
         return {};
     RefundControls controls;
-    controls.weighed = entry->isWeighed();
-    controls.amount = amountOf(*entry);
+    controls.weighed = sold->isWeighed();
     controls.sold = amountOf(*sold);
     const double smallest = controls.weighed ? 0.5 : 1;
-    controls.shown = controls.sold > smallest;
+    controls.adjustable = controls.sold > smallest;
+    if (!entry)
+        return controls;
+    controls.amount = amountOf(*entry);
+    controls.shown = controls.adjustable;
     controls.canDecrease = controls.amount > smallest;
     controls.canIncrease = controls.amount < controls.sold;
     return controls;
@@ -113,7 +116,8 @@ QVariantMap OrderLineFigures::refundControls(const QString &lineId, const QVaria
                                              const QVariantList &orderItems) const
 {
     const RefundControls c = refundControls(lineId, lines(refundItems), lines(orderItems));
-    return {{QStringLiteral("shown"), c.shown},
+    return {{QStringLiteral("adjustable"), c.adjustable},
+            {QStringLiteral("shown"), c.shown},
             {QStringLiteral("weighed"), c.weighed},
             {QStringLiteral("amount"), c.amount},
             {QStringLiteral("amountText"), shownFigure(c.weighed ? weightText(c.amount) : plainNumber(c.amount, 3))},

@@ -37,6 +37,8 @@ public:
     // (by line id); a line sold as one unit (or 0.5 kg or less) has none.
     struct RefundControls
     {
+        // Sold as more than one unit (or 0.5 kg), picked or not: the line keeps room for them.
+        bool adjustable = false;
         bool shown = false;
         bool weighed = false;
         double amount = 0;

@@ -24,6 +24,8 @@ Rectangle {
     readonly property bool selected: (controller?.lines?.selectedIndex ?? -1) === index
     readonly property var refundItems: controller?.refund?.refundItems ?? []
     readonly property bool pickedForRefund: OrderLineFigures.isPickedForRefund(name, productId, refundItems)
+    // Earlier refunds gave this line back whole: nothing of it can be picked.
+    readonly property bool refundedInFull: refundMode && (controller?.refund?.refundedInFullLineIds ?? []).includes(lineId)
     readonly property string status: kotSendStatus
     readonly property bool kitchenKept: (controller?.till?.isKOTEnable ?? false) && (status === "sent" || status === "cancelled")
     readonly property bool showsActions: selected && !(controller?.context?.isRefund ?? false)
@@ -39,7 +41,8 @@ Rectangle {
     }
 
     function toggleRefundPick() {
-        controller?.refund?.toggleAt(index)
+        if (!refundedInFull)
+            controller?.refund?.toggleAt(index)
     }
 
     implicitHeight: body.implicitHeight + 10
@@ -68,7 +71,9 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             CheckBox {
+                objectName: "refundPick"
                 visible: tile.refundMode
+                enabled: !tile.refundedInFull
                 checked: tile.pickedForRefund
                 padding: 0
                 onClicked: tile.toggleRefundPick()
@@ -76,6 +81,7 @@ Rectangle {
             OrderLineColumns {
                 objectName: "lineCells"
                 Layout.fillWidth: true
+                opacity: tile.refundedInFull ? 0.5 : 1
                 cells: tile.cells
                 textColor: tile.statusColor()
                 struck: (tile.controller?.till?.isKOTEnable ?? false) && tile.status === "cancelled"
@@ -132,17 +138,40 @@ Rectangle {
             }
         }
 
-        OrderLineRefundControls {
-            visible: tile.refundMode && tile.pickedForRefund && controls.shown
-            Layout.alignment: Qt.AlignRight
+        // While refunding, a line that has amount controls keeps their room picked
+        // or not: a tick never moves the lines under it, so the next tick lands on
+        // the line it was aimed at.
+        Item {
+            objectName: "lineRefundRow"
+            visible: tile.refundMode && (tile.refundedInFull || refundControls.controls.adjustable === true)
+            Layout.fillWidth: true
             Layout.bottomMargin: 5
-            controller: tile.controller
-            lineId: tile.lineId
-            // Read only while refunding: the whole order is not read again for
-            // every tile on every change of a line.
-            controls: tile.refundMode ? OrderLineFigures.refundControls(tile.lineId, tile.refundItems,
-                                                                         tile.controller?.lines?.items ?? [])
-                                      : ({})
+            implicitHeight: refundControls.implicitHeight
+            Label {
+                objectName: "refundedInFullNote"
+                visible: tile.refundedInFull
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.right: refundControls.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTr("refunded_in_full")
+                color: Theme.secondaryText
+                font.italic: true
+                elide: Text.ElideRight
+            }
+            OrderLineRefundControls {
+                id: refundControls
+                visible: tile.pickedForRefund && controls.shown === true
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                controller: tile.controller
+                lineId: tile.lineId
+                // Read only while refunding: the whole order is not read again for
+                // every tile on every change of a line.
+                controls: tile.refundMode ? OrderLineFigures.refundControls(tile.lineId, tile.refundItems,
+                                                                             tile.controller?.lines?.items ?? [])
+                                          : ({})
+            }
         }
     }
 }

@@ -188,6 +188,7 @@ void StorePaymentSettingsController::togglePaymentMethodSetting(const QString &m
 QCoro::Task<> StorePaymentSettingsController::writeFlagsInOrder(QString methodId)
 {
     QPointer<StorePaymentSettingsController> self(this);
+    bool allStored = true;
     while (!flagWrites_.value(methodId).isEmpty()) {
         const int row = rowOf(methodId);
         if (row < 0) {
@@ -204,6 +205,7 @@ QCoro::Task<> StorePaymentSettingsController::writeFlagsInOrder(QString methodId
         const FlagWrite done = queue.takeFirst();
         if (stored)
             continue;
+        allStored = false;
         // Undo this tap's flags, but not those a later tap set again: that tap's
         // own write carries its value.
         PaymentFlagChange undo = done.before;
@@ -217,6 +219,9 @@ QCoro::Task<> StorePaymentSettingsController::writeFlagsInOrder(QString methodId
         }
     }
     flagWrites_.remove(methodId);
+    // One word for a Save, however many flags it wrote; a refused write said its own.
+    if (allStored)
+        toastSaved("payment_method_saved");
 }
 
 QCoro::Task<> StorePaymentSettingsController::reorderPaymentMethods(int oldIndex, int newIndex)

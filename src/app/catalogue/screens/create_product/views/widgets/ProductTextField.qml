@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Orvek
 
-// A labelled single-line field of the product form with its message under it.
+// A labelled single-line field of the product form with its message under it;
+// the message's room is kept, so fields never move as messages come and go.
 ColumnLayout {
     id: field
 
@@ -39,13 +41,9 @@ ColumnLayout {
             onClicked: field.tapped()
         }
     }
-    Label {
+    FieldMessage {
         objectName: field.objectName + "Message"
-        Layout.fillWidth: true
-        visible: text.length > 0
         text: field.error || field.hint
         color: field.error ? "#d32f2f" : "#b26a00"
-        font.pixelSize: 12
-        wrapMode: Text.WordWrap
     }
 }
