@@ -3,6 +3,7 @@
 // name's place, the twin goes without until renamed, and new twins are refused.
 #include "backend/db/database.h"
 #include "backend/local_backend.h"
+#include "json/ordered_json.h"
 #include "names/name_rule.h"
 
 #include <QTemporaryDir>
