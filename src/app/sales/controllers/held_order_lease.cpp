@@ -1,5 +1,7 @@
 #include "sales/controllers/held_order_lease.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QPointer>
 #include <algorithm>
 
@@ -41,6 +43,13 @@ void HeldOrderLease::setRenewalInterval(int leaseSeconds)
     timer_.setInterval(std::max(1, leaseSeconds) * 1000 / 3);
 }
 
+QCoro::Task<> HeldOrderLease::waitForRenewals()
+{
+    QPointer<HeldOrderLease> self(this);
+    while (self && inFlight_ > 0)
+        co_await nextEmission(this, &HeldOrderLease::renewalAnswered);
+}
+
 QCoro::Task<bool> HeldOrderLease::renewNow()
 {
     if (id_.isEmpty())
@@ -55,6 +64,7 @@ QCoro::Task<bool> HeldOrderLease::renewNow()
     if (!self)
         co_return true; // the screen is gone, and with it maybe the client: the lease lets go
     --inFlight_;
+    emit renewalAnswered();
     if (asked != followed_) {
         // The screen moved on meanwhile. A renewal that reached the backend after the
         // order was given back took it again: it goes back at once.

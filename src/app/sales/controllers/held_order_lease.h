@@ -35,6 +35,8 @@ public:
     bool renewing() const { return timer_.isActive(); }
     // A renewal has gone out and its answer has not come back yet.
     bool renewalInFlight() const { return inFlight_ > 0; }
+    // Until no renewal is on its way.
+    QCoro::Task<> waitForRenewals();
 
     // One renewal now (the timer's): false, with lost() sent, when the order
     // followed is another terminal's now or gone; true otherwise (also when the
@@ -43,6 +45,7 @@ public:
 
 signals:
     void lost(QString holderName);
+    void renewalAnswered();
 
 private:
     void setRenewalInterval(int leaseSeconds);

@@ -318,6 +318,16 @@ QCoro::Task<> HeldOrderFlow::forgetHeldOrder()
     co_await saver_->forgetCurrentOrder();
 }
 
+QCoro::Task<> HeldOrderFlow::putAway()
+{
+    QPointer<HeldOrderFlow> self(this);
+    // A renewal on its way would claim the order again after it is given back.
+    auto renewal = lease_->waitForRenewals();
+    co_await renewal;
+    if (self)
+        co_await saver_->putAway();
+}
+
 QCoro::Task<bool> HeldOrderFlow::confirmStillOurs()
 {
     if (saver_->currentHeldOrderId().isEmpty())

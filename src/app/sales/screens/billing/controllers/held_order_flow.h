@@ -127,7 +127,7 @@ public:
     // terminal has the order on the screen open now.
     QCoro::Task<bool> confirmStillOurs();
     // The session is about to end: the order on the screen is given back now.
-    QCoro::Task<> putAway() { return saver_->putAway(); }
+    QCoro::Task<> putAway();
 
     // The order header's hold button and the sheet's rows.
     Q_INVOKABLE void startHoldOrder();
