@@ -44,7 +44,10 @@ ApiError heldOrderTaken(const HeldOrderHolder &holder);
 //    alone (heldOrderTaken), but for handing it to another user (its "user_id"
 //    alone), which is part of taking a table over;
 //  - a restaurant table has one open order: a row naming a table that another
-//    active order names is refused, 409 "P0001" "table_has_open_order".
+//    active order names is refused, 409 "P0001" "table_has_open_order";
+//  - two active orders of one context (the mode and the table) never carry one
+//    order number: a row given a number another active order of its context
+//    carries is refused, 409 "P0001" "order_number_in_use".
 struct RowChange;
 class MemberAccess;
 void guardHeldBill(const RowChange &change, MemberAccess &member);

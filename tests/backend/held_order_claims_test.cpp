@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -352,6 +353,100 @@ TEST_F(HeldOrderClaims, ATableHasOneOpenOrder)
     ASSERT_EQ(second->del(QString::fromStdString("/rest/v1/held_bills?id=eq." + open)).status, 204);
     EXPECT_EQ(http->patch(table, {{"status", "free"}, {"locked_by_member_id", nullptr}}).status, 204);
     EXPECT_FALSE(heldOrder(*second, {{"order_number", "16"}, {"table_id", kTableId}}).empty());
+}
+
+// Two open orders of one context (the mode and the table) never carry one number:
+// the kitchen and the guest would take them for one order.
+TEST_F(HeldOrderClaims, OpenOrdersOfAContextNeverShareANumber)
+{
+    backend.sql("INSERT INTO restaurant_tables (id, store_id, code, status, locked_by_member_id) "
+                "VALUES (?, ?, 'T1', 'locked', ?)",
+                {kTableId, shop.storeId, shop.memberId});
+    const std::string seven = freeOrder({{"order_number", "7"}});
+    const auto post = [&](TestHttp &terminal, const json &data, const char *mode) {
+        return terminal.post("/rest/v1/held_bills?select=id", {{"store_id", shop.storeId}, {"data", data}, {"mode", mode}},
+                             {{"Prefer", "return=representation"}});
+    };
+    struct Case
+    {
+        const char *what;
+        json data;
+        const char *mode;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a second counter order numbered 7", {{"order_number", "7"}}, "standard", 409},
+        {"the number written as a number", {{"order_number", 7}}, "standard", 409},
+        {"padded", {{"order_number", " 7 "}}, "standard", 409},
+        {"number 7 at a table: another context", {{"order_number", "7"}, {"table_id", kTableId}}, "restaurant", 201},
+        {"number 7 of the restaurant without a table", {{"order_number", "7"}}, "restaurant", 201},
+        {"orders without a number", json::object(), "standard", 201},
+        {"and another", {{"order_number", ""}}, "standard", 201},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto r = post(*second, c.data, c.mode);
+        EXPECT_EQ(r.status, c.status) << r.body.toStdString();
+        if (c.status == 409)
+            EXPECT_EQ(r.json()["message"], "order_number_in_use") << r.body.toStdString();
+        EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM held_bills WHERE coalesce(mode, 'standard') = 'standard' "
+                              "AND json_extract(data, '$.table_id') IS NULL AND trim(data->>'order_number') = '7'")[0]["n"],
+                  1);
+    }
+    // Another open order renumbered to 7 is refused; the order that has 7 keeps saving under it.
+    const std::string eight = heldOrder(*second, {{"order_number", "8"}});
+    const auto save = [&](TestHttp &terminal, const std::string &id, const json &data) {
+        return terminal.patch(QString::fromStdString("/rest/v1/held_bills?id=eq." + id), {{"data", data}}).status;
+    };
+    EXPECT_EQ(save(*second, eight, {{"order_number", "7"}}), 409);
+    EXPECT_EQ(save(*second, eight, {{"order_number", "8"}, {"note", "no sugar"}}), 204);
+    EXPECT_EQ(save(*http, seven, {{"order_number", "7"}, {"note", "extra hot"}}), 204);
+    // Once the order numbered 7 is billed (gone), the number is free again.
+    ASSERT_EQ(http->del(QString::fromStdString("/rest/v1/held_bills?id=eq." + seven)).status, 204);
+    EXPECT_EQ(save(*second, eight, {{"order_number", "7"}}), 204);
+}
+
+// Terminals holding orders under one number at the same moment, from threads and
+// connections of their own: exactly one order gets it.
+TEST_F(HeldOrderClaims, TerminalsHoldingOneNumberAtOnceGetOneOrder)
+{
+    constexpr int kTerminals = 6;
+    constexpr int kNumbers = 5;
+    std::vector<std::string> tokens{shop.accessToken, secondSession};
+    while (int(tokens.size()) < kTerminals)
+        tokens.push_back(
+            backend.issueSession({shop.userId, shop.phone, shop.memberId, shop.storeId, ""}).accessToken);
+    std::mutex guard;
+    std::map<int, std::vector<int>> statuses; // number → the answers of every terminal
+    std::vector<QThread *> threads;
+    for (const std::string &token : tokens) {
+        threads.push_back(QThread::create([&, token] {
+            auto terminal = backend.anonymousClient(); // its own connections
+            terminal->setToken(QString::fromStdString(token));
+            for (int number = 1; number <= kNumbers; ++number) {
+                const auto r = terminal->post("/rest/v1/held_bills",
+                                              {{"store_id", shop.storeId},
+                                               {"mode", "standard"},
+                                               {"data", {{"order_number", std::to_string(number)}}}});
+                std::lock_guard lock(guard);
+                statuses[number].push_back(r.status);
+            }
+        }));
+        threads.back()->start();
+    }
+    for (auto *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    for (int number = 1; number <= kNumbers; ++number) {
+        SCOPED_TRACE(number);
+        const auto &answers = statuses[number];
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), 201), 1);
+        EXPECT_EQ(std::count(answers.begin(), answers.end(), 409), kTerminals - 1);
+        EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM held_bills WHERE data->>'order_number' = ?",
+                              {std::to_string(number)})[0]["n"],
+                  1);
+    }
 }
 
 // Letting go and dropping one's own order need no right: a member who may not sell

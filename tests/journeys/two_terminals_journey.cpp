@@ -372,5 +372,115 @@ TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
 
 INSTANTIATE_JOURNEY(TwoTerminalsJourney);
 
+// The second till is killed (switched off at the wall) with the first's held order open
+// on it. Once its claim has lapsed the first takes the order back; the second, started
+// again, still keeps that order's number and its copy of it, but neither is its own any
+// more: it starts a new number, and the shop never has two open orders of one number.
+class TwoTerminalsAfterACrashJourney : public TwoTerminalsJourney
+{
+protected:
+    static constexpr int leaseSeconds = 6;
+
+    void SetUp() override
+    {
+        // A short lease, so the killed till's claim lapses within a step's wait.
+        if (!backendOfFirstTerminal())
+            backend.setHeldOrderLeaseSeconds(leaseSeconds);
+        TwoTerminalsJourney::SetUp();
+    }
+
+    QString takeStepAfterCrash(const QString &step, const QStringList &arguments)
+    {
+        if (step == QLatin1String("openTheOrderOnEntry"))
+            return openTheOrderOnEntry(arguments.value(0));
+        if (step == QLatin1String("signInAgain")) {
+            signIn(ownerPin);
+            return {};
+        }
+        if (step == QLatin1String("numberOtherThan"))
+            return numberOtherThan(arguments.value(0));
+        return takeStep(step, arguments);
+    }
+
+    // The sales page, entered while a free held order waits, opens it by itself and keeps it open.
+    QString openTheOrderOnEntry(const QString &number)
+    {
+        if (!screen.shows("salesTopBar"))
+            goToSales();
+        screen.waitUntil([&] { return orderNumber() == number; }, "the held order opened on entry");
+        return orderNumber();
+    }
+
+    // The sales page's number once it has settled on one that is not `number`.
+    QString numberOtherThan(const QString &number)
+    {
+        if (!screen.shows("salesTopBar"))
+            goToSales();
+        screen.waitUntil([&] { return !orderNumber().isEmpty() && orderNumber() != number; },
+                         "an order number other than " + number);
+        return orderNumber();
+    }
+
+    // Open orders that share a number: "number×count" each, none when every number is one order's.
+    QStringList sharedNumbers()
+    {
+        QStringList shared;
+        for (const auto &row : app->sql("SELECT data->>'order_number' AS number, count(*) AS n FROM held_bills "
+                                        "WHERE status = 'active' GROUP BY number, mode HAVING n > 1"))
+            shared << QString::fromStdString(row["number"].dump() + "x" + row["n"].dump());
+        return shared;
+    }
+};
+
+TEST_P(TwoTerminalsAfterACrashJourney, ATillKilledAndStartedAgainTakesANewNumber)
+{
+    if (secondTerminal) {
+        serveSteps(screen, [this](const QString &step, const QStringList &arguments) {
+            return takeStepAfterCrash(step, arguments);
+        });
+        return;
+    }
+    QString started;
+    ASSERT_TRUE(other.startKeepingHome(*sharedBackend, started)) << qPrintable(started);
+    signUpStore();
+    stockShelves();
+    signIn(ownerPin);
+    goToSalesPage();
+    const QString teaOrder = holdAnOrder("Masala Tea");
+    other.run("signIn");
+    EXPECT_EQ(other.run("openTheOrderOnEntry", {teaOrder}), teaOrder);
+    const auto teaRow = [&] {
+        return app->sql("SELECT claimed_by_member_id AS holder, claimed_at < strftime('%Y-%m-%dT%H:%M:%f+00:00', "
+                        "'now', ?) AS lapsed FROM held_bills WHERE data->>'order_number' = ?",
+                        {"-" + std::to_string(leaseSeconds) + " seconds", teaOrder.toStdString()});
+    };
+    screen.waitUntil([&] { return teaRow().size() == 1 && teaRow()[0]["holder"].is_string(); },
+                     "the tea order open on the second till");
+
+    // Killed there; once its claim has lapsed, the first till takes the order back.
+    other.killHard();
+    screen.waitUntil([&] { return teaRow().size() == 1 && teaRow()[0]["lapsed"] == 1; }, "the killed till's claim lapsed");
+    openHeldOrder(teaOrder);
+
+    // Started again, the second till shows a new number, and holds an order under it.
+    ASSERT_TRUE(other.startAgain(*sharedBackend, started)) << qPrintable(started);
+    other.run("signInAgain");
+    const QString fresh = other.run("numberOtherThan", {teaOrder});
+    EXPECT_NE(fresh, teaOrder);
+    const QString bunOrder = other.run("holdAnOrder", {"Butter Bun"});
+    EXPECT_NE(bunOrder, teaOrder);
+    EXPECT_EQ(orderNumber(), teaOrder) << "the first till keeps the order it took back";
+    screen.click("holdButton");
+    screen.waitUntil([&] { return orderNumber() != teaOrder; }, "a new order after holding the tea order");
+    EXPECT_TRUE(sharedNumbers().isEmpty()) << sharedNumbers().join(u',').toStdString();
+    EXPECT_EQ(app->sql("SELECT count(*) AS n FROM held_bills WHERE status = 'active'")[0]["n"], 2);
+
+    EXPECT_TRUE(backend.running());
+    ASSERT_TRUE(other.running());
+    EXPECT_EQ(other.finish(), 0);
+}
+
+INSTANTIATE_JOURNEY(TwoTerminalsAfterACrashJourney);
+
 } // namespace
 } // namespace orvek::journey

@@ -8,6 +8,7 @@
 #include "backend/schema/value_codec.h"
 
 #include <QDateTime>
+#include <QSettings>
 
 #include <stdexcept>
 
@@ -19,9 +20,22 @@ TestBackend::TestBackend(Transport transport)
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary directory");
-    backend::LocalBackend::Options options{m_dir.path(), "127.0.0.1", 0, "test-anon-key"};
-    options.tlsOnLoopback = transport == Transport::Https;
-    m_url = m_backend.start(options);
+    m_options = {m_dir.path(), "127.0.0.1", 0, "test-anon-key"};
+    m_options.tlsOnLoopback = transport == Transport::Https;
+    m_url = m_backend.start(m_options);
+}
+
+void TestBackend::restartWithSetting(const QString &key, const QVariant &value)
+{
+    m_db.reset();
+    m_backend.stop();
+    {
+        QSettings settings(m_dir.path() + "/backend.ini", QSettings::IniFormat);
+        settings.setValue(key, value);
+    }
+    backend::LocalBackend::Options again = m_options;
+    again.port = quint16(m_url.port());
+    m_url = m_backend.start(again);
 }
 
 TestBackend::~TestBackend()

@@ -6,6 +6,7 @@
 #include "support/test_http.h"
 
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 #include <string>
@@ -90,12 +91,18 @@ public:
 
     // The data directory's settings, as the running backend read them.
     backend::BackendConfig config() const;
+    // Stops the backend and starts it again over the same data, address and port
+    // with one setting of its backend.ini changed (such as
+    // "held_order_lease_seconds"), as a shop's server restarted after its settings
+    // were edited. Clients reconnect by themselves.
+    void restartWithSetting(const QString &key, const QVariant &value);
 
 private:
     backend::db::Database &database();
 
     QTemporaryDir m_dir;
     backend::LocalBackend m_backend;
+    backend::LocalBackend::Options m_options;
     QUrl m_url;
     std::unique_ptr<backend::db::Database> m_db;
     int m_phoneCounter = 0;

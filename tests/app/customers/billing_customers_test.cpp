@@ -219,11 +219,12 @@ TEST_F(MemberCodeTest, ARestoredHeldOrderBringsItsCustomerBack)
     {
         QString customerId;
         bool found;
+        const char *number; // two open orders never share one
     };
-    const Case cases[] = {{asha, true}, {QStringLiteral("00000000-0000-4000-8000-0000000000bb"), false}};
+    const Case cases[] = {{asha, true, "7"}, {QStringLiteral("00000000-0000-4000-8000-0000000000bb"), false, "8"}};
     for (const Case &c : cases) {
         const auto held = awaitTask(services.createHeldOrder(
-            Json{{"order_number", "7"}, {"items", Json::array()}, {"customer_id", c.customerId.toStdString()}},
+            Json{{"order_number", c.number}, {"items", Json::array()}, {"customer_id", c.customerId.toStdString()}},
             QStringLiteral("standard")));
         ASSERT_TRUE(held);
         BillingController &order = makeBilling();

@@ -32,16 +32,19 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     qunsetenv("QT_QUICK_CONTROLS_STYLE");
 
-    QTemporaryDir home;
-    if (!home.isValid())
+    QTemporaryDir ownHome;
+    if (!ownHome.isValid())
         return 1;
+    // Another terminal that is to be started again after it was killed keeps the home its first terminal made.
+    const QString keptHome = qEnvironmentVariable("ORVEK_JOURNEY_HOME");
+    const QString homePath = keptHome.isEmpty() ? ownHome.path() : keptHome;
     for (const char *folder : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString path = home.path() + QLatin1Char('/') + QString::fromLatin1(folder);
+        const QString path = homePath + QLatin1Char('/') + QString::fromLatin1(folder);
         QDir().mkpath(path);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv(folder, path.toLocal8Bit());
     }
-    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("HOME", homePath.toLocal8Bit());
     // A shop's till keeps the shop's local time, and the journeys' shops sign up in
     // India: on the machine's own zone "today" on the till and in the store's reports
     // are different days for part of every day.

@@ -20,6 +20,10 @@ namespace {
 // What the first terminal hands the other: where to reach it and the backend to use.
 constexpr auto otherTerminalVariable = "ORVEK_JOURNEY_OTHER_TERMINAL";
 constexpr auto lastStep = "quit";
+// A home the other terminal's process takes instead of one of its own, and whether it
+// was a terminal's home before (then its backend's certificate is trusted already).
+constexpr auto keptHomeVariable = "ORVEK_JOURNEY_HOME";
+constexpr auto startedAgainVariable = "ORVEK_JOURNEY_STARTED_AGAIN";
 
 QByteArray otherTerminalLine(const QJsonObject &object)
 {
@@ -106,6 +110,45 @@ int OtherTerminal::finish()
     return m_process.exitCode();
 }
 
+bool OtherTerminal::startKeepingHome(const SharedBackend &backend, QString &error)
+{
+    m_keptHome = std::make_unique<QTemporaryDir>();
+    if (!m_keptHome->isValid()) {
+        error = QStringLiteral("no home for the other terminal");
+        return false;
+    }
+    // start() hands the other process this process's environment.
+    qputenv(keptHomeVariable, m_keptHome->path().toLocal8Bit());
+    const bool started = start(backend, error);
+    qunsetenv(keptHomeVariable);
+    return started;
+}
+
+void OtherTerminal::killHard()
+{
+    if (running()) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    delete m_channel;
+    m_channel = nullptr;
+    m_server.close();
+}
+
+bool OtherTerminal::startAgain(const SharedBackend &backend, QString &error)
+{
+    if (!m_keptHome) {
+        error = QStringLiteral("the other terminal kept no home to start again on");
+        return false;
+    }
+    qputenv(keptHomeVariable, m_keptHome->path().toLocal8Bit());
+    qputenv(startedAgainVariable, "1");
+    const bool started = start(backend, error);
+    qunsetenv(keptHomeVariable);
+    qunsetenv(startedAgainVariable);
+    return started;
+}
+
 OtherTerminal::~OtherTerminal()
 {
     if (!running())
@@ -126,9 +169,11 @@ std::optional<SharedBackend> backendOfFirstTerminal()
     if (text.isEmpty())
         return std::nullopt;
     const QJsonObject given = QJsonDocument::fromJson(text).object();
+    // Started again on its kept home, the terminal trusts the server already: no sheet shows.
+    const bool trusted = !qEnvironmentVariableIsEmpty(startedAgainVariable);
     return SharedBackend{given.value(QLatin1String("url")).toString(), given.value(QLatin1String("dataDir")).toString(),
                          given.value(QLatin1String("anonKey")).toString(),
-                         given.value(QLatin1String("fingerprint")).toString()};
+                         trusted ? QString() : given.value(QLatin1String("fingerprint")).toString()};
 }
 
 void serveSteps(Screen &screen, const std::function<QString(const QString &step, const QStringList &arguments)> &takeStep)

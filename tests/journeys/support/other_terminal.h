@@ -6,8 +6,10 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLocalSocket;
@@ -44,6 +46,16 @@ public:
     // exit code, -1 when it did not end on its own.
     int finish();
 
+    // Like start(), with a home (data, settings, the secure store) that outlives the
+    // process: the terminal killed by killHard() comes back on it with startAgain(),
+    // as a till switched off at the wall keeps its disk.
+    bool startKeepingHome(const SharedBackend &backend, QString &error);
+    // The process killed at once (SIGKILL): nothing of it runs on, nothing is let go.
+    void killHard();
+    // The terminal killed by killHard() started again on its kept home; it trusts the
+    // backend's certificate already.
+    bool startAgain(const SharedBackend &backend, QString &error);
+
 private:
     // Why the process is gone, for a failure's message.
     QString ended() const;
@@ -51,6 +63,7 @@ private:
     QLocalServer m_server;
     QLocalSocket *m_channel = nullptr; // the server's child
     QProcess m_process;
+    std::unique_ptr<QTemporaryDir> m_keptHome; // startKeepingHome()'s
 };
 
 // In the other terminal's process, the shared backend its first terminal named; nothing in

@@ -3,9 +3,16 @@
 #include "journeys/support/screen.h"
 
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 
 namespace orvek::journey {
+
+void StandaloneBackend::setHeldOrderLeaseSeconds(int seconds)
+{
+    QSettings settings(m_dataDir.path() + QStringLiteral("/backend.ini"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("held_order_lease_seconds"), seconds);
+}
 
 bool StandaloneBackend::start()
 {

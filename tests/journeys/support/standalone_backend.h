@@ -22,6 +22,9 @@ public:
 
     // Starts it and waits until it listens; false with the reason in `error()`.
     bool start();
+    // Before start(): how long a terminal's claim on a held order lasts unrenewed
+    // (the server's setting), so that a journey sees a killed terminal's claim lapse.
+    void setHeldOrderLeaseSeconds(int seconds);
     // Whether the process still runs.
     bool running() const { return m_process.state() == QProcess::Running; }
     // What a terminal's configuration names: the address, the data folder, the key.

@@ -71,3 +71,6 @@ void FileChooser::choosePicture(const QString &title, const QJSValue &onChosen)
 }
 
 } // namespace orvek
+
+// Its signals and slots take a QJSValue, which the header only declares: compiled here, where it is complete.
+#include "moc_file_picker.cpp"

@@ -1,5 +1,7 @@
 #include "sales/controllers/held_order_lease.h"
 
+#include "platform/async/next_emission.h"
+
 #include <QPointer>
 #include <algorithm>
 
@@ -8,7 +10,7 @@ namespace orvek {
 HeldOrderLease::HeldOrderLease(HeldOrdersServices services, QObject *parent)
     : QObject(parent), services_(std::move(services))
 {
-    noteLease(defaultLeaseSeconds);
+    setRenewalInterval(defaultLeaseSeconds);
     connect(&timer_, &QTimer::timeout, this, [this] { renewNow(); });
 }
 
@@ -18,18 +20,34 @@ void HeldOrderLease::follow(const QString &heldOrderId)
         return;
     id_ = heldOrderId;
     ++followed_;
-    if (id_.isEmpty())
+    if (id_.isEmpty()) {
         timer_.stop();
-    else
-        timer_.start();
+        return;
+    }
+    timer_.start();
+    if (!leaseLearned_)
+        renewNow(); // runs on; its answer says the lease
 }
 
 void HeldOrderLease::noteLease(int seconds)
 {
     if (seconds <= 0)
         return;
+    leaseLearned_ = true;
+    setRenewalInterval(seconds);
+}
+
+void HeldOrderLease::setRenewalInterval(int leaseSeconds)
+{
     // A third of the lease: two renewals may go astray before the claim lapses.
-    timer_.setInterval(std::max(1, seconds) * 1000 / 3);
+    timer_.setInterval(std::max(1, leaseSeconds) * 1000 / 3);
+}
+
+QCoro::Task<> HeldOrderLease::waitForRenewals()
+{
+    QPointer<HeldOrderLease> self(this);
+    while (self && inFlight_ > 0)
+        co_await nextEmission(this, &HeldOrderLease::renewalAnswered);
 }
 
 QCoro::Task<bool> HeldOrderLease::renewNow()
@@ -41,9 +59,12 @@ QCoro::Task<bool> HeldOrderLease::renewNow()
     const quint64 asked = followed_;
     HeldOrdersServices services = services_; // the answer may come after this object is gone
     auto claim = services.claimHeldOrder(id);
+    ++inFlight_;
     const HeldOrderClaim answer = co_await claim;
     if (!self)
         co_return true; // the screen is gone, and with it maybe the client: the lease lets go
+    --inFlight_;
+    emit renewalAnswered();
     if (asked != followed_) {
         // The screen moved on meanwhile. A renewal that reached the backend after the
         // order was given back took it again: it goes back at once.

@@ -28,9 +28,15 @@ public:
     void follow(const QString &heldOrderId);
     const QString &followed() const { return id_; }
     // The lease the backend gave a claim: renewals come three times within it.
+    // Until an answer has said it, an order followed is renewed at once: the
+    // backend's lease may be shorter than the default.
     void noteLease(int seconds);
     int renewalIntervalMs() const { return timer_.interval(); }
     bool renewing() const { return timer_.isActive(); }
+    // A renewal has gone out and its answer has not come back yet.
+    bool renewalInFlight() const { return inFlight_ > 0; }
+    // Until no renewal is on its way.
+    QCoro::Task<> waitForRenewals();
 
     // One renewal now (the timer's): false, with lost() sent, when the order
     // followed is another terminal's now or gone; true otherwise (also when the
@@ -39,11 +45,15 @@ public:
 
 signals:
     void lost(QString holderName);
+    void renewalAnswered();
 
 private:
+    void setRenewalInterval(int leaseSeconds);
     HeldOrdersServices services_;
     QTimer timer_;
     QString id_;
+    bool leaseLearned_ = false;
+    int inFlight_ = 0;
     quint64 followed_ = 0; // counts the orders followed, so a late answer about an earlier one is dropped
 };
 

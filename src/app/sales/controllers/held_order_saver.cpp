@@ -223,6 +223,26 @@ QCoro::Task<> HeldOrderSaver::saveAfterOthers(std::optional<quint64> forGenerati
 
 QCoro::Task<> HeldOrderSaver::saveOnce()
 {
+    QPointer<HeldOrderSaver> self(this);
+    const quint64 generation = generation_;
+    try {
+        co_await saveOnceUnderNumber();
+        co_return;
+    } catch (const HeldOrderNumberInUse &) {
+        if (!hooks_.renumber)
+            throw;
+    }
+    // The number came from before (a restart, a claim lost meanwhile): it names
+    // another open order now. Once more under a new one.
+    if (!self || generation != generation_)
+        co_return;
+    co_await hooks_.renumber();
+    if (self && generation == generation_)
+        co_await saveOnceUnderNumber();
+}
+
+QCoro::Task<> HeldOrderSaver::saveOnceUnderNumber()
+{
     if (putAway_ || !hooks_.savesAllowed())
         co_return;
     QPointer<HeldOrderSaver> self(this);

@@ -38,6 +38,9 @@ public:
         std::function<Json()> payload;        // the held-order payload of the order now on the screen
         std::function<QString()> modeName;    // "standard" or "restaurant"
         std::function<bool()> keepsDeviceCopy; // true where a restored order lives on the device (not restaurant)
+        // The order's number is another open order's: the order takes a new one
+        // (and payload() carries it). Without it such a save fails.
+        std::function<QCoro::Task<>()> renumber;
     };
 
     HeldOrderSaver(HeldOrdersServices *services, Hooks hooks, QObject *parent = nullptr);
@@ -104,6 +107,7 @@ private:
     // One save after the one in flight; with a generation, only while the order is still that one.
     QCoro::Task<> saveAfterOthers(std::optional<quint64> forGeneration);
     QCoro::Task<> saveOnce();
+    QCoro::Task<> saveOnceUnderNumber();
     void setCurrentHeldOrderId(QString id);
     QCoro::Task<> giveBack(QString id);
 

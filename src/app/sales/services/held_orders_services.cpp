@@ -51,6 +51,29 @@ std::optional<HeldOrderOpenElsewhere> openElsewhereRefusal(const std::exception 
     return HeldOrderOpenElsewhere(nonEmpty(answerText(refusal->hint())));
 }
 
+// The backend's refusal of a number another open order of the context carries.
+void raiseIfOrderNumberInUse(const QString &operation, const std::exception &error)
+{
+    const auto *refusal = dynamic_cast<const PostgrestException *>(&error);
+    if (!refusal || refusal->message() != u"order_number_in_use")
+        return;
+    logServiceFailure(operation, error);
+    throw HeldOrderNumberInUse();
+}
+
+// Only the active held orders of one mode (and table): rows without a mode are counter sales.
+template <typename Query>
+void heldOrdersOfContext(Query &query, const QString &mode, const QString &tableId)
+{
+    if (mode == QLatin1String("standard"))
+        query.orFilter(QStringLiteral("mode.eq.standard,mode.is.null"));
+    else
+        query.eq(QStringLiteral("mode"), mode);
+    if (!tableId.isEmpty())
+        query.eq(QStringLiteral("data->>table_id"), tableId);
+    query.eq(QStringLiteral("status"), QStringLiteral("active"));
+}
+
 // The refusal is an answer, not a fault: logged, not reported.
 [[noreturn]] void raiseOpenElsewhere(const QString &operation, const std::exception &error,
                                      HeldOrderOpenElsewhere refusal)
@@ -86,6 +109,7 @@ QCoro::Task<std::optional<QString>> HeldOrdersServices::createHeldOrder(Json pay
         // Only the backend's refusals end here; a call that got no answer reaches the caller.
         if (auto elsewhere = openElsewhereRefusal(error))
             raiseOpenElsewhere(QStringLiteral("createHeldOrder"), error, std::move(*elsewhere));
+        raiseIfOrderNumberInUse(QStringLiteral("createHeldOrder"), error);
         reportServiceFailure(QStringLiteral("createHeldOrder"), error);
         co_return std::nullopt;
     }
@@ -112,6 +136,7 @@ QCoro::Task<std::optional<bool>> HeldOrdersServices::updateHeldOrder(Json payloa
     } catch (const std::exception &error) {
         if (auto elsewhere = openElsewhereRefusal(error))
             raiseOpenElsewhere(QStringLiteral("updateHeldOrder"), error, std::move(*elsewhere));
+        raiseIfOrderNumberInUse(QStringLiteral("updateHeldOrder"), error);
         reportServiceFailure(QStringLiteral("updateHeldOrder"), error);
         co_return std::nullopt;
     }
@@ -162,13 +187,7 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
             query.eq(QStringLiteral("store_id"), storeId);
         if (!userId.isEmpty())
             query.eq(QStringLiteral("user_id"), userId);
-        if (mode == QLatin1String("standard"))
-            query.orFilter(QStringLiteral("mode.eq.standard,mode.is.null")); // rows without a mode are standard
-        else
-            query.eq(QStringLiteral("mode"), mode);
-        if (!tableId.isEmpty())
-            query.eq(QStringLiteral("data->>table_id"), tableId);
-        query.eq(QStringLiteral("status"), QStringLiteral("active"));
+        heldOrdersOfContext(query, mode, tableId);
         const QString search = nonEmpty(queryStr);
         if (!search.isEmpty())
             query.ilike(QStringLiteral("data->>order_number"), QLatin1Char('%') + search + QLatin1Char('%'));
@@ -177,6 +196,27 @@ QCoro::Task<std::optional<QList<HeldOrdersModel>>> HeldOrdersServices::listHeldO
         co_return modelList<HeldOrdersModel>(rows);
     } catch (const std::exception &error) {
         reportServiceFailure(QStringLiteral("listHeldOrders"), error);
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<bool>> HeldOrdersServices::isOrderNumberHeld(QString mode, QString tableId, QString number)
+{
+    try {
+        BackendClient &client = heldOrdersClient(client_);
+        const QString storeId = nonEmpty(sessionStoreId(client));
+        auto query = client.from(table).select(QStringLiteral("id"));
+        if (!storeId.isEmpty())
+            query.eq(QStringLiteral("store_id"), storeId);
+        heldOrdersOfContext(query, mode, tableId);
+        // Outside a table a row naming one is of another context.
+        if (tableId.isEmpty())
+            query.is(QStringLiteral("data->>table_id"), QStringLiteral("null"));
+        query.eq(QStringLiteral("data->>order_number"), number.trimmed()).limit(1);
+        const Json rows = co_await query.execute();
+        co_return rows.is_array() && !rows.empty();
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("isOrderNumberHeld"), error);
         co_return std::nullopt;
     }
 }

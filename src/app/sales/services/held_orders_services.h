@@ -39,6 +39,14 @@ private:
     QString holderName_; // "" when the backend did not name the holder
 };
 
+// A write of a held order refused because another open order of its context
+// carries its order number already: the order on this screen takes a new number.
+class HeldOrderNumberInUse : public std::runtime_error
+{
+public:
+    HeldOrderNumberInUse() : std::runtime_error("another open order has this order number") {}
+};
+
 // The application's only access to "held_bills", and the order numbers of the
 // backend's document numbering. Holds nothing but the client: every call goes
 // through it and takes the store and user from the client's session. Copies share the
@@ -58,11 +66,13 @@ public:
     BackendClient *client() const { return client_; }
 
     // The new row's id, or nothing. A network failure (no answer) reaches the caller;
-    // a table whose open order is elsewhere raises HeldOrderOpenElsewhere. The new
-    // row is this terminal's (its session's) from the start.
+    // a table whose open order is elsewhere raises HeldOrderOpenElsewhere, a number
+    // another open order of the context carries HeldOrderNumberInUse. The new row is
+    // this terminal's (its session's) from the start.
     QCoro::Task<std::optional<QString>> createHeldOrder(Json payload, QString mode);
     // true: the row changed; false: no row has that id; nothing: the call failed.
-    // An order another terminal has open raises HeldOrderOpenElsewhere.
+    // An order another terminal has open raises HeldOrderOpenElsewhere; a number
+    // another open order of the context carries, HeldOrderNumberInUse.
     QCoro::Task<std::optional<bool>> updateHeldOrder(Json payload, QString id, QString mode);
     // true once the row is gone (also when it was gone before); false when the call
     // failed or another terminal has the order open.
@@ -72,6 +82,9 @@ public:
     // (and table); nothing when the read failed.
     QCoro::Task<std::optional<QList<HeldOrdersModel>>> listHeldOrders(QString mode, QString tableId, int start = 0,
                                                                        std::optional<QString> queryStr = std::nullopt);
+    // Whether an active held order of the context (any member's) carries this
+    // order number; nothing when the read failed.
+    QCoro::Task<std::optional<bool>> isOrderNumberHeld(QString mode, QString tableId, QString number);
     // The store's held orders another terminal has open now: id → the holder's name
     // ("" when unknown); nothing when the read failed.
     QCoro::Task<std::optional<QHash<QString, QString>>> heldOrdersOpenElsewhere();

@@ -63,8 +63,17 @@ protected:
     void settle()
     {
         auto &saver = billing->held()->saver();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !saver.isAutoSaving() && !saver.isSaving(); }, 20000));
+        const auto &lease = billing->held()->lease();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !saver.isAutoSaving() && !saver.isSaving() && !lease.renewalInFlight(); }, 20000));
         awaitTask(saver.waitForGiveBacks());
+    }
+
+    // The sales screen entered for counter sales: its order number, and the newest free held order.
+    void enterSalesScreen()
+    {
+        awaitTask(billing->arguments()->applyRouteArguments(1, false, QVariant()));
+        settle();
     }
 
     // An order rung up here and held: its row, free for any terminal.
@@ -398,6 +407,124 @@ TEST_F(HeldOrderTwoTerminals, AScreenThatLostItsOrderToAnotherTerminalLetsItGo)
         EXPECT_EQ(holderOf(id), "there");
         EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
     }
+}
+
+// This terminal had a held order open and went down without letting go (killed);
+// the other terminal took the order once the lease ran out. Started again, this
+// terminal still keeps that order's number and its copy of it: neither is its own
+// any more, so its sales screen starts a new number, and two open orders never
+// share one.
+TEST_F(HeldOrderTwoTerminals, ATerminalStartedAgainAfterItsOrderWasTakenGetsANewNumber)
+{
+    enterSalesScreen();
+    const QString id = heldHere(2);
+    const QString number = QString::fromStdString(
+        backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id = ?", {id.toStdString()})
+            .front()["n"]
+            .get<std::string>());
+    ASSERT_FALSE(number.isEmpty());
+    auto order = listed(id);
+    ASSERT_TRUE(order);
+    ASSERT_TRUE(awaitTask(billing->held()->pickHeldOrder(*order)));
+    settle();
+    ASSERT_EQ(awaitTask(SecureStorage::getLastOrderNumber()), std::optional<QString>(number));
+    ASSERT_TRUE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+    // Killed: the screen is gone without giving the order back; the lease runs out and the other takes it.
+    backend.sql("UPDATE held_bills SET claimed_at = '2000-01-01T00:00:00.000+00:00' WHERE id = ?", {id.toStdString()});
+    ASSERT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
+
+    openNewScreen();
+    enterSalesScreen();
+    const QString fresh = billing->context()->orderNumber();
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_NE(fresh, number);
+    EXPECT_EQ(awaitTask(SecureStorage::getLastOrderNumber()), std::optional<QString>(fresh));
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
+    EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value())
+        << "no copy of the order the other terminal has";
+    // An item rung up and held here makes an order of its own number.
+    billing->loadOrderItems({coffee(1)});
+    settle();
+    awaitTask(billing->held()->holdOrder());
+    settle();
+    const auto numbers = backend.sql("SELECT data->>'order_number' AS n FROM held_bills ORDER BY n");
+    ASSERT_EQ(numbers.size(), 2u);
+    EXPECT_NE(numbers[0]["n"], numbers[1]["n"]);
+    EXPECT_EQ(holderOf(id), "there");
+    EXPECT_TRUE(reports.empty());
+}
+
+// The backend refuses a number another open order carries: a screen whose number
+// is such a one (however it came to it) saves and holds under a new number.
+TEST_F(HeldOrderTwoTerminals, AnOrderSavedUnderANumberInUseTakesANewOne)
+{
+    enterSalesScreen();
+    const QString id = heldHere(1);
+    const std::string taken =
+        backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id = ?", {id.toStdString()})
+            .front()["n"]
+            .get<std::string>();
+    ASSERT_FALSE(taken.empty());
+    const struct
+    {
+        const char *name;
+        bool hold;
+    } cases[] = {{"saved as it changes", false}, {"held", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openNewScreen();
+        billing->held()->orderNumbers().setOrderNumber(QString::fromStdString(taken));
+        billing->loadOrderItems({coffee(2)});
+        if (c.hold)
+            awaitTask(billing->held()->holdOrder());
+        settle();
+        const auto rows = backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id <> ?",
+                                      {id.toStdString()});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_NE(rows[0]["n"], taken);
+        EXPECT_FALSE(rows[0]["n"].get<std::string>().empty());
+        backend.sql("DELETE FROM held_bills WHERE id <> ?", {id.toStdString()});
+    }
+}
+
+// The terminal renews its claim while the order is on its screen: with a lease of a
+// few seconds, the order is still its own after more than a lease, and the other
+// terminal is refused it.
+TEST_F(HeldOrderTwoTerminals, TheClaimIsRenewedPastTheLeaseWhileTheOrderIsOnTheScreen)
+{
+    constexpr int kLeaseSeconds = 3;
+    backend.restartWithSetting(QStringLiteral("held_order_lease_seconds"), kLeaseSeconds);
+    openNewScreen();
+    billing->loadOrderItems({coffee(2)});
+    settle();
+    const QString id = billing->context()->currentHeldOrderId();
+    ASSERT_FALSE(id.isEmpty());
+    const auto claimedAt = [&] {
+        const auto rows = backend.sql("SELECT claimed_at FROM held_bills WHERE id = ?", {id.toStdString()});
+        return rows.empty() ? QDateTime() : QDateTime::fromString(QString::fromStdString(rows[0]["claimed_at"]), Qt::ISODateWithMs);
+    };
+    const QDateTime made = claimedAt();
+    ASSERT_TRUE(made.isValid());
+    // Renewed until after the first claim's lease would have ended, and never left to lapse.
+    QDateTime last = made;
+    qint64 longestGapMs = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QDateTime now = claimedAt();
+            if (now > last) {
+                longestGapMs = std::max(longestGapMs, last.msecsTo(now));
+                last = now;
+            }
+            return last > made.addSecs(kLeaseSeconds);
+        },
+        30000))
+        << "last claimed " << last.toString(Qt::ISODateWithMs).toStdString();
+    EXPECT_LT(longestGapMs, kLeaseSeconds * 1000) << "the claim lapsed between two renewals";
+    EXPECT_EQ(billing->held()->lease().renewalIntervalMs(), kLeaseSeconds * 1000 / 3);
+    EXPECT_EQ(holderOf(id), "here");
+    EXPECT_EQ(otherCalls("claim_held_order", id)["state"], "taken");
+    EXPECT_EQ(other->patch("/rest/v1/held_bills?id=eq." + id, {{"data", {{"order_number", "theirs"}}}}).status, 409);
+    EXPECT_EQ(billing->context()->currentHeldOrderId(), id);
 }
 
 } // namespace held_order_two_terminals_test

@@ -119,7 +119,8 @@ std::unique_ptr<HeldOrderSaver> HeldOrderFlow::makeHeldOrderSaver()
                             },
                         .payload = [this] { return buildHeldOrderPayload(); },
                         .modeName = [this] { return billingModeName(); },
-                        .keepsDeviceCopy = [this] { return !parts_.context->isRestaurantMode(); }});
+                        .keepsDeviceCopy = [this] { return !parts_.context->isRestaurantMode(); },
+                        .renumber = [this] { return orderNumbers_->getOrderNumber(true); }});
     connect(saver.get(), &HeldOrderSaver::currentHeldOrderIdChanged, this, [this] {
         parts_.context->setCurrentHeldOrderId(saver_->currentHeldOrderId());
     });
@@ -181,31 +182,30 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
         co_return false;
     std::optional<QString> heldId;
     std::optional<QString> elsewhere;
-    try {
-        const Json payload = buildHeldOrderPayload();
-        const QString mode = billingModeName();
-        const QString id = saver->currentHeldOrderId();
-        bool updated = false;
-        if (!id.isEmpty()) {
-            const auto answer = co_await services_.updateHeldOrder(payload, id, mode);
-            updated = answer == std::optional<bool>(true);
+    for (bool renumbered = false;;) {
+        bool numberInUse = false;
+        try {
+            heldId = co_await writeHeldOrder();
+        } catch (const HeldOrderOpenElsewhere &refused) {
+            elsewhere = refused.holderName();
+            heldId.reset();
+        } catch (const HeldOrderNumberInUse &) {
+            numberInUse = !renumbered;
+            heldId.reset();
+        } catch (const std::exception &error) {
+            qWarning().noquote() << "holdBill Exception: " << error.what();
+            heldId.reset();
         }
-        if (updated) {
-            heldId = id;
-        } else {
-            heldId = co_await services_.createHeldOrder(payload, mode);
-            if (heldId && !heldId->isEmpty() && id.isEmpty() && self && !parts_.context->isRestaurantMode())
-                co_await SecureStorage::clearHeldOrder(mode);
-        }
-    } catch (const HeldOrderOpenElsewhere &refused) {
-        elsewhere = refused.holderName();
-        heldId.reset();
-    } catch (const std::exception &error) {
-        qWarning().noquote() << "holdBill Exception: " << error.what();
-        heldId.reset();
+        if (!self)
+            co_return false;
+        if (!numberInUse)
+            break;
+        // The order's number is another open order's (kept from before a restart): a new one, and once more.
+        renumbered = true;
+        co_await orderNumbers_->getOrderNumber(true);
+        if (!self)
+            co_return false;
     }
-    if (!self)
-        co_return false;
     saver->release();
     if (elsewhere) {
         emit openedElsewhere(*elsewhere); // the screen leaves it to the terminal that has it
@@ -244,6 +244,62 @@ QCoro::Task<bool> HeldOrderFlow::persistHeldOrder(bool clearInputsAfter, QString
     co_return true;
 }
 
+QCoro::Task<std::optional<QString>> HeldOrderFlow::writeHeldOrder()
+{
+    QPointer<HeldOrderFlow> self(this);
+    const Json payload = buildHeldOrderPayload();
+    const QString mode = billingModeName();
+    const QString id = saver_->currentHeldOrderId();
+    if (!id.isEmpty()) {
+        const auto updated = co_await services_.updateHeldOrder(payload, id, mode);
+        if (updated == std::optional<bool>(true))
+            co_return id;
+    }
+    const std::optional<QString> created = co_await services_.createHeldOrder(payload, mode);
+    if (created && !created->isEmpty() && id.isEmpty() && self && !parts_.context->isRestaurantMode())
+        co_await SecureStorage::clearHeldOrder(mode);
+    co_return created;
+}
+
+QCoro::Task<> HeldOrderFlow::takeOwnOrderNumber()
+{
+    QPointer<HeldOrderFlow> self(this);
+    const QString number = parts_.context->orderNumber().trimmed();
+    if (number.isEmpty() || !saver_->currentHeldOrderId().isEmpty())
+        co_return;
+    const HeldOrderContext context = heldOrderContext();
+    if (!context.restaurant) {
+        // The device's copy of an order another terminal has open now is that
+        // terminal's: kept, it would come back here once that order is paid.
+        auto copyRead = deviceCopyOfStore(services_, context.modeName);
+        const std::optional<HeldOrdersModel> copy = co_await copyRead;
+        if (!self)
+            co_return;
+        if (copy && copy->id && !copy->id->isEmpty()) {
+            auto openRead = services_.heldOrdersOpenElsewhere();
+            const auto open = co_await openRead;
+            if (!self)
+                co_return;
+            if (open && open->contains(*copy->id)) {
+                auto forget = forgetDeviceCopyOf(context.modeName, *copy->id);
+                co_await forget;
+                if (!self)
+                    co_return;
+            }
+        }
+    }
+    auto ask = services_.isOrderNumberHeld(context.modeName, context.tableId, number);
+    const std::optional<bool> held = co_await ask;
+    if (!self || held != std::optional<bool>(true))
+        co_return;
+    // Only while the screen still shows that number without a row of its own.
+    if (parts_.context->orderNumber().trimmed() != number || !saver_->currentHeldOrderId().isEmpty())
+        co_return;
+    co_await orderNumbers_->clearOrderNumberForContext();
+    if (self)
+        co_await orderNumbers_->getOrderNumber(true);
+}
+
 QCoro::Task<bool> HeldOrderFlow::releaseHeldOrder(QString id)
 {
     if (id.trimmed().isEmpty())
@@ -261,6 +317,16 @@ QCoro::Task<bool> HeldOrderFlow::releaseHeldOrder(QString id)
 QCoro::Task<> HeldOrderFlow::forgetHeldOrder()
 {
     co_await saver_->forgetCurrentOrder();
+}
+
+QCoro::Task<> HeldOrderFlow::putAway()
+{
+    QPointer<HeldOrderFlow> self(this);
+    // A renewal on its way would claim the order again after it is given back.
+    auto renewal = lease_->waitForRenewals();
+    co_await renewal;
+    if (self)
+        co_await saver_->putAway();
 }
 
 QCoro::Task<bool> HeldOrderFlow::confirmStillOurs()

@@ -109,6 +109,12 @@ public:
     // The sales screen opened for a context: its newest held order that no other
     // terminal has open, into the empty cart (nothing is said when there is none).
     QCoro::Task<bool> restoreNewestFreeHeldOrder(bool takeOver);
+    // The screen opened without an order of its own: a number this device kept
+    // (from before a restart, when it had an order another terminal has taken
+    // since) that an open held order of the context carries is that order's, so
+    // the screen takes a new one; the device's copy of an order another terminal
+    // has open goes.
+    QCoro::Task<> takeOwnOrderNumber();
     // A held order picked from the list: claimed, kept as the device copy and
     // restored; its row stays, this terminal's while the order is on the screen.
     QCoro::Task<bool> pickHeldOrder(HeldOrdersModel order);
@@ -121,7 +127,7 @@ public:
     // terminal has the order on the screen open now.
     QCoro::Task<bool> confirmStillOurs();
     // The session is about to end: the order on the screen is given back now.
-    QCoro::Task<> putAway() { return saver_->putAway(); }
+    QCoro::Task<> putAway();
 
     // The order header's hold button and the sheet's rows.
     Q_INVOKABLE void startHoldOrder();
@@ -138,6 +144,9 @@ private:
     QString billingModeName() const;
     QCoro::Task<bool> persistHeldOrder(bool clearInputsAfter, QString failureMessage, bool isNewOrder,
                                        bool showSuccessToast);
+    // The order on the screen into its row, or a new row when it has none (or it is
+    // gone): the row's id. The backend's refusals are raised.
+    QCoro::Task<std::optional<QString>> writeHeldOrder();
     std::unique_ptr<HeldOrderSaver> makeHeldOrderSaver();
     std::unique_ptr<OrderNumbers> makeOrderNumbers();
     // How a held order may come onto this screen.

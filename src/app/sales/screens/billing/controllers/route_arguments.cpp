@@ -198,7 +198,13 @@ QCoro::Task<> RouteArguments::openContextOrder(bool atTable)
                 co_return;
         }
         auto restore = held_->restoreNewestFreeHeldOrder(false);
-        co_await restore;
+        const bool restored = co_await restore;
+        if (!self || restored)
+            co_return;
+        // The number this device kept may be that of an order it lost (to another
+        // terminal, while it was down): then it is not this screen's.
+        auto ownNumber = held_->takeOwnOrderNumber();
+        co_await ownNumber;
         co_return;
     }
     // The cashier may leave the table while this runs: nothing is made for it then.
