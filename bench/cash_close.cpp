@@ -3,7 +3,8 @@
 // after every sale; an X report is recorded, assembled and rendered; a purge
 // clears 100,000 bills of closed sequences, once with ids that sort as the bills
 // were made and once with random ids, lines and stored answers, as a shop's rows
-// are, while another terminal reads and writes.
+// are, while another terminal reads and writes; and once more beside 100,000 bills
+// of the open sequence that it keeps.
 #include "platform/backend_client/backend_client.h"
 #include "support/await_task.h"
 #include "support/cash_seed.h"
@@ -133,8 +134,11 @@ BENCHMARK(XReportRecordPayloadRender)->UseRealTime()->Unit(benchmark::kMilliseco
 // The counters also give how long another terminal waited meanwhile: for the
 // longest of the reads it kept making (payment methods, as a till reads them),
 // and for one write (an order number) sent just after the purge.
+// The second argument is how many bills of the open sequence (made after the close)
+// the purge must keep.
 void PurgeOfClosedSequences(benchmark::State &state)
 {
+    const bool keepsABusyDay = state.range(1) != 0;
     double nextWriteMs = 0;
     qint64 longestReadMs = 0;
     qint64 writeWaitMs = 0;
@@ -146,6 +150,12 @@ void PurgeOfClosedSequences(benchmark::State &state)
         s->backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
         test::awaitTask(s->client->rpc(QStringLiteral("rpc_cash_close_v2"),
                                        Json{{"p_sequence_id", s->sequenceId}, {"p_declared_methods", Json::array()}}));
+        std::string keptSequence;
+        if (keepsABusyDay) {
+            keptSequence = s->summary()["sequence_id"].get<std::string>();
+            seedBusyDay(s->backend, s->member.storeId, keptSequence, static_cast<Rows>(state.range(0)));
+            s->backend.sql("PRAGMA wal_checkpoint(TRUNCATE)");
+        }
         const Json methods{{"p_store_id", s->member.storeId}};
         state.ResumeTiming();
         QElapsedTimer sincePurge;
@@ -174,6 +184,9 @@ void PurgeOfClosedSequences(benchmark::State &state)
         nextWriteMs += static_cast<double>(nextWrite.elapsed());
         if (!nothingLeft.is_null())
             state.SkipWithError("a second purge found bills");
+        if (keepsABusyDay
+            && s->backend.sql("SELECT count(*) AS n FROM bills WHERE sequence_id = ?", {keptSequence})[0]["n"] != kBills)
+            state.SkipWithError("the open sequence's bills were not all kept");
         // Stopping the backend and removing its files is no part of the purge.
         s.reset();
         state.ResumeTiming();
@@ -183,9 +196,10 @@ void PurgeOfClosedSequences(benchmark::State &state)
     state.counters["write_answered_ms"] = static_cast<double>(writeWaitMs);
 }
 BENCHMARK(PurgeOfClosedSequences)
-    ->ArgName("shop_like_rows")
-    ->Arg(static_cast<int>(Rows::Ordered))
-    ->Arg(static_cast<int>(Rows::AsAShopHasThem))
+    ->ArgNames({"shop_like_rows", "kept"})
+    ->Args({static_cast<int>(Rows::Ordered), 0})
+    ->Args({static_cast<int>(Rows::AsAShopHasThem), 0})
+    ->Args({static_cast<int>(Rows::AsAShopHasThem), kBills})
     ->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace

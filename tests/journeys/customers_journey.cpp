@@ -134,7 +134,7 @@ TEST_P(CustomersJourney, AttachesHerToASaleAndFindsTheBillInHerHistory)
     for (const QString &text : screen.shownTexts())
         if (text.startsWith(QLatin1String("Bill saved as ")))
             told = text;
-    const QString path = told.mid(14).section(QStringLiteral(". It was not"), 0, 0);
+    const QString path = withoutIsolates(told.mid(14)).section(QStringLiteral(". It was not"), 0, 0);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::home().filePath(QStringLiteral("Documents"))) << told.toStdString();
     EXPECT_TRUE(QFileInfo(path).isFile()) << told.toStdString();
 }

@@ -22,29 +22,6 @@ namespace {
 class OwnerEveningJourney : public ShopJourneyWithPrinter
 {
 protected:
-    // From the sales page: one product's tile, "=", all in cash, the bill.
-    void sellForCash(const char *product)
-    {
-        tapProduct(QString::fromLatin1(product));
-        pressKeys("=");
-        screen.click("paymentMethod:cash");
-        screen.waitUntil([this] { return screen.shows("paymentLine0"); }, "the cash line");
-        screen.click("billNowButton");
-        screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
-    }
-
-    // A day picked in the date field's calendar, stepping to its month when the calendar opens on another.
-    void pickDay(const char *field, QDate day)
-    {
-        screen.click(field);
-        const QString cell = QStringLiteral("day:") + day.toString(Qt::ISODate);
-        screen.waitUntil([this] { return screen.shows("monthGrid"); }, "the calendar");
-        if (!screen.shows(cell))
-            screen.click("nextMonth");
-        screen.click(cell);
-        screen.waitUntil([this] { return !screen.shows("monthGrid"); }, "the calendar to close");
-    }
-
     // The first page of the report as it is drawn on the window: its lines of text.
     QList<QList<PaintedText>> shownReportPage()
     {
@@ -161,7 +138,7 @@ TEST_P(OwnerEveningJourney, RunsAndExportsTheDaysReport)
     screen.click("csvChoice");
     const QString told = shownTextWith(QStringLiteral("Report saved as "));
     shoot(QStringLiteral("report-exported"));
-    const QString path = told.mid(told.indexOf(QStringLiteral(" as ")) + 4).section(QStringLiteral(". It was not"), 0, 0);
+    const QString path = withoutIsolates(told.mid(told.indexOf(QStringLiteral(" as ")) + 4)).section(QStringLiteral(". It was not"), 0, 0);
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir::home().filePath(QStringLiteral("Documents"))) << told.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << told.toStdString();

@@ -167,6 +167,27 @@ QStringList ShopJourney::textsOf(const QString &objectName)
     return texts;
 }
 
+void ShopJourney::sellForCash(const char *product)
+{
+    tapProduct(QString::fromLatin1(product));
+    pressKeys("=");
+    screen.click("paymentMethod:cash");
+    screen.waitUntil([this] { return screen.shows("paymentLine0"); }, "the cash line");
+    screen.click("billNowButton");
+    screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the sales screen after the bill");
+}
+
+void ShopJourney::pickDay(const char *field, QDate day)
+{
+    screen.click(field);
+    const QString cell = QStringLiteral("day:") + day.toString(Qt::ISODate);
+    screen.waitUntil([this] { return screen.shows("monthGrid"); }, "the calendar");
+    if (!screen.shows(cell))
+        screen.click("nextMonth");
+    screen.click(cell);
+    screen.waitUntil([this] { return !screen.shows("monthGrid"); }, "the calendar to close");
+}
+
 void ShopJourney::unfoldMenuCategory(const char *category)
 {
     // The card stays as it was left (an entry of an unfolded card may be off the window):

@@ -3,6 +3,7 @@
 #include "journeys/support/journey_test.h"
 #include "support/printer_simulator.h"
 
+#include <QDate>
 #include <QStringList>
 
 #include <initializer_list>
@@ -53,6 +54,11 @@ protected:
     // The product editor's fields filled for a new product: its category and tax picked
     // from their lists, its name and price typed. Saving is the journey's own step.
     void fillNewProduct(const QString &category, const QString &name, const QString &tax, const QString &price);
+
+    // From the sales page: one product's tile, "=", all in cash, the bill.
+    void sellForCash(const char *product);
+    // A day picked in a date field's calendar, stepping to its month when the calendar opens on another.
+    void pickDay(const char *field, QDate day);
 
     // A product of the sales screen's catalogue, as tile or list row, by its name.
     void tapProduct(const QString &name);

@@ -10,6 +10,7 @@
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "core/utils/text_direction.h"
 
 #include <QDir>
 #include <QFile>
@@ -390,13 +391,13 @@ TEST_F(ExecuteReportTest, FilesAreNamedInsideTheFolderAndHandedOn)
     QSignalSpy told(&Messenger::instance(), &Messenger::toastRequested);
     awaitTask(controller->exportReport("csv"));
     ASSERT_EQ(told.size(), 1);
-    EXPECT_EQ(told[0][0].toString(), "Report saved as " + QDir::toNativeSeparators(share.calls.last().path));
+    EXPECT_EQ(told[0][0].toString(), "Report saved as " + leftToRight(QDir::toNativeSeparators(share.calls.last().path)));
     share.refusal = QStringLiteral("no share sheet here");
     awaitTask(controller->shareReport("pdf"));
     EXPECT_FALSE(controller->isSharing());
     EXPECT_EQ(share.calls.size(), 4);
     ASSERT_EQ(told.size(), 2);
-    EXPECT_EQ(told[1][0].toString(), "Report saved as " + QDir::toNativeSeparators(share.calls.last().path)
+    EXPECT_EQ(told[1][0].toString(), "Report saved as " + leftToRight(QDir::toNativeSeparators(share.calls.last().path))
                                          + ". It was not opened: no share sheet here");
     EXPECT_EQ(told[1][1].toInt(), Messenger::Warning);
 }

@@ -184,9 +184,17 @@ TEST(ReportCells, ArabicHeadingsComeFromTheTables)
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << "English words";
     }
-    // Counts are figures of the screen; amounts stay as the cells write them.
+    // Counts and amounts are figures of the screen, in its digits as the dates beside them
+    // are; the bill's number stays as printed.
     EXPECT_FALSE(preview.pageText(0).contains(QRegularExpression(QStringLiteral("[0-9]"))));
-    EXPECT_TRUE(preview.taxTotalText().contains(QStringLiteral("1.50"))) << preview.taxTotalText().toStdString();
+    EXPECT_TRUE(preview.taxTotalText().contains(shownFigure(QStringLiteral("1.50")))) << preview.taxTotalText().toStdString();
+    EXPECT_FALSE(preview.grandTotalText().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+    const QStringList cells = preview.pageCells(0).value(0);
+    ASSERT_EQ(cells.size(), 6);
+    EXPECT_EQ(cells[1], QStringLiteral("7"));
+    EXPECT_EQ(cells[4], shownFigure(QStringLiteral("1.50")));
+    EXPECT_EQ(cells[5], shownFigure(QStringLiteral("31.50")));
+    EXPECT_NE(cells[5], QStringLiteral("31.50"));
     translations.setLanguage(before);
 }
 

@@ -30,6 +30,15 @@ const std::vector<WindowVariant> &windowVariants()
     return variants;
 }
 
+const std::vector<WindowVariant> &arabicWindows()
+{
+    static const std::vector<WindowVariant> arabic{
+        windowVariants().at(2),
+        {"NarrowArabic", {420, 860}, QStringLiteral("ar")},
+    };
+    return arabic;
+}
+
 const std::vector<WindowVariant> &windowSizes()
 {
     static const std::vector<WindowVariant> sizes(windowVariants().begin(), windowVariants().begin() + 2);

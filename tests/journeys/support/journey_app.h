@@ -33,6 +33,8 @@ struct WindowVariant
 const std::vector<WindowVariant> &windowVariants();
 // The two sizes alone, in the application's own language.
 const std::vector<WindowVariant> &windowSizes();
+// Both window sizes with the screens in Arabic, for a journey that reads them so.
+const std::vector<WindowVariant> &arabicWindows();
 
 // How GoogleTest names a variant in its messages.
 void PrintTo(const WindowVariant &variant, std::ostream *out);

@@ -23,6 +23,8 @@ protected:
 
     // The text the interface shows for a translation key, in the journey's language.
     static QString tr(const char *key) { return trKey(QString::fromLatin1(key)); }
+    // A shown text without the marks that keep a number or a path left to right in it.
+    static QString withoutIsolates(QString text) { return text.remove(QChar(0x2066)).remove(QChar(0x2069)); }
 
     // A picture of the window as it stands, named "<what>-<window>" in the shots folder.
     void shoot(const QString &what) { screen.saveScreenshot(what + QLatin1Char('-') + QLatin1String(app->variant().name)); }
@@ -48,6 +50,9 @@ std::string windowVariantName(const ::testing::TestParamInfo<WindowVariant> &inf
 // direction changes what a step asserts (the sale, the store's currency).
 #define INSTANTIATE_JOURNEY(Fixture)                                                                                   \
     INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowSizes()),                    \
+                             ::orvek::journey::windowVariantName)
+#define INSTANTIATE_JOURNEY_IN_ARABIC(Fixture)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::arabicWindows()),                  \
                              ::orvek::journey::windowVariantName)
 #define INSTANTIATE_JOURNEY_ALSO_RIGHT_TO_LEFT(Fixture)                                                                \
     INSTANTIATE_TEST_SUITE_P(Window, Fixture, ::testing::ValuesIn(::orvek::journey::windowVariants()),                 \

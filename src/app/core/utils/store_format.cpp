@@ -3,6 +3,7 @@
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/regional_settings_events.h"
+#include "core/utils/text_direction.h"
 #include "money/money.h"
 
 #include <QLocale>
@@ -32,7 +33,7 @@ QString StoreFormat::withSymbol(const QString &figure) const
     // the figure to its left and a sign before it ("- ") to the far right. The symbol
     // keeps its own direction, its last dot with it; the figure follows on its right.
     // The marks are drawn as nothing.
-    if (QLocale(AppTranslations::instance().language()).textDirection() == Qt::RightToLeft)
+    if (screensReadRightToLeft())
         return symbol + figure;
     const QChar leftToRight(0x200E);
     const QChar rightToLeft(0x200F);

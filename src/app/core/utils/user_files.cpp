@@ -1,5 +1,8 @@
 #include "core/utils/user_files.h"
 
+#include "core/translations/app_translations.h"
+#include "core/utils/text_direction.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -17,10 +20,14 @@ QString userFilesFolder()
     return {};
 }
 
-QString savedFileMessage(const QString &what, const QString &path, const QString &handOffProblem)
+QString savedFileMessage(const QString &savedKey, const QString &path, const QString &handOffProblem)
 {
-    const QString saved = QStringLiteral("%1 saved as %2").arg(what, QDir::toNativeSeparators(path));
-    return handOffProblem.isEmpty() ? saved : saved + QStringLiteral(". It was not opened: ") + handOffProblem;
+    // A path reads left to right whatever the language around it.
+    const QString saved = trParams(savedKey, {{QStringLiteral("path"), leftToRight(QDir::toNativeSeparators(path))}});
+    if (handOffProblem.isEmpty())
+        return saved;
+    return trParams(QStringLiteral("saved_file_not_opened"),
+                    {{QStringLiteral("saved"), saved}, {QStringLiteral("reason"), handOffProblem}});
 }
 
 } // namespace orvek

@@ -10,8 +10,9 @@ namespace orvek {
 // manager shows. Empty when neither can be made.
 QString userFilesFolder();
 
-// What the member is told once such a file is written: where it is, and, when the
-// system would not open or share it, why.
-QString savedFileMessage(const QString &what, const QString &path, const QString &handOffProblem = {});
+// What the member is told once such a file is written: where it is (the translation
+// key of the sentence, which takes the path as "@path"), and, when the system would
+// not open or share it, why.
+QString savedFileMessage(const QString &savedKey, const QString &path, const QString &handOffProblem = {});
 
 } // namespace orvek

@@ -4,6 +4,7 @@
 #include "core/messenger.h"
 #include "core/router.h"
 #include "core/translations/app_translations.h"
+#include "core/utils/text_direction.h"
 #include "printers/services/printer_service.h"
 #include "core/utils/variant_json.h"
 #include "sales/screens/billhistory/controllers/billhistory_controller.h"
@@ -202,7 +203,7 @@ TEST_F(BillDetail, ShareHandsTheWrittenPdfOver)
     // In the member's documents, never the temporary folder, and the member is told where.
     EXPECT_EQ(QFileInfo(call.path).absolutePath(), QDir(home.path()).filePath(QStringLiteral("Documents")));
     EXPECT_EQ(Messenger::instance().history().mid(told),
-              QStringList{QStringLiteral("Bill saved as ") + QDir::toNativeSeparators(call.path)});
+              QStringList{QStringLiteral("Bill saved as ") + leftToRight(QDir::toNativeSeparators(call.path))});
     EXPECT_TRUE(QFileInfo(call.path).fileName().startsWith(QStringLiteral("bill_INV-000001_")));
     EXPECT_EQ(call.content.text, trKey(QStringLiteral("bill_receipt")));
     EXPECT_EQ(call.content.subject, trKey(QStringLiteral("bill_receipt")));
@@ -216,7 +217,7 @@ TEST_F(BillDetail, ShareHandsTheWrittenPdfOver)
     share->refusal = QStringLiteral("no application shares PDF files");
     awaitTask(detail->shareBill());
     EXPECT_EQ(Messenger::instance().history().last(), QStringLiteral("Bill saved as ")
-                                                          + QDir::toNativeSeparators(detail->lastPdfPath())
+                                                          + leftToRight(QDir::toNativeSeparators(detail->lastPdfPath()))
                                                           + QStringLiteral(". It was not opened: no application shares PDF files"));
 }
 

@@ -1,9 +1,12 @@
 // The bills list against a real local backend: the bill query's conditions,
 // pages of ten, and what each entry shows of its payment and customer.
+#include "core/translations/app_translations.h"
+#include "core/utils/text_direction.h"
 #include "sales/screens/bills/controllers/bills_controller.h"
 #include "sales/services/bills_services.h"
 #include "support/scoped_time_zone.h"
 #include "support/signed_in_member.h"
+#include "support/untranslated_texts.h"
 
 #include <QTest>
 #include <QUuid>
@@ -152,7 +155,7 @@ TEST_F(BillsList, TenBillsEndOnAnEmptySecondPage)
     EXPECT_EQ(paging.count(), 10);
     EXPECT_EQ(paging.nextPageKey(), std::nullopt);
     // Newest first.
-    EXPECT_TRUE(paging.at(0).toMap().value("title").toString().endsWith(QStringLiteral(" #INV-010")));
+    EXPECT_TRUE(paging.at(0).toMap().value("title").toString().endsWith(QStringLiteral(" #") + leftToRight(QStringLiteral("INV-010"))));
     controller.onClose();
 }
 
@@ -175,13 +178,22 @@ TEST_F(BillsList, EntriesShowTheFirstPaymentAndTheCustomersName)
     ASSERT_EQ(rows.size(), 3);
     const QVariantMap refund = rows[0].toMap(), unknown = rows[1].toMap(), sale = rows[2].toMap();
     EXPECT_EQ(refund.value("isRefund"), true);
-    EXPECT_TRUE(refund.value("title").toString().endsWith(QStringLiteral(" #INV-3")));
+    EXPECT_TRUE(refund.value("title").toString().endsWith(QStringLiteral(" #") + leftToRight(QStringLiteral("INV-3"))));
     EXPECT_EQ(refund.value("mode").toString(), "-");
     EXPECT_EQ(unknown.value("mode").toString(), "UPI");
     EXPECT_EQ(unknown.value("customer").toString(), "no-such-customer");
     EXPECT_EQ(sale.value("mode").toString(), "Card");
     EXPECT_EQ(sale.value("customer").toString(), "Asha Rao");
     EXPECT_EQ(controller.customersById().size(), 1);
+
+    // In Arabic the number still reads as the receipt prints it: its own digits, left to right.
+    {
+        const test::ScreensInLanguage arabic(QStringLiteral("ar"));
+        const QVariantList shown = awaitTask(controller.fetchPage(0));
+        ASSERT_EQ(shown.size(), 3);
+        EXPECT_EQ(shown[0].toMap().value("title").toString(),
+                  trKey(QStringLiteral("refund")) + QStringLiteral(" #") + leftToRight(QStringLiteral("INV-3")));
+    }
     controller.onClose();
 }
 
@@ -218,8 +230,8 @@ TEST_F(BillsList, ATypedAmountIsReadToTheCent)
     PagingController &paging = *controller.pagingController();
     paging.refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !paging.isLoadingFirstPage() && paging.count() == 2; }));
-    EXPECT_TRUE(paging.at(0).toMap().value("title").toString().endsWith(QStringLiteral(" #INV-010")));
-    EXPECT_TRUE(paging.at(1).toMap().value("title").toString().endsWith(QStringLiteral(" #INV-009")));
+    EXPECT_TRUE(paging.at(0).toMap().value("title").toString().endsWith(QStringLiteral(" #") + leftToRight(QStringLiteral("INV-010"))));
+    EXPECT_TRUE(paging.at(1).toMap().value("title").toString().endsWith(QStringLiteral(" #") + leftToRight(QStringLiteral("INV-009"))));
     controller.onClose();
 }
 

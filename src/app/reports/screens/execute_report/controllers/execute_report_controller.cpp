@@ -7,6 +7,7 @@
 #include "core/storages/secure_storage.h"
 #include "core/utils/date_picker_bounds.h"
 #include "core/utils/date_time_utils.h"
+#include "core/utils/text_direction.h"
 #include "core/utils/user_files.h"
 #include "reports/screens/execute_report/controllers/report_csv.h"
 #include "reports/screens/execute_report/controllers/report_pdf.h"
@@ -304,8 +305,8 @@ void ExecuteReportController::showRows(ReportRows rows, bool failed, std::option
         preview_.clear();
         return;
     }
-    ReportPageHeading heading{template_ ? template_->name.value_or(QString()) : QString(), storeName_,
-                              formatDateRange(), execute_report::generatedText(now())};
+    ReportPageHeading heading{template_ ? template_->shownName(QString()) : QString(), storeName_, formatDateRange(),
+                              execute_report::generatedText(now()), screensReadRightToLeft()};
     if (logPages_ && totals)
         preview_.showPages(logPages_, ReportSums{totals->total, totals->tax}, std::move(heading));
     else
@@ -430,7 +431,7 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
                                  : share_->openFile(*path);
         if (!outcome.handedOver)
             qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ") + outcome.reason;
-        Messenger::instance().toast(savedFileMessage(QStringLiteral("Report"), *path, outcome.handedOver ? QString() : outcome.reason),
+        Messenger::instance().toast(savedFileMessage(QStringLiteral("report_saved_as"), *path, outcome.handedOver ? QString() : outcome.reason),
                                     outcome.handedOver ? Messenger::Success : Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ")
@@ -528,8 +529,9 @@ QCoro::Task<std::optional<QByteArray>> ExecuteReportController::generatePdfBytes
         table = currentTable();
     }
     ReportPdfWriter writer(*table,
-                           ReportPdfHeading{template_ && template_->name ? *template_->name : trKey("report"),
-                                            storeName_, formatDateRange(), execute_report::generatedText(now())});
+                           ReportPdfHeading{template_ ? template_->shownName(trKey("report")) : trKey("report"),
+                                            storeName_, formatDateRange(), execute_report::generatedText(now()),
+                                            screensReadRightToLeft()});
     while (!writer.step()) {
         auto pause = execute_report::yieldToEventLoop();
         co_await pause;

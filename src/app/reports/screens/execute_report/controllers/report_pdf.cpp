@@ -2,6 +2,8 @@
 
 #include "core/translations/app_translations.h"
 #include "core/utils/app_fonts.h"
+#include "core/utils/date_time_utils.h"
+#include "core/utils/text_direction.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -163,6 +165,7 @@ struct ReportPdfWriter::Layout
 
     Layout(ReportTable reportTable, ReportPdfHeading pageHeading)
         : table(std::move(reportTable)), heading(std::move(pageHeading)),
+          direction(heading.rightToLeft, kMargin, kPageWidth - kMargin),
           totalColumn(ReportColumns::totalColumn(ReportColumns::headerKeys(table.key()))),
           taxColumn(ReportColumns::taxColumn(ReportColumns::headerKeys(table.key())))
     {
@@ -292,17 +295,22 @@ struct ReportPdfWriter::Layout
         phase = Phase::Drawing;
     }
 
-    void drawText(const QRectF &points, const QString &text, const FontKey &key, int flags)
+    // Places are laid out left to right in points; a right-to-left report mirrors them.
+    static QRectF devRect(const QRectF &points)
+    {
+        return {dev(points.x()), dev(points.y()), dev(points.width()), dev(points.height())};
+    }
+
+    void drawText(const QRectF &points, const QString &text, const FontKey &key, Qt::Alignment align, int textFlags = 0)
     {
         painter->setFont(fonts->font(key));
-        painter->drawText(QRectF(dev(points.x()), dev(points.y()), dev(points.width()), dev(points.height())), flags,
-                          text);
+        painter->drawText(devRect(direction.place(points)), int(direction.align(align)) | textFlags, text);
     }
 
     qreal drawLine(qreal y, const QString &text, const FontKey &key, Qt::Alignment align)
     {
         const qreal height = fonts->lineHeight(key);
-        drawText(QRectF(kMargin, y, kPageWidth - 2 * kMargin, height), text, key, int(align | Qt::AlignVCenter));
+        drawText(QRectF(kMargin, y, kPageWidth - 2 * kMargin, height), text, key, align | Qt::AlignVCenter);
         return y + height;
     }
 
@@ -310,16 +318,17 @@ struct ReportPdfWriter::Layout
     {
         qreal x = kMargin;
         if (head) {
-            painter->fillRect(QRectF(dev(x), dev(y), dev(kPageWidth - 2 * kMargin), dev(height)), kHeaderShade);
+            painter->fillRect(devRect(QRectF(x, y, kPageWidth - 2 * kMargin, height)), kHeaderShade);
         }
         for (int column = 0; column < widths.size(); ++column) {
             const QRectF cell(x, y, widths.at(column), height);
-            painter->drawRect(QRectF(dev(cell.x()), dev(cell.y()), dev(cell.width()), dev(cell.height())));
-            const QString text = column < row.size() ? row.at(column) : QString();
-            const int align = int(numeric.contains(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter
-                              | Qt::TextWordWrap;
+            painter->drawRect(devRect(direction.place(cell)));
+            // A reader's figures are in the screens' digits, as the dates beside them are.
+            const QString written = column < row.size() ? row.at(column) : QString();
+            const QString text = !head && numeric.contains(column) ? shownFigure(written) : written;
+            const Qt::Alignment align = (numeric.contains(column) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
             drawText(cell.adjusted(kPadding, kPadding, -kPadding, -kPadding), text,
-                     head ? headFont(text) : cellFont(text), align);
+                     head ? headFont(text) : cellFont(text), align, Qt::TextWordWrap);
             x += widths.at(column);
         }
     }
@@ -329,6 +338,7 @@ struct ReportPdfWriter::Layout
         if (index == 0) {
             painter = std::make_unique<QPainter>(pdf.get());
             painter->setPen(QPen(Qt::black, dev(kRule)));
+            painter->setLayoutDirection(direction.layoutDirection());
         } else {
             pdf->newPage();
         }
@@ -351,18 +361,18 @@ struct ReportPdfWriter::Layout
         if (page.totals)
             drawTotals(y + kGap);
         drawLine(kPageHeight - kMargin - fonts->lineHeight({wordsScript, kHeadSize, false}),
-                 trParams(QStringLiteral("report_page_of"), {{QStringLiteral("number"), QString::number(index + 1)},
-                                                             {QStringLiteral("count"), QString::number(pages.size())}}),
+                 trParams(QStringLiteral("report_page_of"), {{QStringLiteral("number"), shownFigure(QString::number(index + 1))},
+                                                             {QStringLiteral("count"), shownFigure(QString::number(pages.size()))}}),
                  {wordsScript, kHeadSize, false}, Qt::AlignRight);
     }
 
     void drawTotals(qreal y)
     {
         if (taxColumn >= 0)
-            y = drawLine(y, trParams(QStringLiteral("report_total_tax"), {{QStringLiteral("amount"), moneyCellText(sums.tax)}}),
+            y = drawLine(y, trParams(QStringLiteral("report_total_tax"), {{QStringLiteral("amount"), shownFigure(moneyCellText(sums.tax))}}),
                          {wordsScript, kHeadSize, true}, Qt::AlignRight);
         if (totalColumn >= 0)
-            drawLine(y, trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), moneyCellText(sums.total)}}),
+            drawLine(y, trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), shownFigure(moneyCellText(sums.total))}}),
                      {wordsScript, kGrandTotalSize, true}, Qt::AlignRight);
     }
 
@@ -381,6 +391,7 @@ struct ReportPdfWriter::Layout
 
     ReportTable table;
     ReportPdfHeading heading;
+    SheetDirection direction;
     int totalColumn;
     int taxColumn;
     // The script of the report's own words (the date range, the totals, the page

@@ -15,6 +15,7 @@ struct ReportPdfHeading
     QString storeName;
     QString dateRange;
     QString generated; // "Generated: ..." as shown
+    bool rightToLeft = false; // laid out for a reader of Arabic: mirrored, columns and all
 };
 
 // A report as an A4 PDF: 2 cm margins, the heading at the top and "Page k of N" at

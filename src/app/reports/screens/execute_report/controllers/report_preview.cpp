@@ -177,15 +177,23 @@ QList<QStringList> ReportPreview::pageCells(int page) const
     const qsizetype end = std::min(recordCount(), first + rowsPerPage_);
     bool complete = true;
     needRowsOf(page);
+    // Figures in the screens' digits, as the dates beside them are written.
+    const QList<bool> figures = rightAligned();
+    const auto inShownDigits = [&figures](QStringList row) {
+        for (qsizetype column = 0; column < row.size() && column < figures.size(); ++column)
+            if (figures.at(column))
+                row[column] = shownFigure(row.at(column));
+        return row;
+    };
     for (qsizetype row = first; row < end; ++row) {
         if (!source_) {
-            cells->append(table_->previewCells(row));
+            cells->append(inShownDigits(table_->previewCells(row)));
             continue;
         }
         // A row whose page has not come yet is an empty line until it does.
         std::optional<QStringList> shown = source_->previewCells(row);
         complete = complete && shown.has_value();
-        cells->append(shown.value_or(QStringList()));
+        cells->append(inShownDigits(shown.value_or(QStringList())));
     }
     const QList<QStringList> result = *cells;
     if (complete)
@@ -226,12 +234,12 @@ QString ReportPreview::taxTotalText() const
 {
     if (ReportColumns::taxColumn(headerKeys()) < 0)
         return {};
-    return trParams(QStringLiteral("report_tax_total"), {{QStringLiteral("amount"), moneyCellText(sums_.tax)}});
+    return trParams(QStringLiteral("report_tax_total"), {{QStringLiteral("amount"), shownFigure(moneyCellText(sums_.tax))}});
 }
 
 QString ReportPreview::grandTotalText() const
 {
-    return trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), moneyCellText(sums_.total)}});
+    return trParams(QStringLiteral("report_grand_total"), {{QStringLiteral("amount"), shownFigure(moneyCellText(sums_.total))}});
 }
 
 } // namespace orvek

@@ -18,6 +18,7 @@ struct ReportPageHeading
     QString storeName;
     QString dateRange;
     QString generated;
+    bool rightToLeft = false; // laid out for a reader of Arabic: mirrored, columns and all
 };
 
 // The last run's rows as A4-shaped pages, one list entry per page. How many rows a

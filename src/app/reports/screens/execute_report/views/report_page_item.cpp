@@ -1,5 +1,6 @@
 #include "reports/screens/execute_report/views/report_page_item.h"
 
+#include "core/utils/text_direction.h"
 #include "reports/screens/execute_report/controllers/report_preview.h"
 
 #include <QFontMetricsF>
@@ -36,12 +37,14 @@ QFont pageFontOf(qreal size, bool bold = false)
     return font;
 }
 
-// A line of text in the rectangle, cut with an ellipsis when too long.
-void drawLine(QPainter &painter, const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align)
+// A line of text in the rectangle (as laid out left to right), cut with an ellipsis
+// when too long; on a right-to-left sheet in the mirrored place and alignment.
+void drawLine(QPainter &painter, const SheetDirection &direction, const QRectF &rect, const QString &text,
+              const QFont &font, Qt::Alignment align)
 {
     painter.setFont(font);
     const QString shown = QFontMetricsF(font, painter.device()).elidedText(text, Qt::ElideRight, rect.width());
-    painter.drawText(rect, int(align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+    painter.drawText(direction.place(rect), int(direction.align(align) | Qt::AlignVCenter | Qt::TextSingleLine), shown);
 }
 
 } // namespace report_page
@@ -108,17 +111,22 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
 
     const qreal inner = kSheetWidth - 2 * kPagePadding;
     const auto &heading = preview.heading();
+    const SheetDirection direction(heading.rightToLeft, 0, kSheetWidth);
+    painter.setLayoutDirection(direction.layoutDirection());
+    const auto drawLine = [&](const QRectF &rect, const QString &text, const QFont &font, Qt::Alignment align) {
+        report_page::drawLine(painter, direction, rect, text, font, align);
+    };
     qreal y = kPagePadding;
     painter.setPen(kInk);
-    drawLine(painter, QRectF(kPagePadding, y, inner * 0.6, kTitleText * 1.4), heading.title, pageFontOf(kTitleText, true),
+    drawLine(QRectF(kPagePadding, y, inner * 0.6, kTitleText * 1.4), heading.title, pageFontOf(kTitleText, true),
              Qt::AlignLeft);
-    drawLine(painter, QRectF(kPagePadding + inner * 0.6, y, inner * 0.4, kTitleText * 1.4), heading.storeName,
+    drawLine(QRectF(kPagePadding + inner * 0.6, y, inner * 0.4, kTitleText * 1.4), heading.storeName,
              pageFontOf(kLineText), Qt::AlignRight);
     y += kTitleText * 1.5;
     painter.setPen(kMutedInk);
-    drawLine(painter, QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.dateRange, pageFontOf(kLineText), Qt::AlignLeft);
+    drawLine(QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.dateRange, pageFontOf(kLineText), Qt::AlignLeft);
     y += kLineText * 1.4;
-    drawLine(painter, QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.generated, pageFontOf(kLineText - 1),
+    drawLine(QRectF(kPagePadding, y, inner, kLineText * 1.4), heading.generated, pageFontOf(kLineText - 1),
              Qt::AlignLeft);
     y += kLineText * 1.4 + 8;
 
@@ -133,7 +141,7 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
     painter.fillRect(QRectF(kPagePadding, y, inner, headRow), kHeadShade);
     painter.setPen(kInk);
     for (int column = 0; column < headers.size(); ++column)
-        drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, headRow), headers.at(column),
+        drawLine(QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, headRow), headers.at(column),
                  pageFontOf(headText, true), Qt::AlignHCenter);
     const qreal tableTop = y;
     y += headRow;
@@ -147,7 +155,7 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
         const QStringList &cells = rows.at(row);
         for (int column = 0; column < columns && column < cells.size(); ++column) {
             const bool alignRight = column < right.size() && right.at(column);
-            drawLine(painter, QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, rowHeight),
+            drawLine(QRectF(kPagePadding + column * columnWidth + 2, y, columnWidth - 4, rowHeight),
                      cells.at(column), cellFont, alignRight ? Qt::AlignRight : Qt::AlignLeft);
         }
         y += rowHeight;
@@ -160,7 +168,7 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
         painter.drawLine(QPointF(kPagePadding, lineY), QPointF(kPagePadding + inner, lineY));
     }
     for (int column = 1; column < columns; ++column) {
-        const qreal x = kPagePadding + column * columnWidth;
+        const qreal x = direction.x(kPagePadding + column * columnWidth);
         painter.drawLine(QPointF(x, tableTop), QPointF(x, y));
     }
 
@@ -171,17 +179,17 @@ void ReportPageItem::paintPage(QPainter &painter, const ReportPreview &preview, 
         painter.setPen(kInk);
         const QString tax = preview.taxTotalText();
         if (!tax.isEmpty()) {
-            drawLine(painter, QRectF(kPagePadding, y, inner, kHeadText * 1.4), tax, pageFontOf(kHeadText, true), Qt::AlignRight);
+            drawLine(QRectF(kPagePadding, y, inner, kHeadText * 1.4), tax, pageFontOf(kHeadText, true), Qt::AlignRight);
             y += kHeadText * 1.4;
         }
-        drawLine(painter, QRectF(kPagePadding, y, inner, kHeadText * 1.4), preview.grandTotalText(), pageFontOf(kHeadText, true),
+        drawLine(QRectF(kPagePadding, y, inner, kHeadText * 1.4), preview.grandTotalText(), pageFontOf(kHeadText, true),
                  Qt::AlignRight);
     }
 
     painter.setPen(kMutedInk);
     const QRectF footer(kPagePadding, kSheetHeight - kPagePadding - kFooter + 4, inner, kFooter - 4);
-    drawLine(painter, footer, preview.recordsText(page), pageFontOf(kFooterText), Qt::AlignLeft);
-    drawLine(painter, footer, preview.pageText(page), pageFontOf(kFooterText), Qt::AlignRight);
+    drawLine(footer, preview.recordsText(page), pageFontOf(kFooterText), Qt::AlignLeft);
+    drawLine(footer, preview.pageText(page), pageFontOf(kFooterText), Qt::AlignRight);
 }
 
 } // namespace orvek

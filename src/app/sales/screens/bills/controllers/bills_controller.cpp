@@ -6,6 +6,7 @@
 #include "core/utils/date_picker_bounds.h"
 #include "core/utils/date_time_utils.h"
 #include "core/utils/icu_formatting.h"
+#include "core/utils/text_direction.h"
 #include "core/utils/variant_json.h"
 #include "json/ordered_json.h"
 #include "money/money.h"
@@ -301,8 +302,9 @@ QVariantMap BillsController::rowOf(const BillsModel &bill) const
     return {
         {QStringLiteral("id"), bill.id.value_or(QString())},
         {QStringLiteral("isRefund"), refund},
+        // The number as the receipt prints it, left to right in any language.
         {QStringLiteral("title"), trKey(refund ? QStringLiteral("refund") : QStringLiteral("bill")) + QStringLiteral(" #")
-                                      + shownFigure(bill.invoiceNumber.value_or(QStringLiteral("-")))},
+                                      + leftToRight(bill.invoiceNumber.value_or(QStringLiteral("-")))},
         {QStringLiteral("mode"), modeOf(bill)},
         {QStringLiteral("table"), bill.metadata ? bill.metadata->tableName.value_or(QString()) : QString()},
         {QStringLiteral("customer"), customer},
