@@ -102,6 +102,7 @@ void LocalBackend::stop()
     if (m_core) {
         m_core->holdCommits(false);
         m_core->holdSignIns(false);
+        m_core->holdRequests({});
     }
     // Pending delayed answers and requests not yet started are dropped first;
     // the lanes are stopped once no request is left on them, and the server
@@ -176,6 +177,14 @@ void LocalBackend::holdSignIns(bool hold)
 }
 
 int LocalBackend::heldSignIns() const { return m_core ? m_core->heldSignIns() : 0; }
+
+void LocalBackend::holdRequests(std::function<bool(const HttpRequest &)> which)
+{
+    if (m_core)
+        m_core->holdRequests(std::move(which));
+}
+
+int LocalBackend::heldRequests() const { return m_core ? m_core->heldRequests() : 0; }
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

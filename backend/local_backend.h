@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,7 @@ namespace orvek::backend {
 class BackendCore;
 class HttpServer;
 struct AnswerTotals;
+struct HttpRequest;
 
 // The local backend: HTTP on its own thread over one SQLite database in a
 // data directory. Embedded in the app, run by orvek-backend, or started by
@@ -68,6 +70,10 @@ public:
     // Test hook: hold sign-ins where their slow work starts (see BackendCore::holdSignIns).
     void holdSignIns(bool hold);
     int heldSignIns() const;
+    // Test hook: hold the requests `which` picks before they are answered (see
+    // BackendCore::holdRequests); an empty `which` lets them go.
+    void holdRequests(std::function<bool(const HttpRequest &)> which);
+    int heldRequests() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

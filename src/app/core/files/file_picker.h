@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QJSValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
-
-class QJSValue;
 
 namespace orvek {
 
