@@ -253,6 +253,7 @@ void BackendCore::run(size_t lane, HttpRequest request, std::function<void(HttpR
 
 HttpResponse BackendCore::handle(Lane &lane, const HttpRequest &request)
 {
+    m_requests.pass(request);
     HttpResponse response = answer(lane, request);
     // Method, path and status only: queries and bodies may carry personal data.
     qCDebug(lcRequests, "%s %s -> %d", request.method.constData(), qPrintable(request.path), response.status);

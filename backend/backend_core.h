@@ -66,6 +66,12 @@ public:
     // its slow work (the PIN's hashing) starts, outside any transaction.
     void holdStrangerSignIns(bool hold) { m_strangerSignIns.hold(hold); }
     int heldStrangerSignIns() const { return m_strangerSignIns.held(); }
+    // Test hook: while held, a request that `which` picks waits before it is
+    // answered (a read then reads what is committed once it is let go), so a
+    // test can let the client's later requests overtake it. An empty `which`
+    // lets them go. Safe from any thread.
+    void holdRequests(std::function<bool(const HttpRequest &)> which) { m_requests.hold(std::move(which)); }
+    int heldRequests() const { return m_requests.held(); }
 
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
@@ -88,6 +94,7 @@ private:
     auth::OtpStore m_otp;
     HoldPoint m_commits;
     HoldPoint m_strangerSignIns;
+    SelectiveHoldPoint<HttpRequest> m_requests;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
     std::vector<std::unique_ptr<Lane>> m_lanes;

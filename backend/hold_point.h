@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace orvek::backend {
@@ -40,6 +41,39 @@ private:
     std::condition_variable m_changed;
     bool m_holding = false;
     int m_held = 0;
+};
+
+// A hold point that only the items a test picks wait at (one request among
+// many, say), so everything else goes on while that one waits.
+template<class Item>
+class SelectiveHoldPoint
+{
+public:
+    // Holds what `which` picks; an empty `which` lets everything go.
+    void hold(std::function<bool(const Item &)> which)
+    {
+        const bool holding = bool(which);
+        {
+            std::lock_guard lock(m_mutex);
+            m_which = std::move(which);
+        }
+        m_point.hold(holding);
+    }
+    int held() const { return m_point.held(); }
+    void pass(const Item &item)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_which || !m_which(item))
+                return;
+        }
+        m_point.pass();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::function<bool(const Item &)> m_which;
+    HoldPoint m_point;
 };
 
 } // namespace orvek::backend

@@ -121,6 +121,7 @@ void LocalBackend::stop()
     if (m_core) {
         m_core->holdCommits(false);
         m_core->holdStrangerSignIns(false);
+        m_core->holdRequests({});
     }
     // Pending delayed answers and requests not yet started are dropped first;
     // the lanes are stopped once no request is left on them, and the server
@@ -195,6 +196,14 @@ void LocalBackend::holdStrangerSignIns(bool hold)
 }
 
 int LocalBackend::heldStrangerSignIns() const { return m_core ? m_core->heldStrangerSignIns() : 0; }
+
+void LocalBackend::holdRequests(std::function<bool(const HttpRequest &)> which)
+{
+    if (m_core)
+        m_core->holdRequests(std::move(which));
+}
+
+int LocalBackend::heldRequests() const { return m_core ? m_core->heldRequests() : 0; }
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,7 @@ namespace orvek::backend {
 class BackendCore;
 class HttpServer;
 struct AnswerTotals;
+struct HttpRequest;
 
 // The local backend: HTTP on its own thread over one SQLite database in a
 // data directory. Embedded in the app, run by orvek-backend, or started by
@@ -72,6 +74,10 @@ public:
     // BackendCore::holdStrangerSignIns).
     void holdStrangerSignIns(bool hold);
     int heldStrangerSignIns() const;
+    // Test hook: hold the requests `which` picks before they are answered (see
+    // BackendCore::holdRequests); an empty `which` lets them go.
+    void holdRequests(std::function<bool(const HttpRequest &)> which);
+    int heldRequests() const;
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

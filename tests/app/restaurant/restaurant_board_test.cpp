@@ -42,6 +42,7 @@ TEST_F(RestaurantBoard, WhatComingBackFromTheSalesScreenDoes)
         bool salesScreenFreesTheTable;
         const char *statusAfter;
         bool heldAfter;
+        bool anotherTakesItOver = false; // another terminal unlocks and enters it before the board hears back
     };
     const std::vector<Case> cases = {
         {"order kept", true, false, "occupied", true},
@@ -51,6 +52,9 @@ TEST_F(RestaurantBoard, WhatComingBackFromTheSalesScreenDoes)
         // The other terminal holds the table now; the board only reads it again.
         {"its order taken over on another terminal", QStringLiteral("lost"), false, "locked", true},
         {"no result", QVariant(), false, "locked", true},
+        // Kept here, but another terminal has the table now: the board's mark is no
+        // later write over that terminal's lock.
+        {"order kept, the table taken over meanwhile", true, false, "locked", true, true},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -60,12 +64,18 @@ TEST_F(RestaurantBoard, WhatComingBackFromTheSalesScreenDoes)
             if (c.salesScreenFreesTheTable)
                 backend.sql("UPDATE restaurant_tables SET status = 'free', locked_by_member_id = NULL WHERE id = ?",
                             {table});
+            if (c.anotherTakesItOver)
+                backend.sql("UPDATE restaurant_tables SET locked_by_member_id = ?, locked_by_device = 'their-till' "
+                            "WHERE id = ?",
+                            {other.memberId, table});
         };
         makeBoard({}, c.result);
         tap(table);
         ASSERT_TRUE(QTest::qWaitFor([&] { return tableRow(table)["status"] == c.statusAfter; }, 20000))
             << tableRow(table).dump();
         EXPECT_EQ(tableRow(table)["locked_by_member_id"].is_null(), !c.heldAfter);
+        if (c.anotherTakesItOver)
+            EXPECT_EQ(tableRow(table)["locked_by_member_id"], other.memberId);
     }
 }
 

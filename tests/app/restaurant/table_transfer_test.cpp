@@ -4,10 +4,16 @@
 // table comes back from the board as the board hands it; the rest is the real
 // services.
 #include "app/sales/billing/sales_screen_fixture.h"
+#include "core/registry.h"
+#include "restaurant/controllers/restaurant_data_controller.h"
+#include "backend/http/http_types.h"
+#include "backend/local_backend.h"
 #include "restaurant/models/table_order_storage.h"
 #include "restaurant/models/tables_model.h"
 #include "platform/backend_client/backend_client.h"
 #include "support/test_http.h"
+
+#include <QScopeGuard>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -124,9 +130,21 @@ TEST_F(TableTransfer, MoveKeepsTheHeldOrderAndItsNumber)
     ASSERT_EQ(before.size(), 1u);
     const QString number = awaitTask(TableOrderStorage::getOrderNumber(QString::fromStdString(source))).value_or("");
 
+    // The session's one store of tables, which the board and the lists show.
+    auto *tables = ControllerRegistry::instance().put(new RestaurantDataController(*client));
+    const auto unregister = qScopeGuard([] { ControllerRegistry::instance().remove<RestaurantDataController>(); });
+    const auto shownStatus = [tables](const std::string &id) {
+        const auto row = tables->tables()->find(QString::fromStdString(id));
+        return row ? row->statusText() : QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownStatus(target) == u"free"; }, 20000));
+
     picked = QVariant::fromValue(tableRecord(target));
     awaitTask(billing->transfer()->run());
     settle();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownStatus(target) == u"occupied" && shownStatus(source) == u"free"; },
+                                20000))
+        << "the store of tables read again after the transfer";
 
     ASSERT_EQ(routesOpened.size(), 1);
     EXPECT_EQ(routesOpened[0].first, "/restaurant");
@@ -357,6 +375,54 @@ TEST_F(TableTransfer, ATableLeftWhileItsOrderIsBeingOpenedIsFree)
     EXPECT_TRUE(heldRows().empty());
     EXPECT_EQ(tableRow(source)["status"], "free");
     EXPECT_TRUE(tableRow(source)["locked_by_member_id"].is_null());
+}
+
+// Back from a table, the counter's entry restores the newest free counter sale;
+// the cashier opens a table before that sale's row has been read. The table's
+// screen gets none of it: the sale stays a free counter sale, and the table,
+// left without lines, is free. (The sale used to land on whichever screen came
+// next: on a table still without its own order it became the table's, which then
+// stayed occupied; here, after the table's own order, it stayed claimed by this
+// terminal, out of every other's reach.)
+TEST_F(TableTransfer, ATableOpenedWhileTheCounterRestoresASaleGetsNoneOfIt)
+{
+    enter(1, {});
+    billing->loadOrderItems({tea(1)});
+    settle();
+    awaitTask(billing->held()->holdOrder());
+    settle();
+    ASSERT_EQ(heldRows().size(), 1u);
+    const std::string counterSale = heldRows().front()["id"].get<std::string>();
+    openTable(source, 2);
+    awaitTask(billing->actions()->leaveScreen());
+    settle();
+    ASSERT_EQ(heldRows().size(), 1u) << "the table's empty order went with the leaving";
+
+    // The counter's entry claims the sale; its read of the sale's row waits.
+    backend.backend().holdRequests([counterSale](const backend::HttpRequest &request) {
+        return request.method == "GET" && request.path == QLatin1String("/rest/v1/held_bills")
+               && request.queryValue("id") == "eq." + counterSale;
+    });
+    auto counter = billing->arguments()->applyRouteArguments(3, false, QVariantMap{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.backend().heldRequests() == 1; }, 20000));
+    openTable(source, 4);
+    backend.backend().holdRequests({});
+    awaitTask(std::move(counter));
+    settle();
+
+    EXPECT_TRUE(lineNames().isEmpty()) << lineNames().join(',').toStdString();
+    const auto sale =
+        backend.sql("SELECT id, data, mode, claimed_by_session FROM held_bills WHERE id = ?", {counterSale});
+    ASSERT_EQ(sale.size(), 1u);
+    EXPECT_EQ(sale[0]["mode"], "standard");
+    EXPECT_EQ(heldTableOf(sale[0]), "");
+    EXPECT_EQ(heldLineNames(sale[0]), QStringList{"Tea"});
+    EXPECT_TRUE(sale[0]["claimed_by_session"].is_null()) << "given back, free for any terminal";
+
+    awaitTask(billing->actions()->leaveScreen());
+    settle();
+    EXPECT_EQ(tableRow(source)["status"], "free");
+    EXPECT_EQ(heldRows().size(), 1u);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ void RestaurantDataController::forgetStore()
     floors_.setFloors({});
     tables_.setTables({});
     setSelectedFloorId(std::nullopt);
+    tablesFloorId_.reset();
     setFloorLoading(false);
     setTableLoading(false);
 }
@@ -104,6 +105,7 @@ QCoro::Task<> RestaurantDataController::fetchTables(std::optional<QString> floor
 {
     QPointer self(this);
     const quint64 request = ++tableRequest_;
+    tablesFloorId_ = floorId;
     setTableLoading(!isNotLoading);
     std::optional<QList<TablesModel>> answer;
     try {
@@ -117,6 +119,11 @@ QCoro::Task<> RestaurantDataController::fetchTables(std::optional<QString> floor
         co_return;
     tables_.setTables(answer.value_or(QList<TablesModel>()));
     setTableLoading(false);
+}
+
+QCoro::Task<> RestaurantDataController::reloadTables()
+{
+    return fetchTables(tablesFloorId_, true);
 }
 
 } // namespace orvek

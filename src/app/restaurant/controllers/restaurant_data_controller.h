@@ -54,6 +54,10 @@ public:
     QCoro::Task<> fetchFloors();
     // A silent load (`isNotLoading`) shows no placeholders.
     QCoro::Task<> fetchTables(std::optional<QString> floorId = std::nullopt, bool isNotLoading = false);
+    // The same tables read again, silently (the floor the last load asked for,
+    // or the whole store): what a screen that changed a table's row (the sales
+    // screen's table transfer) calls, whichever screen shows the tables.
+    QCoro::Task<> reloadTables();
 
 signals:
     void isFloorLoadingChanged();
@@ -72,6 +76,7 @@ private:
     bool isFloorLoading_ = false;
     bool isTableLoading_ = false;
     std::optional<QString> selectedFloorId_;
+    std::optional<QString> tablesFloorId_; // the floor the last table load asked for
     quint64 floorRequest_ = 0;
     quint64 tableRequest_ = 0;
 };

@@ -128,6 +128,36 @@ QCoro::Task<TableWriteOutcome> RestaurantServices::claimTable(QString tableId, Q
     }
 }
 
+QCoro::Task<std::optional<bool>> RestaurantServices::markTableServed(QString tableId, QString memberId) const
+{
+    const QString operation = QStringLiteral("markTableServed");
+    if (tableId.isEmpty() || memberId.isEmpty())
+        co_return std::nullopt;
+    try {
+        const std::optional<QString> storeId = sessionStoreId(*client_);
+        const QString terminalId = co_await SecureStorage::getTerminalId();
+        const Json row{{"store_id", jsonfield::value(storeId)}, {"status", "occupied"}};
+        const std::vector<Filter> openHere = {Filter::is(QStringLiteral("locked_by_device"), nullptr),
+                                              Filter::eq(QStringLiteral("locked_by_device"), terminalId)};
+        BackendClient *client = client_;
+        auto send = withAuthRetry<Json>(operation, [client, row, tableId, memberId, openHere]() {
+            QueryBuilder query = client->from(restaurantStatusTable);
+            query.update(row)
+                .eq(QStringLiteral("id"), tableId)
+                .eq(QStringLiteral("status"), QStringLiteral("locked"))
+                .eq(QStringLiteral("locked_by_member_id"), memberId)
+                .or_(openHere)
+                .select();
+            return query.execute();
+        });
+        const Json rows = co_await send;
+        co_return firstTableRow(rows).has_value();
+    } catch (const std::exception &error) {
+        tableWriteFailure(operation, error);
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<std::optional<TablesModel>> RestaurantServices::fetchTable(QString tableId) const
 {
     try {

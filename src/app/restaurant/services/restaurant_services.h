@@ -42,6 +42,12 @@ public:
     // several terminals claiming one table the first write wins; the others
     // get heldByAnother with the winner's id.
     QCoro::Task<TableWriteOutcome> claimTable(QString tableId, QString memberId, QStringList mayTakeFrom = {}) const;
+    // A table whose order was kept on leaving is served: "occupied", the member
+    // keeping it, but only while it is still open here ("locked" by the member on
+    // this terminal). Freed meanwhile, or opened on another terminal, it stays as
+    // it is: one conditional write, so no late answer can undo a later change.
+    // True when the table was marked; false when it was not open here any more.
+    QCoro::Task<std::optional<bool>> markTableServed(QString tableId, QString memberId) const;
     // The row as the backend holds it now; nothing when it is gone or on failure.
     QCoro::Task<std::optional<TablesModel>> fetchTable(QString tableId) const;
     // Hands the bills held on the table to the member taking it over. True when any

@@ -377,22 +377,15 @@ QCoro::Task<> RestaurantController::afterSalesScreen(TablesModel table, QVariant
     }
     if (result.metaType() != QMetaType::fromType<bool>() || !result.toBool())
         co_return;
-    // The order was kept: the table is served. What the sales screen did to the
-    // row (freed it, moved its order) shows in the backend, not in our copy.
+    // The order was kept: the table is served, if it is still open here. Whatever
+    // the sales screen did to the row meanwhile (freed it with the removed order,
+    // moved its order) or another terminal did (took it over) stands: the mark is
+    // one write that only a row still locked here takes, never a read and a write.
     RestaurantServices services(client());
-    auto read = services.fetchTable(table.idText());
-    const auto current = co_await read;
-    if (!self)
-        co_return;
-    if (current && parseTableStatus(current->status) == TableStatus::locked) {
-        TablesModel served = *current;
-        served.status = tableStatusName(TableStatus::occupied);
-        auto write = changeTableStatus(served, false);
-        co_await write;
-        if (!self)
-            co_return;
-    }
-    reloadTablesSilently();
+    auto serve = services.markTableServed(table.idText(), sessionMemberId(client()).value_or(QString()));
+    co_await serve;
+    if (self)
+        reloadTablesSilently();
 }
 
 QCoro::Task<std::optional<bool>> RestaurantController::changeTableStatus(TablesModel table, bool release)

@@ -136,7 +136,13 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         }
         if (!self)
             co_return false;
+        // The order on the screen now, and where it is rung up. Should the screen
+        // move on while the held order is read (a table entered while the counter's
+        // entry restores a counter sale, the order cleared), the held order belongs
+        // to neither the new place nor the new order: it stays held.
+        const quint64 generation = saver_->generation();
         const HeldOrderContext context = heldOrderContext();
+        const auto screenMovedOn = [this, generation] { return saver_->generation() != generation; };
         auto order = co_await findRestorableHeldOrder(services_, id, context);
         if (!self || !order)
             co_return false;
@@ -162,7 +168,7 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
                 co_return false;
             }
         }
-        if (cartTaken())
+        if (cartTaken() || screenMovedOn())
             co_return false;
         // A new generation before anything changes: late saves of the order
         // that was on the screen no longer attach to this one. No wait until the
@@ -178,10 +184,11 @@ QCoro::Task<bool> HeldOrderFlow::restoreClaimedHeldOrder(QString id, RestoreInto
         // the discount the order was given (none for a row written before it was kept).
         parts_.amounts->setDiscount(order->data->billDiscount.value_or(BillDiscount{}));
         order_.loadLines(std::move(lines)); // totals, and with them the save
+        const quint64 restoredGeneration = saver_->generation();
         auto persistNumber = orderNumbers_->persistOrderNumberForContext(parts_.context->orderNumber());
         co_await persistNumber;
-        if (!self)
-            co_return false;
+        if (!self || saver_->generation() != restoredGeneration)
+            co_return false; // replaced meanwhile: the device keeps no copy of the order that went
 
         const QString heldId = saver_->currentHeldOrderId();
         if (!context.restaurant && !heldId.isEmpty()) {

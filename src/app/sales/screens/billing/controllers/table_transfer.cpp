@@ -10,7 +10,7 @@
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
 #include "restaurant/models/table_order_storage.h"
-#include "restaurant/screens/restaurant/controllers/restaurant_controller.h"
+#include "restaurant/controllers/restaurant_data_controller.h"
 #include "restaurant/services/restaurant_services.h"
 #include "restaurant/models/table_status.h"
 #include "people/services/user_service.h"
@@ -211,8 +211,9 @@ QCoro::Task<> TableTransfer::run()
         requireTransferStep(occupied == true, "the target table could not be marked occupied");
         context_->setSelectedTable(target.toVariantMap());
 
-        if (auto *board = ControllerRegistry::instance().find<RestaurantController>())
-            board->reloadTablesSilently();
+        // Every screen that shows tables reads the session's one store of them.
+        if (auto *tables = ControllerRegistry::instance().find<RestaurantDataController>())
+            tables->reloadTables();
         order_.toast(QStringLiteral("Transfer Successful!"));
     } catch (const std::exception &error) {
         if (!self)
