@@ -35,7 +35,7 @@ Page {
                 }
                 Label {
                     anchors.centerIn: parent
-                    text: "Label Printer"
+                    text: qsTr("label_printer")
                     font.bold: true
                     font.pixelSize: 18
                 }
@@ -127,7 +127,7 @@ Page {
                     NetworkPrinterForm {
                         id: form
                         Layout.fillWidth: true
-                        namePlaceholder: "Label Printer, Warehouse, etc."
+                        namePlaceholder: qsTr("label_printer_name_examples")
                         tooltips: false
                         onSubmitted: (ip, name) => {
                             if (page.controller.submitNetworkPrinter(ip, name))
