@@ -115,6 +115,8 @@ TEST_F(ScaleViewsTest, LabelPrinterViewReadsInArabic)
     host.settle();
     QStringList english = untranslatedTextsShown(host.view, arabic.faults);
     EXPECT_TRUE(showsText(host.view, trKey("label_printer")));
+    EXPECT_TRUE(item("printSampleButton")->property("text").toString().endsWith(trKey("print_sample")));
+    EXPECT_TRUE(item("disconnectButton")->property("text").toString().endsWith(trKey("device_disconnect")));
     item("tabs")->setProperty("currentIndex", 1);
     host.settle();
     english.append(untranslatedTextsShown(host.view, arabic.faults));

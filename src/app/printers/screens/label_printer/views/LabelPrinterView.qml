@@ -163,7 +163,7 @@ Page {
                     Layout.preferredWidth: 1
                     highlighted: true
                     enabled: page.isPrinterConnected
-                    text: page.isPrinting ? "" : "\u{1F5A8}  Print Sample"
+                    text: page.isPrinting ? "" : "\u{1F5A8}  " + qsTr("print_sample")
                     onClicked: page.controller.pressPrintSample()
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -180,7 +180,7 @@ Page {
                     Layout.preferredWidth: 1
                     flat: true
                     enabled: page.isPrinterConnected && !page.isPrinting
-                    text: "\u23CF  Disconnect"
+                    text: "\u23CF  " + qsTr("device_disconnect")
                     onClicked: page.controller.pressDisconnect()
                     background: Rectangle {
                         radius: 4
