@@ -4,6 +4,7 @@
 #include "printers/screens/print_templates/controllers/print_templates_controller.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
+#include "support/untranslated_texts.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -67,6 +68,50 @@ TEST_F(PrintTemplatesView, BothTabsShowTheirCards)
         return std::any_of(badges.begin(), badges.end(), [](QQuickItem *badge) { return badge->isVisible(); });
     })) << "the draft card carries its badge";
     keepScreenshot(QStringLiteral("print-templates-draft"));
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// In Arabic the Draft tab, a draft's badge and an empty tab's text read through the
+// tables: first a store without drafts, then one with a draft.
+TEST_F(PrintTemplatesView, BothTabsReadInArabic)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    QStringList english;
+    for (const bool withDraft : {false, true}) {
+        SCOPED_TRACE(withDraft ? "a draft" : "no draft");
+        if (withDraft)
+            insert("store_printer_templates", Json::array({{{"template_key", "kot_default"},
+                                                            {"use_for", "kot"},
+                                                            {"overrides", Json::object()},
+                                                            {"is_active", false}}}));
+        PrintTemplatesController controller{PrintTemplateService(*client)};
+        controller.onInit();
+        ASSERT_TRUE(host.show("printers/screens/print_templates/views/PrintTemplatesView.qml",
+                              {{"controller", QVariant::fromValue(&controller)}}))
+            << host.error.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }));
+        host.settle();
+        english.append(untranslatedTextsShown(host.view, arabic.faults));
+        EXPECT_TRUE(showsText(host.view, trKey("draft"))) << "the Draft tab";
+        host.itemsNamed("tabs").value(0)->setProperty("currentIndex", 1);
+        host.settle();
+        english.append(untranslatedTextsShown(host.view, arabic.faults));
+        if (withDraft) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const auto badges = host.itemsNamed("draftBadge");
+                return std::any_of(badges.begin(), badges.end(), [](QQuickItem *badge) {
+                    return badge->isVisible() && badge->property("text").toString() == trKey("draft");
+                });
+            })) << "the draft card's badge";
+            keepScreenshot(QStringLiteral("print-templates-draft-arabic"));
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return showsText(host.view, trKey("no_templates_found")); }));
+        }
+        host.close();
+    }
+    // A card's title is the shared template's name as its record gives it, not a screen text.
+    english.removeIf([](const QString &fault) { return fault.contains(QStringLiteral("\"templateTitle\"")); });
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 

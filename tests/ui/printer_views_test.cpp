@@ -178,6 +178,25 @@ TEST_F(PrinterViewsTest, AddingAndScreenPrintersShowNoEnglishInArabic)
     EXPECT_TRUE(shows(trKey("printer_tab_network")));
     QQuickItem *tabs = orvek::test::QmlViewHost::firstNamed(host.view, QStringLiteral("printerTabs"));
     ASSERT_NE(tabs, nullptr);
+    // The network tab: the form's captions and example names, the saved entry, and
+    // what is wrong with a typed address.
+    tabs->setProperty("currentIndex", 1);
+    host.settle();
+    english.append(orvek::test::untranslatedTextsShown(host.view, faults));
+    EXPECT_TRUE(shows(trKey("printer_name_optional")));
+    EXPECT_TRUE(shows(trKey("printer_ip_address")));
+    EXPECT_TRUE(shows(trKey("printer_name_examples")));
+    for (const auto &[typed, problem] : {std::pair{"10.0.0", "printer_ip_four_numbers"}, std::pair{"10.0.0.9:9100", "printer_ip_without_port"}}) {
+        SCOPED_TRACE(typed);
+        QQuickItem *ip = orvek::test::QmlViewHost::firstNamed(host.view, QStringLiteral("ipField"));
+        ASSERT_NE(ip, nullptr);
+        ip->setProperty("text", QString::fromLatin1(typed));
+        QMetaObject::invokeMethod(ip, "accepted");
+        host.settle();
+        EXPECT_EQ(orvek::test::QmlViewHost::firstNamed(host.view, QStringLiteral("ipProblem"))->property("text").toString(),
+                  trKey(problem));
+        english.append(orvek::test::untranslatedTextsShown(host.view, faults));
+    }
     tabs->setProperty("currentIndex", 2);
     host.settle();
     english.append(orvek::test::untranslatedTextsShown(host.view, faults));

@@ -18,6 +18,7 @@
 #include "support/scripted_le_scanner.h"
 #include "support/secure_store_fixture.h"
 #include "support/tcp_scale_simulator.h"
+#include "support/untranslated_texts.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -100,6 +101,32 @@ protected:
     QmlViewHost host;
     ScriptedLeClient *le = nullptr;
 };
+
+// In Arabic the label printer screen's title and both tabs, the network form's
+// captions and example names among them, read through the tables.
+TEST_F(ScaleViewsTest, LabelPrinterViewReadsInArabic)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    awaitTask(SecureStorage::saveLabelNetworkPrinters({{{"name", "Warehouse"}, {"ip", "10.0.0.20"}}}));
+    auto *controller = new LabelPrinterController;
+    load(QStringLiteral("printers/screens/label_printer/views/LabelPrinterView.qml"), controller);
+    controller->onInit();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller->devices().size() == 2 && !controller->isScanning(); }));
+    host.settle();
+    QStringList english = untranslatedTextsShown(host.view, arabic.faults);
+    EXPECT_TRUE(showsText(host.view, trKey("label_printer")));
+    EXPECT_TRUE(item("printSampleButton")->property("text").toString().endsWith(trKey("print_sample")));
+    EXPECT_TRUE(item("disconnectButton")->property("text").toString().endsWith(trKey("device_disconnect")));
+    item("tabs")->setProperty("currentIndex", 1);
+    host.settle();
+    english.append(untranslatedTextsShown(host.view, arabic.faults));
+    EXPECT_TRUE(showsText(host.view, trKey("label_printer_name_examples")));
+    EXPECT_TRUE(showsText(host.view, trKey("printer_ip_address")));
+    screenshot(QStringLiteral("label-printer-network-arabic"));
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
+    releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
 
 TEST_F(ScaleViewsTest, LabelPrinterView)
 {

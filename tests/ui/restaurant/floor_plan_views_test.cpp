@@ -18,6 +18,7 @@
 #include "support/member_session.h"
 #include "support/qml_view_host.h"
 #include "support/signin_seed.h"
+#include "support/untranslated_texts.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -200,6 +201,83 @@ TEST_F(FloorPlanViewsTest, DeleteQuestionsAreAskedInArabic)
     asked("delete_floor_q", "delete_floor_conf", "Garden");
 
     translations.setLanguage(before);
+    engine->retranslate();
+    settle();
+    EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// In Arabic the floor plan's sheets (adding, a floor's and a table's actions) and its
+// reset question read through the tables, on a desktop and on a phone.
+TEST_F(FloorPlanViewsTest, TheFloorPlansSheetsAndQuestionsReadInArabic)
+{
+    struct Sheet
+    {
+        const char *opener;
+        QVariantList arguments;
+        const char *sheet;
+        QString title;
+        QStringList texts;
+    };
+    {
+        const ScreensInLanguage arabic(QStringLiteral("ar"));
+        engine->retranslate();
+        const Sheet sheets[] = {
+            {"openAddOptions", {}, "addOptionsSheet", QString(),
+             {trKey("floor_plan_new_floor"), trKey("floor_plan_new_floor_hint"), trKey("floor_plan_new_table"),
+              trKey("floor_plan_new_table_hint")}},
+            {"openFloorActions", {QString::fromStdString(ground), QStringLiteral("Ground")}, "actionsSheet",
+             QStringLiteral("Ground"),
+             {trKey("floor_plan_edit_floor"), trKey("floor_plan_edit_floor_hint"), trKey("floor_plan_delete_floor"),
+              trKey("floor_plan_delete_floor_hint")}},
+            {"openTableActions", {QStringLiteral("unnamed-table"), QStringLiteral("Table")}, "actionsSheet",
+             trKey("floor_plan_table_options"),
+             {trKey("floor_plan_edit_table"), trKey("floor_plan_edit_table_hint"), trKey("floor_plan_delete_table"),
+              trKey("floor_plan_delete_table_hint")}},
+        };
+        Router::instance().offAll(QStringLiteral("/floor-plan"));
+        settle();
+        ASSERT_TRUE(waitUntil([&] { return visibleInView(QStringLiteral("floorChip_Garden")); }));
+        ASSERT_TRUE(waitUntil([&] { return !visibleInView(QStringLiteral("tablePlaceholders")); }));
+        for (const QSize size : {QSize(1280, 728), QSize(420, 860)}) {
+            SCOPED_TRACE(size.width());
+            window()->resize(size);
+            settle();
+            QStringList english = untranslatedTextsShown(window()->contentItem(), arabic.faults);
+            for (const Sheet &sheet : sheets) {
+                SCOPED_TRACE(sheet.opener);
+                QObject *view = currentView();
+                if (sheet.arguments.isEmpty())
+                    QMetaObject::invokeMethod(view, sheet.opener);
+                else
+                    QMetaObject::invokeMethod(view, sheet.opener, Q_ARG(QVariant, sheet.arguments[0]),
+                                              Q_ARG(QVariant, sheet.arguments[1]));
+                QObject *drawer = view->findChild<QObject *>(QString::fromLatin1(sheet.sheet));
+                ASSERT_NE(drawer, nullptr);
+                ASSERT_TRUE(waitUntil([&] { return drawer->property("opened").toBool(); }));
+                settle();
+                EXPECT_EQ(drawer->property("title").toString(), sheet.title);
+                QStringList shown;
+                for (const QVariant &action : drawer->property("actions").toList())
+                    shown << action.toMap().value("title").toString() << action.toMap().value("subtitle").toString();
+                EXPECT_EQ(shown, sheet.texts);
+                english.append(untranslatedTextsShown(window()->contentItem(), arabic.faults));
+                snap(QStringLiteral("floor-plan-%1-ar-%2").arg(QLatin1String(sheet.opener)).arg(size.width()));
+                QMetaObject::invokeMethod(drawer, "close");
+                ASSERT_TRUE(waitUntil([&] { return !drawer->property("visible").toBool(); }));
+            }
+
+            QObject *reset = currentView()->findChild<QObject *>(QStringLiteral("resetDialog"));
+            ASSERT_NE(reset, nullptr);
+            QMetaObject::invokeMethod(reset, "open");
+            ASSERT_TRUE(waitUntil([&] { return openQuestion() != nullptr; }));
+            EXPECT_EQ(reset->property("title").toString(), trKey("floor_plan_reset_q"));
+            EXPECT_EQ(reset->property("text").toString(), trParams("floor_plan_reset_conf", {{"floor", "Ground"}}));
+            english.append(untranslatedTextsShown(window()->contentItem(), arabic.faults));
+            QMetaObject::invokeMethod(reset, "close");
+            ASSERT_TRUE(waitUntil([&] { return openQuestion() == nullptr; }));
+            EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
+        }
+    }
     engine->retranslate();
     settle();
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();

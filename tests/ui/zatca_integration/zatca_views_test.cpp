@@ -334,5 +334,68 @@ TEST_F(ZatcaViews, OnboardingFormInArabicDescribesItsInputsAndNamesTheCountry)
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 
+// In Arabic each input of the form, and the section it stands in, is named by the
+// tables at a desktop and a phone width, and so is each line of the confirmation:
+// none of the backend's English labels is left, also when the form was read while
+// the screens were in English and what was typed then stays.
+TEST_F(ZatcaViews, OnboardingFormInArabicNamesItsInputs)
+{
+    open();
+    controller->setValueText(QStringLiteral("csr.commonName"), QStringLiteral("TST-1"));
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    EXPECT_EQ(controller->valueText(QStringLiteral("csr.commonName")), QStringLiteral("TST-1"));
+    struct Case
+    {
+        const char *input, *label;
+    };
+    const Case cases[] = {
+        {"input_csr.commonName", "csr_common_name"},
+        {"input_csr.serialNumber", "csr_serial_number"},
+        {"input_csr.organizationIdentification", "csr_vat_number"},
+        {"input_csr.organizationUnitName", "csr_branch_name"},
+        {"input_csr.organizationName", "csr_organization_name"},
+        {"input_csr.countryName", "csr_country"},
+        {"input_csr.functionalityMap", "csr_invoice_types"},
+        {"input_csr.locationAddress", "csr_branch_address"},
+        {"input_csr.industryBusinessCategory", "csr_industry"},
+        {"input_csr.template", "csr_environment"},
+        {"code_otp", "csr_otp"},
+    };
+    QStringList english;
+    for (const QSize size : {QSize(1280, 728), QSize(420, 860)}) {
+        SCOPED_TRACE(size.width());
+        host.window.resize(size);
+        ASSERT_TRUE(show("ZatcaOnboardingView.qml"));
+        host.view->setSize(size);
+        host.settle();
+        EXPECT_TRUE(showsText(host.view, trKey("csr_certificate_details")));
+        QQuickItem *form = itemsNamed("formFlick").value(0);
+        ASSERT_NE(form, nullptr);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.input);
+            // Rows are made as they come into view.
+            QQuickItem *field = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const auto found = itemsNamed(c.input);
+                field = found.value(0);
+                if (!field)
+                    QMetaObject::invokeMethod(form, "positionViewAtEnd");
+                return field != nullptr;
+            }, 5000));
+            EXPECT_EQ(field->parentItem()->property("label").toString(), trKey(c.label));
+            EXPECT_TRUE(showsText(field->parentItem(), trKey(c.label)));
+            english.append(untranslatedTextsShown(host.view, arabic.faults));
+        }
+        host.close();
+    }
+    QStringList confirmed;
+    for (const QVariant &entry : controller->confirmationEntries())
+        confirmed.append(entry.toMap().value("label").toString());
+    EXPECT_TRUE(confirmed.contains(trKey("csr_common_name"))) << confirmed.join(", ").toStdString();
+    EXPECT_TRUE(confirmed.contains(trKey("csr_otp"))) << confirmed.join(", ").toStdString();
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
 } // namespace
 } // namespace orvek::test

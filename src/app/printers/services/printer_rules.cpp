@@ -99,8 +99,8 @@ QString networkPrinterAddressProblem(const QString &typed)
 {
     const QString address = typed.trimmed();
     if (address.contains(u':'))
-        return QStringLiteral("Type the IP address without a port: network printers are reached on port 9100.");
-    const QString invalid = QStringLiteral("Enter an IP address of four numbers from 0 to 255, such as 192.168.0.100.");
+        return trKey(QStringLiteral("printer_ip_without_port"));
+    const QString invalid = trKey(QStringLiteral("printer_ip_four_numbers"));
     const QStringList parts = address.split(u'.');
     if (parts.size() != 4)
         return invalid;

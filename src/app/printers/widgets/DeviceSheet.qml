@@ -62,21 +62,21 @@ Drawer {
                 Layout.fillWidth: true
                 spacing: 2
                 RowLayout {
-                    Label { text: "Scale"; font.bold: true }
+                    Label { text: qsTr("device_scale"); font.bold: true }
                     DeviceMark { mark: "BLE" }
                 }
                 Label {
                     objectName: "scaleState"
                     Layout.fillWidth: true
                     elide: Text.ElideRight
-                    text: sheet.deviceName || "Not connected"
+                    text: sheet.deviceName || qsTr("device_not_connected")
                     opacity: 0.7
                 }
             }
             Button {
                 objectName: "scaleConnectButton"
                 Layout.preferredWidth: 130
-                text: sheet.scaleConnected ? "Disconnect" : "Connect"
+                text: sheet.scaleConnected ? qsTr("device_disconnect") : qsTr("device_connect")
                 enabled: !sheet.scaleConnecting
                 onClicked: sheet.scaleConnected ? sheet.disconnectRequested() : sheet.connectRequested()
             }
@@ -99,7 +99,7 @@ Drawer {
                     objectName: "printerState"
                     Layout.fillWidth: true
                     elide: Text.ElideRight
-                    text: sheet.sheetState && sheet.sheetState.hasPrinter ? sheet.sheetState.printerName : "No printer saved"
+                    text: sheet.sheetState && sheet.sheetState.hasPrinter ? sheet.sheetState.printerName : qsTr("no_printer_saved")
                     opacity: 0.7
                 }
             }
@@ -108,7 +108,7 @@ Drawer {
                 Layout.preferredWidth: 130
                 implicitHeight: 40
                 busy: sheet.sheetState ? sheet.sheetState.printerBusy : false
-                label: sheet.sheetState && sheet.sheetState.hasPrinter ? "Test Print" : "Manage"
+                label: sheet.sheetState && sheet.sheetState.hasPrinter ? qsTr("device_test_print") : qsTr("device_manage")
                 onClicked: sheet.sheetState.hasPrinter ? sheet.sheetState.testPrint() : sheet.sheetState.manage()
             }
         }

@@ -9,7 +9,7 @@ import Orvek
 ColumnLayout {
     id: form
 
-    property string namePlaceholder: "Kitchen, Juice counter, etc."
+    property string namePlaceholder: qsTr("printer_name_examples")
     property bool isEditing: false
     property bool tooltips: true
 
@@ -53,7 +53,7 @@ ColumnLayout {
         placeholderText: form.namePlaceholder
         Label {
             anchors.bottom: parent.top
-            text: "Printer Name (Optional)"
+            text: qsTr("printer_name_optional")
             font.pixelSize: 12
             opacity: 0.7
         }
@@ -78,7 +78,7 @@ ColumnLayout {
             opacity: 0.6
             contentItem: AppIcon { name: "close"; color: Theme.hint; size: 20 }
             ToolTip.visible: form.tooltips && hovered
-            ToolTip.text: "Cancel Edit"
+            ToolTip.text: qsTr("cancel_edit")
             onClicked: form.cancelEditRequested()
         }
         TextField {
@@ -92,7 +92,7 @@ ColumnLayout {
             inputMethodHints: Qt.ImhPreferNumbers
             Label {
                 anchors.bottom: parent.top
-                text: "IP Address"
+                text: qsTr("printer_ip_address")
                 font.pixelSize: 12
                 opacity: 0.7
             }
@@ -103,7 +103,7 @@ ColumnLayout {
             objectName: "addPrinterButton"
             contentItem: AppIcon { name: form.isEditing ? "check_circle" : "add_circle"; color: Theme.primary; size: 22 }
             ToolTip.visible: form.tooltips && hovered
-            ToolTip.text: form.isEditing ? "Update Printer" : "Add Printer"
+            ToolTip.text: form.isEditing ? qsTr("update_printer") : qsTr("add_printer")
             onClicked: form.submit()
         }
     }

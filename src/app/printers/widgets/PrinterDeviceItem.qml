@@ -32,13 +32,13 @@ ItemDelegate {
             spacing: 2
             Label {
                 Layout.fillWidth: true
-                text: item.printer.name !== "" ? item.printer.name : "Unnamed"
+                text: item.printer.name !== "" ? item.printer.name : qsTr("unnamed")
                 font.bold: true
                 elide: Text.ElideRight
             }
             Label {
                 Layout.fillWidth: true
-                text: item.printer.address !== "" ? item.printer.address : "Unknown Address"
+                text: item.printer.address !== "" ? item.printer.address : qsTr("unknown_address")
                 opacity: 0.7
                 elide: Text.ElideRight
             }
@@ -46,14 +46,14 @@ ItemDelegate {
         ToolButton {
             visible: item.editable
             ToolTip.visible: item.tooltips && hovered
-            ToolTip.text: "Edit Printer"
+            ToolTip.text: qsTr("edit_printer")
             onClicked: item.editRequested()
             AppIcon { anchors.centerIn: parent; name: "edit"; size: 20; color: Material.foreground }
         }
         ToolButton {
             visible: item.removable
             ToolTip.visible: item.tooltips && hovered
-            ToolTip.text: "Remove Printer"
+            ToolTip.text: qsTr("remove_printer")
             onClicked: item.removeRequested()
             AppIcon { anchors.centerIn: parent; name: "delete"; size: 20; color: Material.color(Material.Red) }
         }

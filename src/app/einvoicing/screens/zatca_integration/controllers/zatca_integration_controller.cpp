@@ -39,6 +39,14 @@ ZatcaIntegrationController::ZatcaIntegrationController(StoresettingsService stor
                                                        QObject *parent)
     : Controller(parent), stores_(std::move(stores)), service_(std::move(service))
 {
+    // The inputs' words are taken from the tables when the form is read: a change of
+    // language while the screen lives names them again, keeping what was typed.
+    connect(&AppTranslations::instance(), &AppTranslations::languageChanged, this, [this] {
+        if (!csrSchema_)
+            return;
+        flatItems_ = zatca::flattenCsrFields(csrFields_);
+        emit csrSchemaChanged();
+    });
 }
 
 void ZatcaIntegrationController::onInit()

@@ -58,7 +58,9 @@ Pane {
                     objectName: "menuItem:" + modelData.title
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Layout.preferredHeight: 110
+                    // A title that takes two lines makes its row taller, never a title cut short.
+                    Layout.preferredHeight: Math.max(110, implicitContentHeight + topPadding + bottomPadding)
+                    Layout.fillHeight: true
                     background: Rectangle {
                         radius: 10
                         border.width: 1
@@ -69,11 +71,13 @@ Pane {
                         spacing: 4
                         MenuGlyph { name: modelData.icon; tint: modelData.color }
                         Label {
+                            objectName: "menuItemTitle"
                             Layout.fillWidth: true
                             text: qsTr(modelData.title)
                             font.bold: true
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 1
+                            maximumLineCount: 2
                         }
                         Label {
                             Layout.fillWidth: true

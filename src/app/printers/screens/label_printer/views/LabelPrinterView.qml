@@ -35,7 +35,7 @@ Page {
                 }
                 Label {
                     anchors.centerIn: parent
-                    text: "Label Printer"
+                    text: qsTr("label_printer")
                     font.bold: true
                     font.pixelSize: 18
                 }
@@ -127,7 +127,7 @@ Page {
                     NetworkPrinterForm {
                         id: form
                         Layout.fillWidth: true
-                        namePlaceholder: "Label Printer, Warehouse, etc."
+                        namePlaceholder: qsTr("label_printer_name_examples")
                         tooltips: false
                         onSubmitted: (ip, name) => {
                             if (page.controller.submitNetworkPrinter(ip, name))
@@ -163,7 +163,7 @@ Page {
                     Layout.preferredWidth: 1
                     highlighted: true
                     enabled: page.isPrinterConnected
-                    text: page.isPrinting ? "" : "\u{1F5A8}  Print Sample"
+                    text: page.isPrinting ? "" : "\u{1F5A8}  " + qsTr("print_sample")
                     onClicked: page.controller.pressPrintSample()
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -180,7 +180,7 @@ Page {
                     Layout.preferredWidth: 1
                     flat: true
                     enabled: page.isPrinterConnected && !page.isPrinting
-                    text: "\u23CF  Disconnect"
+                    text: "\u23CF  " + qsTr("device_disconnect")
                     onClicked: page.controller.pressDisconnect()
                     background: Rectangle {
                         radius: 4

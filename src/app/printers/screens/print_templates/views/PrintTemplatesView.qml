@@ -25,7 +25,7 @@ Page {
             objectName: "tabs"
             Layout.fillWidth: true
             TabButton { text: qsTr("live") }
-            TabButton { text: "Draft" }
+            TabButton { text: qsTr("draft") }
         }
     }
 

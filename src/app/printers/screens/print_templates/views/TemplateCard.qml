@@ -52,7 +52,7 @@ Pane {
             Label {
                 objectName: "draftBadge"
                 visible: !card.globalTemplate && card.draft
-                text: "Draft"
+                text: qsTr("draft")
                 color: "white"
                 font.pixelSize: 11
                 leftPadding: 8

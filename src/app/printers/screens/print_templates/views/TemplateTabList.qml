@@ -17,7 +17,7 @@ Item {
         visible: tab.cardCount === 0
         anchors.horizontalCenter: parent.horizontalCenter
         y: 300
-        text: "No templates found"
+        text: qsTr("no_templates_found")
     }
 
     ListView {

@@ -51,7 +51,7 @@ Page {
                 objectName: "resetButton"
                 visible: page.canvasMode && page.tableCount > 0
                 ToolTip.visible: hovered
-                ToolTip.text: "Reset Positions"
+                ToolTip.text: qsTr("floor_plan_reset_positions")
                 contentItem: AppIcon { name: "refresh"; color: Theme.text }
                 onClicked: resetDialog.open()
             }
@@ -110,7 +110,7 @@ Page {
                 Label {
                     objectName: "noFloors"
                     Layout.fillWidth: true
-                    text: "No floors available"
+                    text: qsTr("no_floors_available")
                 }
                 Button {
                     objectName: "addFloorButton"
@@ -190,7 +190,7 @@ Page {
                 opacity: !page.tableLoading && page.floorCount > 0 && page.tableCount === 0 ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { NumberAnimation { duration: 220 } }
-                Label { anchors.horizontalCenter: parent.horizontalCenter; text: "No tables on this floor" }
+                Label { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("no_tables_on_floor") }
                 Button {
                     objectName: "addTableButton"
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -199,7 +199,7 @@ Page {
                     contentItem: Row {
                         spacing: 6
                         AppIcon { name: "plus"; size: 18; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
-                        Label { text: "Add Table"; color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
+                        Label { text: qsTr("floor_plan_add_table"); color: Theme.primary; anchors.verticalCenter: parent.verticalCenter }
                     }
                     background: Rectangle { radius: 8; color: "transparent"; border.color: Theme.primary }
                     onClicked: page.controller?.openCreateTable()
@@ -290,10 +290,10 @@ Page {
         const hasFloors = page.floorCount > 0
         const actions = []
         if (page.canCreateFloor)
-            actions.push({ name: "newFloor", icon: "floor", title: "New Floor", subtitle: "Create a new floor level", enabled: true })
+            actions.push({ name: "newFloor", icon: "floor", title: qsTr("floor_plan_new_floor"), subtitle: qsTr("floor_plan_new_floor_hint"), enabled: true })
         if (page.canCreateTable)
-            actions.push({ name: "newTable", icon: "table", title: "New Table",
-                           subtitle: hasFloors ? "Add a table to selected floor" : "Create a floor first", enabled: hasFloors })
+            actions.push({ name: "newTable", icon: "table", title: qsTr("floor_plan_new_table"),
+                           subtitle: hasFloors ? qsTr("floor_plan_new_table_hint") : qsTr("floor_plan_create_floor_first"), enabled: hasFloors })
         if (actions.length === 0)
             return
         addOptionsSheet.title = ""
@@ -304,14 +304,14 @@ Page {
     function openFloorActions(floorId, name) {
         const actions = []
         if (page.rights?.canEditFloor)
-            actions.push({ name: "editFloor", icon: "edit", title: "Edit floor", subtitle: "Update floor details" })
+            actions.push({ name: "editFloor", icon: "edit", title: qsTr("floor_plan_edit_floor"), subtitle: qsTr("floor_plan_edit_floor_hint") })
         if (page.rights?.canDeleteFloor)
-            actions.push({ name: "deleteFloor", icon: "delete", title: "Delete floor", subtitle: "Remove this floor", destructive: true })
+            actions.push({ name: "deleteFloor", icon: "delete", title: qsTr("floor_plan_delete_floor"), subtitle: qsTr("floor_plan_delete_floor_hint"), destructive: true })
         if (actions.length === 0)
             return
         actionsSheet.subjectId = floorId
         actionsSheet.subjectName = name
-        actionsSheet.title = name !== "" ? name : "Floor options"
+        actionsSheet.title = name !== "" ? name : qsTr("floor_plan_floor_options")
         actionsSheet.actions = actions
         actionsSheet.open()
     }
@@ -319,14 +319,14 @@ Page {
     function openTableActions(tableId, shownName) {
         const actions = []
         if (page.rights?.canEditTable)
-            actions.push({ name: "editTable", icon: "edit", title: "Edit table", subtitle: "Update table details" })
+            actions.push({ name: "editTable", icon: "edit", title: qsTr("floor_plan_edit_table"), subtitle: qsTr("floor_plan_edit_table_hint") })
         if (page.rights?.canDeleteTable)
-            actions.push({ name: "deleteTable", icon: "delete", title: "Delete table", subtitle: "Remove this table", destructive: true })
+            actions.push({ name: "deleteTable", icon: "delete", title: qsTr("floor_plan_delete_table"), subtitle: qsTr("floor_plan_delete_table_hint"), destructive: true })
         if (actions.length === 0)
             return
         actionsSheet.subjectId = tableId
         actionsSheet.subjectName = shownName === "Table" ? "" : shownName
-        actionsSheet.title = shownName !== "Table" ? shownName : "Table options"
+        actionsSheet.title = shownName !== "Table" ? shownName : qsTr("floor_plan_table_options")
         actionsSheet.actions = actions
         actionsSheet.open()
     }
@@ -346,10 +346,11 @@ Page {
     RestaurantDialog {
         id: resetDialog
         objectName: "resetDialog"
-        title: "Reset table positions?"
-        text: "This will move all tables on the "
-              + (page.controller && page.controller.selectedFloorName !== "" ? page.controller.selectedFloorName : "selected floor")
-              + " to their default positions. This action cannot be undone."
+        title: qsTr("floor_plan_reset_q")
+        text: AppTranslations.fillParams(qsTr("floor_plan_reset_conf"), {
+            floor: page.controller && page.controller.selectedFloorName !== "" ? page.controller.selectedFloorName
+                                                                                 : qsTr("floor_plan_selected_floor")
+        })
         confirmLabel: qsTr("reset")
         onConfirmed: page.controller?.resetAllTablePositions()
     }
@@ -357,8 +358,8 @@ Page {
     RestaurantDialog {
         id: saveChangesDialog
         objectName: "saveChangesDialog"
-        title: "Save changes?"
-        text: "Do you want to save the changes before leaving?"
+        title: qsTr("save_changes_q")
+        text: qsTr("save_changes_before_leaving")
         confirmLabel: qsTr("save")
         destructive: false
         onConfirmed: page.controller?.save()

@@ -87,7 +87,7 @@ Page {
                         objectName: "noFloors"
                         visible: !page.floorsLoading && page.floorCount === 0
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "No floors available"
+                        text: qsTr("no_floors_available")
                         color: Theme.secondaryText
                         padding: 8
                         leftPadding: 12
@@ -175,7 +175,7 @@ Page {
                 Label {
                     objectName: "noTables"
                     anchors.centerIn: parent
-                    text: "No tables on this floor"
+                    text: qsTr("no_tables_on_floor")
                     color: Theme.secondaryText
                     padding: 10
                     leftPadding: 16

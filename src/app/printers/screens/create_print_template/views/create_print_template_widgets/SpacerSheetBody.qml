@@ -9,5 +9,5 @@ ColumnLayout {
     property BlockEditSheet sheet: null
     property var host: null
     readonly property Item variableField: null
-    SheetNumberField { objectName: "linesField"; placeholderText: "Lines"; sheet: body.sheet; key: "lines" }
+    SheetNumberField { objectName: "linesField"; placeholderText: qsTr("template_lines"); sheet: body.sheet; key: "lines" }
 }
