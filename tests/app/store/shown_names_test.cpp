@@ -122,8 +122,8 @@ TEST(ShownNames, TheCountrySearchFindsEitherName)
 TEST(ShownNames, PhoneNumbersReadLeftToRight)
 {
     StoreFormat format;
-    const QChar start(0x202A);
-    const QChar end(0x202C);
+    const QChar start(0x2066);
+    const QChar end(0x2069);
     EXPECT_EQ(format.phone(QStringLiteral("+91")), start + QStringLiteral("+91") + end);
     EXPECT_EQ(format.phone(QStringLiteral("+966 *****4567")), start + QStringLiteral("+966 *****4567") + end);
     EXPECT_EQ(format.phone(QString()), QString());

@@ -9,6 +9,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTest>
 
 #include <algorithm>
 
@@ -172,6 +173,28 @@ TEST_P(RightToLeft, FiguresAreWrittenInOneKindOfDigit)
     collectLatinFigures(panel, latin);
     latin.removeIf([](const QString &shown) { return shown.contains(QLatin1String("in CatalogueCodePill")); });
     EXPECT_TRUE(latin.isEmpty()) << latin.join(u'\n').toStdString();
+}
+
+// The order's title keeps its number at every width: "الطلب ..." says nothing of which order it is.
+TEST_P(RightToLeft, TheOrderTitleShowsItsNumberWhole)
+{
+    const Screen screen = GetParam();
+    addByCode("100");
+    ASSERT_NE(loadMirrored(screen.file, screen.size), nullptr);
+
+    const QQuickItem *title = panel->findChild<QQuickItem *>(QStringLiteral("orderTitle"));
+    if (!title) {
+        EXPECT_STREQ(screen.file, BillCheckout::paymentViewFile().toLatin1().constData()) << "the sales screen has a title";
+        return;
+    }
+    EXPECT_TRUE(title->isVisible());
+    // The order's number arrives after the screen is first laid out.
+    EXPECT_TRUE(QTest::qWaitFor([title] { return title->property("text").toString().contains(QChar(0x0661)); }))
+        << title->property("text").toString().toStdString();
+    settle();
+    EXPECT_FALSE(title->property("truncated").toBool())
+        << title->property("text").toString().toStdString() << " is cut to " << title->width() << " of "
+        << title->implicitWidth();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,14 +8,17 @@
 #include "restaurant/models/floor_list_model.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/utils/date_time_utils.h"
 #include "core/storages/secure_storage.h"
 #include "core/utils/themes/theme.h"
 #include "support/await_task.h"
 #include "support/member_session.h"
 #include "support/qml_view_host.h"
+#include "support/untranslated_texts.h"
 
 #include <QDir>
 #include <QQuickItem>
+#include <algorithm>
 
 namespace orvek::test {
 namespace {
@@ -84,6 +87,39 @@ TEST_F(TableBoardViewTest, TheBoardShowsFloorsTablesAndLocks)
     }
     AppTheme::instance().setMode(AppTheme::FollowPlatform);
     EXPECT_TRUE(screenWarnings().isEmpty()) << screenWarnings().join("\n").toStdString();
+}
+
+// The texts drawn under an item that write a digit other than the screens' own.
+QStringList textsInOtherDigits(const QQuickItem *item, QChar zero)
+{
+    QStringList found;
+    if (!item->isVisible())
+        return found;
+    const QString text = item->property("text").toString();
+    if (std::any_of(text.begin(), text.end(), [zero](QChar c) { return c.isDigit() && c.unicode() - c.digitValue() != zero.unicode(); }))
+        found << text;
+    for (const QQuickItem *child : item->childItems())
+        found << textsInOtherDigits(child, zero);
+    return found;
+}
+
+// In Arabic the seats on the tiles are counted in the screens' digits, as every other
+// figure is; the tables' own names ("T1") are as the owner wrote them.
+TEST_F(TableBoardViewTest, TheSeatsAreCountedInTheScreensDigits)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    Router::instance().offAll(QStringLiteral("/restaurant"));
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return visibleInView("tableTile_T4"); }));
+    const QQuickItem *tile = itemInView("tableTile_T4");
+    ASSERT_NE(tile, nullptr);
+    const QQuickItem *pill = test::QmlViewHost::firstNamed(const_cast<QQuickItem *>(tile), QStringLiteral("seatPill"));
+    ASSERT_NE(pill, nullptr);
+    const QString zero = shownFigure(QStringLiteral("0"));
+    ASSERT_EQ(zero.size(), 1);
+    EXPECT_NE(zero, QStringLiteral("0")) << "Arabic screens write Arabic-Indic digits here";
+    EXPECT_TRUE(textsInOtherDigits(pill, zero.front()).isEmpty()) << textsInOtherDigits(pill, zero.front()).join(u' ').toStdString();
+    EXPECT_TRUE(showsText(pill, shownFigure(QStringLiteral("8"))));
 }
 
 TEST_F(TableBoardViewTest, AFloorWithoutTablesSaysSo)

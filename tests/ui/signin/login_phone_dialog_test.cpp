@@ -1,9 +1,14 @@
 #include "core/registry.h"
 #include "core/router.h"
 #include "people/screens/login/controllers/login_controller.h"
+#include "core/storages/secure_storage.h"
+#include "support/await_task.h"
+#include "support/untranslated_texts.h"
+#include "ui/home/home_backend_fixture.h"
 #include "ui/signin/shell_fixture.h"
 
 #include <QQuickItem>
+#include <QTextLayout>
 
 #include <QQmlProperty>
 
@@ -59,6 +64,61 @@ TEST_F(LoginPhoneDialogTest, TheDialCodeIsNeverCut)
     }
     ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "close"));
     ASSERT_TRUE(waitUntil([view] { return view->findChild<QObject *>("phoneChangeDialog") == nullptr; }));
+    EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
+}
+
+// Where each character of a line is drawn, laid out as a right-to-left label lays it out.
+QList<qreal> drawnAt(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    QList<qreal> x;
+    for (int i = 0; i < text.size(); ++i) {
+        const auto runs = layout.glyphRuns(i, 1);
+        x << (runs.isEmpty() || runs.first().positions().isEmpty() ? -1 : runs.first().positions().first().x());
+    }
+    return x;
+}
+
+// In Arabic the masked phone still reads "+966 *****4567" from left to right, at a
+// desk's width and a phone's: the code's "+" stands left of its digits, the hidden
+// digits left of the last four.
+using KnownPhoneLoginTest = HomeBackendFixture;
+
+TEST_F(KnownPhoneLoginTest, TheMaskedPhoneReadsLeftToRightInArabic)
+{
+    awaitTask(SecureStorage::clearBusinessName());
+    awaitTask(SecureStorage::saveMobile(QStringLiteral("+966501234567")));
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    Router::instance().offAll("/login");
+    settle();
+    QObject *view = currentView();
+    ASSERT_NE(view, nullptr);
+    auto *label = view->findChild<QQuickItem *>("phoneSummary");
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(waitUntil([label] { return label->property("text").toString().contains(u'*'); }))
+        << label->property("text").toString().toStdString();
+    for (const QSize size : {QSize(1280, 728), QSize(420, 860)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        settle();
+        const QString text = label->property("text").toString();
+        EXPECT_FALSE(label->property("truncated").toBool()) << text.toStdString();
+        const QList<qreal> x = drawnAt(text, label->property("font").value<QFont>());
+        const qsizetype plus = text.indexOf(u'+');
+        const qsizetype firstStar = text.indexOf(u'*');
+        const qsizetype lastDigit = text.lastIndexOf(u'7');
+        ASSERT_TRUE(plus >= 0 && firstStar > plus && lastDigit > firstStar) << text.toStdString();
+        EXPECT_LT(x[plus], x[plus + 1]) << "the + right of 966";
+        EXPECT_LT(x[plus + 1], x[firstStar]) << "the code right of the hidden digits";
+        EXPECT_LT(x[firstStar], x[lastDigit]) << "the last four left of the hidden digits";
+    }
     EXPECT_TRUE(qmlWarnings().isEmpty()) << qmlWarnings().join('\n').toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "core/utils/name_check.h"
 
 #include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
 #include "names/name_rule.h"
 
 namespace orvek {
@@ -21,7 +22,7 @@ QString problem(names::NameKind kind, const QString &name)
     case names::NameFault::Blank: return trKey("name_blank");
     case names::NameFault::TooLong:
         return trParams(QStringLiteral("name_too_long"),
-                        {{QStringLiteral("max"), QString::number(names::longestName(kind))}});
+                        {{QStringLiteral("max"), shownFigure(QString::number(names::longestName(kind)))}});
     case names::NameFault::None: break;
     }
     return {};
@@ -36,7 +37,7 @@ QString problem(names::NameKind kind, const QString &name, const QString &whenBl
 QString counter(names::NameKind kind, const QString &name)
 {
     const std::size_t used = names::characterCount(names::trimmedName(nameCheckUtf8(name)));
-    return QStringLiteral("%1/%2").arg(used).arg(names::longestName(kind));
+    return shownFigure(QStringLiteral("%1/%2").arg(used).arg(names::longestName(kind)));
 }
 
 } // namespace namecheck

@@ -46,7 +46,9 @@ QString StoreFormat::phone(const QString &text) const
 {
     if (text.isEmpty())
         return text;
-    return QChar(0x202A) + text + QChar(0x202C); // left-to-right embedding ... pop
+    // An isolate rather than an embedding: the run keeps its order whatever stands beside
+    // it, and the label's words around it keep theirs.
+    return QChar(0x2066) + text + QChar(0x2069); // left-to-right isolate ... pop isolate
 }
 
 } // namespace orvek

@@ -1,5 +1,7 @@
 #include "restaurant/models/floor_list_model.h"
 
+#include "core/utils/date_time_utils.h"
+
 namespace orvek {
 
 void FloorListModel::setFloors(QList<FloorsModel> floors)
@@ -18,7 +20,7 @@ QVariant FloorListModel::data(const QModelIndex &index, int role) const
     // A floor without a name goes by its place in the list, counted from 1.
     case ShownNameRole:
         return floor.name && !floor.name->isEmpty() ? *floor.name
-                                                     : QStringLiteral("Floor %1").arg(index.row() + 1);
+                                                     : QStringLiteral("Floor %1").arg(shownFigure(QString::number(index.row() + 1)));
     case PlanImageUrlRole: return floor.planImageAddress();
     case FloorRole: return QVariant::fromValue(floor);
     default: return {};

@@ -94,7 +94,7 @@ QString ClosecashController::shownSequenceLabel() const
     if (!shown)
         return QStringLiteral("-");
     if (shown->sequenceNo)
-        return QString::number(*shown->sequenceNo);
+        return shownFigure(QString::number(*shown->sequenceNo));
     return shown->id.value_or(QStringLiteral("-"));
 }
 
@@ -120,7 +120,7 @@ QVariantList ClosecashController::sequences() const
         const QString id = sequence.id.value_or(QString());
         list.append(QVariantMap{
             {QStringLiteral("id"), id},
-            {QStringLiteral("label"), sequence.sequenceNo ? QString::number(*sequence.sequenceNo)
+            {QStringLiteral("label"), sequence.sequenceNo ? shownFigure(QString::number(*sequence.sequenceNo))
                                                           : (id.isEmpty() ? QStringLiteral("-") : id)},
             {QStringLiteral("openedAt"),
              sequence.openedAt ? formatStoreDateTime(*sequence.openedAt) : QStringLiteral("-")}});

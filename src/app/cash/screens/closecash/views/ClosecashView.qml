@@ -270,7 +270,7 @@ Page {
                                         visible: !page.editable
                                         width: parent.width
                                         horizontalAlignment: Text.AlignRight
-                                        text: declarationRow.text
+                                        text: StoreFormat.current.figure(declarationRow.text)
                                     }
                                 }
                                 Label {

@@ -107,7 +107,7 @@ Item {
             Label {
                 id: seatsText
                 anchors.centerIn: parent
-                text: tile.seats
+                text: StoreFormat.figure(tile.seats)
                 color: "white"
                 font.pixelSize: 11
             }

@@ -81,17 +81,25 @@ Page {
                 anchors.fill: parent
                 anchors.margins: 12
                 clip: true
-                contentWidth: receiptText.implicitWidth
-                contentHeight: receiptText.implicitHeight
+                contentWidth: Math.max(width, receiptText.contentWidth)
+                contentHeight: receiptText.contentHeight
+                // The receipt reads as it is printed, left to right whatever the screens' language.
+                LayoutMirroring.enabled: false
+                LayoutMirroring.childrenInherit: true
                 ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
-                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AlwaysOn }
+                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
                 Text {
                     id: receiptText
                     objectName: "receiptText"
-                    text: page.preview
+                    // Each line starts left to right, so that a line in Arabic does not turn its
+                    // columns round; shrunk to the room rather than cut at its edge.
+                    text: page.preview.split("\n").map(line => "\u200E" + line).join("\n")
+                    width: receipt.width
                     color: Theme.text
                     font.family: "Noto Sans Mono"
                     font.pixelSize: 13
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
                     lineHeight: 1.25
                     wrapMode: Text.NoWrap
                     horizontalAlignment: Text.AlignLeft
