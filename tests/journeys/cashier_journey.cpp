@@ -74,6 +74,7 @@ TEST_P(CashierJourney, DefaultCashierSellsForCash)
                      "the products, with add greyed and its right named");
     EXPECT_TRUE(textOf("missingRightNote").contains(QLatin1String("Products: create")))
         << textOf("missingRightNote").toStdString();
+    shoot(QStringLiteral("cashier-products"));
 }
 
 INSTANTIATE_JOURNEY(CashierJourney);
