@@ -65,6 +65,16 @@ TEST_P(CashierJourney, DefaultCashierSellsForCash)
     ASSERT_EQ(bills.size(), 1u);
     EXPECT_EQ(bills[0]["grand_total"].get<double>(), 30.0);
     EXPECT_EQ(bills[0]["display_name"], "Kiran") << "whose bill it is";
+
+    // Kiran may look at the products, not add one: the add button stands greyed and
+    // the screen says which right it needs.
+    goToMenu();
+    openFromMenu("stock_cat", "Products");
+    screen.waitUntil([this] { return screen.shows("addProductButton") && screen.shows("missingRightNote"); },
+                     "the products, with add greyed and its right named");
+    EXPECT_TRUE(textOf("missingRightNote").contains(QLatin1String("Products: create")))
+        << textOf("missingRightNote").toStdString();
+    shoot(QStringLiteral("cashier-products"));
 }
 
 INSTANTIATE_JOURNEY(CashierJourney);

@@ -15,6 +15,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace orvek;
 using namespace orvek::test;
 
@@ -121,6 +123,52 @@ TEST_F(OrderHeaderView, OnAPhoneTheOrderLinesGiveWayToATablesActions)
     delete header;
     header = nullptr;
     ControllerRegistry::instance().remove<PermissionController>();
+}
+
+// A cashier whose role lacks a header action's right sees it greyed, with the right
+// it needs as its tooltip, and her tap does nothing.
+TEST_F(OrderHeaderView, ActionsTheRoleDoesNotAllowAreGreyedWithTheRight)
+{
+    struct Case
+    {
+        const char *what;
+        QVariantMap arguments;
+        const char *button, *code;
+    };
+    const QVariantMap table{{"mode", "restaurant"}, {"table", QVariantMap{{"id", "t1"}, {"label", "T1"}}}};
+    const Case cases[] = {
+        {"customer", {}, "customerButton", "pos.customer.attach"},
+        {"hold", {}, "holdButton", "pos.hold_resume"},
+        {"held orders", {}, "heldOrdersButton", "pos.hold_resume"},
+        {"table transfer", table, "transferButton", "pos.table_transfer"},
+    };
+    int routeEntry = 2;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        billing->till()->setTableTransferEnable(true);
+        enter(routeEntry++, c.arguments, true); // each case is a route of its own
+        billing->loadOrderItems({tea(1)});
+        settle();
+        signInGranted(backend, *client, member, {"pos.sale"});
+        load(900);
+        // (A narrow header has a second transfer button, in its kitchen row.)
+        const auto named = header->findChildren<QQuickItem *>(QString::fromLatin1(c.button));
+        const auto shown = std::find_if(named.cbegin(), named.cend(), [](QQuickItem *item) { return item->isVisible(); });
+        ASSERT_NE(shown, named.cend()) << "on screen";
+        QQuickItem *button = *shown;
+        EXPECT_FALSE(button->property("allowed").toBool());
+        const QString reason = Session::of(*client)->missingRight(QString::fromLatin1(c.code));
+        EXPECT_EQ(button->property("refusal").toString(), reason);
+        QObject *sheet = header->findChild<QObject *>(QStringLiteral("heldOrdersSheet"));
+        ASSERT_NE(sheet, nullptr);
+        QMetaObject::invokeMethod(button, "activate");
+        settle();
+        EXPECT_FALSE(sheet->property("visible").toBool()) << "the held orders do not open";
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+        delete header;
+        header = nullptr;
+        ControllerRegistry::instance().remove<PermissionController>();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -81,10 +81,11 @@ TEST_F(CatalogueViews, ProductsShowTheActionsTheRoleAllows)
         ASSERT_TRUE(show("catalogue/screens/products/views/ProductsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("productCard").size() == 3; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("categoryChip").size() == 2; }));
-        EXPECT_EQ(shown("addProductButton"), c.add);
-        EXPECT_EQ(shown("copyProductButton"), c.copy);
-        EXPECT_EQ(shown("editProductButton"), c.edit);
-        EXPECT_EQ(shown("deleteProductButton"), c.remove);
+        // What the role does not allow stays on screen, greyed, with the right it needs.
+        EXPECT_TRUE(offeredAsGranted("addProductButton", "catalog.product.create", c.add));
+        EXPECT_TRUE(offeredAsGranted("copyProductButton", "catalog.product.create", c.copy));
+        EXPECT_TRUE(offeredAsGranted("editProductButton", "catalog.product.edit", c.edit));
+        EXPECT_TRUE(offeredAsGranted("deleteProductButton", "catalog.product.delete", c.remove));
         // One kg product, one inactive one; no portions outside restaurant mode.
         const auto kg = itemsNamed("kgBadge");
         EXPECT_EQ(std::count_if(kg.begin(), kg.end(), [](QQuickItem *i) { return i->isVisible(); }), 1);
@@ -195,6 +196,50 @@ TEST_F(CatalogueViews, TheProductFormsFieldsStayWhileMessagesComeAndGo)
     ASSERT_FALSE(editor.fieldErrors().isEmpty());
     expectInPlace("the refused save's errors shown");
     keepScreenshot(QStringLiteral("product-refused-save"));
+    EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
+}
+
+// A member who may only look at a small catalogue table sees its add, edit and
+// delete greyed, with the rights they need said over the list.
+TEST_F(CatalogueViews, TheListsGreyWhatTheRoleDoesNotAllow)
+{
+    insert("price_lists", Json::array({{{"code", "STD"}, {"name", "Standard"}}}));
+    insert("portion_types", Json::array({{{"code", "STD"}, {"label", "Standard"}, {"print_label", "Std"}}}));
+    insert("product_categories", Json::array({{{"name", "Fruits"}}}));
+    struct Screen
+    {
+        const char *what;
+        const char *view, *card, *add, *edit, *remove;
+        const char *create, *change, *drop;
+    };
+    const Screen screens[] = {
+        {"price lists", "catalogue/screens/price_list/views/PriceListView.qml", "rowCard", "addRowButton",
+         "editRowButton", "deleteRowButton", "price_list.create", "price_list.edit", "price_list.delete"},
+        {"portions", "catalogue/screens/product_portions/views/ProductPortionsView.qml", "rowCard", "addRowButton",
+         "editRowButton", "deleteRowButton", "catalog.portion.create", "catalog.portion.edit", "catalog.portion.delete"},
+        {"categories", "catalogue/screens/categories/views/CategoriesView.qml", "categoryCard", "addCategoryButton",
+         "editCategoryButton", "deleteCategoryButton", "catalog.category.create", "catalog.category.edit",
+         "catalog.category.delete"},
+    };
+    signInGranted({"price_list.view", "catalog.portion.view", "catalog.category.view"});
+    PriceListController prices{PriceListServices(*client)};
+    awaitTask(prices.fetchPriceLists());
+    ProductPortionsController portions{ProductPortionServices(*client)};
+    awaitTask(portions.fetchPortions());
+    CategoriesController categories{CategoriesServices(*client)};
+    awaitTask(categories.fetchCategories());
+    QObject *const controllers[] = {&prices, &portions, &categories};
+    for (std::size_t at = 0; at < std::size(screens); ++at) {
+        const Screen &s = screens[at];
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(show(s.view, controllers[at]));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed(s.card).size() == 1; }));
+        EXPECT_TRUE(offeredAsGranted(s.add, s.create, false));
+        EXPECT_TRUE(offeredAsGranted(s.edit, s.change, false));
+        EXPECT_TRUE(offeredAsGranted(s.remove, s.drop, false));
+        keepScreenshot(QStringLiteral("greyed-") + QString::fromLatin1(s.what).replace(u' ', u'-'));
+        host.close();
+    }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include "customers/screens/customers/controllers/customers_controller.h"
 #include "sales/screens/loyalty_history/controllers/loyalty_history_controller.h"
 #include "support/granted_member.h"
+#include "support/offered_as_granted.h"
 #include "support/qml_view_host.h"
 #include "support/signed_in_member.h"
 
@@ -44,6 +45,12 @@ protected:
 
     QList<QQuickItem *> itemsNamed(const char *name) { return host.itemsNamed(QString::fromLatin1(name)); }
     bool shown(const char *name) { return host.shown(QString::fromLatin1(name)); }
+    testing::AssertionResult offeredAsGranted(const char *name, const char *code, bool granted)
+    {
+        return test::offeredAsGranted(itemsNamed(name), itemsNamed("missingRightNote"),
+                                      Session::of(*client)->missingRight(QString::fromLatin1(code)), granted)
+               << " (" << name << ")";
+    }
 
     // Both window sizes, each kept as a picture when asked for.
     void keepScreenshots(const QString &name)
@@ -102,9 +109,10 @@ TEST_F(CustomerViews, TheListsButtonsFollowTheGrants)
             << host.error.toStdString();
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("customerCard").size() == 2; }));
-        EXPECT_EQ(shown("addCustomerButton"), c.add);
-        EXPECT_EQ(shown("editButton"), c.edit);
-        EXPECT_EQ(shown("deleteButton"), c.remove);
+        // What the role does not allow stays on screen, greyed, with the right it needs.
+        EXPECT_TRUE(offeredAsGranted("addCustomerButton", "customer.create", c.add));
+        EXPECT_TRUE(offeredAsGranted("editButton", "customer.edit", c.edit));
+        EXPECT_TRUE(offeredAsGranted("deleteButton", "customer.delete", c.remove));
         if (c.add && c.edit && c.remove)
             keepScreenshots(QStringLiteral("customers"));
         host.close();
@@ -169,7 +177,7 @@ TEST_F(CustomerViews, TheEditorWithItsLoyaltyTab)
     ASSERT_TRUE(host.show("customers/screens/create_customer/views/CreateCustomerView.qml",
                           {{"controller", QVariant::fromValue(&controller)}}));
     host.settle();
-    EXPECT_FALSE(itemsNamed("saveButton").first()->property("enabled").toBool());
+    EXPECT_TRUE(offeredAsGranted("saveButton", "customer.edit", false));
     EXPECT_TRUE(itemsNamed("billsHistoryButton").first()->property("enabled").toBool());
     host.close();
 

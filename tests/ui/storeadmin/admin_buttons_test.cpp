@@ -1,7 +1,7 @@
-// The tax and users screens offer add, edit and delete only to members whose
-// role grants them (the users screen keeps edit and delete on its cards, disabled
-// with the right they need), with real grants read from a real local backend; and
-// each screen shows its data without a QML warning.
+// The tax and users screens offer add, edit and delete to members whose role
+// grants them, and show them greyed, with the right they need, to the others; with
+// real grants read from a real local backend; and each screen shows its data
+// without a QML warning.
 #include "store/screens/taxsettings/controllers/create_tax_settings_controller.h"
 #include "store/screens/taxsettings/controllers/taxsettings_controller.h"
 #include "people/screens/users/controllers/create_user_controller.h"
@@ -48,9 +48,9 @@ TEST_F(AdminButtons, Taxes)
             << host.error.toStdString();
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("taxName").isEmpty(); }));
-        EXPECT_EQ(shown("addTaxButton"), c.add);
-        EXPECT_EQ(shown("editTaxButton"), c.edit);
-        EXPECT_EQ(shown("deleteTaxButton"), c.remove);
+        EXPECT_TRUE(offeredAsGranted("addTaxButton", "tax.settings.create", c.add));
+        EXPECT_TRUE(offeredAsGranted("editTaxButton", "tax.settings.edit", c.edit));
+        EXPECT_TRUE(offeredAsGranted("deleteTaxButton", "tax.settings.delete", c.remove));
         keepScreenshot(QStringLiteral("taxes-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
     }
@@ -73,7 +73,7 @@ TEST_F(AdminButtons, Users)
             << host.error.toStdString();
         host.settle();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("userName").isEmpty(); }));
-        EXPECT_EQ(shown("addUserButton"), c.add);
+        EXPECT_TRUE(offeredAsGranted("addUserButton", "users.create", c.add));
         // Edit and delete stay on the cards, disabled where the role lacks the right,
         // with the right it needs said under the member.
         ASSERT_TRUE(shown("editUserButton"));

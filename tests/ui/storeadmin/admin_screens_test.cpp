@@ -67,23 +67,23 @@ TEST_F(AdminScreens, PaymentMethods)
         awaitTask(controller.fetchPaymentMethods());
         ASSERT_TRUE(show("store/screens/paymentsettings/views/StorePaymentSettingsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return itemsNamed("paymentMethodLabel").size() == 2; }));
-        EXPECT_EQ(shown("addPaymentMethodButton"), c.add);
-        EXPECT_EQ(shown("detailsMark"), c.details);
+        EXPECT_TRUE(offeredAsGranted("addPaymentMethodButton", "store.payment_method.create", c.add));
+        // Every member may open a method's details; what the role does not allow is greyed there.
+        EXPECT_TRUE(shown("detailsMark"));
         EXPECT_TRUE(shown("gripMark")) << "any member may drag";
-        if (c.details) {
-            QObject *page = host.view;
-            QMetaObject::invokeMethod(page, "openDetails", Q_ARG(QVariant, QString::fromStdString(upiId)),
-                                      Q_ARG(QVariant, QStringLiteral("UPI")));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shown("allowSales"); }));
-            EXPECT_EQ(shown("removeButton"), c.remove);
-            // Every member who may open the details may edit them: they save or cancel.
-            EXPECT_TRUE(shown("saveButton"));
-            EXPECT_TRUE(shown("cancelButton"));
-            EXPECT_FALSE(shown("closeButton"));
-            keepScreenshot(QStringLiteral("payment-methods-details-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
-        } else {
-            keepScreenshot(QStringLiteral("payment-methods-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
-        }
+        QObject *page = host.view;
+        QMetaObject::invokeMethod(page, "openDetails", Q_ARG(QVariant, QString::fromStdString(upiId)),
+                                  Q_ARG(QVariant, QStringLiteral("UPI")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("allowSales"); }));
+        EXPECT_TRUE(offeredAsGranted("removeButton", "store.payment_method.delete", c.remove));
+        // Save waits for a change; without the right it stays greyed with the right named.
+        EXPECT_TRUE(shown("saveButton"));
+        if (!c.details)
+            EXPECT_TRUE(offeredAsGranted("saveButton", "store.payment_method.edit", false));
+        // A member who may change the method saves or cancels; another closes.
+        EXPECT_EQ(shown("cancelButton"), c.details || c.remove);
+        EXPECT_EQ(shown("closeButton"), !c.details && !c.remove);
+        keepScreenshot(QStringLiteral("payment-methods-details-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
@@ -153,7 +153,7 @@ TEST_F(AdminScreens, Roles)
         EXPECT_EQ(shown("noRolePermission"), !canView);
         if (canView)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !itemsNamed("roleName").isEmpty(); }));
-        EXPECT_EQ(shown("addRoleButton"), c.add);
+        EXPECT_TRUE(offeredAsGranted("addRoleButton", "roles.create", c.add));
         // Edit and delete stay on every card a member may see, disabled without the right.
         EXPECT_EQ(shown("editRoleButton"), canView);
         EXPECT_EQ(shown("deleteRoleButton"), canView);
@@ -208,11 +208,11 @@ TEST_F(AdminScreens, StoreSettings)
         awaitTask(controller.fetchStoreSettings());
         ASSERT_TRUE(show("store/screens/storesettings/views/StoresettingsView.qml", &controller));
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown("storeName"); }));
-        EXPECT_EQ(shown("updateProfileButton"), c.edit);
-        EXPECT_EQ(shown("updateInfoButton"), c.edit);
+        EXPECT_TRUE(offeredAsGranted("updateProfileButton", "store.settings.edit", c.edit));
+        EXPECT_TRUE(offeredAsGranted("updateInfoButton", "store.settings.edit", c.edit));
         EXPECT_EQ(shown("deleteWarning"), c.warning);
-        EXPECT_EQ(shown("deleteTransactionsButton"), c.deleteTransactions);
-        EXPECT_EQ(shown("deleteAccountButton"), c.deleteAccount);
+        EXPECT_TRUE(offeredAsGranted("deleteTransactionsButton", "store.transactions.delete", c.deleteTransactions));
+        EXPECT_TRUE(offeredAsGranted("deleteAccountButton", "store.account.delete", c.deleteAccount));
         keepScreenshot(QStringLiteral("store-settings-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
         host.close();
     }

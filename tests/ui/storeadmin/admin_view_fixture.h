@@ -7,10 +7,12 @@
 // ORVEK_SCREENSHOT_THEME=dark (with QT_QUICK_CONTROLS_MATERIAL_THEME=Dark) keeps
 // the dark theme.
 #include "people/controllers/permission_controller.h"
+#include "core/session/session.h"
 #include "core/registry.h"
 #include "core/utils/themes/theme.h"
 #include "support/qml_view_host.h"
 #include "support/granted_member.h"
+#include "support/offered_as_granted.h"
 #include "support/signed_in_member.h"
 
 #include <QQuickItem>
@@ -59,6 +61,14 @@ protected:
         const auto items = itemsNamed(name);
         return !items.isEmpty()
                && std::all_of(items.cbegin(), items.cend(), [](QQuickItem *item) { return item->isVisible(); });
+    }
+
+    // Whether the action is offered as the member's role allows (support/offered_as_granted.h).
+    testing::AssertionResult offeredAsGranted(const char *name, const char *code, bool granted)
+    {
+        return test::offeredAsGranted(itemsNamed(name), itemsNamed("missingRightNote"),
+                                      Session::of(*client)->missingRight(QString::fromLatin1(code)), granted)
+               << " (" << name << ")";
     }
 
     void keepScreenshot(const QString &name)

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Orvek
 
 // The list screen of a small catalogue table (price lists, portion types): a
-// search, the rows with edit and delete as the member's rights allow, and an
-// add button. The screens set the texts and the codes.
+// search, the rows with edit and delete, and an add button; each disabled, with
+// the right it needs said over the list, where the member's role lacks it. The
+// screens set the texts and the codes.
 Page {
     id: page
 
@@ -25,6 +26,10 @@ Page {
     readonly property int shownCount: table?.rows?.count ?? 0
     readonly property Session permissions: table ? table.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
+    readonly property string createRefusal: Refusals.of(permissions, createCode)
+    readonly property string editRefusal: Refusals.of(permissions, editCode)
+    readonly property string deleteRefusal: Refusals.of(permissions, deleteCode)
+
 
     background: Rectangle { color: Theme.screenBackground }
     header: CentredTitleBar { title: page.screenTitle; popResult: page.backResult }
@@ -52,6 +57,8 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+
+        MissingRightsNote { refusals: [page.createRefusal, page.editRefusal, page.deleteRefusal] }
 
         Item {
             Layout.fillWidth: true
@@ -120,14 +127,14 @@ Page {
                         }
                         ToolButton {
                             objectName: "editRowButton"
-                            visible: page.flags[page.editCode] === true
-                            contentItem: AppIcon { name: "edit"; color: card.Material.accent }
+                            enabled: page.editRefusal.length === 0
+                            contentItem: AppIcon { name: "edit"; color: card.Material.accent; opacity: parent.enabled ? 1 : 0.3 }
                             onClicked: page.table?.openEditor(card.index)
                         }
                         ToolButton {
                             objectName: "deleteRowButton"
-                            visible: page.flags[page.deleteCode] === true
-                            contentItem: AppIcon { name: "delete"; color: "#d32f2f" }
+                            enabled: page.deleteRefusal.length === 0
+                            contentItem: AppIcon { name: "delete"; color: "#d32f2f"; opacity: parent.enabled ? 1 : 0.3 }
                             onClicked: page.table?.confirmDelete(card.index)
                         }
                     }
@@ -138,7 +145,7 @@ Page {
 
     AddFab {
         objectName: "addRowButton"
-        visible: page.flags[page.createCode] === true
+        refusal: page.createRefusal
         tooltip: page.addTooltip
         onClicked: page.table?.openEditor(-1)
     }

@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// The store's categories: searched locally, with add, edit and delete as the
-// member's rights allow. Also the products screen's second tab; no bar of its own.
+// The store's categories: searched locally, with add, edit and delete; each
+// disabled, with the right it needs said over the list, where the role lacks it. Also the products screen's second tab; no bar of its own.
 Page {
     id: page
 
@@ -18,6 +18,10 @@ Page {
     readonly property bool canCreate: flags["catalog.category.create"] === true
     readonly property bool canEdit: flags["catalog.category.edit"] === true
     readonly property bool canDelete: flags["catalog.category.delete"] === true
+    readonly property string createRefusal: Refusals.of(permissions, "catalog.category.create")
+    readonly property string editRefusal: Refusals.of(permissions, "catalog.category.edit")
+    readonly property string deleteRefusal: Refusals.of(permissions, "catalog.category.delete")
+
 
     objectName: "categoriesView"
     background: Rectangle { color: Theme.screenBackground }
@@ -44,6 +48,11 @@ Page {
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
             }
+        }
+
+        MissingRightsNote {
+            visible: page.canView && shown.length > 0
+            refusals: [page.createRefusal, page.editRefusal, page.deleteRefusal]
         }
 
         Item {
@@ -98,8 +107,8 @@ Page {
                     required property bool hasName
                     width: ListView.view.width
                     categoryName: hasName ? name : qsTr("unnamed_category")
-                    canEdit: page.canEdit
-                    canDelete: page.canDelete
+                    editRefusal: page.editRefusal
+                    deleteRefusal: page.deleteRefusal
                     onEditRequested: page.controller?.openEditor(index)
                     onDeleteRequested: page.controller?.confirmDelete(index)
                 }
@@ -109,7 +118,8 @@ Page {
 
     AddFab {
         objectName: "addCategoryButton"
-        visible: page.canCreate
+        visible: page.canView || page.canCreate
+        refusal: page.createRefusal
         tooltip: qsTr("add_category")
         onClicked: page.controller?.openEditor(-1)
     }

@@ -4,13 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One category of the list: its tile and name, with edit and delete when allowed.
+// One category of the list: its tile and name, with edit and delete; each greyed
+// where the member's role lacks its right (the list's note says which).
 Pane {
     id: card
 
     property string categoryName: ""
-    property bool canEdit: false
-    property bool canDelete: false
+    // The right the member's role lacks for each, in words; "" when it has it.
+    property string editRefusal: ""
+    property string deleteRefusal: ""
     signal editRequested()
     signal deleteRequested()
 
@@ -41,14 +43,14 @@ Pane {
         }
         ToolButton {
             objectName: "editCategoryButton"
-            visible: card.canEdit
-            contentItem: AppIcon { name: "edit"; color: card.Material.accent }
+            enabled: card.editRefusal.length === 0
+            contentItem: AppIcon { name: "edit"; color: card.Material.accent; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteCategoryButton"
-            visible: card.canDelete
-            contentItem: AppIcon { name: "delete"; color: "#d32f2f" }
+            enabled: card.deleteRefusal.length === 0
+            contentItem: AppIcon { name: "delete"; color: "#d32f2f"; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }
     }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // One product of the list: its picture, name, category and price, its badges and
-// the actions the member may take.
+// its actions: copy, edit and delete, each greyed where the member's role lacks its
+// right (the list's note says which).
 Pane {
     id: card
 
@@ -49,6 +50,7 @@ Pane {
         property string icon
         property color iconColor
         signal triggered()
+        opacity: enabled ? 1 : 0.3
         implicitWidth: 32
         implicitHeight: 32
         radius: 8
@@ -143,23 +145,25 @@ Pane {
             spacing: 6
             RowLayout {
                 spacing: 6
+                // A tap on a greyed action goes nowhere, not to the card under it.
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds }
                 ActionButton {
                     objectName: "copyProductButton"
-                    visible: card.canCopy
+                    enabled: card.canCopy
                     icon: "note"
                     iconColor: card.Material.accent
                     onTriggered: card.copyRequested()
                 }
                 ActionButton {
                     objectName: "editProductButton"
-                    visible: card.canEdit
+                    enabled: card.canEdit
                     icon: "edit"
                     iconColor: card.Material.accent
                     onTriggered: card.editRequested()
                 }
                 ActionButton {
                     objectName: "deleteProductButton"
-                    visible: card.canDelete
+                    enabled: card.canDelete
                     icon: "delete"
                     iconColor: "#d32f2f"
                     onTriggered: card.deleteRequested()

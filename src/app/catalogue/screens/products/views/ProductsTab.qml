@@ -5,6 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // The products tab: search, category chips, the product cards and the add menu.
+// An action the member's role does not allow stays on screen, greyed, and the note
+// over the list says which right it needs.
 Item {
     id: tab
 
@@ -19,6 +21,10 @@ Item {
     readonly property bool canEdit: flags["catalog.product.edit"] === true
     readonly property bool canDelete: flags["catalog.product.delete"] === true
     readonly property bool canBulkImport: flags["catalog.product.bulk_import"] === true
+    readonly property string createRefusal: Refusals.of(permissions, "catalog.product.create")
+    readonly property string editRefusal: Refusals.of(permissions, "catalog.product.edit")
+    readonly property string deleteRefusal: Refusals.of(permissions, "catalog.product.delete")
+
 
     function openAddMenu() { addMenu.open() }
 
@@ -46,6 +52,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+
+        MissingRightsNote { refusals: [tab.createRefusal, tab.editRefusal, tab.deleteRefusal] }
 
         ListView {
             objectName: "categoryChips"
@@ -144,7 +152,7 @@ Item {
 
     AddFab {
         objectName: "addProductButton"
-        visible: tab.canCreate
+        refusal: tab.createRefusal
         tooltip: qsTr("Add Product")
         onClicked: tab.openAddMenu()
     }
@@ -190,10 +198,10 @@ Item {
                 AddMenuEntry {
                     objectName: "addBulkUpload"
                     Layout.fillWidth: true
-                    visible: tab.canBulkImport
+                    enabled: tab.canBulkImport
                     iconName: "archive"
                     title: qsTr("bulk_upload")
-                    subtitle: qsTr("upload_products_from_csv")
+                    subtitle: tab.canBulkImport ? qsTr("upload_products_from_csv") : Refusals.of(tab.permissions, "catalog.product.bulk_import")
                     onChosen: { addMenu.close(); tab.controller?.openBulkUpload() }
                 }
             }

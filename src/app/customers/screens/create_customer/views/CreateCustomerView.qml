@@ -17,7 +17,9 @@ Page {
     readonly property var membership: controller ? controller.membership : ({})
     readonly property Session permissions: controller ? controller.session : null
     readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
-    readonly property bool canSave: !saving && (!editing || flags["customer.edit"] === true)
+    readonly property bool canSave: !saving && saveRefusal.length === 0
+    // Why an existing customer's changes cannot be saved: the right the role lacks.
+    readonly property string saveRefusal: editing ? Refusals.of(permissions, "customer.edit") : ""
 
     // Keeps its line empty or not: an error that comes or goes moves no field.
     component FieldError: FieldMessage {
@@ -79,7 +81,7 @@ Page {
 
     StackLayout {
         anchors.fill: parent
-        anchors.bottomMargin: buttons.height + 16
+        anchors.bottomMargin: buttons.height + 16 + (saveRefusalNote.visible ? saveRefusalNote.height + 8 : 0)
         currentIndex: page.hasMembership ? tabs.currentIndex : 0
 
         ScrollView {
@@ -346,6 +348,16 @@ Page {
                 }
             }
         }
+    }
+
+    MissingRightsNote {
+        id: saveRefusalNote
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: buttons.top
+        anchors.margins: 16
+        anchors.bottomMargin: 8
+        refusals: [page.saveRefusal]
     }
 
     RowLayout {

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // The store's customers: a search field over a paged list of cards. Adding,
-// editing and deleting follow the member's rights, read live.
+// editing and deleting follow the member's rights, read live: one the role does not
+// allow stays on screen, greyed, and the note over the list says which right it needs.
 Page {
     id: page
 
@@ -16,6 +17,10 @@ Page {
     readonly property bool canCreate: flags["customer.create"] === true
     readonly property bool canEdit: flags["customer.edit"] === true
     readonly property bool canDelete: flags["customer.delete"] === true
+    readonly property string createRefusal: Refusals.of(permissions, "customer.create")
+    readonly property string editRefusal: Refusals.of(permissions, "customer.edit")
+    readonly property string deleteRefusal: Refusals.of(permissions, "customer.delete")
+
 
     header: AppBar {
         ToolButton {
@@ -54,6 +59,7 @@ Page {
         property string icon
         property color iconColor
         signal triggered()
+        opacity: enabled ? 1 : 0.3
         implicitWidth: 36
         implicitHeight: 36
         radius: 8
@@ -107,6 +113,12 @@ Page {
             onTextEdited: page.controller.onSearchChanged(text)
         }
 
+        MissingRightsNote {
+            Layout.maximumWidth: 700
+            Layout.alignment: Qt.AlignHCenter
+            refusals: [page.createRefusal, page.editRefusal, page.deleteRefusal]
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -151,19 +163,24 @@ Page {
                             phone: card.phone
                             email: card.email
                         }
-                        ActionButton {
-                            objectName: "editButton"
-                            visible: page.canEdit
-                            icon: "edit"
-                            iconColor: page.Material.primary
-                            onTriggered: page.controller.openEditor(card.index)
-                        }
-                        ActionButton {
-                            objectName: "deleteButton"
-                            visible: page.canDelete
-                            icon: "delete"
-                            iconColor: "#B3261E"
-                            onTriggered: page.controller.confirmDelete(card.index)
+                        Row {
+                            spacing: 8
+                            // A tap on a greyed action goes nowhere, not to the card under it.
+                            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds }
+                            ActionButton {
+                                objectName: "editButton"
+                                enabled: page.canEdit
+                                icon: "edit"
+                                iconColor: page.Material.primary
+                                onTriggered: page.controller.openEditor(card.index)
+                            }
+                            ActionButton {
+                                objectName: "deleteButton"
+                                enabled: page.canDelete
+                                icon: "delete"
+                                iconColor: "#B3261E"
+                                onTriggered: page.controller.confirmDelete(card.index)
+                            }
                         }
                     }
                 }
@@ -191,16 +208,10 @@ Page {
         }
     }
 
-    RoundButton {
+    AddFab {
         objectName: "addCustomerButton"
-        visible: page.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        contentItem: AppIcon { name: "person_add"; color: "white" }
+        refusal: page.createRefusal
+        iconName: "person_add"
         onClicked: page.controller.openEditor(-1)
     }
 }

@@ -25,22 +25,17 @@ Page {
                                                                              : qsTr("rights_still_loading")
     readonly property string deleteRefusal: canDelete ? "" : permissions !== null ? permissions.missingRight("roles.delete")
                                                                                  : qsTr("rights_still_loading")
+    readonly property string createRefusal: Refusals.of(permissions, "roles.create")
 
     background: Rectangle { color: page.showTitleBar ? Theme.screenBackground : "transparent" }
     header: CentredTitleBar { title: "Roles"; visible: page.showTitleBar }
+    footer: MissingRightsNote { padding: 16; refusals: [page.createRefusal] }
 
-    RoundButton {
+    AddFab {
         objectName: "addRoleButton"
-        z: 2
-        visible: page.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        HoverToolTip { text: "Add Role" }
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        visible: page.canView || page.canCreate
+        refusal: page.createRefusal
+        tooltip: "Add Role"
         onClicked: page.controller.openEditor(-1)
     }
 

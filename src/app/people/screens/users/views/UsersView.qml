@@ -24,6 +24,7 @@ Page {
                                                                              : qsTr("rights_still_loading")
     readonly property string deleteRefusal: canDelete ? "" : permissions !== null ? permissions.missingRight("users.delete")
                                                                                  : qsTr("rights_still_loading")
+    readonly property string createRefusal: Refusals.of(permissions, "users.create")
 
     header: ColumnLayout {
         spacing: 0
@@ -41,18 +42,17 @@ Page {
         }
     }
 
-    RoundButton {
+    footer: MissingRightsNote {
+        visible: tabs.currentIndex === 0 && shown.length > 0
+        padding: 16
+        refusals: [page.createRefusal]
+    }
+
+    AddFab {
         objectName: "addUserButton"
-        z: 2
-        visible: page.canCreate && tabs.currentIndex === 0
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        HoverToolTip { text: "Add User" }
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        visible: tabs.currentIndex === 0
+        refusal: page.createRefusal
+        tooltip: "Add User"
         onClicked: page.controller.openEditor(-1)
     }
 

@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Orvek
 
 // A small tile with an icon on a faint wash of its own colour. A tap runs the
-// action; a tile without one looks the same and does nothing.
+// action; a tile without one looks the same and does nothing. A tile whose action
+// the member's role does not allow (`refusal`, the right in words) is greyed, takes
+// no tap, and its tooltip names the right.
 Item {
     id: tile
 
@@ -11,12 +13,15 @@ Item {
     property string tooltip
     property color color: AppColors.grey600
     property var action: null
+    property string refusal: ""
+    readonly property bool allowed: refusal.length === 0
+    readonly property color shownColor: allowed ? color : AppColors.grey500
 
     implicitWidth: 36
     implicitHeight: 36
 
     function activate() {
-        if (typeof tile.action === "function")
+        if (tile.allowed && typeof tile.action === "function")
             tile.action()
     }
 
@@ -34,15 +39,16 @@ Item {
         anchors.fill: parent
         radius: 8
         color: Theme.surface
+        opacity: tile.allowed ? 1 : 0.5
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: Qt.rgba(tile.color.r, tile.color.g, tile.color.b, pointer.pressed ? 0.35 : 0.2)
+            color: Qt.rgba(tile.shownColor.r, tile.shownColor.g, tile.shownColor.b, pointer.pressed ? 0.35 : 0.2)
         }
         AppIcon {
             anchors.centerIn: parent
             name: tile.icon
-            color: tile.color
+            color: tile.shownColor
             size: 20
         }
     }
@@ -51,11 +57,11 @@ Item {
         id: pointer
         anchors.fill: parent
         hoverEnabled: true
-        cursorShape: typeof tile.action === "function" ? Qt.PointingHandCursor : Qt.ArrowCursor
+        cursorShape: tile.allowed && typeof tile.action === "function" ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: tile.activate()
     }
 
-    ToolTip.visible: pointer.containsMouse && tile.tooltip !== ""
-    ToolTip.text: tile.tooltip
+    ToolTip.visible: pointer.containsMouse && ToolTip.text !== ""
+    ToolTip.text: tile.allowed ? tile.tooltip : tile.refusal
     ToolTip.delay: 400
 }

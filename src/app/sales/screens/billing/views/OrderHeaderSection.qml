@@ -21,12 +21,8 @@ Rectangle {
     readonly property bool kotOn: controller?.till?.isKOTEnable ?? false
     readonly property bool hasItems: (controller?.lines?.model.count ?? 0) > 0
     readonly property bool kitchenActions: kotOn && !editing
-    readonly property bool mayTransfer: restaurant && allowed("pos.table_transfer")
-                                        && (controller?.till?.isTableTransferEnable ?? false)
+    readonly property bool mayTransfer: restaurant && (controller?.till?.isTableTransferEnable ?? false)
 
-    function allowed(code) {
-        return permissions ? permissions.flags[code] === true : false
-    }
 
     color: Theme.screenBackground
     implicitHeight: rows.implicitHeight + 12
@@ -185,7 +181,7 @@ Rectangle {
                 }
                 IconButton {
                     objectName: "customerButton"
-                    visible: header.allowed("pos.customer.attach")
+                    refusal: Refusals.of(header.permissions, "pos.customer.attach")
                     readonly property bool attached: (header.controller?.customer.customerId ?? "").length > 0
                     readonly property string customerName: header.controller?.customer.selectedCustomer?.name ?? ""
                     icon: attached ? "person" : "person_add"
@@ -205,6 +201,7 @@ Rectangle {
                 IconButton {
                     objectName: "transferButton"
                     visible: header.mayTransfer && !header.editing && !header.narrow
+                    refusal: Refusals.of(header.permissions, "pos.table_transfer")
                     icon: "transfer"
                     tooltip: "Table Transfer"
                     color: header.transferColour
@@ -212,7 +209,8 @@ Rectangle {
                 }
                 IconButton {
                     objectName: "holdButton"
-                    visible: !header.restaurant && !header.editing && header.allowed("pos.hold_resume")
+                    visible: !header.restaurant && !header.editing
+                    refusal: Refusals.of(header.permissions, "pos.hold_resume")
                     icon: "unarchive"
                     tooltip: qsTr("hold_order")
                     color: "#607D8B"
@@ -220,7 +218,8 @@ Rectangle {
                 }
                 IconButton {
                     objectName: "heldOrdersButton"
-                    visible: !header.restaurant && !header.editing && header.allowed("pos.hold_resume")
+                    visible: !header.restaurant && !header.editing
+                    refusal: Refusals.of(header.permissions, "pos.hold_resume")
                     icon: "archive"
                     tooltip: qsTr("held_orders")
                     color: "#009688"
@@ -248,6 +247,7 @@ Rectangle {
             IconButton {
                 objectName: "transferButton"
                 visible: header.mayTransfer
+                refusal: Refusals.of(header.permissions, "pos.table_transfer")
                 icon: "transfer"
                 tooltip: "Table Transfer"
                 color: header.transferColour

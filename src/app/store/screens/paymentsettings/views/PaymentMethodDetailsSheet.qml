@@ -6,13 +6,16 @@ import Orvek
 
 // One method's four flags as Yes/No switches, redrawn from the store's list at
 // each change. Taps are kept until "Save" writes them; "Cancel" drops them.
-// Removing asks first.
+// Removing asks first. Save and Remove stay in the sheet, greyed where the member's
+// role lacks their right, which the line over them names.
 Drawer {
     id: sheet
 
     property StorePaymentSettingsController controller: null
     property bool canEdit: false
     property bool canDelete: false
+    // The rights the member's role lacks for editing and removing, in words.
+    property var refusals: []
     property string methodId: ""
     property string label: ""
     // The flags as they were when the sheet opened: shown should the method leave the list.
@@ -100,6 +103,8 @@ Drawer {
             onRequested: (value) => sheet.request("allow_declare", value)
         }
 
+        MissingRightsNote { refusals: sheet.refusals }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: 8
@@ -117,7 +122,7 @@ Drawer {
             }
             Button {
                 objectName: "removeButton"
-                visible: sheet.canDelete
+                enabled: sheet.canDelete
                 Layout.fillWidth: true
                 text: qsTr("remove")
                 Material.background: Theme.error
@@ -131,8 +136,7 @@ Drawer {
             }
             Button {
                 objectName: "saveButton"
-                visible: sheet.canEdit
-                enabled: sheet.changed
+                enabled: sheet.canEdit && sheet.changed
                 Layout.fillWidth: true
                 text: qsTr("save")
                 highlighted: true

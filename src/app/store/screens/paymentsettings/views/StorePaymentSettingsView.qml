@@ -6,8 +6,9 @@ import QtQml.Models
 import Orvek
 
 // The store's payment methods in checkout order. Any member may drag them into a
-// new order; the details sheet and the add button follow the member's rights,
-// read live so a grant that loads later shows its button then.
+// new order and open a method's details; the details sheet's actions and the add
+// button follow the member's rights, read live: one the role does not allow stays
+// on screen, greyed, with the right it needs said under the list or in the sheet.
 Page {
     id: page
 
@@ -21,9 +22,12 @@ Page {
     readonly property bool canCreate: flags["store.payment_method.create"] === true
     readonly property bool canEdit: flags["store.payment_method.edit"] === true
     readonly property bool canDelete: flags["store.payment_method.delete"] === true
+    readonly property string createRefusal: Refusals.of(permissions, "store.payment_method.create")
+
 
     background: Rectangle { color: Theme.screenBackground }
     header: CentredTitleBar { title: qsTr("Payment Methods") }
+    footer: MissingRightsNote { padding: 16; refusals: [page.createRefusal] }
 
     function openDetails(methodId, label) {
         detailsSheet.methodId = methodId
@@ -32,19 +36,10 @@ Page {
         detailsSheet.open()
     }
 
-    RoundButton {
+    AddFab {
         objectName: "addPaymentMethodButton"
-        z: 2
-        visible: page.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        ToolTip.visible: hovered
-        ToolTip.text: qsTr("add_payment_method")
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        refusal: page.createRefusal
+        tooltip: qsTr("add_payment_method")
         onClicked: addSheet.open()
     }
 
@@ -114,7 +109,7 @@ Page {
                         readonly property int shownAt: slot.shownAt
                         width: slot.width
                         label: slot.label
-                        tappable: page.canEdit || page.canDelete // qmllint disable unqualified
+                        tappable: true
                         dragging: grip.drag.active
                         Drag.active: grip.drag.active
                         Drag.source: card
@@ -160,6 +155,7 @@ Page {
         controller: page.controller
         canEdit: page.canEdit
         canDelete: page.canDelete
+        refusals: [Refusals.of(page.permissions, "store.payment_method.edit"), Refusals.of(page.permissions, "store.payment_method.delete")]
     }
 
     AddPaymentMethodSheet {

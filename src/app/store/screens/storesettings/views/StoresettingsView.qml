@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Orvek
 
 // The store's profile, payout and tax details and its billing modes; editing and
-// the two deletions follow the member's rights, read live. Leaving returns true so
-// the menu reloads what may have changed.
+// the two deletions follow the member's rights, read live: one the role does not
+// allow stays on screen, greyed, with the right it needs said beside it. Leaving
+// returns true so the menu reloads what may have changed.
 Page {
     id: page
 
@@ -19,6 +20,8 @@ Page {
     readonly property bool canDeleteAccount: flags["store.account.delete"] === true
     readonly property bool canDeleteTransactions: flags["store.transactions.delete"] === true
     readonly property BillingModeController modes: controller?.billingModes ?? null
+    readonly property string editRefusal: Refusals.of(permissions, "store.settings.edit")
+
 
     function shown(value) { return value !== undefined && value !== null && value.length > 0 ? value : "-" }
 
@@ -87,17 +90,18 @@ Page {
         Label { Layout.fillWidth: true; text: cardHeader.title; font.weight: Font.DemiBold }
         Button {
             objectName: "updateInfoButton"
-            visible: cardHeader.editable
+            enabled: cardHeader.editable
             text: qsTr("update_info")
             flat: true
             onClicked: cardHeader.editRequested()
         }
     }
     component DangerButton: Button {
+        id: dangerButton
         Layout.fillWidth: true
         flat: true
         Material.foreground: Theme.error
-        background: Rectangle { implicitHeight: 44; radius: 8; color: "transparent"; border.color: Theme.error }
+        background: Rectangle { implicitHeight: 44; radius: 8; color: "transparent"; border.color: Theme.error; opacity: dangerButton.enabled ? 1 : 0.3 }
     }
 
     BusyIndicator {
@@ -120,6 +124,7 @@ Page {
             width: Math.min(700, page.width - 32)
             spacing: 8
 
+            MissingRightsNote { refusals: [page.editRefusal] }
             SectionTitle { text: qsTr("store_information") }
             SettingsCard {
                 ColumnLayout {
@@ -169,10 +174,10 @@ Page {
                             }
                             Button {
                                 objectName: "updateProfileButton"
-                                visible: page.canEdit
+                                enabled: page.canEdit
                                 text: qsTr("update_profile")
                                 flat: true
-                                background: Rectangle { implicitHeight: 36; radius: 8; color: "transparent"; border.color: page.Material.primary }
+                                background: Rectangle { implicitHeight: 36; radius: 8; color: "transparent"; border.color: page.Material.primary; opacity: page.canEdit ? 1 : 0.3 }
                                 Material.foreground: page.Material.primary
                                 onClicked: page.controller.openEditor()
                             }
@@ -247,16 +252,19 @@ Page {
                 spacing: 12
                 DangerButton {
                     objectName: "deleteTransactionsButton"
-                    visible: page.canDeleteTransactions
+                    enabled: page.canDeleteTransactions
                     text: qsTr("delete_transactions")
                     onClicked: Router.push("/delete-transactions")
                 }
                 DangerButton {
                     objectName: "deleteAccountButton"
-                    visible: page.canDeleteAccount
+                    enabled: page.canDeleteAccount
                     text: qsTr("delete_account")
                     onClicked: Router.push("/delete-account")
                 }
+            }
+            MissingRightsNote {
+                refusals: [Refusals.of(page.permissions, "store.transactions.delete"), Refusals.of(page.permissions, "store.account.delete")]
             }
         }
     }

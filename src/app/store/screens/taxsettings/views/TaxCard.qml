@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// One tax of the list: its name and rate, with edit and delete when allowed.
+// One tax of the list: its name and rate, with edit and delete; each greyed where
+// the member's role lacks its right (the list's note says which).
 Pane {
     id: card
 
@@ -57,14 +58,14 @@ Pane {
         }
         ToolButton {
             objectName: "editTaxButton"
-            visible: card.canEdit
-            contentItem: AppIcon { name: "edit"; color: card.Material.primary }
+            enabled: card.canEdit
+            contentItem: AppIcon { name: "edit"; color: card.Material.primary; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.editRequested()
         }
         ToolButton {
             objectName: "deleteTaxButton"
-            visible: card.canDelete
-            contentItem: AppIcon { name: "delete"; color: "#d32f2f" }
+            enabled: card.canDelete
+            contentItem: AppIcon { name: "delete"; color: "#d32f2f"; opacity: parent.enabled ? 1 : 0.3 }
             onClicked: card.deleteRequested()
         }
     }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // The store's taxes with a search; adding, editing and deleting follow the
-// member's rights, read live so a grant that loads later shows its button then.
+// member's rights, read live: one the role does not allow stays on screen, greyed,
+// and the note over the list says which right it needs.
 Page {
     id: page
 
@@ -19,21 +20,15 @@ Page {
     readonly property bool canCreate: flags["tax.settings.create"] === true
     readonly property bool canEdit: flags["tax.settings.edit"] === true
     readonly property bool canDelete: flags["tax.settings.delete"] === true
+    readonly property string createRefusal: Refusals.of(permissions, "tax.settings.create")
+
 
     background: Rectangle { color: Theme.screenBackground }
     header: CentredTitleBar { title: "Tax Settings" }
 
-    RoundButton {
+    AddFab {
         objectName: "addTaxButton"
-        z: 2
-        visible: page.canCreate
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        width: 56
-        height: 56
-        highlighted: true
-        contentItem: AppIcon { name: "plus"; color: "white" }
+        refusal: page.createRefusal
         onClicked: page.controller.openEditor(-1)
     }
 
@@ -48,6 +43,10 @@ Page {
             placeholderText: "Search taxes..."
             text: page.controller ? page.controller.searchText : ""
             onTextChanged: if (page.controller) page.controller.searchText = text
+        }
+
+        MissingRightsNote {
+            refusals: [page.createRefusal, Refusals.of(page.permissions, "tax.settings.edit"), Refusals.of(page.permissions, "tax.settings.delete")]
         }
 
         Column {
