@@ -7,6 +7,7 @@
 #include "journeys/shop_journey.h"
 
 #include "core/messenger.h"
+#include "core/utils/text_direction.h"
 #include "json/ordered_json.h"
 
 #include <QQuickItem>
@@ -103,6 +104,12 @@ protected:
     static std::string invoiceText(const nlohmann::ordered_json &row)
     {
         return row["invoice_number"].get<std::string>();
+    }
+
+    // A bill's or refund's title in the bills list: its number as printed, kept left to right.
+    static QString listTitle(const char *kind, const nlohmann::ordered_json &row)
+    {
+        return tr(kind) + " #" + leftToRight(QString::fromStdString(invoiceText(row)));
     }
 
     // The text with the digits of any script written as ASCII digits (an Arabic
@@ -203,8 +210,8 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     const auto sold = app->sql("SELECT invoice_number, grand_total FROM bills ORDER BY created_at, invoice_number");
     ASSERT_EQ(sold.size(), 2u);
     EXPECT_EQ(sold[0]["grand_total"].get<double>(), 42.5);
-    const QString firstBill = tr("bill") + " #" + QString::fromStdString(invoiceText(sold[0]));
-    const QString secondBill = tr("bill") + " #" + QString::fromStdString(invoiceText(sold[1]));
+    const QString firstBill = listTitle("bill", sold[0]);
+    const QString secondBill = listTitle("bill", sold[1]);
 
     // The bills list shows both; the first, opened, shows its receipt and prints it again.
     openMenuScreen("sales_cat", "Bills", "/bills");
@@ -235,7 +242,7 @@ TEST_P(BackOfficeJourney, BillsRefundCloseCashAndPurge)
     ASSERT_EQ(refunds.size(), 1u);
     EXPECT_EQ(std::abs(refunds[0]["grand_total"].get<double>()), 30.0);
     openMenuScreen("sales_cat", "Bills", "/bills");
-    screen.waitForText(tr("refund") + " #" + QString::fromStdString(invoiceText(refunds[0])));
+    screen.waitForText(listTitle("refund", refunds[0]));
     shoot(QStringLiteral("bills-with-refund"));
 
     // Close Cash: the X report while the sequence is open, then the close and its Z report.
@@ -348,7 +355,7 @@ TEST_P(BackOfficeJourney, EditOfAPaidBillAsksOnlyForTheDifference)
     const std::string billId = sold[0]["id"].get<std::string>();
 
     openMenuScreen("sales_cat", "Bills", "/bills");
-    screen.clickText(tr("bill") + " #" + QString::fromStdString(invoiceText(sold[0])), "billList");
+    screen.clickText(listTitle("bill", sold[0]), "billList");
     screen.click("editButton");
     screen.waitUntil([this] { return screen.shows("salesTopBar"); }, "the bill on the sales page");
     tapProduct("Butter Bun");

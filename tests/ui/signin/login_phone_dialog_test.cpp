@@ -1,4 +1,5 @@
 #include "core/registry.h"
+#include "platform/backend_client/backend_client.h"
 #include "core/router.h"
 #include "people/screens/login/controllers/login_controller.h"
 #include "core/storages/secure_storage.h"
@@ -15,7 +16,17 @@
 namespace orvek::test {
 namespace {
 
-using LoginPhoneDialogTest = ShellFixture;
+class LoginPhoneDialogTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        // The sign-in route's binding hands its controller the application's client, as
+        // at start-up; nothing listens there, and the dialog sends nothing here.
+        BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("login-anon-key"));
+        ShellFixture::SetUp();
+    }
+};
 
 // The dialog asks for a number on a terminal that has none yet; however it closes
 // (a verified code, Cancel), its countdown stops without a script error.

@@ -132,6 +132,15 @@ TEST_F(AddingItems, UnstableZeroOrNegativeWeightsAreRefused)
 
         addByCode("300"); // a preset weight stands in for the missing reading
         EXPECT_EQ(billing->lines()->items().last().weight, 0.5);
+
+        // Its tile says the same.
+        billing->loadOrderItems({});
+        Messenger::instance().clearHistory();
+        now = now.addSecs(5);
+        billing->entry()->addProduct(QStringLiteral("200"), std::nullopt, std::nullopt, std::nullopt);
+        ASSERT_EQ(billing->lines()->items().size(), 1);
+        EXPECT_EQ(line(0).weight, 0.0);
+        EXPECT_EQ(toasts(), QStringList{trKey(c.toast)});
     }
 }
 

@@ -138,7 +138,8 @@ TEST_F(HeldOrderDiscount, ARowWrittenBeforeTheDiscountWasKeptLoadsWithoutOne)
                     {"tax", 0.0}, {"discount", 0.0}, {"metadata", {{"unit", "qty"}}}, {"line_id", "tea-line"}};
     for (const bool writtenAsNull : {false, true}) {
         SCOPED_TRACE(writtenAsNull ? "null" : "absent");
-        Json data{{"order_number", "41"}, {"grand_total", 10.5}, {"total_tax", 0.0}, {"subtotal", 11.5},
+        // Each its own number: two open orders of one context never share one.
+        Json data{{"order_number", writtenAsNull ? "42" : "41"}, {"grand_total", 10.5}, {"total_tax", 0.0}, {"subtotal", 11.5},
                   {"items", Json::array({item})}, {"note", ""}};
         if (writtenAsNull)
             data["bill_discount"] = nullptr;

@@ -426,8 +426,7 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
             co_return;
         }
         const auto outcome = handOff == HandOff::Share
-                                 ? share_->shareFile(*path, {QStringLiteral("Report"), QStringLiteral("Report"),
-                                                             QStringLiteral("Report")})
+                                 ? share_->shareFile(*path, {trKey("report"), trKey("report"), trKey("report")})
                                  : share_->openFile(*path);
         if (!outcome.handedOver)
             qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ") + outcome.reason;

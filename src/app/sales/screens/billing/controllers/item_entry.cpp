@@ -173,6 +173,9 @@ void ItemEntry::addProductAt(const ProductModel &product, std::optional<Money> p
 {
     const bool weighed = addingUnit(product) == ProductUnit::kg;
     const double amount = weighed ? getLiveWeightFromScale() : 1.0;
+    // A tile adds the line all the same; the cashier is told why it weighs nothing.
+    if (weighed && amount <= 0)
+        order_.toast(trKey(scaleRefusalKey()));
     const Money unitPrice = price.value_or(product.priceValue());
     const bool anyStatusMerges = !till_->isKOTEnable() || context_->isEdit() || context_->isRefund() || context_->isRefundEdit();
 
