@@ -44,11 +44,7 @@ QString StoreFormat::figure(const QVariant &number) const { return shownFigure(n
 
 QString StoreFormat::phone(const QString &text) const
 {
-    if (text.isEmpty())
-        return text;
-    // An isolate rather than an embedding: the run keeps its order whatever stands beside
-    // it, and the label's words around it keep theirs.
-    return QChar(0x2066) + text + QChar(0x2069); // left-to-right isolate ... pop isolate
+    return leftToRight(text);
 }
 
 } // namespace orvek
