@@ -1,12 +1,12 @@
 // The sales screen's catalogue load end to end on loopback: a store of 100,000
 // products in the real local backend, read through the app's own client and
-// service (ProductServices::fetchProducts, which lets the client ask for gzip
-// as the app does) and applied to the order controller. The time is the whole
-// load; the counters say where it went:
+// service (ProductServices::fetchProducts, which asks a backend on this machine
+// for the text uncompressed, as the app does) and applied to the order
+// controller. The time is the whole load; the counters say where it went:
 //   backend_ms        the backend's share: from taking the request until the
 //                     last byte of the answer was handed to the socket
-//   backend_ready_ms  the part of it until the answer was built and compressed
-//   wire_bytes        the body bytes the backend sent (compressed)
+//   backend_ready_ms  the part of it until the answer was built
+//   wire_bytes        the body bytes the backend sent
 //   json_bytes        the same answer as plain JSON
 //   cold_ms           the first load of the run (fresh memory in both processes'
 //                     buffers), outside the repetitions

@@ -1,19 +1,9 @@
 #include "backend/http/query_items.h"
+#include "json/hex_digit.h"
 
 namespace orvek::backend {
 
 namespace query_items_detail {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // A "%" not followed by two hex digits stays as it is.
 std::string formDecoded(const char *begin, const char *end)
@@ -23,8 +13,8 @@ std::string formDecoded(const char *begin, const char *end)
     for (const char *p = begin; p < end; ++p) {
         if (*p == '+') {
             out += ' ';
-        } else if (*p == '%' && end - p >= 3 && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
-            out += char(hexValue(p[1]) * 16 + hexValue(p[2]));
+        } else if (*p == '%' && end - p >= 3 && hexDigitValue(p[1]) >= 0 && hexDigitValue(p[2]) >= 0) {
+            out += char(hexDigitValue(p[1]) * 16 + hexDigitValue(p[2]));
             p += 2;
         } else {
             out += *p;

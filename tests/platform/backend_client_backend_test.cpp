@@ -182,6 +182,28 @@ TEST_F(BackendClientAgainstBackend, LargeAnswersArriveCompressedAndDecoded)
     EXPECT_EQ(awaitTask(client->from("tax_configurations").select("name").execute()).size(), 80u);
 }
 
+// A list the caller scans as text (the catalogue) comes uncompressed from a
+// backend on this machine: gzipping it there and inflating it on the window's
+// thread cost more than the bytes on loopback. The other reads stay compressed.
+TEST_F(BackendClientAgainstBackend, TextReadsFromThisMachineComeUncompressed)
+{
+    seedFortyThousandTaxes("'Tax ' || i", "i % 30");
+    const auto bytesSentFor = [this](auto read) {
+        const qint64 before = backend.backend().answerTotals().bodyBytes;
+        const qsizetype received = read();
+        return std::pair(backend.backend().answerTotals().bodyBytes - before, received);
+    };
+    const auto [textSent, textReceived] = bytesSentFor([this] {
+        return awaitTask(client->from("tax_configurations").select("name,rate").order("name").executeText()).size();
+    });
+    EXPECT_EQ(textSent, textReceived);
+    const auto [treeSent, treeReceived] = bytesSentFor([this] {
+        const Json rows = awaitTask(client->from("tax_configurations").select("name,rate").order("name").execute());
+        return qsizetype(rows.dump().size());
+    });
+    EXPECT_LT(treeSent * 5, treeReceived); // gzip
+}
+
 // An answer of many MB reaches the client in many pieces, inflated or as sent;
 // the body the client hands over is every byte once, in order, either way.
 TEST_F(BackendClientAgainstBackend, AnswersOfManyMegabytesArriveWhole)

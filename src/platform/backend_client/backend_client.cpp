@@ -191,15 +191,16 @@ bool BackendClient::onThisMachine(const QString &baseUrl)
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
-QCoro::Task<QByteArray> BackendClient::rpcText(QString name, Json params)
+QCoro::Task<HttpReply> BackendClient::sendForText(HttpRequest request)
 {
-    HttpRequest request = procedureRequest(name, params);
-    // The text runs to megabytes (a year's sales log); from a backend on this
-    // machine it comes as it is, rather than gzipped there and inflated here on
-    // the window's thread.
     if (onThisMachine(m_baseUrl))
         request.headers.emplaceBack("Accept-Encoding", "identity");
-    HttpReply reply = co_await send(std::move(request));
+    return send(std::move(request));
+}
+
+QCoro::Task<QByteArray> BackendClient::rpcText(QString name, Json params)
+{
+    HttpReply reply = co_await sendForText(procedureRequest(name, params));
     if (!reply.isSuccess())
         throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);
     co_return std::move(reply.body);

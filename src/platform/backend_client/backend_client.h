@@ -89,6 +89,10 @@ public:
     // A procedure's answer as the backend sent it, for a reader that scans the text
     // itself (a large list is then never held as a JSON tree).
     QCoro::Task<QByteArray> rpcText(QString name, Json params);
+    // A request whose answer is a large text the caller scans itself (a year's
+    // sales log, the whole catalogue): from a backend on this machine it comes
+    // as it is, rather than gzipped there and inflated here on the window's thread.
+    QCoro::Task<HttpReply> sendForText(HttpRequest request);
     FunctionsClient functions() { return FunctionsClient(this); }
     StorageClient storage() { return StorageClient(this); }
     AuthClient &auth() { return *m_auth; }

@@ -245,7 +245,7 @@ QCoro::Task<Json> QueryBuilder::execute() const
 
 QCoro::Task<QByteArray> QueryBuilder::runForText(BackendClient *client, HttpRequest request)
 {
-    auto sent = client->send(std::move(request));
+    auto sent = client->sendForText(std::move(request));
     HttpReply reply = co_await sent;
     if (!reply.isSuccess())
         throw PostgrestException::fromReply(reply.status, reply.reasonPhrase, reply.body);

@@ -1,6 +1,7 @@
 #include "catalogue/models/product_list_reader.h"
 
 #include "json/array_runs.h"
+#include "json/quick_scan.h"
 #include "json/text_buffer.h"
 
 #include <array>
@@ -354,6 +355,14 @@ public:
     }
     std::size_t filled() const { return filled_; }
 
+    // Back to empty, for a read that starts again from the first row.
+    void restart()
+    {
+        if (list_)
+            list_->clear();
+        filled_ = 0;
+    }
+
 private:
     QList<ProductModel> *list_ = nullptr;
     ProductModel *slots_ = nullptr;
@@ -578,11 +587,29 @@ void scanProductList(Chars first, Chars last, ProductRecordSink &sink)
     sax.finish(scanned);
 }
 
+// The quick scanner first; what it declines is read again from the start by
+// nlohmann's, which takes the rarer forms of JSON and names what is wrong.
+template<class QuickScan, class FullScan>
+void readProductText(ProductRecordSink &sink, QuickScan quick, FullScan full)
+{
+    {
+        ProductListSax sax(sink);
+        if (quick(sax)) {
+            sax.finish(true);
+            return;
+        }
+    }
+    sink.restart();
+    full();
+}
+
 QList<ProductModel> readProductListAtOnce(std::string_view text)
 {
     QList<ProductModel> records;
     ProductRecordSink sink(records);
-    scanProductList(text.data(), text.data() + text.size(), sink);
+    readProductText(
+        sink, [text](ProductListSax &sax) { return json_quick::scanDocument(text, sax); },
+        [&] { scanProductList(text.data(), text.data() + text.size(), sink); });
     return records;
 }
 
@@ -661,7 +688,9 @@ QList<ProductModel> readProductList(std::string_view text, std::size_t pieceByte
             // The run's own brackets are the comma or bracket just outside it.
             const char *open = rows.data() - 1, *close = rows.data() + rows.size();
             ProductRecordSink sink(places + firstSlot[i], runs[i].count);
-            scanProductList(ProductRunChars(open, open, close), ProductRunChars(close + 1, open, close), sink);
+            readProductText(
+                sink, [rows](ProductListSax &sax) { return json_quick::scanArrayElements(rows, sax); },
+                [&] { scanProductList(ProductRunChars(open, open, close), ProductRunChars(close + 1, open, close), sink); });
             if (sink.filled() != runs[i].count)
                 throw ModelFormatError("fewer rows than counted");
         } catch (...) {

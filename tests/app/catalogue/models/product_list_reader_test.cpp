@@ -131,7 +131,12 @@ TEST(ProductListReaderTest, DatesReadAsTheTreeReaderReadsThem)
 TEST(ProductListReaderTest, ListsReadAsTheTreeReaderReadsThem)
 {
     for (const char *text : {"[]", " \n[ ] \t", R"([{"id": "a"}, {"id": "b", "unit": "qty"}, {"id": "c"}])",
-                             R"(  [{"name": "a,b]}[{"}, {"name": "\"},{\\"}, {"metadata": {"note": ",]"}}] )"})
+                             R"(  [{"name": "a,b]}[{"}, {"name": "\"},{\\"}, {"metadata": {"note": ",]"}}] )",
+                             // Backslashes before a quote: an even run ends the name, an odd one does not.
+                             R"([{"name": "a\\"}, {"name": "\\\"},{"}, {"name": "\\\\"}, {"id": "b"}])",
+                             // A price too small to keep its digits is left to the full reader; the rows
+                             // around it are read by the quick one.
+                             R"([{"name": "caf\u00e9"}, {"price": 1e-400}, {"name": "tea"}])"})
         expectSameAsTreeReader(text, true);
     // Ids the rows share come out equal, and each row keeps its own.
     const auto records = readProductList(R"([{"store_id": "s", "tax_id": "t"}, {"store_id": "s", "tax_id": "u"}])");
