@@ -40,7 +40,12 @@ json heldOrderClaimAnswer(const CallContext &ctx, const HeldOrderClaimArguments 
         {a.session, a.heldOrderId, a.storeId});
     json answer{{"held_order_id", a.heldOrderId}};
     if (rows.empty()) {
-        answer["state"] = "gone";
+        // "closed": the order ended (paid, cleared, merged); "gone": this backend
+        // never had it, or no longer knows.
+        const bool closed = !ctx.db.query("SELECT 1 FROM held_bill_closures WHERE id = ? AND store_id = ?",
+                                          {a.heldOrderId, a.storeId})
+                                 .empty();
+        answer["state"] = closed ? "closed" : "gone";
         answer["holder_member_id"] = nullptr;
         answer["holder_name"] = nullptr;
     } else {

@@ -1,6 +1,7 @@
 #include "backend/schema/migrator.h"
 #include "backend/db/database.h"
 #include "backend/schema/cash_tallies.h"
+#include "backend/schema/held_bill_closures.h"
 #include "backend/schema/report_tallies.h"
 #include "backend/schema/schema.h"
 #include "backend/seed/seeds.h"
@@ -166,6 +167,7 @@ std::int32_t fingerprint()
         text << trigger << ';';
     for (const auto &trigger : reportTallyTriggers())
         text << trigger << ';';
+    text << heldBillClosureTrigger() << ';';
     text << seed::version();
     std::uint32_t hash = 2166136261u; // FNV-1a
     for (unsigned char ch : text.str())
@@ -194,6 +196,7 @@ void migrate(db::Database &db)
     }
     installCashTallies(db);
     installReportTallies(db);
+    installHeldBillClosures(db);
     seed::apply(db);
     db.exec("PRAGMA user_version = " + std::to_string(wanted));
     tx.commit();

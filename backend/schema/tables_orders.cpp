@@ -3,7 +3,8 @@
 
 namespace orvek::backend::schema {
 
-// Open orders kept outside the sales screen, and the per-store document counters.
+// Open orders kept outside the sales screen, the ones that ended, and the per-store
+// document counters.
 std::vector<Table> orderTables()
 {
     // The whole open order lies in "data"; the client filters on its keys
@@ -44,6 +45,16 @@ std::vector<Table> orderTables()
                                   .andWhenInsertingOffDefault({"claimed_by_member_id", "claimed_at"}, rights::nobody())
                                   .withRowGuard(rights::guardHeldBill)};
 
+    // Held orders that ended (paid, cleared, or merged into another), by id: a
+    // terminal that kept a copy of one on its device while another terminal
+    // ended it must not open it again as if it were still to be paid. Written
+    // by the trigger on held_bills (held_bill_closures.cpp); kept 30 days.
+    Table heldBillClosures{.name = "held_bill_closures",
+                           .columns = {uuidKey(), uuid("store_id").required().ref("stores", "CASCADE"),
+                                       createdAt("closed_at")},
+                           .indexes = {{"store_id", "closed_at"}},
+                           .rights = rights::writtenByHandlersOnly()};
+
     // One row per store and kind of document: the last number issued. Handlers
     // only; a number is taken by bumping the row inside the request's transaction.
     Table counters{.name = "doc_number_counters",
@@ -61,7 +72,7 @@ std::vector<Table> orderTables()
                   .access = Access::Private,
                   .indexes = {{"store_id", "held_bill_id"}}};
 
-    return {heldBills, counters, kotLogs};
+    return {heldBills, heldBillClosures, counters, kotLogs};
 }
 
 } // namespace orvek::backend::schema

@@ -157,10 +157,45 @@ TEST_F(HeldOrderClaims, OneTerminalHasAnOrderUntilItLetsGo)
         }
         EXPECT_EQ(holderOf(id), step.holderAfter);
     }
-    // Deleted (paid, removed) by its holder: it is gone for both.
+    // Deleted (paid, removed) by its holder: it has ended for both.
     EXPECT_EQ(second->del(QString::fromStdString("/rest/v1/held_bills?id=eq." + id)).status, 204);
-    EXPECT_EQ(claim(*http, id)["state"], "gone");
+    EXPECT_EQ(claim(*http, id)["state"], "closed");
     EXPECT_FALSE(giveBack(*second, id));
+}
+
+// An order that ended (a terminal's copy of it must not open again) is told from
+// one this backend never had; the ends are the store's own, kept 30 days, and go
+// with the store.
+TEST_F(HeldOrderClaims, AnOrderThatEndedIsToldFromOneNeverKnown)
+{
+    const std::string paid = heldOrder(*http);
+    ASSERT_EQ(http->del(QString::fromStdString("/rest/v1/held_bills?id=eq." + paid)).status, 204);
+    EXPECT_EQ(claim(*second, paid)["state"], "closed");
+    EXPECT_EQ(claim(*second, "00000000-0000-4000-8000-0000000000ff")["state"], "gone");
+    const auto ended = http->get(QString::fromStdString("/rest/v1/held_bill_closures?select=id&id=eq." + paid));
+    EXPECT_EQ(ended.json(), json::array({{{"id", paid}}})) << ended.body.toStdString();
+    // Only the backend writes them.
+    EXPECT_EQ(http->del(QString::fromStdString("/rest/v1/held_bill_closures?id=eq." + paid)).status / 100, 4);
+    EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM held_bill_closures WHERE id = ?", {paid}).front()["n"], 1);
+
+    // Another store's member asking for the same id: nothing of this store's.
+    const auto other = backend.createStoreWithMember("Other Shop");
+    EXPECT_EQ(claim(*backend.clientFor(other), paid)["state"], "gone");
+
+    // An end older than 30 days goes when another order ends.
+    backend.sql("UPDATE held_bill_closures SET closed_at = '2000-01-01T00:00:00.000+00:00'");
+    const std::string cleared = heldOrder(*http, json{{"order_number", "8"}});
+    ASSERT_EQ(http->del(QString::fromStdString("/rest/v1/held_bills?id=eq." + cleared)).status, 204);
+    EXPECT_EQ(claim(*http, paid)["state"], "gone");
+    EXPECT_EQ(claim(*http, cleared)["state"], "closed");
+
+    // A store deleted with an order still open keeps nothing of it.
+    heldOrder(*http, json{{"order_number", "9"}});
+    backend.sql("DELETE FROM stores WHERE id = ?", {shop.storeId});
+    EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM held_bill_closures WHERE store_id = ?", {shop.storeId})
+                  .front()["n"],
+              0);
+    EXPECT_EQ(backend.sql("SELECT count(*) AS n FROM held_bills WHERE store_id = ?", {shop.storeId}).front()["n"], 0);
 }
 
 // Only the terminal that has the order open changes or deletes it; a refusal says

@@ -121,8 +121,9 @@ const Column *SampleRows::plainColumn(const Table &table)
                     return true;
         return false;
     };
+    // A time last: a table of ids and times only has nothing else to change.
     for (ColumnType wanted : {ColumnType::Text, ColumnType::Numeric, ColumnType::Integer, ColumnType::Json,
-                              ColumnType::Boolean}) {
+                              ColumnType::Boolean, ColumnType::Timestamp}) {
         for (const Column &column : table.columns) {
             const bool key = std::find(table.primaryKey.begin(), table.primaryKey.end(), column.name)
                              != table.primaryKey.end();

@@ -79,6 +79,7 @@ QCoro::Task<bool> HeldOrderLease::renewNow()
         noteLease(answer.leaseSeconds);
         co_return true;
     case HeldOrderClaim::taken:
+    case HeldOrderClaim::closed:
     case HeldOrderClaim::gone:
         follow({});
         emit lost(answer.holderName);

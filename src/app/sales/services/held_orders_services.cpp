@@ -221,6 +221,19 @@ QCoro::Task<std::optional<bool>> HeldOrdersServices::isOrderNumberHeld(QString m
     }
 }
 
+QCoro::Task<std::optional<bool>> HeldOrdersServices::hasHeldOrderEnded(QString id)
+{
+    try {
+        auto query = heldOrdersClient(client_).from(QStringLiteral("held_bill_closures"));
+        query.select(QStringLiteral("id")).eq(QStringLiteral("id"), id).limit(1);
+        const Json rows = co_await query.execute();
+        co_return rows.is_array() && !rows.empty();
+    } catch (const std::exception &error) {
+        reportServiceFailure(QStringLiteral("hasHeldOrderEnded"), error);
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<std::optional<QHash<QString, QString>>> HeldOrdersServices::heldOrdersOpenElsewhere()
 {
     try {
@@ -260,6 +273,8 @@ QCoro::Task<HeldOrderClaim> HeldOrdersServices::claimHeldOrder(QString id, bool 
             claim.kind = HeldOrderClaim::claimed;
         else if (state == u"taken")
             claim.kind = HeldOrderClaim::taken;
+        else if (state == u"closed")
+            claim.kind = HeldOrderClaim::closed;
         else if (state == u"gone")
             claim.kind = HeldOrderClaim::gone;
         claim.holderName = nonEmpty(answerText(row.value("holder_name", Json())));

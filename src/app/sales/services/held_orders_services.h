@@ -15,7 +15,9 @@ class BackendClient;
 // What the backend said to a terminal reaching for a held order.
 struct HeldOrderClaim
 {
-    enum Kind { claimed, taken, gone, failed };
+    // closed: the order ended (paid, cleared, merged) on some terminal; gone: the
+    // backend has no row of it and no word of its end.
+    enum Kind { claimed, taken, closed, gone, failed };
     Kind kind = failed;
     QString holderName; // who has it open elsewhere, when taken ("" when unknown)
     int leaseSeconds = 0; // how long the claim lasts unrenewed (0 when the answer did not say)
@@ -88,6 +90,9 @@ public:
     // The store's held orders another terminal has open now: id → the holder's name
     // ("" when unknown); nothing when the read failed.
     QCoro::Task<std::optional<QHash<QString, QString>>> heldOrdersOpenElsewhere();
+    // Whether the held order ended (paid, cleared, merged) on some terminal;
+    // nothing when the read failed.
+    QCoro::Task<std::optional<bool>> hasHeldOrderEnded(QString id);
 
     // This terminal (its signed-in session) opens a held order, or renews its claim
     // on one it shows: one conditional claim in the backend, so of two terminals

@@ -122,8 +122,10 @@ TEST_F(HeldOrderDiscount, TheDevicesCopyKeepsTheDiscount)
     for (const GivenDiscount &given : givenDiscounts) {
         SCOPED_TRACE(given.name);
         const QString id = heldAndRestored(given);
-        // The row is lost; the order on this device's screen opens from its copy.
+        // The row is lost with no word of the order ending (a data folder brought
+        // back from an older copy); the order on this device's screen opens from its copy.
         backend.sql("DELETE FROM held_bills WHERE id = ?", {id.toStdString()});
+        backend.sql("DELETE FROM held_bill_closures WHERE id = ?", {id.toStdString()});
         billing = makeController();
         ASSERT_TRUE(awaitTask(billing->held()->restoreHeldOrder(id)));
         settleOn(*billing);

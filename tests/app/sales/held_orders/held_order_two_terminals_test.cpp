@@ -130,6 +130,37 @@ protected:
                   204);
     }
 
+    struct OrderLeftBehind
+    {
+        QString id;
+        QString number;
+    };
+
+    // This terminal held an order, opened it again (so the device keeps a copy and
+    // its number) and went down without letting go (killed); the other terminal
+    // took the order once the lease ran out.
+    OrderLeftBehind orderTakenFromAKilledTerminal()
+    {
+        enterSalesScreen();
+        OrderLeftBehind order;
+        order.id = heldHere(2);
+        order.number = QString::fromStdString(
+            backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id = ?", {order.id.toStdString()})
+                .front()["n"]
+                .get<std::string>());
+        EXPECT_FALSE(order.number.isEmpty());
+        const auto row = listed(order.id);
+        EXPECT_TRUE(row);
+        EXPECT_TRUE(row && awaitTask(billing->held()->pickHeldOrder(*row)));
+        settle();
+        EXPECT_EQ(awaitTask(SecureStorage::getLastOrderNumber()), std::optional<QString>(order.number));
+        EXPECT_TRUE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+        backend.sql("UPDATE held_bills SET claimed_at = '2000-01-01T00:00:00.000+00:00' WHERE id = ?",
+                    {order.id.toStdString()});
+        EXPECT_EQ(otherCalls("claim_held_order", order.id)["state"], "claimed");
+        return order;
+    }
+
     std::optional<HeldOrdersModel> listed(const QString &id)
     {
         awaitTask(billing->held()->listHeldOrders());
@@ -409,29 +440,13 @@ TEST_F(HeldOrderTwoTerminals, AScreenThatLostItsOrderToAnotherTerminalLetsItGo)
     }
 }
 
-// This terminal had a held order open and went down without letting go (killed);
-// the other terminal took the order once the lease ran out. Started again, this
-// terminal still keeps that order's number and its copy of it: neither is its own
-// any more, so its sales screen starts a new number, and two open orders never
-// share one.
+// Started again after the other terminal took its order, this terminal still
+// keeps that order's number and its copy of it: neither is its own any more, so
+// its sales screen starts a new number, and two open orders never share one.
 TEST_F(HeldOrderTwoTerminals, ATerminalStartedAgainAfterItsOrderWasTakenGetsANewNumber)
 {
-    enterSalesScreen();
-    const QString id = heldHere(2);
-    const QString number = QString::fromStdString(
-        backend.sql("SELECT data->>'order_number' AS n FROM held_bills WHERE id = ?", {id.toStdString()})
-            .front()["n"]
-            .get<std::string>());
-    ASSERT_FALSE(number.isEmpty());
-    auto order = listed(id);
-    ASSERT_TRUE(order);
-    ASSERT_TRUE(awaitTask(billing->held()->pickHeldOrder(*order)));
-    settle();
-    ASSERT_EQ(awaitTask(SecureStorage::getLastOrderNumber()), std::optional<QString>(number));
-    ASSERT_TRUE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
-    // Killed: the screen is gone without giving the order back; the lease runs out and the other takes it.
-    backend.sql("UPDATE held_bills SET claimed_at = '2000-01-01T00:00:00.000+00:00' WHERE id = ?", {id.toStdString()});
-    ASSERT_EQ(otherCalls("claim_held_order", id)["state"], "claimed");
+    const auto [id, number] = orderTakenFromAKilledTerminal();
+    ASSERT_FALSE(HasFailure());
 
     openNewScreen();
     enterSalesScreen();
@@ -452,6 +467,48 @@ TEST_F(HeldOrderTwoTerminals, ATerminalStartedAgainAfterItsOrderWasTakenGetsANew
     EXPECT_NE(numbers[0]["n"], numbers[1]["n"]);
     EXPECT_EQ(holderOf(id), "there");
     EXPECT_TRUE(reports.empty());
+}
+
+// As above, but the other terminal took the order and had it paid while this one
+// was down: the copy this terminal kept must not open (it would be sold a second
+// time), nor be listed, and its number must not name a second order.
+TEST_F(HeldOrderTwoTerminals, ATerminalStartedAgainAfterItsOrderWasPaidElsewhereNeitherOpensNorReusesIt)
+{
+    const auto [id, number] = orderTakenFromAKilledTerminal();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(other->del("/rest/v1/held_bills?id=eq." + id).status, 204); // paid there
+
+    openNewScreen();
+    enterSalesScreen();
+    EXPECT_TRUE(billing->lines()->items().isEmpty()) << "the paid order came back";
+    EXPECT_TRUE(billing->context()->currentHeldOrderId().isEmpty());
+    const QString fresh = billing->context()->orderNumber();
+    EXPECT_FALSE(fresh.isEmpty());
+    EXPECT_NE(fresh, number);
+    EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+    EXPECT_FALSE(listed(id));
+    EXPECT_TRUE(reports.empty());
+}
+
+// A copy of an order that ended elsewhere, still in the held orders list of a
+// screen that was open meanwhile: picked, it is refused as no longer held, and goes.
+TEST_F(HeldOrderTwoTerminals, AnOrderPaidElsewherePickedFromThisDevicesCopyIsRefused)
+{
+    const QString id = orderTakenFromAKilledTerminal().id;
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(other->del("/rest/v1/held_bills?id=eq." + id).status, 204); // paid there
+    openNewScreen();
+    awaitTask(billing->held()->listHeldOrders());
+    auto copy = listed(id);
+    ASSERT_TRUE(copy) << "the device's copy is listed until it is reached for";
+    Messenger::instance().clearHistory();
+    EXPECT_FALSE(awaitTask(billing->held()->pickHeldOrder(*copy)));
+    settle();
+    EXPECT_TRUE(billing->lines()->items().isEmpty());
+    EXPECT_TRUE(Messenger::instance().history().join('|').contains(QStringLiteral("no longer held")))
+        << Messenger::instance().history().join('|').toStdString();
+    EXPECT_FALSE(awaitTask(SecureStorage::getHeldOrder(QStringLiteral("standard"))).has_value());
+    EXPECT_FALSE(listed(id));
 }
 
 // The backend refuses a number another open order carries: a screen whose number

@@ -269,13 +269,13 @@ QCoro::Task<> HeldOrderFlow::takeOwnOrderNumber()
         co_return;
     const HeldOrderContext context = heldOrderContext();
     if (!context.restaurant) {
-        // The device's copy of an order another terminal has open now is that
-        // terminal's: kept, it would come back here once that order is paid.
         auto copyRead = deviceCopyOfStore(services_, context.modeName);
         const std::optional<HeldOrdersModel> copy = co_await copyRead;
         if (!self)
             co_return;
         if (copy && copy->id && !copy->id->isEmpty()) {
+            // The device's copy of an order another terminal has open now is that
+            // terminal's: kept, it would come back here once that order is paid.
             auto openRead = services_.heldOrdersOpenElsewhere();
             const auto open = co_await openRead;
             if (!self)
@@ -283,18 +283,45 @@ QCoro::Task<> HeldOrderFlow::takeOwnOrderNumber()
             if (open && open->contains(*copy->id)) {
                 auto forget = forgetDeviceCopyOf(context.modeName, *copy->id);
                 co_await forget;
-                if (!self)
-                    co_return;
+            } else {
+                auto endedRead = services_.hasHeldOrderEnded(*copy->id);
+                const std::optional<bool> ended = co_await endedRead;
+                if (self && ended == std::optional<bool>(true)) {
+                    auto letGo = letEndedOrderGo(*copy->id);
+                    co_await letGo;
+                }
             }
+            if (!self)
+                co_return;
         }
     }
     auto ask = services_.isOrderNumberHeld(context.modeName, context.tableId, number);
     const std::optional<bool> held = co_await ask;
-    if (!self || held != std::optional<bool>(true))
+    if (self && held == std::optional<bool>(true))
+        co_await takeNewNumberInPlaceOf(number);
+}
+
+QCoro::Task<> HeldOrderFlow::letEndedOrderGo(QString id)
+{
+    QPointer<HeldOrderFlow> self(this);
+    const QString mode = billingModeName();
+    auto copyRead = deviceCopyOfStore(services_, mode);
+    const std::optional<HeldOrdersModel> copy = co_await copyRead;
+    if (!self || !copy || copy->id != std::optional<QString>(id))
         co_return;
+    auto forget = forgetDeviceCopyOf(mode, id);
+    co_await forget;
+    if (self && copy->data && copy->data->orderNumber)
+        co_await takeNewNumberInPlaceOf(copy->data->orderNumber->trimmed());
+}
+
+QCoro::Task<> HeldOrderFlow::takeNewNumberInPlaceOf(QString number)
+{
     // Only while the screen still shows that number without a row of its own.
-    if (parts_.context->orderNumber().trimmed() != number || !saver_->currentHeldOrderId().isEmpty())
+    if (number.isEmpty() || parts_.context->orderNumber().trimmed() != number
+        || !saver_->currentHeldOrderId().isEmpty())
         co_return;
+    QPointer<HeldOrderFlow> self(this);
     co_await orderNumbers_->clearOrderNumberForContext();
     if (self)
         co_await orderNumbers_->getOrderNumber(true);

@@ -111,9 +111,9 @@ public:
     QCoro::Task<bool> restoreNewestFreeHeldOrder(bool takeOver);
     // The screen opened without an order of its own: a number this device kept
     // (from before a restart, when it had an order another terminal has taken
-    // since) that an open held order of the context carries is that order's, so
-    // the screen takes a new one; the device's copy of an order another terminal
-    // has open goes.
+    // or ended since) that an open held order of the context carries, or that
+    // the ended order carried, is not this screen's, so it takes a new one; the
+    // device's copy of an order another terminal has open, or that ended, goes.
     QCoro::Task<> takeOwnOrderNumber();
     // A held order picked from the list: claimed, kept as the device copy and
     // restored; its row stays, this terminal's while the order is on the screen.
@@ -166,6 +166,13 @@ private:
     QCoro::Task<bool> restoreOrLetGo(QString id, RestoreInto into, ClaimForScreen claimed);
     QCoro::Task<bool> restoreHeldOrderTold(QString id, RestoreInto into, bool takeOver, bool tell);
     QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
+    // A held order that ended on some terminal (paid, cleared, merged): this
+    // device's copy of it goes, and so does its number when the screen, without
+    // an order of its own, still shows it. Kept, the copy would be sold again and
+    // the number would name a second order.
+    QCoro::Task<> letEndedOrderGo(QString id);
+    // A new number for the screen, while it still shows `number` without a row.
+    QCoro::Task<> takeNewNumberInPlaceOf(QString number);
 
     HeldOrdersServices services_;
     std::function<QDateTime()> clock_;

@@ -40,6 +40,14 @@ QCoro::Task<HeldOrderFlow::ClaimForScreen> HeldOrderFlow::claimHeldOrderForScree
         if (tell)
             order_.toast(trKey("held_order_taken"));
         co_return ClaimForScreen::refused;
+    case HeldOrderClaim::closed:
+        if (!parts_.context->isRestaurantMode()) {
+            auto letGo = letEndedOrderGo(id);
+            co_await letGo;
+        }
+        if (self && fromList && tell)
+            order_.toast(trKey("held_order_gone"));
+        co_return ClaimForScreen::refused;
     case HeldOrderClaim::gone: {
         // No row: only this device's own copy of the order may still open.
         std::optional<HeldOrdersModel> copy;
