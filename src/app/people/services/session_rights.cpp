@@ -35,23 +35,30 @@ QList<Permission> rightsOfRole(const QList<AuthPermissionModel> &catalogue,
 QCoro::Task<bool> rereadSessionRights(Session *session)
 {
     QPointer<Session> readFor(session);
-    if (!readFor || !readFor->client() || readFor->memberId().isEmpty())
+    // The session's client goes when its member signs out or the app closes, maybe
+    // while a read is out: no further read is made through it then.
+    const auto stillReading = [&readFor] { return readFor && readFor->client(); };
+    if (!stillReading() || readFor->memberId().isEmpty())
         co_return false;
     RoleServices roles(*readFor->client());
     const QString memberId = readFor->memberId();
     auto roleRead = roles.fetchMemberRole(memberId);
     const std::optional<QString> roleId = co_await roleRead;
+    if (!stillReading() || !roleId)
+        co_return false;
     auto ownersRead = roles.fetchStoreOwners();
     const std::optional<StoreOwners> owners = co_await ownersRead;
+    if (!stillReading() || !owners)
+        co_return false;
     auto catalogueRead = roles.fetchPermissions();
     const std::optional<QList<AuthPermissionModel>> catalogue = co_await catalogueRead;
-    if (!readFor || !roleId || !owners || !catalogue)
+    if (!stillReading() || !catalogue)
         co_return false;
     QList<StoreRolePermissionsModel> grants;
     if (!roleId->isEmpty()) {
         auto grantsRead = roles.fetchStoreRolePermissions(*roleId);
         const std::optional<QList<StoreRolePermissionsModel>> read = co_await grantsRead;
-        if (!readFor || !read)
+        if (!stillReading() || !read)
             co_return false;
         grants = *read;
     }
