@@ -1,6 +1,7 @@
 // The localisation screen as a member sees it over a real local backend: the save
 // is offered to a role that may edit the store's region, and stays greyed, with the
-// right it needs, for one that may not.
+// right it needs, for one that may not. With ORVEK_SCREENSHOT_DIR set (a run under a
+// real display) the screen without the right is kept as a picture.
 #include "ui/storeadmin/admin_view_fixture.h"
 
 #include "core/registry.h"
@@ -41,6 +42,8 @@ TEST_F(LocalisationRightsView, TheSaveIsOfferedAsTheRoleAllows)
         ASSERT_TRUE(QTest::qWaitFor([&] { return shown("saveButton"); }));
         host.settle();
         EXPECT_TRUE(offeredAsGranted("saveButton", "localisation.edit", c.save));
+        if (!c.save)
+            keepScreenshot(QStringLiteral("localisation-without-edit"));
         host.close();
     }
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();

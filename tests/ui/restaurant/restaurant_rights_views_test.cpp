@@ -91,8 +91,13 @@ protected:
         const QString folder = qEnvironmentVariable("ORVEK_SCREENSHOT_DIR");
         if (folder.isEmpty())
             return;
-        host.settle();
-        host.window.grabWindow().save(QStringLiteral("%1/%2-1280x728.png").arg(folder, name));
+        for (const QSize size : {QSize(420, 860), QSize(1280, 728)}) {
+            host.window.resize(size);
+            host.view->setSize(size);
+            host.settle();
+            host.window.grabWindow().save(
+                QStringLiteral("%1/%2-%3x%4.png").arg(folder, name).arg(size.width()).arg(size.height()));
+        }
     }
 
     std::unique_ptr<RestaurantDataController> store;
@@ -209,11 +214,13 @@ TEST_F(RestaurantRightsViews, TheFloorPlanOffersAddingAsTheRoleAllows)
         ASSERT_TRUE(host.show("restaurant/screens/floor_plan/views/FloorPlanView.qml",
                               {{"controller", QVariant::fromValue(&controller)}}))
             << host.error.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("floorChips") && shown("planCanvas"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown("floorChips") && shown("planCanvas") && !shown("tablePlaceholders"); }));
         host.settle();
         // The plus button offers both; it is greyed only when neither is allowed.
         EXPECT_TRUE(offeredAsGranted("createButton", c.floor ? "restaurant.floor.create" : "restaurant.table.create",
                                      c.floor || c.table));
+        if (c.granted.empty())
+            keep(QStringLiteral("floor-plan-without-rights"));
         QObject *view = host.view;
         QMetaObject::invokeMethod(view, "openAddOptions");
         QObject *sheet = view->findChild<QObject *>(QStringLiteral("addOptionsSheet"));
@@ -300,6 +307,8 @@ TEST_F(RestaurantRightsViews, TheRestaurantSwitchesFollowTheRole)
         EXPECT_TRUE(offeredAsGranted("toggle_kot", "pos.kot", c.kot));
         EXPECT_TRUE(offeredAsGranted("toggle_guest_bill", "pos.guest_bill", c.guestBill));
         EXPECT_TRUE(offeredAsGranted("toggle_table_transfer", "pos.table_transfer", c.transfer));
+        if (c.granted.empty())
+            keep(QStringLiteral("restaurant-settings-without-rights"));
         host.close();
     }
     awaitTask(modes->setExtraRestaurantBillingEnabled(false));
