@@ -89,6 +89,33 @@ TEST_F(FloorsTablesLists, TheButtonsFollowWhoeverSignedInLast)
     EXPECT_TRUE(rights->canEditTable());
 }
 
+// The owner changes the member's role while the lists are open: the buttons and the
+// rights they name follow at once, without a new sign-in.
+TEST_F(FloorsTablesLists, TheButtonsFollowRightsChangedWhileOpen)
+{
+    const std::string role = makeRole(backend, member.storeId, {"restaurant.table.edit"});
+    signInWithPin(backend, *client, backend.addMember(member, role));
+    RestaurantScreenOptions options = screenOptions();
+    options.allows = nullptr; // the screen's session answers
+    FloorsController list(options);
+    const RestaurantRights *rights = list.rights();
+    Session *session = Session::of(*client);
+    ASSERT_NE(session, nullptr);
+    session->setRights(session->roleId(), {Permission{{}, u"restaurant.table.edit"_qs, u"Edit tables"_qs, true},
+                                           Permission{{}, u"restaurant.table.delete"_qs, u"Delete tables"_qs, false}});
+    EXPECT_TRUE(rights->editTableRefusal().isEmpty());
+    EXPECT_FALSE(rights->canDeleteTable());
+    EXPECT_EQ(rights->deleteTableRefusal(), session->missingRight(u"restaurant.table.delete"_qs));
+    EXPECT_TRUE(rights->deleteTableRefusal().contains(u"Delete tables"_qs));
+
+    QSignalSpy changed(rights, &RestaurantRights::changed);
+    session->setRights(session->roleId(), {Permission{{}, u"restaurant.table.edit"_qs, u"Edit tables"_qs, true},
+                                           Permission{{}, u"restaurant.table.delete"_qs, u"Delete tables"_qs, true}});
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_TRUE(rights->canDeleteTable());
+    EXPECT_TRUE(rights->deleteTableRefusal().isEmpty());
+}
+
 TEST_F(FloorsTablesLists, TheTablesListStartsOnTheFirstFloor)
 {
     const std::string terrace = seedFloor("Terrace", "2024-02-01T00:00:00.000+00:00");

@@ -5,6 +5,8 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/session/session.h"
+#include "core/translations/app_translations.h"
 #include "core/utils/variant_json.h"
 #include "json/ordered_json.h"
 #include "restaurant/models/floors_model.h"
@@ -35,9 +37,26 @@ RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions
 }
 
 RestaurantRights::RestaurantRights(std::function<bool(const QString &code)> allows, Controller *screen)
-    : QObject(screen), allows_(std::move(allows))
+    : QObject(screen), allows_(std::move(allows)), screen_(screen)
 {
-    connect(screen, &Controller::sessionChanged, this, &RestaurantRights::changed);
+    connect(screen, &Controller::sessionChanged, this, &RestaurantRights::followSession);
+    followSession();
+}
+
+QString RestaurantRights::refusal(const QString &code) const
+{
+    if (allows(code))
+        return {};
+    const Session *session = screen_->session();
+    return session ? session->missingRight(code) : trKey("rights_still_loading");
+}
+
+void RestaurantRights::followSession()
+{
+    disconnect(rightsWatch_);
+    if (Session *session = screen_->session())
+        rightsWatch_ = connect(session, &Session::rightsChanged, this, &RestaurantRights::changed);
+    emit changed();
 }
 
 QVariant floorArgument(const FloorsModel &floor)

@@ -29,8 +29,10 @@ struct RestaurantScreenOptions
 // built without a registered store (a test) gets one of its own, owned by `owner`.
 RestaurantScreenOptions completedRestaurantScreenOptions(RestaurantScreenOptions options, Controller *owner);
 
-// The signed-in member's rights over floors and tables, as the screens show
-// their buttons by them. Follows the screen's session.
+// The signed-in member's rights over floors and tables, as the screens offer their
+// buttons by them: a button the role does not allow stays, greyed, and its refusal
+// (the missing right in words, "" where the role grants it) says why. Follows the
+// screen's session, and the rights the owner changes while it lives.
 class RestaurantRights : public QObject
 {
     Q_OBJECT
@@ -42,23 +44,47 @@ class RestaurantRights : public QObject
     Q_PROPERTY(bool canCreateTable READ canCreateTable NOTIFY changed)
     Q_PROPERTY(bool canEditTable READ canEditTable NOTIFY changed)
     Q_PROPERTY(bool canDeleteTable READ canDeleteTable NOTIFY changed)
+    Q_PROPERTY(QString createFloorRefusal READ createFloorRefusal NOTIFY changed)
+    Q_PROPERTY(QString editFloorRefusal READ editFloorRefusal NOTIFY changed)
+    Q_PROPERTY(QString deleteFloorRefusal READ deleteFloorRefusal NOTIFY changed)
+    Q_PROPERTY(QString createTableRefusal READ createTableRefusal NOTIFY changed)
+    Q_PROPERTY(QString editTableRefusal READ editTableRefusal NOTIFY changed)
+    Q_PROPERTY(QString deleteTableRefusal READ deleteTableRefusal NOTIFY changed)
 public:
     RestaurantRights(std::function<bool(const QString &code)> allows, Controller *screen);
 
-    bool canCreateFloor() const { return allows(QStringLiteral("restaurant.floor.create")); }
-    bool canEditFloor() const { return allows(QStringLiteral("restaurant.floor.edit")); }
-    bool canDeleteFloor() const { return allows(QStringLiteral("restaurant.floor.delete")); }
-    bool canCreateTable() const { return allows(QStringLiteral("restaurant.table.create")); }
-    bool canEditTable() const { return allows(QStringLiteral("restaurant.table.edit")); }
-    bool canDeleteTable() const { return allows(QStringLiteral("restaurant.table.delete")); }
+    bool canCreateFloor() const { return allows(createFloorCode); }
+    bool canEditFloor() const { return allows(editFloorCode); }
+    bool canDeleteFloor() const { return allows(deleteFloorCode); }
+    bool canCreateTable() const { return allows(createTableCode); }
+    bool canEditTable() const { return allows(editTableCode); }
+    bool canDeleteTable() const { return allows(deleteTableCode); }
+
+    QString createFloorRefusal() const { return refusal(createFloorCode); }
+    QString editFloorRefusal() const { return refusal(editFloorCode); }
+    QString deleteFloorRefusal() const { return refusal(deleteFloorCode); }
+    QString createTableRefusal() const { return refusal(createTableCode); }
+    QString editTableRefusal() const { return refusal(editTableCode); }
+    QString deleteTableRefusal() const { return refusal(deleteTableCode); }
 
 signals:
     void changed();
 
 private:
+    static constexpr QLatin1String createFloorCode{"restaurant.floor.create"};
+    static constexpr QLatin1String editFloorCode{"restaurant.floor.edit"};
+    static constexpr QLatin1String deleteFloorCode{"restaurant.floor.delete"};
+    static constexpr QLatin1String createTableCode{"restaurant.table.create"};
+    static constexpr QLatin1String editTableCode{"restaurant.table.edit"};
+    static constexpr QLatin1String deleteTableCode{"restaurant.table.delete"};
+
     bool allows(const QString &code) const { return allows_ && allows_(code); }
+    QString refusal(const QString &code) const;
+    void followSession();
 
     std::function<bool(const QString &code)> allows_;
+    Controller *screen_;
+    QMetaObject::Connection rightsWatch_;
 };
 
 // The record as a route argument. A floor travels as its JSON object.

@@ -7,6 +7,7 @@ import Orvek
 // The floor plan editor: the floors as chips, the selected floor's tables on a
 // canvas fitted to them, dragged into place and written with Save. Floors and
 // tables are added from the plus button and edited or deleted by a long press.
+// An action the member's role does not allow stays, greyed, with the right it needs.
 // The switch in the bar shows the tables and floors lists instead. Every way
 // out returns true, once.
 Page {
@@ -21,8 +22,8 @@ Page {
     readonly property bool unsaved: controller ? controller.hasUnsavedChanges : false
     readonly property bool saving: controller ? controller.isSaving : false
     readonly property RestaurantRights rights: controller ? controller.rights : null
-    readonly property bool canCreateFloor: rights ? rights.canCreateFloor : false
-    readonly property bool canCreateTable: rights ? rights.canCreateTable : false
+    readonly property string createFloorRefusal: rights ? rights.createFloorRefusal : ""
+    readonly property string createTableRefusal: rights ? rights.createTableRefusal : ""
 
 
     background: Rectangle { color: Theme.screenBackground }
@@ -114,7 +115,8 @@ Page {
                 }
                 Button {
                     objectName: "addFloorButton"
-                    visible: page.canCreateFloor
+                    enabled: page.createFloorRefusal.length === 0
+                    opacity: enabled ? 1 : 0.4
                     flat: true
                     text: qsTr("add")
                     contentItem: Row {
@@ -148,7 +150,8 @@ Page {
                 }
                 ToolButton {
                     objectName: "createButton"
-                    visible: page.canCreateFloor || page.canCreateTable
+                    enabled: page.createFloorRefusal.length === 0 || page.createTableRefusal.length === 0
+                    opacity: enabled ? 1 : 0.4
                     ToolTip.visible: hovered
                     ToolTip.text: qsTr("create")
                     background: Rectangle { radius: 8; color: AppColors.withAlpha(Theme.primary, 0.15); border.color: Theme.primary }
@@ -157,6 +160,8 @@ Page {
                 }
             }
         }
+
+        MissingRightsNote { refusals: [page.createFloorRefusal, page.createTableRefusal] }
 
         // The canvas.
         Rectangle {
@@ -194,7 +199,8 @@ Page {
                 Button {
                     objectName: "addTableButton"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: page.canCreateTable
+                    enabled: page.createTableRefusal.length === 0
+                    opacity: enabled ? 1 : 0.4
                     flat: true
                     contentItem: Row {
                         spacing: 6
@@ -286,48 +292,48 @@ Page {
         }
     }
 
+    // A sheet's row for an action: greyed, and saying the right it needs, where the
+    // member's role does not allow it.
+    function sheetAction(name, icon, title, hint, refusal, extra) {
+        return Object.assign({ name: name, icon: icon, title: title, subtitle: refusal !== "" ? refusal : hint,
+                               enabled: refusal === "" }, extra ?? {})
+    }
+
     function openAddOptions() {
         const hasFloors = page.floorCount > 0
-        const actions = []
-        if (page.canCreateFloor)
-            actions.push({ name: "newFloor", icon: "floor", title: qsTr("floor_plan_new_floor"), subtitle: qsTr("floor_plan_new_floor_hint"), enabled: true })
-        if (page.canCreateTable)
-            actions.push({ name: "newTable", icon: "table", title: qsTr("floor_plan_new_table"),
-                           subtitle: hasFloors ? qsTr("floor_plan_new_table_hint") : qsTr("floor_plan_create_floor_first"), enabled: hasFloors })
-        if (actions.length === 0)
-            return
         addOptionsSheet.title = ""
-        addOptionsSheet.actions = actions
+        addOptionsSheet.actions = [
+            sheetAction("newFloor", "floor", qsTr("floor_plan_new_floor"), qsTr("floor_plan_new_floor_hint"), page.createFloorRefusal),
+            sheetAction("newTable", "table", qsTr("floor_plan_new_table"),
+                        hasFloors ? qsTr("floor_plan_new_table_hint") : qsTr("floor_plan_create_floor_first"),
+                        page.createTableRefusal, hasFloors ? {} : { enabled: false })
+        ]
         addOptionsSheet.open()
     }
 
     function openFloorActions(floorId, name) {
-        const actions = []
-        if (page.rights?.canEditFloor)
-            actions.push({ name: "editFloor", icon: "edit", title: qsTr("floor_plan_edit_floor"), subtitle: qsTr("floor_plan_edit_floor_hint") })
-        if (page.rights?.canDeleteFloor)
-            actions.push({ name: "deleteFloor", icon: "delete", title: qsTr("floor_plan_delete_floor"), subtitle: qsTr("floor_plan_delete_floor_hint"), destructive: true })
-        if (actions.length === 0)
-            return
         actionsSheet.subjectId = floorId
         actionsSheet.subjectName = name
         actionsSheet.title = name !== "" ? name : qsTr("floor_plan_floor_options")
-        actionsSheet.actions = actions
+        actionsSheet.actions = [
+            sheetAction("editFloor", "edit", qsTr("floor_plan_edit_floor"), qsTr("floor_plan_edit_floor_hint"),
+                        page.rights?.editFloorRefusal ?? ""),
+            sheetAction("deleteFloor", "delete", qsTr("floor_plan_delete_floor"), qsTr("floor_plan_delete_floor_hint"),
+                        page.rights?.deleteFloorRefusal ?? "", { destructive: true })
+        ]
         actionsSheet.open()
     }
 
     function openTableActions(tableId, shownName) {
-        const actions = []
-        if (page.rights?.canEditTable)
-            actions.push({ name: "editTable", icon: "edit", title: qsTr("floor_plan_edit_table"), subtitle: qsTr("floor_plan_edit_table_hint") })
-        if (page.rights?.canDeleteTable)
-            actions.push({ name: "deleteTable", icon: "delete", title: qsTr("floor_plan_delete_table"), subtitle: qsTr("floor_plan_delete_table_hint"), destructive: true })
-        if (actions.length === 0)
-            return
         actionsSheet.subjectId = tableId
         actionsSheet.subjectName = shownName === "Table" ? "" : shownName
         actionsSheet.title = shownName !== "Table" ? shownName : qsTr("floor_plan_table_options")
-        actionsSheet.actions = actions
+        actionsSheet.actions = [
+            sheetAction("editTable", "edit", qsTr("floor_plan_edit_table"), qsTr("floor_plan_edit_table_hint"),
+                        page.rights?.editTableRefusal ?? ""),
+            sheetAction("deleteTable", "delete", qsTr("floor_plan_delete_table"), qsTr("floor_plan_delete_table_hint"),
+                        page.rights?.deleteTableRefusal ?? "", { destructive: true })
+        ]
         actionsSheet.open()
     }
 

@@ -4,15 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvek
 
-// The restaurant switches of this device, each shown to the members whose role
-// grants it; they can be changed only while restaurant billing is on.
+// The restaurant switches of this device, each changed by the members whose role
+// grants it, and only while restaurant billing is on. A switch the role does not
+// allow stays, greyed, and its row says which right it needs.
 Page {
     id: page
 
     required property RestaurantSettingsController controller
     readonly property bool restaurantOn: controller?.restaurantBillingOn ?? false
     readonly property Session permissions: controller ? controller.session : null
-    readonly property var flags: permissions !== null && permissions.flags ? permissions.flags : ({})
 
     // Whether a row's switch is on, by the row's key.
     function settingOn(key) {
@@ -58,8 +58,8 @@ Page {
                 id: row
                 required property var modelData
                 readonly property bool on: page.settingOn(modelData.key)
+                readonly property string refusal: Refusals.of(page.permissions, modelData.permission)
                 objectName: "settingRow_" + modelData.key
-                visible: page.flags[modelData.permission] === true
                 Layout.fillWidth: true
 
                 RowLayout {
@@ -87,13 +87,14 @@ Page {
                             font.pixelSize: 12
                             color: "#FB8C00"
                         }
+                        MissingRightsNote { refusals: [row.refusal] }
                     }
                     Row {
                         objectName: "toggle_" + row.modelData.key
                         Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
                         spacing: 4
-                        opacity: page.restaurantOn ? 1 : 0.3
-                        enabled: page.restaurantOn
+                        enabled: page.restaurantOn && row.refusal.length === 0
+                        opacity: enabled ? 1 : 0.3
                         Repeater {
                             model: [true, false]
                             delegate: AbstractButton {

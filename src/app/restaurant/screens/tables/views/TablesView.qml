@@ -6,8 +6,9 @@ import Orvek
 
 // The tables and floors lists: the "Tables" tab (the selected floor's tables,
 // chosen by chips) and the "Floors" tab. Left by a back action with true, so
-// the menu reloads the board's floors. Also the floor plan's list mode
-// (`embedded`), where the floor plan answers the back action.
+// the menu reloads the board's floors. A button the member's role does not allow
+// stays, greyed, and the note over the list says which right it needs. Also the
+// floor plan's list mode (`embedded`), where the floor plan answers the back action.
 Page {
     id: page
 
@@ -92,11 +93,14 @@ Page {
         readonly property int loadedCount: controller ? controller.loadedTableCount : 0
         readonly property string selectedFloorId: controller ? controller.selectedFloorId : ""
         readonly property RestaurantRights rights: controller ? controller.rights : null
+        readonly property string createRefusal: rights ? rights.createTableRefusal : ""
+        readonly property string editRefusal: rights ? rights.editTableRefusal : ""
+        readonly property string deleteRefusal: rights ? rights.deleteTableRefusal : ""
 
         AddFab {
             objectName: "addTableButton"
             tooltip: "Add Table"
-            visible: tab.rights ? tab.rights.canCreateTable : false
+            refusal: tab.createRefusal
             onClicked: tab.controller?.openCreate()
         }
 
@@ -112,6 +116,8 @@ Page {
             anchors.rightMargin: 16
             anchors.topMargin: 12
             spacing: 12
+
+            MissingRightsNote { refusals: [tab.createRefusal, tab.editRefusal, tab.deleteRefusal] }
 
             ListView {
                 objectName: "floorFilter"
@@ -217,17 +223,13 @@ Page {
                                 color: Theme.secondaryText
                             }
                         }
-                        ToolButton {
-                            objectName: "editTable_" + card.index
-                            visible: tab.rights ? tab.rights.canEditTable : false
-                            contentItem: AppIcon { name: "edit"; size: 20; color: Theme.text }
-                            onClicked: tab.controller?.openTable(card.index)
-                        }
-                        ToolButton {
-                            objectName: "deleteTable_" + card.index
-                            visible: tab.rights ? tab.rights.canDeleteTable : false
-                            contentItem: AppIcon { name: "delete"; size: 20; color: Theme.error }
-                            onClicked: {
+                        CardActions {
+                            editName: "editTable_" + card.index
+                            deleteName: "deleteTable_" + card.index
+                            editRefusal: tab.editRefusal
+                            deleteRefusal: tab.deleteRefusal
+                            onEditRequested: tab.controller?.openTable(card.index)
+                            onDeleteRequested: {
                                 confirmDelete.row = card.index
                                 confirmDelete.askToDelete(false, card.table.label)
                             }

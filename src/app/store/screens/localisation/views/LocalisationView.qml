@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // The store's regional settings. Members allowed "localisation.edit" choose the
-// country and the date and time patterns and save them.
+// country and the date and time patterns and save them; for the others the save
+// stays, greyed, over a note that says which right it needs.
 Page {
     id: page
 
@@ -13,6 +14,7 @@ Page {
     readonly property Session permissions: controller ? controller.session : null
     property bool canEdit: permissions !== null && permissions.flags !== undefined && permissions.flags !== null
                            && permissions.flags["localisation.edit"] === true
+    readonly property string saveRefusal: Refusals.of(permissions, "localisation.edit")
     readonly property string notSelected: qsTr("not_selected")
 
     function valueOr(text) { return text && text.length > 0 ? text : notSelected }
@@ -192,24 +194,28 @@ Page {
             anchors.bottom: parent.bottom
             anchors.left: parent.left
             anchors.right: parent.right
-            visible: page.canEdit && page.controller && !page.controller.isLoading
+            visible: page.controller && !page.controller.isLoading
             Material.elevation: 4
             padding: 12
-            Button {
-                id: saveButton
-                anchors.left: parent.left
-                anchors.right: parent.right
-                highlighted: true
-                enabled: page.controller && !page.controller.isSaving
-                text: page.controller && page.controller.isSaving ? "" : qsTr("save_settings")
-                onClicked: page.controller.saveSettings()
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    width: 24
-                    height: 24
-                    visible: page.controller && page.controller.isSaving
-                    running: visible
-                    Material.accent: "white"
+            contentItem: ColumnLayout {
+                spacing: 8
+                MissingRightsNote { refusals: [page.saveRefusal] }
+                Button {
+                    id: saveButton
+                    objectName: "saveButton"
+                    Layout.fillWidth: true
+                    highlighted: true
+                    enabled: page.canEdit && page.controller && !page.controller.isSaving
+                    text: page.controller && page.controller.isSaving ? "" : qsTr("save_settings")
+                    onClicked: page.controller.saveSettings()
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        visible: page.controller && page.controller.isSaving
+                        running: visible
+                        Material.accent: "white"
+                    }
                 }
             }
         }
