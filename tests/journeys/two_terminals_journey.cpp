@@ -40,6 +40,27 @@ protected:
         ShopJourney::SetUp();
     }
 
+    // The shop open on both tills: the second started (on a home of its own that
+    // outlives it, when `keepingHome`), the owner's store signed up and stocked, an
+    // order of tea held on this till, then the second signed in. The tea order's number.
+    QString bothTillsOpenWithATeaHeld(bool keepingHome)
+    {
+        QString started;
+        if (!(keepingHome ? other.startKeepingHome(*sharedBackend, started) : other.start(*sharedBackend, started))) {
+            ADD_FAILURE() << qPrintable(started);
+            return {};
+        }
+        signUpStore();
+        stockShelves();
+        signIn(ownerPin);
+        goToSalesPage();
+        // This terminal holds an order before the second comes to its sales page: that
+        // page takes the newest free held order up by itself, though another terminal held it.
+        const QString teaOrder = holdAnOrder("Masala Tea");
+        other.run("signIn");
+        return teaOrder;
+    }
+
     // What the first terminal asks the second to do.
     QString takeStep(const QString &step, const QStringList &arguments)
     {
@@ -236,17 +257,8 @@ TEST_P(TwoTerminalsJourney, OneShopOnTwoTills)
         serveSteps(screen, [this](const QString &step, const QStringList &arguments) { return takeStep(step, arguments); });
         return;
     }
-    QString started;
-    ASSERT_TRUE(other.start(*sharedBackend, started)) << qPrintable(started);
-
-    signUpStore();
-    stockShelves();
-    signIn(ownerPin);
-    goToSalesPage();
-    // The first terminal holds an order before the second comes to its sales page: that
-    // page takes the newest free held order up by itself, though another terminal held it.
-    const QString teaOrder = holdAnOrder("Masala Tea");
-    other.run("signIn");
+    const QString teaOrder = bothTillsOpenWithATeaHeld(false);
+    ASSERT_FALSE(HasFailure());
     const QString firstTerminal = terminalId();
     const QString secondTerminalId = other.run("terminalId");
     ASSERT_NE(firstTerminal, secondTerminalId);
@@ -440,14 +452,8 @@ TEST_P(TwoTerminalsAfterACrashJourney, ATillKilledAndStartedAgainTakesANewNumber
         });
         return;
     }
-    QString started;
-    ASSERT_TRUE(other.startKeepingHome(*sharedBackend, started)) << qPrintable(started);
-    signUpStore();
-    stockShelves();
-    signIn(ownerPin);
-    goToSalesPage();
-    const QString teaOrder = holdAnOrder("Masala Tea");
-    other.run("signIn");
+    const QString teaOrder = bothTillsOpenWithATeaHeld(true);
+    ASSERT_FALSE(HasFailure());
     EXPECT_EQ(other.run("openTheOrderOnEntry", {teaOrder}), teaOrder);
     const auto teaRow = [&] {
         return app->sql("SELECT claimed_by_member_id AS holder, claimed_at < strftime('%Y-%m-%dT%H:%M:%f+00:00', "
@@ -463,6 +469,7 @@ TEST_P(TwoTerminalsAfterACrashJourney, ATillKilledAndStartedAgainTakesANewNumber
     openHeldOrder(teaOrder);
 
     // Started again, the second till shows a new number, and holds an order under it.
+    QString started;
     ASSERT_TRUE(other.startAgain(*sharedBackend, started)) << qPrintable(started);
     other.run("signInAgain");
     const QString fresh = other.run("numberOtherThan", {teaOrder});

@@ -287,11 +287,12 @@ QCoro::Task<> HeldOrderFlow::takeOwnOrderNumber()
                 auto endedRead = services_.hasHeldOrderEnded(*copy->id);
                 const std::optional<bool> ended = co_await endedRead;
                 if (self && ended == std::optional<bool>(true)) {
-                    auto letGo = letEndedOrderGo(*copy->id);
+                    auto letGo = letEndedOrderGo(*copy);
                     co_await letGo;
                 }
             }
-            if (!self)
+            // A new number taken in place of the ended order's needs no asking after.
+            if (!self || parts_.context->orderNumber().trimmed() != number)
                 co_return;
         }
     }
@@ -301,18 +302,13 @@ QCoro::Task<> HeldOrderFlow::takeOwnOrderNumber()
         co_await takeNewNumberInPlaceOf(number);
 }
 
-QCoro::Task<> HeldOrderFlow::letEndedOrderGo(QString id)
+QCoro::Task<> HeldOrderFlow::letEndedOrderGo(HeldOrdersModel copy)
 {
     QPointer<HeldOrderFlow> self(this);
-    const QString mode = billingModeName();
-    auto copyRead = deviceCopyOfStore(services_, mode);
-    const std::optional<HeldOrdersModel> copy = co_await copyRead;
-    if (!self || !copy || copy->id != std::optional<QString>(id))
-        co_return;
-    auto forget = forgetDeviceCopyOf(mode, id);
+    auto forget = forgetDeviceCopyOf(billingModeName(), copy.id.value_or(QString()));
     co_await forget;
-    if (self && copy->data && copy->data->orderNumber)
-        co_await takeNewNumberInPlaceOf(copy->data->orderNumber->trimmed());
+    if (self && copy.data && copy.data->orderNumber)
+        co_await takeNewNumberInPlaceOf(copy.data->orderNumber->trimmed());
 }
 
 QCoro::Task<> HeldOrderFlow::takeNewNumberInPlaceOf(QString number)

@@ -166,11 +166,11 @@ private:
     QCoro::Task<bool> restoreOrLetGo(QString id, RestoreInto into, ClaimForScreen claimed);
     QCoro::Task<bool> restoreHeldOrderTold(QString id, RestoreInto into, bool takeOver, bool tell);
     QCoro::Task<> pickHeldOrderFromSheet(HeldOrdersModel order);
-    // A held order that ended on some terminal (paid, cleared, merged): this
-    // device's copy of it goes, and so does its number when the screen, without
-    // an order of its own, still shows it. Kept, the copy would be sold again and
-    // the number would name a second order.
-    QCoro::Task<> letEndedOrderGo(QString id);
+    // This device's copy of a held order that ended on some terminal (paid,
+    // cleared, merged) goes, and so does its number when the screen, without an
+    // order of its own, still shows it. Kept, the copy would be sold again and the
+    // number would name a second order.
+    QCoro::Task<> letEndedOrderGo(HeldOrdersModel copy);
     // A new number for the screen, while it still shows `number` without a row.
     QCoro::Task<> takeNewNumberInPlaceOf(QString number);
 

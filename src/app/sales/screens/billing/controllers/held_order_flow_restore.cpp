@@ -41,15 +41,9 @@ QCoro::Task<HeldOrderFlow::ClaimForScreen> HeldOrderFlow::claimHeldOrderForScree
             order_.toast(trKey("held_order_taken"));
         co_return ClaimForScreen::refused;
     case HeldOrderClaim::closed:
-        if (!parts_.context->isRestaurantMode()) {
-            auto letGo = letEndedOrderGo(id);
-            co_await letGo;
-        }
-        if (self && fromList && tell)
-            order_.toast(trKey("held_order_gone"));
-        co_return ClaimForScreen::refused;
     case HeldOrderClaim::gone: {
-        // No row: only this device's own copy of the order may still open.
+        // No row: only this device's own copy of the order may still open, and only
+        // while nothing says the order ended.
         std::optional<HeldOrdersModel> copy;
         if (!parts_.context->isRestaurantMode()) {
             auto read = deviceCopyOfStore(services_, billingModeName());
@@ -57,9 +51,14 @@ QCoro::Task<HeldOrderFlow::ClaimForScreen> HeldOrderFlow::claimHeldOrderForScree
         }
         if (!self)
             co_return ClaimForScreen::refused;
-        if (copy && copy->id == id)
+        const bool ownCopy = copy && copy->id == id;
+        if (ownCopy && claim.kind == HeldOrderClaim::gone)
             co_return ClaimForScreen::deviceCopy;
-        if (fromList && tell)
+        if (ownCopy) {
+            auto letGo = letEndedOrderGo(*copy);
+            co_await letGo;
+        }
+        if (self && fromList && tell)
             order_.toast(trKey("held_order_gone"));
         co_return ClaimForScreen::refused;
     }
