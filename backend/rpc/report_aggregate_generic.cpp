@@ -83,6 +83,9 @@ constexpr const char *kIsRefund = "transaction_type = 'refund' COLLATE NOCASE";
 // bill discounts (with any rounding of their totals) and the refunds.
 constexpr const char *kBillDiscountRow = "Bill discounts and rounding";
 constexpr const char *kRefundsRow = "Refunds";
+constexpr const char *kUncategorisedRow = "Uncategorised";
+// What such a row is, whatever the language its reader shows it in.
+constexpr const char *kRowKind = "row_kind";
 
 // A refund's amounts count against the takings, whatever sign they were stored
 // with. In whole cents as the bill reads them (db/money_cents.h).
@@ -559,19 +562,22 @@ struct Report
         std::int64_t lineCents = 0;
         for (const auto &row : categories) {
             const bool named = row.id.is_string() && row.categoryName.is_string();
-            rows.push_back({{"category_id", named ? row.id : Json()},
-                            {"category_name", named ? row.categoryName : Json("Uncategorised")},
-                            {"qty", quantity(Json(row.qty))},
-                            {"total", money(Json(row.totalCents))}});
+            Json shown{{"category_id", named ? row.id : Json()},
+                       {"category_name", named ? row.categoryName : Json(kUncategorisedRow)},
+                       {"qty", quantity(Json(row.qty))},
+                       {"total", money(Json(row.totalCents))}};
+            if (!named)
+                shown[kRowKind] = "uncategorised";
+            rows.push_back(std::move(shown));
             lineCents += row.totalCents;
         }
         const BillAdjustments more = adjustments(lineCents, 0, lines.refundQuantity);
         if (more.discountCents != 0)
             rows.push_back({{"category_id", Json()}, {"category_name", kBillDiscountRow}, {"qty", 0.0},
-                            {"total", money(more.discountCents)}});
+                            {"total", money(more.discountCents)}, {kRowKind, "bill_discounts"}});
         if (more.refundBills > 0)
             rows.push_back({{"category_id", Json()}, {"category_name", kRefundsRow}, {"qty", more.refundQuantity},
-                            {"total", money(more.refundCents)}});
+                            {"total", money(more.refundCents)}, {kRowKind, "refunds"}});
         return rows;
     }
 
@@ -628,11 +634,11 @@ struct Report
         if (more.discountCents != 0 || more.discountTaxCents != 0)
             rows.push_back({{"product_id", Json()}, {"product_name", kBillDiscountRow}, {"qty", 0.0},
                             {"unit_price", Json()}, {"tax", money(more.discountTaxCents)},
-                            {"total", money(more.discountCents)}});
+                            {"total", money(more.discountCents)}, {kRowKind, "bill_discounts"}});
         if (more.refundBills > 0)
             rows.push_back({{"product_id", Json()}, {"product_name", kRefundsRow}, {"qty", more.refundQuantity},
                             {"unit_price", Json()}, {"tax", money(more.refundTaxCents)},
-                            {"total", money(more.refundCents)}});
+                            {"total", money(more.refundCents)}, {kRowKind, "refunds"}});
         return rows;
     }
 

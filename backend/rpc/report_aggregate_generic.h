@@ -20,6 +20,11 @@ namespace orvek::backend::rpc {
 //                          by the product's current category, highest total first
 //   "sales_by_product"     product_id, product_name, qty, unit_price ((total - tax) / qty,
 //                          null when qty is 0), tax, total; highest total first
+//                          The category and product reports end with the bill discounts and
+//                          the refunds, each a row of its own; these rows, and the category row
+//                          of products without one, also carry "row_kind" ("bill_discounts",
+//                          "refunds", "uncategorised"), by which a screen names them in its
+//                          own language rather than by the English name.
 //   "sales_by_payment"     payment_method (the method's label), bills, total; highest total first
 //   "closed_cash"          sequence_no, opened_at_local, closed_at_local, bills, total;
 //                          the cash sequences closed in the range, the bills each holds

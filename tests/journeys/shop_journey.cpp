@@ -38,6 +38,9 @@ void ShopJourney::signUpFromAccountSetup(const NewStore &store, Press verify)
     screen.click("continueButton");
     screen.waitUntil([&] { return !app->otpFor(store.dialled, "signup").isEmpty(); },
                      "the sign-up code in the backend's outbox");
+    // The number the code went to reads left to right in a sentence of any language.
+    if (!textOf("codeSentTo").contains(QChar(0x2066)))
+        throw StepFailed("the code page's number is not kept left to right: " + textOf("codeSentTo").toStdString());
     screen.click("otpBoxes");
     screen.typeKeys(app->otpFor(store.dialled, "signup"));
     // The store form that takes its place opens untouched, however the code page was pressed.
@@ -63,14 +66,16 @@ void ShopJourney::signUpFromAccountSetup(const NewStore &store, Press verify)
     screen.type("pinField", QString::fromLatin1(store.pin));
     screen.type("confirmPinField", QString::fromLatin1(store.pin));
     screen.type("addressField", "12 Market Road");
+    // The country and the state are found by their English names in any language, and
+    // shown in the screens' language.
     screen.click("countryField");
     screen.type("sheetSearch", QString::fromLatin1(store.country));
-    screen.clickText(QString::fromLatin1(store.country));
+    screen.click(QStringLiteral("sheetEntry:") + QString::fromLatin1(store.country));
     screen.click("stateField");
     screen.type("sheetSearch", QString::fromLatin1(store.state));
-    screen.clickText(QString::fromLatin1(store.state));
+    screen.click(QStringLiteral("sheetEntry:") + QString::fromLatin1(store.state));
     screen.click("storeTypeField");
-    screen.clickText("Supermarket / Grocery");
+    screen.clickText(tr("store_type_supermarket"));
     screen.click("finishButton");
     screen.click("getStartedButton");
 }
@@ -222,7 +227,8 @@ void ShopJourney::goToSales()
 
 void ShopJourney::restaurantModeOn()
 {
-    if (!screen.shows("quickActions"))
+    // The menu page may stand scrolled down, its quick actions out of sight.
+    if (!screen.shows("quickActions") && !screen.shows("menuScroller"))
         goToMenu();
     openFromMenu("settings_cat", "Store Details");
     screen.click("restaurantModeBox");

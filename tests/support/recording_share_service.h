@@ -20,6 +20,8 @@ public:
 
     QList<Call> calls;
     QString refusal; // non-empty: every call is refused with it
+    Obstacle obstacle = Obstacle::Other; // what the refusal says for the member
+    QString fileKind;
 
     Outcome openFile(const QString &path) override { return record({Call::Open, path, {}}); }
     Outcome shareFile(const QString &path, const platform::ShareContent &content) override
@@ -31,7 +33,7 @@ private:
     Outcome record(Call call)
     {
         calls.append(std::move(call));
-        return refusal.isEmpty() ? Outcome{true, {}} : Outcome{false, refusal};
+        return refusal.isEmpty() ? Outcome{true, {}} : Outcome{false, refusal, obstacle, fileKind};
     }
 };
 

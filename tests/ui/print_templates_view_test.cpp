@@ -92,6 +92,7 @@ TEST_F(PrintTemplatesView, BothTabsReadInArabic)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }));
         host.settle();
         english.append(untranslatedTextsShown(host.view, arabic.faults));
+        EXPECT_TRUE(showsText(host.view, trKey("template_name_bill"))) << "the bill's template";
         EXPECT_TRUE(showsText(host.view, trKey("draft"))) << "the Draft tab";
         host.itemsNamed("tabs").value(0)->setProperty("currentIndex", 1);
         host.settle();
@@ -109,8 +110,7 @@ TEST_F(PrintTemplatesView, BothTabsReadInArabic)
         }
         host.close();
     }
-    // A card's title is the shared template's name as its record gives it, not a screen text.
-    english.removeIf([](const QString &fault) { return fault.contains(QStringLiteral("\"templateTitle\"")); });
+    // The system's templates are named in Arabic too.
     EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(host.problems().isEmpty()) << host.problems().join('\n').toStdString();
 }

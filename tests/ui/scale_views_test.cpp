@@ -67,6 +67,17 @@ protected:
 
     static void press(QQuickItem *button) { QMetaObject::invokeMethod(button, "clicked"); }
 
+    // The scale's scan screen over a scripted scan, its first scan started.
+    LeDevicesController *openScan(ScriptedLeScanner *&scanner)
+    {
+        auto owned = std::make_unique<ScriptedLeScanner>();
+        scanner = owned.get();
+        auto *controller = new LeDevicesController(std::move(owned));
+        load(QStringLiteral("devices/screens/devices/views/DevicesView.qml"), controller);
+        controller->onInit();
+        return controller;
+    }
+
     // Delegates hang in the visual tree, not always below the view as QObjects.
     static int visibleCount(QQuickItem *root, const QString &objectName)
     {
@@ -205,11 +216,8 @@ TEST_F(ScaleViewsTest, TerminalView)
 
 TEST_F(ScaleViewsTest, DevicesView)
 {
-    auto owned = std::make_unique<ScriptedLeScanner>();
-    ScriptedLeScanner *scanner = owned.get();
-    auto *controller = new LeDevicesController(std::move(owned));
-    load(QStringLiteral("devices/screens/devices/views/DevicesView.qml"), controller);
-    controller->onInit();
+    ScriptedLeScanner *scanner = nullptr;
+    LeDevicesController *controller = openScan(scanner);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isScanning(); }));
     scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -58);
     scanner->hear(QStringLiteral("D0:39:72:B7:AF:11"), QStringLiteral("HM-10 Scale"), -71);
@@ -229,6 +237,49 @@ TEST_F(ScaleViewsTest, DevicesView)
     EXPECT_EQ(list->property("count").toInt(), 0);
 
     releaseControllerThenView(controller);
+    EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
+}
+
+// In Arabic the scale's screens read through the tables to the last word: the scan
+// with a scale heard (its signal in the screen's digits), the scan that cannot start
+// for want of Bluetooth, and the terminal's controls.
+TEST_F(ScaleViewsTest, ScaleScreensReadInArabic)
+{
+    const ScreensInLanguage arabic(QStringLiteral("ar"));
+    ScriptedLeScanner *scanner = nullptr;
+    LeDevicesController *controller = openScan(scanner);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->isScanning(); }));
+    scanner->hear(QStringLiteral("C4:7C:8D:6A:1B:02"), QStringLiteral("Kitchen Scale"), -58);
+    host.settle();
+    QStringList english = untranslatedTextsShown(host.view, arabic.faults);
+    EXPECT_TRUE(showsText(host.view, trKey("scale_devices_title")));
+    EXPECT_TRUE(showsText(host.view, trKey("scale_other_scales_note")));
+    EXPECT_EQ(item("searchField")->property("placeholderText").toString(), trKey("scale_search_devices"));
+    QQuickItem *strength = host.itemsNamed(QStringLiteral("signalStrength")).value(0);
+    ASSERT_NE(strength, nullptr);
+    const QString signal = strength->property("text").toString();
+    EXPECT_TRUE(signal.contains(QString::fromUtf8("٥٨"))) << signal.toStdString();
+    screenshot(QStringLiteral("devices-arabic"));
+
+    scanner->adapter = platform::AdapterState::Unavailable;
+    awaitTask(controller->startScan());
+    host.settle();
+    EXPECT_EQ(item("adapterNote")->property("text").toString(), trKey("scale_bluetooth_missing"));
+    english.append(untranslatedTextsShown(host.view, arabic.faults));
+    releaseControllerThenView(controller);
+
+    auto *terminal = new TerminalController;
+    load(QStringLiteral("devices/screens/terminal/views/TerminalView.qml"), terminal);
+    host.settle();
+    english.append(untranslatedTextsShown(host.view, arabic.faults));
+    EXPECT_TRUE(showsText(host.view, trKey("scale_terminal_title")));
+    EXPECT_TRUE(item("connectButton")->property("text").toString().endsWith(trKey("scale_connect")));
+    EXPECT_TRUE(item("tareButton")->property("text").toString().endsWith(trKey("scale_tare")));
+    EXPECT_EQ(item("commandField")->property("placeholderText").toString(), trKey("scale_type_command"));
+    screenshot(QStringLiteral("terminal-arabic"));
+    releaseControllerThenView(terminal);
+
+    EXPECT_TRUE(english.isEmpty()) << english.join('\n').toStdString();
     EXPECT_TRUE(problems().isEmpty()) << problems().join('\n').toStdString();
 }
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 
-// The small mark of a device's link kind: "BLE", "USB", "NETWORK" or "screen".
+// The small mark of a device's link kind, as the screens name it ("BLE", "NETWORK").
 Rectangle {
     id: badge
     property string mark: ""
@@ -13,7 +13,7 @@ Rectangle {
     Label {
         id: markText
         anchors.centerIn: parent
-        text: badge.mark === "screen" ? "SCREEN" : badge.mark
+        text: badge.mark
         font.pixelSize: 10
         color: "#1565C0"
     }

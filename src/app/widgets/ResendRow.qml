@@ -7,7 +7,9 @@ import Orvek
 RowLayout {
     id: row
     property Countdown countdown: null
-    property string countingText: qsTr("resend_otp_in") + (row.countdown?.seconds ?? 0) + "s"
+    // The seconds in the digits the screen's figures use.
+    property string countingText: AppTranslations.fillParams(qsTr("resend_otp_in_seconds"),
+                                                             {seconds: StoreFormat.current.figure(row.countdown?.seconds ?? 0)})
     signal resend()
 
     Label {

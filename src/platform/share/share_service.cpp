@@ -8,11 +8,19 @@ namespace orvek::platform {
 
 namespace system_share {
 
-ShareService::Outcome open(const QUrl &url, const QString &what)
+ShareService::Outcome open(const QUrl &url, ShareService::Obstacle obstacle, const QString &fileKind)
 {
     if (QDesktopServices::openUrl(url))
         return {true, {}};
-    return {false, QStringLiteral("no application on this system opens ") + what};
+    const QString what = obstacle == ShareService::Obstacle::NoApplicationForFolder ? QStringLiteral("its folder")
+                         : fileKind.isEmpty()                                    ? QStringLiteral("this file")
+                                                                                  : fileKind + QStringLiteral(" files");
+    return {false, QStringLiteral("no application on this system opens ") + what, obstacle, fileKind};
+}
+
+ShareService::Outcome missing(const QString &path)
+{
+    return {false, QStringLiteral("No such file: ") + path, ShareService::Obstacle::MissingFile, {}};
 }
 
 class DesktopShareService final : public ShareService
@@ -21,18 +29,17 @@ public:
     Outcome openFile(const QString &path) override
     {
         if (!QFileInfo::exists(path))
-            return {false, QStringLiteral("No such file: ") + path};
+            return missing(path);
         // The member is told the path beside this reason: the kind of file is what it adds.
-        const QString suffix = QFileInfo(path).suffix().toUpper();
-        return open(QUrl::fromLocalFile(path), suffix.isEmpty() ? QStringLiteral("this file") : suffix + QStringLiteral(" files"));
+        return open(QUrl::fromLocalFile(path), Obstacle::NoApplicationForKind, QFileInfo(path).suffix().toUpper());
     }
 
     Outcome shareFile(const QString &path, const ShareContent &) override
     {
         const QFileInfo file(path);
         if (!file.exists())
-            return {false, QStringLiteral("No such file: ") + path};
-        return open(QUrl::fromLocalFile(file.absolutePath()), QStringLiteral("its folder"));
+            return missing(path);
+        return open(QUrl::fromLocalFile(file.absolutePath()), Obstacle::NoApplicationForFolder, {});
     }
 };
 

@@ -20,10 +20,15 @@ struct ShareContent
 class ShareService
 {
 public:
+    // Why a file was not handed over, for the member in their own language.
+    enum class Obstacle { None, MissingFile, NoApplicationForKind, NoApplicationForFolder, Other };
+
     struct Outcome
     {
         bool handedOver = false;
-        QString reason; // why not, when not
+        QString reason; // why not, when not, in English for the log
+        Obstacle obstacle = Obstacle::None;
+        QString fileKind; // the kind no application opens ("PDF"), with NoApplicationForKind
     };
 
     virtual ~ShareService() = default;

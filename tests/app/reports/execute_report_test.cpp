@@ -430,6 +430,40 @@ TEST_F(ExecuteReportTest, AFailedSaveSaysSoInArabic)
     EXPECT_EQ(told[0][1].toInt(), Messenger::Error);
 }
 
+// The product report's rows that are no product (the bill discounts, the refunds) and
+// the reason a saved file was not opened read in the screens' language, in the file
+// as on the screen.
+TEST_F(ExecuteReportTest, RowsThatAreNoProductAndWhyAFileWasNotOpenedReadInArabic)
+{
+    const std::string sale = addBill({"2026-03-04T10:00:00.000+00:00", 27.0, 0.0, 1});
+    addLine(sale, "Tea", "1", 0.0, 30.0);
+    const std::string refund = addBill({"2026-03-05T10:00:00.000+00:00", 30.0, 0.0, 2, nullptr, "refund"});
+    addLine(refund, "Tea", "1", 0.0, 30.0);
+    share.refusal = QStringLiteral("no application on this system opens PDF files");
+    share.obstacle = platform::ShareService::Obstacle::NoApplicationForKind;
+    share.fileKind = QStringLiteral("PDF");
+    QSignalSpy told(&Messenger::instance(), &Messenger::toastRequested);
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    const QString discounts = trKey("report_row_bill_discounts");
+    const QString refunds = trKey("report_row_refunds");
+    const QString noApplication = trParams(QStringLiteral("hand_off_no_app_for_kind"), {{"kind", leftToRight("PDF")}});
+    auto controller = ranOver4And5("sales_by_product");
+    awaitTask(controller->exportReport("csv"));
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+
+    const QStringList lines = QString::fromUtf8(writtenFile()).split(u'\n');
+    const QString csv = lines.join(u'\n');
+    ASSERT_GE(lines.size(), 4) << csv.toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"Tea\""))) << csv.toStdString();
+    EXPECT_TRUE(lines[2].startsWith(u'"' + discounts + u'"')) << csv.toStdString();
+    EXPECT_TRUE(lines[3].startsWith(u'"' + refunds + u'"')) << csv.toStdString();
+    EXPECT_FALSE(csv.contains(QStringLiteral("Refunds"))) << csv.toStdString();
+    ASSERT_EQ(told.size(), 1);
+    const QString message = told[0][0].toString();
+    EXPECT_TRUE(message.endsWith(noApplication)) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("no application"))) << message.toStdString();
+}
+
 TEST_F(ExecuteReportTest, TapsOnABusyOutputAreIgnored)
 {
     addTwoDays();

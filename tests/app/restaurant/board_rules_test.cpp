@@ -1,6 +1,8 @@
 // The board's rules without a backend: how a floor's tables are fitted into
 // the canvas, how big each tile is, and which statuses a person may set.
+#include "core/translations/app_translations.h"
 #include "restaurant/models/floor_layout.h"
+#include "restaurant/models/floor_list_model.h"
 #include "restaurant/models/table_size_class.h"
 #include "restaurant/models/table_status.h"
 #include "restaurant/models/tables_model.h"
@@ -105,6 +107,20 @@ TEST(TableTile, SizeFollowsTheSeatCount)
     EXPECT_EQ(tablePlanPosition(unplaced), QPointF(60, 60));
     EXPECT_EQ(unplaced.seats(), 0);
     EXPECT_EQ(unplaced.shownName(), "Table");
+}
+
+// A table without a label or code, and a floor without a name, go by the words of the
+// screens' language, the floor's place in its digits.
+TEST(TableNames, UnnamedTablesAndFloorsReadInTheScreensLanguage)
+{
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    const QString table = TablesModel().shownName();
+    FloorListModel floors;
+    floors.setFloors({FloorsModel{}});
+    const QString floor = floors.data(floors.index(0), FloorListModel::ShownNameRole).toString();
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(table, QString::fromUtf8("الطاولة"));
+    EXPECT_EQ(floor, QString::fromUtf8("الطابق ١"));
 }
 
 TEST(TableStatus, ManualTargetsByCurrentStatus)

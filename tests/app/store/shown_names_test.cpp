@@ -6,6 +6,11 @@
 #include "store/country_picker/country_picker_helper.h"
 #include "store/models/county_model.h"
 #include "store/models/payment_method_name.h"
+#include "store/screens/storedetails/controllers/storedetails_controller.h"
+#include "platform/backend_client/backend_client.h"
+
+#include <QCollator>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +122,61 @@ TEST(ShownNames, TheCountrySearchFindsEitherName)
     const QVariantMap row = picker.filteredForView().value(0).toMap();
     EXPECT_EQ(row.value(QStringLiteral("name")), QStringLiteral("Saudi Arabia"));
     EXPECT_EQ(row.value(QStringLiteral("shown_name")), QStringLiteral("المملكة العربية السعودية"));
+}
+
+// Whether names stand in the order a reader of the language looks them up.
+::testing::AssertionResult inReadersOrder(const QStringList &names, const char *language)
+{
+    QCollator collator{QLocale(QString::fromLatin1(language))};
+    for (qsizetype i = 1; i < names.size(); ++i)
+        if (collator.compare(names.at(i - 1), names.at(i)) > 0)
+            return ::testing::AssertionFailure() << names.at(i - 1).toStdString() << " before " << names.at(i).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The dial codes' countries in Arabic, in the order of their Arabic names.
+TEST(ShownNames, TheDialCodesCountriesAreListedByTheirShownNames)
+{
+    const ShownNamesLanguage screens("ar");
+    CountryPickerController picker;
+    picker.onInit();
+    QStringList shown;
+    for (const QVariant &row : picker.filteredForView())
+        shown << row.toMap().value(QStringLiteral("shown_name")).toString();
+    ASSERT_GT(shown.size(), 200);
+    EXPECT_TRUE(inReadersOrder(shown, "ar"));
+}
+
+// The new store's country, state and type lists in the screens' language and in their
+// readers' order; a country is found by its English name too.
+TEST(ShownNames, TheNewStoresListsReadInTheScreensLanguage)
+{
+    static BackendClient unreachable(QStringLiteral("http://127.0.0.1:1"), QStringLiteral("key"));
+    const ShownNamesLanguage screens("ar");
+    StoredetailsController form{StoreOnboardingService(unreachable)};
+    form.onInit();
+    QStringList countries;
+    QVariantMap saudi;
+    for (const QVariant &entry : form.countriesForView()) {
+        const QVariantMap row = entry.toMap();
+        countries << row.value(QStringLiteral("name")).toString();
+        if (row.value(QStringLiteral("iso_code")) == QStringLiteral("SA"))
+            saudi = row;
+    }
+    ASSERT_GT(countries.size(), 200);
+    EXPECT_TRUE(inReadersOrder(countries, "ar"));
+    EXPECT_EQ(saudi.value(QStringLiteral("name")), QString::fromUtf8("المملكة العربية السعودية"));
+    EXPECT_EQ(saudi.value(QStringLiteral("search_name")), QStringLiteral("Saudi Arabia"));
+
+    form.setCountry(saudi.value(QStringLiteral("name")).toString(), QStringLiteral("SA"));
+    EXPECT_EQ(form.selectedCountry(), QString::fromUtf8("المملكة العربية السعودية"));
+    const QStringList states = form.states();
+    EXPECT_TRUE(states.contains(QString::fromUtf8("الرياض"))) << states.join(", ").toStdString();
+    EXPECT_FALSE(states.contains(QStringLiteral("Ar Riyad")));
+    EXPECT_TRUE(inReadersOrder(states, "ar"));
+    form.selectState(QString::fromUtf8("الرياض"));
+    EXPECT_EQ(form.selectedState(), QString::fromUtf8("الرياض"));
+    EXPECT_TRUE(StoredetailsController::storeTypes().contains(QString::fromUtf8("مخبز")));
 }
 
 TEST(ShownNames, PhoneNumbersReadLeftToRight)

@@ -229,7 +229,8 @@ TEST_F(FloorPlanViewsTest, TheFloorPlansSheetsAndQuestionsReadInArabic)
              QStringLiteral("Ground"),
              {trKey("floor_plan_edit_floor"), trKey("floor_plan_edit_floor_hint"), trKey("floor_plan_delete_floor"),
               trKey("floor_plan_delete_floor_hint")}},
-            {"openTableActions", {QStringLiteral("unnamed-table"), QStringLiteral("Table")}, "actionsSheet",
+            // An unnamed table goes by the word for one, as its tile shows it.
+            {"openTableActions", {QStringLiteral("unnamed-table"), trKey("table")}, "actionsSheet",
              trKey("floor_plan_table_options"),
              {trKey("floor_plan_edit_table"), trKey("floor_plan_edit_table_hint"), trKey("floor_plan_delete_table"),
               trKey("floor_plan_delete_table_hint")}},

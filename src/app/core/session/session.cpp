@@ -95,7 +95,7 @@ bool Session::isAllowed(const QString &code) const
 
 QString Session::missingRight(const QString &code) const
 {
-    return missingRightText(names_.value(code, code));
+    return missingRightText(shownRightName(code, names_.value(code)));
 }
 
 namespace {

@@ -24,4 +24,19 @@ QString plainReal(double value, int maxDecimals)
     return text.contains(u'.') ? text : text + QStringLiteral(".0");
 }
 
+QString asciiFigure(const QString &text)
+{
+    QString ascii;
+    ascii.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isDigit() && c.digitValue() >= 0)
+            ascii.append(QChar(u'0' + c.digitValue()));
+        else if (c == QChar(0x066B)) // the Arabic decimal separator
+            ascii.append(u'.');
+        else
+            ascii.append(c);
+    }
+    return ascii;
+}
+
 } // namespace orvek

@@ -44,7 +44,12 @@ QString StoreFormat::figure(const QVariant &number) const { return shownFigure(n
 
 QString StoreFormat::phone(const QString &text) const
 {
-    return leftToRight(text);
+    return orvek::leftToRight(text);
+}
+
+QString StoreFormat::leftToRight(const QString &text) const
+{
+    return orvek::leftToRight(text);
 }
 
 } // namespace orvek

@@ -40,6 +40,9 @@ public:
     // A phone number or dial code as one left-to-right run, so that an Arabic line
     // shows "+91" and "+966 *****4567" rather than "91+".
     Q_INVOKABLE QString phone(const QString &text) const;
+    // Any other text that reads left to right inside a line of either direction (a
+    // device's address, a signed figure).
+    Q_INVOKABLE QString leftToRight(const QString &text) const;
 
 signals:
     void currentChanged();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/share/share_service.h"
+
 #include <QString>
 
 namespace orvek {
@@ -12,7 +14,7 @@ QString userFilesFolder();
 
 // What the member is told once such a file is written: where it is (the translation
 // key of the sentence, which takes the path as "@path"), and, when the system would
-// not open or share it, why.
-QString savedFileMessage(const QString &savedKey, const QString &path, const QString &handOffProblem = {});
+// not open or share it, why, in the screens' language.
+QString savedFileMessage(const QString &savedKey, const QString &path, const platform::ShareService::Outcome &handOff = {true});
 
 } // namespace orvek

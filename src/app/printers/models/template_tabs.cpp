@@ -1,8 +1,30 @@
 #include "printers/models/template_tabs.h"
 
+#include "core/translations/app_translations.h"
+
 #include <QSet>
 
 namespace orvek {
+
+QString shownTemplateName(const GlobalPrinterTemplatesModel &shared)
+{
+    // The system's own templates, by their key: a template the store's backend adds
+    // later shows as it is named.
+    const QString key = shared.keyText();
+    if (key == u"bill_default")
+        return trKey("template_name_bill");
+    if (key == u"refund_default")
+        return trKey("template_name_refund");
+    if (key == u"guest_bill_default")
+        return trKey("template_name_guest_bill");
+    if (key == u"kot_default")
+        return trKey("template_name_kot");
+    if (key == u"xreport_default")
+        return trKey("template_name_xreport");
+    if (key == u"zreport_default")
+        return trKey("template_name_zreport");
+    return shared.nameText();
+}
 
 TemplateTabs splitTemplateTabs(const QList<PrintTemplateModel> &store,
                                const QList<GlobalPrinterTemplatesModel> &global)
@@ -14,7 +36,7 @@ TemplateTabs splitTemplateTabs(const QList<PrintTemplateModel> &store,
     const auto titleOf = [&global](const PrintTemplateModel &record) {
         for (const auto &shared : global)
             if (record.templateKey && shared.key == record.templateKey)
-                return shared.nameText();
+                return shownTemplateName(shared);
         return QString();
     };
     TemplateTabs tabs;
@@ -24,7 +46,7 @@ TemplateTabs splitTemplateTabs(const QList<PrintTemplateModel> &store,
     }
     for (int i = 0; i < global.size(); ++i)
         if (!global[i].key || !usedKeys.contains(*global[i].key))
-            tabs.live.append(TemplateCard{true, i, global[i].nameText(), false});
+            tabs.live.append(TemplateCard{true, i, shownTemplateName(global[i]), false});
     return tabs;
 }
 

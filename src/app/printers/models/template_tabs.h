@@ -23,6 +23,9 @@ struct TemplateTabs
     QList<TemplateCard> draft;
 };
 
+// A global template's name in the screens' language.
+QString shownTemplateName(const GlobalPrinterTemplatesModel &shared);
+
 // "Live": the live store templates, then the global templates whose key no store
 // template uses (a draft hides its global too). "Draft": the store templates that
 // are not live. A store template's title is the name of the global of its key.

@@ -30,8 +30,21 @@ void appendUnlessPresent(QList<SavedPrinter> &list, const SavedPrinter &printer)
 QString connectionDisplayName(const SavedPrinter &printer)
 {
     if (isScreenPrinter(printer))
-        return QStringLiteral("SCREEN");
-    return printer.connectionType ? printerConnectionTypeName(*printer.connectionType) : QStringLiteral("Unknown");
+        return trKey("printer_kind_screen");
+    if (!printer.connectionType)
+        return trKey("unknown");
+    return shownConnectionKind(*printer.connectionType);
+}
+
+QString shownConnectionKind(PrinterConnectionType type)
+{
+    // The stored names stay as they are; only what the screens show is translated.
+    switch (type) {
+    case PrinterConnectionType::BLE: return trKey("printer_kind_ble");
+    case PrinterConnectionType::USB: return trKey("printer_kind_usb");
+    case PrinterConnectionType::NETWORK: return trKey("printer_kind_network");
+    }
+    return {};
 }
 
 QString displayAddress(const SavedPrinter &printer)

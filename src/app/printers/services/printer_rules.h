@@ -21,8 +21,10 @@ bool isSamePrinter(const SavedPrinter &placed, const SavedPrinter &other);
 // Appends the printer unless a printer already in the list is the same one.
 void appendUnlessPresent(QList<SavedPrinter> &list, const SavedPrinter &printer);
 
-// "SCREEN", the type's name, or "Unknown" without a type.
+// "SCREEN", the type's name, or "Unknown" without a type, in the screens' language.
 QString connectionDisplayName(const SavedPrinter &printer);
+// A link kind as the screens name it ("NETWORK" in English), in their language.
+QString shownConnectionKind(PrinterConnectionType type);
 // For a screen printer its address up to the first "_"; otherwise the address.
 QString displayAddress(const SavedPrinter &printer);
 

@@ -63,7 +63,7 @@ Drawer {
                 spacing: 2
                 RowLayout {
                     Label { text: qsTr("device_scale"); font.bold: true }
-                    DeviceMark { mark: "BLE" }
+                    DeviceMark { mark: qsTr("printer_kind_ble") }
                 }
                 Label {
                     objectName: "scaleState"

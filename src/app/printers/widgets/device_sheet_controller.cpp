@@ -23,9 +23,7 @@ QString DeviceSheetController::printerMark() const
 {
     if (!printer_)
         return QString();
-    if (isScreenPrinter(*printer_))
-        return QStringLiteral("screen");
-    return printer_->connectionType ? printerConnectionTypeName(*printer_->connectionType) : QString();
+    return isScreenPrinter(*printer_) || printer_->connectionType ? connectionDisplayName(*printer_) : QString();
 }
 
 void DeviceSheetController::setPrinter(std::optional<SavedPrinter> printer)

@@ -19,7 +19,7 @@ class DeviceSheetController : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool hasPrinter READ hasPrinter NOTIFY printerChanged)
     Q_PROPERTY(QString printerName READ printerName NOTIFY printerChanged)
-    // "screen", "BLE", "USB", "NETWORK", or "" without a mark.
+    // The printer's link kind as the screens name it ("SCREEN", "BLE", "NETWORK"), or "" without one.
     Q_PROPERTY(QString printerMark READ printerMark NOTIFY printerChanged)
     Q_PROPERTY(bool printerBusy READ printerBusy NOTIFY printerBusyChanged)
 public:

@@ -1,5 +1,8 @@
 #include "reports/models/report_rows.h"
 
+#include "core/translations/app_translations.h"
+#include "store/models/payment_method_name.h"
+
 #include <cmath>
 #include <limits>
 
@@ -49,32 +52,58 @@ Json HourlySales::toJson() const
 
 SalesbyCategory SalesbyCategory::fromJson(const Json &json)
 {
-    return {real(json, "qty"), dateTime(json, "date"), money(json, "total"), text(json, "category_id"),
-            text(json, "category_name")};
+    return {real(json, "qty"),         dateTime(json, "date"),        money(json, "total"),
+            text(json, "category_id"), text(json, "category_name"), text(json, "row_kind")};
 }
 
 Json SalesbyCategory::toJson() const
 {
-    return {{"qty", value(qty)}, {"date", report_rows::dayText(date)}, {"total", value(total)},
-            {"category_id", value(categoryId)}, {"category_name", value(categoryName)}};
+    return {{"qty", value(qty)},
+            {"date", report_rows::dayText(date)},
+            {"total", value(total)},
+            {"category_id", value(categoryId)},
+            {"category_name", value(categoryName)},
+            {"row_kind", value(rowKind)}};
 }
+
+QString SalesbyCategory::shownName() const { return shownReportRowName(categoryName, rowKind); }
 
 SalesbyProduct SalesbyProduct::fromJson(const Json &json)
 {
     return {real(json, "qty"),    dateTime(json, "date"),     money(json, "tax"),          money(json, "unit_price"),
-            money(json, "total"), text(json, "product_id"), text(json, "product_name")};
+            money(json, "total"), text(json, "product_id"), text(json, "product_name"), text(json, "row_kind")};
 }
 
 Json SalesbyProduct::toJson() const
 {
     return {{"qty", value(qty)},         {"date", report_rows::dayText(date)}, {"tax", value(tax)},
             {"unit_price", value(unitPrice)}, {"total", value(total)},          {"product_id", value(productId)},
-            {"product_name", value(productName)}};
+            {"product_name", value(productName)}, {"row_kind", value(rowKind)}};
+}
+
+QString SalesbyProduct::shownName() const { return shownReportRowName(productName, rowKind); }
+
+QString shownReportRowName(const std::optional<QString> &name, const std::optional<QString> &rowKind)
+{
+    if (rowKind == u"bill_discounts")
+        return trKey("report_row_bill_discounts");
+    if (rowKind == u"refunds")
+        return trKey("report_row_refunds");
+    if (rowKind == u"uncategorised")
+        return trKey("report_row_uncategorised");
+    return name.value_or(QString());
 }
 
 SalesbyPaymentMethod SalesbyPaymentMethod::fromJson(const Json &json)
 {
     return {dateTime(json, "date"), integer(json, "bills"), money(json, "total"), text(json, "payment_method")};
+}
+
+QString SalesbyPaymentMethod::shownMethod() const
+{
+    // The backend answers the method's label; the tables know the built-in ones by it.
+    const QString method = paymentMethod.value_or(QString());
+    return shownPaymentMethodName(method, method);
 }
 
 Json SalesbyPaymentMethod::toJson() const

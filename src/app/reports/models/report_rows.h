@@ -43,8 +43,11 @@ struct SalesbyCategory
     std::optional<Money> total;
     std::optional<QString> categoryId;
     std::optional<QString> categoryName;
+    std::optional<QString> rowKind; // see shownReportRowName
 
     static SalesbyCategory fromJson(const Json &json);
+    // The name as the screens and the files show it.
+    QString shownName() const;
     Json toJson() const;
 };
 
@@ -57,8 +60,10 @@ struct SalesbyProduct
     std::optional<Money> total;
     std::optional<QString> productId;
     std::optional<QString> productName;
+    std::optional<QString> rowKind; // see shownReportRowName
 
     static SalesbyProduct fromJson(const Json &json);
+    QString shownName() const;
     Json toJson() const;
 };
 
@@ -70,6 +75,8 @@ struct SalesbyPaymentMethod
     std::optional<QString> paymentMethod;
 
     static SalesbyPaymentMethod fromJson(const Json &json);
+    // The method in the screens' language where the tables know it ("Cash").
+    QString shownMethod() const;
     Json toJson() const;
 };
 
@@ -84,6 +91,11 @@ struct ClosedCash
     static ClosedCash fromJson(const Json &json);
     Json toJson() const;
 };
+
+// A row of the category or product report that is no category or product (the bill
+// discounts, the refunds, the products without a category) in the screens' language,
+// by the kind the backend marks it with; any other row by the name it was given.
+QString shownReportRowName(const std::optional<QString> &name, const std::optional<QString> &rowKind);
 
 // The sales log reads its numbers leniently: texts holding numbers count.
 struct SalesLog

@@ -71,19 +71,19 @@ struct Cells
     }
     QStringList operator()(const SalesbyCategory &row) const
     {
-        return {text(row.categoryName), quantity(row.qty), money(row.total)};
+        return {row.shownName(), quantity(row.qty), money(row.total)};
     }
     QStringList operator()(const SalesbyProduct &row) const
     {
         if (purpose == Purpose::Export)
-            return {text(row.productName), quantity(row.qty), money(row.unitPrice), money(row.tax), money(row.total)};
+            return {row.shownName(), quantity(row.qty), money(row.unitPrice), money(row.tax), money(row.total)};
         const auto price = unitPriceOf(row);
-        return {text(row.productName), quantity(row.qty), price ? money(price) : QString(), money(row.tax),
+        return {row.shownName(), quantity(row.qty), price ? money(price) : QString(), money(row.tax),
                 money(row.total)};
     }
     QStringList operator()(const SalesbyPaymentMethod &row) const
     {
-        return {text(row.paymentMethod), whole(row.bills), money(row.total)};
+        return {row.shownMethod(), whole(row.bills), money(row.total)};
     }
     QStringList operator()(const ClosedCash &row) const
     {

@@ -1,5 +1,6 @@
 #include "restaurant/models/floor_list_model.h"
 
+#include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
 
 namespace orvek {
@@ -20,7 +21,8 @@ QVariant FloorListModel::data(const QModelIndex &index, int role) const
     // A floor without a name goes by its place in the list, counted from 1.
     case ShownNameRole:
         return floor.name && !floor.name->isEmpty() ? *floor.name
-                                                     : QStringLiteral("Floor %1").arg(shownFigure(QString::number(index.row() + 1)));
+                                                     : trParams(QStringLiteral("floor_number"),
+                                                                {{QStringLiteral("number"), shownFigure(QString::number(index.row() + 1))}});
     case PlanImageUrlRole: return floor.planImageAddress();
     case FloorRole: return QVariant::fromValue(floor);
     default: return {};

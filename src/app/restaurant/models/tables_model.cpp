@@ -1,5 +1,7 @@
 #include "restaurant/models/tables_model.h"
 
+#include "core/translations/app_translations.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -8,7 +10,7 @@ namespace orvek {
 QString TablesModel::shownName() const
 {
     const QString named = labelOrCode();
-    return named.isEmpty() ? QStringLiteral("Table") : named;
+    return named.isEmpty() ? trKey("table") : named;
 }
 
 QString TablesModel::labelOrCode() const

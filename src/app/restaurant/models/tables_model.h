@@ -54,7 +54,7 @@ public:
     QString labelText() const { return label.value_or(QString()); }
     QString codeText() const { return code.value_or(QString()); }
     QString floorIdText() const { return floorId.value_or(QString()); }
-    // The label, else the code, else "Table".
+    // The label, else the code, else "Table" in the screens' language.
     QString shownName() const;
     // The label, else the code: how a transfer names its target.
     QString labelOrCode() const;

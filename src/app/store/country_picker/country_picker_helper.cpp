@@ -3,7 +3,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/translations/app_translations.h"
-#include "core/utils/icu_formatting.h"
+#include "store/models/place_names.h"
 
 #include <QFile>
 #include <QHash>
@@ -26,12 +26,7 @@ void CountryPickerController::onInit()
 
 QString shownCountryName(const CountyModel &country)
 {
-    // The asset names its countries in English; other languages take the name from
-    // the country's code.
-    const QString language = AppTranslations::instance().language().section(QLatin1Char('_'), 0, 0);
-    if (language.isEmpty() || language == QLatin1String("en"))
-        return country.name;
-    return icu_formatting::countryDisplayName(country.isoCode, language).value_or(country.name);
+    return shownCountryName(country.isoCode, country.name);
 }
 
 QVariantList CountryPickerController::filteredForView() const
@@ -124,7 +119,15 @@ QCoro::Task<> CountryPickerController::fetchCountries()
         QFile file(assetPath_);
         if (!file.open(QIODevice::ReadOnly))
             throw std::runtime_error(QStringLiteral("cannot read %1: %2").arg(assetPath_, file.errorString()).toStdString());
-        all_ = countyModelFromJson(QString::fromUtf8(file.readAll()));
+        const QList<CountyModel> countries = countyModelFromJson(QString::fromUtf8(file.readAll()));
+        // Listed in the order of the names shown, so the reader finds a country where
+        // their alphabet puts it.
+        QStringList shown;
+        for (const auto &country : countries)
+            shown << shownCountryName(country);
+        all_.clear();
+        for (const int at : shownOrder(shown, screensLanguage()))
+            all_.append(countries.at(at));
         resolveSelection();
         setFiltered(all_);
     } catch (const std::exception &error) {

@@ -18,7 +18,8 @@ QString shownPaymentMethodName(const QString &code, const QString &label)
 {
     if (code.isEmpty())
         return label;
-    return paymentTextOrLabel(QStringLiteral("payment_method_") + code.toLower(), label);
+    // A method stored by its label ("Bank Transfer") is found by it too.
+    return paymentTextOrLabel(QStringLiteral("payment_method_") + code.toLower().replace(u' ', u'_'), label);
 }
 
 QString shownPaymentFieldLabel(const QString &code, const QString &fieldKey, const QString &label)

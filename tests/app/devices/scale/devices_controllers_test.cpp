@@ -2,6 +2,7 @@
 #include "core/messenger.h"
 #include "core/registry.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "devices/screens/devices/controllers/classic_devices_controller.h"
 #include "devices/screens/devices/controllers/le_devices_controller.h"
 #include "devices/models/terminal_device.h"
@@ -94,7 +95,7 @@ TEST_F(LeDevicesTest, WithTheAdapterOffATapOnRefreshOnlyToasts)
     scanner->hear(QStringLiteral("AA:01"), QStringLiteral("Scale"), -70);
     scanner->adapter = platform::AdapterState::Off;
     awaitTask(controller->startScan());
-    EXPECT_EQ(Messenger::instance().history(), QStringList{LeDevicesController::kAdapterOffMessage});
+    EXPECT_EQ(Messenger::instance().history(), QStringList{trKey("scale_bluetooth_off")});
     EXPECT_EQ(scanner->starts, 1);
     EXPECT_EQ(controller->scanResults().size(), 1); // the list keeps what it showed
     EXPECT_FALSE(controller->isScanning());
@@ -108,8 +109,8 @@ TEST_F(LeDevicesTest, TheAdaptersStateIsNotedWhereTheListIs)
     {
         platform::AdapterState state;
         QString note;
-    } cases[] = {{platform::AdapterState::Off, LeDevicesController::kAdapterOffMessage},
-                 {platform::AdapterState::Unavailable, LeDevicesController::kAdapterMissingMessage},
+    } cases[] = {{platform::AdapterState::Off, trKey("scale_bluetooth_off")},
+                 {platform::AdapterState::Unavailable, trKey("scale_bluetooth_missing")},
                  {platform::AdapterState::On, QString()}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.note.toStdString());

@@ -1,6 +1,7 @@
 // The session a PIN sign-in opens, read from the answer as the backend sends it, and
 // made again at start-up from what the sign-in kept.
 #include "core/session/missing_right.h"
+#include "core/translations/app_translations.h"
 #include "core/session/session.h"
 #include "core/storages/secure_storage.h"
 #include "people/screens/login/models/login_model.h"
@@ -77,6 +78,21 @@ TEST_F(SignedInSession, TheOwnerPassesEveryRuleAMemberOnlyWhatTheRoleAllows)
         EXPECT_TRUE(flags.value("pos.sale").toBool());
         EXPECT_EQ(session.missingRight("users.manage"), missingRightText("Users: manage"));
     }
+}
+
+// The right a greyed control needs is named in the screens' language; a right the
+// tables do not know goes by the catalogue's name.
+TEST_F(SignedInSession, AMissingRightIsNamedInTheScreensLanguage)
+{
+    const Session &session = Session::open(client, sessionDetailsOf(LoginModel::fromJson(signInAnswer(false))));
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    const QString users = session.missingRight("users.manage");
+    const QString unknown = session.missingRight("a.code.not.listed");
+    const QString named = missingRightText(QString::fromUtf8("المستخدمون: إدارة"));
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(users, named) << users.toStdString();
+    EXPECT_FALSE(users.contains(QStringLiteral("Users"))) << users.toStdString();
+    EXPECT_TRUE(unknown.contains(QStringLiteral("a.code.not.listed"))) << unknown.toStdString();
 }
 
 TEST_F(SignedInSession, SigningInAgainReplacesTheSessionAndSigningOutEndsIt)

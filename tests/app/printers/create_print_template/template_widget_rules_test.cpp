@@ -1,5 +1,7 @@
 // What the editor's tiles, insert sheet and variable dialog show, and how a
 // variable goes into a field.
+#include "core/translations/app_translations.h"
+#include "core/utils/text_direction.h"
 #include "json/ordered_json.h"
 #include "printers/screens/create_print_template/views/create_print_template_widgets/template_widget_rules.h"
 #include "printers/models/print_template_model.h"
@@ -53,7 +55,7 @@ TEST(BlockTiles, SummaryByType)
         {"raw", R"({"type":"raw","hex":"1b 40"})", "raw esc/pos", "1B 40", {}, {}},
         {"raw empty", R"({"type":"raw"})", "raw esc/pos", "(no bytes)", {}, {}},
         {"if", R"({"type":"if","then":[{},{}],"else":[{}]})", "if", "", {"when: (empty)", "then: 2 block(s)", "else: 1 block(s)"}, {}},
-        {"if no else", R"({"type":"if","when":"{{a}}","then":[]})", "if", "", {"when: {{a}}", "then: 0 block(s)"}, {}},
+        {"if no else", R"({"type":"if","when":"{{a}}","then":[]})", "if", "", {"when: " + leftToRight("{{a}}"), "then: 0 block(s)"}, {}},
         {"row of five shows three", R"({"type":"row","cols":[{"w":2,"text":"A"},{"block":{"text":"B"}},{"text":"C"},{"text":"D"},{"text":"E"}]})",
          "row", "", {}, {"[2] A/1", "[] B/1", "[] C/1"}},
         {"table cells", R"({"type":"table","rowsFrom":"items","row":[{"w":"2","text":"Qty"},{"w":0,"text":"X"},{"w":1}]})",
@@ -75,6 +77,21 @@ TEST(BlockTiles, SummaryByType)
         EXPECT_EQ(cellTexts(tile), c.cells);
     }
     EXPECT_TRUE(blockTileSummary(Json::parse(R"({"hidden":true})")).hidden);
+}
+
+// A condition block's tile reads in the screens' language, its counts in their digits;
+// the condition itself is the layout's own text and reads left to right.
+TEST(BlockTiles, AConditionReadsInTheScreensLanguage)
+{
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    const TileSummary tile = blockTileSummary(Json::parse(R"({"type":"if","when":"{{store.footer}}","then":[{},{}],"else":[{}]})"));
+    const QString when = trParams(QStringLiteral("template_tile_when"), {{"condition", leftToRight("{{store.footer}}")}});
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(tile.headline, QString::fromUtf8("شرط"));
+    ASSERT_EQ(tile.lines.size(), 3);
+    EXPECT_EQ(tile.lines[0], when);
+    EXPECT_EQ(tile.lines[1], QString::fromUtf8("فعندئذٍ: ٢ من الكتل"));
+    EXPECT_EQ(tile.lines[2], QString::fromUtf8("وإلا: ١ من الكتل"));
 }
 
 TEST(InsertSheet, GroupsSortedByCodeUnits)

@@ -1,5 +1,7 @@
 #include "printers/services/printer_rules.h"
 
+#include "core/translations/app_translations.h"
+
 #include "printers/services/printer_address_check.h"
 #include "printers/services/printer_device_list.h"
 
@@ -97,6 +99,19 @@ INSTANTIATE_TEST_SUITE_P(Printers, Display,
         DisplayCase{"noType", make(std::nullopt, std::nullopt, "X"), "", "Unknown"},
         DisplayCase{"ble", make("AA:BB", PrinterConnectionType::BLE), "AA:BB", "BLE"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The link kinds a screen shows are words of its language; what is stored keeps its name.
+TEST(Display, ConnectionKindsReadInTheScreensLanguage)
+{
+    AppTranslations::instance().setLanguage(QStringLiteral("ar"));
+    const QStringList shown{PrinterService::getConnectionDisplayName(make("host_1", NET, "Bar")),
+                            PrinterService::getConnectionDisplayName(make("AA:BB", PrinterConnectionType::BLE)),
+                            PrinterService::getConnectionDisplayName(make("till - 170", NET, "Screen Printer"))};
+    AppTranslations::instance().setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(shown, (QStringList{QString::fromUtf8("شبكة"), QString::fromUtf8("بلوتوث"), QString::fromUtf8("شاشة")}));
+    EXPECT_EQ(printerConnectionTypeName(NET), QStringLiteral("NETWORK"));
+    EXPECT_EQ(printerConnectionTypeFromName(QStringLiteral("BLE")), PrinterConnectionType::BLE);
+}
 
 TEST(NetworkEntries, RemovalRewriteFillsAbsentFields)
 {

@@ -60,13 +60,16 @@ TEST_F(SalesRights, AGuardedActionWithoutItsRightChangesNothingAndSaysWhichRight
         allowed = [&](const QString &code) { return code != QLatin1String(c.right); };
         c.act(*billing);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts().isEmpty(); }, 5000));
-        EXPECT_EQ(toasts().last(), missingRightText(QString::fromLatin1(c.right)));
+        EXPECT_EQ(toasts().last(), missingRightText(shownRightName(QString::fromLatin1(c.right), {})));
         EXPECT_TRUE(c.unchanged(*billing));
     }
     // With the right the same discount is given.
     allowed = [](const QString &) { return true; };
     EXPECT_TRUE(billing->discount()->applyEntry(true, QStringLiteral("50")));
     EXPECT_EQ(billing->amounts()->discount().toDouble(), 5.0);
+    // As an Arabic screen shows what is typed: "٢٥٫٥" per cent.
+    EXPECT_TRUE(billing->discount()->applyEntry(true, QString::fromUtf8("٢٥٫٥")));
+    EXPECT_EQ(billing->amounts()->discount().toDouble(), 2.55);
 }
 
 } // namespace

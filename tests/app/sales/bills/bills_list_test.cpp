@@ -193,6 +193,10 @@ TEST_F(BillsList, EntriesShowTheFirstPaymentAndTheCustomersName)
         ASSERT_EQ(shown.size(), 3);
         EXPECT_EQ(shown[0].toMap().value("title").toString(),
                   trKey(QStringLiteral("refund")) + QStringLiteral(" #") + leftToRight(QStringLiteral("INV-3")));
+        // The payment's method is named in the screens' language; the bill keeps "Card".
+        EXPECT_EQ(shown[1].toMap().value("mode").toString(), trKey(QStringLiteral("payment_method_upi")));
+        EXPECT_EQ(shown[2].toMap().value("mode").toString(), trKey(QStringLiteral("payment_method_card")));
+        EXPECT_NE(shown[2].toMap().value("mode").toString(), QStringLiteral("Card"));
     }
     controller.onClose();
 }

@@ -2,6 +2,7 @@
 
 #include "core/messenger.h"
 #include "core/router.h"
+#include "core/translations/app_translations.h"
 #include "devices/scale/data/scale_hardware.h"
 #include "devices/models/terminal_device.h"
 
@@ -55,7 +56,7 @@ QCoro::Task<> LeDevicesController::startScan()
         if (state != platform::AdapterState::On) {
             // The list keeps what it showed. The toast may pass while the screen is still
             // coming in: the note stays where the list is.
-            const QString why = state == platform::AdapterState::Off ? kAdapterOffMessage : kAdapterMissingMessage;
+            const QString why = state == platform::AdapterState::Off ? trKey("scale_bluetooth_off") : trKey("scale_bluetooth_missing");
             Messenger::instance().toast(why);
             setAdapterNote(why);
             setScanning(false);

@@ -28,10 +28,6 @@ class LeDevicesController : public orvek::Controller
     Q_PROPERTY(QString adapterNote READ adapterNote NOTIFY adapterNoteChanged)
 public:
     static constexpr std::chrono::milliseconds kScanDuration{6000};
-    static inline const QString kAdapterOffMessage =
-        QStringLiteral("Bluetooth is Off, Please turn on Bluetooth in Settings or Control Center.");
-    static inline const QString kAdapterMissingMessage =
-        QStringLiteral("This device has no Bluetooth, so no Bluetooth scale can be found from it.");
 
     explicit LeDevicesController(QObject *parent = nullptr);
     explicit LeDevicesController(std::unique_ptr<platform::LeDeviceScanner> scanner, QObject *parent = nullptr);

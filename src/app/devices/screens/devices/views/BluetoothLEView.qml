@@ -29,7 +29,7 @@ Item {
                 id: searchField
                 objectName: "searchField"
                 Layout.fillWidth: true
-                placeholderText: "Search devices..."
+                placeholderText: qsTr("scale_search_devices")
                 // The icons mirror in Arabic: the text keeps clear of them on either side.
                 leftPadding: LayoutMirroring.enabled ? undefined : 36
                 rightPadding: LayoutMirroring.enabled ? 36 : undefined
@@ -80,7 +80,7 @@ Item {
             Label {
                 anchors.centerIn: parent
                 visible: !view.isScanning && !view.hasScanResults && view.adapterNote === ""
-                text: "BLE devices not found"
+                text: qsTr("scale_no_devices_found")
                 opacity: 0.7
             }
 
@@ -115,18 +115,24 @@ Item {
                             Label {
                                 Layout.fillWidth: true
                                 text: entry.name
+                                // Set, so that it mirrors: a Latin name keeps to the start in Arabic.
+                                horizontalAlignment: Text.AlignLeft
                                 font.bold: true
                                 elide: Text.ElideRight
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: entry.remoteId
+                                // A device address reads left to right in any language.
+                                text: StoreFormat.leftToRight(entry.remoteId)
+                                horizontalAlignment: Text.AlignLeft
                                 opacity: 0.7
                                 elide: Text.ElideRight
                             }
                         }
                         Label {
-                            text: entry.rssi + " dBm"
+                            objectName: "signalStrength"
+                            text: AppTranslations.fillParams(qsTr("scale_signal_dbm"),
+                                                             {dbm: StoreFormat.leftToRight(StoreFormat.current.figure(entry.rssi))})
                             opacity: 0.8
                         }
                     }
@@ -143,7 +149,7 @@ Item {
             Label {
                 anchors.centerIn: parent
                 visible: !view.isScanning && view.hasScanResults && list.count === 0
-                text: "No matching devices found."
+                text: qsTr("scale_no_matching_devices")
                 opacity: 0.7
             }
         }
@@ -155,9 +161,7 @@ Item {
             wrapMode: Text.Wrap
             opacity: 0.7
             font.pixelSize: 12
-            text: "Only Bluetooth LE scales are found here. A scale on the network (TCP) or on classic "
-                  + "Bluetooth cannot be picked on this screen: connect it over Bluetooth LE if it offers that, "
-                  + "or ask your support to link it to this till; once linked, Connect in the Devices sheet reaches it."
+            text: qsTr("scale_other_scales_note")
         }
     }
 }

@@ -19,7 +19,8 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: "Bluetooth LE Devices"
+            objectName: "devicesTitle"
+            text: qsTr("scale_devices_title")
             font.bold: true
             font.pixelSize: 18
         }

@@ -29,7 +29,7 @@ Page {
         }
         Label {
             anchors.centerIn: parent
-            text: "Terminal"
+            text: qsTr("scale_terminal_title")
             font.bold: true
             font.pixelSize: 18
         }
@@ -68,12 +68,12 @@ Page {
                 id: commandField
                 objectName: "commandField"
                 Layout.fillWidth: true
-                placeholderText: "Type command..."
+                placeholderText: qsTr("scale_type_command")
                 font.family: "Noto Sans Mono"
             }
             Button {
                 objectName: "sendButton"
-                text: "Send"
+                text: qsTr("scale_send")
                 onClicked: page.sendTyped()
             }
         }
@@ -86,7 +86,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
                 enabled: !page.isConnecting
-                text: page.isConnecting ? "" : (page.isConnected ? "\u23FB  Disconnect" : "\u23FB  Connect")
+                text: page.isConnecting ? "" : "\u23FB  " + (page.isConnected ? qsTr("scale_disconnect") : qsTr("scale_connect"))
                 Material.foreground: page.isConnected ? Material.color(Material.Red) : Material.color(Material.Green)
                 onClicked: page.isConnected ? page.controller.pressDisconnect() : page.controller.pressConnect()
                 BusyIndicator {
@@ -101,7 +101,7 @@ Page {
                 objectName: "tareButton"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                text: "\u2696  Tare"
+                text: "\u2696  " + qsTr("scale_tare")
                 onClicked: page.controller.pressTare()
             }
         }

@@ -123,8 +123,6 @@ Page {
                     ResendRow {
                         Layout.alignment: Qt.AlignHCenter
                         countdown: page.controller?.countdown ?? null
-                        countingText: AppTranslations.fillParams(qsTr("resend_otp_in_seconds"),
-                                                                 { seconds: (page.controller?.countdown?.seconds) ?? 0 })
                         onResend: page.controller?.resendCode()
                     }
                     Item { Layout.fillHeight: true }

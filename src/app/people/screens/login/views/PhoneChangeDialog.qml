@@ -119,7 +119,7 @@ Dialog {
             Label { text: qsTr("didnt_get_otp") }
             Label {
                 visible: !flow.canResend
-                text: qsTr("resend_in_seconds").replace("@seconds", flow.resendSeconds)
+                text: AppTranslations.fillParams(qsTr("resend_in_seconds"), {seconds: StoreFormat.current.figure(flow.resendSeconds)})
             }
             Button {
                 visible: flow.canResend

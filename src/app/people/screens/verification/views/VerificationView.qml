@@ -34,7 +34,10 @@ Page {
                     wrapMode: Text.Wrap
                     color: "white"
                     textFormat: Text.StyledText
-                    text: (qsTr("sent_6_digit_code") + "<b>" + page.controller?.phone + " " + qsTr("via_whatsapp") + "</b>") ?? ""
+                    objectName: "codeSentTo"
+                    // The number reads left to right inside an Arabic sentence: "+966…", not "…966+".
+                    text: qsTr("sent_6_digit_code") + "<b>" + StoreFormat.phone(page.controller?.phone ?? "") + " "
+                          + qsTr("via_whatsapp") + "</b>"
                 }
                 Label {
                     objectName: "editNumber"

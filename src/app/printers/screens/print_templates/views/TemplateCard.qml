@@ -45,6 +45,8 @@ Pane {
                 objectName: "templateTitle"
                 Layout.fillWidth: true
                 text: card.cardTitle
+                // At the start of the line, as the icon stands, whatever script the name is in.
+                horizontalAlignment: Text.AlignLeft
                 elide: Text.ElideRight
                 font.pixelSize: 16
                 font.weight: Font.DemiBold

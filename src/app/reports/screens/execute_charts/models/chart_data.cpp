@@ -53,14 +53,14 @@ QList<ChartData> hourlySalesPoints(const QList<HourlySales> &rows)
 QList<ChartData> categoryPoints(const QList<SalesbyCategory> &rows)
 {
     return chart_data::byTotalDescending(rows, [](const SalesbyCategory &row) {
-        return ChartData{row.categoryName.value_or(QString()), row.total.value_or(Money()), row.qty.value_or(0.0)};
+        return ChartData{row.shownName(), row.total.value_or(Money()), row.qty.value_or(0.0)};
     });
 }
 
 QList<ChartData> topProducts(const QList<SalesbyProduct> &rows)
 {
     return chart_data::byTotalDescending(rows, [](const SalesbyProduct &row) {
-        return ChartData{row.productName.value_or(QString()), row.total.value_or(Money()), row.qty.value_or(0.0)};
+        return ChartData{row.shownName(), row.total.value_or(Money()), row.qty.value_or(0.0)};
     });
 }
 
@@ -68,7 +68,7 @@ QList<ChartData> paymentPoints(const QList<SalesbyPaymentMethod> &rows)
 {
     QList<ChartData> points;
     for (const auto &row : rows)
-        points.append({row.paymentMethod.value_or(QString()), row.total.value_or(Money()), std::nullopt});
+        points.append({row.shownMethod(), row.total.value_or(Money()), std::nullopt});
     return points;
 }
 

@@ -75,14 +75,14 @@ Page {
                 objectName: "fromField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("start_date")
-                text: (page.controller?.fromText) ?? ""
+                date: (page.controller?.fromText) ?? ""
                 onPickRequested: fromPicker.openWith(page.controller.fromPickerBounds())
             }
             DateField {
                 objectName: "toField"
                 Layout.fillWidth: true
                 placeholderText: qsTr("end_date")
-                text: (page.controller?.toText) ?? ""
+                date: (page.controller?.toText) ?? ""
                 onPickRequested: toPicker.openWith(page.controller.toPickerBounds())
             }
         }

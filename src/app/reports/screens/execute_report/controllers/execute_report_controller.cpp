@@ -430,7 +430,7 @@ QCoro::Task<> ExecuteReportController::exportOrPrint(QString format, HandOff han
                                  : share_->openFile(*path);
         if (!outcome.handedOver)
             qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ") + outcome.reason;
-        Messenger::instance().toast(savedFileMessage(QStringLiteral("report_saved_as"), *path, outcome.handedOver ? QString() : outcome.reason),
+        Messenger::instance().toast(savedFileMessage(QStringLiteral("report_saved_as"), *path, outcome),
                                     outcome.handedOver ? Messenger::Success : Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcExecuteReport).noquote() << QStringLiteral("Error exporting/printing report: ")

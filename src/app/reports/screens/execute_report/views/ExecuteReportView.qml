@@ -73,14 +73,14 @@ Page {
                     objectName: "startDateField"
                     Layout.fillWidth: true
                     placeholderText: qsTr("start_date")
-                    text: (page.controller?.startDate) ?? ""
+                    date: (page.controller?.startDate) ?? ""
                     onPickRequested: startPicker.openWith(page.controller.startPickerBounds())
                 }
                 DateField {
                     objectName: "endDateField"
                     Layout.fillWidth: true
                     placeholderText: qsTr("end_date")
-                    text: (page.controller?.endDate) ?? ""
+                    date: (page.controller?.endDate) ?? ""
                     onPickRequested: endPicker.openWith(page.controller.endPickerBounds())
                 }
             }

@@ -326,8 +326,10 @@ Page {
 
     function openTableActions(tableId, shownName) {
         actionsSheet.subjectId = tableId
-        actionsSheet.subjectName = shownName === "Table" ? "" : shownName
-        actionsSheet.title = shownName !== "Table" ? shownName : qsTr("floor_plan_table_options")
+        // A table without a label or code goes by the word itself.
+        const unnamed = shownName === qsTr("table")
+        actionsSheet.subjectName = unnamed ? "" : shownName
+        actionsSheet.title = unnamed ? qsTr("floor_plan_table_options") : shownName
         actionsSheet.actions = [
             sheetAction("editTable", "edit", qsTr("floor_plan_edit_table"), qsTr("floor_plan_edit_table_hint"),
                         page.rights?.editTableRefusal ?? ""),

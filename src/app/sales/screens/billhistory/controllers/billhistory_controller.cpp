@@ -214,8 +214,7 @@ QCoro::Task<> BillhistoryController::writeAndShare()
             path, platform::ShareContent{message, message, QFileInfo(path).fileName()});
         if (!outcome.handedOver)
             qCWarning(lcServices).noquote() << "Error sharing bill: " + outcome.reason;
-        Messenger::instance().toast(savedFileMessage(QStringLiteral("bill_saved_as"), path,
-                                                     outcome.handedOver ? QString() : outcome.reason),
+        Messenger::instance().toast(savedFileMessage(QStringLiteral("bill_saved_as"), path, outcome),
                                     outcome.handedOver ? Messenger::Success : Messenger::Warning);
     } catch (const std::exception &error) {
         qCWarning(lcServices).noquote() << "Error sharing bill: " + QString::fromUtf8(error.what());

@@ -3,6 +3,7 @@
 #include "core/messenger.h"
 #include "core/translations/app_translations.h"
 #include "core/utils/date_time_utils.h"
+#include "core/utils/number_text.h"
 #include "money/money.h"
 #include "money/order_arithmetic.h"
 #include "sales/screens/billing/controllers/order_amounts.h"
@@ -20,8 +21,11 @@ const QString orderDiscountDialog = QStringLiteral("sales/screens/billing/views/
 // What the discount field keeps of a typed value: digits, a point, two decimals.
 double orderDiscountFieldValue(const QString &text)
 {
+    // The field shows what is typed in the screen's digits ("١٢٫٥" on an Arabic
+    // screen): read back as the figure it shows, to two decimals.
+    const QString ascii = asciiFigure(text.trimmed());
     static const QRegularExpression kept(QStringLiteral(R"(^\d+\.?\d{0,2})"));
-    const QRegularExpressionMatch match = kept.match(text.trimmed());
+    const QRegularExpressionMatch match = kept.match(ascii);
     return match.hasMatch() ? match.captured().toDouble() : 0.0;
 }
 

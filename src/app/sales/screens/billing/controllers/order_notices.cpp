@@ -37,7 +37,7 @@ bool OrderNotices::requireRight(const QString &code)
         return true;
     const Session *session = session_();
     refusalSound_();
-    toast(session ? session->missingRight(code) : missingRightText(code));
+    toast(session ? session->missingRight(code) : missingRightText(shownRightName(code, {})));
     return false;
 }
 

@@ -32,8 +32,19 @@ Item {
             placeholderText: qsTr("enter_discount_value")
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             focus: true
-            // Digits, one point and at most two decimals, as typed.
-            validator: RegularExpressionValidator { regularExpression: /\d+\.?\d{0,2}/ }
+            // Digits, one point and at most two decimals, in the screen's digits as the
+            // rest of its figures (typed in ASCII, they are shown so as they come).
+            validator: RegularExpressionValidator {
+                regularExpression: /[0-9٠-٩]+[.٫]?[0-9٠-٩]{0,2}/
+            }
+            onTextEdited: {
+                const shown = StoreFormat.current.figure(text)
+                if (shown !== text) {
+                    const at = cursorPosition
+                    text = shown
+                    cursorPosition = at
+                }
+            }
             Component.onCompleted: forceActiveFocus()
         }
 

@@ -203,7 +203,7 @@ Rectangle {
                     visible: header.mayTransfer && !header.editing && !header.narrow
                     refusal: Refusals.of(header.permissions, "pos.table_transfer")
                     icon: "transfer"
-                    tooltip: "Table Transfer"
+                    tooltip: qsTr("table_transfer_action")
                     color: header.transferColour
                     action: header.hasItems ? header.transfer : null
                 }
@@ -249,12 +249,12 @@ Rectangle {
                 visible: header.mayTransfer
                 refusal: Refusals.of(header.permissions, "pos.table_transfer")
                 icon: "transfer"
-                tooltip: "Table Transfer"
+                tooltip: qsTr("table_transfer_action")
                 color: header.transferColour
                 action: header.transfer
             }
             IconButton { icon: "note"; tooltip: qsTr("kot_note"); color: header.noteColour; action: header.openNote }
-            IconButton { icon: "delete"; tooltip: "Remove Order"; color: Theme.error; action: header.remove }
+            IconButton { icon: "delete"; tooltip: qsTr("remove_order_action"); color: Theme.error; action: header.remove }
         }
     }
 

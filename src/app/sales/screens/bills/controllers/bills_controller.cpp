@@ -10,6 +10,7 @@
 #include "core/utils/variant_json.h"
 #include "json/ordered_json.h"
 #include "money/money.h"
+#include "store/models/payment_method_name.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -279,13 +280,15 @@ QCoro::Task<> BillsController::cacheCustomers(QList<BillsModel> bills)
 
 QString BillsController::modeOf(const BillsModel &bill) const
 {
+    // The stored method stays as it is ("Cash"); the card names it in the screens' language.
+    const auto shown = [](const QString &method) { return shownPaymentMethodName(method, method); };
     if (bill.id) {
         const auto payment = paymentsByBillId_.constFind(*bill.id);
         if (payment != paymentsByBillId_.constEnd() && payment->method)
-            return *payment->method;
+            return shown(*payment->method);
     }
     if (bill.metadata && bill.metadata->paymentMethod)
-        return *bill.metadata->paymentMethod;
+        return shown(*bill.metadata->paymentMethod);
     return QStringLiteral("-");
 }
 

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace {
@@ -28,6 +30,7 @@ StoredetailsController::StoredetailsController(StoreOnboardingService service, Q
 
 void StoredetailsController::onInit()
 {
+    stateNames_ = StateNames::inLanguage(screensLanguage());
     readRouteArguments();
     fetchCountryStates();
 }
@@ -49,26 +52,33 @@ void StoredetailsController::readRouteArguments()
 
 QStringList StoredetailsController::storeTypes()
 {
-    return {QString::fromUtf8("Retail Store"),
-            QString::fromUtf8("Supermarket / Grocery"),
-            QString::fromUtf8("Restaurant / Café"),
-            QString::fromUtf8("Bakery"),
-            QString::fromUtf8("Pharmacy"),
-            QString::fromUtf8("Boutique / Garments"),
-            QString::fromUtf8("Electronics / Mobile Store"),
-            QString::fromUtf8("Hardware / Building Materials"),
-            QString::fromUtf8("Salon / Spa"),
-            QString::fromUtf8("Services / Other")};
+    return {trKey("store_type_retail"),      trKey("store_type_supermarket"), trKey("store_type_restaurant"),
+            trKey("store_type_bakery"),      trKey("store_type_pharmacy"),    trKey("store_type_boutique"),
+            trKey("store_type_electronics"), trKey("store_type_hardware"),    trKey("store_type_salon"),
+            trKey("store_type_services")};
 }
 
 QVariantList StoredetailsController::countriesForView() const
 {
-    QVariantList list;
+    // Each in the screens' language and in the order its readers look it up; the
+    // search finds a country by its English name too.
+    QStringList shown;
     for (const auto &country : countries_)
-        list.append(QVariantMap{{QString::fromUtf8("name"), country.name},
+        shown << shownCountryName(country.isoCode, country.name);
+    QVariantList list;
+    for (const int at : shownOrder(shown, screensLanguage())) {
+        const CountyStateModel &country = countries_.at(at);
+        list.append(QVariantMap{{QString::fromUtf8("name"), shown.at(at)},
+                                {QString::fromUtf8("search_name"), country.name},
                                 {QString::fromUtf8("flag_url"), country.flagUrl},
                                 {QString::fromUtf8("iso_code"), country.isoCode}});
+    }
     return list;
+}
+
+QString StoredetailsController::selectedCountry() const
+{
+    return selectedCountry_.isEmpty() ? QString() : shownCountryName(selectedCountryCode_, selectedCountry_);
 }
 
 QString StoredetailsController::selectedCountryFlag() const
@@ -77,6 +87,23 @@ QString StoredetailsController::selectedCountryFlag() const
         if (country.name == selectedCountry_)
             return country.flagUrl;
     return {};
+}
+
+QStringList StoredetailsController::states() const
+{
+    QStringList shown;
+    for (const QString &state : states_)
+        shown << stateNames_.shown(selectedCountryCode_, state);
+    return shown;
+}
+
+QVariantList StoredetailsController::statesForView() const
+{
+    QVariantList list;
+    for (const QString &state : states_)
+        list.append(QVariantMap{{QString::fromUtf8("name"), stateNames_.shown(selectedCountryCode_, state)},
+                                {QString::fromUtf8("search_name"), state}});
+    return list;
 }
 
 void StoredetailsController::fetchCountryStates()
@@ -90,10 +117,14 @@ void StoredetailsController::fetchCountryStates()
 
 void StoredetailsController::setCountry(const QString &name, const QString &isoCode)
 {
-    selectedCountry_ = name;
+    // The sheet hands the name it showed: the country is found by its code, and
+    // keeps its English name.
+    const auto country = std::find_if(countries_.cbegin(), countries_.cend(),
+                                      [&isoCode](const CountyStateModel &c) { return !isoCode.isEmpty() && c.isoCode == isoCode; });
+    selectedCountry_ = country != countries_.cend() ? country->name : name;
     selectedCountryCode_ = isoCode;
     selectedState_.clear();
-    fetchStates(name);
+    fetchStates(selectedCountry_);
     emit selectionChanged();
     clearError("country");
 }
@@ -110,7 +141,12 @@ void StoredetailsController::fetchStates(const QString &countryName)
             }
         }
     }
-    states_ = states;
+    QStringList shown;
+    for (const QString &state : states)
+        shown << stateNames_.shown(selectedCountryCode_, state);
+    states_.clear();
+    for (const int at : shownOrder(shown, screensLanguage()))
+        states_ << states.at(at);
     if (!states_.contains(selectedState_))
         selectedState_.clear();
     emit statesChanged();
@@ -118,7 +154,11 @@ void StoredetailsController::fetchStates(const QString &countryName)
 
 void StoredetailsController::selectState(const QString &state)
 {
-    selectedState_ = state;
+    // Named as the sheet showed it; kept, and sent, by its English name.
+    const auto english = std::find_if(states_.cbegin(), states_.cend(), [&](const QString &candidate) {
+        return stateNames_.shown(selectedCountryCode_, candidate) == state;
+    });
+    selectedState_ = english != states_.cend() ? *english : state;
     emit selectionChanged();
     clearError("state");
 }

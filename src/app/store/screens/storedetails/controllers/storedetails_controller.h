@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/loading_controller.h"
+#include "store/models/place_names.h"
 #include "store/services/store_onboarding_service.h"
 
 #include <QVariantList>
@@ -27,7 +28,8 @@ class StoredetailsController : public orvek::LoadingController
     Q_PROPERTY(QString selectedState READ selectedState NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedStoreType READ selectedStoreType NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList countries READ countriesForView NOTIFY countriesChanged)
-    Q_PROPERTY(QStringList states READ states NOTIFY statesChanged)
+    // Each {name, search_name}: as shown, and in English for the search.
+    Q_PROPERTY(QVariantList states READ statesForView NOTIFY statesChanged)
     Q_PROPERTY(QStringList storeTypes READ storeTypes CONSTANT)
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
 public:
@@ -46,14 +48,16 @@ public:
     QString confirmPin() const { return confirmPin_; }
     void setConfirmPin(const QString &value) { setField(confirmPin_, value, "confirmPin"); }
 
-    QString selectedCountry() const { return selectedCountry_; }
+    // The country and state as the screens name them; the English names are what is sent.
+    QString selectedCountry() const;
     QString selectedCountryCode() const { return selectedCountryCode_; }
     QString selectedCountryFlag() const;
-    QString selectedState() const { return selectedState_; }
+    QString selectedState() const { return stateNames_.shown(selectedCountryCode_, selectedState_); }
     QString selectedStoreType() const { return selectedStoreType_; }
     const QList<CountyStateModel> &countries() const { return countries_; }
     QVariantList countriesForView() const;
-    QStringList states() const { return states_; }
+    QStringList states() const;
+    QVariantList statesForView() const;
     static QStringList storeTypes();
     QVariantMap errors() const { return errors_; }
     QString mobileNumber() const { return mobileNumber_; }
@@ -88,7 +92,8 @@ private:
     QString selectedCountry_, selectedCountryCode_, selectedState_, selectedStoreType_;
     QString mobileNumber_, accessToken_, userId_;
     QList<CountyStateModel> countries_;
-    QStringList states_;
+    QStringList states_; // English, in the order shown
+    StateNames stateNames_;
     QVariantMap errors_;
 };
 

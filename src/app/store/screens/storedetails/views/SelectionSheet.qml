@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Orvek
 
 // A sheet from the bottom with a search field over a list of entries; each opening
-// starts with an empty search. `entries` holds texts or {name, flag_url} objects.
+// starts with an empty search. `entries` holds texts or {name, search_name, flag_url} objects.
 Drawer {
     id: sheet
     property string title: ""
@@ -22,7 +22,9 @@ Drawer {
     }
     readonly property var filtered: {
         const query = search.text.toLowerCase()
-        return sheet.entries.filter(e => sheet.label(e).toLowerCase().includes(query))
+        // An entry shown in another language is found by its English name too.
+        return sheet.entries.filter(e => sheet.label(e).toLowerCase().includes(query)
+                                        || (typeof e !== "string" && (e.search_name ?? "").toLowerCase().includes(query)))
     }
 
     ColumnLayout {
@@ -62,6 +64,8 @@ Drawer {
             model: sheet.filtered
             delegate: ItemDelegate {
                 required property var modelData
+                // Named by what it stands for, in English, whatever the language shown.
+                objectName: "sheetEntry:" + (typeof modelData === "string" ? modelData : (modelData.search_name ?? modelData.name ?? ""))
                 width: ListView.view.width
                 contentItem: RowLayout {
                     spacing: 12

@@ -163,7 +163,7 @@ Page {
     SelectionSheet {
         id: stateSheet
         entries: (page.controller?.states) ?? []
-        onChosen: entry => page.controller?.selectState(entry)
+        onChosen: entry => page.controller?.selectState(entry.name ?? "")
     }
     SelectionSheet {
         id: storeTypeSheet

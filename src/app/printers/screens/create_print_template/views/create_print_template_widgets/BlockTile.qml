@@ -51,7 +51,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 0
             Label {
-                text: (tile.index + 1) + ".  "
+                text: StoreFormat.current.figure(tile.index + 1) + ".  "
                 color: Theme.secondaryText
             }
             Label {
@@ -125,6 +125,7 @@ Rectangle {
             model: tile.lines
             delegate: Label {
                 required property string modelData
+                objectName: "tileLine"
                 Layout.fillWidth: true
                 text: modelData
                 color: Theme.secondaryText

@@ -1,5 +1,8 @@
 #include "template_widget_rules.h"
 
+#include "core/translations/app_translations.h"
+#include "core/utils/date_time_utils.h"
+#include "core/utils/text_direction.h"
 #include "json/ordered_json.h"
 #include "printers/models/print_template_model.h"
 #include "printing/layout/layout_blocks.h"
@@ -75,9 +78,11 @@ std::vector<TileCell> tileTableCells(const Json &cells)
     return out;
 }
 
-QString tileBlockCount(const char *name, const Json &blocks)
+// The branches of an "if" in the screens' language, their counts in its digits.
+QString tileBranchCount(const char *branchKey, const Json &blocks)
 {
-    return QStringLiteral("%1: %2 block(s)").arg(QLatin1String(name)).arg(blocks.size());
+    return trParams(QString::fromLatin1(branchKey),
+                    {{QStringLiteral("count"), shownFigure(QString::number(blocks.size()))}});
 }
 
 } // namespace
@@ -118,11 +123,14 @@ TileSummary blockTileSummary(const Json &block)
         const QString hex = fieldText(block, "hex");
         tile.mono = hex.isEmpty() ? QStringLiteral("(no bytes)") : hex.toUpper();
     } else if (type == u"if") {
-        tile.headline = QStringLiteral("if");
-        tile.lines << QStringLiteral("when: ") + tileTextOr(block, "when", QStringLiteral("(empty)"));
-        tile.lines << tileBlockCount("then", arrayFieldOf(block, "then"));
+        tile.headline = trKey("template_tile_if");
+        // The condition is the layout's own expression: it reads left to right.
+        const QString when = fieldText(block, "when");
+        tile.lines << trParams(QStringLiteral("template_tile_when"),
+                               {{QStringLiteral("condition"), when.isEmpty() ? trKey("template_tile_empty") : leftToRight(when)}});
+        tile.lines << tileBranchCount("template_tile_then_blocks", arrayFieldOf(block, "then"));
         if (const Json &otherwise = arrayFieldOf(block, "else"); !otherwise.empty())
-            tile.lines << tileBlockCount("else", otherwise);
+            tile.lines << tileBranchCount("template_tile_else_blocks", otherwise);
     } else if (type == u"row") {
         tile.headline = QStringLiteral("row");
         const Json &cols = arrayFieldOf(block, "cols");
