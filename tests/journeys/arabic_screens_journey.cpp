@@ -59,10 +59,15 @@ protected:
 
     // The texts on the window that a screen in Arabic must not show: a raw key, or
     // an English text of the tables.
-    QStringList englishOnWindow()
+    QString englishOnWindow()
     {
-        static const QHash<QString, QString> faults = test::untranslatedTextsOf(QStringLiteral("ar"));
-        return test::untranslatedTextsShown(screen.window()->contentItem(), faults);
+        static const QHash<QString, QString> faults = [] {
+            QHash<QString, QString> texts = test::untranslatedTextsOf(QStringLiteral("ar"));
+            // The owner's member name, as the backend opened the store with it: data, not a screen's text.
+            texts.remove(QStringLiteral("Owner"));
+            return texts;
+        }();
+        return test::untranslatedTextsShown(screen.window()->contentItem(), faults).join(QStringLiteral(" | "));
     }
 
     // The report of that template run for today, read off its drawn page.
@@ -209,7 +214,7 @@ TEST_P(ArabicScreensJourney, ReadsTheScaleTheTemplatesAndTheRestaurantTillInArab
     EXPECT_EQ(textOf("otherScalesNote"), tr("scale_other_scales_note"));
     const QString signal = withoutIsolates(textOf("signalStrength"));
     EXPECT_TRUE(hasArabicIndicDigit(signal)) << signal.toStdString();
-    EXPECT_EQ(englishOnWindow(), QStringList());
+    EXPECT_EQ(englishOnWindow(), QString());
     shootStill(QStringLiteral("arabic-scale"));
     screen.click("devicesBackButton");
     ScaleHardware::instance().setScannerFactory({});
@@ -225,7 +230,7 @@ TEST_P(ArabicScreensJourney, ReadsTheScaleTheTemplatesAndTheRestaurantTillInArab
     const QRectF titleBox = firstTitle->mapRectToScene(QRectF(0, 0, firstTitle->width(), firstTitle->height()));
     const qreal textWidth = firstTitle->property("contentWidth").toReal();
     EXPECT_GT(titleBox.right() - textWidth, titleBox.left() + 1) << "the name stands at the right of its line";
-    EXPECT_EQ(englishOnWindow(), QStringList());
+    EXPECT_EQ(englishOnWindow(), QString());
     shootStill(QStringLiteral("arabic-templates"));
 
     // The editor's condition block: "if", "when:" and "then:" in Arabic.
@@ -248,7 +253,7 @@ TEST_P(ArabicScreensJourney, ReadsTheScaleTheTemplatesAndTheRestaurantTillInArab
     goToSales();
     screen.click("restaurantButton");
     screen.waitUntil([this] { return screen.shows("tableTile_T1") && screen.standsStill(); }, "the table board");
-    EXPECT_EQ(englishOnWindow(), QStringList());
+    EXPECT_EQ(englishOnWindow(), QString());
     shootStill(QStringLiteral("arabic-table-board"));
     screen.click("tableTile_T1");
     screen.waitUntil([this] { return screen.shows("orderTitle") && !textOf("orderTitle").endsWith(u'#'); }, "the table's order");
@@ -256,8 +261,15 @@ TEST_P(ArabicScreensJourney, ReadsTheScaleTheTemplatesAndTheRestaurantTillInArab
     screen.waitUntil([this] { return screen.standsStill(); }, "the till standing still");
     QQuickItem *title = screen.control("orderTitle");
     EXPECT_FALSE(title->property("truncated").toBool()) << textOf("orderTitle").toStdString();
+    // The amount due whole on the window, its first figure not cut at the left edge.
+    QQuickItem *due = screen.control("amountDue");
+    const qreal drawnWidth = due->property("contentWidth").toReal();
+    const QRectF dueBox = due->mapRectToScene(QRectF(0, 0, due->width(), due->height()));
+    EXPECT_LE(drawnWidth, due->width() + 0.5) << textOf("amountDue").toStdString();
+    EXPECT_GE(dueBox.left(), 0.0);
+    EXPECT_LE(dueBox.right(), screen.window()->width());
     EXPECT_TRUE(textOf("orderTitle").startsWith(tr("order"))) << textOf("orderTitle").toStdString();
-    EXPECT_EQ(englishOnWindow(), QStringList());
+    EXPECT_EQ(englishOnWindow(), QString());
     shootStill(QStringLiteral("arabic-restaurant-till"));
 }
 

@@ -24,7 +24,15 @@ QtObject {
         default: return "#9E9E9E"
         }
     }
+    // A status in the screens' language; one the tables do not know as it is written.
     function word(status) {
-        return status.length > 0 ? status.charAt(0).toUpperCase() + status.slice(1) : ""
+        switch (status) {
+        case "free": return qsTr("table_status_free")
+        case "occupied": return qsTr("table_status_occupied")
+        case "reserved": return qsTr("table_status_reserved")
+        case "cleaning": return qsTr("table_status_cleaning")
+        case "locked": return qsTr("table_status_locked")
+        default: return status.length > 0 ? status.charAt(0).toUpperCase() + status.slice(1) : ""
+        }
     }
 }
