@@ -5,6 +5,7 @@
 #include "held_orders_fixture.h"
 
 #include "core/messenger.h"
+#include "core/session/missing_right.h"
 #include "sales/screens/billing/controllers/billing_controller.h"
 
 using namespace orvek;
@@ -119,7 +120,8 @@ TEST_F(BillingHeldOrders, AMemberWhoMayNotSellKeepsNothing)
     EXPECT_EQ(heldRows().size(), 1u) << "their cart made no row";
     awaitTask(billing->held()->holdOrder());
     EXPECT_EQ(heldRows().size(), 1u);
-    EXPECT_TRUE(Messenger::instance().history().join('|').contains(QStringLiteral("pos.sale")))
+    // The refusal names the right the member lacks.
+    EXPECT_TRUE(Messenger::instance().history().join('|').contains(shownRightName(QStringLiteral("pos.sale"), {})))
         << Messenger::instance().history().join('|').toStdString();
 
     // They open the cashier's held order and add to it: nothing of theirs is written.
