@@ -102,7 +102,7 @@ struct BackendCore::Lane
 };
 
 BackendCore::BackendCore(BackendConfig config)
-    : m_config(std::move(config)), m_otp(m_config.outboxPath(), m_config.jwtSecret)
+    : m_config(std::move(config)), m_otp(m_config.outboxPath(), m_config.jwtSecret, m_clock)
 {
     const std::string path = m_config.databasePath().toStdString();
     const auto gate = std::make_shared<std::mutex>();
@@ -376,7 +376,7 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
         member.requireLiveSession();
         rights::checkCall(procedure->rights, member, name);
     }
-    rpc::CallContext context{db, caller, request, call.arguments, m_config, m_otp};
+    rpc::CallContext context{db, caller, request, call.arguments, m_config, m_otp, m_clock};
     context.procedure = name;
     context.member = &member;
     context.rights = &procedure->rights;
@@ -409,7 +409,7 @@ HttpResponse BackendCore::signIn(Lane &lane, const rpc::Procedure &procedure, co
 {
     // No transaction around it: the handler reads, hashes outside any, and
     // writes in short transactions it commits through the core.
-    rpc::CallContext context{*lane.db, caller, request, body, m_config, m_otp};
+    rpc::CallContext context{*lane.db, caller, request, body, m_config, m_otp, m_clock};
     context.procedure = name;
     context.rights = &procedure.rights;
     context.commit = [this](db::Transaction &tx) { commit(tx); };

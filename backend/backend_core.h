@@ -6,6 +6,7 @@
 #include "backend/hold_point.h"
 #include "backend/http/http_types.h"
 #include "backend/rpc/registry.h"
+#include "backend/wall_clock.h"
 
 #include <functional>
 #include <memory>
@@ -73,6 +74,10 @@ public:
     void holdRequests(std::function<bool(const HttpRequest &)> which) { m_requests.hold(std::move(which)); }
     int heldRequests() const { return m_requests.held(); }
 
+    // Test hook: the clock that sign-in's counts, codes and grants read moves
+    // by `by`, as a shop's clock set back or forward would. Safe from any thread.
+    void moveClock(std::chrono::seconds by) { m_clock.moveBy(by); }
+
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
 private:
@@ -91,6 +96,7 @@ private:
     void commit(db::Transaction &tx);
 
     BackendConfig m_config;
+    WallClock m_clock; // before m_otp, which reads it
     auth::OtpStore m_otp;
     HoldPoint m_commits;
     HoldPoint m_strangerSignIns;

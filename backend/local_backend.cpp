@@ -205,6 +205,12 @@ void LocalBackend::holdRequests(std::function<bool(const HttpRequest &)> which)
 
 int LocalBackend::heldRequests() const { return m_core ? m_core->heldRequests() : 0; }
 
+void LocalBackend::moveClock(std::chrono::seconds by)
+{
+    if (m_core)
+        m_core->moveClock(by);
+}
+
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {
     if (m_server)

@@ -78,6 +78,8 @@ public:
     // BackendCore::holdRequests); an empty `which` lets them go.
     void holdRequests(std::function<bool(const HttpRequest &)> which);
     int heldRequests() const;
+    // Test hook: move the clock sign-in's limits read (see BackendCore::moveClock).
+    void moveClock(std::chrono::seconds by);
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

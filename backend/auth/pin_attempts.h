@@ -42,8 +42,14 @@ void setPinThrottlePolicy(PinThrottlePolicy policy);
 PinThrottlePolicy pinThrottlePolicy();
 
 // Seconds (from `now`, in seconds since the epoch) until the bucket lets a PIN
-// be checked; 0 when it may be checked now.
+// be checked; 0 when it may be checked now. Never more than one interval:
+// wrong PINs stamped later than `now` (a clock set back since) count as made now.
 std::int64_t pinRetryAfter(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// Whether the bucket's count was stamped later than `now`. Until it is brought
+// to now, the bucket would not refill while the clock catches up with it.
+bool pinCountAheadOf(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// Writes the count as made at `now` (what pinRetryAfter already reads it as).
+void bringPinCountToNow(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
 // A wrong PIN: takes one from the bucket.
 void recordPinFailure(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
 // Fills the bucket again (a PIN reset proven by a code sent to the phone).
