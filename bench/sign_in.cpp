@@ -26,9 +26,12 @@
 // (stolen) with twelve wrong PINs at once from each, on the owner's known
 // terminal; one member's right PIN sent in sixteen loops, on the same; and
 // strangers from sixteen addresses, two at once from each, with the owner on
-// a new terminal (no token: it shares the strangers' lane). Callers take turns
-// on a lane, and a flood past its bounds is told to wait, so the owner waits
-// for about the one sign-in already hashing, then its own.
+// a new terminal (no token: it shares the strangers' lane). The owner signs in
+// once every caller of the flood has had a turn since its last sign-in, as an
+// owner who does not sign in in a loop would. Callers take turns on a lane,
+// the one whose last turn is oldest first, and a flood past its bounds is told
+// to wait, so the owner waits for about the one sign-in already hashing, then
+// its own.
 #include "backend/auth/member_pins.h"
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
@@ -92,14 +95,17 @@ struct Fixture
     }
 
     // Wrong PINs are counted as nowhere near full; `strangers` bounds one
-    // caller's strangers' sign-ins at once (1'000'000: not bounded).
+    // caller's strangers' sign-ins at once (1'000'000: it and the strangers'
+    // queue as a whole are not bounded).
     static void setStrangersPerCaller(int strangers)
     {
+        const orvek::backend::auth::PinThrottlePolicy shops;
         orvek::backend::auth::setPinThrottlePolicy(
             {.newTerminals = {1'000'000, std::chrono::seconds(1)},
              .knownTerminal = {1'000'000, std::chrono::seconds(1)},
              .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)},
-             .strangerSignInsPerCaller = strangers});
+             .strangerSignInsPerCaller = strangers,
+             .strangerSignInsWaiting = strangers >= 1'000'000 ? strangers : shops.strangerSignInsWaiting});
     }
 
     // The device token a new terminal got for the member of `pin`, made while
@@ -298,6 +304,28 @@ BENCHMARK(ownersSignInBesideAnonymousSignIns)
 
 enum class Flood { StolenTokens, MembersLoops, Strangers };
 
+// How many callers the lane tells apart in each flood: tokens, or addresses.
+int floodCallers(Flood flood)
+{
+    switch (flood) {
+    case Flood::StolenTokens: return kTokensInAFlood;
+    case Flood::MembersLoops: return 1;
+    case Flood::Strangers: return 16;
+    }
+    return 0;
+}
+
+// Runs until the flood has had as many more PINs checked as it has callers
+// (at most 10 s): the lane has given each of them a turn.
+void waitForARound(const SignInFlood &flood, int callers)
+{
+    const int before = flood.checked();
+    QElapsedTimer waited;
+    waited.start();
+    while (flood.checked() < before + callers && waited.elapsed() < 10000)
+        QThread::msleep(5);
+}
+
 std::vector<SignInFlood::Caller> floodOf(Fixture &f, Flood flood)
 {
     std::vector<SignInFlood::Caller> callers;
@@ -337,14 +365,16 @@ void ownersSignInBesideAFlood(benchmark::State &state, Flood kind)
     auto &f = fixture();
     Fixture::setStrangersPerCaller(orvek::backend::auth::PinThrottlePolicy().strangerSignInsPerCaller);
     {
-        std::vector<SignInFlood::Caller> callers = floodOf(f, kind);
-        const int floodCallers = int(callers.size());
-        SignInFlood flood(f.backend.url(), f.backend.anonKey(), std::move(callers));
-        warmUp(flood, 2 * floodCallers);
+        SignInFlood flood(f.backend.url(), f.backend.anonKey(), floodOf(f, kind));
         const int answeredBefore = flood.answered();
         const int toldToWaitBefore = flood.toldToWait();
         std::vector<double> signInMs;
         for (auto _ : state) {
+            // The owner signs in now and then, not in a loop: each time after
+            // every caller of the flood has had a turn since the last.
+            state.PauseTiming();
+            waitForARound(flood, floodCallers(kind));
+            state.ResumeTiming();
             QElapsedTimer took;
             took.start();
             const int status = kind == Flood::Strangers ? f.signInOnANewTerminal("100000") : f.signIn("100000");

@@ -36,6 +36,15 @@ struct PinThrottlePolicy
     // share one lane of hashing, so this keeps one caller from queueing the
     // others' sign-ins behind a score of its own.
     int strangerSignInsPerCaller = 2;
+    // Strangers' sign-ins waiting or hashing at once, from all callers: past
+    // it a caller is told how long the queue takes (http/fair_turns.h), unless
+    // it holds fewer than the busiest caller, whose newest is told instead.
+    int strangerSignInsWaiting = 16;
+    // The same bound on the known terminals' lane, for each device token and
+    // for all the tokens of one member, so that a few tokens (stolen, or a
+    // terminal in a loop) take no more of it than their turns.
+    int knownSignInsPerToken = 2;
+    int knownSignInsPerMember = 4;
 };
 
 void setPinThrottlePolicy(PinThrottlePolicy policy);

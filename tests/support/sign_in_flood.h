@@ -37,6 +37,8 @@ public:
     SignInFlood &operator=(const SignInFlood &) = delete;
 
     int answered() const { return m_answered.load(); }
+    // Answered otherwise than 429: their PINs were checked.
+    int checked() const { return m_answered.load() - m_toldToWait.load(); }
     // Answered 429, and the longest "retry_after" one of those named (0: none yet).
     int toldToWait() const { return m_toldToWait.load(); }
     std::int64_t longestWaitNamed() const { return m_longestWait.load(); }
