@@ -226,11 +226,11 @@ TEST_F(SignInTurnsTest, TheOwnersSignInTakesTheNextTurnBesideAFlood)
         SignInFlood flood(backend->url(), backend->anonKey(), std::move(made.connections));
         // A round: every caller of the flood has had a turn.
         ASSERT_TRUE(waitUntil([&] { return log.allHashed(made.callers); }));
+        ASSERT_TRUE(waitUntil([&] { return flood.toldToWait() > 0; })) << "the flood past its bounds is told to wait";
         const HttpResult signedIn = terminals().signInAt(made.signsIn, made.pin);
         EXPECT_EQ(signedIn.status, 200) << signedIn.body.toStdString();
         EXPECT_LE(log.floodTurnsBeforeTheOwners(), 1) << "at most the sign-in already on the lane went first";
         EXPECT_GE(log.floodTurnsBeforeTheOwners(), 0) << "the owner's was hashed";
-        EXPECT_GT(flood.toldToWait(), 0) << "the flood past its bounds is told to wait";
         EXPECT_EQ(flood.toldToWaitWithoutAWait(), 0) << "each told how long";
         EXPECT_LE(flood.longestWaitNamed(), backend::FairTurns::kLongestQueueWait);
     }
