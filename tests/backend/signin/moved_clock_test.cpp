@@ -43,7 +43,10 @@ protected:
 // passed on the clock its PIN is checked again.
 TEST_F(MovedClockTest, WrongPinsCountedBeforeTheClockWentBackWaitNoLongerThanTheirInterval)
 {
-    const auth::PinThrottlePolicy policy;
+    // The shop's counts, but the caller's with an interval no test's run comes near.
+    auth::PinThrottlePolicy policy;
+    policy.newTerminalsPerCaller = {policy.newTerminalsPerCaller.burst, seconds(3600)};
+    auth::setPinThrottlePolicy(policy);
     struct Case
     {
         const char *name;
