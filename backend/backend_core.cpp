@@ -102,7 +102,7 @@ struct BackendCore::Lane
 };
 
 BackendCore::BackendCore(BackendConfig config)
-    : m_config(std::move(config)), m_otp(m_config.outboxPath(), m_config.jwtSecret)
+    : m_config(std::move(config)), m_otp(m_config.outboxPath(), m_config.jwtSecret, m_clock)
 {
     const std::string path = m_config.databasePath().toStdString();
     const auto gate = std::make_shared<std::mutex>();
@@ -171,48 +171,78 @@ std::vector<LaneKind> BackendCore::laneKinds()
             LaneKind::KnownTerminalSignIns};
 }
 
-LaneKind BackendCore::laneKindOf(const HttpRequest &request) const
+LanePlace BackendCore::placeOf(const HttpRequest &request) const
 {
     QString rest;
     if (request.method == "POST" && startsWith(request.path, "/functions/v1/", rest)) {
         const rpc::Procedure *function = m_functions.find(QUrl::fromPercentEncoding(rest.toUtf8()).toStdString());
-        if (function && function->signIn)
-            return fromKnownTerminal(request) ? LaneKind::KnownTerminalSignIns : LaneKind::StrangerSignIns;
+        if (function && function->signIn) {
+            tellWatcher(SignInStep::Placed, request);
+            return signInPlace(request);
+        }
     }
-    return onlyReads(request) ? LaneKind::Reads : LaneKind::Writes;
+    return {onlyReads(request) ? LaneKind::Reads : LaneKind::Writes};
 }
 
-bool BackendCore::fromKnownTerminal(const HttpRequest &request) const
+LanePlace BackendCore::signInPlace(const HttpRequest &request) const
 {
+    const LanePlace stranger{LaneKind::StrangerSignIns, request.peer, request.peer};
     // A sign-in's body is a phone, a PIN and a token: anything much larger is
     // not read here, on the server's thread, and goes with the strangers.
     constexpr qsizetype kLargestSignIn = 4096;
     if (request.body.size() > kLargestSignIn)
-        return false;
+        return stranger;
     const json body = json::parse(request.body.constData(), request.body.constData() + request.body.size(), nullptr,
                                   false);
     if (!body.is_object())
-        return false;
+        return stranger;
     const auto phone = body.find("mobile_number");
     const auto token = body.find("device_token");
     if (phone == body.end() || token == body.end() || !phone->is_string() || !token->is_string())
-        return false;
+        return stranger;
     try {
-        return auth::SignInGate::knownTerminalOf(*m_terminals, m_config, auth::normalizePhone(phone->get<std::string>()),
-                                                 token->get<std::string>())
-            .has_value();
+        const auto known = auth::SignInGate::knownTerminalOf(
+            *m_terminals, m_config, auth::normalizePhone(phone->get<std::string>()), token->get<std::string>());
+        if (!known)
+            return stranger;
+        return {LaneKind::KnownTerminalSignIns, QString::fromStdString("device:" + known->deviceId),
+                QString::fromStdString("member:" + known->memberId)};
     } catch (const std::exception &error) {
         qWarning("backend: a sign-in's terminal could not be looked up: %s", error.what());
-        return false;
+        return stranger;
     }
 }
 
-std::optional<CallerBound> BackendCore::callerBound(LaneKind kind)
+std::optional<LaneBounds> BackendCore::laneBounds(LaneKind kind)
 {
-    if (kind != LaneKind::StrangerSignIns)
+    const auth::PinThrottlePolicy policy = auth::pinThrottlePolicy();
+    TurnBounds turns;
+    if (kind == LaneKind::StrangerSignIns)
+        turns = {.perCaller = policy.strangerSignInsPerCaller, .whole = policy.strangerSignInsWaiting};
+    else if (kind == LaneKind::KnownTerminalSignIns)
+        turns = {.perCaller = policy.knownSignInsPerToken, .perGroup = policy.knownSignInsPerMember};
+    else
         return std::nullopt;
-    return CallerBound{auth::pinThrottlePolicy().strangerSignInsPerCaller,
-                       HttpResponse::json(429, auth::tooManyAttempts(1))};
+    return LaneBounds{turns, [](std::int64_t retryAfter) {
+                          return HttpResponse::json(429, auth::tooManyAttempts(retryAfter));
+                      }};
+}
+
+void BackendCore::watchSignIns(SignInWatcher watcher)
+{
+    std::lock_guard lock(m_watcherMutex);
+    m_signInWatcher = std::move(watcher);
+}
+
+void BackendCore::tellWatcher(SignInStep step, const HttpRequest &request) const
+{
+    SignInWatcher watcher;
+    {
+        std::lock_guard lock(m_watcherMutex);
+        watcher = m_signInWatcher;
+    }
+    if (watcher)
+        watcher(step, request);
 }
 
 bool BackendCore::onlyReads(const HttpRequest &request) const
@@ -376,7 +406,7 @@ HttpResponse BackendCore::call(Lane &lane, const rpc::Registry &registry, const 
         member.requireLiveSession();
         rights::checkCall(procedure->rights, member, name);
     }
-    rpc::CallContext context{db, caller, request, call.arguments, m_config, m_otp};
+    rpc::CallContext context{db, caller, request, call.arguments, m_config, m_otp, m_clock};
     context.procedure = name;
     context.member = &member;
     context.rights = &procedure->rights;
@@ -409,12 +439,15 @@ HttpResponse BackendCore::signIn(Lane &lane, const rpc::Procedure &procedure, co
 {
     // No transaction around it: the handler reads, hashes outside any, and
     // writes in short transactions it commits through the core.
-    rpc::CallContext context{*lane.db, caller, request, body, m_config, m_otp};
+    rpc::CallContext context{*lane.db, caller, request, body, m_config, m_otp, m_clock};
     context.procedure = name;
     context.rights = &procedure.rights;
     context.commit = [this](db::Transaction &tx) { commit(tx); };
-    if (lane.kind == LaneKind::StrangerSignIns)
-        context.beforeSlowWork = [this] { m_strangerSignIns.pass(); };
+    context.beforeSlowWork = [this, &request, stranger = lane.kind == LaneKind::StrangerSignIns] {
+        tellWatcher(SignInStep::Hashing, request);
+        if (stranger)
+            m_strangerSignIns.pass();
+    };
     return httpAnswer(procedure.handler(context));
 }
 

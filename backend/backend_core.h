@@ -6,9 +6,12 @@
 #include "backend/hold_point.h"
 #include "backend/http/http_types.h"
 #include "backend/rpc/registry.h"
+#include "backend/sign_in_watch.h"
+#include "backend/wall_clock.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -40,11 +43,13 @@ public:
     static std::vector<LaneKind> laneKinds();
     // Which lane a request goes to: reads of tables and stored objects and calls
     // of procedures that write nothing to a read lane, sign-ins to theirs (a
-    // known terminal's or the strangers'), every other request to the writer's.
-    // On the server's thread.
-    LaneKind laneKindOf(const HttpRequest &request) const;
-    // The bound on strangers' sign-ins per caller and what one more is answered.
-    static std::optional<CallerBound> callerBound(LaneKind kind);
+    // known terminal's, whose caller is its token and group its member, or the
+    // strangers', whose caller is their address), every other request to the
+    // writer's. On the server's thread.
+    LanePlace placeOf(const HttpRequest &request) const;
+    // The sign-in lanes' bounds (per caller, per group, in all) and what a
+    // sign-in over them is answered: 429 with the seconds to wait.
+    static std::optional<LaneBounds> laneBounds(LaneKind kind);
 
     // From the server's thread: answers `request` on the lane's thread.
     // `answer` is called once on that thread, at once or, for a call to an
@@ -66,12 +71,19 @@ public:
     // its slow work (the PIN's hashing) starts, outside any transaction.
     void holdStrangerSignIns(bool hold) { m_strangerSignIns.hold(hold); }
     int heldStrangerSignIns() const { return m_strangerSignIns.held(); }
+    // Test hook: `watcher` is told of each sign-in (see SignInStep) from any
+    // thread until another replaces it; empty: nobody is.
+    void watchSignIns(SignInWatcher watcher);
     // Test hook: while held, a request that `which` picks waits before it is
     // answered (a read then reads what is committed once it is let go), so a
     // test can let the client's later requests overtake it. An empty `which`
     // lets them go. Safe from any thread.
     void holdRequests(std::function<bool(const HttpRequest &)> which) { m_requests.hold(std::move(which)); }
     int heldRequests() const { return m_requests.held(); }
+
+    // Test hook: the clock that sign-in's counts, codes and grants read moves
+    // by `by`, as a shop's clock set back or forward would. Safe from any thread.
+    void moveClock(std::chrono::seconds by) { m_clock.moveBy(by); }
 
     static constexpr qsizetype kMaxBodyBytes = 10 * 1024 * 1024;
 
@@ -86,15 +98,20 @@ private:
                         const HttpRequest &request, const nlohmann::ordered_json &body);
 
     bool onlyReads(const HttpRequest &request) const;
-    // Whether a sign-in comes from a terminal that keeps a live device token of its phone.
-    bool fromKnownTerminal(const HttpRequest &request) const;
+    // Where a sign-in goes: with the known terminals when it comes from one
+    // that keeps a live device token of its phone.
+    LanePlace signInPlace(const HttpRequest &request) const;
     void commit(db::Transaction &tx);
+    void tellWatcher(SignInStep step, const HttpRequest &request) const;
 
     BackendConfig m_config;
+    WallClock m_clock; // before m_otp, which reads it
     auth::OtpStore m_otp;
     HoldPoint m_commits;
     HoldPoint m_strangerSignIns;
     SelectiveHoldPoint<HttpRequest> m_requests;
+    mutable std::mutex m_watcherMutex;
+    SignInWatcher m_signInWatcher;
     rpc::Registry m_procedures;
     rpc::Registry m_functions;
     std::vector<std::unique_ptr<Lane>> m_lanes;

@@ -85,8 +85,8 @@ QUrl LocalBackend::start(const Options &options)
                 m_core = new BackendCore(std::move(config));
                 RequestLanes lanes;
                 lanes.kinds = BackendCore::laneKinds();
-                lanes.kindOf = [core = m_core](const HttpRequest &request) { return core->laneKindOf(request); };
-                lanes.callerBound = &BackendCore::callerBound;
+                lanes.placeOf = [core = m_core](const HttpRequest &request) { return core->placeOf(request); };
+                lanes.bounds = &BackendCore::laneBounds;
                 lanes.run = [core = m_core](size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
                                             std::function<void()> free) {
                     core->run(lane, std::move(request), std::move(answer), std::move(free));
@@ -204,6 +204,18 @@ void LocalBackend::holdRequests(std::function<bool(const HttpRequest &)> which)
 }
 
 int LocalBackend::heldRequests() const { return m_core ? m_core->heldRequests() : 0; }
+
+void LocalBackend::watchSignIns(SignInWatcher watcher)
+{
+    if (m_core)
+        m_core->watchSignIns(std::move(watcher));
+}
+
+void LocalBackend::moveClock(std::chrono::seconds by)
+{
+    if (m_core)
+        m_core->moveClock(by);
+}
 
 void LocalBackend::setRequestFailure(const QByteArray &method, const QString &pathPrefix)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/sign_in_watch.h"
 #include "backend/tls/handshake_bounds.h"
 
 #include <QHostAddress>
@@ -78,6 +79,10 @@ public:
     // BackendCore::holdRequests); an empty `which` lets them go.
     void holdRequests(std::function<bool(const HttpRequest &)> which);
     int heldRequests() const;
+    // Test hook: watch sign-ins (see BackendCore::watchSignIns).
+    void watchSignIns(SignInWatcher watcher);
+    // Test hook: move the clock sign-in's limits read (see BackendCore::moveClock).
+    void moveClock(std::chrono::seconds by);
     // Test hook: fail requests on purpose (see HttpServer::setRequestFailure).
     void setRequestFailure(const QByteArray &method, const QString &pathPrefix = {});
 

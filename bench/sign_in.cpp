@@ -20,10 +20,23 @@
 // lane no stranger reaches, so the owner waits for no more than one other
 // sign-in's hash. The counters give the owner's median and 99th percentile,
 // and the callers' attempts hashed and told to wait.
+//
+// Last, the owner's sign-in beside floods that reach its own lane, each caller
+// sending again as soon as it is answered: eight members' device tokens
+// (stolen) with twelve wrong PINs at once from each, on the owner's known
+// terminal; one member's right PIN sent in sixteen loops, on the same; and
+// strangers from sixteen addresses, two at once from each, with the owner on
+// a new terminal (no token: it shares the strangers' lane). The owner signs in
+// once every caller of the flood has had a turn since its last sign-in, as an
+// owner who does not sign in in a loop would. Callers take turns on a lane,
+// the one whose last turn is oldest first, and a flood past its bounds is told
+// to wait, so the owner waits for about the one sign-in already hashing, then
+// its own.
 #include "backend/auth/member_pins.h"
 #include "backend/auth/pin_attempts.h"
 #include "backend/auth/pin_hash.h"
 #include "backend/db/database.h"
+#include "support/sign_in_flood.h"
 #include "support/signin_seed.h"
 #include "support/test_backend.h"
 #include "support/test_http.h"
@@ -32,16 +45,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QHostAddress>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +61,7 @@ using namespace orvek::test;
 namespace {
 
 constexpr int kMembers = 30;
+constexpr int kTokensInAFlood = 8; // members whose device tokens flood the known terminals' lane
 constexpr auto kPhone = "+919812340000";
 
 struct Fixture
@@ -71,19 +83,41 @@ struct Fixture
         auto owner = backend.clientFor(shop);
         const std::string role = makeRole(backend, shop.storeId, {"pos.sale"});
         for (int i = 1; i < kMembers; ++i) {
-            lastPin = std::to_string(100000 + i * 11);
+            lastPin = pinOfMember(i);
             owner->post("/rest/v1/rpc/create_store_member",
                         {{"p_display_name", "Member " + std::to_string(i)}, {"p_store_role_id", role}, {"p_pin", lastPin}});
         }
+        for (int i = 1; i <= kTokensInAFlood; ++i)
+            tokens[pinOfMember(i)] =
+                http->post("/functions/v1/login_with_pin", {{"mobile_number", kPhone}, {"pin", pinOfMember(i)}})
+                    .json()
+                    .value("device_token", std::string());
     }
 
+    // Wrong PINs are counted as nowhere near full; `strangers` bounds one
+    // caller's strangers' sign-ins at once (1'000'000: it and the strangers'
+    // queue as a whole are not bounded).
     static void setStrangersPerCaller(int strangers)
     {
-        orvek::backend::auth::setPinThrottlePolicy({.newTerminals = {1'000'000, std::chrono::seconds(1)},
-                                                    .knownTerminal = {1'000'000, std::chrono::seconds(1)},
-                                                    .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)},
-                                                    .strangerSignInsPerCaller = strangers});
+        const orvek::backend::auth::PinThrottlePolicy shops;
+        orvek::backend::auth::setPinThrottlePolicy(
+            {.newTerminals = {1'000'000, std::chrono::seconds(1)},
+             .knownTerminal = {1'000'000, std::chrono::seconds(1)},
+             .newTerminalsPerCaller = {1'000'000, std::chrono::seconds(1)},
+             .strangerSignInsPerCaller = strangers,
+             .strangerSignInsWaiting = strangers >= 1'000'000 ? strangers : shops.strangerSignInsWaiting});
     }
+
+    // The device token a new terminal got for the member of `pin`, made while
+    // no flood runs (one per member, kept for the fixture's life).
+    const std::string &tokenOf(const std::string &pin) const { return tokens.at(pin); }
+    // The owner on a terminal that keeps no token (one the shop just set up).
+    int signInOnANewTerminal(const std::string &pin)
+    {
+        return http->post("/functions/v1/login_with_pin", {{"mobile_number", kPhone}, {"pin", pin}}).status;
+    }
+    static std::string pinOfMember(int i) { return std::to_string(100000 + i * 11); }
+    std::map<std::string, std::string> tokens;
 
     // From one terminal, which keeps the device token of its first sign-in.
     int signIn(const std::string &pin)
@@ -177,87 +211,31 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
-// Callers that each send a sign-in for a phone nobody has, on a connection of
-// its own, and the next as soon as the last is answered, until stopped. They
-// run on a thread of their own, as another machine would: what they make the
-// backend do is measured, not their own client's work beside the terminal's.
-class AnonymousCallers
+// Callers from this machine's address that each send a sign-in for a phone
+// nobody has, on a connection of its own, and the next as soon as the last is
+// answered, until destroyed. They run on a thread of their own, as another
+// machine would: what they make the backend do is measured, not their own
+// client's work beside the terminal's.
+std::unique_ptr<SignInFlood> anonymousCallers(const TestBackend &backend, int callers)
 {
-public:
-    AnonymousCallers(const TestBackend &backend, int callers)
-        : m_url(backend.url().toString() + "/functions/v1/login_with_pin"), m_anonKey(backend.anonKey().toUtf8()),
-          m_callers(callers)
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this, callers] {
-                for (int i = 0; i < callers; ++i) {
-                    m_networks.push_back(std::make_unique<QNetworkAccessManager>());
-                    send(*m_networks.back());
-                }
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~AnonymousCallers()
-    {
-        QMetaObject::invokeMethod(
-            &m_context,
-            [this] {
-                m_stopping = true;
-                for (const auto &network : m_networks)
-                    for (QNetworkReply *reply : network->findChildren<QNetworkReply *>())
-                        reply->abort();
-                m_networks.clear();
-            },
-            Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
-    }
-    int answered() const { return m_answered.load(); }
-    int toldToWait() const { return m_toldToWait.load(); }
+    std::vector<SignInFlood::Caller> flood;
+    for (int i = 0; i < callers; ++i)
+        flood.push_back({QHostAddress::LocalHost, [i](int attempt) {
+                             return nlohmann::ordered_json{
+                                 {"mobile_number", "+9170" + std::to_string(10000000 + i * 100000 + attempt)},
+                                 {"pin", "123456"}};
+                         }});
+    return std::make_unique<SignInFlood>(backend.url(), backend.anonKey(), std::move(flood));
+}
 
-    // Runs the event loop until each caller has had `rounds` answers (at most 10 s).
-    void warmUp(int rounds) const
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (m_answered.load() < rounds * m_callers && waited.elapsed() < 10000)
-            QThread::msleep(20);
-    }
-
-private:
-    void send(QNetworkAccessManager &network)
-    {
-        QNetworkRequest request(m_url);
-        request.setRawHeader("apikey", m_anonKey);
-        request.setRawHeader("Content-Type", "application/json");
-        const std::string phone = "+9170" + std::to_string(10000000 + ++m_phones);
-        QNetworkReply *reply = network.post(
-            request, QByteArray::fromStdString(nlohmann::ordered_json{{"mobile_number", phone}, {"pin", "123456"}}.dump()));
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, &network] {
-            reply->deleteLater();
-            if (m_stopping)
-                return;
-            ++m_answered;
-            if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 429)
-                ++m_toldToWait;
-            send(network);
-        });
-    }
-
-    QUrl m_url;
-    QByteArray m_anonKey;
-    QThread m_thread;
-    QObject m_context; // lives on m_thread, as the callers' clients do
-    std::vector<std::unique_ptr<QNetworkAccessManager>> m_networks;
-    int m_callers;
-    int m_phones = 0;
-    std::atomic<int> m_answered{0};
-    std::atomic<int> m_toldToWait{0};
-    bool m_stopping = false;
-};
+// Runs the event loop until the flood has had `answers` answers (at most 10 s).
+void warmUp(const SignInFlood &flood, int answers)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (flood.answered() < answers && waited.elapsed() < 10000)
+        QThread::msleep(20);
+}
 
 void salesBesideAnonymousSignIns(benchmark::State &state)
 {
@@ -275,9 +253,9 @@ void salesBesideAnonymousSignIns(benchmark::State &state)
                       {"lines", nlohmann::ordered_json::array({{{"line_no", 1}, {"method_code", "cash"},
                                                                 {"method_name", "Cash"}, {"paid_amount", 10.0},
                                                                 {"details", nlohmann::ordered_json::object()}}})}}}};
-    AnonymousCallers callers(f.backend, int(state.range(0)));
+    const auto callers = anonymousCallers(f.backend, int(state.range(0)));
     // Let every caller's first attempt reach the backend before the first sale.
-    callers.warmUp(2);
+    warmUp(*callers, 2 * int(state.range(0)));
     std::vector<double> saleMs;
     for (auto _ : state) {
         QElapsedTimer took;
@@ -288,7 +266,7 @@ void salesBesideAnonymousSignIns(benchmark::State &state)
     }
     state.counters["sale_median_ms"] = percentile(saleMs, 0.5);
     state.counters["sale_p99_ms"] = percentile(saleMs, 0.99);
-    state.counters["sign_ins_answered"] = double(callers.answered());
+    state.counters["sign_ins_answered"] = double(callers->answered());
 }
 BENCHMARK(salesBesideAnonymousSignIns)->Arg(0)->Arg(8)->Arg(16)->Iterations(100)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -297,10 +275,10 @@ void ownersSignInBesideAnonymousSignIns(benchmark::State &state)
     auto &f = fixture();
     Fixture::setStrangersPerCaller(state.range(1) > 0 ? int(state.range(1)) : 1'000'000);
     {
-        AnonymousCallers callers(f.backend, int(state.range(0)));
-        callers.warmUp(2);
-        const int answeredBefore = callers.answered();
-        const int toldToWaitBefore = callers.toldToWait();
+        const auto callers = anonymousCallers(f.backend, int(state.range(0)));
+        warmUp(*callers, 2 * int(state.range(0)));
+        const int answeredBefore = callers->answered();
+        const int toldToWaitBefore = callers->toldToWait();
         std::vector<double> signInMs;
         for (auto _ : state) {
             QElapsedTimer took;
@@ -312,8 +290,8 @@ void ownersSignInBesideAnonymousSignIns(benchmark::State &state)
         state.counters["owner_median_ms"] = percentile(signInMs, 0.5);
         state.counters["owner_p99_ms"] = percentile(signInMs, 0.99);
         state.counters["strangers_hashed"] =
-            double((callers.answered() - answeredBefore) - (callers.toldToWait() - toldToWaitBefore));
-        state.counters["strangers_told_to_wait"] = double(callers.toldToWait() - toldToWaitBefore);
+            double((callers->answered() - answeredBefore) - (callers->toldToWait() - toldToWaitBefore));
+        state.counters["strangers_told_to_wait"] = double(callers->toldToWait() - toldToWaitBefore);
     }
     Fixture::setStrangersPerCaller(1'000'000);
 }
@@ -321,6 +299,107 @@ BENCHMARK(ownersSignInBesideAnonymousSignIns)
     ->ArgNames({"callers", "per_caller"})
     ->ArgsProduct({{0, 8, 16}, {orvek::backend::auth::PinThrottlePolicy().strangerSignInsPerCaller, 0}})
     ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+enum class Flood { StolenTokens, MembersLoops, Strangers };
+
+// How many callers the lane tells apart in each flood: tokens, or addresses.
+int floodCallers(Flood flood)
+{
+    switch (flood) {
+    case Flood::StolenTokens: return kTokensInAFlood;
+    case Flood::MembersLoops: return 1;
+    case Flood::Strangers: return 16;
+    }
+    return 0;
+}
+
+// Runs until the flood has had as many more PINs checked as it has callers
+// (at most 10 s): the lane has given each of them a turn.
+void waitForARound(const SignInFlood &flood, int callers)
+{
+    const int before = flood.checked();
+    QElapsedTimer waited;
+    waited.start();
+    while (flood.checked() < before + callers && waited.elapsed() < 10000)
+        QThread::msleep(5);
+}
+
+std::vector<SignInFlood::Caller> floodOf(Fixture &f, Flood flood)
+{
+    std::vector<SignInFlood::Caller> callers;
+    const auto repeating = [&callers](const QHostAddress &from, const nlohmann::ordered_json &body, int connections) {
+        for (int i = 0; i < connections; ++i)
+            callers.push_back({from, [body](int) { return body; }});
+    };
+    switch (flood) {
+    case Flood::StolenTokens:
+        for (int member = 1; member <= kTokensInAFlood; ++member)
+            repeating(QHostAddress::LocalHost,
+                      {{"mobile_number", kPhone}, {"pin", "999999"}, {"device_token", f.tokenOf(Fixture::pinOfMember(member))}},
+                      12);
+        break;
+    case Flood::MembersLoops: {
+        const std::string pin = Fixture::pinOfMember(1);
+        repeating(QHostAddress::LocalHost, {{"mobile_number", kPhone}, {"pin", pin}, {"device_token", f.tokenOf(pin)}},
+                  16);
+        break;
+    }
+    case Flood::Strangers:
+        for (int address = 0; address < 16; ++address)
+            for (int i = 0; i < 2; ++i)
+                callers.push_back({QHostAddress(QStringLiteral("127.0.0.%1").arg(address + 2)), [=](int attempt) {
+                                       return nlohmann::ordered_json{
+                                           {"mobile_number",
+                                            "+9171" + std::to_string(10000000 + (address * 2 + i) * 100000 + attempt)},
+                                           {"pin", "123456"}};
+                                   }});
+        break;
+    }
+    return callers;
+}
+
+void ownersSignInBesideAFlood(benchmark::State &state, Flood kind)
+{
+    auto &f = fixture();
+    Fixture::setStrangersPerCaller(orvek::backend::auth::PinThrottlePolicy().strangerSignInsPerCaller);
+    {
+        SignInFlood flood(f.backend.url(), f.backend.anonKey(), floodOf(f, kind));
+        const int answeredBefore = flood.answered();
+        const int toldToWaitBefore = flood.toldToWait();
+        std::vector<double> signInMs;
+        for (auto _ : state) {
+            // The owner signs in now and then, not in a loop: each time after
+            // every caller of the flood has had a turn since the last.
+            state.PauseTiming();
+            waitForARound(flood, floodCallers(kind));
+            state.ResumeTiming();
+            QElapsedTimer took;
+            took.start();
+            const int status = kind == Flood::Strangers ? f.signInOnANewTerminal("100000") : f.signIn("100000");
+            if (status != 200)
+                state.SkipWithError("the owner's sign-in failed");
+            signInMs.push_back(double(took.nsecsElapsed()) / 1e6);
+        }
+        state.counters["owner_median_ms"] = percentile(signInMs, 0.5);
+        state.counters["owner_p99_ms"] = percentile(signInMs, 0.99);
+        state.counters["flood_answered"] = double(flood.answered() - answeredBefore);
+        state.counters["flood_told_to_wait"] = double(flood.toldToWait() - toldToWaitBefore);
+        state.counters["longest_wait_named_s"] = double(flood.longestWaitNamed());
+    }
+    Fixture::setStrangersPerCaller(1'000'000);
+}
+BENCHMARK_CAPTURE(ownersSignInBesideAFlood, eight_stolen_tokens_twelve_wrong_pins_each, Flood::StolenTokens)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ownersSignInBesideAFlood, a_members_right_pin_in_sixteen_loops, Flood::MembersLoops)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ownersSignInBesideAFlood, on_a_new_terminal_beside_strangers_from_sixteen_addresses, Flood::Strangers)
+    ->Iterations(5)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/db/database.h"
+#include "backend/wall_clock.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,14 +18,17 @@ enum class OtpCheck { Ok, Invalid, Expired, TooManyAttempts, NotFound };
 // verify, and whatever the server functions name: "signup", "reset_pin" …).
 // Codes are 6 random digits, kept only as keyed hashes, expire, allow a few
 // attempts and work once. With no SMS gateway here, delivery is a line in
-// the outbox file of the data directory and on the console.
+// the outbox file of the data directory and on the console. A code stamped
+// later than the clock reads (it was set back since) counts as sent now, so
+// it lives its lifetime from then, not for as long as the clock moved too.
 class OtpStore
 {
 public:
     static constexpr int kMaxAttempts = 5;
     static constexpr std::chrono::seconds kLifetime{300};
 
-    OtpStore(QString outboxPath, QByteArray hashKey);
+    // `clock` outlives the store.
+    OtpStore(QString outboxPath, QByteArray hashKey, const WallClock &clock);
 
     // Issues a new code (earlier unused codes of the same phone and purpose
     // stop working), delivers it, and returns it.
@@ -36,9 +40,12 @@ public:
 
 private:
     void deliver(const std::string &phone, const std::string &purpose, const std::string &code);
+    // When the code (its row) stops working, as of the clock.
+    std::string expiresAt(db::Database &db, const nlohmann::ordered_json &code) const;
 
     QString m_outboxPath;
     QByteArray m_hashKey;
+    const WallClock &m_clock;
     std::mutex m_outboxMutex;
 };
 

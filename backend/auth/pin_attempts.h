@@ -36,14 +36,29 @@ struct PinThrottlePolicy
     // share one lane of hashing, so this keeps one caller from queueing the
     // others' sign-ins behind a score of its own.
     int strangerSignInsPerCaller = 2;
+    // Strangers' sign-ins waiting or hashing at once, from all callers: past
+    // it a caller is told how long the queue takes (http/fair_turns.h), unless
+    // it holds fewer than the busiest caller, whose newest is told instead.
+    int strangerSignInsWaiting = 16;
+    // The same bound on the known terminals' lane, for each device token and
+    // for all the tokens of one member, so that a few tokens (stolen, or a
+    // terminal in a loop) take no more of it than their turns.
+    int knownSignInsPerToken = 2;
+    int knownSignInsPerMember = 4;
 };
 
 void setPinThrottlePolicy(PinThrottlePolicy policy);
 PinThrottlePolicy pinThrottlePolicy();
 
 // Seconds (from `now`, in seconds since the epoch) until the bucket lets a PIN
-// be checked; 0 when it may be checked now.
+// be checked; 0 when it may be checked now. Never more than one interval:
+// wrong PINs stamped later than `now` (a clock set back since) count as made now.
 std::int64_t pinRetryAfter(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// Whether the bucket's count was stamped later than `now`. Until it is brought
+// to now, the bucket would not refill while the clock catches up with it.
+bool pinCountAheadOf(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
+// Writes the count as made at `now` (what pinRetryAfter already reads it as).
+void bringPinCountToNow(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
 // A wrong PIN: takes one from the bucket.
 void recordPinFailure(db::Database &db, const std::string &bucket, const PinBucket &rule, std::int64_t now);
 // Fills the bucket again (a PIN reset proven by a code sent to the phone).

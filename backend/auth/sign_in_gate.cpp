@@ -70,6 +70,19 @@ std::int64_t SignInGate::retryAfter() const
     return wait;
 }
 
+bool SignInGate::countsAheadOfClock() const
+{
+    const std::vector<Count> all = counts();
+    return std::any_of(all.begin(), all.end(),
+                       [this](const Count &count) { return pinCountAheadOf(m_db, count.bucket, count.rule, m_now); });
+}
+
+void SignInGate::bringCountsToNow()
+{
+    for (const Count &count : counts())
+        bringPinCountToNow(m_db, count.bucket, count.rule, m_now);
+}
+
 void SignInGate::recordFailure()
 {
     for (const Count &count : counts())

@@ -62,6 +62,11 @@ public:
     bool knownTerminal() const { return !m_deviceId.empty(); }
     // Seconds the caller must wait before a PIN is checked; 0: check it now.
     std::int64_t retryAfter() const;
+    // Whether a count this attempt falls under was stamped later than now (the
+    // clock went back since); bringCountsToNow, inside a write, makes it count
+    // as made now, so that it refills from now on.
+    bool countsAheadOfClock() const;
+    void bringCountsToNow();
     // A wrong PIN. Inside the sign-in's write.
     void recordFailure();
     // A right PIN of this member: the token the terminal keeps from now on (the

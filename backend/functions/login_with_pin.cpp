@@ -4,9 +4,8 @@
 #include "backend/auth/sign_in_gate.h"
 #include "backend/functions/signin_functions.h"
 #include "backend/rights/member_rank.h"
+#include "backend/wall_clock.h"
 #include "json/json_read.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 #include <optional>
@@ -84,12 +83,20 @@ rpc::CallResult loginWithPin(rpc::CallContext &context)
     db::Database &db = context.db;
     std::optional<auth::SignInGate> gate;
     std::int64_t wait = 0;
+    bool countsAhead = false;
     {
         db::Transaction reading(db, db::Transaction::Mode::Deferred);
         gate.emplace(db, context.config, phone, jsonString(context.body, "device_token"), context.request.peer.toStdString(),
-                     QDateTime::currentSecsSinceEpoch());
+                     context.clock.secondsSinceEpoch());
         wait = gate->retryAfter();
+        countsAhead = gate->countsAheadOfClock();
         reading.commit();
+    }
+    if (countsAhead) {
+        // Rare (the clock went back): written once, the counts refill from now.
+        db::Transaction writing(db);
+        gate->bringCountsToNow();
+        context.commit(writing);
     }
     if (wait > 0)
         return rpc::CallResult::with(429, auth::tooManyAttempts(wait));

@@ -5,9 +5,8 @@
 #include "backend/auth/sign_in_gate.h"
 #include "backend/functions/signup_functions.h"
 #include "backend/functions/signup_inputs.h"
+#include "backend/wall_clock.h"
 #include "json/json_read.h"
-
-#include <QDateTime>
 
 #include <algorithm>
 
@@ -16,8 +15,13 @@ namespace orvek::backend::functions {
 // Only a session that has just passed "verify_reset_otp" may change the PIN, and only once.
 rpc::CallResult resetPin(rpc::CallContext &context)
 {
+    // A grant that ends further off than its window was made before the clock
+    // went back: it counts as made now, and keeps that end from then on.
+    const std::int64_t now = context.clock.secondsSinceEpoch();
+    context.db.query("UPDATE auth_pin_resets SET expires_at = ? WHERE user_id = ? AND expires_at > ?",
+                     {now + kPinResetWindowSeconds, context.caller.userId, now + kPinResetWindowSeconds});
     const auto grant = context.db.query("SELECT phone FROM auth_pin_resets WHERE user_id = ? AND used = 0 AND expires_at > ?",
-                                        {context.caller.userId, QDateTime::currentSecsSinceEpoch()});
+                                        {context.caller.userId, now});
     if (context.caller.userId.empty() || grant.empty())
         return rpc::CallResult::with(401, {{"success", false}, {"message", "Verify the reset OTP first"}});
     const std::string pin = bodyText(context.body, "new_pin");

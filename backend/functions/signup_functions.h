@@ -16,6 +16,8 @@ rpc::CallResult sendResetOtp(rpc::CallContext &context);
 rpc::CallResult verifyResetOtp(rpc::CallContext &context);
 // "resetPin": {"new_pin"} with the session of verify_reset_otp.
 rpc::CallResult resetPin(rpc::CallContext &context);
+// How long a verified reset code lets its session change the PIN.
+inline constexpr std::int64_t kPinResetWindowSeconds = 10 * 60;
 // "delete_account": {"phone", "dryRun"} → every store the verified owner owns, gone.
 rpc::CallResult deleteAccount(rpc::CallContext &context);
 

@@ -1,14 +1,9 @@
 #include "backend/auth/sessions.h"
 #include "backend/functions/signup_functions.h"
 #include "backend/functions/signup_inputs.h"
-
-#include <QDateTime>
+#include "backend/wall_clock.h"
 
 namespace orvek::backend::functions {
-
-namespace {
-constexpr qint64 kResetWindowSeconds = 10 * 60;
-}
 
 rpc::CallResult verifyResetOtp(rpc::CallContext &context)
 {
@@ -22,7 +17,7 @@ rpc::CallResult verifyResetOtp(rpc::CallContext &context)
         auth::issueSession(context.db, context.config, auth::SessionSubject{.phone = *phone});
     const std::string userId = session.user.value("id", std::string());
     context.db.query("INSERT OR REPLACE INTO auth_pin_resets (user_id, phone, expires_at, used) VALUES (?, ?, ?, 0)",
-                     {userId, *phone, QDateTime::currentSecsSinceEpoch() + kResetWindowSeconds});
+                     {userId, *phone, context.clock.secondsSinceEpoch() + kPinResetWindowSeconds});
     return rpc::CallResult::ok({{"message", "OTP verified"},
                                 {"access_token", session.accessToken},
                                 {"refresh_token", session.refreshToken},

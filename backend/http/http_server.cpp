@@ -173,32 +173,33 @@ bool HttpServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     }
     if (m_shuttingDown)
         return true;
-    job.kind = m_lanes.kindOf ? m_lanes.kindOf(r) : LaneKind::Writes;
-    if (const auto bound = m_lanes.callerBound ? m_lanes.callerBound(job.kind) : std::nullopt;
-        bound && !countForCaller(job, bound->atMost))
-        job.refusal = bound->refusal;
+    const LanePlace place = m_lanes.placeOf ? m_lanes.placeOf(r) : LanePlace{};
+    job.kind = place.kind;
+    if (const auto bounds = m_lanes.bounds ? m_lanes.bounds(job.kind) : std::nullopt)
+        takeTurn(job, place, *bounds);
     m_queue.push_back(std::move(job));
     schedule();
     return true;
 }
 
-bool HttpServer::countForCaller(Job &job, int atMost)
+void HttpServer::takeTurn(Job &job, const LanePlace &place, const LaneBounds &bounds)
 {
-    if (atMost <= 0)
-        return true;
-    int &load = m_callerLoad[{job.kind, job.request.peer}];
-    if (load >= atMost)
-        return false;
-    ++load;
-    job.countedForCaller = true;
-    return true;
-}
-
-void HttpServer::releaseForCaller(LaneKind kind, const QString &peer)
-{
-    const auto found = m_callerLoad.find({kind, peer});
-    if (found != m_callerLoad.end() && --found->second <= 0)
-        m_callerLoad.erase(found);
+    FairTurns &turns = m_turns[job.kind];
+    const FairTurns::Id id = ++m_lastTurn;
+    const FairTurns::Admission admission = turns.admit({id, place.caller, place.group}, bounds.turns);
+    if (!admission.admitted) {
+        job.refusal = bounds.refusal(admission.retryAfter);
+        return;
+    }
+    job.turn = id;
+    if (!admission.displaced)
+        return;
+    const auto displaced = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [&](const Job &queued) { return queued.turn == admission.displaced; });
+    if (displaced != m_queue.end()) {
+        displaced->turn.reset();
+        displaced->refusal = bounds.refusal(admission.displacedRetryAfter);
+    }
 }
 
 void HttpServer::answerAtOnce(Job job)
@@ -228,14 +229,16 @@ void HttpServer::schedule()
 {
     // Requests start in the order they came, except that a request need not
     // wait for one of another kind before it: a connection's next request
-    // waits for its answer, writes wait for the writer's lane and sign-ins for
-    // theirs, each in the order they came, and reads take any free read lane.
+    // waits for its answer, writes wait for the writer's lane in the order
+    // they came, reads take any free read lane, and sign-ins wait for theirs,
+    // where their callers take turns.
     QSet<QTcpSocket *> waiting = m_answering;
     std::set<LaneKind> kindWaiting;
+    std::map<LaneKind, std::vector<FairTurns::Id>> ready; // by turns, once every job has been seen
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if (!it->socket) {
-            if (it->countedForCaller)
-                releaseForCaller(it->kind, it->request.peer);
+            if (it->turn)
+                m_turns[it->kind].dropped(*it->turn);
             it = m_queue.erase(it); // the client went away before its turn
             continue;
         }
@@ -244,6 +247,12 @@ void HttpServer::schedule()
             it = m_queue.erase(it);
             waiting.insert(job.key);
             answerAtOnce(std::move(job));
+            continue;
+        }
+        if (it->turn && !waiting.contains(it->key)) {
+            ready[it->kind].push_back(*it->turn);
+            waiting.insert(it->key);
+            ++it;
             continue;
         }
         const bool inOrder = it->kind != LaneKind::Reads;
@@ -263,6 +272,24 @@ void HttpServer::schedule()
         Job job = std::move(*it);
         it = m_queue.erase(it);
         waiting.insert(job.key);
+        start(*lane, std::move(job));
+    }
+    for (auto &[kind, ids] : ready)
+        startTurns(kind, ids);
+}
+
+void HttpServer::startTurns(LaneKind kind, std::vector<FairTurns::Id> &ready)
+{
+    FairTurns &turns = m_turns[kind];
+    for (std::optional<size_t> lane = freeLaneFor(kind); lane && !ready.empty(); lane = freeLaneFor(kind)) {
+        const std::optional<FairTurns::Id> next = turns.next(ready);
+        if (!next)
+            return;
+        std::erase(ready, *next);
+        const auto it = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job &job) { return job.turn == next; });
+        Job job = std::move(*it);
+        m_queue.erase(it);
+        turns.started(*next);
         start(*lane, std::move(job));
     }
 }
@@ -286,16 +313,14 @@ void HttpServer::start(size_t lane, Job job)
             },
             Qt::QueuedConnection);
     };
-    const std::optional<CallerLoadKey> callerLoad =
-        job.countedForCaller ? std::optional<CallerLoadKey>({job.kind, job.request.peer}) : std::nullopt;
-    auto free = [this, lane, callerLoad] {
+    auto free = [this, lane, kind = job.kind, turn = job.turn, since = Clock::now()] {
         QMetaObject::invokeMethod(
             this,
-            [this, lane, callerLoad] {
+            [this, lane, kind, turn, since] {
                 m_laneBusy[lane] = false;
                 --m_running;
-                if (callerLoad)
-                    releaseForCaller(callerLoad->first, callerLoad->second);
+                if (turn)
+                    m_turns[kind].finished(*turn, Clock::now() - since);
                 schedule();
             },
             Qt::QueuedConnection);
@@ -346,8 +371,8 @@ void HttpServer::beginShutdown()
 {
     m_shuttingDown = true;
     for (const Job &job : m_queue)
-        if (job.countedForCaller)
-            releaseForCaller(job.kind, job.request.peer);
+        if (job.turn)
+            m_turns[job.kind].dropped(*job.turn);
     m_queue.clear();
     for (QTimer *timer : std::as_const(m_delayed)) {
         // Dropped: its connection is not answered any more.

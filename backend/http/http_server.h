@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/http/fair_turns.h"
 #include "backend/http/http_types.h"
 
 #include <QAbstractHttpServer>
@@ -38,9 +39,10 @@ struct AnswerTotals
 struct RequestLanes
 {
     std::vector<LaneKind> kinds{LaneKind::Writes};
-    std::function<LaneKind(const HttpRequest &)> kindOf;
-    // The bound of a kind, none for kinds any caller may queue freely.
-    std::function<std::optional<CallerBound>(LaneKind)> callerBound;
+    std::function<LanePlace(const HttpRequest &)> placeOf;
+    // The bounds of a kind whose callers take turns (FairTurns), none for kinds
+    // whose requests go in the order they came.
+    std::function<std::optional<LaneBounds>(LaneKind)> bounds;
     // Answers the request on that lane; `answer` and `free` may be called from
     // any thread (see BackendCore::run).
     std::function<void(size_t lane, HttpRequest request, std::function<void(HttpResponse)> answer,
@@ -51,12 +53,12 @@ struct RequestLanes
 // QtHttpServer front: turns each request into an HttpRequest, hands it to a
 // free lane, writes the answer when it comes. This thread only reads and
 // writes sockets, so a long request holds up nobody but the requests that
-// must wait for it: writes after a write and sign-ins after a sign-in of the
-// same kind (each one at a time, in the order they came) and the next request
-// on the same connection (answers leave a connection in the order its
-// requests came). A caller over its bound for a kind is answered the bound's
-// refusal in its connection's turn, without a lane. A test hook can hold
-// answers back.
+// must wait for it: writes after a write (one at a time, in the order they
+// came), sign-ins after a sign-in of the same kind (one at a time, callers
+// taking turns: FairTurns) and the next request on the same connection
+// (answers leave a connection in the order its requests came). A request over
+// its kind's bounds is answered the bounds' refusal in its connection's turn,
+// without a lane. A test hook can hold answers back.
 class HttpServer : public QAbstractHttpServer
 {
     Q_OBJECT
@@ -97,15 +99,16 @@ private:
         HttpRequest request;
         LaneKind kind = LaneKind::Writes;
         Clock::time_point started;
-        bool countedForCaller = false;          // in m_callerLoad until its lane is free
-        std::optional<HttpResponse> refusal;    // over its caller's bound: answered without a lane
+        std::optional<FairTurns::Id> turn;      // taken by m_turns until its lane is free
+        std::optional<HttpResponse> refusal;    // over its kind's bounds: answered without a lane
     };
-    using CallerLoadKey = std::pair<LaneKind, QString>;
-    // Counts the job against its caller's bound; false when that is full.
-    bool countForCaller(Job &job, int atMost);
-    void releaseForCaller(LaneKind kind, const QString &peer);
+    // Takes the job's turn on a kind with bounds, or sets its refusal; may tell
+    // a waiting job to wait instead, to make room.
+    void takeTurn(Job &job, const LanePlace &place, const LaneBounds &bounds);
     void answerAtOnce(Job job);
     void schedule();
+    // Starts the `ready` jobs of a kind with bounds whose turn it is, while a lane of theirs is free.
+    void startTurns(LaneKind kind, std::vector<FairTurns::Id> &ready);
     std::optional<size_t> freeLaneFor(LaneKind kind) const;
     void start(size_t lane, Job job);
     void deliver(QTcpSocket *key, QPointer<QTcpSocket> socket, HttpResponse response, const QString &path,
@@ -121,7 +124,8 @@ private:
     std::vector<bool> m_laneBusy;
     std::deque<Job> m_queue;
     QSet<QTcpSocket *> m_answering; // connections with a request on a lane or an answer on its way
-    std::map<CallerLoadKey, int> m_callerLoad; // bounded requests waiting or on a lane, by kind and caller
+    std::map<LaneKind, FairTurns> m_turns;     // of the kinds with bounds
+    FairTurns::Id m_lastTurn = 0;
     int m_running = 0;              // requests on a lane
     QList<QTimer *> m_delayed;      // answers held back by the test hook
     bool m_shuttingDown = false;

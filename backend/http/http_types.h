@@ -3,6 +3,7 @@
 #include "backend/http/query_items.h"
 #include "json/ordered_json.h"
 
+#include <cstdint>
 #include <functional>
 
 #include <QByteArray>
@@ -85,12 +86,31 @@ struct HttpResponse
     }
 };
 
-// How many requests of a kind one caller (address) may have waiting or on a
-// lane at once, and the answer it is given at once for one more.
-struct CallerBound
+// Where a request goes, and on a lane that callers share (the sign-ins), whose
+// turn it takes: the caller (a stranger's address, a known terminal's token)
+// and the group it belongs to (the address again, the token's member).
+struct LanePlace
 {
-    int atMost = 0;
-    HttpResponse refusal;
+    LaneKind kind = LaneKind::Writes;
+    QString caller;
+    QString group;
+};
+
+// How many requests of a kind may wait or run at once: per caller, per group
+// and on the lane as a whole (http/fair_turns.h); 0 bounds nothing.
+struct TurnBounds
+{
+    int perCaller = 0;
+    int perGroup = 0;
+    int whole = 0;
+};
+
+// A kind's bounds and the answer given at once to a request over them, with
+// the seconds it is told to wait.
+struct LaneBounds
+{
+    TurnBounds turns;
+    std::function<HttpResponse(std::int64_t retryAfter)> refusal;
 };
 
 } // namespace orvek::backend

@@ -13,6 +13,7 @@
 #include <string>
 
 namespace orvek::backend {
+class WallClock;
 namespace auth { class OtpStore; }
 namespace outbound { class HttpsClient; }
 namespace rights { class MemberAccess; }
@@ -58,6 +59,7 @@ struct CallContext
     const nlohmann::ordered_json &body;
     const BackendConfig &config;
     auth::OtpStore &otp;
+    const WallClock &clock;                     // what time-stamped limits read
     std::string procedure;                      // the name it was called by
     rights::MemberAccess *member = nullptr;     // the caller's rights, read once per request
     const rights::CallRights *rights = nullptr; // what the registry declares for this handler

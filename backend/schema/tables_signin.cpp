@@ -40,9 +40,12 @@ std::vector<Table> signinTables()
 
     // Wrong PINs, counted per bucket: a known terminal's own, or for every
     // terminal without one the phone's and the caller's (auth/sign_in_gate.h).
-    // A bucket is empty again at "next_free_at" (seconds).
+    // A bucket is full again at "next_free_at" (seconds); "last_failed_at" is
+    // when it last counted a wrong PIN, so that a count made before the clock
+    // went back can be told apart and counted as made now.
     Table pinThrottle{.name = "auth_pin_throttle",
-                      .columns = {text("bucket").required(), integer("next_free_at").defaults(0)},
+                      .columns = {text("bucket").required(), integer("next_free_at").defaults(0),
+                                  integer("last_failed_at")},
                       .primaryKey = {"bucket"},
                       .access = Access::Private,
                       .indexes = {{"next_free_at"}}};

@@ -228,7 +228,9 @@ Json defaultValue(const Column &column)
 
 std::string newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString(); }
 
-std::string nowTimestamp() { return formatUtc(QDateTime::currentDateTimeUtc()).toStdString(); }
+std::string nowTimestamp() { return timestampOf(QDateTime::currentDateTimeUtc()); }
+
+std::string timestampOf(const QDateTime &time) { return formatUtc(time).toStdString(); }
 
 std::string timestampSecondsAgo(int seconds)
 {

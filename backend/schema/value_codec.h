@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QDateTime;
+
 namespace orvek::backend::schema {
 
 // JSON from a client → the value SQLite stores for that column. Refuses
@@ -36,6 +38,8 @@ nlohmann::ordered_json defaultValue(const Column &column);
 std::string newUuid();
 // Current UTC time as stored: "2024-05-01T10:00:00.123+00:00".
 std::string nowTimestamp();
+// That time as stored.
+std::string timestampOf(const QDateTime &time);
 // The UTC time that many seconds ago, as stored (compares with stored timestamps as text).
 std::string timestampSecondsAgo(int seconds);
 bool isUuid(const std::string &text);

@@ -146,7 +146,8 @@ std::string TestBackend::expiredTokenFor(const Member &member)
 
 std::string TestBackend::issueOtp(const std::string &phone, const std::string &purpose)
 {
-    backend::auth::OtpStore otp(config().outboxPath(), config().jwtSecret);
+    const backend::WallClock machineClock;
+    backend::auth::OtpStore otp(config().outboxPath(), config().jwtSecret, machineClock);
     auto &db = database();
     backend::db::Transaction tx(db);
     const std::string code = otp.issue(db, phone, purpose);
