@@ -4,6 +4,7 @@
 #include "backend/http/api_error.h"
 #include "backend/rpc/cash_report_payload.h"
 #include "backend/rpc/store_clock.h"
+#include "money/money_json.h"
 #include "printing/json_limits.h"
 
 namespace orvek::backend::rpc {
@@ -47,6 +48,13 @@ CallResult apiGetPrintPayload(CallContext &context)
     if (!data["bill"].contains("date"))
         data["bill"]["date"] =
             printedTime(QDateTime::currentDateTime(), StoreClock::savedZone(context.db, storeId));
+    // The bill layout prints the discount line by "has_discount", a flag of the bill's
+    // own data that the till does not send with a guest bill: it is set here from the
+    // discount, so that the lines add up to the TOTAL on every layout a store keeps.
+    if (data["totals"].is_object()) {
+        const std::optional<Money> discount = moneyFromJson(data["totals"].value("discount", Json()));
+        data["totals"]["has_discount"] = discount && discount->isPositive();
+    }
     // Quantities print as the bill prints them ("1", "2.5 kg"), not as the number the
     // till sent ("1.0").
     if (data["items"].is_array())

@@ -59,7 +59,9 @@ std::vector<JsonArrayRun> jsonArrayRuns(std::string_view text, std::size_t piece
             }
         }
     }
-    if (at == text.size())
+    // Each run is read as a whole, brackets and all, but the one that closes the list
+    // is in none of them: a list closed by "}" ("[{},{}}") is not a list.
+    if (at == text.size() || text[at] != ']')
         return {};
     runs.push_back({text.substr(runStart, at - runStart), commas + 1});
     for (++at; at < text.size(); ++at)

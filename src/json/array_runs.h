@@ -15,8 +15,8 @@ struct JsonArrayRun
 
 // The text of a top-level array cut into runs of whole elements, each about
 // pieceBytes long, at the commas between elements, so that the runs can be read
-// side by side. Nothing when the text is not plainly one array (a reader then
-// reads it at once, which says what is wrong with it).
+// side by side. Nothing when the text is not plainly one array, opened by "[" and
+// closed by "]" (a reader then reads it at once, which says what is wrong with it).
 std::vector<JsonArrayRun> jsonArrayRuns(std::string_view text, std::size_t pieceBytes);
 
 // Blank between JSON tokens.

@@ -141,7 +141,20 @@ void ShopJourney::tapProduct(const QString &name)
         // only known once it shows.
         screen.waitUntil(catalogueShown, "the catalogue after the view switch");
     }
+    // The tap is done once the order shows it, as the cashier waits to see the line
+    // before holding or paying the order.
+    const QString before = orderFigures();
     screen.clickText(name, screen.shows("catalogueGrid") ? "catalogueGrid" : "catalogueList");
+    screen.waitUntil([&] { return orderFigures() != before; }, QStringLiteral("the order with ") + name);
+}
+
+QString ShopJourney::orderFigures()
+{
+    const auto shown = [this](const char *name, const char *property) {
+        return screen.shows(QString::fromLatin1(name)) ? screen.control(QString::fromLatin1(name))->property(property).toString()
+                                                       : QString();
+    };
+    return shown("itemsRow", "value") + u'|' + shown("amountDue", "text");
 }
 
 void ShopJourney::pressKeys(const QString &keys)

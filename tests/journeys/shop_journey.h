@@ -60,8 +60,12 @@ protected:
     // A day picked in a date field's calendar, stepping to its month when the calendar opens on another.
     void pickDay(const char *field, QDate day);
 
-    // A product of the sales screen's catalogue, as tile or list row, by its name.
+    // A product of the sales screen's catalogue, as tile or list row, by its name; done
+    // once the order shows it.
     void tapProduct(const QString &name);
+    // What the order shows of its lines: their count and the amount due. Every tap on a
+    // tile moves one of them (a weighed product with no weight adds a line of its own).
+    QString orderFigures();
     // Keys of the sales keypad ("0.5*", "%"); "*", "+", "-" and "=" stand in the operator
     // column beside it.
     void pressKeys(const QString &keys);

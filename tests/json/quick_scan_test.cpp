@@ -116,6 +116,9 @@ TEST(QuickJsonScan, DeclinesWhatIsNotJson)
         "[01]", "[-]", "[1.]", "[.5]", "[1e]", "[1e+]", "[+1]", "[1e999]", "[-1e999]", "tru", "nul", "[True]",
         "\"open", "\"a\\x\"", "\"\\u12\"", "\"\\ud83c\"", "\"\\udf75\"", "\"\\ud83c\\u0041\"", "\"tab\there\"",
         "\"\xff\"", "\"\xc0\xaf\"", "\"\xe0\x80\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xe2\x82\"",
+        // "\U" is no escape of JSON's; a four-byte sequence of a character that fits in
+        // fewer bytes is no UTF-8.
+        "\"\\U0041\"", "\"\\U00e9\"", "\"\xf0\x80\x80\x80\"", "\"\xf0\x8f\xbf\xbf\"", "\"\xf0\x80\x80\xaf\"",
         "[1] 2", "[1]]", "{}}", "\xef\xbb\xbf[]",
     };
     for (const char *text : texts) {

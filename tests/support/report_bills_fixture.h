@@ -6,8 +6,8 @@
 
 namespace orvek::test {
 
-// A signed-in member of a store in UTC whose bills the tests write straight into
-// the backend's tables.
+// A signed-in member of a store in UTC (unless a test sets its clock) whose bills the
+// tests write straight into the backend's tables.
 class ReportFixture : public SignedInMemberFixture
 {
 protected:
@@ -46,6 +46,12 @@ protected:
     {
         addBill({"2026-03-04T10:00:00.000+00:00", 100.0, 10.0, 1, "Asha"});
         addBill({"2026-03-05T10:00:00.000+00:00", 50.5, 5.0, 2});
+    }
+
+    // The store's clock, as its settings hand it to the session.
+    void storeClock(const char *zone)
+    {
+        Session::of(*client)->setRegion(StoreRegion{QString(), QString::fromLatin1(zone)});
     }
 
     int counter = 0;

@@ -31,12 +31,9 @@ ColumnLayout {
         text: input.text
         fieldMessage: field.error
     }
-    Label {
-        Layout.fillWidth: true
-        visible: field.error !== ""
+    FieldMessage {
+        objectName: field.objectName + "Message"
         text: field.error
-        color: "#d32f2f"
-        wrapMode: Text.WordWrap
     }
     Item { height: 8 }
 }

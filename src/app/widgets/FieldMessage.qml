@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvek
 
 // The message under a form field (an error, or a note while there is none). Its
 // line is kept whether a message shows or not, and the room a longer message
@@ -19,6 +20,11 @@ Label {
     Layout.fillWidth: true
     Layout.preferredHeight: keptHeight
     verticalAlignment: Text.AlignTop
+    // At the start of the line as the form reads: mirrored in Arabic, whatever the
+    // message's own script.
+    horizontalAlignment: Text.AlignLeft
+    // An error's colour unless the form says otherwise (a note, a dark background).
+    color: Theme.error
     font.pixelSize: 12
     wrapMode: Text.WordWrap
     onImplicitHeightChanged: keptHeight = Math.max(keptHeight, implicitHeight)

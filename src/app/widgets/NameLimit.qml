@@ -18,13 +18,10 @@ RowLayout {
 
     Layout.fillWidth: true
     spacing: 8
-    Label {
+    // Its room is kept as the problem comes and goes (a name typed past the limit and back).
+    FieldMessage {
         objectName: limit.objectName + "Problem"
-        Layout.fillWidth: true
         text: limit.over && limit.fieldMessage === "" ? NameRules.problem(limit.kind, limit.text) : ""
-        color: "#d32f2f"
-        wrapMode: Text.WordWrap
-        font.pixelSize: 12
     }
     Label {
         objectName: limit.objectName + "Count"

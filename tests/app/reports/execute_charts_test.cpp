@@ -9,6 +9,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -81,9 +82,15 @@ TEST_F(ExecuteChartsTest, PresetsCountCalendarDaysFromToday)
     EXPECT_FALSE(presetRange("custom", monday));
 }
 
+// The chips count the store's days (London's, whose clocks went forward on 29 March),
+// on a device set eleven hours behind UTC, a day behind London at most of these times.
 TEST_F(ExecuteChartsTest, ChipsSelectThemselvesAndTheDaysSelectTheFirstMatch)
 {
-    const ScopedTimeZone london("Europe/London");
+    const ScopedTimeZone device("Pacific/Pago_Pago");
+    storeClock("Europe/London");
+    const auto inLondon = [](int year, int month, int day, int hour = 10) {
+        return QDateTime(QDate(year, month, day), QTime(hour, 0), QTimeZone("Europe/London"));
+    };
     struct Case
     {
         const char *name;
@@ -95,15 +102,15 @@ TEST_F(ExecuteChartsTest, ChipsSelectThemselvesAndTheDaysSelectTheFirstMatch)
         const char *detected; // the same days chosen with the date fields
     };
     const Case cases[] = {
-        {"Monday: This Week", at(2026, 3, 2), "this_week", "2026-03-02", "2026-03-02", "this_week", "today"},
-        {"Monday: Last Week", at(2026, 3, 2), "last_week", "2026-02-23", "2026-03-01", "last_week", "last_week"},
-        {"first of the month: This Month", at(2026, 4, 1), "this_month", "2026-04-01", "2026-04-01", "this_month",
+        {"Monday: This Week", inLondon(2026, 3, 2), "this_week", "2026-03-02", "2026-03-02", "this_week", "today"},
+        {"Monday: Last Week", inLondon(2026, 3, 2), "last_week", "2026-02-23", "2026-03-01", "last_week", "last_week"},
+        {"first of the month: This Month", inLondon(2026, 4, 1), "this_month", "2026-04-01", "2026-04-01", "this_month",
          "today"},
-        {"week and month began on one Monday", at(2026, 6, 3), "this_month", "2026-06-01", "2026-06-03",
+        {"week and month began on one Monday", inLondon(2026, 6, 3), "this_month", "2026-06-01", "2026-06-03",
          "this_month", "this_week"},
-        {"day after the clocks changed: Yesterday", at(2026, 3, 30, 0), "yesterday", "2026-03-29", "2026-03-29",
+        {"day after the clocks changed: Yesterday", inLondon(2026, 3, 30, 0), "yesterday", "2026-03-29", "2026-03-29",
          "yesterday", "yesterday"},
-        {"Custom keeps the days", at(2026, 3, 5), "custom", "2026-03-05", "2026-03-05", "custom", "today"},
+        {"Custom keeps the days", inLondon(2026, 3, 5), "custom", "2026-03-05", "2026-03-05", "custom", "today"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -39,7 +40,7 @@ protected:
         ExecuteReportController::Options options;
         options.share = &share;
         options.folder = folder.isEmpty() ? files.path() : folder;
-        const QDateTime fixed = now.isValid() ? now : QDateTime(QDate(2026, 3, 6), QTime(9, 0));
+        const QDateTime fixed = now.isValid() ? now : QDateTime(QDate(2026, 3, 6), QTime(9, 0), QTimeZone::utc());
         options.clock = [fixed] { return fixed; };
         auto controller = std::make_unique<ExecuteReportController>(ReportService(*client), std::move(options));
         controller->setTemplate(templateOf(key, QStringLiteral("Daily Sales Summary")));
@@ -102,29 +103,43 @@ protected:
     QTemporaryDir files;
 };
 
-TEST_F(ExecuteReportTest, DatesStartOnYesterdayCountedInCalendarDays)
+// "Yesterday" and "today" are the store's, whatever zone the device is set to: the
+// store is in London, whose clocks go forward at 01:00 on 29 March 2026 (a day of 23
+// hours); the device is set eleven hours behind UTC, then fourteen ahead, so that at
+// most of these times its own day is London's day before or after.
+TEST_F(ExecuteReportTest, DatesStartOnTheStoresYesterdayCountedInCalendarDays)
 {
-    // London's clocks go forward at 01:00 on 29 March 2026: that day has 23 hours.
-    const ScopedTimeZone london("Europe/London");
+    storeClock("Europe/London");
+    const QTimeZone london("Europe/London");
     struct Case
     {
         const char *name;
         QDateTime now;
         QDate yesterday;
+        QDate today;
     };
     const Case cases[] = {
-        {"a Friday", QDateTime(QDate(2026, 3, 6), QTime(9, 0)), QDate(2026, 3, 5)},
-        {"the first of a month", QDateTime(QDate(2026, 3, 1), QTime(0, 30)), QDate(2026, 2, 28)},
-        {"the first of a year", QDateTime(QDate(2026, 1, 1), QTime(23, 59)), QDate(2025, 12, 31)},
-        {"the day after clocks go forward", QDateTime(QDate(2026, 3, 30), QTime(0, 10)), QDate(2026, 3, 29)},
+        {"a Friday", QDateTime(QDate(2026, 3, 6), QTime(9, 0), london), QDate(2026, 3, 5), QDate(2026, 3, 6)},
+        {"a Friday evening", QDateTime(QDate(2026, 3, 6), QTime(21, 0), london), QDate(2026, 3, 5), QDate(2026, 3, 6)},
+        {"the first of a month", QDateTime(QDate(2026, 3, 1), QTime(0, 30), london), QDate(2026, 2, 28),
+         QDate(2026, 3, 1)},
+        {"the first of a year", QDateTime(QDate(2026, 1, 1), QTime(23, 59), london), QDate(2025, 12, 31),
+         QDate(2026, 1, 1)},
+        {"the day after clocks go forward", QDateTime(QDate(2026, 3, 30), QTime(0, 10), london), QDate(2026, 3, 29),
+         QDate(2026, 3, 30)},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        auto controller = runner("daily_sales_summary", c.now);
-        EXPECT_EQ(controller->startDay(), c.yesterday);
-        EXPECT_EQ(controller->endDay(), c.yesterday);
-        EXPECT_EQ(controller->startDateText(), c.yesterday.toString("yyyy-MM-dd"));
-        EXPECT_TRUE(controller->canExecute());
+    for (const char *device : {"Pacific/Pago_Pago", "Pacific/Kiritimati"}) {
+        const ScopedTimeZone deviceClock(device);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(device) + ": " + c.name);
+            auto controller = runner("daily_sales_summary", c.now);
+            EXPECT_EQ(controller->startDay(), c.yesterday);
+            EXPECT_EQ(controller->endDay(), c.yesterday);
+            EXPECT_EQ(controller->startDateText(), c.yesterday.toString("yyyy-MM-dd"));
+            EXPECT_TRUE(controller->canExecute());
+            // Neither picker offers a day after the store's today.
+            EXPECT_EQ(controller->pickerBounds(false).value("last").toString(), c.today.toString("yyyy-MM-dd"));
+        }
     }
 }
 
@@ -230,7 +245,7 @@ TEST_F(ExecuteReportTest, TheDailyCsvIsWrittenByteForByte)
     ASSERT_EQ(share.calls.size(), 1);
     EXPECT_EQ(share.calls[0].kind, RecordingShareService::Call::Open);
     EXPECT_EQ(QFileInfo(share.calls[0].path).fileName(),
-              QStringLiteral("daily_sales_summary_%1.csv").arg(QDateTime(QDate(2026, 3, 6), QTime(9, 0)).toMSecsSinceEpoch()));
+              QStringLiteral("daily_sales_summary_%1.csv").arg(QDateTime(QDate(2026, 3, 6), QTime(9, 0), QTimeZone::utc()).toMSecsSinceEpoch()));
     EXPECT_EQ(writtenFile(), QByteArray("\"Date\",\"Bills\",\"Sales\",\"Tax\",\"Total\"\n"
                                         "\"4 Mar 2026\",1,90.00,10.00,100.00\n"
                                         "\"5 Mar 2026\",1,45.50,5.00,50.50\n"

@@ -81,6 +81,7 @@ TEST(SalesLogCsv, IsTheCsvOfTheAnswersRows)
         {"an element that is no row", R"J([{"tax":1},2])J", Expect::NoCsv},
         {"a missing element", R"J([{"tax":1},,{"tax":2}])J", Expect::NoCsv},
         {"cut short", R"J([{"tax":1},{"tax":)J", Expect::NoCsv},
+        {"a list closed by the wrong bracket", R"J([{"tax":1},{"tax":2}})J", Expect::NoCsv},
         {"broken UTF-8", std::string("[{\"customer_name\":\"a\xC3\"}]"), Expect::NoCsv},
         {"a control character in a text", std::string("[{\"customer_name\":\"a\x01\"}]"), Expect::NoCsv},
         {"a number JSON does not write", R"J([{"tax":01}])J", Expect::NoCsv},

@@ -1,9 +1,11 @@
 // What reaches paper: the stored layouts never print a placeholder, whatever data a
 // document lacks; a receipt shows what cash was handed over, weights with their unit
-// and long names inside their column; every document tells the store's time.
+// and long names inside their column; every document tells the store's time; every
+// kind of receipt prints its discount, and its lines add up to its total.
 #include "backend/bills/bill_fixture.h"
 #include "backend/schema/value_codec.h"
 #include "printing/layout/escpos_layout_renderer.h"
+#include "support/printed_figures.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -200,6 +202,77 @@ TEST_F(PrintedDocuments, GuestBillPrintsTheStoreDateAndNoPlaceholder)
     EXPECT_TRUE(printed.find(before.toStdString()) != std::string::npos
                 || printed.find(after.toStdString()) != std::string::npos)
         << printed;
+}
+
+// 45.00 of tea with 6.75 tax, 3.50 off: 48.25. The bill, its refund and the guest
+// bill of the same order share one layout; each prints the discount, and its lines
+// add up to the TOTAL it prints, also where the store keeps a copy of the layout
+// saved before (its own live guest bill).
+TEST_F(PrintedDocuments, EveryReceiptPrintsItsDiscountAndAddsUp)
+{
+    const Json items = Json::array({item(kTea, "Masala Tea", 1, 45.0, 6.75)});
+    const Json sale = createOk(saleBody(items, 45.0, 6.75, nullptr, 3.5));
+    const std::string billId = sale["result"]["bill_id"];
+    const Json refund = createOk(refundFor(billId, items, 45.0, 6.75, 48.25));
+    // A bill's answer carries its receipt as "print_escpos_b64", a rendered document as "payload_base64".
+    const auto escpos = [](const Json &answer) {
+        const std::string bytes = answer.value("print_escpos_b64", answer.value("payload_base64", std::string()));
+        return QByteArray::fromBase64(QByteArray::fromStdString(bytes));
+    };
+    const auto guestBill = [&] {
+        const Json identifiers{{"request", {{"display_no", "7"}}},
+                               {"bill", {{"number", "7"}, {"table_name", "-"}, {"order_ref", "7"}, {"notes", ""}}},
+                               {"customer", {{"name", "-"}, {"phone", "-"}}},
+                               {"items", Json::array({{{"sno", 1}, {"name", "Masala Tea"}, {"qty", 1.0}, {"unit", "qty"},
+                                                       {"rate", "45.00"}, {"tax", "6.75"}, {"amount", "45.00"}}})},
+                               {"totals", {{"items_count", 1}, {"subtotal", "45.00"}, {"discount", "3.50"},
+                                           {"tax", "6.75"}, {"grand_total", "48.25"}}}};
+        const HttpResult payload = http->post("/rest/v1/rpc/api_get_print_payload",
+                                              {{"p_store_id", shop.storeId}, {"p_kind", "guest_bill"},
+                                               {"p_identifiers", identifiers.dump()}});
+        EXPECT_EQ(payload.status, 200) << payload.body.toStdString();
+        const HttpResult rendered = http->post("/functions/v1/render_print_v2", payload.json());
+        EXPECT_EQ(rendered.status, 200) << rendered.body.toStdString();
+        return escpos(rendered.json());
+    };
+    const QByteArray printedGuestBill = guestBill();
+    // The store's own guest bill, copied from the shared one and made live before.
+    const auto shared = backend.sql("SELECT default_layout FROM printer_templates WHERE key = 'guest_bill_default'");
+    ASSERT_EQ(shared.size(), 1u);
+    Json own = Json::parse(shared.front()["default_layout"].get<std::string>());
+    own["blocks"][0]["text"] = "OUR GUEST BILL";
+    backend.sql("INSERT INTO store_printer_templates (id, store_id, use_for, template_key, overrides, is_active) "
+                "VALUES (?, ?, 'guest_bill', 'guest_bill_default', ?, 1)",
+                {backend::schema::newUuid(), shop.storeId, own.dump()});
+    const QByteArray printedOwnGuestBill = guestBill();
+    ASSERT_TRUE(printedOwnGuestBill.contains("OUR GUEST BILL")) << "the store's own layout printed it";
+
+    struct Case
+    {
+        const char *kind;
+        QByteArray printed;
+    };
+    const Case cases[] = {
+        {"the bill", escpos(sale)},
+        {"its refund", escpos(refund)},
+        {"the guest bill", printedGuestBill},
+        {"the guest bill on the store's own layout", printedOwnGuestBill},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const PrintedTotals totals = PrintedTotals::of(c.printed);
+        EXPECT_EQ(totals.subtotal, 4500) << c.printed.toStdString();
+        EXPECT_EQ(totals.discount, -350) << c.printed.toStdString();
+        EXPECT_EQ(totals.tax, 675) << c.printed.toStdString();
+        EXPECT_EQ(totals.total, 4825) << c.printed.toStdString();
+        EXPECT_TRUE(totals.addUp());
+    }
+
+    // No discount, no discount line; the lines still add up.
+    const Json plain = createOk(saleBody(items, 45.0, 6.75));
+    const PrintedTotals undiscounted = PrintedTotals::of(escpos(plain));
+    EXPECT_FALSE(undiscounted.discount) << escpos(plain).toStdString();
+    EXPECT_TRUE(undiscounted.addUp());
 }
 
 } // namespace

@@ -74,8 +74,9 @@ protected:
         if (!waitUntil([&] { return Router::instance().currentPath() == QStringLiteral("/billhistory"); }))
             return nullptr;
         auto *detail = ControllerRegistry::instance().find<BillhistoryController>();
-        if (detail)
-            waitUntil([&] { return detail->linesLoaded() && !detail->payments().isEmpty() && !detail->isRendering(); });
+        if (!detail
+            || !waitUntil([&] { return detail->linesLoaded() && !detail->payments().isEmpty() && !detail->isRendering(); }))
+            return nullptr;
         return detail;
     }
 
@@ -138,8 +139,11 @@ TEST_F(BillHistoryE2ETest, AnEditKeepsTheBillsIdAndNumber)
     BillsController *list = nullptr;
     BillhistoryController *detail = openRow(list, 0);
     ASSERT_NE(detail, nullptr);
+    // Edit is offered once all it starts from is read, as its button waits to be enabled.
+    ASSERT_TRUE(waitUntil([&] { return detail->editReady(); }));
     detail->edit();
-    ASSERT_EQ(Router::instance().currentPath(), QStringLiteral("/billing"));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentPath() == QStringLiteral("/billing"); }))
+        << Router::instance().currentPath().toStdString();
     billing->getDatasFromArguments();
     ASSERT_TRUE(waitUntil([&] { return billing->context()->isEdit() && billing->lines()->items().size() == 1; }));
     billing->entry()->tapProduct(productIds["Butter Bun"]);

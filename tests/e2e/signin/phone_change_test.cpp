@@ -7,6 +7,9 @@
 #include "core/storages/secure_storage.h"
 #include "people/screens/login/controllers/login_controller.h"
 #include "people/screens/login/controllers/phone_change_flow.h"
+#include "backend/http/http_types.h"
+
+#include <atomic>
 
 namespace orvek::test {
 namespace {
@@ -30,8 +33,25 @@ protected:
         QCoro::waitFor(flow.sendOtpAndGoToOtpStep());
     }
 
+    // Counts the code checks that reach the backend from now on.
+    void countCodeChecks()
+    {
+        backend->backend().holdRequests([this](const orvek::backend::HttpRequest &request) {
+            if (request.path == QLatin1String("/auth/v1/verify"))
+                ++codeChecks;
+            return false; // counted, never held
+        });
+    }
+
+    void TearDown() override
+    {
+        backend->backend().holdRequests({});
+        SigninE2ETest::TearDown();
+    }
+
     LoginController *controller = nullptr;
     PhoneChangeFlow flow;
+    std::atomic<int> codeChecks = 0;
 };
 
 TEST_F(PhoneChangeTest, TheCodeFromTheOutboxMakesTheNewNumberTheSignInPhone)
@@ -76,17 +96,43 @@ TEST_F(PhoneChangeTest, WrongAndReusedCodesKeepTheOtpStepAndChangeNothing)
     const QMap<QString, QString> afterFirstUse = storedValues();
     ASSERT_TRUE(afterFirstUse.contains("user_mobile"));
 
-    // Once accepted, the same code is refused and the stored session stays as it was.
+    // Once accepted, the same code is not checked again: nothing says it failed, and
+    // the stored session stays as it was.
+    countCodeChecks();
     Messenger::instance().clearHistory();
     QCoro::waitFor(flow.verifyOtpAndSave());
-    ASSERT_FALSE(Messenger::instance().history().isEmpty());
-    EXPECT_EQ(Messenger::instance().history().last(), toast);
+    EXPECT_EQ(codeChecks, 0);
+    EXPECT_TRUE(Messenger::instance().history().isEmpty()) << Messenger::instance().history().join(" | ").toStdString();
     EXPECT_EQ(storedValues(), afterFirstUse);
 
     flow.open();
     enterPhoneAndContinue("9876543211"); // not a member's phone
     EXPECT_EQ(flow.step(), PhoneChangeFlow::Phone);
     EXPECT_EQ(controller->phoneError(), "Mobile number is not registered");
+}
+
+// The sixth digit checks the code; "Verify & Change" pressed while the accepted code
+// changes the phone finds the code checked: one check reaches the backend, the
+// dialog closes over the new phone and nothing says it failed.
+TEST_F(PhoneChangeTest, ACodeIsCheckedOnce)
+{
+    enterPhoneAndContinue("9876543210");
+    ASSERT_EQ(flow.step(), PhoneChangeFlow::Otp);
+    countCodeChecks();
+    Messenger::instance().clearHistory();
+    bool closed = false;
+    QObject::connect(&flow, &PhoneChangeFlow::closeRequested, [&] { closed = true; });
+    // The press comes once the code was taken, as the new phone is being stored.
+    QObject::connect(controller, &LoginController::mobileChanged, &flow, [&] { flow.verify(); });
+
+    controller->setOtpText(QString::fromStdString(codeFromOutbox(kPhone)));
+    flow.verify(); // the sixth digit
+    // Closed, and no check running (the press, had it been sent, would be answered by then).
+    ASSERT_TRUE(waitUntil([&] { return closed && !controller->isVerifyingOtp(); }));
+    EXPECT_EQ(controller->mobile(), kPhone);
+    EXPECT_EQ(storedValues()["user_mobile"], kPhone);
+    EXPECT_EQ(codeChecks, 1);
+    EXPECT_TRUE(Messenger::instance().history().isEmpty()) << Messenger::instance().history().join(" | ").toStdString();
 }
 
 TEST_F(PhoneChangeTest, FieldChecksStopBeforeAnyCall)

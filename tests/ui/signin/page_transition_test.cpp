@@ -2,6 +2,7 @@
 // goes back instead of being swallowed by the route stack's transition.
 #include "core/registry.h"
 #include "core/router.h"
+#include "platform/backend_client/backend_client.h"
 #include "ui/signin/shell_fixture.h"
 
 #include <QQuickItem>
@@ -12,6 +13,14 @@ namespace {
 
 class PageTransitionTest : public ShellFixture, public ::testing::WithParamInterface<const char *>
 {
+protected:
+    void SetUp() override
+    {
+        // The routes' bindings hand their controllers the application's client, as at
+        // start-up; nothing listens there, and the page is gone before any answer counts.
+        BackendClient::initialize(QStringLiteral("http://127.0.0.1:9"), QStringLiteral("transition-anon-key"));
+        ShellFixture::SetUp();
+    }
 };
 
 TEST_P(PageTransitionTest, TheBackArrowWorksWhileThePageFadesIn)
@@ -19,11 +28,14 @@ TEST_P(PageTransitionTest, TheBackArrowWorksWhileThePageFadesIn)
     Router::instance().offAll(QStringLiteral("/welcome"));
     settle();
     Router::instance().push(QString::fromLatin1(GetParam()));
-    QCoreApplication::processEvents();
-
+    // The press comes before the event loop turns again: during the fade-in by
+    // construction, however long the page and its controller take to build on a
+    // busy machine (a turn of the loop there once outlasted the whole fade).
     QObject *stack = routeStack();
     ASSERT_NE(stack, nullptr);
     ASSERT_TRUE(stack->property("busy").toBool()) << "the page came in without a transition";
+    window()->grabWindow(); // a frame lays the page out; the fade's clock runs only in the loop
+    ASSERT_TRUE(stack->property("busy").toBool());
     auto *back = qobject_cast<QQuickItem *>(findInView("backButton"));
     ASSERT_NE(back, nullptr);
     const QPoint centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint();

@@ -74,6 +74,15 @@ std::unique_ptr<icu::TimeZone> currentZone()
     return icu_fmt::utcZone();
 }
 
+// The store's wall clock at an instant, written as if it were UTC.
+QDateTime storeWallClockAt(const QDateTime &instant)
+{
+    const auto zone = currentZone();
+    const qint64 msecs = instant.toMSecsSinceEpoch();
+    const qint64 offsetMs = icu_fmt::offsetAt(*zone, msecs).value_or(0);
+    return QDateTime::fromMSecsSinceEpoch(msecs + offsetMs, Qt::UTC);
+}
+
 enum class PatternKind { Date, DateTime };
 
 QString effectivePattern(const char *fallback, PatternKind kind)
@@ -262,10 +271,12 @@ QString storeIsoAt(qint64 microsecondsSinceEpoch)
 
 int storeHourAt(const QDateTime &instant)
 {
-    const auto zone = currentZone();
-    const qint64 msecs = instant.toMSecsSinceEpoch();
-    const qint64 offsetMs = icu_fmt::offsetAt(*zone, msecs).value_or(0);
-    return QDateTime::fromMSecsSinceEpoch(msecs + offsetMs, Qt::UTC).time().hour();
+    return storeWallClockAt(instant).time().hour();
+}
+
+QDate storeDayAt(const QDateTime &instant)
+{
+    return storeWallClockAt(instant).date();
 }
 
 QString storeNowIso()

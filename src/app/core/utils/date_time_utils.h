@@ -76,6 +76,9 @@ QString storeNowIso();
 QString storeIsoAt(qint64 microsecondsSinceEpoch);
 // The hour (0 to 23) an instant falls in, in the store's time zone.
 int storeHourAt(const QDateTime &instant);
+// The calendar day an instant falls on, in the store's time zone: the store's
+// "today" for the device's clock reading, however far the device's zone is.
+QDate storeDayAt(const QDateTime &instant);
 
 // A figure written with ASCII digits ("2", "12.50", "1.250 kg") as the screens show
 // numbers: in the digits of the app's language in the store's region, so an Arabic

@@ -41,13 +41,10 @@ ColumnLayout {
             onTextEdited: row.entry.text = text
         }
     }
-    Label {
+    FieldMessage {
         objectName: "phoneError"
-        Layout.fillWidth: true
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
         color: "#ff6b6b"
         text: row.entry?.error ?? ""
-        visible: text !== ""
     }
 }

@@ -4,27 +4,28 @@
 
 namespace orvek {
 
-// One code check at a time, and a code that was checked and refused is not sent
-// again: typing the sixth digit checks the code, and a Verify pressed after it must
-// not spend another of the code's few attempts on the same digits. Typing another
-// code, or having a new one sent, lets checks through again.
+// One code check at a time, and a code is checked once, whatever the answer: typing
+// the sixth digit checks the code, and a Verify pressed after it must neither spend
+// another of the code's few attempts on digits refused nor check again a code the
+// backend has taken (and spent), which it would refuse over a change already made.
+// Typing another code, or having a new one sent, lets checks through again.
 class CodeCheckGuard
 {
 public:
-    bool admits(const QString &code) const { return !checking_ && code != refused_; }
+    bool admits(const QString &code) const { return !checking_ && code != checked_; }
     bool checking() const { return checking_; }
     void begin() { checking_ = true; }
-    void end(const QString &code, bool accepted)
+    void end(const QString &code)
     {
         checking_ = false;
-        refused_ = accepted ? QString() : code;
+        checked_ = code;
     }
-    // A new code was sent: the last refusal no longer says anything.
-    void newCode() { refused_.clear(); }
+    // A new code was sent: the last check no longer says anything.
+    void newCode() { checked_.clear(); }
 
 private:
     bool checking_ = false;
-    QString refused_;
+    QString checked_;
 };
 
 } // namespace orvek

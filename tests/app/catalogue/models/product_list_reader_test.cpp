@@ -153,6 +153,8 @@ TEST(ProductListReaderTest, RefusalsAreTheTreeReaderRefusals)
         "", "[", "[{]", R"([{"id": "a"}] trailing)", "[{\"name\": \"\xff\"}]", R"([{"id": 5}, {])", "[1,]",
         "[{},,{}]", "[{},]", "[,{}]", "[{} {}]",
         "[{} {}, {}]", "[{}, {} {}]", R"([{"name": "open}, {}])", "\xef\xbb\xbf[{}]x", "[{}]]",
+        // A list closed by the wrong bracket, whose rows each read.
+        "[{},{}}", R"([{"id": "p1", "name": "Tea"}, {"id": "p2", "name": "Bun"}})",
         // Not a list of objects.
         "{}", "null", "5", "\"text\"", "[1]", "[[]]", R"([{}, null])", R"([{"id": 5}, 1])",
         // A value of the wrong kind; the first bad row names the refusal.

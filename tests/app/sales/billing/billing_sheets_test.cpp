@@ -1,4 +1,5 @@
 // The order's two sheets load without QML errors and close with what was chosen.
+#include "app_startup.h"
 #include "core/router.h"
 #include "sales/screens/billing/controllers/line_editor_form.h"
 #include "catalogue/models/product_model.h"
@@ -22,6 +23,8 @@ struct Sheet
 
     Sheet(const char *file, const QVariantMap &properties)
     {
+        // The module's import path: a sheet uses the shared parts of other folders.
+        prepareQmlEngine(engine);
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError> &list) {
             for (const auto &w : list)
                 warnings << w.toString();

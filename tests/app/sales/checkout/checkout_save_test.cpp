@@ -8,6 +8,7 @@
 #include "sales/screens/billing/models/line_bounds.h"
 #include "sales/models/bills_model.h"
 #include "sales/services/bills_services.h"
+#include "support/printed_figures.h"
 #include "support/printer_simulator.h"
 
 #include <QRegularExpression>
@@ -246,6 +247,35 @@ TEST_F(SavingTheBill, GuestBillPrintsTheOpenOrderAndKeepsIt)
     for (const char *again : {"sub_total", "discount_total", "tax_total"})
         EXPECT_FALSE(request["totals"].contains(again)) << again;
     EXPECT_EQ(request["customer"]["name"], "-");
+}
+
+// The guest bill of a discounted order, as the printer gets it: its discount line,
+// and lines that add up to its TOTAL (45.00 - 3.50 + 6.75 = 48.25), as the bill of
+// the same order prints them.
+TEST_F(SavingTheBill, TheGuestBillPrintsItsDiscountAndAddsUp)
+{
+    savePrinter();
+    billing->loadOrderItems({line("Masala Tea", 45, 1, 6.75)});
+    billing->discount()->set(Money::fromCents(350));
+    ASSERT_EQ(billing->amounts()->grandTotal(), Money::fromCents(4825));
+    awaitTask(billing->checkout()->open());
+
+    awaitTask(billing->checkout()->printGuestBill());
+    ASSERT_TRUE(printer.waitForCompletedJobs(1));
+    const QByteArray guestBill = printer.lastJob();
+    ASSERT_TRUE(guestBill.contains("GUEST BILL")) << guestBill.toStdString();
+    tap("cash");
+    awaitTask(billing->checkout()->printBill());
+    ASSERT_TRUE(printer.waitForCompletedJobs(2));
+    const QByteArray bill = printer.lastJob();
+
+    for (const auto &[kind, printed] : {std::pair{"the guest bill", guestBill}, std::pair{"the bill", bill}}) {
+        SCOPED_TRACE(kind);
+        const PrintedTotals totals = PrintedTotals::of(printed);
+        EXPECT_EQ(totals.discount, -350) << printed.toStdString();
+        EXPECT_EQ(totals.total, 4825) << printed.toStdString();
+        EXPECT_TRUE(totals.addUp()) << printed.toStdString();
+    }
 }
 
 TEST_F(SavingTheBill, TheLargestLineKeepsItsReceiptColumnsApart)

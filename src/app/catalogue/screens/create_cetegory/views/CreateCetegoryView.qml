@@ -39,24 +39,12 @@ Page {
             text: page.controller?.name ?? ""
             fieldMessage: page.fieldError
         }
-        Label {
+        // The field's message, else what the backend refused: one line, its room kept.
+        FieldMessage {
             objectName: "categoryNameError"
-            Layout.fillWidth: true
             Layout.maximumWidth: 700
             Layout.alignment: Qt.AlignHCenter
-            visible: page.fieldError !== ""
-            text: page.fieldError
-            color: "#d32f2f"
-        }
-        Label {
-            objectName: "categoryGeneralError"
-            Layout.fillWidth: true
-            Layout.maximumWidth: 700
-            Layout.alignment: Qt.AlignHCenter
-            visible: text !== ""
-            text: page.controller?.generalError ?? ""
-            color: "#d32f2f"
-            wrapMode: Text.WordWrap
+            text: page.fieldError !== "" ? page.fieldError : (page.controller?.generalError ?? "")
         }
         Item { Layout.fillHeight: true }
         RowLayout {

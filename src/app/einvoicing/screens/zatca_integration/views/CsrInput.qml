@@ -81,16 +81,13 @@ ColumnLayout {
             }
         }
     }
+    // The message's room is kept whether it shows or not: the fields below stay put.
     RowLayout {
-        visible: input.kind !== "otp_list" && (input.message !== "" || (input.kind !== "select" && input.maxLength >= 1))
+        visible: input.kind !== "otp_list"
         Layout.fillWidth: true
-        Label {
+        FieldMessage {
             objectName: input.kind !== "otp_list" ? "message_" + input.fieldId : ""
-            Layout.fillWidth: true
             text: input.message
-            color: Theme.error
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
         }
         Label {
             visible: input.kind !== "select" && input.maxLength >= 1

@@ -89,12 +89,9 @@ Page {
                     border.color: (page.controller && page.controller.descriptionError.length > 0) ? Theme.error : Theme.border
                 }
             }
-            Label {
+            FieldMessage {
                 objectName: "descriptionError"
-                visible: text.length > 0
                 text: page.controller ? page.controller.descriptionError : ""
-                color: Theme.error
-                font.pixelSize: 12
             }
 
             Label { text: "Attachment"; font.weight: Font.DemiBold }

@@ -186,7 +186,7 @@ QCoro::Task<> DeleteAccountController::submitOtpAndDelete()
     const bool verified = co_await check;
     if (!self)
         co_return;
-    codeGuard_.end(code, verified);
+    codeGuard_.end(code);
     if (!verified) {
         showToast(codeAttemptsSpent_ ? "too_many_code_attempts" : "invalid_otp");
         setBusy(false);

@@ -125,7 +125,7 @@ QCoro::Task<> PhoneChangeFlow::verifyOtpAndSave(bool closeOnSuccess)
     const bool accepted = co_await verify;
     if (!self || !controller)
         co_return;
-    codeGuard_.end(otp, accepted);
+    codeGuard_.end(otp);
     if (!accepted) {
         Messenger::instance().toast(controller->otpAttemptsSpent() ? tr("too_many_code_attempts")
                                                                    : tr("invalid_otp_try_again"),

@@ -68,10 +68,12 @@ Dialog {
                 }
             }
         }
-        Label {
-            visible: !dialog.otpStep && flow.phoneFieldError !== ""
-            text: flow.phoneFieldError
-            color: "#D32F2F"
+        // Each step's one message line, its room kept: the field's check, else what the
+        // backend said of the last send or resend.
+        FieldMessage {
+            objectName: "phoneMessage"
+            visible: !dialog.otpStep
+            text: flow.phoneFieldError !== "" ? flow.phoneFieldError : (dialog.controller?.phoneError ?? "")
         }
 
         // Step: OTP
@@ -109,10 +111,10 @@ Dialog {
                     flow.verify()
             }
         }
-        Label {
-            visible: dialog.otpStep && flow.otpFieldError !== ""
-            text: flow.otpFieldError
-            color: "#D32F2F"
+        FieldMessage {
+            objectName: "otpMessage"
+            visible: dialog.otpStep
+            text: flow.otpFieldError !== "" ? flow.otpFieldError : (dialog.controller?.phoneError ?? "")
         }
         RowLayout {
             visible: dialog.otpStep
@@ -127,15 +129,6 @@ Dialog {
                 text: qsTr("resend")
                 onClicked: flow.resend()
             }
-        }
-
-        Label {
-            objectName: "phoneErrorLine"
-            visible: (dialog.controller?.phoneError ?? "") !== ""
-            Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            text: dialog.controller?.phoneError ?? ""
-            color: "#D32F2F"
         }
 
         RowLayout {

@@ -105,7 +105,7 @@ QCoro::Task<> ResetpinController::verifyOTP()
     const std::optional<VerificationModel> verified = co_await check;
     if (!self)
         co_return;
-    codeGuard_.end(code, verified.has_value());
+    codeGuard_.end(code);
     if (verified) {
         resetToken_ = verified->accessToken.value_or(QString());
         setStep(PinStep);

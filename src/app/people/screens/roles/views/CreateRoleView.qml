@@ -38,12 +38,9 @@ Page {
             text: page.controller ? page.controller.name : ""
             fieldMessage: page.controller ? page.controller.nameError : ""
         }
-        Label {
+        FieldMessage {
             objectName: "nameError"
-            visible: text.length > 0
             text: page.controller ? page.controller.nameError : ""
-            color: Theme.error
-            font.pixelSize: 12
         }
         Label { text: "Description"; font.weight: Font.DemiBold; Layout.topMargin: 4 }
         TextArea {

@@ -36,11 +36,10 @@ Dialog {
             text: dialog.controller ? dialog.controller.pin : ""
             onTextEdited: dialog.controller.pin = text
         }
-        Label {
-            visible: text.length > 0
+        FieldMessage {
+            objectName: "pinMessage"
             text: dialog.controller ? dialog.controller.pinError : ""
             color: "#d32f2f"
-            font.pixelSize: 12
         }
         TextField {
             objectName: "confirmNewPinField"
@@ -52,11 +51,10 @@ Dialog {
             text: dialog.controller ? dialog.controller.confirmPin : ""
             onTextEdited: dialog.controller.confirmPin = text
         }
-        Label {
-            visible: text.length > 0
+        FieldMessage {
+            objectName: "confirmPinMessage"
             text: dialog.controller ? dialog.controller.confirmPinError : ""
             color: "#d32f2f"
-            font.pixelSize: 12
         }
     }
 

@@ -15,10 +15,9 @@ Page {
     readonly property string roleBlock: controller ? controller.roleBlock : ""
     readonly property string deactivateBlock: controller ? controller.deactivateBlock : ""
 
-    component FieldError: Label {
-        visible: text.length > 0
+    // Its room kept: a message that comes or goes moves no field under it.
+    component FieldError: FieldMessage {
         color: "#d32f2f"
-        font.pixelSize: 12
     }
     // Why a control is disabled for this member.
     component BlockNote: Label {
@@ -96,7 +95,7 @@ Page {
                             text: page.controller ? page.controller.pin : ""
                             onTextEdited: page.controller.pin = text
                         }
-                        FieldError { objectName: "pinError"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.controller ? page.controller.pinError : "" }
+                        FieldError { objectName: "pinError"; text: page.controller ? page.controller.pinError : "" }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -112,7 +111,7 @@ Page {
                             text: page.controller ? page.controller.confirmPin : ""
                             onTextEdited: page.controller.confirmPin = text
                         }
-                        FieldError { objectName: "confirmPinError"; Layout.fillWidth: true; wrapMode: Text.Wrap; text: page.controller ? page.controller.confirmPinError : "" }
+                        FieldError { objectName: "confirmPinError"; text: page.controller ? page.controller.confirmPinError : "" }
                     }
                 }
 

@@ -55,7 +55,7 @@ QCoro::Task<> VerificationController::verifyCode()
     const std::optional<VerificationModel> verified = co_await check;
     if (!self)
         co_return;
-    codeGuard_.end(code, verified.has_value());
+    codeGuard_.end(code);
     if (verified) {
         co_await SecureStorage::clearOrderNumber();
         co_await SecureStorage::saveMobile(phone_);

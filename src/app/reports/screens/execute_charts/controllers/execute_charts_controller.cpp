@@ -3,6 +3,7 @@
 #include "core/router.h"
 #include "core/translations/app_translations.h"
 #include "core/utils/date_picker_bounds.h"
+#include "core/utils/date_time_utils.h"
 #include "reports/screens/execute_charts/models/chart_presets.h"
 
 #include <QLoggingCategory>
@@ -48,7 +49,8 @@ void ExecuteChartsController::getArguments(const QVariant &argument)
 
 QDate ExecuteChartsController::today() const
 {
-    return clock_().toLocalTime().date();
+    // The store's day, as its printouts and the backend count days.
+    return storeDayAt(clock_());
 }
 
 QString ExecuteChartsController::chartKind() const

@@ -101,7 +101,9 @@ QDateTime ExecuteReportController::now() const
 
 QDate ExecuteReportController::today() const
 {
-    return now().toLocalTime().date();
+    // The store's day, as its printouts and the backend count days: a device set
+    // to another zone must not move "yesterday" or the last day a picker offers.
+    return storeDayAt(now());
 }
 
 void ExecuteReportController::setDefaultDatesToYesterday()

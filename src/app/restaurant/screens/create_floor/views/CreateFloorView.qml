@@ -69,12 +69,9 @@ Page {
                 text: page.controller ? page.controller.name : ""
                 fieldMessage: page.controller ? page.controller.nameError : ""
             }
-            Label {
+            FieldMessage {
                 objectName: "nameError"
-                visible: text !== ""
                 text: page.controller ? page.controller.nameError : ""
-                color: Theme.error
-                font.pixelSize: 12
             }
         }
 

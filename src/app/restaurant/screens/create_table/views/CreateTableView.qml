@@ -38,12 +38,6 @@ Page {
         }
     }
 
-    component FieldMessage: Label {
-        visible: text !== ""
-        color: Theme.error
-        font.pixelSize: 12
-    }
-
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 16

@@ -15,11 +15,9 @@ Flickable {
     contentHeight: fields.implicitHeight
     boundsBehavior: Flickable.StopAtBounds
 
-    component ErrorLine: Label {
-        Layout.fillWidth: true
-        wrapMode: Text.Wrap
+    // Its room kept: a message that comes or goes moves no field under it.
+    component ErrorLine: FieldMessage {
         color: "#B3261E"
-        visible: text !== ""
     }
 
     ColumnLayout {

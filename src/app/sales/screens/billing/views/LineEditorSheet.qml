@@ -106,13 +106,10 @@ Item {
         FigureRow { objectName: "taxRow"; label: qsTr("tax"); value: form.taxText; symbol: sheet.currencySymbol }
         FigureRow { objectName: "totalRow"; label: qsTr("total"); value: form.totalText; symbol: sheet.currencySymbol; strong: true }
 
-        Label {
+        FieldMessage {
             objectName: "problem"
-            Layout.fillWidth: true
-            visible: text !== ""
             text: form.problem
-            color: Theme.error
-            wrapMode: Text.Wrap
+            font.pixelSize: 14
         }
 
         RowLayout {

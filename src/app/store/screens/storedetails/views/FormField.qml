@@ -50,17 +50,12 @@ ColumnLayout {
             onTapped: field.picked()
         }
     }
-    // Its line is kept while empty: the fields below stay where they are as messages
-    // come and go.
-    Label {
+    // Keeps its room: the fields below stay where they are as messages come and go.
+    FieldMessage {
         objectName: "fieldError"
-        Layout.fillWidth: true
         // Asks no room of its own: a message never widens its field beside another.
         Layout.preferredWidth: 0
         text: field.error
-        // A long message on a narrow field shrinks rather than take a second line.
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 10
         color: "#ff6b6b"
     }
 }

@@ -28,14 +28,6 @@ Page {
         function onSaved() { Router.pop(true) }
     }
 
-    // Always laid out, one line high when empty: a message coming or going moves no field.
-    component FieldError: Label {
-        Layout.fillWidth: true
-        Layout.minimumHeight: 16
-        color: Theme.error
-        font.pixelSize: 12
-        wrapMode: Text.Wrap
-    }
     component SectionTitle: Label {
         Layout.topMargin: 12
         font.pixelSize: 16
@@ -127,14 +119,14 @@ Page {
                 text: page.controller ? page.controller.name : ""
                 fieldMessage: form.nameError
             }
-            FieldError { objectName: "nameError"; text: form.nameError }
+            FieldMessage { objectName: "nameError"; text: form.nameError }
             Label { text: qsTr("store_location_placeholder") }
             FormField {
                 objectName: "addressField"
                 text: page.controller ? page.controller.address : ""
                 onTextEdited: page.controller.address = text
             }
-            FieldError { objectName: "addressError"; text: form.addressError }
+            FieldMessage { objectName: "addressError"; text: form.addressError }
             Label { text: qsTr("contact_number") }
             FormField {
                 objectName: "phoneField"
@@ -142,7 +134,7 @@ Page {
                 text: page.controller ? page.controller.phone : ""
                 onTextEdited: page.controller.phone = text
             }
-            FieldError { objectName: "phoneError"; text: form.phoneError }
+            FieldMessage { objectName: "phoneError"; text: form.phoneError }
             Label { text: qsTr("email_address") }
             FormField {
                 objectName: "emailField"
@@ -150,7 +142,7 @@ Page {
                 text: page.controller ? page.controller.email : ""
                 onTextEdited: page.controller.email = text
             }
-            FieldError { objectName: "emailError"; text: form.emailError }
+            FieldMessage { objectName: "emailError"; text: form.emailError }
             Label { text: qsTr("website") }
             FormField {
                 objectName: "websiteField"
@@ -158,7 +150,7 @@ Page {
                 text: page.controller ? page.controller.website : ""
                 onTextEdited: page.controller.website = text
             }
-            FieldError { objectName: "websiteError"; text: form.websiteError }
+            FieldMessage { objectName: "websiteError"; text: form.websiteError }
 
             SectionTitle { text: qsTr("bank_information") }
             Label { text: qsTr("merchant_name") }
@@ -173,7 +165,7 @@ Page {
                 text: page.controller ? page.controller.upiId : ""
                 onTextEdited: page.controller.upiId = text
             }
-            FieldError { objectName: "upiIdError"; text: form.upiIdError }
+            FieldMessage { objectName: "upiIdError"; text: form.upiIdError }
 
             SectionTitle { text: qsTr("tax_information") }
             Label { text: qsTr("tax_id") }

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Orvek
 
 // Creates a tax, or updates the one the list handed over. The fields are
-// checked only on save; a refusal keeps what was typed.
+// checked only on save; a refusal keeps what was typed. Messages keep their room
+// (FieldMessage): a click aimed at a field lands there as they come and go.
 Page {
     id: page
 
@@ -34,12 +35,9 @@ Page {
             text: page.controller ? page.controller.name : ""
             fieldMessage: page.controller ? page.controller.nameError : ""
         }
-        Label {
+        FieldMessage {
             objectName: "nameError"
-            visible: text.length > 0
             text: page.controller ? page.controller.nameError : ""
-            color: "#d32f2f"
-            font.pixelSize: 12
         }
 
         Label { text: "Tax Rate (%)"; font.weight: Font.DemiBold; Layout.topMargin: 8 }
@@ -50,12 +48,9 @@ Page {
             text: page.controller ? page.controller.rateText : ""
             onTextEdited: page.controller.rateText = text
         }
-        Label {
+        FieldMessage {
             objectName: "rateError"
-            visible: text.length > 0
             text: page.controller ? page.controller.rateError : ""
-            color: "#d32f2f"
-            font.pixelSize: 12
         }
 
         Item { Layout.fillHeight: true }

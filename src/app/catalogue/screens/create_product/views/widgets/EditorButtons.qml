@@ -12,13 +12,12 @@ ColumnLayout {
     required property CreateProductController controller
     spacing: 8
 
-    Label {
+    // Its room kept: the buttons under it stay where they were aimed at.
+    FieldMessage {
         objectName: "saveProblem"
-        Layout.fillWidth: true
-        visible: text.length > 0
         text: buttons.controller?.saveProblem ?? ""
         color: "#d32f2f"
-        wrapMode: Text.WordWrap
+        font.pixelSize: 14
     }
     RowLayout {
         Layout.fillWidth: true
